@@ -1,5 +1,6 @@
 #include "parameters/GameParameters.h"
 
+#include "parameters/GraphJson.h"
 #include "parameters/ParameterSet.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,17 @@ std::vector<EntityType> TypesOf(const std::vector<EntityInfo*>& list) {
     return types;
 }
 
-TEST(GameParametersLoading, EmptySetYieldsDefaultsAndGainsEveryKeyOnce) {
+TEST(GameParametersLoading, EmptyDocumentYieldsDefaultsAndGainsEveryKeyOnce) {
+    uint64_t nodeIds = 1;
+    std::string error;
+    Graph document = ParseGraphJSONText(R"({"nodes": [{"name": "Output", "type": "Output"}]})", nodeIds, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(document.nodes.size(), 1u);
+    ParameterSet& set = document.nodes.back();
+    set.createMissing = true;
+    set.useNameIndex = true;
+
     auto params = std::make_unique<GameParameters>();
-    ParameterSet set = GameSet();
     params->load(set);
     const size_t keyCount = set.parameters.size();
 
