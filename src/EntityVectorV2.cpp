@@ -180,10 +180,7 @@ void EntityVectorV2::forgetRemovedId(uint64_t removedId, int deleteI, int lastIn
         }
         _entityIdToIndex.erase(removedId);
         _indexToEntityId.erase(lastIndex);
-        if (indexChanges) {
-            const auto [change, added] = indexChanges->try_emplace(movedId, lastIndex, deleteI);
-            if (!added) change->second.second = deleteI;
-        }
+        if (indexChanges) RecordIndexChange(*indexChanges, movedId, lastIndex, deleteI);
     }
     if (indexChanges) indexChanges->erase(removedId);
 }

@@ -31,6 +31,13 @@ class TreeGameState;
 // before its first move and the index after its latest. Holders of indices repair them from it.
 using EntityIndexChanges = std::unordered_map<uint64_t, std::pair<int, int>>;
 
+// Notes that `movedId` now stands at `to` (coming from `from`), keeping its index from before its
+// first move.
+inline void RecordIndexChange(EntityIndexChanges& changes, uint64_t movedId, int from, int to) {
+    const auto [change, added] = changes.try_emplace(movedId, from, to);
+    if (!added) change->second.second = to;
+}
+
 class EntityVectorV2 {
 public:
     using JSONWriteHook = std::function<JSONValue(JSONAllocator&, TreeGameState&)>;
