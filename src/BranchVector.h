@@ -8,8 +8,8 @@
 #include "EntityVectorV2.h"
 
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -17,9 +17,8 @@
 
 namespace Process {
 
-template <class T>
-class EntityVector {
-public:
+template <class T> class EntityVector {
+  public:
     // Fills a freshly added element and says whether it stays.
     using Insertion = std::function<bool(T&)>;
 
@@ -35,8 +34,8 @@ public:
     // Direct access for walks in the order the elements keep among themselves.
     std::vector<T>& entities() { return _entities; }
     const std::vector<T>& entities() const { return _entities; }
-    const std::unordered_map<int, uint64_t>& indexToEntityIdMap() const { return _indexToEntityId; }
-    const std::unordered_map<uint64_t, int>& entityIdToIndexMap() const { return _entityIdToIndex; }
+    const IndexToEntityIdMap& indexToEntityIdMap() const { return _indexToEntityId; }
+    const EntityIdToIndexMap& entityIdToIndexMap() const { return _entityIdToIndex; }
     const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
     const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pendingIndexDeletions; }
     std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
@@ -45,8 +44,10 @@ public:
     T& addEntity() {
         const uint64_t entityId = _nextEntityId++;
         const int index = size();
-        GAME_ASSERT_IN(_indexToEntityId.find(index) == _indexToEntityId.end(), "Process::EntityVector::addEntity");
-        GAME_ASSERT_IN(_entityIdToIndex.find(entityId) == _entityIdToIndex.end(), "Process::EntityVector::addEntity");
+        GAME_ASSERT_IN(_indexToEntityId.find(index) == _indexToEntityId.end(),
+                       "Process::EntityVector::addEntity");
+        GAME_ASSERT_IN(_entityIdToIndex.find(entityId) == _entityIdToIndex.end(),
+                       "Process::EntityVector::addEntity");
         _entities.emplace_back();
         _indexToEntityId[index] = entityId;
         _entityIdToIndex[entityId] = index;
@@ -108,7 +109,8 @@ public:
 
     // Marks for the clean-up pass; true when the element was not marked yet.
     bool markEntityForDeletion(int index) {
-        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(), "Process::EntityVector::markEntityForDeletion");
+        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(),
+                       "Process::EntityVector::markEntityForDeletion");
         _pendingIndexDeletions.insert(index);
         return _pendingDeletions.insert(idOfEntityAtIndex(index)).second;
     }
@@ -127,20 +129,24 @@ public:
     void deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) {
         GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)_entities.size(),
                        "Process::EntityVector::deleteEntityWithIdAndIndex");
-        GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId, "Process::EntityVector::deleteEntityWithIdAndIndex");
+        GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId,
+                       "Process::EntityVector::deleteEntityWithIdAndIndex");
         _pendingDeletions.erase(entityId);
         const int lastIndex = size() - 1;
         _pendingIndexDeletions.erase(deleteI);
-        if (deleteI != lastIndex && _pendingIndexDeletions.erase(lastIndex) > 0) _pendingIndexDeletions.insert(deleteI);
+        if (deleteI != lastIndex && _pendingIndexDeletions.erase(lastIndex) > 0)
+            _pendingIndexDeletions.insert(deleteI);
         removeAt(entityId, deleteI, nullptr, "Process::EntityVector::deleteEntityWithIdAndIndex");
     }
 
     // Applies every mark; `indexChanges` (optional) records each moved element's first and last index,
     // which is what the holder needs to renumber the indices its elements keep of each other.
     void processPendingDeletions(EntityIndexChanges* indexChanges = nullptr) {
-        GAME_ASSERT_IN(_pendingDeletions.size() <= _entities.size(), "Process::EntityVector::processPendingDeletions");
+        GAME_ASSERT_IN(_pendingDeletions.size() <= _entities.size(),
+                       "Process::EntityVector::processPendingDeletions");
         for (const uint64_t entityId : _pendingDeletions)
-            removeAt(entityId, indexOfEntityWithId(entityId), indexChanges, "Process::EntityVector::processPendingDeletions");
+            removeAt(entityId, indexOfEntityWithId(entityId), indexChanges,
+                     "Process::EntityVector::processPendingDeletions");
         _pendingDeletions.clear();
         _pendingIndexDeletions.clear();
     }
@@ -161,49 +167,34 @@ public:
         }
     }
 
-private:
-    void removeAt(uint64_t entityId, int deleteI, EntityIndexChanges* indexChanges, const char* functionName) {
+  private:
+    void removeAt(uint64_t entityId, int deleteI, EntityIndexChanges* indexChanges,
+                  const char* functionName) {
         const int oldIndexOfMovedEntity = size() - 1;
-        if (deleteI == oldIndexOfMovedEntity) {
-            _entities.pop_back();
-            _indexToEntityId.erase(deleteI);
-            _entityIdToIndex.erase(entityId);
-        } else {
+        uint64_t movedId = entityId;
+        if (deleteI != oldIndexOfMovedEntity) {
             GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0, functionName);
             GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)_entities.size(), functionName);
-            const uint64_t movedId = idOfEntityAtIndex(oldIndexOfMovedEntity);
+            movedId = idOfEntityAtIndex(oldIndexOfMovedEntity);
             _entities[static_cast<std::size_t>(deleteI)] = std::move(_entities.back());
-            _entities.pop_back();
-            {
-                const auto it = _indexToEntityId.find(deleteI);
-                GAME_ASSERT_IN(it != _indexToEntityId.end(), functionName);
-                it->second = movedId;
-            }
-            {
-                const auto it = _entityIdToIndex.find(movedId);
-                GAME_ASSERT_IN(it != _entityIdToIndex.end(), functionName);
-                it->second = deleteI;
-            }
-            _entityIdToIndex.erase(entityId);
-            _indexToEntityId.erase(oldIndexOfMovedEntity);
-            if (indexChanges) RecordIndexChange(*indexChanges, movedId, oldIndexOfMovedEntity, deleteI);
         }
-        if (indexChanges) indexChanges->erase(entityId);
+        _entities.pop_back();
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity, movedId,
+                        functionName, indexChanges);
     }
 
     uint64_t _nextEntityId = 1;
     std::vector<T> _entities;
     std::unordered_set<uint64_t> _pendingDeletions;
     std::unordered_set<int> _pendingIndexDeletions;
-    std::unordered_map<int, uint64_t> _indexToEntityId;
-    std::unordered_map<uint64_t, int> _entityIdToIndex;
+    IndexToEntityIdMap _indexToEntityId;
+    EntityIdToIndexMap _entityIdToIndex;
     std::vector<Insertion> _pendingInsertions;
 };
 
 // The same promises as for the untyped container: exact inverse id maps over 0 … size−1, ids below
 // the counter, and marks that name only live elements. Empty text when all hold.
-template <class T>
-std::string VerifyEntityVectorInvariants(const EntityVector<T>& vector) {
+template <class T> std::string VerifyEntityVectorInvariants(const EntityVector<T>& vector) {
     const int count = vector.size();
     const auto& toId = vector.indexToEntityIdMap();
     const auto& toIndex = vector.entityIdToIndexMap();
@@ -216,7 +207,8 @@ std::string VerifyEntityVectorInvariants(const EntityVector<T>& vector) {
             return "index " + std::to_string(index) + " has an id that was never handed out";
         const auto back = toIndex.find(it->second);
         if (back == toIndex.end() || back->second != index)
-            return "id " + std::to_string(it->second) + " does not map back to index " + std::to_string(index);
+            return "id " + std::to_string(it->second) + " does not map back to index " +
+                   std::to_string(index);
     }
     for (const uint64_t id : vector.pendingDeletionIds())
         if (!toIndex.count(id)) return "marked id " + std::to_string(id) + " is not in use";

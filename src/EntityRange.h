@@ -15,9 +15,8 @@
 
 namespace Process {
 
-template <class T>
-class EntityRange {
-public:
+template <class T> class EntityRange {
+  public:
     explicit EntityRange(EntityVectorV2& vector) : _vector(&vector) {}
 
     T* begin() const { return _vector->begin<T>(); }
@@ -32,28 +31,27 @@ public:
     uint64_t idOfEntity(const T& entity) const { return _vector->idOfEntity(entity); }
     int indexOfEntityWithId(uint64_t id) const { return _vector->indexOfEntityWithId(id); }
     bool markEntityForDeletion(T& entity) const { return _vector->markEntityForDeletion(entity); }
-    template <class... Args>
-    T& addEntity(Args&&... args) const {
+    template <class... Args> T& addEntity(Args&&... args) const {
         return _vector->addEntity<T>(std::forward<Args>(args)...);
     }
     void processPendingDeletions(EntityIndexChanges* indexChanges = nullptr) const {
         _vector->processPendingDeletions<T>(indexChanges);
     }
 
-private:
+  private:
     EntityVectorV2* _vector;
 };
 
-inline constexpr int kTreeSpeciesCount = ToInt(EntityType::TreeTypeEnd) - ToInt(EntityType::TreeTypeStart) - 1;
+inline constexpr int kTreeSpeciesCount =
+    ToInt(EntityType::TreeTypeEnd) - ToInt(EntityType::TreeTypeStart) - 1;
 
 // The tree class is the one class of every species container (TreeRange names it once it exists).
-template <class T>
-class BasicTreeRange {
-public:
+template <class T> class BasicTreeRange {
+  public:
     using Containers = std::array<EntityVectorV2*, kTreeSpeciesCount>;
 
     class Iterator {
-    public:
+      public:
         Iterator(const Containers& vectors, int vectorIndex, int entityIndex)
             : vectors(vectors), vectorIndex(vectorIndex), entityIndex(entityIndex) {}
 
@@ -96,7 +94,8 @@ public:
                        "Process::TreeRange::fromContainersByType");
         Containers vectors{};
         for (int i = 0; i < kTreeSpeciesCount; ++i)
-            vectors[static_cast<std::size_t>(i)] = &containersByType[static_cast<std::size_t>(ToInt(EntityType::Birch) + i)];
+            vectors[static_cast<std::size_t>(i)] =
+                &containersByType[static_cast<std::size_t>(ToInt(EntityType::Birch) + i)];
         return BasicTreeRange(vectors);
     }
 

@@ -25,18 +25,18 @@ struct EntityNeighbor {
 
 // How the network code reaches the world's entities.
 class EntityLinkResolver {
-public:
+  public:
     // The entity of that type with that id, or null once it is gone.
     virtual Entity* findEntity(EntityType type, uint64_t id) = 0;
     // The neighbour list of an entity of a kind that keeps one (mycelium, tree, groundwater), else null.
     virtual NeighborList* neighborsOf(Entity& entity, EntityType type) = 0;
 
-protected:
+  protected:
     ~EntityLinkResolver() = default;
 };
 
 class NeighborList {
-public:
+  public:
     std::vector<EntityNeighbor> entries;
 
     // An entry matches when type and id are equal and, only for a non-zero branchId, the branch too.

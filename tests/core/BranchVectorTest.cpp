@@ -32,7 +32,8 @@ EntityVector<TestBranch> BranchesLabelled(int count) {
 
 std::vector<int> Labels(const EntityVector<TestBranch>& branches) {
     std::vector<int> labels;
-    for (const TestBranch& branch : branches.entities()) labels.push_back(branch.label);
+    for (const TestBranch& branch : branches.entities())
+        labels.push_back(branch.label);
     return labels;
 }
 

@@ -23,12 +23,14 @@ struct Fixture {
     explicit Fixture(int count, bool withIds = true) {
         vector.setupForTypeWithoutJSON<PlainEntity>();
         if (!withIds) vector.turnOffEntityIds();
-        for (int i = 0; i < count; ++i) vector.addEntity<PlainEntity>(i);
+        for (int i = 0; i < count; ++i)
+            vector.addEntity<PlainEntity>(i);
     }
 
     std::vector<int> values() {
         std::vector<int> result;
-        for (PlainEntity* e = vector.begin<PlainEntity>(); e != vector.end<PlainEntity>(); ++e) result.push_back(e->value);
+        for (PlainEntity* e = vector.begin<PlainEntity>(); e != vector.end<PlainEntity>(); ++e)
+            result.push_back(e->value);
         return result;
     }
     uint64_t idOfValue(int value) {
@@ -39,7 +41,7 @@ struct Fixture {
 };
 
 class EntityDeletionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CountingEntity::counts = {}; }
     void TearDown() override { EXPECT_EQ(CountingEntity::counts.alive(), 0); }
 };
@@ -47,8 +49,10 @@ protected:
 TEST_F(EntityDeletionTest, ImmediateDeletionMovesTheLastEntityIntoTheHole) {
     // Ids 11 … 15 at indices 0 … 4.
     Fixture f(10);
-    while (f.vector.size() > 0) f.vector.deleteEntityAtIndex<PlainEntity>(0);
-    for (int i = 0; i < 5; ++i) f.vector.addEntity<PlainEntity>(i);
+    while (f.vector.size() > 0)
+        f.vector.deleteEntityAtIndex<PlainEntity>(0);
+    for (int i = 0; i < 5; ++i)
+        f.vector.addEntity<PlainEntity>(i);
     ASSERT_EQ(f.vector.idOfEntityAtIndex(0), 11u);
     const PlainEntity* hole = &f.vector.at<PlainEntity>(2);
 
@@ -129,7 +133,8 @@ TEST_F(EntityDeletionTest, DeletingAMarkedEntityAtOnceWithoutIdsDropsItsMark) {
 TEST_F(EntityDeletionTest, ClearKeepsTheIdCounterAndTheStorage) {
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<CountingEntity>();
-    for (int i = 0; i < 3; ++i) vector.addEntity<CountingEntity>(i);
+    for (int i = 0; i < 3; ++i)
+        vector.addEntity<CountingEntity>(i);
     vector.markEntityForDeletion(0);
     bool ran = false;
     vector.queueInsertion([&ran] { ran = true; });
@@ -164,20 +169,17 @@ TEST_F(EntityDeletionTest, PassWithoutIdsRemovesFromTheLargestIndexDown) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {5, {0, 1}, {3, 4, 2}},
-        {5, {1, 3}, {0, 4, 2}},
-        {6, {0, 2, 5}, {3, 1, 4}},
-        {6, {5, 0, 2}, {3, 1, 4}},
-        {6, {2, 3}, {0, 1, 4, 5}},
-        {3, {2}, {0, 1}},
-        {3, {0, 1, 2}, {}},
-        {3, {}, {0, 1, 2}},
+        {5, {0, 1}, {3, 4, 2}},    {5, {1, 3}, {0, 4, 2}},    {6, {0, 2, 5}, {3, 1, 4}},
+        {6, {5, 0, 2}, {3, 1, 4}}, {6, {2, 3}, {0, 1, 4, 5}}, {3, {2}, {0, 1}},
+        {3, {0, 1, 2}, {}},        {3, {}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         Fixture f(c.count, false);
-        for (const int index : c.marked) EXPECT_TRUE(f.vector.markEntityForDeletion(index));
+        for (const int index : c.marked)
+            EXPECT_TRUE(f.vector.markEntityForDeletion(index));
         f.vector.processPendingDeletions<PlainEntity>();
-        EXPECT_EQ(f.values(), c.expected) << "count " << c.count << ", first mark " << (c.marked.empty() ? -1 : c.marked[0]);
+        EXPECT_EQ(f.values(), c.expected)
+            << "count " << c.count << ", first mark " << (c.marked.empty() ? -1 : c.marked[0]);
         EXPECT_INVARIANTS(f.vector);
     }
 }
@@ -198,14 +200,18 @@ TEST_F(EntityDeletionTest, PassWithIdsRemovesExactlyTheMarkedEntitiesInEitherOrd
     for (const Case& c : cases) {
         Fixture f(c.count);
         std::vector<uint64_t> idOfValue;
-        for (int value = 0; value < c.count; ++value) idOfValue.push_back(f.idOfValue(value));
-        for (const int index : c.marked) EXPECT_TRUE(f.vector.markEntityForDeletion(index));
+        for (int value = 0; value < c.count; ++value)
+            idOfValue.push_back(f.idOfValue(value));
+        for (const int index : c.marked)
+            EXPECT_TRUE(f.vector.markEntityForDeletion(index));
         f.vector.processPendingDeletions<PlainEntity>();
         const std::vector<int> result = f.values();
-        EXPECT_NE(std::find(c.possible.begin(), c.possible.end(), result), c.possible.end()) << "count " << c.count;
+        EXPECT_NE(std::find(c.possible.begin(), c.possible.end(), result), c.possible.end())
+            << "count " << c.count;
         // Every survivor keeps its id, at its new index.
         for (int i = 0; i < f.vector.size(); ++i)
-            EXPECT_EQ(f.vector.idOfEntityAtIndex(i), idOfValue[static_cast<std::size_t>(result[static_cast<std::size_t>(i)])]);
+            EXPECT_EQ(f.vector.idOfEntityAtIndex(i),
+                      idOfValue[static_cast<std::size_t>(result[static_cast<std::size_t>(i)])]);
         EXPECT_TRUE(f.vector.pendingDeletionIds().empty());
         EXPECT_TRUE(f.vector.pendingDeletionIndexSet().empty());
         EXPECT_INVARIANTS(f.vector);
@@ -241,14 +247,17 @@ TEST_F(EntityDeletionTest, PassRecordsWhereMovedEntitiesWent) {
     EXPECT_EQ(changes.count(5), 0u);
     EXPECT_EQ(changes.count(4), 0u);
     EXPECT_INVARIANTS(f.vector);
-    for (const auto& [id, move] : changes) EXPECT_EQ(f.vector.indexOfEntityWithId(id), move.second);
+    for (const auto& [id, move] : changes)
+        EXPECT_EQ(f.vector.indexOfEntityWithId(id), move.second);
 }
 
 TEST_F(EntityDeletionTest, PassReleasesWhatRemovedEntitiesOwnExactlyOnce) {
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<CountingEntity>();
-    for (int i = 0; i < 8; ++i) vector.addEntity<CountingEntity>(i);
-    for (const int index : {0, 3, 7}) vector.markEntityForDeletion(index);
+    for (int i = 0; i < 8; ++i)
+        vector.addEntity<CountingEntity>(i);
+    for (const int index : {0, 3, 7})
+        vector.markEntityForDeletion(index);
     vector.processPendingDeletions<CountingEntity>();
     EXPECT_EQ(CountingEntity::counts.alive(), 5);
     for (int i = 0; i < vector.size(); ++i) {
@@ -263,7 +272,8 @@ TEST_F(EntityDeletionTest, SurvivorVisitRunsAfterTheMarksAreApplied) {
     Fixture f(4);
     f.vector.markEntityForDeletion(0);
     std::vector<int> visited;
-    ProcessPendingDeletionsThenVisitSurvivors<PlainEntity>(f.vector, [&](PlainEntity& e) { visited.push_back(e.value); });
+    ProcessPendingDeletionsThenVisitSurvivors<PlainEntity>(
+        f.vector, [&](PlainEntity& e) { visited.push_back(e.value); });
     EXPECT_EQ(visited, (std::vector<int>{3, 1, 2}));
 }
 
@@ -281,7 +291,8 @@ using EntityDeletionDeathTest = EntityDeletionTest;
 
 TEST_F(EntityDeletionDeathTest, DeletingOutsideTheContainerEndsTheProgram) {
     Fixture f(2);
-    EXPECT_FATAL(f.vector.deleteEntityWithIdAndIndex<PlainEntity>(1, 2), "deleteI >= 0 && deleteI < \\(int\\)size\\(\\)");
+    EXPECT_FATAL(f.vector.deleteEntityWithIdAndIndex<PlainEntity>(1, 2),
+                 "deleteI >= 0 && deleteI < \\(int\\)size\\(\\)");
     EXPECT_FATAL(f.vector.deleteEntityWithIdAndIndex<PlainEntity>(2, 0), "deleteEntityWithIdAndIndex");
     EXPECT_FATAL(f.vector.deleteEntityAtIndex<PlainEntity>(5), "it != _indexToEntityId.end\\(\\)");
     Fixture empty(0);

@@ -17,10 +17,12 @@ TEST(EntityRange, WalksTheContainerInIndexOrderAndForwardsItsMembers) {
     vector.setupForTypeWithoutJSON<PlainEntity>();
     const EntityRange<PlainEntity> range(vector);
     int visits = 0;
-    for (PlainEntity& entity : range) visits += entity.value + 1;
+    for (PlainEntity& entity : range)
+        visits += entity.value + 1;
     EXPECT_EQ(visits, 0);
 
-    for (int i = 0; i < 4; ++i) range.addEntity(i);
+    for (int i = 0; i < 4; ++i)
+        range.addEntity(i);
     std::vector<int> walked;
     for (PlainEntity& entity : range) {
         walked.push_back(entity.value);
@@ -39,13 +41,18 @@ TEST(EntityRange, WalksTheContainerInIndexOrderAndForwardsItsMembers) {
 
 // Twelve species containers inside a table with one container per type value, as a world keeps them.
 class TreeRangeTest : public ::testing::Test {
-protected:
+  protected:
     TreeRangeTest() : containers(kEntityTypeSlotCount) {
-        for (int i = 0; i < kTreeSpeciesCount; ++i) species(i).setupForTypeWithoutJSON<PlainEntity>();
+        for (int i = 0; i < kTreeSpeciesCount; ++i)
+            species(i).setupForTypeWithoutJSON<PlainEntity>();
     }
-    EntityVectorV2& species(int i) { return containers[static_cast<std::size_t>(ToInt(EntityType::Birch) + i)]; }
+    EntityVectorV2& species(int i) {
+        return containers[static_cast<std::size_t>(ToInt(EntityType::Birch) + i)];
+    }
     EntityVectorV2& of(EntityType type) { return containers[static_cast<std::size_t>(ToInt(type))]; }
-    BasicTreeRange<PlainEntity> trees() { return BasicTreeRange<PlainEntity>::fromContainersByType(containers); }
+    BasicTreeRange<PlainEntity> trees() {
+        return BasicTreeRange<PlainEntity>::fromContainersByType(containers);
+    }
 
     std::vector<EntityVectorV2> containers;
 };
@@ -56,7 +63,8 @@ TEST_F(TreeRangeTest, WalksSpeciesInTypeOrderSkippingEmptyOnes) {
     of(EntityType::Birch).addEntity<PlainEntity>(11);
     of(EntityType::Oak).addEntity<PlainEntity>(70);
     std::vector<int> walked;
-    for (PlainEntity& tree : trees()) walked.push_back(tree.value);
+    for (PlainEntity& tree : trees())
+        walked.push_back(tree.value);
     EXPECT_EQ(walked, (std::vector<int>{10, 11, 70}));
 }
 

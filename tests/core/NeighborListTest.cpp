@@ -18,9 +18,10 @@ struct LinkedEntity : Entity {
 
 // A small world: trees, mycelium and groundwater keep lists; deer do not.
 class NetworkWorld : public EntityLinkResolver {
-public:
+  public:
     NetworkWorld() {
-        for (EntityType type : {EntityType::Birch, EntityType::Oak, EntityType::Mycelium, EntityType::Groundwater})
+        for (EntityType type :
+             {EntityType::Birch, EntityType::Oak, EntityType::Mycelium, EntityType::Groundwater})
             containers[type].setupForTypeWithoutJSON<LinkedEntity>();
         containers[EntityType::Deer].setupForTypeWithoutJSON<PlainEntity>();
     }
@@ -35,9 +36,7 @@ public:
     void link(EntityType fromType, uint64_t fromId, EntityType toType, uint64_t toId) {
         containers[fromType].entityWithId<LinkedEntity>(fromId).neighbors.add(toType, toId, 0);
     }
-    void remove(EntityType type, uint64_t id) {
-        containers[type].deleteEntityWithId<LinkedEntity>(id);
-    }
+    void remove(EntityType type, uint64_t id) { containers[type].deleteEntityWithId<LinkedEntity>(id); }
 
     Entity* findEntity(EntityType type, uint64_t id) override {
         if (type == EntityType::Deer) return containers[type].findEntity<PlainEntity>(id);
@@ -52,7 +51,8 @@ public:
 
 std::vector<EntityNeighbor> Path(std::initializer_list<std::pair<EntityType, uint64_t>> steps) {
     std::vector<EntityNeighbor> path;
-    for (const auto& [type, id] : steps) path.push_back({type, id, 0});
+    for (const auto& [type, id] : steps)
+        path.push_back({type, id, 0});
     return path;
 }
 
@@ -68,7 +68,8 @@ TEST(NeighborList, BranchIdsNarrowAMatchOnlyWhenGiven) {
     EXPECT_FALSE(list.contains(EntityType::Birch, 5, 14));
 
     EXPECT_TRUE(list.remove(EntityType::Birch, 5, 12));
-    EXPECT_EQ(list.entries, (std::vector<EntityNeighbor>{{EntityType::Birch, 5, 13}, {EntityType::Oak, 5, 0}}));
+    EXPECT_EQ(list.entries,
+              (std::vector<EntityNeighbor>{{EntityType::Birch, 5, 13}, {EntityType::Oak, 5, 0}}));
     EXPECT_TRUE(list.remove(EntityType::Birch, 5));
     EXPECT_FALSE(list.remove(EntityType::Birch, 5));
     EXPECT_EQ(list.size(), 1u);
@@ -77,14 +78,17 @@ TEST(NeighborList, BranchIdsNarrowAMatchOnlyWhenGiven) {
 TEST(NeighborList, PruningDropsLinksToEntitiesThatAreGoneAndKeepsTheOrder) {
     NetworkWorld world;
     const uint64_t tree = world.add(EntityType::Birch);
-    const uint64_t a = world.add(EntityType::Oak), b = world.add(EntityType::Oak), c = world.add(EntityType::Oak);
+    const uint64_t a = world.add(EntityType::Oak), b = world.add(EntityType::Oak),
+                   c = world.add(EntityType::Oak);
     NeighborList list;
-    for (uint64_t id : {a, b, c}) list.add(EntityType::Oak, id, 0);
+    for (uint64_t id : {a, b, c})
+        list.add(EntityType::Oak, id, 0);
     list.add(EntityType::Birch, tree, 3);
     world.remove(EntityType::Oak, a);
     world.remove(EntityType::Oak, b);
     list.prune(world);
-    EXPECT_EQ(list.entries, (std::vector<EntityNeighbor>{{EntityType::Oak, c, 0}, {EntityType::Birch, tree, 3}}));
+    EXPECT_EQ(list.entries,
+              (std::vector<EntityNeighbor>{{EntityType::Oak, c, 0}, {EntityType::Birch, tree, 3}}));
     world.remove(EntityType::Oak, c);
     world.remove(EntityType::Birch, tree);
     list.prune(world);
@@ -111,7 +115,8 @@ TEST(NeighborList, NetworksAreCollectedDepthFirstFromTheStart) {
     const uint64_t t1 = world.add(EntityType::Birch), t2 = world.add(EntityType::Birch);
     world.link(EntityType::Birch, t1, EntityType::Birch, t2);
     world.link(EntityType::Birch, t2, EntityType::Birch, t1);
-    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1), Path({{EntityType::Birch, t1}, {EntityType::Birch, t2}}));
+    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1),
+              Path({{EntityType::Birch, t1}, {EntityType::Birch, t2}}));
 
     // t1 → mycelium → oak; t1 → groundwater. The last link of a list is followed first.
     const uint64_t m = world.add(EntityType::Mycelium), oak = world.add(EntityType::Oak);
@@ -120,12 +125,11 @@ TEST(NeighborList, NetworksAreCollectedDepthFirstFromTheStart) {
     world.link(EntityType::Birch, t1, EntityType::Groundwater, water);
     world.link(EntityType::Mycelium, m, EntityType::Oak, oak);
     world.link(EntityType::Oak, oak, EntityType::Birch, t1);
-    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1),
-              Path({{EntityType::Birch, t1},
-                    {EntityType::Groundwater, water},
-                    {EntityType::Mycelium, m},
-                    {EntityType::Oak, oak},
-                    {EntityType::Birch, t2}}));
+    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1), Path({{EntityType::Birch, t1},
+                                                                    {EntityType::Groundwater, water},
+                                                                    {EntityType::Mycelium, m},
+                                                                    {EntityType::Oak, oak},
+                                                                    {EntityType::Birch, t2}}));
 
     // A dead link is pruned on the way and not followed; a gone start yields itself alone.
     world.remove(EntityType::Mycelium, m);
