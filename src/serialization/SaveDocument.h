@@ -49,7 +49,8 @@ std::string ReadFileToString(const std::string& path);
 
 // Reads at most `maxBytes` of the file at `path` into `bytes`. Returns an empty text on success,
 // otherwise the reason (a larger file is refused rather than cut).
-std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxDocumentBytes);
+std::string ReadFileBytes(const std::string& path, std::string& bytes,
+                          std::size_t maxBytes = kMaxDocumentBytes);
 
 // The name of a parse error code ("kParseErrorObjectMissName"), "unknown" for a code without one.
 const char* ParseErrorName(rapidjson::ParseErrorCode code);
