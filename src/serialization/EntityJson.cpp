@@ -1,0 +1,29 @@
+// The record every entity's own record starts with: the members all kinds share. Kinds that save
+// more write this first and add their keys to it; kinds that save nothing more keep it as it is.
+#include "Entity.h"
+#include "serialization/JsonValues.h"
+
+namespace Process {
+
+JSONValue Entity::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    JSONValue object(rapidjson::kObjectType);
+    AddVec2Member(object, "position", position, allocator);
+    AddFloatMember(object, "groundOffset", groundOffset, allocator);
+    AddFloatMember(object, "directionX", directionX, allocator);
+    AddFloatMember(object, "speed", speed, allocator);
+    AddVec2Member(object, "boundsMin", boundsMin, allocator);
+    AddVec2Member(object, "boundsMax", boundsMax, allocator);
+    return object;
+}
+
+// Each member only when its key is present with a usable value; anything else keeps the member.
+void Entity::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    ReadVec2(value, "position", position);
+    ReadFloat(value, "groundOffset", groundOffset);
+    ReadFloat(value, "directionX", directionX);
+    ReadFloat(value, "speed", speed);
+    ReadVec2(value, "boundsMin", boundsMin);
+    ReadVec2(value, "boundsMax", boundsMax);
+}
+
+} // namespace Process
