@@ -7,12 +7,13 @@
 // place (the game state's `world`, replaced by move assignment first) and never moved or copied after.
 // The containers sit in one array made with the world; moving the world hands the array over without
 // moving the containers, whose save hooks hold their own addresses.
+#include "Achievement.h"
 #include "EntityInfo.h"
+#include "EntityStats.h"
 #include "EntityType.h"
 #include "EntityVectorV2.h"
 #include "GameWorldSettings.h"
 #include "MathTypes.h"
-#include "Achievement.h"
 #include "parameters/Random.h"
 #include "registry/EntityTypeRecord.h"
 
@@ -31,6 +32,8 @@ class GameWorld {
     Random random;
     GameWorldSettings settings;
     bool hasClickedOnAnimalOrPlant = false;
+    // Balance-point history per type; an entry is made on first use.
+    std::unordered_map<EntityType, EntityStats> entityStats;
     int32_t stonesWest = 0;
     int32_t stonesEast = 0;
     float maxGeneratedWaterEdge = std::numeric_limits<float>::lowest();
