@@ -3,7 +3,9 @@
 #include "EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/Tree.h"
 #include "registry/BindClass.h"
+#include "serialization/EntityVectorJson.h"
 #include "registry/TypeRegistration.h"
 
 #include <map>
@@ -82,7 +84,7 @@ constexpr SpawnPointer NoSpawnYet = nullptr; // the kind spawns, but its class i
 // The twelve species share one class and one binder, which also installs
 // their pending deletions and their spawn.
 // (`BindTreeSpecies<Tree>`; the fire's row takes `BindFire<Fire>`.)
-constexpr ClassBinder TreeSpecies = Unbound;
+constexpr ClassBinder TreeSpecies = &BindTreeSpecies<Tree>;
 
 // ---------------------------------------------------------------------------------------------------
 // The table: one row per EntityType value, in value order
