@@ -53,12 +53,23 @@ class TreeTestWorld {
             state->entityTypeRecord(ToEntityType(type)).processPendingDeletions();
     }
 
-    // Lets every branch and root of the tree grow `amount` along its planned path, then plans ahead
-    // and applies the queued children: the shape-building part of a growth cycle.
+    // Lets every branch and root of the tree grow `amount` along its planned path, side branches
+    // up to a share of what their parent has left above them and roots up to half the stem, then
+    // plans ahead and applies the queued children: roughly the shape-building part of growth.
     void growShape(Tree& tree, float amount) {
+        const float ratio = species(tree.treeEntityType).branch.maxParentLengthRatio;
+        const float stemLength = tree.stem().length + amount;
         for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
-            for (Branch& branch : branches->entities())
-                branch.length = std::min(branch.length + amount, branch.targetPath.getLength());
+            for (Branch& branch : branches->entities()) {
+                float target = branch.targetPath.getLength();
+                if (branch.isRoot && branch.parentIndices.size() <= 1) {
+                    target = std::min(target, 0.5f * stemLength);
+                } else if (!branch.parentIndices.empty()) {
+                    const Branch& parent = (*branches)[branch.parentIndices.back()];
+                    target = std::min(target, ratio * (parent.length - branch.parentOffset));
+                }
+                branch.length = std::max(branch.length, std::min(branch.length + amount, target));
+            }
         }
         buildPaths(tree);
     }
