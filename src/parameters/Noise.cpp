@@ -24,15 +24,18 @@ constexpr uint8_t kPermutation[256] = {
 
 inline int Hash(int i) { return kPermutation[static_cast<uint8_t>(i & 255)]; }
 
-// Floor as an integer cell index. Only the low bits of a cell matter, so inputs beyond the int range
-// (and not-a-number) are folded into it instead of overflowing.
-inline int FloorCell(float v) {
-    if (v > -2.0e9f && v < 2.0e9f) {
-        const int t = static_cast<int>(v);
-        return (v < static_cast<float>(t)) ? t - 1 : t;
-    }
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(static_cast<int64_t>(std::fmod(std::floor(static_cast<double>(v)), 4294967296.0)));
+// The floor of a coordinate, and its cell index for hashing. Only the low bits of a cell matter, so
+// cells beyond the int range (and not-a-number) are folded into it instead of overflowing.
+struct Cell {
+    float floor;
+    int index;
+};
+
+inline Cell CellOf(float v) {
+    const float f = std::floor(v);
+    if (f > -2.0e9f && f < 2.0e9f) return Cell{f, static_cast<int>(f)};
+    if (std::isnan(f)) return Cell{f, 0};
+    return Cell{f, static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(f), 4294967296.0)))};
 }
 
 inline float Pow4(float t) {
@@ -62,8 +65,9 @@ inline float Grad3(int h, float x, float y, float z) {
 } // namespace
 
 float SimplexNoise1D(float x) {
-    const int i0 = FloorCell(x);
-    const float x0 = x - static_cast<float>(i0);
+    const Cell c = CellOf(x);
+    const int i0 = c.index;
+    const float x0 = x - c.floor;
     const float x1 = x0 - 1.0f;
     const float t0 = 1.0f - x0 * x0;
     const float t1 = 1.0f - x1 * x1;
@@ -74,11 +78,13 @@ float SimplexNoise2D(float x, float y) {
     constexpr float F2 = 0.3660254f;
     constexpr float G2 = 0.21132487f;
     const float s = (x + y) * F2;
-    const int i = FloorCell(x + s);
-    const int j = FloorCell(y + s);
-    const float t = static_cast<float>(i + j) * G2;
-    const float x0 = x - (static_cast<float>(i) - t);
-    const float y0 = y - (static_cast<float>(j) - t);
+    const Cell ci = CellOf(x + s);
+    const Cell cj = CellOf(y + s);
+    const int i = ci.index;
+    const int j = cj.index;
+    const float t = (ci.floor + cj.floor) * G2;
+    const float x0 = x - (ci.floor - t);
+    const float y0 = y - (cj.floor - t);
     const int i1 = x0 > y0 ? 1 : 0;
     const int j1 = x0 > y0 ? 0 : 1;
     const float x1 = x0 - static_cast<float>(i1) + G2;
@@ -99,13 +105,16 @@ float SimplexNoise3D(float x, float y, float z) {
     constexpr float F3 = 0.33333334f;
     constexpr float G3 = 0.16666667f;
     const float s = (x + y + z) * F3;
-    const int i = FloorCell(x + s);
-    const int j = FloorCell(y + s);
-    const int k = FloorCell(z + s);
-    const float t = static_cast<float>(i + j + k) * G3;
-    const float x0 = x - (static_cast<float>(i) - t);
-    const float y0 = y - (static_cast<float>(j) - t);
-    const float z0 = z - (static_cast<float>(k) - t);
+    const Cell ci = CellOf(x + s);
+    const Cell cj = CellOf(y + s);
+    const Cell ck = CellOf(z + s);
+    const int i = ci.index;
+    const int j = cj.index;
+    const int k = ck.index;
+    const float t = (ci.floor + cj.floor + ck.floor) * G3;
+    const float x0 = x - (ci.floor - t);
+    const float y0 = y - (cj.floor - t);
+    const float z0 = z - (ck.floor - t);
 
     int i1, j1, k1, i2, j2, k2;
     if (x0 >= y0) {
