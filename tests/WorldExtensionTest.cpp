@@ -138,37 +138,43 @@ protected:
         state.world.cameraScale = 0.1f; // reach 25 600 to each side
         GrowGroundTowardView(state, false);
     }
+
+    void ExpectLakesOnTheWaterLevelAndApart() {
+        EntityVectorV2& bodies = container(EntityType::WaterBody);
+        for (int i = 0; i < bodies.size(); ++i) {
+            const WaterBody& lake = bodies.at<WaterBody>(i);
+            EXPECT_FALSE(lake.isInvalid);
+            EXPECT_EQ(lake.surfaceY, 0.0f);
+            EXPECT_GE(lake.volume, WaterBody::kMinVolume);
+            // The shores lie on the ground at the water level.
+            EXPECT_NEAR(ground().path.pointAtX(lake.positionWest.x).y, 0.0f, 0.5f);
+            EXPECT_NEAR(ground().path.pointAtX(lake.positionEast.x).y, 0.0f, 0.5f);
+            EXPECT_GE(lake.positionWest.x, state.world.minGeneratedWaterEdge);
+            EXPECT_LE(lake.positionEast.x, state.world.maxGeneratedWaterEdge);
+            for (int j = 0; j < i; ++j) {
+                const WaterBody& other = bodies.at<WaterBody>(j);
+                EXPECT_TRUE(lake.positionWest.x >= other.positionEast.x ||
+                            lake.positionEast.x <= other.positionWest.x)
+                    << "lakes " << j << " and " << i << " overlap";
+            }
+        }
+    }
 };
 
 TEST_F(GeneratedLakeWorldTest, HasLakesAtTheWaterLevelStonesAndPockets) {
-    ASSERT_GT(waterBodyCount(), 0);
-    EXPECT_GT(container(EntityType::Stone).size(), 0);
-    EXPECT_GT(container(EntityType::Groundwater).size(), 0);
+    EXPECT_GE(waterBodyCount(), 3);
+    EXPECT_GE(container(EntityType::Stone).size(), 10);
+    EXPECT_GE(container(EntityType::Groundwater).size(), 5);
+    ExpectLakesOnTheWaterLevelAndApart();
 
-    EntityVectorV2& bodies = container(EntityType::WaterBody);
-    for (int i = 0; i < bodies.size(); ++i) {
-        const WaterBody& lake = bodies.at<WaterBody>(i);
-        EXPECT_FALSE(lake.isInvalid);
-        EXPECT_EQ(lake.surfaceY, 0.0f);
-        EXPECT_GE(lake.volume, WaterBody::kMinVolume);
-        // The shores lie on the ground at the water level.
-        EXPECT_NEAR(ground().path.pointAtX(lake.positionWest.x).y, 0.0f, 0.5f);
-        EXPECT_NEAR(ground().path.pointAtX(lake.positionEast.x).y, 0.0f, 0.5f);
-        EXPECT_GE(lake.positionWest.x, state.world.minGeneratedWaterEdge);
-        EXPECT_LE(lake.positionEast.x, state.world.maxGeneratedWaterEdge);
-        for (int j = 0; j < i; ++j) {
-            const WaterBody& other = bodies.at<WaterBody>(j);
-            EXPECT_TRUE(lake.positionWest.x >= other.positionEast.x || lake.positionEast.x <= other.positionWest.x)
-                << "lakes " << j << " and " << i << " overlap";
-        }
-    }
+    // Moving far east and back grows the profile and finds the new lakes, none twice.
     const int lakes = waterBodyCount();
-    // Moving on and back makes nothing twice.
-    state.world.cameraCenter.x += 5000.0f;
+    state.world.cameraCenter.x += 30000.0f;
     GrowGroundTowardView(state, false);
-    state.world.cameraCenter.x -= 5000.0f;
+    state.world.cameraCenter.x -= 60000.0f;
     GrowGroundTowardView(state, false);
-    EXPECT_GE(waterBodyCount(), lakes);
+    EXPECT_GT(waterBodyCount(), lakes);
+    ExpectLakesOnTheWaterLevelAndApart();
 }
 
 template <class T> void RoundTrip(TreeGameState& state, const T& source, T& target) {
