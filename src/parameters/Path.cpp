@@ -1,0 +1,615 @@
+#include "parameters/Path.h"
+
+#include "parameters/Geometry.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr int kMaxSampleDepth = 10;
+const vec2 kDefaultDirection(0.0f, -1.0f);
+
+void AppendPoint(std::vector<PathPoint>& points, vec2 position) {
+    const PathPoint& last = points.back();
+    points.push_back({position, last.distance + glm::length(position - last.position)});
+}
+
+// Adaptive flattening of one cubic piece. A flat piece appends its second inner control point rather
+// than its end: the caller appends the end itself, so with zero handles the end appears twice.
+void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth, std::vector<PathPoint>& points) {
+    const float dx = p3.x - p0.x;
+    const float dy = p3.y - p0.y;
+    const float e1 = std::fabs((p1.x - p3.x) * dy - (p1.y - p3.y) * dx);
+    const float e2 = std::fabs((p2.x - p3.x) * dy - (p2.y - p3.y) * dx);
+    if ((e1 + e2) * (e1 + e2) < tolerance * (dx * dx + dy * dy)) {
+        AppendPoint(points, p2);
+        return;
+    }
+    if (depth >= kMaxSampleDepth) return;
+    const vec2 p01 = (p0 + p1) * 0.5f;
+    const vec2 p12 = (p1 + p2) * 0.5f;
+    const vec2 p23 = (p2 + p3) * 0.5f;
+    const vec2 p012 = (p01 + p12) * 0.5f;
+    const vec2 p123 = (p12 + p23) * 0.5f;
+    const vec2 m = (p012 + p123) * 0.5f;
+    SamplePiece(p0, p01, p012, m, tolerance, depth + 1, points);
+    SamplePiece(m, p123, p23, p3, tolerance, depth + 1, points);
+}
+
+// Floor of a float as an index; values that are not numbers or far out of range give a negative index
+// or one beyond any container, never undefined behaviour.
+int64_t FloorIndex(float v) {
+    if (std::isnan(v)) return -1;
+    const double f = std::floor(static_cast<double>(v));
+    if (f < -1e15) return -1;
+    if (f > 1e15) return static_cast<int64_t>(1e15);
+    return static_cast<int64_t>(f);
+}
+
+vec2 UnitOr(vec2 v, vec2 fallback) {
+    const float len = glm::length(v);
+    return len > 0.0f ? v / len : fallback;
+}
+
+float DistanceSquared(vec2 a, vec2 b) {
+    const vec2 d = a - b;
+    return glm::dot(d, d);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Cache maintenance
+
+bool Path::segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
+    if (_segments.size() != source.size()) return true;
+    if (_tolerance != _segmentTolerance) return true;
+    if (_segments.empty()) return false;
+    return !(_segments.back().keyFrame == source.back());
+}
+
+void Path::updateSegmentsIfNeeded() const {
+    if (segmentsAreOutdated()) rebuild();
+}
+
+void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
+    _boundsMin = vec2(FLT_MAX);
+    _boundsMax = vec2(-FLT_MAX);
+    _segmentTolerance = _tolerance;
+    _segments.resize(source.size());
+    float distance = 0.0f;
+    for (size_t i = 0; i < source.size(); ++i) {
+        const KeyFrame& k = source[i];
+        PathSegment& segment = _segments[i];
+        segment.keyFrame = k;
+        segment.points.clear();
+        segment.points.push_back({k.value, distance});
+        _boundsMin = glm::min(_boundsMin, k.value);
+        _boundsMax = glm::max(_boundsMax, k.value);
+        if (i + 1 < source.size()) {
+            const KeyFrame& n = source[i + 1];
+            SamplePiece(k.value, k.value + k.outDir, n.value + n.inDir, n.value, _tolerance, 0, segment.points);
+            AppendPoint(segment.points, n.value);
+            distance = segment.points.back().distance;
+        }
+    }
+}
+
+void Path::translate(vec2 offset) {
+    for (KeyFrame& k : _keyFrames) k.value += offset;
+    for (PathSegment& segment : _segments) {
+        segment.keyFrame.value += offset;
+        for (PathPoint& p : segment.points) p.position += offset;
+    }
+    _boundsMin += offset;
+    _boundsMax += offset;
+}
+
+void Path::smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor) {
+    const size_t count = keyFrames.size();
+    const size_t first = count < 3 ? 0 : count - 2;
+    for (size_t i = first; i < count; ++i) {
+        const vec2 previous = keyFrames[i == 0 ? 0 : i - 1].value;
+        const vec2 next = keyFrames[std::min(i + 1, count - 1)].value;
+        keyFrames[i].outDir = (next - previous) * factor;
+        keyFrames[i].inDir = -keyFrames[i].outDir;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Queries by distance
+
+namespace {
+
+float LengthOf(const std::vector<PathSegment>& segments) {
+    if (segments.empty() || segments.back().points.empty()) return 0.0f;
+    return segments.back().points.back().distance;
+}
+
+vec2 PointAtDistanceOf(const std::vector<PathSegment>& segments, float distance, vec2 fallback) {
+    if (segments.empty()) return fallback;
+    const float length = LengthOf(segments);
+    const std::vector<PathPoint>& lastPoints = segments.back().points;
+    if (length == 0.0f || distance >= length) return lastPoints.back().position;
+    for (const PathSegment& segment : segments) {
+        const std::vector<PathPoint>& points = segment.points;
+        if (points.empty() || !(points.back().distance >= distance)) continue;
+        for (size_t j = 0; j < points.size(); ++j) {
+            if (!(points[j].distance >= distance)) continue;
+            if (j > 0 && points[j].distance != points[j - 1].distance) {
+                const PathPoint& a = points[j - 1];
+                const PathPoint& b = points[j];
+                const float t = (distance - a.distance) / (b.distance - a.distance);
+                return a.position + (b.position - a.position) * t;
+            }
+            return points[j].position;
+        }
+    }
+    return lastPoints.back().position;
+}
+
+} // namespace
+
+float Path::getLength() const {
+    updateSegmentsIfNeeded();
+    return LengthOf(_segments);
+}
+
+vec2 Path::pointAtDistance(float distance, vec2 fallback) const {
+    updateSegmentsIfNeeded();
+    return PointAtDistanceOf(_segments, distance, fallback);
+}
+
+vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {
+    if (segmentsAreOutdated(source)) rebuildSegments(source);
+    if (_segments.empty()) return fallback;
+    return PointAtDistanceOf(_segments, fraction * LengthOf(_segments), fallback);
+}
+
+namespace {
+
+// Walks the flattened point sequence backwards from (segment, index) to the nearest earlier point at
+// a different place, skipping the zero-length edges that repeated points make.
+bool DirectionEndingAt(const std::vector<PathSegment>& segments, size_t segment, size_t index, vec2& out) {
+    const vec2 end = segments[segment].points[index].position;
+    size_t s = segment;
+    size_t i = index;
+    while (true) {
+        if (i > 0) {
+            --i;
+        } else {
+            do {
+                if (s == 0) return false;
+                --s;
+            } while (segments[s].points.empty());
+            i = segments[s].points.size() - 1;
+        }
+        const vec2 start = segments[s].points[i].position;
+        if (start != end) {
+            out = glm::normalize(end - start);
+            return true;
+        }
+    }
+}
+
+bool DirectionStartingAt(const std::vector<PathSegment>& segments, size_t segment, size_t index, vec2& out) {
+    const vec2 start = segments[segment].points[index].position;
+    for (size_t s = segment; s < segments.size(); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        for (size_t i = (s == segment ? index + 1 : 0); i < points.size(); ++i) {
+            if (points[i].position != start) {
+                out = glm::normalize(points[i].position - start);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+vec2 Path::directionAtDistance(float distance) const {
+    updateSegmentsIfNeeded();
+    if (_segments.empty()) return kDefaultDirection;
+    vec2 direction = kDefaultDirection;
+    const float length = LengthOf(_segments);
+    const size_t lastSegment = _segments.size() - 1;
+    if (length == 0.0f || distance >= length) {
+        DirectionEndingAt(_segments, lastSegment, _segments[lastSegment].points.size() - 1, direction);
+        return direction;
+    }
+    for (size_t s = 0; s < _segments.size(); ++s) {
+        const std::vector<PathPoint>& points = _segments[s].points;
+        if (points.empty() || !(points.back().distance >= distance)) continue;
+        for (size_t j = 0; j < points.size(); ++j) {
+            if (!(points[j].distance >= distance)) continue;
+            if ((j > 0 || s > 0) && DirectionEndingAt(_segments, s, j, direction)) return direction;
+            DirectionStartingAt(_segments, s, j, direction);
+            return direction;
+        }
+    }
+    DirectionEndingAt(_segments, lastSegment, _segments[lastSegment].points.size() - 1, direction);
+    return direction;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Closest point
+
+namespace {
+
+struct ClosestCandidate {
+    bool found = false;
+    size_t segment = 0;
+    size_t index = 0;
+    float best = FLT_MAX;
+    vec2 point{0.0f};
+    float distance = 0.0f;
+    vec2 tangent{0.0f, -1.0f};
+};
+
+void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query, ClosestCandidate& c) {
+    const std::vector<PathPoint>& points = segments[s].points;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float d2 = DistanceSquared(query, points[i].position);
+        if (!(d2 < c.best)) continue;
+        c.found = true;
+        c.segment = s;
+        c.index = i;
+        c.best = d2;
+        c.point = points[i].position;
+        c.distance = points[i].distance;
+        if (points.size() < 2) {
+            c.tangent = kDefaultDirection;
+        } else {
+            const vec2 before = points[i == 0 ? 0 : i - 1].position;
+            const vec2 after = points[std::min(i + 1, points.size() - 1)].position;
+            c.tangent = UnitOr(after - before, kDefaultDirection);
+        }
+    }
+}
+
+// The nearest sampled point before or after (segment, index) at another place: repeated points at
+// segment joins (and zero handles) make edges of zero length, which have no direction to project on.
+const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments, size_t segment, size_t index,
+                                   bool forward) {
+    const vec2 from = segments[segment].points[index].position;
+    size_t s = segment;
+    size_t i = index;
+    while (true) {
+        if (forward) {
+            ++i;
+            while (i >= segments[s].points.size()) {
+                if (++s >= segments.size()) return nullptr;
+                i = 0;
+            }
+        } else {
+            while (i == 0) {
+                if (s == 0) return nullptr;
+                --s;
+                i = segments[s].points.size();
+            }
+            --i;
+        }
+        const PathPoint& p = segments[s].points[i];
+        if (p.position != from) return &p;
+    }
+}
+
+// Refines the closest sampled point by projecting onto the edges on either side of it (a projection
+// counts only when it falls on the edge), then writes the outputs.
+void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 query, ClosestCandidate& c,
+                   vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) {
+    const PathPoint& a = segments[c.segment].points[c.index];
+
+    if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
+        const vec2 ab = b->position - a.position;
+        const float t = glm::dot(query - a.position, ab) / glm::dot(ab, ab);
+        const vec2 f = a.position + ab * t;
+        const float d2 = DistanceSquared(query, f);
+        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
+            c.point = f;
+            c.distance = a.distance + glm::length(f - a.position);
+            c.tangent = glm::normalize(ab);
+            c.best = d2;
+        }
+    }
+
+    if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
+        const vec2 ca = a.position - before->position;
+        const float t = glm::dot(query - before->position, ca) / glm::dot(ca, ca);
+        const vec2 f = before->position + ca * t;
+        const float d2 = DistanceSquared(query, f);
+        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
+            c.point = f;
+            c.distance = before->distance + glm::length(f - before->position);
+            if (c.distance > length) {
+                c.distance = length;
+                c.point = segments.back().points.back().position;
+            }
+            c.tangent = glm::normalize(ca);
+            c.best = d2;
+        }
+    }
+
+    outPoint = c.point;
+    outDistance = c.distance;
+    if (outNormal.x == Path::kNoNormal) return;
+    vec2 normal(-c.tangent.y, c.tangent.x);
+    if (orient && glm::dot(query - c.point, normal) < 0.0f) normal = -normal;
+    outNormal = normal;
+}
+
+} // namespace
+
+void Path::findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) const {
+    updateSegmentsIfNeeded();
+    ClosestCandidate c;
+    for (size_t s = 0; s < _segments.size(); ++s) VisitSegmentForClosest(_segments, s, query, c);
+    if (!c.found) return;
+    FinishClosest(_segments, LengthOf(_segments), query, c, outPoint, outNormal, outDistance, orient);
+}
+
+void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
+                                 bool orient) const {
+    updateSegmentsIfNeeded();
+    if (_segments.size() < 2) return;
+    const float x0 = _segments[0].keyFrame.value.x;
+    const float step = _segments[1].keyFrame.value.x - x0;
+    const int64_t start = std::max<int64_t>(FloorIndex((query.x - x0) / step) - 1, 0);
+    ClosestCandidate c;
+    for (size_t s = static_cast<size_t>(start); s < _segments.size(); ++s) {
+        const std::vector<PathPoint>& points = _segments[s].points;
+        if (points.empty()) continue;
+        if (query.x - step > points.front().position.x) continue;
+        if (points.back().position.x > query.x + step) break;
+        VisitSegmentForClosest(_segments, s, query, c);
+    }
+    if (!c.found) return;
+    FinishClosest(_segments, LengthOf(_segments), query, c, outPoint, outNormal, outDistance, orient);
+}
+
+vec2 Path::closestPoint(vec2 query) const {
+    vec2 point(0.0f);
+    float distance = 0.0f;
+    closestPointAndDistance(query, point, distance);
+    return point;
+}
+
+float Path::closestDistance(vec2 query) const {
+    vec2 point(0.0f);
+    float distance = 0.0f;
+    closestPointAndDistance(query, point, distance);
+    return distance;
+}
+
+void Path::closestPointAndDistance(vec2 query, vec2& outPoint, float& outDistance) const {
+    vec2 normal(kNoNormal);
+    findClosestPoint(query, outPoint, normal, outDistance, true);
+}
+
+vec2 Path::closestPointNearX(vec2 query) const {
+    vec2 point(0.0f);
+    float distance = 0.0f;
+    closestPointAndDistanceNearX(query, point, distance);
+    return point;
+}
+
+float Path::closestDistanceNearX(vec2 query) const {
+    vec2 point(0.0f);
+    float distance = 0.0f;
+    closestPointAndDistanceNearX(query, point, distance);
+    return distance;
+}
+
+void Path::closestPointAndDistanceNearX(vec2 query, vec2& outPoint, float& outDistance) const {
+    vec2 normal(kNoNormal);
+    findClosestPointNearX(query, outPoint, normal, outDistance, true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Queries by horizontal position
+
+void Path::sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const {
+    updateSegmentsIfNeeded();
+    if (_segments.size() < 2) return;
+    const float x0 = _segments[0].keyFrame.value.x;
+    const float step = _segments[1].keyFrame.value.x - x0;
+    const int64_t i = FloorIndex((query.x - x0) / step);
+    if (i < 0 || i >= static_cast<int64_t>(_segments.size())) return;
+    const std::vector<PathPoint>& points = _segments[static_cast<size_t>(i)].points;
+    for (size_t j = 0; j < points.size(); ++j) {
+        if (!(points[j].position.x > query.x)) continue;
+        if (j == 0) {
+            outPoint = points[j].position;
+            outDistance = points[j].distance;
+        } else {
+            const PathPoint& a = points[j - 1];
+            const PathPoint& b = points[j];
+            const float t = (query.x - a.position.x) / (b.position.x - a.position.x);
+            outPoint = a.position + (b.position - a.position) * t;
+            outDistance = a.distance + (b.distance - a.distance) * t;
+        }
+        return;
+    }
+    const PathPoint& last = _segments.back().points.back();
+    outPoint = last.position;
+    outDistance = last.distance;
+}
+
+vec2 Path::pointAtX(float x) const {
+    float distance = 0.0f;
+    return pointAtXWithDistance(x, distance);
+}
+
+vec2 Path::pointAtXWithDistance(float x, float& outDistance) const {
+    vec2 point(0.0f);
+    sampleAtX(vec2(x, 0.0f), point, outDistance);
+    return point;
+}
+
+float Path::distanceAtX(float x) const {
+    float distance = 0.0f;
+    pointAtXWithDistance(x, distance);
+    return distance;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Ray casts
+
+namespace {
+
+// A quick rejection against the key frames' bounding box; the largest float as maxDistance skips the
+// window test.
+bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2 boundsMin,
+                       vec2 boundsMax) {
+    if (direction.y < 0.0f && origin.y < boundsMin.y) return false;
+    if (maxDistance == FLT_MAX) return true;
+    const vec2 a = origin + direction * minDistance;
+    const vec2 b = origin + direction * maxDistance;
+    const bool overlapsX = std::max(a.x, b.x) > boundsMin.x && std::min(a.x, b.x) < boundsMax.x;
+    const bool overlapsY = std::max(a.y, b.y) > boundsMin.y && std::min(a.y, b.y) < boundsMax.y;
+    return overlapsX && overlapsY;
+}
+
+// Tests one edge; keeps the hit when it is the nearest within the distance window so far.
+void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared, const PathPoint& a, const PathPoint& b,
+                    float& best, float& result, vec2& outPoint) {
+    const float t = SegmentIntersection(origin, direction, a.position, b.position);
+    if (!(t >= 0.0f)) return;
+    const vec2 hit = a.position + (b.position - a.position) * t;
+    const float d2 = DistanceSquared(hit, origin);
+    if (minSquared <= d2 && d2 <= best) {
+        outPoint = hit;
+        result = a.distance + (b.distance - a.distance) * t;
+        best = d2;
+    }
+}
+
+} // namespace
+
+float Path::raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance,
+                            vec2& outPoint) const {
+    if (!RayMayReachBounds(origin, direction, minDistance, maxDistance, _boundsMin, _boundsMax)) return -1.0f;
+    float result = -1.0f;
+    float best = maxDistance * maxDistance;
+    const float minSquared = minDistance * minDistance;
+    for (const PathSegment& segment : _segments) {
+        if (segment.points.empty()) continue;
+        RayAgainstEdge(origin, direction, minSquared, segment.points.front(), segment.points.back(), best, result,
+                       outPoint);
+    }
+    return result;
+}
+
+float Path::raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const {
+    if (!RayMayReachBounds(origin, direction, minDistance, maxDistance, _boundsMin, _boundsMax)) return -1.0f;
+    float result = -1.0f;
+    float best = maxDistance * maxDistance;
+    const float minSquared = minDistance * minDistance;
+    const PathPoint* previous = nullptr;
+    for (const PathSegment& segment : _segments) {
+        for (const PathPoint& point : segment.points) {
+            if (previous) RayAgainstEdge(origin, direction, minSquared, *previous, point, best, result, outPoint);
+            previous = &point;
+        }
+    }
+    return result;
+}
+
+bool Path::intersectsCircle(vec2 centre, float radius, float maxDistance) const {
+    const bool nearBounds = centre.x > _boundsMin.x - radius && centre.x < _boundsMax.x + radius &&
+                            centre.y > _boundsMin.y - radius && centre.y < _boundsMax.y + radius;
+    if (!nearBounds) return false;
+    for (const PathSegment& segment : _segments) {
+        if (segment.points.empty()) continue;
+        const PathPoint& a = segment.points.front();
+        if (!(a.distance <= maxDistance)) break;
+        const PathPoint& b = segment.points.back();
+        vec2 end = b.position;
+        if (b.distance > maxDistance) {
+            end = a.position + UnitOr(b.position - a.position, vec2(0.0f)) * (maxDistance - a.distance);
+        }
+        if (SegmentIntersectsCircle(a.position, end, centre, radius)) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Curves and gradients
+
+float EvaluateKeyFrameCurve(const std::vector<KeyFrame>& keyFrames, float x) {
+    if (keyFrames.empty()) return 0.0f;
+    size_t i = 0;
+    while (i < keyFrames.size() && !(x <= keyFrames[i].value.x)) ++i;
+    if (i == keyFrames.size()) return keyFrames.back().value.y;
+    if (i == 0) return keyFrames[0].value.y;
+
+    const KeyFrame& p = keyFrames[i - 1];
+    const KeyFrame& q = keyFrames[i];
+    if (p.value.x == q.value.x) return p.value.y;
+    const float t = (x - p.value.x) / (q.value.x - p.value.x);
+    if (p.outDir == vec2(0.0f) && q.inDir == vec2(0.0f)) return p.value.y + t * (q.value.y - p.value.y);
+
+    // The piece as a cubic in s in [0, 1], its x normalised over the piece.
+    const float w = q.value.x - p.value.x;
+    const float cx = 3.0f * p.outDir.x / w;
+    const float bx = 3.0f * (1.0f + q.inDir.x / w - p.outDir.x / w) - cx;
+    const float ax = 1.0f - cx - bx;
+    const float cy = 3.0f * p.outDir.y;
+    const float by = 3.0f * ((q.value.y + q.inDir.y) - (p.value.y + p.outDir.y)) - cy;
+    const float ay = (q.value.y - p.value.y) - cy - by;
+    auto X = [&](float s) { return ((ax * s + bx) * s + cx) * s; };
+    auto Y = [&](float s) { return ((ay * s + by) * s + cy) * s + p.value.y; };
+
+    constexpr float kEpsilon = 1e-4f;
+    float s = t;
+    for (int step = 0; step < 8; ++step) {
+        const float error = X(s) - t;
+        if (std::fabs(error) < kEpsilon) break;
+        const float slope = (3.0f * ax * s + 2.0f * bx) * s + cx;
+        if (std::fabs(slope) < 1e-6f) break;
+        s -= error / slope;
+    }
+    if (!(std::fabs(X(s) - t) < kEpsilon)) {
+        if (t < 0.0f) {
+            s = 0.0f;
+        } else if (t > 1.0f) {
+            s = 1.0f;
+        } else {
+            float lo = 0.0f;
+            float hi = 1.0f;
+            s = t;
+            // Bounded: halving a float interval closes it well within this many steps.
+            for (int step = 0; step < 100 && lo < hi; ++step) {
+                const float value = X(s);
+                if (std::fabs(value - t) < kEpsilon) break;
+                if (value < t) {
+                    lo = s;
+                } else {
+                    hi = s;
+                }
+                s = (hi - lo) * 0.5f + lo;
+            }
+        }
+    }
+    return Y(s);
+}
+
+vec4 LerpColor(vec4 a, vec4 b, float t) { return (1.0f - t) * a + t * b; }
+
+vec4 EvaluateGradientOr(const std::vector<ColorStop>& stops, float t, vec4 fallback) {
+    if (stops.empty()) return fallback;
+    if (t <= stops[0].x) return stops[0].color;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const ColorStop& a = stops[i];
+        const ColorStop& b = stops[i + 1];
+        if (t <= b.x) return LerpColor(a.color, b.color, (t - a.x) / (b.x - a.x));
+    }
+    return stops.back().color;
+}
+
+} // namespace Process

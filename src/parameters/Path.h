@@ -1,0 +1,113 @@
+#pragma once
+// A 2D curve through key frames joined by cubic Bezier pieces. Queries work on a cached flattening
+// (a polyline per piece whose points carry their arc length), rebuilt lazily when the key frames change.
+// Ground paths keep their key frames at equal steps in x, which the x queries rely on.
+#include "MathTypes.h"
+#include "parameters/KeyFrame.h"
+
+#include <rapidjson/fwd.h>
+
+#include <vector>
+
+namespace Process {
+
+struct PathPoint {
+    vec2 position{0.0f};
+    float distance = 0.0f; // arc length from the start of the path
+};
+
+// The flattened piece from one key frame to the next; the last key frame's segment holds only its point.
+struct PathSegment {
+    KeyFrame keyFrame;
+    std::vector<PathPoint> points;
+};
+
+class Path {
+public:
+    static constexpr float kNoNormal = -1.0f;
+
+    // Changing an inner key frame alone (same count, same last key frame) does not mark the cache
+    // stale: call rebuild() after such an edit.
+    std::vector<KeyFrame> _keyFrames;
+    float _tolerance = 1.0f; // flatness tolerance of the sampling, a squared world distance
+
+    const std::vector<KeyFrame>& getKeyFrames() const { return _keyFrames; }
+    const std::vector<PathSegment>& getSegments() const { return _segments; }
+    vec2 getBoundsMin() const { return _boundsMin; }
+    vec2 getBoundsMax() const { return _boundsMax; }
+
+    // ----- Cache maintenance
+    void rebuildSegments() const { rebuildSegments(_keyFrames); }
+    void rebuildSegments(const std::vector<KeyFrame>& source) const;
+    void rebuild() const { rebuildSegments(_keyFrames); }
+    bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
+    bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const;
+    void updateSegmentsIfNeeded() const;
+    // Moves key frames, cached points and bounds together, so the cache stays current.
+    void translate(vec2 offset);
+    // New handles for the last two key frames (all of them below three): (next - previous) * factor.
+    static void smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor);
+
+    // ----- Queries by distance along the path
+    float getLength() const;
+    vec2 pointAtDistance(float distance, vec2 fallback = vec2(0.0f)) const;
+    // Rebuilds from the given list when the cache is stale relative to it; fraction 0 is the first
+    // key frame, 1 the last.
+    vec2 pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const;
+    vec2 pointAtFraction(float fraction, vec2 fallback = vec2(0.0f)) const {
+        return pointAtFraction(fraction, fallback, _keyFrames);
+    }
+    // Unit direction; the path must have at least one key frame.
+    vec2 directionAtDistance(float distance) const;
+
+    // ----- Closest point. The normal is written only when outNormal.x is not kNoNormal on entry.
+    void findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) const;
+    // Searches only the segment under query.x (key frames at equal steps in x, at least two segments).
+    void findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
+                               bool orient) const;
+    vec2 closestPoint(vec2 query) const;
+    float closestDistance(vec2 query) const;
+    void closestPointAndDistance(vec2 query, vec2& outPoint, float& outDistance) const;
+    vec2 closestPointNearX(vec2 query) const;
+    float closestDistanceNearX(vec2 query) const;
+    void closestPointAndDistanceNearX(vec2 query, vec2& outPoint, float& outDistance) const;
+
+    // ----- Queries by horizontal position (key frames at equal steps in x)
+    // Leaves both outputs unchanged when nothing lies under x.
+    void sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const;
+    void sampleAtX(float x, vec2& outPoint, float& outDistance) const { sampleAtX(vec2(x, 0.0f), outPoint, outDistance); }
+    void sampleWithDistance(vec2 query, vec2& outPoint, float& outDistance) const {
+        sampleAtX(query, outPoint, outDistance);
+    }
+    vec2 pointAtX(float x) const;                               // (0, 0) when nothing is found
+    vec2 pointAtXWithDistance(float x, float& outDistance) const; // (0, 0) when nothing is found
+    float distanceAtX(float x) const;                            // 0 when nothing is found
+
+    // ----- Ray casts on the cache as it is (no staleness test). Distances are in multiples of
+    // direction; the result is the path distance of the nearest hit, or -1.
+    float raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
+    float raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
+    // Whether the path up to maxDistance comes within radius of centre, chord by chord.
+    bool intersectsCircle(vec2 centre, float radius, float maxDistance) const;
+
+    // ----- JSON form {"_keyFrames": [...], "_tolerance": n}; reading always rebuilds.
+    rapidjson::Value JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    void setupFromJSON(const rapidjson::Value& value);
+
+private:
+    // The flattening is a cache of the key frames, so const queries may refresh it.
+    mutable std::vector<PathSegment> _segments;
+    mutable float _segmentTolerance = 0.0f;
+    mutable vec2 _boundsMin{0.0f};
+    mutable vec2 _boundsMax{0.0f};
+};
+
+// The curve y(x) through the key frames' values; the list must not be empty.
+float EvaluateKeyFrameCurve(const std::vector<KeyFrame>& keyFrames, float x);
+vec4 EvaluateGradientOr(const std::vector<ColorStop>& stops, float t, vec4 fallback);
+inline vec4 EvaluateGradient(const std::vector<ColorStop>& stops, float t) {
+    return EvaluateGradientOr(stops, t, vec4(0.0f));
+}
+vec4 LerpColor(vec4 a, vec4 b, float t);
+
+} // namespace Process

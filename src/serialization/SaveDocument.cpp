@@ -1,0 +1,373 @@
+#include "serialization/SaveDocument.h"
+
+#include "Log.h"
+#include "serialization/SafeFileWriter.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace Process {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------------
+
+// The compact writer with our number rule. Document::Accept calls the handler's members by name, so
+// hiding Key and Double here is enough to take them over.
+class GameJsonWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+    using Base = rapidjson::Writer<rapidjson::StringBuffer>;
+
+public:
+    explicit GameJsonWriter(rapidjson::StringBuffer& buffer) : Base(buffer) {}
+
+    bool Key(const Ch* text, rapidjson::SizeType length, bool copy = false) {
+        _lastKey = std::string_view(text, length);
+        return Base::Key(text, length, copy);
+    }
+
+    bool Double(double value) {
+        if (!std::isfinite(value)) {
+            LOG_WARN("Writing the non-finite number {} of key \"{}\" as 0", value, _lastKey);
+            value = 0.0;
+        }
+        std::array<char, 40> text;
+        std::to_chars_result end;
+        // A float widened to double is written as the float's shortest text, which reads back to the
+        // same float; values that are no float keep every digit they need as a double.
+        const bool isFloat =
+            std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
+        if (isFloat)
+            end = std::to_chars(text.data(), text.data() + text.size() - 2, static_cast<float>(value));
+        else
+            end = std::to_chars(text.data(), text.data() + text.size() - 2, value);
+        std::string_view written(text.data(), static_cast<size_t>(end.ptr - text.data()));
+        // Keep a point on integral values so the text still reads as a floating-point number.
+        if (written.find_first_of(".eE") == std::string_view::npos) {
+            *end.ptr++ = '.';
+            *end.ptr++ = '0';
+        }
+        return Base::RawValue(text.data(), static_cast<size_t>(end.ptr - text.data()), rapidjson::kNumberType);
+    }
+
+private:
+    std::string_view _lastKey;
+};
+
+std::string LastCharacters(const rapidjson::StringBuffer& buffer, size_t count) {
+    std::string_view text(buffer.GetString(), buffer.GetSize());
+    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
+}
+
+// The archive with its one entry, built in memory so it can be written through the safe writer.
+std::string BuildArchive(std::string_view json, std::string& archive) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* archiveSource = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!archiveSource) {
+        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return text;
+    }
+    zip_t* zip = zip_open_from_source(archiveSource, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) {
+        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_source_free(archiveSource);
+        return text;
+    }
+    zip_error_fini(&error);
+    // The archive source must outlive zip_close, which writes into it.
+    zip_source_keep(archiveSource);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> ownedSource(archiveSource, zip_source_free);
+
+    zip_source_t* entry = zip_source_buffer(zip, json.data(), json.size(), 0);
+    zip_int64_t index = entry ? zip_file_add(zip, kArchiveEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        std::string text = fmt::format("Cannot add '{}' to the archive: {}", kArchiveEntryName, zip_strerror(zip));
+        if (entry) zip_source_free(entry);
+        zip_discard(zip);
+        return text;
+    }
+    if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0 ||
+        zip_close(zip) != 0) {
+        std::string text = fmt::format("Cannot build the archive: {}", zip_strerror(zip));
+        zip_discard(zip);
+        return text;
+    }
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(archiveSource, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(archiveSource) != 0)
+        return "Cannot read back the archive built in memory";
+    archive.resize(static_cast<size_t>(stat.size));
+    zip_int64_t read = zip_source_read(archiveSource, archive.data(), stat.size);
+    zip_source_close(archiveSource);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) return "Cannot read back the archive built in memory";
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------------
+
+// Deepest nesting of arrays and objects in `text`, stopping once it passes `limit`. Brackets inside
+// strings do not count.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (c == '}' || c == ']') --depth;
+    }
+    return deepest;
+}
+
+template <unsigned parseFlags>
+std::string ParseText(std::string_view text, rapidjson::Document& document) {
+    if (NestingDepth(text, kMaxDocumentNesting) > kMaxDocumentNesting)
+        return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
+    // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
+    // number read back as the value that was written.
+    document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(),
+                                                                                                     text.size());
+    if (!document.HasParseError()) return {};
+    const char* name = ParseErrorName(document.GetParseError());
+    LOG_INFO("Encountered error loading document: {:s}", name);
+    return fmt::format("{} at offset {}", name, document.GetErrorOffset());
+}
+
+bool LooksGzipped(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
+           static_cast<unsigned char>(bytes[1]) == 0x8b;
+}
+
+bool LooksZlibCompressed(std::string_view bytes) {
+    if (bytes.size() < 2) return false;
+    unsigned first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
+    return (first & 0x0f) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
+}
+
+// Inflates gzip or zlib data into `out`, refusing more than kMaxDocumentBytes.
+std::string Inflate(std::string_view compressed, std::string& out) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return "Cannot start inflating";
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(compressed.size(), UINT32_MAX));
+    out.clear();
+    std::array<char, 64 * 1024> chunk;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) {
+            std::string text = fmt::format("damaged compressed data ({})", stream.msg ? stream.msg : zError(status));
+            inflateEnd(&stream);
+            return text;
+        }
+        out.append(chunk.data(), chunk.size() - stream.avail_out);
+        if (out.size() > kMaxDocumentBytes) {
+            inflateEnd(&stream);
+            return fmt::format("inflates to more than {} bytes", kMaxDocumentBytes);
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            inflateEnd(&stream);
+            return "compressed data ends early";
+        }
+    }
+    inflateEnd(&stream);
+    return {};
+}
+
+// Bytes that are no archive: plain JSON text, or JSON compressed with gzip or zlib.
+std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Document& document) {
+    if (LooksGzipped(bytes) || LooksZlibCompressed(bytes)) {
+        std::string inflated;
+        std::string error = Inflate(bytes, inflated);
+        if (error.empty()) return ParseText<rapidjson::kParseDefaultFlags>(inflated, document);
+        // A plain text can start with two bytes that happen to look like a zlib header.
+        if (LooksGzipped(bytes)) return error;
+    }
+    return ParseText<rapidjson::kParseDefaultFlags>(bytes, document);
+}
+
+// Opens `bytes` as an archive. Returns null and the reason when they are no archive.
+zip_t* OpenArchive(const std::string& bytes, std::string& reason) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!zip) {
+        reason = zip_error_strerror(&error);
+        if (source) zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return zip;
+}
+
+// The data of the archive's first file entry (folders are passed over).
+std::string ReadFirstEntry(zip_t* zip, std::string& data) {
+    zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_uint64_t index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(zip, index, 0);
+        if (!name) return fmt::format("an entry name cannot be read ({})", zip_strerror(zip));
+        std::string_view entryName(name);
+        if (!entryName.empty() && entryName.back() == '/') continue;
+
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return fmt::format("entry '{}' cannot be examined ({})", entryName, zip_strerror(zip));
+        if (stat.size > kMaxDocumentBytes)
+            return fmt::format("entry '{}' is larger than {} bytes", entryName, kMaxDocumentBytes);
+
+        zip_file_t* file = zip_fopen_index(zip, index, 0);
+        if (!file) return fmt::format("entry '{}' cannot be opened ({})", entryName, zip_strerror(zip));
+        data.resize(static_cast<size_t>(stat.size));
+        zip_uint64_t total = 0;
+        zip_int64_t n = 0;
+        while (total < stat.size && (n = zip_fread(file, data.data() + total, stat.size - total)) > 0)
+            total += static_cast<zip_uint64_t>(n);
+        // Reading one byte past the end lets the library check the entry's checksum.
+        char extra;
+        if (n >= 0 && total == stat.size) n = zip_fread(file, &extra, 1);
+        std::string error = n < 0 || total != stat.size
+                                ? fmt::format("entry '{}' is damaged ({})", entryName, zip_file_strerror(file))
+                                : std::string();
+        zip_fclose(file);
+        return error;
+    }
+    return "the archive holds no file";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+bool IsZipPath(std::string_view path) { return path.ends_with(".zip"); }
+
+bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error) {
+    rapidjson::StringBuffer buffer(nullptr, 256);
+    GameJsonWriter writer(buffer);
+    if (!value.Accept(writer)) {
+        error = "Error writing json string. Last json content: " + LastCharacters(buffer, 100);
+        return false;
+    }
+    text.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document) {
+    std::string json, error;
+    if (!WriteCompactJson(document, json, error)) return error;
+    if (!IsZipPath(path)) return WriteFileSafely(path, json);
+
+    std::string archive;
+    if (error = BuildArchive(json, archive); !error.empty()) return error;
+    return WriteFileSafely(path, archive);
+}
+
+std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {
+    std::error_code existsError;
+    if (!std::filesystem::exists(path, existsError)) return {};
+
+    std::string bytes;
+    if (std::string error = ReadFileBytes(path, bytes); !error.empty()) return error;
+
+    if (IsZipPath(path)) {
+        std::string notArchive;
+        if (zip_t* zip = OpenArchive(bytes, notArchive)) {
+            std::string entry;
+            std::string error = ReadFirstEntry(zip, entry);
+            zip_discard(zip);
+            if (error.empty()) error = ParseText<rapidjson::kParseNanAndInfFlag>(entry, document);
+            return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
+        }
+        if (std::string error = ParseUncompressedOrCompressed(bytes, document); !error.empty())
+            return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path, notArchive,
+                               error);
+        return {};
+    }
+    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, document); !error.empty())
+        return fmt::format("Cannot load '{}': {}", path, error);
+    return {};
+}
+
+std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return fmt::format("Cannot open '{}' for reading", path);
+    bytes.clear();
+    std::array<char, 64 * 1024> chunk;
+    while (stream) {
+        stream.read(chunk.data(), chunk.size());
+        bytes.append(chunk.data(), static_cast<size_t>(stream.gcount()));
+        if (bytes.size() > maxBytes) return fmt::format("'{}' is larger than {} bytes", path, maxBytes);
+    }
+    if (stream.bad()) return fmt::format("Cannot read '{}'", path);
+    return {};
+}
+
+std::string ReadFileToString(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) throw std::runtime_error("Failed to open file");
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+const char* ParseErrorName(rapidjson::ParseErrorCode code) {
+    static constexpr const char* names[] = {
+        "kParseErrorNone",
+        "kParseErrorDocumentEmpty",
+        "kParseErrorDocumentRootNotSingular",
+        "kParseErrorValueInvalid",
+        "kParseErrorObjectMissName",
+        "kParseErrorObjectMissColon",
+        "kParseErrorObjectMissCommaOrCurlyBracket",
+        "kParseErrorArrayMissCommaOrSquareBracket",
+        "kParseErrorStringUnicodeEscapeInvalidHex",
+        "kParseErrorStringUnicodeSurrogateInvalid",
+        "kParseErrorStringEscapeInvalid",
+        "kParseErrorStringMissQuotationMark",
+        "kParseErrorStringInvalidEncoding",
+        "kParseErrorNumberTooBig",
+        "kParseErrorNumberMissFraction",
+        "kParseErrorNumberMissExponent",
+        "kParseErrorTermination",
+        "kParseErrorUnspecificSyntaxError",
+    };
+    const int index = static_cast<int>(code);
+    if (index < 0 || index >= static_cast<int>(std::size(names))) return "unknown";
+    return names[index];
+}
+
+} // namespace Process

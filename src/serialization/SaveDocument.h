@@ -1,0 +1,57 @@
+#pragma once
+// JSON documents on disk: saved worlds, the settings file, level files and behaviour trees.
+//
+// The path chooses the form: a path ending in ".zip" (lower case) is a zip archive with the single
+// entry "forest.json"; any other path is a plain JSON text file. Both hold the same compact text.
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Process {
+
+// Deepest nesting of arrays and objects that a document file may hold. Our deepest files stay far
+// below it; deeper text is damage, and refusing it keeps every recursive reader's stack small.
+inline constexpr int kMaxDocumentNesting = 512;
+
+// Largest file, and largest archive entry once inflated, that a document is read from.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t(1) << 30;
+
+// The name of the one entry of a saved archive.
+inline constexpr const char* kArchiveEntryName = "forest.json";
+
+// Whether `path` names an archive: it ends in ".zip", compared case-sensitively.
+bool IsZipPath(std::string_view path);
+
+// Writes `document` to `path` through WriteFileSafely (SafeFileWriter.h): the previous file stays as
+// "<path>.backup", missing folders are created. Returns an empty text once the whole document is on
+// disk; otherwise the reason, and the file at `path` is unchanged. The document is only read, so it may
+// be written on a worker thread as long as nobody changes it meanwhile.
+std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document);
+
+// Reads the file at `path` into `document`. A missing path returns an empty text and leaves the document
+// as it is. A file that cannot be read, a damaged archive, text that is not JSON or nests deeper than
+// kMaxDocumentNesting returns a text naming the problem, and the document's root keeps its previous
+// value. An archive whose content is not an archive after all (plain JSON, or JSON compressed with
+// gzip or zlib, under a ".zip" name) is read as such.
+std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document);
+
+// The compact text that SaveDocumentToFile writes for `value`. Each number that is exactly a float is
+// written as the shortest text that reads back as the same float ("0.1", "2.0"), every other double as
+// its own shortest text; a NaN or infinity is written as 0 with a logged warning naming its key.
+// Returns false and leaves the reason in `error` when the writer refuses the value.
+bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error);
+
+// The whole file as bytes, unchanged. Raises std::runtime_error("Failed to open file") when the file
+// cannot be opened.
+std::string ReadFileToString(const std::string& path);
+
+// Reads at most `maxBytes` of the file at `path` into `bytes`. Returns an empty text on success,
+// otherwise the reason (a larger file is refused rather than cut).
+std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes = kMaxDocumentBytes);
+
+// The name of a parse error code ("kParseErrorObjectMissName"), "unknown" for a code without one.
+const char* ParseErrorName(rapidjson::ParseErrorCode code);
+
+} // namespace Process
