@@ -42,27 +42,25 @@ void BM_TerrainHeight(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainHeight);
 
-void BM_PathPointAtX(benchmark::State& state) {
+// Runs a query at x positions walking along a ground-like path of state.range(0) key frames.
+template <typename Query> void WalkAlongGround(benchmark::State& state, Query query) {
     const Path path = GroundLikePath(static_cast<int>(state.range(0)));
     const float width = static_cast<float>(state.range(0) - 1) * 200.0f;
     float x = 0.0f;
     for (auto _ : state) {
         x += 37.0f;
         if (x > width) x -= width;
-        benchmark::DoNotOptimize(path.pointAtX(x));
+        benchmark::DoNotOptimize(query(path, x));
     }
+}
+
+void BM_PathPointAtX(benchmark::State& state) {
+    WalkAlongGround(state, [](const Path& path, float x) { return path.pointAtX(x); });
 }
 BENCHMARK(BM_PathPointAtX)->Arg(50)->Arg(500);
 
 void BM_PathClosestPointNearX(benchmark::State& state) {
-    const Path path = GroundLikePath(static_cast<int>(state.range(0)));
-    const float width = static_cast<float>(state.range(0) - 1) * 200.0f;
-    float x = 0.0f;
-    for (auto _ : state) {
-        x += 37.0f;
-        if (x > width) x -= width;
-        benchmark::DoNotOptimize(path.closestPointNearX(vec2(x, -30.0f)));
-    }
+    WalkAlongGround(state, [](const Path& path, float x) { return path.closestPointNearX(vec2(x, -30.0f)); });
 }
 BENCHMARK(BM_PathClosestPointNearX)->Arg(50)->Arg(500);
 

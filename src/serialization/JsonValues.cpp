@@ -55,6 +55,9 @@ double FloatAsShortestDouble(float value) {
     const auto written = std::to_chars(text, text + sizeof(text), value);
     double result = static_cast<double>(value);
     std::from_chars(text, written.ptr, result);
+    // Read back as a double first and then narrowed, the short text lands on another float for a
+    // handful of values (two of all floats); those keep their exact, longer form.
+    if (static_cast<float>(result) != value) return static_cast<double>(value);
     return result;
 }
 
