@@ -24,13 +24,15 @@ Path GroundLikePath(int keyFrames) {
 
 void BM_SimplexNoise1D(benchmark::State& state) {
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(SimplexNoise1D(x += 0.013f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SimplexNoise1D(x += 0.013f));
 }
 BENCHMARK(BM_SimplexNoise1D);
 
 void BM_SimplexNoise3D(benchmark::State& state) {
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(SimplexNoise3D(x += 0.013f, 0.5f, 1.7f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SimplexNoise3D(x += 0.013f, 0.5f, 1.7f));
 }
 BENCHMARK(BM_SimplexNoise3D);
 
@@ -38,7 +40,8 @@ void BM_TerrainHeight(benchmark::State& state) {
     GroundNoise terrain;
     terrain.noiseFunctions.resize(4);
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(terrain.heightAt(x += 3.0f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(terrain.heightAt(x += 3.0f));
 }
 BENCHMARK(BM_TerrainHeight);
 
@@ -66,7 +69,8 @@ BENCHMARK(BM_PathClosestPointNearX)->Arg(50)->Arg(500);
 
 void BM_PathRebuild(benchmark::State& state) {
     const Path path = GroundLikePath(static_cast<int>(state.range(0)));
-    for (auto _ : state) path.rebuild();
+    for (auto _ : state)
+        path.rebuild();
 }
 BENCHMARK(BM_PathRebuild)->Arg(50);
 
@@ -75,8 +79,10 @@ void BM_IndexedParameterLookup(benchmark::State& state) {
     ParameterSet set;
     set.createMissing = true;
     set.useNameIndex = true;
-    for (int i = 0; i < 2000; ++i) set.getFloat("animals.kind" + std::to_string(i) + ".speed", 1.0f);
-    for (auto _ : state) benchmark::DoNotOptimize(set.getFloat("animals.kind1234.speed", 1.0f));
+    for (int i = 0; i < 2000; ++i)
+        set.getFloat("animals.kind" + std::to_string(i) + ".speed", 1.0f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.getFloat("animals.kind1234.speed", 1.0f));
 }
 BENCHMARK(BM_IndexedParameterLookup);
 

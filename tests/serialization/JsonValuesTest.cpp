@@ -10,7 +10,9 @@ using namespace Process;
 
 namespace {
 
-std::string TextOf(const JsonValue& value) { return JsonToText(value); }
+std::string TextOf(const JsonValue& value) {
+    return JsonToText(value);
+}
 
 float FloatFromText(const std::string& text) {
     rapidjson::Document document;
