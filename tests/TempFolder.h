@@ -10,7 +10,7 @@
 namespace Process::Testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wildmere-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -27,7 +27,7 @@ public:
     // A path inside the folder.
     std::string operator/(const std::string& name) const { return _path + "/" + name; }
 
-private:
+  private:
     std::string _path;
 };
 

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SystemError(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string SystemError(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
 
 // Closes the descriptor on every way out.
 struct FileDescriptor {
@@ -77,9 +79,9 @@ std::string KeepBackup(const std::string& path) {
     const std::string backupTemporary = backup + std::string(kTemporaryFileSuffix);
     std::error_code error;
     fs::copy_file(path, backupTemporary, fs::copy_options::overwrite_existing, error);
-    std::string problem = error ? fmt::format("Cannot copy '{}' to '{}': {}", path, backupTemporary,
-                                              error.message())
-                                : SyncFile(backupTemporary);
+    std::string problem =
+        error ? fmt::format("Cannot copy '{}' to '{}': {}", path, backupTemporary, error.message())
+              : SyncFile(backupTemporary);
     if (problem.empty() && ::rename(backupTemporary.c_str(), backup.c_str()) != 0)
         problem = fmt::format("Cannot rename '{}' to '{}': {}", backupTemporary, backup, SystemError(errno));
     if (!problem.empty()) ::unlink(backupTemporary.c_str());
@@ -92,7 +94,8 @@ std::string ParentFolderOf(const std::string& path) {
     size_t separator = path.find_last_of("/\\");
     if (separator == std::string::npos) return {};
     size_t end = separator;
-    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\')) --end;
+    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
     if (end == 0) return path.substr(0, 1); // the root
     return path.substr(0, end);
 }
@@ -140,7 +143,8 @@ std::string WriteFileSafely(const std::string& path, std::string_view bytes) {
     }
 
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string error = fmt::format("Cannot rename '{}' to '{}': {}", temporary, path, SystemError(errno));
+        std::string error =
+            fmt::format("Cannot rename '{}' to '{}': {}", temporary, path, SystemError(errno));
         ::unlink(temporary.c_str());
         return error;
     }

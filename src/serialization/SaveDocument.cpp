@@ -34,7 +34,7 @@ namespace {
 class GameJsonWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
     using Base = rapidjson::Writer<rapidjson::StringBuffer>;
 
-public:
+  public:
     explicit GameJsonWriter(rapidjson::StringBuffer& buffer) : Base(buffer) {}
 
     bool Key(const Ch* text, rapidjson::SizeType length, bool copy = false) {
@@ -63,10 +63,11 @@ public:
             *end.ptr++ = '.';
             *end.ptr++ = '0';
         }
-        return Base::RawValue(text.data(), static_cast<size_t>(end.ptr - text.data()), rapidjson::kNumberType);
+        return Base::RawValue(text.data(), static_cast<size_t>(end.ptr - text.data()),
+                              rapidjson::kNumberType);
     }
 
-private:
+  private:
     std::string_view _lastKey;
 };
 
@@ -98,9 +99,11 @@ std::string BuildArchive(std::string_view json, std::string& archive) {
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> ownedSource(archiveSource, zip_source_free);
 
     zip_source_t* entry = zip_source_buffer(zip, json.data(), json.size(), 0);
-    zip_int64_t index = entry ? zip_file_add(zip, kArchiveEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    zip_int64_t index =
+        entry ? zip_file_add(zip, kArchiveEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
-        std::string text = fmt::format("Cannot add '{}' to the archive: {}", kArchiveEntryName, zip_strerror(zip));
+        std::string text =
+            fmt::format("Cannot add '{}' to the archive: {}", kArchiveEntryName, zip_strerror(zip));
         if (entry) zip_source_free(entry);
         zip_discard(zip);
         return text;
@@ -120,9 +123,32 @@ std::string BuildArchive(std::string_view json, std::string& archive) {
     archive.resize(static_cast<size_t>(stat.size));
     zip_int64_t read = zip_source_read(archiveSource, archive.data(), stat.size);
     zip_source_close(archiveSource);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) return "Cannot read back the archive built in memory";
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+        return "Cannot read back the archive built in memory";
     return {};
 }
+
+// Passes a value's events on to a document, asking it to copy every text.
+struct CopyingHandler {
+    rapidjson::Document& document;
+    using Ch = char;
+    using SizeType = rapidjson::SizeType;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const Ch* text, SizeType length, bool) { return document.RawNumber(text, length, true); }
+    bool String(const Ch* text, SizeType length, bool) { return document.String(text, length, true); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const Ch* text, SizeType length, bool) { return document.Key(text, length, true); }
+    bool EndObject(SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(SizeType count) { return document.EndArray(count); }
+};
 
 // ---------------------------------------------------------------------------------------------------
 // Reading
@@ -137,27 +163,30 @@ int NestingDepth(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '{' || c == '[') {
             deepest = std::max(deepest, ++depth);
             if (deepest > limit) break;
-        } else if (c == '}' || c == ']') --depth;
+        } else if (c == '}' || c == ']')
+            --depth;
     }
     return deepest;
 }
 
-template <unsigned parseFlags>
-std::string ParseText(std::string_view text, rapidjson::Document& document) {
+template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
     if (NestingDepth(text, kMaxDocumentNesting) > kMaxDocumentNesting)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
     // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
     // number read back as the value that was written.
-    document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(),
-                                                                                                     text.size());
+    document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
+        text.data(), text.size());
     if (!document.HasParseError()) return {};
     const char* name = ParseErrorName(document.GetParseError());
     LOG_INFO("Encountered error loading document: {:s}", name);
@@ -189,7 +218,8 @@ std::string Inflate(std::string_view compressed, std::string& out) {
         stream.avail_out = static_cast<uInt>(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) {
-            std::string text = fmt::format("damaged compressed data ({})", stream.msg ? stream.msg : zError(status));
+            std::string text =
+                fmt::format("damaged compressed data ({})", stream.msg ? stream.msg : zError(status));
             inflateEnd(&stream);
             return text;
         }
@@ -260,9 +290,9 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
         // Reading one byte past the end lets the library check the entry's checksum.
         char extra;
         if (n >= 0 && total == stat.size) n = zip_fread(file, &extra, 1);
-        std::string error = n < 0 || total != stat.size
-                                ? fmt::format("entry '{}' is damaged ({})", entryName, zip_file_strerror(file))
-                                : std::string();
+        std::string error = n < 0 || total != stat.size ? fmt::format("entry '{}' is damaged ({})", entryName,
+                                                                      zip_file_strerror(file))
+                                                        : std::string();
         zip_fclose(file);
         return error;
     }
@@ -273,7 +303,19 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
 
 // ---------------------------------------------------------------------------------------------------
 
-bool IsZipPath(std::string_view path) { return path.ends_with(".zip"); }
+bool IsZipPath(std::string_view path) {
+    return path.ends_with(".zip");
+}
+
+rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value) {
+    rapidjson::Document copy;
+    auto generator = [&value](rapidjson::Document& document) {
+        CopyingHandler handler{document};
+        return value.Accept(handler);
+    };
+    copy.Populate(generator);
+    return copy;
+}
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error) {
     rapidjson::StringBuffer buffer(nullptr, 256);
@@ -313,8 +355,8 @@ std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& d
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
         }
         if (std::string error = ParseUncompressedOrCompressed(bytes, document); !error.empty())
-            return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path, notArchive,
-                               error);
+            return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path,
+                               notArchive, error);
         return {};
     }
     if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, document); !error.empty())

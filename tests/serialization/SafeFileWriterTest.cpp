@@ -34,7 +34,7 @@ TEST(SafeFileWriter, EachWriteKeepsThePreviousFileAsBackupAndLeavesNoTemporaryFi
 
 // Lowers the largest file this process may write, so a write fails part-way as on a full disk.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &_previous);
         _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -47,7 +47,7 @@ public:
         std::signal(SIGXFSZ, _previousHandler);
     }
 
-private:
+  private:
     rlimit _previous{};
     void (*_previousHandler)(int) = nullptr;
 };
@@ -107,11 +107,12 @@ TEST(SafeFileWriter, ParentFolderRecognisesBothSeparatorsAndKeepsTheRoot) {
         const char* folder;
     };
     const Case cases[] = {
-        {"a/b/c.json", "a/b"},  {"a\\b\\c.json", "a\\b"}, {"a//c.json", "a"},
-        {"/c.json", "/"},       {"c.json", ""},           {"", ""},
-        {"a/b/", "a/b"},        {"a\\b/c.json", "a\\b"},
+        {"a/b/c.json", "a/b"}, {"a\\b\\c.json", "a\\b"}, {"a//c.json", "a"},
+        {"/c.json", "/"},      {"c.json", ""},           {"", ""},
+        {"a/b/", "a/b"},       {"a\\b/c.json", "a\\b"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParentFolderOf(c.path), c.folder) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParentFolderOf(c.path), c.folder) << c.path;
 }
 
 } // namespace

@@ -48,7 +48,8 @@ rapidjson::Document SampleWorld() {
     world.AddMember("paused", true, allocator);
     world.AddMember("nothing", rapidjson::Value(), allocator);
     rapidjson::Value points(rapidjson::kArrayType);
-    for (float x : {0.5f, -2.0f, 3.14159274f, 12345.678f}) points.PushBack(static_cast<double>(x), allocator);
+    for (float x : {0.5f, -2.0f, 3.14159274f, 12345.678f})
+        points.PushBack(static_cast<double>(x), allocator);
     world.AddMember("points", points, allocator);
     document.AddMember("world", world, allocator);
     return document;
@@ -69,13 +70,15 @@ rapidjson::Document SampleWorld() {
         for (auto& member : expected.GetObject()) {
             std::string key = member.name.GetString();
             if (!actual.HasMember(key)) return ::testing::AssertionFailure() << where << ": no " << key;
-            if (auto result = SameAsRead(member.value, actual[key], where + "." + key); !result) return result;
+            if (auto result = SameAsRead(member.value, actual[key], where + "." + key); !result)
+                return result;
         }
         return ::testing::AssertionSuccess();
     }
     if (expected.IsArray() && actual.IsArray() && expected.Size() == actual.Size()) {
         for (rapidjson::SizeType i = 0; i < expected.Size(); ++i)
-            if (auto result = SameAsRead(expected[i], actual[i], where + "[" + std::to_string(i) + "]"); !result)
+            if (auto result = SameAsRead(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+                !result)
                 return result;
         return ::testing::AssertionSuccess();
     }
@@ -139,9 +142,16 @@ TEST(SaveDocument, NumbersAreWrittenAsTheShortestTextThatReadsBackExactly) {
         const char* text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},           {2.0f, "2.0"},          {1e-6f, "1e-06"},  {-0.0, "-0.0"},
-        {0.0, "0.0"},            {12345.678f, "12345.678"}, {0.1, "0.1"},   {16777217.0, "16777217.0"},
-        {1.0 / 3.0, "0.3333333333333333"}, {1e300, "1e+300"},
+        {0.1f, "0.1"},
+        {2.0f, "2.0"},
+        {1e-6f, "1e-06"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {12345.678f, "12345.678"},
+        {0.1, "0.1"},
+        {16777217.0, "16777217.0"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e300, "1e+300"},
     };
     for (const Case& c : cases) {
         rapidjson::Value value(c.value);
@@ -189,7 +199,8 @@ TEST(SaveDocument, ANonFiniteNumberIsWrittenAsZeroAndTheSaveStillSucceeds) {
 }
 
 TEST(SaveDocument, OnlyALowerCaseZipEndingMakesAnArchive) {
-    for (const char* path : {"forest.zip", "my.old.forest.zip", "a.zip", ".zip"}) EXPECT_TRUE(IsZipPath(path)) << path;
+    for (const char* path : {"forest.zip", "my.old.forest.zip", "a.zip", ".zip"})
+        EXPECT_TRUE(IsZipPath(path)) << path;
     for (const char* path : {"forest.ZIP", "forest.zip.backup", "zip", "", "forest.json"})
         EXPECT_FALSE(IsZipPath(path)) << path;
 }
@@ -256,7 +267,8 @@ TEST(SaveDocument, DamagedFilesGiveAnErrorTextAndLeaveTheDocumentAsItWas) {
     const std::string archive = ValidArchiveBytes(folder);
     std::string flipped = archive;
     // The entry's deflated data starts after the 30-byte local header and the 11-byte name.
-    for (size_t i = 45; i < 60; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
+    for (size_t i = 45; i < 60; ++i)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
 
     struct Case {
         const char* what;
@@ -266,7 +278,8 @@ TEST(SaveDocument, DamagedFilesGiveAnErrorTextAndLeaveTheDocumentAsItWas) {
     };
     const Case cases[] = {
         {"truncated archive", "forest.zip", archive.substr(0, archive.size() / 2), "no archive"},
-        {"archive cut before its last byte", "forest.zip", archive.substr(0, archive.size() - 1), "no archive"},
+        {"archive cut before its last byte", "forest.zip", archive.substr(0, archive.size() - 1),
+         "no archive"},
         {"archive with damaged entry data", "forest.zip", flipped, "forest.zip"},
         {"binary junk under a zip name", "forest.zip", std::string("\x01\x02\xff\xfe junk", 9), "no JSON"},
         {"text that is no JSON", "forest.json", "hello forest", "kParseErrorValueInvalid"},
@@ -277,17 +290,19 @@ TEST(SaveDocument, DamagedFilesGiveAnErrorTextAndLeaveTheDocumentAsItWas) {
         {"NaN in a plain file", "plain.json", R"({"t": NaN})", "kParseErrorValueInvalid"},
         {"deep nesting", "deep.json", std::string(100000, '[') + std::string(100000, ']'), "nest deeper"},
         {"deep nesting in an archive", "deep.zip",
-         ArchiveWith(folder, [](zip_t* zip) {
-             static const std::string deep = std::string(5000, '[') + std::string(5000, ']');
-             AddEntry(zip, "forest.json", deep.c_str());
-         }),
+         ArchiveWith(folder,
+                     [](zip_t* zip) {
+                         static const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+                         AddEntry(zip, "forest.json", deep.c_str());
+                     }),
          "nest deeper"},
         {"lone brace in an archive", "brace.zip",
-         ArchiveWith(folder, [](zip_t* zip) { AddEntry(zip, "forest.json", "{"); }), "kParseErrorObjectMissName"},
+         ArchiveWith(folder, [](zip_t* zip) { AddEntry(zip, "forest.json", "{"); }),
+         "kParseErrorObjectMissName"},
         {"archive holding only a folder", "folder.zip",
          ArchiveWith(folder, [](zip_t* zip) { zip_dir_add(zip, "forest", 0); }), "holds no file"},
-        {"truncated gzip under a zip name", "gzip.zip", Compressed(R"({"world":{"t":1.5}})", 31).substr(0, 12),
-         "compressed data"},
+        {"truncated gzip under a zip name", "gzip.zip",
+         Compressed(R"({"world":{"t":1.5}})", 31).substr(0, 12), "compressed data"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.fileName;
@@ -314,6 +329,23 @@ TEST(SaveDocument, SavingIntoAFileThatStandsWhereTheFolderShouldBeIsAnError) {
     rapidjson::Document document = SampleWorld();
     EXPECT_NE(SaveDocumentToFile(folder / "freeplay_forests/wood.zip", document), "");
     EXPECT_EQ(ReadTextFile(folder / "freeplay_forests"), "a file");
+}
+
+TEST(SaveDocument, AnOwningCopyKeepsItsTextsWhenTheOriginalsChange) {
+    std::string forestName = "Mossy Hollow";
+    std::string key = "name";
+    rapidjson::Document original(rapidjson::kObjectType);
+    original.AddMember(rapidjson::StringRef(key.c_str()), rapidjson::StringRef(forestName.c_str()),
+                       original.GetAllocator());
+    rapidjson::Value list(rapidjson::kArrayType);
+    list.PushBack(rapidjson::StringRef(forestName.c_str()), original.GetAllocator());
+    list.PushBack(0.25, original.GetAllocator());
+    original.AddMember("list", list, original.GetAllocator());
+
+    rapidjson::Document copy = CopyDocumentOwningStrings(original);
+    forestName.replace(0, forestName.size(), "Burnt Stump!");
+    key.replace(0, key.size(), "nope");
+    EXPECT_EQ(CompactText(copy), R"({"name":"Mossy Hollow","list":["Mossy Hollow",0.25]})");
 }
 
 TEST(SaveDocument, ReadFileToStringKeepsEveryByteAndRaisesForAMissingFile) {
