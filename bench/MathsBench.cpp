@@ -24,13 +24,15 @@ Path GroundLikePath(int keyFrames) {
 
 void BM_SimplexNoise1D(benchmark::State& state) {
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(SimplexNoise1D(x += 0.013f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SimplexNoise1D(x += 0.013f));
 }
 BENCHMARK(BM_SimplexNoise1D);
 
 void BM_SimplexNoise3D(benchmark::State& state) {
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(SimplexNoise3D(x += 0.013f, 0.5f, 1.7f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SimplexNoise3D(x += 0.013f, 0.5f, 1.7f));
 }
 BENCHMARK(BM_SimplexNoise3D);
 
@@ -38,37 +40,37 @@ void BM_TerrainHeight(benchmark::State& state) {
     GroundNoise terrain;
     terrain.noiseFunctions.resize(4);
     float x = 0.0f;
-    for (auto _ : state) benchmark::DoNotOptimize(terrain.heightAt(x += 3.0f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(terrain.heightAt(x += 3.0f));
 }
 BENCHMARK(BM_TerrainHeight);
 
-void BM_PathPointAtX(benchmark::State& state) {
+// Runs a query at x positions walking along a ground-like path of state.range(0) key frames.
+template <typename Query> void WalkAlongGround(benchmark::State& state, Query query) {
     const Path path = GroundLikePath(static_cast<int>(state.range(0)));
     const float width = static_cast<float>(state.range(0) - 1) * 200.0f;
     float x = 0.0f;
     for (auto _ : state) {
         x += 37.0f;
         if (x > width) x -= width;
-        benchmark::DoNotOptimize(path.pointAtX(x));
+        benchmark::DoNotOptimize(query(path, x));
     }
+}
+
+void BM_PathPointAtX(benchmark::State& state) {
+    WalkAlongGround(state, [](const Path& path, float x) { return path.pointAtX(x); });
 }
 BENCHMARK(BM_PathPointAtX)->Arg(50)->Arg(500);
 
 void BM_PathClosestPointNearX(benchmark::State& state) {
-    const Path path = GroundLikePath(static_cast<int>(state.range(0)));
-    const float width = static_cast<float>(state.range(0) - 1) * 200.0f;
-    float x = 0.0f;
-    for (auto _ : state) {
-        x += 37.0f;
-        if (x > width) x -= width;
-        benchmark::DoNotOptimize(path.closestPointNearX(vec2(x, -30.0f)));
-    }
+    WalkAlongGround(state, [](const Path& path, float x) { return path.closestPointNearX(vec2(x, -30.0f)); });
 }
 BENCHMARK(BM_PathClosestPointNearX)->Arg(50)->Arg(500);
 
 void BM_PathRebuild(benchmark::State& state) {
     const Path path = GroundLikePath(static_cast<int>(state.range(0)));
-    for (auto _ : state) path.rebuild();
+    for (auto _ : state)
+        path.rebuild();
 }
 BENCHMARK(BM_PathRebuild)->Arg(50);
 
@@ -77,8 +79,10 @@ void BM_IndexedParameterLookup(benchmark::State& state) {
     ParameterSet set;
     set.createMissing = true;
     set.useNameIndex = true;
-    for (int i = 0; i < 2000; ++i) set.getFloat("animals.kind" + std::to_string(i) + ".speed", 1.0f);
-    for (auto _ : state) benchmark::DoNotOptimize(set.getFloat("animals.kind1234.speed", 1.0f));
+    for (int i = 0; i < 2000; ++i)
+        set.getFloat("animals.kind" + std::to_string(i) + ".speed", 1.0f);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.getFloat("animals.kind1234.speed", 1.0f));
 }
 BENCHMARK(BM_IndexedParameterLookup);
 

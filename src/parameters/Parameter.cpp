@@ -28,7 +28,8 @@ int ParameterComponentCount(ParameterType type) {
 }
 
 bool Parameter::hasKeyFrameVectors() const {
-    return std::any_of(keyFrames.begin(), keyFrames.end(), [](const KeyFrameList& list) { return !list.empty(); });
+    return std::any_of(keyFrames.begin(), keyFrames.end(),
+                       [](const KeyFrameList& list) { return !list.empty(); });
 }
 
 float Parameter::evaluateComponent(float input, int i) const {
@@ -81,13 +82,14 @@ void Parameter::evaluateKeyFrames(float input) {
 bool Parameter::sameContent(const Parameter& o) const {
     if (name != o.name || type != o.type) return false;
     for (int i = 0; i < ParameterComponentCount(type); ++i) {
-        if (numericValue[i] != o.numericValue[i] || minValue[i] != o.minValue[i] || maxValue[i] != o.maxValue[i]) {
+        if (numericValue[i] != o.numericValue[i] || minValue[i] != o.minValue[i] ||
+            maxValue[i] != o.maxValue[i]) {
             return false;
         }
     }
-    return stringValue == o.stringValue && enumValue == o.enumValue &&
-           keyFrames == o.keyFrames && keyFramesArePerComponent == o.keyFramesArePerComponent &&
-           isConstant == o.isConstant && isCode == o.isCode && pathYIsUp == o.pathYIsUp &&
+    return stringValue == o.stringValue && enumValue == o.enumValue && keyFrames == o.keyFrames &&
+           keyFramesArePerComponent == o.keyFramesArePerComponent && isConstant == o.isConstant &&
+           isCode == o.isCode && pathYIsUp == o.pathYIsUp &&
            previewUnderPathAlpha == o.previewUnderPathAlpha && errorIndex == o.errorIndex &&
            errorLength == o.errorLength;
 }

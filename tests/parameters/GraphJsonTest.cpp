@@ -110,7 +110,8 @@ const char* kRichDocument = R"({
 
 TEST(GraphDocument, OlderPixelFormIsConvertedToFrames) {
     const char* node = R"({"name": "Output", "type": "Output", "position": [600, 40], "size": [300, 70]})";
-    const Graph older = Parse(std::string(R"({"offset": [100, 10], "duration": 10, "nodes": [)") + node + "]}");
+    const Graph older =
+        Parse(std::string(R"({"offset": [100, 10], "duration": 10, "nodes": [)") + node + "]}");
     EXPECT_EQ(older.pixelsPerSecond, 30.0f);
     ASSERT_EQ(older.nodes.size(), 1u);
     EXPECT_EQ(older.nodes[0].size, vec2(600, 32));
@@ -120,7 +121,8 @@ TEST(GraphDocument, OlderPixelFormIsConvertedToFrames) {
     EXPECT_EQ(older.outputNodeIndex, 0);
 
     const Graph current =
-        Parse(std::string(R"({"offset": [100, 10], "duration": 10, "pixelsPerSecond": 30, "nodes": [)") + node + "]}");
+        Parse(std::string(R"({"offset": [100, 10], "duration": 10, "pixelsPerSecond": 30, "nodes": [)") +
+              node + "]}");
     EXPECT_EQ(current.nodes[0].size, vec2(300, 32));
     EXPECT_EQ(current.nodes[0].position, vec2(0, 0));
     EXPECT_EQ(current.offset, vec2(400, 50));
@@ -202,8 +204,8 @@ TEST(GraphDocument, ParameterValuesAndKeyFramesByType) {
               vec4(0.1f, 0.2f, 0.3f, 0.0f));
 
     const char* curve = R"({"value": [0, 1], "inDir": [0, 0], "outDir": [0, 0]})";
-    const Parameter three = ParseParameter(std::string(R"({"type": "Float2", "keyFrameVectors": [[)") + curve +
-                                           "], [], [" + curve + "]]}");
+    const Parameter three = ParseParameter(std::string(R"({"type": "Float2", "keyFrameVectors": [[)") +
+                                           curve + "], [], [" + curve + "]]}");
     EXPECT_EQ(three.keyFrames.size(), 3u);
     const auto threeJson = ParameterJson(three);
     EXPECT_FALSE(threeJson.HasMember("keyFrames"));
@@ -217,8 +219,8 @@ TEST(GraphDocument, ParameterValuesAndKeyFramesByType) {
     EXPECT_EQ(twoJson["keyFrameVectors"][1].Size(), 0u);
 
     // Without key frames the path flags are not read.
-    const Parameter bare =
-        ParseParameter(R"({"type": "Float2", "keyFrames": [], "pathYIsUp": true, "keyFramesArePerComponent": true})");
+    const Parameter bare = ParseParameter(
+        R"({"type": "Float2", "keyFrames": [], "pathYIsUp": true, "keyFramesArePerComponent": true})");
     EXPECT_FALSE(bare.pathYIsUp);
     EXPECT_FALSE(bare.keyFramesArePerComponent);
     EXPECT_FALSE(ParameterJson(bare).HasMember("pathYIsUp"));
@@ -226,12 +228,14 @@ TEST(GraphDocument, ParameterValuesAndKeyFramesByType) {
     // Key frames on a type that has none are ignored; colour types read stops.
     EXPECT_FALSE(ParseParameter(std::string(R"({"type": "Float3", "keyFrames": [)") + curve + "]}")
                      .hasKeyFrameVectors());
-    const Parameter sky = ParseParameter(R"({"type": "Color4", "keyFrames": [{"color": [1, 0, 0, 1], "x": 0.5}, {}]})");
+    const Parameter sky =
+        ParseParameter(R"({"type": "Color4", "keyFrames": [{"color": [1, 0, 0, 1], "x": 0.5}, {}]})");
     ASSERT_EQ(sky.keyFrames[0].stops.size(), 2u);
     EXPECT_EQ(sky.keyFrames[0].stops[0], (ColorStop{vec4(1, 0, 0, 1), 0.5f}));
     EXPECT_EQ(sky.keyFrames[0].stops[1], ColorStop{});
 
-    const Parameter text = ParseParameter(R"({"type": "String", "value": "a = 1", "isCode": true, "minValue": 3})");
+    const Parameter text =
+        ParseParameter(R"({"type": "String", "value": "a = 1", "isCode": true, "minValue": 3})");
     const auto textJson = ParameterJson(text);
     EXPECT_TRUE(textJson["isCode"].GetBool());
     EXPECT_FALSE(textJson.HasMember("minValue"));

@@ -106,7 +106,7 @@ TEST(GraphTools, AutoConnectPicksTheLowestCoveringNodeElseTheNearest) {
     Graph covering = WithTarget();
     covering.nodes.push_back(NodeAt(50, 10, 100));
     covering.nodes.push_back(NodeAt(60, 50, 100));
-    covering.nodes.push_back(NodeAt(50, 200, 100)); // same height as the target: never
+    covering.nodes.push_back(NodeAt(50, 200, 100));   // same height as the target: never
     covering.nodes.push_back(NodeAt(50, 90, 100, 2)); // two outputs: never
     covering.autoConnectInput(0);
     EXPECT_EQ(covering.nodes[0].inputs[0].nodeI, 2);
@@ -136,9 +136,11 @@ TEST(GraphTools, AutoConnectPicksTheLowestCoveringNodeElseTheNearest) {
 
 TEST(GraphTools, VisitingGoesDepthFirstInNodeOrder) {
     Graph document;
-    for (const char* name : {"1", "2", "3"}) document.nodes.emplace_back().name = name;
+    for (const char* name : {"1", "2", "3"})
+        document.nodes.emplace_back().name = name;
     Graph child;
-    for (const char* name : {"2a", "2b", "2c"}) child.nodes.emplace_back().name = name;
+    for (const char* name : {"2a", "2b", "2c"})
+        child.nodes.emplace_back().name = name;
     document.nodes[1].childGraphs.push_back(child);
 
     std::string order;

@@ -6,7 +6,9 @@ using namespace Process;
 
 namespace {
 
-KeyFrame Key(float x, float y) { return KeyFrame{vec2(x, y), vec2(0.0f), vec2(0.0f)}; }
+KeyFrame Key(float x, float y) {
+    return KeyFrame{vec2(x, y), vec2(0.0f), vec2(0.0f)};
+}
 
 } // namespace
 

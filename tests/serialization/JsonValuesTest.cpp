@@ -10,7 +10,9 @@ using namespace Process;
 
 namespace {
 
-std::string TextOf(const JsonValue& value) { return JsonToText(value); }
+std::string TextOf(const JsonValue& value) {
+    return JsonToText(value);
+}
 
 float FloatFromText(const std::string& text) {
     rapidjson::Document document;
@@ -36,6 +38,12 @@ TEST(JsonValues, FloatsAreWrittenShortAndReadBackExactly) {
         std::memcpy(&f, &bits, sizeof f);
         if (!std::isfinite(f)) continue;
         ASSERT_EQ(FloatFromText(TextOf(FloatToJSON(f))), f) << bits;
+    }
+    // Values whose shortest text narrows to a neighbour when read as a double first.
+    for (uint32_t hard : {0x15ae43fdu, 0x95ae43fdu}) {
+        float f;
+        std::memcpy(&f, &hard, sizeof f);
+        EXPECT_EQ(FloatFromText(TextOf(FloatToJSON(f))), f);
     }
     for (float f : {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
                     std::numeric_limits<float>::min(), -0.0f, 16777217.0f, 3.4028235e38f}) {
