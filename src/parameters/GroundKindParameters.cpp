@@ -27,7 +27,9 @@ void StoneParameters::load(ParameterSet& set, const std::string& prefix) {
     color = set.getGradient(prefix + "color");
 }
 
-GroundwaterParameters::GroundwaterParameters() { info.type = EntityType::Groundwater; }
+GroundwaterParameters::GroundwaterParameters() {
+    info.type = EntityType::Groundwater;
+}
 
 // The pocket's description is not read from the document, only its shape and colour.
 void GroundwaterParameters::load(ParameterSet& set, const std::string& prefix) {
@@ -50,7 +52,9 @@ WaterBodyParameters::WaterBodyParameters() {
     info.plantsAsSeed = false;
 }
 
-FireParameters::FireParameters() { info.type = EntityType::Fire; }
+FireParameters::FireParameters() {
+    info.type = EntityType::Fire;
+}
 
 // Starting a fire always costs the same, whatever the document says.
 void FireParameters::load(ParameterSet&, const std::string&) {
@@ -58,7 +62,9 @@ void FireParameters::load(ParameterSet&, const std::string&) {
     info.fixedCost = true;
 }
 
-LightningParameters::LightningParameters() { info.type = EntityType::Lightning; }
+LightningParameters::LightningParameters() {
+    info.type = EntityType::Lightning;
+}
 
 // Its description is not read from the document.
 void LightningParameters::load(ParameterSet&, const std::string&) {}

@@ -14,11 +14,11 @@ namespace Process {
 namespace {
 
 class ShippedParameters : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         uint64_t nodeIds = 1;
-        const std::string error =
-            LoadParameterDocument(std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds, document);
+        const std::string error = LoadParameterDocument(
+            std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds, document);
         ASSERT_EQ(error, "");
         ASSERT_FALSE(document.nodes.empty());
         ParameterSet& set = document.nodes.back();
@@ -36,20 +36,23 @@ protected:
 };
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST_F(ShippedParameters, HoldsEveryKeyTheGameReads) {
     std::vector<std::string> added;
-    for (size_t i = keyCountAsShipped; i < set().parameters.size(); ++i) added.push_back(set().parameters[i].name);
+    for (size_t i = keyCountAsShipped; i < set().parameters.size(); ++i)
+        added.push_back(set().parameters[i].name);
     EXPECT_TRUE(added.empty()) << "missing from assets/tree_game.json, first: " << added.front();
 }
 
 // Every value is set to something real. Zero is allowed only where it means something: a shape or
 // species index, no leaf fall (evergreens), no height bias (conifers' pyramid crowns).
 TEST_F(ShippedParameters, LeavesNoValueAtZero) {
-    const std::vector<std::string> zeroAllowed = {"game.newSeedTreeIndex", ".leaf.shapeIndex", ".seed.shapeIndex",
-                                                  ".leaf.winterDropChance", ".branch.maxLengthHeightBias"};
+    const std::vector<std::string> zeroAllowed = {"game.newSeedTreeIndex", ".leaf.shapeIndex",
+                                                  ".seed.shapeIndex", ".leaf.winterDropChance",
+                                                  ".branch.maxLengthHeightBias"};
     for (const Parameter& p : set().parameters) {
         const bool allowed = std::any_of(zeroAllowed.begin(), zeroAllowed.end(),
                                          [&](const std::string& suffix) { return EndsWith(p.name, suffix); });
@@ -60,7 +63,8 @@ TEST_F(ShippedParameters, LeavesNoValueAtZero) {
             if (stops.empty()) {
                 EXPECT_GT(p.numericValue.a, 0.0f) << "invisible colour";
             } else {
-                for (const ColorStop& stop : stops) EXPECT_GT(stop.color.a, 0.0f) << "invisible gradient stop";
+                for (const ColorStop& stop : stops)
+                    EXPECT_GT(stop.color.a, 0.0f) << "invisible gradient stop";
             }
         } else {
             EXPECT_NE(p.numericValue, vec4(0.0f)) << "meaningless zero";
@@ -109,7 +113,8 @@ TEST_F(ShippedParameters, TreeSpeciesBehaveLikeTheirKind) {
     EXPECT_GT(p.birch.branch.growthSpeed, p.oak.branch.growthSpeed);
     EXPECT_LT(p.birch.ageSpan.y, p.oak.ageSpan.x);
     // Birch seeds fly on the wind; acorns drop under the tree.
-    EXPECT_GT(p.birch.seed.windFactor / p.birch.seed.gravity, 20.0f * p.oak.seed.windFactor / p.oak.seed.gravity);
+    EXPECT_GT(p.birch.seed.windFactor / p.birch.seed.gravity,
+              20.0f * p.oak.seed.windFactor / p.oak.seed.gravity);
     // Birch bark is white.
     EXPECT_GT(std::min({p.birch.branch.color.r, p.birch.branch.color.g, p.birch.branch.color.b}), 0.8f);
 }
