@@ -2,7 +2,9 @@
 
 namespace Process {
 
-bool Entity::onClick(TreeGameState&, const vec2&, bool) { return false; }
+bool Entity::onClick(TreeGameState&, const vec2&, bool) {
+    return false;
+}
 
 void Entity::update(TreeGameState&) {}
 
@@ -16,6 +18,8 @@ void Entity::setHunter(TreeGameState&, EntityType, uint64_t) {}
 
 void Entity::releaseTarget(TreeGameState&, EntityType, uint64_t) {}
 
-bool Entity::canBeHunted(TreeGameState&) { return true; }
+bool Entity::canBeHunted(TreeGameState&) {
+    return true;
+}
 
 } // namespace Process

@@ -15,7 +15,7 @@ namespace Process {
 class TreeGameState;
 
 class Entity {
-public:
+  public:
     vec2 position{0.0f, 0.0f};
     // Offset from the ground line, kept by kinds that walk or stand on the ground.
     float groundOffset = 0.0f;

@@ -9,7 +9,8 @@
 namespace Process {
 
 JSONValue Entity::JSONRepresentation(JSONAllocator&, TreeGameState&) const {
-    AssertionFailed("entity records can be written", __FILE__, __LINE__, "Process::Entity::JSONRepresentation");
+    AssertionFailed("entity records can be written", __FILE__, __LINE__,
+                    "Process::Entity::JSONRepresentation");
 }
 
 void Entity::setupFromJSON(const JSONValue&, TreeGameState&) {

@@ -8,7 +8,9 @@
 
 namespace Process {
 
-EntityBuffer::~EntityBuffer() { release(); }
+EntityBuffer::~EntityBuffer() {
+    release();
+}
 
 void EntityBuffer::setSize(std::size_t bytes) {
     GAME_ASSERT(bytes <= _capacity);
@@ -31,14 +33,15 @@ EntityBuffer& EntityBuffer::operator=(EntityBuffer&& other) noexcept {
 EntityBuffer EntityBuffer::withCapacity(std::size_t bytes) {
     EntityBuffer buffer;
     if (bytes > 0) {
-        buffer._data = static_cast<std::byte*>(::operator new(bytes, std::align_val_t{kEntityStorageAlignment}));
+        buffer._data =
+            static_cast<std::byte*>(::operator new (bytes, std::align_val_t{kEntityStorageAlignment}));
         buffer._capacity = bytes;
     }
     return buffer;
 }
 
 void EntityBuffer::release() {
-    if (_data) ::operator delete(_data, std::align_val_t{kEntityStorageAlignment});
+    if (_data) ::operator delete (_data, std::align_val_t{kEntityStorageAlignment});
     _data = nullptr;
     _size = 0;
     _capacity = 0;

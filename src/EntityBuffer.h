@@ -6,7 +6,7 @@
 namespace Process {
 
 class EntityBuffer {
-public:
+  public:
     EntityBuffer() = default;
     EntityBuffer(const EntityBuffer&) = delete;
     EntityBuffer& operator=(const EntityBuffer&) = delete;
@@ -32,7 +32,7 @@ public:
     // Releases the storage; the caller has destroyed whatever lived in it.
     void release();
 
-private:
+  private:
     std::byte* _data = nullptr;
     std::size_t _size = 0;
     std::size_t _capacity = 0;

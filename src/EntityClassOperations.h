@@ -27,50 +27,51 @@ struct EntityClassOperations {
 
 namespace detail {
 
-template <class T>
-T* EntityAt(std::byte* base, std::size_t index) {
+template <class T> T* EntityAt(std::byte* base, std::size_t index) {
     return std::launder(reinterpret_cast<T*>(base + index * sizeof(T)));
 }
 
-template <class T>
-void RelocateEntities(std::byte* from, std::byte* to, std::size_t count) {
+template <class T> void RelocateEntities(std::byte* from, std::byte* to, std::size_t count) {
     std::size_t built = 0;
     try {
         for (; built < count; ++built)
-            ::new (static_cast<void*>(to + built * sizeof(T))) T(std::move_if_noexcept(*EntityAt<T>(from, built)));
+            ::new (static_cast<void*>(to + built * sizeof(T)))
+                T(std::move_if_noexcept(*EntityAt<T>(from, built)));
     } catch (...) {
-        for (std::size_t i = 0; i < built; ++i) EntityAt<T>(to, i)->~T();
+        for (std::size_t i = 0; i < built; ++i)
+            EntityAt<T>(to, i)->~T();
         throw;
     }
-    for (std::size_t i = 0; i < count; ++i) EntityAt<T>(from, i)->~T();
+    for (std::size_t i = 0; i < count; ++i)
+        EntityAt<T>(from, i)->~T();
 }
 
-template <class T>
-void CopyEntities(const std::byte* from, std::byte* to, std::size_t count) {
+template <class T> void CopyEntities(const std::byte* from, std::byte* to, std::size_t count) {
     std::size_t built = 0;
     try {
         for (; built < count; ++built)
             ::new (static_cast<void*>(to + built * sizeof(T)))
                 T(*std::launder(reinterpret_cast<const T*>(from + built * sizeof(T))));
     } catch (...) {
-        for (std::size_t i = 0; i < built; ++i) EntityAt<T>(to, i)->~T();
+        for (std::size_t i = 0; i < built; ++i)
+            EntityAt<T>(to, i)->~T();
         throw;
     }
 }
 
-template <class T>
-void DestroyEntities(std::byte* first, std::size_t count) {
+template <class T> void DestroyEntities(std::byte* first, std::size_t count) {
     if constexpr (!std::is_trivially_destructible_v<T>) {
-        for (std::size_t i = 0; i < count; ++i) EntityAt<T>(first, i)->~T();
+        for (std::size_t i = 0; i < count; ++i)
+            EntityAt<T>(first, i)->~T();
     }
 }
 
 } // namespace detail
 
 // One shared, immutable record per class.
-template <class T>
-const EntityClassOperations* OperationsOfClass() {
-    static_assert(alignof(T) <= kEntityStorageAlignment, "entity class needs more alignment than storage has");
+template <class T> const EntityClassOperations* OperationsOfClass() {
+    static_assert(alignof(T) <= kEntityStorageAlignment,
+                  "entity class needs more alignment than storage has");
     static_assert(std::is_move_constructible_v<T> || std::is_copy_constructible_v<T>,
                   "a container must be able to relocate its entities");
     static const EntityClassOperations operations{

@@ -6,29 +6,28 @@
 
 namespace Process {
 
-template <class T>
-void EntityVectorV2::popBack() {
+template <class T> void EntityVectorV2::popBack() {
     GAME_ASSERT_IN(!_buffer.empty(), "Process::EntityVectorV2::popBack");
     const int lastIndex = static_cast<int>(_buffer.size() / sizeof(T)) - 1;
     element<T>(lastIndex).~T();
     _buffer.setSize(_buffer.size() - sizeof(T));
 }
 
-template <class T>
-void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
+template <class T> void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
     // The target keeps its class: the move assignment never touches the dispatch pointer, and every
     // entity of a container has the same class.
     if (deleteI != lastIndex) element<T>(deleteI) = std::move(element<T>(lastIndex));
     popBack<T>();
 }
 
-template <class T>
-void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) {
+template <class T> void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) {
     GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
-    GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)size(), "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
+    GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)size(),
+                   "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
     if (_usesEntityIDs) {
         // A mismatched pair would quietly break both maps.
-        GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId, "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
+        GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId,
+                       "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
         _pendingDeletions.erase(entityId);
     }
     const int lastIndex = size() - 1;
@@ -36,33 +35,30 @@ void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) 
     moveMarksForImmediateRemoval(deleteI, lastIndex);
     swapRemove<T>(deleteI, lastIndex);
     if (_usesEntityIDs)
-        forgetRemovedId(entityId, deleteI, lastIndex, movedId, "Process::EntityVectorV2::deleteEntityWithIdAndIndex",
-                        nullptr);
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, lastIndex, movedId,
+                        "Process::EntityVectorV2::deleteEntityWithIdAndIndex", nullptr);
 }
 
-template <class T>
-void EntityVectorV2::deleteEntityAtIndex(int index) {
+template <class T> void EntityVectorV2::deleteEntityAtIndex(int index) {
     const uint64_t entityId = _usesEntityIDs ? idOfEntityAtIndex(index) : 0;
     deleteEntityWithIdAndIndex<T>(entityId, index);
 }
 
-template <class T>
-void EntityVectorV2::deleteEntity(T* entity) {
+template <class T> void EntityVectorV2::deleteEntity(T* entity) {
     deleteEntityAtIndex<T>(indexOfEntity(*entity));
 }
 
-template <class T>
-void EntityVectorV2::deleteEntityWithId(uint64_t entityId) {
+template <class T> void EntityVectorV2::deleteEntityWithId(uint64_t entityId) {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::deleteEntityWithId");
     deleteEntityWithIdAndIndex<T>(entityId, indexOfEntityWithId(entityId));
 }
 
-template <class T>
-void EntityVectorV2::clear() {
+template <class T> void EntityVectorV2::clear() {
     GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::clear");
     const int count = size();
     if constexpr (!std::is_trivially_destructible_v<T>) {
-        for (int i = 0; i < count; ++i) element<T>(i).~T();
+        for (int i = 0; i < count; ++i)
+            element<T>(i).~T();
     }
     _buffer.setSize(0);
     _pendingDeletions.clear();

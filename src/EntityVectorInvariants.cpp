@@ -21,14 +21,15 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
     const int count = static_cast<int>(v._buffer.size() / v._entityByteSize);
 
     for (const int index : v._pendingDeletionSet)
-        if (index < 0 || index >= count) return fmt::format("marked index {} is outside the container", index);
+        if (index < 0 || index >= count)
+            return fmt::format("marked index {} is outside the container", index);
 
     if (v._usesEntityIDs) {
         if (!v._pendingDeletionIndices.empty()) return "a container with ids keeps marks by position";
         if (v._indexToEntityId.size() != static_cast<std::size_t>(count) ||
             v._entityIdToIndex.size() != static_cast<std::size_t>(count))
-            return fmt::format("the id maps hold {} and {} entries for {} entities", v._indexToEntityId.size(),
-                               v._entityIdToIndex.size(), count);
+            return fmt::format("the id maps hold {} and {} entries for {} entities",
+                               v._indexToEntityId.size(), v._entityIdToIndex.size(), count);
         for (int index = 0; index < count; ++index) {
             const auto it = v._indexToEntityId.find(index);
             if (it == v._indexToEntityId.end()) return fmt::format("index {} has no id", index);
@@ -39,7 +40,8 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             if (back == v._entityIdToIndex.end() || back->second != index)
                 return fmt::format("id {} does not map back to index {}", id, index);
         }
-        if (v._pendingDeletions.size() > static_cast<std::size_t>(count)) return "more ids marked than entities";
+        if (v._pendingDeletions.size() > static_cast<std::size_t>(count))
+            return "more ids marked than entities";
         for (const uint64_t id : v._pendingDeletions)
             if (!v._entityIdToIndex.count(id)) return fmt::format("marked id {} is not in use", id);
         // A mark by position records the id of the entity there; it must still be that entity's.
@@ -47,7 +49,8 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             if (!v._pendingDeletions.count(v._indexToEntityId.at(index)))
                 return fmt::format("index {} is marked but the entity there is not", index);
     } else {
-        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty()) return "a container without ids has id maps";
+        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty())
+            return "a container without ids has id maps";
         if (!v._pendingDeletions.empty()) return "a container without ids holds marked ids";
         const auto& heap = v._pendingDeletionIndices;
         if (!std::is_heap(heap.begin(), heap.end())) return "the marked indices are not a max-heap";

@@ -12,20 +12,19 @@ namespace {
 constexpr std::size_t kInitialBuckets = 8;
 
 // Grows a hash container so that `count` entries fit without a rehash; never shrinks it.
-template <class HashContainer>
-void MakeRoomFor(HashContainer& container, int count) {
+template <class HashContainer> void MakeRoomFor(HashContainer& container, int count) {
     const float maxLoad = container.max_load_factor();
-    const auto needed = static_cast<std::size_t>(
-        std::max(std::ceil(static_cast<float>(count) / maxLoad),
-                 std::ceil(static_cast<float>(container.size()) / maxLoad)));
+    const auto needed =
+        static_cast<std::size_t>(std::max(std::ceil(static_cast<float>(count) / maxLoad),
+                                          std::ceil(static_cast<float>(container.size()) / maxLoad)));
     if (needed > container.bucket_count()) container.rehash(needed);
 }
 
 } // namespace
 
 EntityVectorV2::EntityVectorV2()
-    : _pendingDeletions(kInitialBuckets), _pendingDeletionSet(kInitialBuckets), _indexToEntityId(kInitialBuckets),
-      _entityIdToIndex(kInitialBuckets) {}
+    : _pendingDeletions(kInitialBuckets), _pendingDeletionSet(kInitialBuckets),
+      _indexToEntityId(kInitialBuckets), _entityIdToIndex(kInitialBuckets) {}
 
 EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
     : _usesEntityIDs(other._usesEntityIDs), _entityByteSize(other._entityByteSize),
@@ -88,7 +87,9 @@ int EntityVectorV2::capacity() const {
     return _entityByteSize == 0 ? 0 : static_cast<int>(_buffer.capacity() / _entityByteSize);
 }
 
-void EntityVectorV2::queueInsertion(Insertion insertion) { _pendingInsertions.push_back(std::move(insertion)); }
+void EntityVectorV2::queueInsertion(Insertion insertion) {
+    _pendingInsertions.push_back(std::move(insertion));
+}
 
 void EntityVectorV2::processPendingInsertions() {
     if (_pendingInsertions.empty()) return;
@@ -97,7 +98,8 @@ void EntityVectorV2::processPendingInsertions() {
     // invalidating the queue being run.
     std::vector<Insertion> queue;
     queue.swap(_pendingInsertions);
-    for (Insertion& insertion : queue) insertion();
+    for (Insertion& insertion : queue)
+        insertion();
     queue.clear();
     if (_pendingInsertions.empty()) _pendingInsertions.swap(queue);
 }
@@ -160,32 +162,6 @@ void EntityVectorV2::moveMarksForImmediateRemoval(int deleteI, int lastIndex) {
     if (removedWasMarked) heap.erase(std::find(heap.begin(), heap.end(), deleteI));
     if (movedIsMarked) *std::find(heap.begin(), heap.end(), lastIndex) = deleteI;
     std::make_heap(heap.begin(), heap.end());
-}
-
-void EntityVectorV2::forgetRemovedId(uint64_t removedId, int deleteI, int lastIndex, uint64_t movedId,
-                                     const char* functionName, EntityIndexChanges* indexChanges) {
-    if (deleteI == lastIndex) {
-        _indexToEntityId.erase(deleteI);
-        _entityIdToIndex.erase(removedId);
-    } else {
-        {
-            const auto it = _indexToEntityId.find(deleteI);
-            GAME_ASSERT_IN(it != _indexToEntityId.end(), functionName);
-            it->second = movedId;
-        }
-        {
-            const auto it = _entityIdToIndex.find(movedId);
-            GAME_ASSERT_IN(it != _entityIdToIndex.end(), functionName);
-            it->second = deleteI;
-        }
-        _entityIdToIndex.erase(removedId);
-        _indexToEntityId.erase(lastIndex);
-        if (indexChanges) {
-            const auto [change, added] = indexChanges->try_emplace(movedId, lastIndex, deleteI);
-            if (!added) change->second.second = deleteI;
-        }
-    }
-    if (indexChanges) indexChanges->erase(removedId);
 }
 
 JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {

@@ -7,10 +7,10 @@
 
 namespace Process {
 
-template <class T>
-void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
+template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
     if (_usesEntityIDs) {
-        GAME_ASSERT_IN(_pendingDeletions.size() <= (std::size_t)size(), "Process::EntityVectorV2::processPendingDeletions");
+        GAME_ASSERT_IN(_pendingDeletions.size() <= (std::size_t)size(),
+                       "Process::EntityVectorV2::processPendingDeletions");
         for (const uint64_t entityId : _pendingDeletions) {
             // Looked up now: earlier removals of this pass may have moved the entity.
             const int deleteI = indexOfEntityWithId(entityId);
@@ -18,12 +18,14 @@ void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
             uint64_t movedId = entityId;
             if (deleteI != oldIndexOfMovedEntity) {
                 movedId = idOfEntityAtIndex(oldIndexOfMovedEntity);
-                GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)size(), "Process::EntityVectorV2::processPendingDeletions");
-                GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0, "Process::EntityVectorV2::processPendingDeletions");
+                GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)size(),
+                               "Process::EntityVectorV2::processPendingDeletions");
+                GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0,
+                               "Process::EntityVectorV2::processPendingDeletions");
             }
             swapRemove<T>(deleteI, oldIndexOfMovedEntity);
-            forgetRemovedId(entityId, deleteI, oldIndexOfMovedEntity, movedId,
-                            "Process::EntityVectorV2::processPendingDeletions", indexChanges);
+            ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity,
+                            movedId, "Process::EntityVectorV2::processPendingDeletions", indexChanges);
         }
         _pendingDeletions.clear();
     } else {
@@ -35,8 +37,12 @@ void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
             _pendingDeletionIndices.pop_back();
             const int oldIndexOfMovedEntity = size() - 1;
             if (deleteI != oldIndexOfMovedEntity) {
+                // The logged condition of this path is spelt with the blank.
+                // clang-format off
                 GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int) size(), "Process::EntityVectorV2::processPendingDeletions");
-                GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0, "Process::EntityVectorV2::processPendingDeletions");
+                // clang-format on
+                GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0,
+                               "Process::EntityVectorV2::processPendingDeletions");
             }
             swapRemove<T>(deleteI, oldIndexOfMovedEntity);
         }
@@ -49,13 +55,13 @@ void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
 template <class T, class Visitor>
 void ProcessPendingDeletionsThenVisitSurvivors(EntityVectorV2& vector, Visitor&& visit) {
     vector.processPendingDeletions<T>();
-    for (int i = 0; i < vector.size(); ++i) visit(vector.at<T>(i));
+    for (int i = 0; i < vector.size(); ++i)
+        visit(vector.at<T>(i));
 }
 
 // Applies the marks, then the queued insertions, so that what was queued during the update pass
 // enters only after the entities marked in the same pass are gone.
-template <class T>
-void ProcessPendingDeletionsThenInsertions(EntityVectorV2& vector) {
+template <class T> void ProcessPendingDeletionsThenInsertions(EntityVectorV2& vector) {
     vector.processPendingDeletions<T>();
     vector.processPendingInsertions();
 }

@@ -31,8 +31,8 @@ float GetPositiveFloat(ParameterSet& set, std::string_view name, float defaultVa
 }
 
 std::vector<SoilNutrientLevel> AllSoilLevels() {
-    return {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::NutrientRich,
-            SoilNutrientLevel::VeryNutrientRich};
+    return {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal,
+            SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
 }
 
 } // namespace Process

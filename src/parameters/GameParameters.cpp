@@ -2,7 +2,6 @@
 
 #include "parameters/ParameterSet.h"
 
-
 namespace Process {
 namespace {
 
@@ -10,7 +9,7 @@ using A = EntityAttribute;
 using Soil = SoilNutrientLevel;
 
 const std::vector<SoilNutrientLevel> kNormalOrRicher = {Soil::NutrientNormal, Soil::NutrientRich,
-                                                       Soil::VeryNutrientRich};
+                                                        Soil::VeryNutrientRich};
 
 void LoadWind(WindParameters& wind, ParameterSet& set, const std::string& prefix) {
     wind.noiseFrequency = set.getFloatOrZero(prefix + "noiseFrequency");
@@ -233,8 +232,8 @@ void GameParameters::loadPlantsSoilAndTools(ParameterSet& set) {
 
 const std::vector<TreeParameters*>& GameParameters::treeParameters() {
     if (treeList.empty()) {
-        treeList = {&birch, &maple, &spruce, &pine,  &alder,   &aspen,
-                    &oak,   &willow, &rowan, &juniper, &beech, &mountainBirch};
+        treeList = {&birch, &maple,  &spruce, &pine,    &alder, &aspen,
+                    &oak,   &willow, &rowan,  &juniper, &beech, &mountainBirch};
     }
     return treeList;
 }
@@ -242,15 +241,41 @@ const std::vector<TreeParameters*>& GameParameters::treeParameters() {
 const std::vector<EntityInfo*>& GameParameters::plantParameters() {
     if (plantList.empty()) {
         PlantGroup& p = plants;
-        plantList = {&birch.info,        &pine.info,          &willow.info,        &p.dandelion.info,
-                     &p.poppy.info,      &p.lingonberry.info, &p.tallGrass.info,   &p.cowParsley,
-                     &p.daisy.info,      &p.bellflower.info,  &p.fern,             &maple.info,
-                     &spruce.info,       &p.blueberry.info,   &alder.info,         &p.greenAlgae.info,
-                     &p.pondWeed.info,   &p.waterLily.info,   &p.reed.info,        &p.cranesbill.info,
-                     &aspen.info,        &oak.info,           &rowan.info,         &juniper.info,
-                     &p.heather.info,    &p.moss.info,        &p.bracketFungi.info, &p.lichen.info,
-                     &mountainBirch.info, &p.sundew.info,     &beech.info,         &p.lily.info,
-                     &p.orchid.info,     &p.flyAgaric.info,   &p.chanterelle.info};
+        plantList = {&birch.info,
+                     &pine.info,
+                     &willow.info,
+                     &p.dandelion.info,
+                     &p.poppy.info,
+                     &p.lingonberry.info,
+                     &p.tallGrass.info,
+                     &p.cowParsley,
+                     &p.daisy.info,
+                     &p.bellflower.info,
+                     &p.fern,
+                     &maple.info,
+                     &spruce.info,
+                     &p.blueberry.info,
+                     &alder.info,
+                     &p.greenAlgae.info,
+                     &p.pondWeed.info,
+                     &p.waterLily.info,
+                     &p.reed.info,
+                     &p.cranesbill.info,
+                     &aspen.info,
+                     &oak.info,
+                     &rowan.info,
+                     &juniper.info,
+                     &p.heather.info,
+                     &p.moss.info,
+                     &p.bracketFungi.info,
+                     &p.lichen.info,
+                     &mountainBirch.info,
+                     &p.sundew.info,
+                     &beech.info,
+                     &p.lily.info,
+                     &p.orchid.info,
+                     &p.flyAgaric.info,
+                     &p.chanterelle.info};
     }
     return plantList;
 }
@@ -258,27 +283,33 @@ const std::vector<EntityInfo*>& GameParameters::plantParameters() {
 const std::vector<EntityInfo*>& GameParameters::animalParameters() {
     if (animalList.empty()) {
         AnimalGroup& a = animals;
-        animalList = {&a.squirrel.info,  &a.butterfly.info, &a.chaffinch.info,  &a.earthworm.info,
-                      &a.bee.info,       &a.ant.info,       &a.deer.info,       &a.bumblebee.info,
-                      &a.housefly.info,  &a.mosquito.info,  &a.spider.info,     &a.dragonfly.info,
-                      &a.swift.info,     &a.vole.info,      &a.hare.info,       &a.moose.info,
-                      &a.marten.info,    &a.fox.info,       &a.lynx.info,       &a.wildBoar.info,
-                      &a.wolf.info,      &a.bear.info,      &a.waterLouse.info, &a.stickleback.info,
-                      &a.perch.info,     &a.pike.info,      &a.catfish.info,    &a.swan.info,
-                      &a.beaver.info,    &a.woodpecker.info, &a.owl.info,       &a.snail.info,
-                      &a.frog.info,      &a.salamander.info, &a.snake.info,     &a.hedgehog.info,
-                      &a.badger.info,    &a.reindeer.info,  &a.wolverine.info,  &a.seagull.info,
-                      &a.eagle.info,     &a.woodGrouse.info};
+        animalList = {
+            &a.squirrel.info, &a.butterfly.info, &a.chaffinch.info,  &a.earthworm.info,   &a.bee.info,
+            &a.ant.info,      &a.deer.info,      &a.bumblebee.info,  &a.housefly.info,    &a.mosquito.info,
+            &a.spider.info,   &a.dragonfly.info, &a.swift.info,      &a.vole.info,        &a.hare.info,
+            &a.moose.info,    &a.marten.info,    &a.fox.info,        &a.lynx.info,        &a.wildBoar.info,
+            &a.wolf.info,     &a.bear.info,      &a.waterLouse.info, &a.stickleback.info, &a.perch.info,
+            &a.pike.info,     &a.catfish.info,   &a.swan.info,       &a.beaver.info,      &a.woodpecker.info,
+            &a.owl.info,      &a.snail.info,     &a.frog.info,       &a.salamander.info,  &a.snake.info,
+            &a.hedgehog.info, &a.badger.info,    &a.reindeer.info,   &a.wolverine.info,   &a.seagull.info,
+            &a.eagle.info,    &a.woodGrouse.info};
     }
     return animalList;
 }
 
 const std::vector<EntityInfo*>& GameParameters::toolParameters() {
     if (toolList.empty()) {
-        toolList = {&tools.eraser,          &tools.createBranch,          &tools.cutBranch,
-                    &tools.moveEntity,      &animals.barkBeetleSwarm.info, &tools.waterBody.info,
-                    &game.stone.info,       &tools.raiseGround,           &tools.lowerGround,
-                    &game.storm.info,       &tools.fire.info};
+        toolList = {&tools.eraser,
+                    &tools.createBranch,
+                    &tools.cutBranch,
+                    &tools.moveEntity,
+                    &animals.barkBeetleSwarm.info,
+                    &tools.waterBody.info,
+                    &game.stone.info,
+                    &tools.raiseGround,
+                    &tools.lowerGround,
+                    &game.storm.info,
+                    &tools.fire.info};
     }
     return toolList;
 }

@@ -110,7 +110,7 @@ struct ToolGroup {
     FireParameters fire;
     LightningParameters lightning;
 
-private:
+  private:
     static EntityInfo fixedPriceTool(EntityType type);
 };
 
@@ -224,7 +224,7 @@ struct GeneralGroup {
 };
 
 class GameParameters {
-public:
+  public:
     TreeParameters birch;
     TreeParameters maple;
     TreeParameters beech;
@@ -263,7 +263,7 @@ public:
     // The colour of a soil nutrient level 1 to 4; white for any other level.
     vec4 soilColor(int32_t level) const;
 
-private:
+  private:
     void loadGeneral(ParameterSet& set);
     void loadAnimals(ParameterSet& set);
     void loadPlantsSoilAndTools(ParameterSet& set);

@@ -23,7 +23,9 @@ StoneParameters::StoneParameters() {
 // The stone's description is not read from the document.
 void StoneParameters::load(ParameterSet&, const std::string&) {}
 
-GroundwaterParameters::GroundwaterParameters() { info.type = EntityType::Groundwater; }
+GroundwaterParameters::GroundwaterParameters() {
+    info.type = EntityType::Groundwater;
+}
 
 // The pocket's description is not read from the document.
 void GroundwaterParameters::load(ParameterSet&, const std::string&) {}
@@ -42,7 +44,9 @@ WaterBodyParameters::WaterBodyParameters() {
     info.plantsAsSeed = false;
 }
 
-FireParameters::FireParameters() { info.type = EntityType::Fire; }
+FireParameters::FireParameters() {
+    info.type = EntityType::Fire;
+}
 
 // Starting a fire always costs the same, whatever the document says.
 void FireParameters::load(ParameterSet&, const std::string&) {
@@ -50,7 +54,9 @@ void FireParameters::load(ParameterSet&, const std::string&) {
     info.fixedCost = true;
 }
 
-LightningParameters::LightningParameters() { info.type = EntityType::Lightning; }
+LightningParameters::LightningParameters() {
+    info.type = EntityType::Lightning;
+}
 
 // Its description is not read from the document.
 void LightningParameters::load(ParameterSet&, const std::string&) {}

@@ -9,7 +9,7 @@ namespace {
 using Soil = SoilNutrientLevel;
 
 const std::vector<SoilNutrientLevel> kNormalOrRicherSoil = {Soil::NutrientNormal, Soil::NutrientRich,
-                                                             Soil::VeryNutrientRich};
+                                                            Soil::VeryNutrientRich};
 
 // A flower placed on land that the eraser may remove.
 EntityInfo FlowerInfo(EntityType type, float cost, float minSpacing, std::vector<SoilNutrientLevel> soil) {
@@ -70,7 +70,9 @@ MossParameters::MossParameters() {
     info.requirements.underTree = true;
 }
 
-void MossParameters::load(ParameterSet& set, const std::string& prefix) { LoadInfoCost(info, set, prefix, 1.0f); }
+void MossParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1.0f);
+}
 
 PondWeedParameters::PondWeedParameters() {
     info = WaterPlantInfo(EntityType::PondWeed, 100.0f, 28.0f, 1.0f, 18.0f);
@@ -149,7 +151,9 @@ DaisyParameters::DaisyParameters() {
     info.requirements.notUnderTree = true;
 }
 
-void DaisyParameters::load(ParameterSet& set, const std::string& prefix) { LoadInfoCost(info, set, prefix, 150.0f); }
+void DaisyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 150.0f);
+}
 
 BellflowerParameters::BellflowerParameters() {
     info = FlowerInfo(EntityType::Bellflower, 200.0f, 22.0f, kNormalOrRicherSoil);
@@ -164,7 +168,8 @@ void BellflowerParameters::load(ParameterSet& set, const std::string& prefix) {
 SundewParameters::SundewParameters() {
     info = FlowerInfo(EntityType::Sundew, 500.0f, 10.0f, AllSoilLevels());
     info.attributes = {EntityAttribute::Predator, EntityAttribute::Flower};
-    for (EntityType prey : {EntityType::Moss, EntityType::Housefly, EntityType::Mosquito, EntityType::Butterfly}) {
+    for (EntityType prey :
+         {EntityType::Moss, EntityType::Housefly, EntityType::Mosquito, EntityType::Butterfly}) {
         info.requirements.addSpecies(prey, 1000000, 1);
     }
     info.autoActivities = {{Activity::Hunt, 500, 4}};

@@ -22,7 +22,8 @@ constexpr float kDefaultMaxIntersectionCount = 4.0f;
 float LoadIntersectionCount(ParameterSet& set, const std::string& name) {
     const float value = set.getFloat(name, kDefaultMaxIntersectionCount);
     if (value >= 1.0f && std::isfinite(value)) return value;
-    LOG_WARN("Parameter '{}' is {} but must be at least 1; using {}", name, value, kDefaultMaxIntersectionCount);
+    LOG_WARN("Parameter '{}' is {} but must be at least 1; using {}", name, value,
+             kDefaultMaxIntersectionCount);
     return kDefaultMaxIntersectionCount;
 }
 

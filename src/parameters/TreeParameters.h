@@ -14,14 +14,14 @@ struct ParameterSet;
 
 struct TreeLeafParameters {
     SeasonGradients colors;
-    float spacing = 0.0f;        // distance between two leaves along a branch
-    float maxSize = 0.0f;        // length of a fully grown leaf
+    float spacing = 0.0f; // distance between two leaves along a branch
+    float maxSize = 0.0f; // length of a fully grown leaf
     float growthSpeed = 0.0f;
     float maxBranchWidth = 0.0f; // leaves grow only where a branch is thinner than this
     float darkenAmount = 0.0f;   // how much shade darkens a leaf
     vec2 deadTreeAgeSpan{0.0f};
-    float shapeIndex = 0.0f;     // 0 oval, 1 toothed, 2 needle, 3 broad, 4 lobed, 5 narrow
-    vec2 angleSpan{0.0f};        // turn of a leaf away from its branch, degrees
+    float shapeIndex = 0.0f;           // 0 oval, 1 toothed, 2 needle, 3 broad, 4 lobed, 5 narrow
+    vec2 angleSpan{0.0f};              // turn of a leaf away from its branch, degrees
     float maxIntersectionCount = 0.0f; // ray hits that mean full shade
     float winterDropChance = 0.0f;     // 0: evergreen
 };
@@ -29,7 +29,7 @@ struct TreeLeafParameters {
 struct TreeBranchParameters {
     float growthSpeed = 0.0f; // length units per unit of world time
     vec4 targetColor{0.0f};
-    vec4 color{0.0f};         // bark
+    vec4 color{0.0f}; // bark
     float widthToLength = 0.0f;
     float stemWidthToLength = 0.0f; // -1: the stem tapers like any branch
     float smoothness = 0.0f;

@@ -128,6 +128,28 @@ std::string BuildArchive(std::string_view json, std::string& archive) {
     return {};
 }
 
+// Passes a value's events on to a document, asking it to copy every text.
+struct CopyingHandler {
+    rapidjson::Document& document;
+    using Ch = char;
+    using SizeType = rapidjson::SizeType;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const Ch* text, SizeType length, bool) { return document.RawNumber(text, length, true); }
+    bool String(const Ch* text, SizeType length, bool) { return document.String(text, length, true); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const Ch* text, SizeType length, bool) { return document.Key(text, length, true); }
+    bool EndObject(SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(SizeType count) { return document.EndArray(count); }
+};
+
 // ---------------------------------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------------------------------
@@ -283,6 +305,16 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
 
 bool IsZipPath(std::string_view path) {
     return path.ends_with(".zip");
+}
+
+rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value) {
+    rapidjson::Document copy;
+    auto generator = [&value](rapidjson::Document& document) {
+        CopyingHandler handler{document};
+        return value.Accept(handler);
+    };
+    copy.Populate(generator);
+    return copy;
 }
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error) {

@@ -37,6 +37,11 @@ std::string SaveDocumentToFile(const std::string& path, const rapidjson::Documen
 // gzip or zlib, under a ".zip" name) is read as such.
 std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document);
 
+// A copy of `value` in a new document that holds its own copy of every text, including those the
+// original holds by reference. A save job takes such a copy so that the game may change or free what
+// the original refers to while the worker writes the file.
+rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value);
+
 // The compact text that SaveDocumentToFile writes for `value`. Each number that is exactly a float is
 // written as the shortest text that reads back as the same float ("0.1", "2.0"), every other double as
 // its own shortest text; a NaN or infinity is written as 0 with a logged warning naming its key.

@@ -46,8 +46,7 @@ template <>
 JSONValue EntityVectorV2::templatedJSONRepresentation<SavedEntity>(JSONAllocator&, TreeGameState&) {
     return JSONValue(static_cast<int64_t>(size()));
 }
-template <>
-void EntityVectorV2::templatedSetupFromJSON<SavedEntity>(const JSONValue& value, TreeGameState&) {
+template <> void EntityVectorV2::templatedSetupFromJSON<SavedEntity>(const JSONValue& value, TreeGameState&) {
     addEntity<SavedEntity>().value = value.GetInt();
 }
 
@@ -56,7 +55,7 @@ namespace {
 #define EXPECT_INVARIANTS(vector) EXPECT_EQ(VerifyEntityVectorInvariants(vector), "")
 
 class EntityVectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CountingEntity::counts = {};
         CopiedOnGrowthEntity::copies = 0;
@@ -66,9 +65,9 @@ protected:
         EXPECT_EQ(CountingEntity::counts.alive(), 0);
     }
 
-    template <class T>
-    static void Fill(EntityVectorV2& vector, int count) {
-        for (int i = 0; i < count; ++i) vector.addEntity<T>(i);
+    template <class T> static void Fill(EntityVectorV2& vector, int count) {
+        for (int i = 0; i < count; ++i)
+            vector.addEntity<T>(i);
     }
 };
 
@@ -95,7 +94,8 @@ TEST_F(EntityVectorTest, GrowsByHalfItsCapacityAndKeepsEveryEntity) {
     std::vector<int> capacities;
     for (int i = 0; i < 13; ++i) {
         vector.addEntity<CountingEntity>(i);
-        if (capacities.empty() || capacities.back() != vector.capacity()) capacities.push_back(vector.capacity());
+        if (capacities.empty() || capacities.back() != vector.capacity())
+            capacities.push_back(vector.capacity());
     }
     EXPECT_EQ(capacities, (std::vector<int>{1, 2, 3, 4, 6, 9, 13}));
     for (int i = 0; i < vector.size(); ++i) {
@@ -113,7 +113,8 @@ TEST_F(EntityVectorTest, GrowsByHalfItsCapacityAndKeepsEveryEntity) {
 TEST_F(EntityVectorTest, GrowthCopiesClassesWhoseMoveMayFail) {
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<CopiedOnGrowthEntity>();
-    for (int i = 0; i < 3; ++i) vector.addEntity<CopiedOnGrowthEntity>(i);
+    for (int i = 0; i < 3; ++i)
+        vector.addEntity<CopiedOnGrowthEntity>(i);
     // Growth to 2 copies one entity, growth to 3 copies two.
     EXPECT_EQ(CopiedOnGrowthEntity::copies, 3);
     EXPECT_EQ(vector.at<CopiedOnGrowthEntity>(2).value, 2);
@@ -141,7 +142,8 @@ TEST_F(EntityVectorTest, EveryConstructionMeetsOneDestruction) {
         vector.markEntityForDeletion(5);
         vector.processPendingDeletions<CountingEntity>();
         EXPECT_EQ(CountingEntity::counts.alive(), 16);
-        for (int i = 0; i < vector.size(); ++i) EXPECT_TRUE(vector.at<CountingEntity>(i).consistent());
+        for (int i = 0; i < vector.size(); ++i)
+            EXPECT_TRUE(vector.at<CountingEntity>(i).consistent());
         vector.clear<CountingEntity>();
         EXPECT_EQ(CountingEntity::counts.alive(), 0);
         Fill<CountingEntity>(vector, 7);
@@ -165,7 +167,8 @@ TEST_F(EntityVectorTest, ContainerWithoutIdsRemovesMarkedPositions) {
     EXPECT_INVARIANTS(vector);
     vector.processPendingDeletions<PlainEntity>();
     std::vector<int> values;
-    for (PlainEntity* e = vector.begin<PlainEntity>(); e != vector.end<PlainEntity>(); ++e) values.push_back(e->value);
+    for (PlainEntity* e = vector.begin<PlainEntity>(); e != vector.end<PlainEntity>(); ++e)
+        values.push_back(e->value);
     EXPECT_EQ(values, (std::vector<int>{0, 1, 4, 5}));
     EXPECT_INVARIANTS(vector);
 }
@@ -242,7 +245,8 @@ TEST_F(EntityVectorTest, ReserveMakesRoomOnceWithoutMovingEntitiesAsBytes) {
     EXPECT_EQ(&vector.at<CountingEntity>(0), first);
     EXPECT_EQ(vector.indexToEntityIdMap().bucket_count(), reservedBuckets);
     EXPECT_EQ(vector.entityIdToIndexMap().bucket_count() >= 50, true);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(vector.at<CountingEntity>(i).consistent());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(vector.at<CountingEntity>(i).consistent());
     EXPECT_EQ(CountingEntity::counts.copied, 0);
 
     EntityVectorV2 withoutIds;
@@ -270,7 +274,8 @@ TEST_F(EntityVectorTest, QueuedInsertionsRunInOrderAfterOneReservation) {
     EXPECT_EQ(capacities, (std::vector<int>{8, 8, 8}));
     EXPECT_EQ(vector.pendingInsertionCount(), 0u);
     ASSERT_EQ(vector.size(), 8);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(vector.at<PlainEntity>(5 + i).value, 10 + i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(vector.at<PlainEntity>(5 + i).value, 10 + i);
 }
 
 TEST_F(EntityVectorTest, ACopyHoldsItsOwnEntitiesWithTheSameIdsAndMarks) {

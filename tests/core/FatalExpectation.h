@@ -16,10 +16,10 @@ inline void RouteLogToStandardError() {
 
 } // namespace Process::testing
 
-#define EXPECT_FATAL(statement, pattern)                                                                   \
-    EXPECT_DEATH(                                                                                          \
-        {                                                                                                  \
-            ::Process::testing::RouteLogToStandardError();                                                 \
-            statement;                                                                                     \
-        },                                                                                                 \
+#define EXPECT_FATAL(statement, pattern)                                                                     \
+    EXPECT_DEATH(                                                                                            \
+        {                                                                                                    \
+            ::Process::testing::RouteLogToStandardError();                                                   \
+            statement;                                                                                       \
+        },                                                                                                   \
         pattern)

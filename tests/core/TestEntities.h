@@ -52,8 +52,8 @@ struct CountingEntity : Entity {
         ++counts.copied;
     }
     CountingEntity(CountingEntity&& other) noexcept
-        : Entity(other), name(std::move(other.name)), numbers(std::move(other.numbers)), tags(std::move(other.tags)),
-          token(std::move(other.token)) {
+        : Entity(other), name(std::move(other.name)), numbers(std::move(other.numbers)),
+          tags(std::move(other.tags)), token(std::move(other.token)) {
         ++counts.constructed;
     }
     CountingEntity& operator=(const CountingEntity&) = default;

@@ -1,5 +1,6 @@
 #include "parameters/GameParameters.h"
 
+#include "parameters/GraphJson.h"
 #include "parameters/ParameterSet.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +38,23 @@ const Parameter* Find(const ParameterSet& set, const std::string& name) {
 
 std::vector<EntityType> TypesOf(const std::vector<EntityInfo*>& list) {
     std::vector<EntityType> types;
-    for (const EntityInfo* info : list) types.push_back(info->type);
+    for (const EntityInfo* info : list)
+        types.push_back(info->type);
     return types;
 }
 
-TEST(GameParametersLoading, EmptySetYieldsDefaultsAndGainsEveryKeyOnce) {
+TEST(GameParametersLoading, EmptyDocumentYieldsDefaultsAndGainsEveryKeyOnce) {
+    uint64_t nodeIds = 1;
+    std::string error;
+    Graph document =
+        ParseGraphJSONText(R"({"nodes": [{"name": "Output", "type": "Output"}]})", nodeIds, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(document.nodes.size(), 1u);
+    ParameterSet& set = document.nodes.back();
+    set.createMissing = true;
+    set.useNameIndex = true;
+
     auto params = std::make_unique<GameParameters>();
-    ParameterSet set = GameSet();
     params->load(set);
     const size_t keyCount = set.parameters.size();
 
@@ -111,9 +122,10 @@ TEST(GameParametersLoading, EmptySetYieldsDefaultsAndGainsEveryKeyOnce) {
     EXPECT_EQ(Find(set, "plants.blueberry.info.cost"), nullptr);
 
     // Every gradient the document lacks becomes two transparent stops at 0.
-    for (const auto* gradient : {&p.game.colors.grass.winter, &p.game.colors.rain, &p.oak.leaf.colors.lateFall,
-                                 &p.oak.seed.colorWhenFlying, &p.plants.poppy.stemColors.summer,
-                                 &p.plants.tallGrass.deadColor, &p.animals.egg.color}) {
+    for (const auto* gradient :
+         {&p.game.colors.grass.winter, &p.game.colors.rain, &p.oak.leaf.colors.lateFall,
+          &p.oak.seed.colorWhenFlying, &p.plants.poppy.stemColors.summer, &p.plants.tallGrass.deadColor,
+          &p.animals.egg.color}) {
         ASSERT_EQ(gradient->size(), 2u);
         for (const ColorStop& stop : *gradient) {
             EXPECT_EQ(stop.color, vec4(0.0f));
@@ -155,7 +167,8 @@ TEST(GameParametersLoading, DivisorsThatAreNotPositiveFallBackToTheirDefaults) {
         float expected;
     };
     const Case cases[] = {
-        {"game.yearDuration", 0, [](const GameParameters& p) { return p.game.yearDuration; }, kDefaultYearDuration},
+        {"game.yearDuration", 0, [](const GameParameters& p) { return p.game.yearDuration; },
+         kDefaultYearDuration},
         {"game.yearDuration", -60, [](const GameParameters& p) { return p.game.yearDuration; },
          kDefaultYearDuration},
         {"game.yearDuration", std::numeric_limits<float>::quiet_NaN(),
@@ -164,8 +177,8 @@ TEST(GameParametersLoading, DivisorsThatAreNotPositiveFallBackToTheirDefaults) {
         {"game.chunkWidth", 0, [](const GameParameters& p) { return p.game.chunkWidth; }, kDefaultChunkWidth},
         {"trees.birch.leaf.spacing", 0, [](const GameParameters& p) { return p.birch.leaf.spacing; }, 10},
         {"trees.birch.leaf.maxSize", -1, [](const GameParameters& p) { return p.birch.leaf.maxSize; }, 15},
-        {"trees.oak.branch.widthToLength", 0, [](const GameParameters& p) { return p.oak.branch.widthToLength; },
-         0.03f},
+        {"trees.oak.branch.widthToLength", 0,
+         [](const GameParameters& p) { return p.oak.branch.widthToLength; }, 0.03f},
         {"trees.oak.branch.stemWidthToLength", 0,
          [](const GameParameters& p) { return p.oak.branch.stemWidthToLength; }, -1},
         {"trees.oak.branch.stemWidthToLength", 0.05f,
@@ -200,7 +213,8 @@ TEST(GameParametersRecord, BuiltValuesBeforeLoading) {
         EXPECT_FLOAT_EQ(tool->cost, 100);
         EXPECT_TRUE(tool->fixedCost);
     }
-    for (const auto* gradient : {&p.game.colors.grass.winter, &p.game.colors.grass.current, &p.game.colors.rain}) {
+    for (const auto* gradient :
+         {&p.game.colors.grass.winter, &p.game.colors.grass.current, &p.game.colors.rain}) {
         ASSERT_EQ(gradient->size(), 2u);
         EXPECT_EQ((*gradient)[0].color, vec4(1.0f));
         EXPECT_EQ((*gradient)[1].x, 1.0f);
@@ -225,7 +239,8 @@ TEST(GameParametersRecord, TreeSpeciesCarryTheirHabitats) {
         const EntityType type = info.type;
         SCOPED_TRACE(static_cast<int>(type));
         EXPECT_TRUE(info.hasAttribute(EntityAttribute::Tree));
-        const bool needsSpecies = type == EntityType::Alder || type == EntityType::Oak || type == EntityType::Rowan;
+        const bool needsSpecies =
+            type == EntityType::Alder || type == EntityType::Oak || type == EntityType::Rowan;
         EXPECT_EQ(info.requirements.species.size(), needsSpecies ? 1u : 0u);
         EXPECT_EQ(info.canBePlacedOnRock, type == EntityType::Juniper);
         EXPECT_EQ(info.requirements.minAltitude,
@@ -246,22 +261,23 @@ TEST(GameParametersRecord, ListsFollowTypeAndMenuOrder) {
 
     using T = EntityType;
     const std::vector<T> plants = {
-        T::Birch,       T::Pine,       T::Willow,   T::Dandelion,    T::Poppy,         T::LingonberryBush,
-        T::TallGrass,   T::CowParsley, T::Daisy,    T::Bellflower,   T::Fern,          T::Maple,
-        T::Spruce,      T::BlueberryBush, T::Alder, T::GreenAlgae,   T::PondWeed,      T::WaterLily,
-        T::Reed,        T::Cranesbill, T::Aspen,    T::Oak,          T::Rowan,         T::Juniper,
-        T::Heather,     T::Moss,       T::BracketFungi, T::Lichen,   T::MountainBirch, T::Sundew,
-        T::Beech,       T::Lily,       T::Orchid,   T::FlyAgaric,    T::Chanterelle};
+        T::Birch,     T::Pine,          T::Willow,       T::Dandelion,  T::Poppy,         T::LingonberryBush,
+        T::TallGrass, T::CowParsley,    T::Daisy,        T::Bellflower, T::Fern,          T::Maple,
+        T::Spruce,    T::BlueberryBush, T::Alder,        T::GreenAlgae, T::PondWeed,      T::WaterLily,
+        T::Reed,      T::Cranesbill,    T::Aspen,        T::Oak,        T::Rowan,         T::Juniper,
+        T::Heather,   T::Moss,          T::BracketFungi, T::Lichen,     T::MountainBirch, T::Sundew,
+        T::Beech,     T::Lily,          T::Orchid,       T::FlyAgaric,  T::Chanterelle};
     const std::vector<T> animals = {
-        T::Squirrel, T::Butterfly, T::Chaffinch, T::Earthworm, T::BeeHive,   T::AntHill,     T::Deer,
-        T::Bumblebee, T::Housefly, T::Mosquito,  T::Spider,    T::Dragonfly, T::SwiftBird,   T::Vole,
-        T::Hare,     T::Moose,     T::Marten,    T::Fox,       T::Lynx,      T::WildBoar,    T::Wolf,
-        T::Bear,     T::WaterLouse, T::Stickleback, T::Perch,  T::Pike,      T::Catfish,     T::Swan,
-        T::Beaver,   T::Woodpecker, T::Owl,      T::Snail,     T::Frog,      T::Salamander,  T::Snake,
-        T::Hedgehog, T::Badger,    T::Reindeer,  T::Wolverine, T::Seagull,   T::Eagle,       T::WoodGrouse};
-    const std::vector<T> tools = {T::Eraser,    T::CreateBranch, T::CutBranch,   T::MoveEntity,
-                                  T::BarkBeetleSwarm, T::WaterBody, T::Stone,    T::RaiseGround,
-                                  T::LowerGround, T::Storm,      T::Fire};
+        T::Squirrel,  T::Butterfly, T::Chaffinch, T::Earthworm,  T::BeeHive,    T::AntHill,
+        T::Deer,      T::Bumblebee, T::Housefly,  T::Mosquito,   T::Spider,     T::Dragonfly,
+        T::SwiftBird, T::Vole,      T::Hare,      T::Moose,      T::Marten,     T::Fox,
+        T::Lynx,      T::WildBoar,  T::Wolf,      T::Bear,       T::WaterLouse, T::Stickleback,
+        T::Perch,     T::Pike,      T::Catfish,   T::Swan,       T::Beaver,     T::Woodpecker,
+        T::Owl,       T::Snail,     T::Frog,      T::Salamander, T::Snake,      T::Hedgehog,
+        T::Badger,    T::Reindeer,  T::Wolverine, T::Seagull,    T::Eagle,      T::WoodGrouse};
+    const std::vector<T> tools = {T::Eraser,          T::CreateBranch, T::CutBranch, T::MoveEntity,
+                                  T::BarkBeetleSwarm, T::WaterBody,    T::Stone,     T::RaiseGround,
+                                  T::LowerGround,     T::Storm,        T::Fire};
     EXPECT_EQ(TypesOf(params->plantParameters()), plants);
     EXPECT_EQ(TypesOf(params->animalParameters()), animals);
     EXPECT_EQ(TypesOf(params->toolParameters()), tools);
@@ -276,7 +292,8 @@ TEST(GameParametersRecord, SoilColorIsWhiteOutsideTheFourLevels) {
     auto params = std::make_unique<GameParameters>();
     params->soil.nutrientRich.color = vec4(0.5f, 0.3f, 0.1f, 1.0f);
     EXPECT_EQ(params->soilColor(3), vec4(0.5f, 0.3f, 0.1f, 1.0f));
-    for (int level : {0, 5, -1}) EXPECT_EQ(params->soilColor(level), vec4(1.0f)) << level;
+    for (int level : {0, 5, -1})
+        EXPECT_EQ(params->soilColor(level), vec4(1.0f)) << level;
 }
 
 } // namespace

@@ -331,6 +331,23 @@ TEST(SaveDocument, SavingIntoAFileThatStandsWhereTheFolderShouldBeIsAnError) {
     EXPECT_EQ(ReadTextFile(folder / "freeplay_forests"), "a file");
 }
 
+TEST(SaveDocument, AnOwningCopyKeepsItsTextsWhenTheOriginalsChange) {
+    std::string forestName = "Mossy Hollow";
+    std::string key = "name";
+    rapidjson::Document original(rapidjson::kObjectType);
+    original.AddMember(rapidjson::StringRef(key.c_str()), rapidjson::StringRef(forestName.c_str()),
+                       original.GetAllocator());
+    rapidjson::Value list(rapidjson::kArrayType);
+    list.PushBack(rapidjson::StringRef(forestName.c_str()), original.GetAllocator());
+    list.PushBack(0.25, original.GetAllocator());
+    original.AddMember("list", list, original.GetAllocator());
+
+    rapidjson::Document copy = CopyDocumentOwningStrings(original);
+    forestName.replace(0, forestName.size(), "Burnt Stump!");
+    key.replace(0, key.size(), "nope");
+    EXPECT_EQ(CompactText(copy), R"({"name":"Mossy Hollow","list":["Mossy Hollow",0.25]})");
+}
+
 TEST(SaveDocument, ReadFileToStringKeepsEveryByteAndRaisesForAMissingFile) {
     TempFolder folder;
     const std::string bytes("line one\r\nline two\0three\n", 25);

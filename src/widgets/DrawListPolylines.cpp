@@ -1,0 +1,195 @@
+// Thick anti-aliased polylines.
+//
+// Each point gets a cross-section of four vertices across the line: V0 outer fringe, V1 core edge
+// (both on the right of the direction of travel), V2 core edge, V3 outer fringe (on the left).
+// An extra section before the first point and after the last one, pushed out by the fringe width
+// and fully masked, gives the ends their fading caps. Neighbouring sections are joined by 18
+// indices: fringe quad, core quad, fringe quad.
+#include "widgets/DrawListAdditions.h"
+#include "widgets/DrawListWriting.h"
+
+namespace Process {
+namespace {
+
+// The library's own lines use the processor's reciprocal square root estimate too; a zero vector
+// stays zero, which is what collapses a section where a line turns straight back on itself.
+inline ImVec2 NormalizedOrZero(ImVec2 v) {
+    const float lengthSquared = v.x * v.x + v.y * v.y;
+    if (lengthSquared > 0.0f) {
+        const float inverse = ImRsqrt(lengthSquared);
+        v.x *= inverse;
+        v.y *= inverse;
+    }
+    return v;
+}
+
+inline ImVec2 Normal(ImVec2 direction) {
+    return ImVec2(direction.y, -direction.x);
+}
+
+inline ImVec2 SegmentDirection(const ImVec2* points, int segment) {
+    return NormalizedOrZero(points[segment + 1] - points[segment]);
+}
+
+struct SectionColors {
+    ImU32 outer1, inner1, inner2, outer2; // V0, V1, V2, V3
+};
+
+inline void WriteSection(ImDrawVert*& out, ImVec2 uv, ImVec2 center, ImVec2 normal, float halfWidth,
+                         float fringe, const SectionColors& colors) {
+    WriteVertex(out, center - normal * (halfWidth + fringe), uv, colors.outer1);
+    WriteVertex(out, center - normal * halfWidth, uv, colors.inner1);
+    WriteVertex(out, center + normal * halfWidth, uv, colors.inner2);
+    WriteVertex(out, center + normal * (halfWidth + fringe), uv, colors.outer2);
+}
+
+// Joins the section at vertices b..b+3 to the next one at b+4..b+7. The cap joins split their
+// fringe quads along the other diagonal.
+inline void WriteJoin(ImDrawIdx*& out, unsigned b, bool fromStartCap, bool intoEndCap) {
+    if (fromStartCap) {
+        WriteTriangle(out, b, b + 1, b + 5);
+        WriteTriangle(out, b + 4, b, b + 5);
+    } else {
+        WriteTriangle(out, b, b + 1, b + 4);
+        WriteTriangle(out, b + 4, b + 1, b + 5);
+    }
+    WriteTriangle(out, b + 1, b + 2, b + 5);
+    WriteTriangle(out, b + 6, b + 5, b + 2);
+    if (intoEndCap) {
+        WriteTriangle(out, b + 2, b + 3, b + 7);
+        WriteTriangle(out, b + 6, b + 2, b + 7);
+    } else {
+        WriteTriangle(out, b + 2, b + 3, b + 6);
+        WriteTriangle(out, b + 6, b + 3, b + 7);
+    }
+}
+
+// The three colourings differ only in where the width and the two side colours of a point come
+// from, and in the width of the end cap.
+struct SolidStyle {
+    ImU32 color;
+    float halfWidth;
+    float HalfWidth(int) const { return halfWidth; }
+    ImU32 Right(int) const { return color; }
+    ImU32 Left(int) const { return color; }
+    float EndCapHalfWidth(int) const { return halfWidth; }
+};
+
+struct MultiColorStyle {
+    const ImU32* colors;
+    float halfWidth;
+    float HalfWidth(int) const { return halfWidth; }
+    ImU32 Right(int k) const { return colors[k]; }
+    ImU32 Left(int k) const { return colors[k]; }
+    float EndCapHalfWidth(int) const { return halfWidth; }
+};
+
+struct PerPointStyle {
+    const float* thicknesses;
+    const ImU32* colors;
+    const ImU32* colors2;
+    float HalfWidth(int k) const { return thicknesses[k] * 0.5f; }
+    ImU32 Right(int k) const { return colors[k]; }
+    ImU32 Left(int k) const { return colors2[k]; }
+    float EndCapHalfWidth(int) const { return 0.0f; }
+};
+
+template <class Style> SectionColors CapColors(const Style& style, int k, ImU32 mask) {
+    const ImU32 right = style.Right(k) & mask;
+    const ImU32 left = style.Left(k) & mask;
+    return {right, right, left, left};
+}
+
+// Writes the sections of points first..last, with the start cap when first is the first point and
+// the end cap when last is the last point, and the joins between them, as one reserved primitive.
+template <class Style>
+void WritePolylinePiece(ImDrawList* drawList, const ImVec2* points, int count, int first, int last,
+                        const Style& style, ImU32 mask) {
+    const bool hasStartCap = first == 0;
+    const bool hasEndCap = last == count - 1;
+    const int sections = (last - first + 1) + (hasStartCap ? 1 : 0) + (hasEndCap ? 1 : 0);
+    const int joins = sections - 1;
+    const int vertexCount = sections * 4;
+    const int indexCount = joins * 18;
+    const unsigned base = ReservePrimitive(drawList, indexCount, vertexCount);
+
+    const float fringe = drawList->_FringeScale;
+    const ImVec2 uv = drawList->_Data->TexUvWhitePixel;
+    ImDrawVert* vertex = drawList->_VtxWritePtr;
+
+    if (hasStartCap) {
+        const ImVec2 direction = SegmentDirection(points, 0);
+        WriteSection(vertex, uv, points[0] - direction * fringe, Normal(direction), style.HalfWidth(0),
+                     fringe, CapColors(style, 0, mask));
+    }
+    ImVec2 incoming = first > 0 ? SegmentDirection(points, first - 1) : ImVec2(0.0f, 0.0f);
+    for (int k = first; k <= last; ++k) {
+        const ImVec2 outgoing = k < count - 1 ? SegmentDirection(points, k) : ImVec2(0.0f, 0.0f);
+        ImVec2 normal;
+        float widthFactor = 1.0f;
+        if (k == 0) {
+            normal = Normal(outgoing);
+        } else if (k == count - 1) {
+            normal = Normal(incoming);
+        } else {
+            normal = NormalizedOrZero(Normal(incoming) + Normal(outgoing));
+            // Widens the joint so the core keeps its width along both segments: 1 when straight,
+            // sqrt(2) at a right angle.
+            widthFactor = 1.4142135f - 0.41421357f * (incoming.x * outgoing.x + incoming.y * outgoing.y);
+        }
+        const ImU32 right = style.Right(k);
+        const ImU32 left = style.Left(k);
+        WriteSection(vertex, uv, points[k], normal, style.HalfWidth(k) * widthFactor, fringe,
+                     {right & mask, right, left, left & mask});
+        incoming = outgoing;
+    }
+    if (hasEndCap) {
+        const ImVec2 direction = SegmentDirection(points, count - 2);
+        WriteSection(vertex, uv, points[count - 1] + direction * fringe, Normal(direction),
+                     style.EndCapHalfWidth(count - 1), fringe, CapColors(style, count - 1, mask));
+    }
+
+    ImDrawIdx* index = drawList->_IdxWritePtr;
+    for (int join = 0; join < joins; ++join)
+        WriteJoin(index, base + 4u * static_cast<unsigned>(join), hasStartCap && join == 0,
+                  hasEndCap && join == joins - 1);
+
+    CommitPrimitive(drawList, indexCount, vertexCount);
+}
+
+// Splits a polyline too large for one primitive into pieces that share their boundary point.
+template <class Style>
+void WritePolyline(ImDrawList* drawList, const ImVec2* points, int count, const Style& style, ImU32 mask) {
+    if (count < 2) return;
+    constexpr int kMaxSections = kMaxVerticesPerPrimitive / 4;
+    int first = 0;
+    for (;;) {
+        const int startCap = first == 0 ? 1 : 0;
+        if ((count - first) + startCap + 1 <= kMaxSections) {
+            WritePolylinePiece(drawList, points, count, first, count - 1, style, mask);
+            return;
+        }
+        const int last = first + kMaxSections - startCap - 1;
+        WritePolylinePiece(drawList, points, count, first, last, style, mask);
+        first = last;
+    }
+}
+
+} // namespace
+
+void AddPolylineSolid(ImDrawList* drawList, const ImVec2* points, int count, ImU32 color, float thickness,
+                      ImU32 fringeMask) {
+    WritePolyline(drawList, points, count, SolidStyle{color, thickness * 0.5f}, fringeMask);
+}
+
+void AddPolylineEx(ImDrawList* drawList, const ImVec2* points, int count, const float* thicknesses,
+                   const ImU32* colors, const ImU32* colors2, ImU32 fringeMask) {
+    WritePolyline(drawList, points, count, PerPointStyle{thicknesses, colors, colors2}, fringeMask);
+}
+
+void AddPolylineMultiColor(ImDrawList* drawList, const ImVec2* points, int count, const ImU32* colors,
+                           float thickness, ImU32 fringeMask) {
+    WritePolyline(drawList, points, count, MultiColorStyle{colors, thickness * 0.5f}, fringeMask);
+}
+
+} // namespace Process
