@@ -189,6 +189,12 @@ bool RunApp(RunnerParams& params) {
         return false;
     }
     ExitSignals exitSignals;
+    {
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(runner.window, &width, &height);
+        LOG_INFO("Opened the game window ({:d}x{:d}, OpenGL {:s})", width, height,
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
 
     float scaleX = 1.0f, scaleY = 1.0f;
     glfwGetWindowContentScale(runner.window, &scaleX, &scaleY);

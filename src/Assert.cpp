@@ -4,11 +4,8 @@
 #include "Logging.h"
 #include "platform/CrashGuard.h"
 
-#include <boost/stacktrace.hpp>
-
 #include <cctype>
 #include <cstring>
-#include <sstream>
 
 namespace Process {
 
@@ -61,9 +58,7 @@ void AssertionFailed(const char* condition, const char* file, int line, const ch
     const char* name = QualifiedFunctionName(function, nameBuffer, sizeof(nameBuffer));
     spdlog::source_loc location{file, line, name};
     spdlog::log(location, spdlog::level::critical, "Assertion failed: {:s}", condition);
-    std::ostringstream trace;
-    trace << "Stack trace (most recent call first):\n" << boost::stacktrace::stacktrace();
-    spdlog::log(location, spdlog::level::critical, "{:s}", trace.str());
+    spdlog::log(location, spdlog::level::critical, "{:s}", StackTraceText());
     DumpLogBacktrace();
     AbortAfterFatalLog();
 }

@@ -6,6 +6,7 @@
 #include <boost/stacktrace.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -168,9 +169,22 @@ void LogStackWalkLine(std::string_view text) {
     LOG_CRITICAL(spdlog::string_view_t(text.data(), text.size()));
 }
 
+std::string StackTraceText() {
+    const boost::stacktrace::stacktrace trace;
+    std::string text = "Stack trace (most recent call first):\n";
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        // A frame's address is where its call returns to. After a call that never returns (a
+        // throw, an abort) that can be the first byte of the next function, so frames are named
+        // by the byte before it, which lies inside the call itself.
+        const auto address = reinterpret_cast<std::uintptr_t>(trace[i].address());
+        const boost::stacktrace::frame callSite(reinterpret_cast<boost::stacktrace::frame::native_frame_ptr_t>(address - 1));
+        text += fmt::format("{:2d}# {:s}\n", i, boost::stacktrace::to_string(callSite));
+    }
+    return text;
+}
+
 void LogStackWalk() {
-    const std::string walk = boost::stacktrace::to_string(boost::stacktrace::stacktrace());
-    LogStackWalkLine("Stack trace (most recent call first):\n");
+    const std::string walk = StackTraceText();
     std::size_t begin = 0;
     while (begin < walk.size()) {
         std::size_t end = walk.find('\n', begin);
