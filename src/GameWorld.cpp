@@ -29,9 +29,11 @@ void GameWorld::setup(TreeGameState& state) {
     state._registerEntityTypes(state, *this);
 
     _entityInfos.resize(kEntityTypeSlotCount);
-    for (int i = 0; i < kEntityTypeSlotCount; ++i) _entityInfos[i] = _entityTypeRecords[i].info;
+    for (int i = 0; i < kEntityTypeSlotCount; ++i)
+        _entityInfos[i] = _entityTypeRecords[i].info;
     // The descriptions outlive every world: whatever an earlier world counted is cleared here.
-    for (EntityInfo* info : _entityInfos) info->dynamicInfo = DynamicEntityInfo{};
+    for (EntityInfo* info : _entityInfos)
+        info->dynamicInfo = DynamicEntityInfo{};
 }
 
 void GameWorld::registerAchievement(const TreeGameState& state, int achievement, bool force) {
@@ -93,7 +95,8 @@ int32_t GameWorld::statisticValue(const TreeGameState& state, StatisticType type
 }
 
 void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
-    for (const EntityInfo* info : _entityInfos) _dynamicEntityInfo[info->type] = info->dynamicInfo;
+    for (const EntityInfo* info : _entityInfos)
+        _dynamicEntityInfo[info->type] = info->dynamicInfo;
 }
 
 void GameWorld::restoreEntityInfoStatistics(TreeGameState&) {

@@ -11,7 +11,6 @@ namespace Process {
 // ResourceAmount comes with the terrain noise, whose placement rules scale by it.
 enum class BackgroundType : int32_t { None = 0, Trees = 1, Mountains = 2, Count = 3 };
 
-
 struct GameWorldSettings {
     BackgroundType bgType = BackgroundType::None;
     float bgOffset = 0.0f;

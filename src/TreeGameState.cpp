@@ -6,6 +6,11 @@ namespace Process {
 
 TreeGameState::TreeGameState() = default;
 
+TreeGameState& BehaviorTreeReadingState() {
+    static TreeGameState state;
+    return state;
+}
+
 const std::vector<EntityInfo*>& TreeGameState::entityInfosWithAttribute(EntityAttribute attribute) const {
     // Until a world has its description table there is nothing to list, and nothing is cached.
     static const std::vector<EntityInfo*> none;

@@ -162,4 +162,10 @@ struct TreeGameState {
     const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
 };
 
+// The second state of the process: only the state argument for reading behaviour-tree files. Its
+// world is never set up and it never gets the registration hook. Built on first use (its parameter
+// blocks read tables of other translation units, which a namespace-scope object could meet unbuilt)
+// and destroyed at exit, its queue stopped and joined like the game's own.
+TreeGameState& BehaviorTreeReadingState();
+
 } // namespace Process

@@ -71,7 +71,8 @@ EntityTypeRecord DefaultRecordWith(EntityInfo* info) {
     auto emptyRange = [] { return EntityIterator{}; };
     auto refuseRemoval = [](Entity*, bool) { return false; };
     auto nothingPending = [] {};
-    return EntityTypeRecord(emptyRange, emptyRange, nothingPending, refuseRemoval, info, SpawnFunction{}, true);
+    return EntityTypeRecord(emptyRange, emptyRange, nothingPending, refuseRemoval, info, SpawnFunction{},
+                            true);
 }
 } // namespace
 

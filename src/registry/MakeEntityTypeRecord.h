@@ -17,7 +17,9 @@ namespace Process {
 namespace RecordOperations {
 
 // The container of a type value, looked up again at every call: records keep no container pointer.
-inline EntityVectorV2& ContainerOf(GameWorld* world, EntityType type) { return world->entities[ToInt(type)]; }
+inline EntityVectorV2& ContainerOf(GameWorld* world, EntityType type) {
+    return world->entities[ToInt(type)];
+}
 
 // Both ends carry the same start and stride, so a walk may run either way.
 inline EntityIterator RangeAt(GameWorld* world, EntityType type, bool atEnd) {

@@ -15,7 +15,8 @@ namespace Process {
 // Applies the species' marked tree deletions, then prunes both branch containers of every remaining
 // tree, lowest index first, tree branches before root branches, whether or not anything was marked.
 template <class TreeClass>
-std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityType type, TreeGameState& state) {
+std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityType type,
+                                                      TreeGameState& state) {
     GameWorld* w = &world;
     TreeGameState* s = &state;
     return [w, type, s] {

@@ -66,10 +66,8 @@ TEST(DefaultEntityTypeRecord, CountsWhatItsDescriptionKeeps) {
 TEST(EntityTypeRecordValue, MoveAssignmentEmptiesTheSourceAndKeepsItsPlainMembers) {
     GameWorld world;
     EntityInfo info;
-    EntityTypeRecord source = MakeEntityTypeRecord<PlainEntity>(world, EntityType::Deer, &info,
-                                                                [](TreeGameState&, bool, const vec2&, float) {
-                                                                    return true;
-                                                                });
+    EntityTypeRecord source = MakeEntityTypeRecord<PlainEntity>(
+        world, EntityType::Deer, &info, [](TreeGameState&, bool, const vec2&, float) { return true; });
     EntityTypeRecord target = MakeDefaultEntityTypeRecord();
     target = std::move(source);
 
@@ -79,9 +77,9 @@ TEST(EntityTypeRecordValue, MoveAssignmentEmptiesTheSourceAndKeepsItsPlainMember
     EXPECT_TRUE(target.spawn && target.begin && target.findEntity && target.idOfEntity);
     EXPECT_EQ(source.type, EntityType::Deer);
     EXPECT_EQ(source.info, &info);
-    for (bool filled : {bool(source.idOfEntity), bool(source.findEntity), bool(source.removeEntity),
-                        bool(source.processPendingDeletions), bool(source.spawn), bool(source.begin),
-                        bool(source.end)}) {
+    for (bool filled :
+         {bool(source.idOfEntity), bool(source.findEntity), bool(source.removeEntity),
+          bool(source.processPendingDeletions), bool(source.spawn), bool(source.begin), bool(source.end)}) {
         EXPECT_FALSE(filled);
     }
 

@@ -29,13 +29,14 @@ std::vector<int> WalkBackward(const EntityTypeRecord& record) {
 }
 
 class ClassRecordTest : public ::testing::Test {
-protected:
+  protected:
     GameWorld world;
     EntityVectorV2& deer = world.entities[ToInt(EntityType::Deer)];
     EntityTypeRecord& record = BindForTest<PlainEntity>(world, EntityType::Deer);
 
     void add(std::initializer_list<int> values) {
-        for (int v : values) deer.addEntity<PlainEntity>(v);
+        for (int v : values)
+            deer.addEntity<PlainEntity>(v);
     }
 };
 
@@ -144,8 +145,8 @@ TEST(ClassRecordBuild, FillsEveryOperationButTheSpareOne) {
         MakeEntityTypeRecord<PlainEntity>(world, EntityType::Owl, nullptr, SpawnFunction{});
     EXPECT_EQ(record.type, EntityType::Owl);
     EXPECT_FALSE(record.hasNoContainer);
-    EXPECT_TRUE(record.idOfEntity && record.findEntity && record.removeEntity && record.processPendingDeletions &&
-                record.begin && record.end);
+    EXPECT_TRUE(record.idOfEntity && record.findEntity && record.removeEntity &&
+                record.processPendingDeletions && record.begin && record.end);
     EXPECT_FALSE(record.spareOperation);
     EXPECT_FALSE(record.spawn);
 }

@@ -3,10 +3,13 @@
 // pruning is recorded, and a world whose containers the tests bind by hand.
 #include "Entity.h"
 #include "GameWorld.h"
+#include "TreeGameState.h"
 #include "registry/MakeEntityTypeRecord.h"
+#include "registry/RegisterEntityTypes.h"
 
 #include "../core/TestEntities.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,18 @@ EntityTypeRecord& BindForTest(GameWorld& world, EntityType type, EntityInfo* inf
     world.entities[ToInt(type)].template setupForTypeWithoutJSON<T>();
     world.entityTypeRecords()[ToInt(type)] = MakeEntityTypeRecord<T>(world, type, info, SpawnFunction{});
     return world.entityTypeRecords()[ToInt(type)];
+}
+
+// A game state as start-up leaves it: the registration installed, no world set up yet. Extra binding
+// after the registration lets a test put its own classes into a world's containers.
+inline std::unique_ptr<TreeGameState>
+MakeRegisteringState(std::function<void(TreeGameState&, GameWorld&)> extra = {}) {
+    auto state = std::make_unique<TreeGameState>();
+    state->_registerEntityTypes = [extra](TreeGameState& s, GameWorld& world) {
+        RegisterAllEntityTypes(s, world);
+        if (extra) extra(s, world);
+    };
+    return state;
 }
 
 } // namespace Process::testing
