@@ -3,7 +3,11 @@
 // plant trees and let their shape grow without the rest of the tree update.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "entities/Groundwater.h"
+#include "entities/Stone.h"
 #include "entities/Tree.h"
+#include "entities/WaterBody.h"
 #include "entities/TreeInvariants.h"
 #include "parameters/GameParameters.h"
 #include "parameters/GraphJson.h"
@@ -110,6 +114,35 @@ class TreeTestWorld {
         branches[parent].childIndices.push_back(index);
         Refresh(branches);
         return branches[index];
+    }
+
+    // A flat ground line at height y from x0 to x1, key frames 200 apart.
+    void flatGround(float y, float x0 = -2000.0f, float x1 = 2000.0f) {
+        Ground& ground = state->world.ground();
+        ground.path._keyFrames.clear();
+        for (float x = x0; x <= x1; x += 200.0f) ground.path._keyFrames.push_back(KeyFrame{vec2(x, y)});
+        ground.path.rebuild();
+        ground.burntAmounts.assign(ground.path.getKeyFrames().size(), 0.0f);
+    }
+    WaterBody& addWater(float westX, float eastX, float surfaceY) {
+        WaterBody& body = container(EntityType::WaterBody).addEntity<WaterBody>();
+        body.positionWest = vec2(westX, surfaceY);
+        body.positionEast = vec2(eastX, surfaceY);
+        body.surfaceY = surfaceY;
+        return body;
+    }
+    Stone& addStone(vec2 centre, float radius, bool underground) {
+        Stone& stone = container(EntityType::Stone).addEntity<Stone>();
+        stone.position = centre;
+        stone.radius = radius;
+        stone.isUnderground = underground;
+        return stone;
+    }
+    Groundwater& addGroundwater(vec2 centre, float radius) {
+        Groundwater& pocket = container(EntityType::Groundwater).addEntity<Groundwater>();
+        pocket.position = centre;
+        pocket.radius = radius;
+        return pocket;
     }
 
     static void Refresh(EntityVector<Branch>& branches) {
