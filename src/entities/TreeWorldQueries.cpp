@@ -37,7 +37,8 @@ bool IsInsideWaterBody(TreeGameState& state, vec2 point) {
     EntityVectorV2* bodies = BoundContainer<WaterBody>(state, EntityType::WaterBody);
     if (bodies == nullptr) return false;
     for (const WaterBody& body : EntityRange<WaterBody>(*bodies)) {
-        if (body.positionWest.x < point.x && point.x < body.positionEast.x && point.y > body.surfaceY) return true;
+        if (body.positionWest.x < point.x && point.x < body.positionEast.x && point.y > body.surfaceY)
+            return true;
     }
     return false;
 }
@@ -52,7 +53,8 @@ bool IsInsideStone(TreeGameState& state, vec2 point, std::optional<bool> undergr
     return false;
 }
 
-std::optional<vec2> NearestUnreachedGroundwater(TreeGameState& state, vec2 from, float reach, const Path& path) {
+std::optional<vec2> NearestUnreachedGroundwater(TreeGameState& state, vec2 from, float reach,
+                                                const Path& path) {
     EntityVectorV2* pockets = BoundContainer<Groundwater>(state, EntityType::Groundwater);
     if (pockets == nullptr) return std::nullopt;
     std::optional<vec2> nearest;

@@ -175,6 +175,24 @@ TEST(ForestRays, LeaveOutExcludedTreesAndOtherSpeciesWhenAsked) {
     }
 }
 
+TEST(ForestRays, TheGroundLineCountsOnceWhereTheRayCrossesIt) {
+    TreeTestWorld world;
+    world.flatGround(0.0f);
+    PlantForked(world, EntityType::Birch, 0.0f);
+    RayQuery ray;
+    ray.origin = vec2(60.0f, 50.0f);
+    ray.direction = vec2(0.0f, -1.0f);
+    ray.maxDistance = 200.0f;
+    EXPECT_EQ(CountRayHits(world.game(), ray), 2); // the ground line and the east branch
+    ray.minDistance = 60.0f;                       // starting above the ground
+    EXPECT_EQ(CountRayHits(world.game(), ray), 1);
+    ray.origin = vec2(60.0f, 40.0f);
+    ray.minDistance = 0.0f;
+    ray.maxDistance = 30.0f; // underground all the way
+    ray.branchesNotRoots = false;
+    EXPECT_EQ(CountRayHits(world.game(), ray), 0);
+}
+
 TEST(TreeDistance, RunsAlongTheBranchesThroughTheNearestCommonAncestor) {
     TreeTestWorld world;
     Tree& tree = PlantForked(world, EntityType::Birch, 0.0f);

@@ -209,6 +209,161 @@ TEST_F(TreePathBuilding, TheOaksTapRootNeverSprouts) {
     EXPECT_EQ(root.lastChildBranchOffset, 25.0f); // due, drawn, and refused
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The terrain in the way
+// ---------------------------------------------------------------------------------------------------
+
+// A birch on flat ground at y = 0; its stem's next point lies near (0, -50), its centre root's near
+// (0, 70).
+class TreePathBuildingOnGround : public TreePathBuilding {
+  protected:
+    void SetUp() override { world.flatGround(0.0f); }
+
+    Tree& birch() { return world.tree(EntityType::Birch, 0); }
+    // Plans once; true when the branch took a new key frame.
+    bool extends(int32_t index, bool root) {
+        Tree& tree = birch();
+        Branch& branch = root ? tree.rootBranches[index] : tree.treeBranches[index];
+        const std::size_t before = branch.targetPath.getKeyFrames().size();
+        branch.autoBuild(game.world.random, game, tree);
+        Branch& after = root ? birch().rootBranches[index] : birch().treeBranches[index];
+        return after.targetPath.getKeyFrames().size() > before;
+    }
+};
+
+TEST_F(TreePathBuildingOnGround, BranchesStopAtWaterButRootsGoOnBelowIt) {
+    world.plant(EntityType::Birch, vec2(0.0f));
+    world.addWater(-100.0f, 100.0f, -1000.0f);
+    EXPECT_FALSE(extends(0, false));
+    EXPECT_TRUE(birch().stem().autoBuildBlocked);
+    EXPECT_TRUE(extends(3, true));
+}
+
+TEST_F(TreePathBuildingOnGround, WaterBeyondTheNextPointOrAboveItDoesNotStopTheStem) {
+    world.plant(EntityType::Birch, vec2(0.0f));
+    world.addWater(60.0f, 400.0f, -1000.0f); // east of the stem
+    world.addWater(-100.0f, 100.0f, -20.0f); // its surface lies below the next point
+    EXPECT_TRUE(extends(0, false));
+}
+
+TEST_F(TreePathBuildingOnGround, StonesOfTheirOwnLayerStopBranchesAndRoots) {
+    struct Case {
+        const char* name;
+        vec2 centre;
+        bool underground;
+        bool stemGoesOn, rootGoesOn;
+    };
+    const Case cases[] = {
+        {"surface stone above the stem", vec2(0.0f, -50.0f), false, false, true},
+        {"underground stone where the stem grows", vec2(0.0f, -50.0f), true, true, true},
+        {"underground stone below the root", vec2(0.0f, 70.0f), true, true, false},
+        {"surface stone where the root grows", vec2(0.0f, 70.0f), false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeTestWorld local;
+        local.flatGround(0.0f);
+        local.addStone(c.centre, 25.0f, c.underground);
+        Tree& tree = local.plant(EntityType::Birch, vec2(0.0f));
+        tree.stem().autoBuild(local.game().world.random, local.game(), tree);
+        EXPECT_EQ(tree.stem().targetPath.getKeyFrames().size() == 3, c.stemGoesOn);
+        tree.rootBranches[3].autoBuild(local.game().world.random, local.game(), tree);
+        EXPECT_EQ(tree.rootBranches[3].targetPath.getKeyFrames().size() == 3, c.rootGoesOn);
+    }
+}
+
+TEST_F(TreePathBuildingOnGround, BranchesStayAboveTheGroundLineAndRootsBelowIt) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    // A side branch drooping towards the ground, ending just above it.
+    Branch& droop =
+        TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -60.0f), vec2(40.0f, -5.0f)});
+    droop.autoBuildPath = true;
+    // A root that has come up to just below the surface, heading up.
+    Branch& rising =
+        TreeTestWorld::AddBranch(tree, tree.rootBranches, 1, {vec2(-60.0f, 60.0f), vec2(-60.0f, 5.0f)});
+    rising.autoBuildPath = true;
+    EXPECT_FALSE(extends(1, false));
+    EXPECT_TRUE(birch().treeBranches[1].autoBuildBlocked);
+    EXPECT_FALSE(extends(6, true));
+    EXPECT_TRUE(birch().rootBranches[6].autoBuildBlocked);
+    // The stem and a root heading down are fine.
+    EXPECT_TRUE(extends(0, false));
+    EXPECT_TRUE(extends(3, true));
+}
+
+TEST_F(TreePathBuildingOnGround, AChildEndingInAnyStoneOrAcrossTheGroundLineIsRefused) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(
+        tree.stem(), {vec2(0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f)}, 30.0f);
+    // Every child of the stem's first stretch ends within 55 of (0, -30): a ring of stones of both
+    // layers around it leaves no free end.
+    for (int i = 0; i < 12; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 6.0f;
+        world.addStone(vec2(0.0f, -30.0f) + 40.0f * vec2(std::cos(angle), std::sin(angle)), 22.0f,
+                       i % 2 == 0);
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Tree& birchNow = birch();
+        birchNow.stem().nextChildBranchOffset = 10.0f;
+        birchNow.stem().autoBuild(game.world.random, game, birchNow);
+        EXPECT_EQ(birchNow.treeBranches.pendingInsertionCount(), 0u);
+    }
+
+    // A child of the main root's first child heading up out of the ground.
+    Tree& again = birch();
+    Branch& shallow = TreeTestWorld::AddBranch(again, again.rootBranches, 1,
+                                               {vec2(-20.0f, 4.0f), vec2(-200.0f, 4.0f)}, 60.0f);
+    shallow.autoBuildPath = true;
+    shallow.nextChildBranchOffset = 50.0f;
+    int queued = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        Tree& t = birch();
+        Branch& root = t.rootBranches[6];
+        root.nextChildBranchOffset = 50.0f;
+        root.autoBuild(game.world.random, game, t);
+        const std::size_t pending = t.rootBranches.pendingInsertionCount();
+        if (pending > 0) {
+            ++queued;
+            world.settle();
+            const Branch& child = birch().rootBranches[birch().rootBranches.size() - 1];
+            EXPECT_GT(child.targetPath.getKeyFrames()[1].value.y, 0.0f) << "a root child ends below ground";
+        }
+    }
+    EXPECT_GT(queued, 0);
+}
+
+TEST_F(TreePathBuildingOnGround, TheOaksTapRootSteersTowardsGroundwaterItHasNotReached) {
+    auto tapRootStep = [](TreeTestWorld& where, bool withWater, bool alreadyReached) {
+        where.flatGround(0.0f);
+        Tree& oak = where.plant(EntityType::Oak, vec2(0.0f));
+        const vec2 pocket(600.0f, 900.0f);
+        if (withWater) where.addGroundwater(pocket, 60.0f);
+        Branch& tap = oak.rootBranches[3];
+        if (alreadyReached) {
+            // Through the pocket already and on downwards.
+            TreeTestWorld::SetPath(tap,
+                                   {vec2(0.0f), pocket + vec2(-10.0f, -20.0f), pocket + vec2(-10.0f, 60.0f)});
+            tap.length -= 10.0f;
+        }
+        const std::size_t before = tap.targetPath.getKeyFrames().size();
+        const vec2 end = tap.targetPath.getKeyFrames().back().value;
+        tap.autoBuild(where.game().world.random, where.game(), oak);
+        const Branch& after = where.tree(EntityType::Oak, 0).rootBranches[3];
+        EXPECT_EQ(after.targetPath.getKeyFrames().size(), before + 1);
+        const vec2 added = after.targetPath.getKeyFrames().back().value;
+        return glm::dot(glm::normalize(added - end), glm::normalize(pocket - end));
+    };
+    TreeTestWorld dry;
+    TreeTestWorld wet;
+    const float without = tapRootStep(dry, false, false);
+    const float with = tapRootStep(wet, true, false);
+    EXPECT_GT(with, without + 1e-3f); // same draws, turned towards the pocket
+
+    TreeTestWorld reachedDry;
+    TreeTestWorld reachedWet;
+    EXPECT_FLOAT_EQ(tapRootStep(reachedWet, true, true), tapRootStep(reachedDry, false, true));
+}
+
 // Growing the shape round after round: every round leaves lists and boxes true, and the same world
 // seed grows the same tree.
 TEST_F(TreePathBuilding, AGrowingTreeKeepsItsListsAndBoxesTrueAfterEveryRound) {

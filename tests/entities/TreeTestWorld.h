@@ -7,8 +7,8 @@
 #include "entities/Groundwater.h"
 #include "entities/Stone.h"
 #include "entities/Tree.h"
-#include "entities/WaterBody.h"
 #include "entities/TreeInvariants.h"
+#include "entities/WaterBody.h"
 #include "parameters/GameParameters.h"
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
@@ -120,7 +120,8 @@ class TreeTestWorld {
     void flatGround(float y, float x0 = -2000.0f, float x1 = 2000.0f) {
         Ground& ground = state->world.ground();
         ground.path._keyFrames.clear();
-        for (float x = x0; x <= x1; x += 200.0f) ground.path._keyFrames.push_back(KeyFrame{vec2(x, y)});
+        for (float x = x0; x <= x1; x += 200.0f)
+            ground.path._keyFrames.push_back(KeyFrame{vec2(x, y)});
         ground.path.rebuild();
         ground.burntAmounts.assign(ground.path.getKeyFrames().size(), 0.0f);
     }
