@@ -27,7 +27,8 @@ JSONValue RatioToJSON(const RequirementRatio<Enum>& ratio, ToName toName, JSONAl
 
 template <class Enum, class FromName>
 void RatioFromJSON(const JSONValue& value, RequirementRatio<Enum>& ratio, FromName fromName) {
-    if (const JSONValue* type = FindMember(value, "type"); type && type->IsString()) ratio.type = fromName(TextOf(*type));
+    if (const JSONValue* type = FindMember(value, "type"); type && type->IsString())
+        ratio.type = fromName(TextOf(*type));
     // Both numbers or neither: half a ratio would pair a new count with an old one.
     if (const JSONValue* counts = FindArray(value, "countRatio");
         counts && counts->Size() >= 2 && (*counts)[0].IsInt() && (*counts)[1].IsInt()) {
@@ -41,7 +42,8 @@ void AddRatioList(JSONValue& object, const char* key, const std::vector<Ratio>& 
     if (list.empty()) return;
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (const Ratio& ratio : list) array.PushBack(write(ratio, allocator), allocator);
+    for (const Ratio& ratio : list)
+        array.PushBack(write(ratio, allocator), allocator);
     AddMember(object, key, std::move(array), allocator);
 }
 
@@ -50,7 +52,8 @@ void ReadRatioList(const JSONValue& object, const char* key, std::vector<Ratio>&
     const JSONValue* array = FindArray(object, key);
     if (!array) return;
     list.resize(array->Size());
-    for (rapidjson::SizeType i = 0; i < array->Size(); ++i) read((*array)[i], list[i]);
+    for (rapidjson::SizeType i = 0; i < array->Size(); ++i)
+        read((*array)[i], list[i]);
 }
 
 template <class Enum, class ToName>
@@ -65,11 +68,11 @@ void ReadEnumList(const JSONValue& object, const char* key, std::vector<Enum>& l
 }
 
 // Map entries in key order, so the same map always gives the same text.
-template <class Map>
-std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
+template <class Map> std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
     std::vector<typename Map::const_pointer> entries;
     entries.reserve(map.size());
-    for (const auto& entry : map) entries.push_back(&entry);
+    for (const auto& entry : map)
+        entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
     return entries;
 }
@@ -163,7 +166,8 @@ void EntityInfoFromJSON(const JSONValue& value, EntityInfo& info) {
     ReadBool(value, "canBeMoved", info.canBeMoved);
     ReadBool(value, "canBePlantedOver", info.canBePlantedOver);
     ReadEnumList(value, "attributes", info.attributes, EntityAttributeFromString);
-    if (const JSONValue* requirements = FindMember(value, "requirements"); requirements && requirements->IsObject())
+    if (const JSONValue* requirements = FindMember(value, "requirements");
+        requirements && requirements->IsObject())
         HabitatRequirementFromJSON(*requirements, info.requirements);
     if (const JSONValue* type = FindMember(value, "type"); type && type->IsString())
         info.type = EntityTypeFromString(TextOf(*type));
@@ -197,7 +201,8 @@ JSONValue DynamicEntityInfoToJSON(const DynamicEntityInfo& info, JSONAllocator& 
     JSONValue object(rapidjson::kObjectType);
     AddIntMember(object, "unlockedCount", info.unlockedCount, allocator);
     AddIntMember(object, "reproductionPerYear", info.reproductionPerYear, allocator);
-    AddIntMember(object, "autoReproductionsTriggeredThisYear", info.autoReproductionsTriggeredThisYear, allocator);
+    AddIntMember(object, "autoReproductionsTriggeredThisYear", info.autoReproductionsTriggeredThisYear,
+                 allocator);
     AddIntMember(object, "autoAbilitiesPerYear", info.autoAbilitiesPerYear, allocator);
     AddIntMember(object, "autoAbilitiesTriggeredThisYear", info.autoAbilitiesTriggeredThisYear, allocator);
     AddFloatMember(object, "habitatEdgeWest", info.habitatEdgeWest, allocator);
@@ -239,8 +244,8 @@ JSONValue WriteEntityInfosJSON(const EntityInfoMap& map, JSONAllocator& allocato
     if (map.empty()) return object;
     JSONValue pairs(rapidjson::kArrayType);
     for (const auto* entry : SortedEntries(map)) {
-        pairs.PushBack(MakeNamedPair(EntityTypeToString(entry->first), EntityInfoToJSON(entry->second, allocator),
-                                     allocator),
+        pairs.PushBack(MakeNamedPair(EntityTypeToString(entry->first),
+                                     EntityInfoToJSON(entry->second, allocator), allocator),
                        allocator);
     }
     AddMember(object, "entityInfos", std::move(pairs), allocator);
@@ -260,7 +265,8 @@ void ReadEntityInfosJSON(EntityInfoMap& map, const JSONValue& value) {
 
 std::string SaveEntityInfoMapToFile(const std::string& path, const EntityInfoMap& map) {
     rapidjson::Document document(rapidjson::kObjectType);
-    AddMember(document, "entityInfoMap", WriteEntityInfosJSON(map, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "entityInfoMap", WriteEntityInfosJSON(map, document.GetAllocator()),
+              document.GetAllocator());
     return SaveDocumentToFile(path, document);
 }
 

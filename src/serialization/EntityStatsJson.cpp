@@ -41,7 +41,9 @@ void ForEachEntry(const JSONValue& object, KeyFromName keyFromName, Visit visit)
 
 } // namespace
 
-const char* BPHistoryTypeToString(BPHistoryType type) { return BPHistoryTypeTable().name(static_cast<int32_t>(type)); }
+const char* BPHistoryTypeToString(BPHistoryType type) {
+    return BPHistoryTypeTable().name(static_cast<int32_t>(type));
+}
 
 BPHistoryType BPHistoryTypeFromString(std::string_view name) {
     return static_cast<BPHistoryType>(BPHistoryTypeTable().value(name));
@@ -88,15 +90,17 @@ JSONValue EntityStatsToJSON(const EntityStats& stats, JSONAllocator& allocator) 
     if (!stats.entries.empty()) {
         JSONValue pairs(rapidjson::kArrayType);
         for (const auto& [type, entry] : stats.entries) {
-            pairs.PushBack(MakeNamedPair(BPHistoryTypeToString(type), BPHistoryEntryToJSON(entry, allocator), allocator),
-                           allocator);
+            pairs.PushBack(
+                MakeNamedPair(BPHistoryTypeToString(type), BPHistoryEntryToJSON(entry, allocator), allocator),
+                allocator);
         }
         AddMember(object, "entries", std::move(pairs), allocator);
     }
     if (!stats.bpLastYearEntries.empty()) {
         JSONValue gains(rapidjson::kArrayType);
         gains.Reserve(static_cast<rapidjson::SizeType>(stats.bpLastYearEntries.size()), allocator);
-        for (const BPGainEntry& gain : stats.bpLastYearEntries) gains.PushBack(BPGainEntryToJSON(gain, allocator), allocator);
+        for (const BPGainEntry& gain : stats.bpLastYearEntries)
+            gains.PushBack(BPGainEntryToJSON(gain, allocator), allocator);
         AddMember(object, "bpLastYearEntries", std::move(gains), allocator);
     }
     AddIntMember(object, "bpLastYear", stats.bpLastYear, allocator);
@@ -109,7 +113,8 @@ void EntityStatsFromJSON(const JSONValue& value, EntityStats& stats) {
     });
     if (const JSONValue* gains = FindArray(value, "bpLastYearEntries")) {
         stats.bpLastYearEntries.resize(gains->Size());
-        for (rapidjson::SizeType i = 0; i < gains->Size(); ++i) BPGainEntryFromJSON((*gains)[i], stats.bpLastYearEntries[i]);
+        for (rapidjson::SizeType i = 0; i < gains->Size(); ++i)
+            BPGainEntryFromJSON((*gains)[i], stats.bpLastYearEntries[i]);
     }
     ReadInt(value, "bpLastYear", stats.bpLastYear);
 }

@@ -32,7 +32,8 @@ template <class Enum, class ToName>
 JSONValue EnumListToJSON(const std::vector<Enum>& list, ToName toName, JSONAllocator& allocator) {
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (Enum value : list) array.PushBack(rapidjson::StringRef(toName(value)), allocator);
+    for (Enum value : list)
+        array.PushBack(rapidjson::StringRef(toName(value)), allocator);
     return array;
 }
 
@@ -41,7 +42,8 @@ void EnumListFromJSON(const JSONValue& array, std::vector<Enum>& list, FromName 
     list.resize(array.Size(), Enum{});
     for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
         const JSONValue& element = array[i];
-        if (element.IsString()) list[i] = fromName(std::string_view(element.GetString(), element.GetStringLength()));
+        if (element.IsString())
+            list[i] = fromName(std::string_view(element.GetString(), element.GetStringLength()));
     }
 }
 

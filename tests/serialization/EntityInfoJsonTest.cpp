@@ -27,7 +27,8 @@ rapidjson::Document ThroughText(const JSONValue& value) {
 
 std::vector<std::string> Keys(const JSONValue& object) {
     std::vector<std::string> keys;
-    for (const auto& member : object.GetObject()) keys.emplace_back(member.name.GetString());
+    for (const auto& member : object.GetObject())
+        keys.emplace_back(member.name.GetString());
     return keys;
 }
 
@@ -81,8 +82,9 @@ TEST(EntityInfoJsonTest, ADescriptionComesBackExactlyThroughFileText) {
 TEST(EntityInfoJsonTest, EmptyListsAreLeftOutAndAbsentKeysKeepWhatIsThere) {
     rapidjson::Document document;
     const JSONValue requirement = HabitatRequirementToJSON(HabitatRequirement{}, document.GetAllocator());
-    EXPECT_EQ(Keys(requirement), (std::vector<std::string>{"minWaterDepth", "maxWaterDepth", "underTree", "notUnderTree",
-                                                           "burntGround", "onTree", "minAltitude", "nearRock"}));
+    EXPECT_EQ(Keys(requirement),
+              (std::vector<std::string>{"minWaterDepth", "maxWaterDepth", "underTree", "notUnderTree",
+                                        "burntGround", "onTree", "minAltitude", "nearRock"}));
     EntityInfo bare;
     EXPECT_FALSE(EntityInfoToJSON(bare, document.GetAllocator()).HasMember("attributes"));
 
@@ -105,8 +107,9 @@ TEST(EntityInfoJsonTest, ListsTakeTheArrayLengthAndNewRatiosStartAtOneInOne) {
     EXPECT_EQ(requirement.species[0].countRatio, glm::ivec2(2, 2)); // kept: its element names no counts
     EXPECT_EQ(requirement.species[1].countRatio, glm::ivec2(3, 4));
     EXPECT_EQ(requirement.species[2].countRatio, glm::ivec2(1, 1));
-    EXPECT_EQ(requirement.soilTypes, (std::vector<SoilNutrientLevel>{SoilNutrientLevel::NutrientRich,
-                                                                     SoilNutrientLevel{}, SoilNutrientLevel{}}));
+    EXPECT_EQ(requirement.soilTypes,
+              (std::vector<SoilNutrientLevel>{SoilNutrientLevel::NutrientRich, SoilNutrientLevel{},
+                                              SoilNutrientLevel{}}));
 
     HabitatRequirementFromJSON(Parsed(R"({"species": []})"), requirement);
     EXPECT_TRUE(requirement.species.empty());
@@ -119,7 +122,7 @@ TEST(EntityInfoJsonTest, ValuesOfTheWrongKindKeepTheField) {
                                   "gotoEntityIndex": 99999999999})"),
                        info);
     EntityInfo expected = FullInfo();
-    expected.fixedCost = false;  // a present boolean is true only for JSON true
+    expected.fixedCost = false; // a present boolean is true only for JSON true
     expected.canBeMoved = false;
     EXPECT_EQ(info, expected);
 

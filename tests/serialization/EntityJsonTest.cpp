@@ -39,7 +39,8 @@ TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) 
     written.warningCircleId = 77; // not saved
     rapidjson::Document document;
     const std::string text = Text(written.JSONRepresentation(document.GetAllocator(), UnusedState()));
-    EXPECT_EQ(text.rfind(R"({"position":[0.33333334,-1e-07],"groundOffset":0.1,"directionX":-1.0,)", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(R"({"position":[0.33333334,-1e-07],"groundOffset":0.1,"directionX":-1.0,)", 0), 0u)
+        << text;
 
     Entity read;
     read.setupFromJSON(Parsed(text), UnusedState());
@@ -65,8 +66,10 @@ TEST(NeighborListJsonTest, LinksRoundTripAndAnEmptyListIsAnEmptyObject) {
     list.add(EntityType::Birch, 17, 0);
     list.add(EntityType::Mycelium, std::numeric_limits<uint64_t>::max(), 9223372036854775808u);
     const std::string text = Text(NeighborListToJSON(list, document.GetAllocator()));
-    EXPECT_EQ(text, R"({"entries":[{"entityType":"Birch","entityId":17,"branchId":0},)"
-                    R"({"entityType":"Mycelium","entityId":18446744073709551615,"branchId":9223372036854775808}]})");
+    EXPECT_EQ(
+        text,
+        R"({"entries":[{"entityType":"Birch","entityId":17,"branchId":0},)"
+        R"({"entityType":"Mycelium","entityId":18446744073709551615,"branchId":9223372036854775808}]})");
     NeighborList read;
     NeighborListFromJSON(Parsed(text), read);
     EXPECT_EQ(read.entries, list.entries);
@@ -74,14 +77,16 @@ TEST(NeighborListJsonTest, LinksRoundTripAndAnEmptyListIsAnEmptyObject) {
 
 TEST(NeighborListJsonTest, ReadingTakesTheArrayLengthAndKeepsWhatIsNotSaid) {
     NeighborList list;
-    for (uint64_t id = 1; id <= 5; ++id) list.add(EntityType::Oak, id, 0);
+    for (uint64_t id = 1; id <= 5; ++id)
+        list.add(EntityType::Oak, id, 0);
 
     NeighborListFromJSON(Parsed("{}"), list);
     EXPECT_EQ(list.size(), 5u);
     NeighborListFromJSON(Parsed(R"({"entries": "none"})"), list);
     EXPECT_EQ(list.size(), 5u);
 
-    NeighborListFromJSON(Parsed(R"({"entries": [{"entityType": "Pine", "entityId": 3}, {"entityType": "Pineapple"}]})"), list);
+    NeighborListFromJSON(
+        Parsed(R"({"entries": [{"entityType": "Pine", "entityId": 3}, {"entityType": "Pineapple"}]})"), list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.entries[0], (EntityNeighbor{EntityType::Pine, 3, 0}));
     EXPECT_EQ(list.entries[1], (EntityNeighbor{EntityType{0}, 2, 0})); // unknown name: type 0, id kept

@@ -26,7 +26,8 @@ TEST(EntityNamesTest, EveryValueOfEveryTableSurvivesItsNameAndNamesAreDistinct) 
     ExpectEveryValueRoundTrips<Activity>(0, 38, ActivityToString, ActivityFromString);
     ExpectEveryValueRoundTrips<EntityAttribute>(0, 21, EntityAttributeToString, EntityAttributeFromString);
     ExpectEveryValueRoundTrips<StatisticType>(0, 35, StatisticTypeToString, StatisticTypeFromString);
-    ExpectEveryValueRoundTrips<SoilNutrientLevel>(1, 4, SoilNutrientLevelToString, SoilNutrientLevelFromString);
+    ExpectEveryValueRoundTrips<SoilNutrientLevel>(1, 4, SoilNutrientLevelToString,
+                                                  SoilNutrientLevelFromString);
 }
 
 TEST(EntityNamesTest, ValuesOutsideATableAreUnknownAndUnknownNamesReadAsZero) {

@@ -35,10 +35,11 @@ TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn)
     deer.bpLastYear = 4;
     rapidjson::Document document;
 
-    EXPECT_EQ(Text(EntityStatsToJSON(deer, document.GetAllocator())),
-              R"({"entries":[["BPProfit",{"value":4}],["BPGained",{"value":4,"entries":[["Poop",{"value":4}]]}],)"
-              R"(["BPSpent",{"value":0}],["NumberOf",{"value":0,"entries":[["Poop",{"value":1}]]}]],)"
-              R"("bpLastYearEntries":[{"value":4,"t":12.5}],"bpLastYear":4})");
+    EXPECT_EQ(
+        Text(EntityStatsToJSON(deer, document.GetAllocator())),
+        R"({"entries":[["BPProfit",{"value":4}],["BPGained",{"value":4,"entries":[["Poop",{"value":4}]]}],)"
+        R"(["BPSpent",{"value":0}],["NumberOf",{"value":0,"entries":[["Poop",{"value":1}]]}]],)"
+        R"("bpLastYearEntries":[{"value":4,"t":12.5}],"bpLastYear":4})");
     EXPECT_EQ(Text(EntityStatsToJSON(EntityStats{}, document.GetAllocator())), R"({"bpLastYear":0})");
 }
 
@@ -61,7 +62,8 @@ TEST(EntityStatsJsonTest, AHistoryWithTargetsComesBackExactly) {
 
 TEST(EntityStatsJsonTest, ReadingMergesIntoWhatIsThereAndResizesTheGains) {
     EntityStats stats;
-    stats.entries[BPHistoryType::BPGained].entries[Activity::Poop] = {5, {{EntityType::Deer, 2}, {EntityType::Click, 3}}};
+    stats.entries[BPHistoryType::BPGained].entries[Activity::Poop] = {
+        5, {{EntityType::Deer, 2}, {EntityType::Click, 3}}};
     stats.bpLastYearEntries = {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}, {4, 4.0f}, {5, 5.0f}};
     stats.bpLastYear = 15;
 
@@ -74,8 +76,8 @@ TEST(EntityStatsJsonTest, ReadingMergesIntoWhatIsThereAndResizesTheGains) {
     const ActivityEntry& poop = stats.entries[BPHistoryType::BPGained].entries[Activity::Poop];
     EXPECT_EQ(stats.entries[BPHistoryType::BPGained].value, 9);
     EXPECT_EQ(poop.value, 6);
-    EXPECT_EQ(poop.entries.at(EntityType::Deer), 6);  // the later of two pairs wins
-    EXPECT_EQ(poop.entries.at(EntityType::Click), 3); // not named: kept
+    EXPECT_EQ(poop.entries.at(EntityType::Deer), 6);        // the later of two pairs wins
+    EXPECT_EQ(poop.entries.at(EntityType::Click), 3);       // not named: kept
     EXPECT_EQ(stats.entries[BPHistoryType::None].value, 3); // unknown names both land in None, in order
     EXPECT_EQ(stats.bpLastYearEntries, (std::vector<BPGainEntry>{{10, 1.0f}, {2, 20.0f}, {3, 3.0f}}));
     EXPECT_EQ(stats.bpLastYear, 15); // absent: kept, not recomputed
