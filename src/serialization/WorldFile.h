@@ -9,8 +9,9 @@ namespace Process {
 
 struct TreeGameState;
 
-// The save document of the state's world. Its texts are all its own, so it may be written on a worker
-// thread while the game goes on. Applies the world's marked deletions first (see GameWorldToJSON).
+// The save document of the state's world. It copies every text the world holds and refers only to
+// constant names that live as long as the program, so it may be written on a worker thread while the
+// game goes on. Applies the world's marked deletions first (see GameWorldToJSON).
 rapidjson::Document MakeWorldDocument(TreeGameState& state);
 
 // Writes the state's world to `path` through the safe writer (the previous file stays as ".backup").

@@ -387,15 +387,13 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });
 
-    // Containers in file order; a record that names no saved container is passed over.
-    std::string error;
+    // Containers in file order, each record already checked against its container above; a record
+    // that names no saved container is passed over (a container without hooks ignores it).
     ForEachPair(value, "entities", [&](std::string_view name, const JSONValue& record) {
         const int32_t index = ToInt(EntityTypeFromString(name));
-        if (!error.empty() || index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return;
-        error = ReadContainerJSON(world.entities[static_cast<std::size_t>(index)], record, state);
+        if (index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return;
+        world.entities[static_cast<std::size_t>(index)].setupFromJSON(record, state);
     });
-    // Checked above against this world, so a container cannot refuse its record here.
-    GAME_ASSERT(error.empty());
 
     world.restoreEntityInfoStatistics(state);
     return {};
