@@ -67,16 +67,6 @@ void ReadEnumList(const JSONValue& object, const char* key, std::vector<Enum>& l
     if (const JSONValue* array = FindArray(object, key)) EnumListFromJSON(*array, list, fromName);
 }
 
-// Map entries in key order, so the same map always gives the same text.
-template <class Map> std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
-    std::vector<typename Map::const_pointer> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
-    return entries;
-}
-
 } // namespace
 
 JSONValue SpeciesRatioToJSON(const SpeciesRatio& ratio, JSONAllocator& allocator) {
@@ -207,15 +197,10 @@ JSONValue DynamicEntityInfoToJSON(const DynamicEntityInfo& info, JSONAllocator& 
     AddIntMember(object, "autoAbilitiesTriggeredThisYear", info.autoAbilitiesTriggeredThisYear, allocator);
     AddFloatMember(object, "habitatEdgeWest", info.habitatEdgeWest, allocator);
     AddFloatMember(object, "habitatEdgeEast", info.habitatEdgeEast, allocator);
-    if (!info.autoActivityState.empty()) {
-        JSONValue pairs(rapidjson::kArrayType);
-        for (const auto* entry : SortedEntries(info.autoActivityState)) {
-            pairs.PushBack(MakeNamedPair(ActivityToString(entry->first),
-                                         AutoAbilityCounterToJSON(entry->second, allocator), allocator),
-                           allocator);
-        }
-        AddMember(object, "autoActivityState", std::move(pairs), allocator);
-    }
+    AddNamedPairs(
+        object, "autoActivityState", info.autoActivityState, ActivityToString,
+        [&](const AutoAbilityCounter& counter) { return AutoAbilityCounterToJSON(counter, allocator); },
+        allocator);
     return object;
 }
 
@@ -227,40 +212,29 @@ void DynamicEntityInfoFromJSON(const JSONValue& value, DynamicEntityInfo& info) 
     ReadInt(value, "autoAbilitiesTriggeredThisYear", info.autoAbilitiesTriggeredThisYear);
     ReadFloat(value, "habitatEdgeWest", info.habitatEdgeWest);
     ReadFloat(value, "habitatEdgeEast", info.habitatEdgeEast);
-    if (const JSONValue* pairs = FindArray(value, "autoActivityState")) {
+    if (const JSONValue* pairs = FindArray(value, "autoActivityState"))
         info.autoActivityState.reserve(info.autoActivityState.size() + pairs->Size());
-        for (const JSONValue& element : pairs->GetArray()) {
-            const auto pair = ReadNamedPair(element);
-            if (!pair || !pair->value->IsObject()) continue;
-            AutoAbilityCounterFromJSON(*pair->value, info.autoActivityState[ActivityFromString(pair->name)]);
-        }
-    }
+    ForEachNamedPair(value, "autoActivityState", [&info](std::string_view name, const JSONValue& counter) {
+        if (counter.IsObject())
+            AutoAbilityCounterFromJSON(counter, info.autoActivityState[ActivityFromString(name)]);
+    });
 }
 
 // ---- The entity-info map ---------------------------------------------------------------------------
 
 JSONValue WriteEntityInfosJSON(const EntityInfoMap& map, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
-    if (map.empty()) return object;
-    JSONValue pairs(rapidjson::kArrayType);
-    for (const auto* entry : SortedEntries(map)) {
-        pairs.PushBack(MakeNamedPair(EntityTypeToString(entry->first),
-                                     EntityInfoToJSON(entry->second, allocator), allocator),
-                       allocator);
-    }
-    AddMember(object, "entityInfos", std::move(pairs), allocator);
+    AddNamedPairs(
+        object, "entityInfos", map, EntityTypeToString,
+        [&](const EntityInfo& info) { return EntityInfoToJSON(info, allocator); }, allocator);
     return object;
 }
 
 void ReadEntityInfosJSON(EntityInfoMap& map, const JSONValue& value) {
-    const JSONValue* pairs = FindArray(value, "entityInfos");
-    if (!pairs) return;
-    map.reserve(map.size() + pairs->Size());
-    for (const JSONValue& element : pairs->GetArray()) {
-        const auto pair = ReadNamedPair(element);
-        if (!pair || !pair->value->IsObject()) continue;
-        EntityInfoFromJSON(*pair->value, map[EntityTypeFromString(pair->name)]);
-    }
+    if (const JSONValue* pairs = FindArray(value, "entityInfos")) map.reserve(map.size() + pairs->Size());
+    ForEachNamedPair(value, "entityInfos", [&map](std::string_view name, const JSONValue& info) {
+        if (info.IsObject()) EntityInfoFromJSON(info, map[EntityTypeFromString(name)]);
+    });
 }
 
 std::string SaveEntityInfoMapToFile(const std::string& path, const EntityInfoMap& map) {

@@ -214,36 +214,6 @@ std::string CheckContainers(const GameWorld& world, const JSONValue& object) {
     return {};
 }
 
-// Map entries in key order, so one world always gives the same text.
-template <class Map> std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
-    std::vector<typename Map::const_pointer> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
-    return entries;
-}
-
-template <class Map, class KeyName, class WriteValue>
-void AddPairs(JSONValue& object, const char* key, const Map& map, KeyName keyName, WriteValue writeValue,
-              JSONAllocator& allocator) {
-    if (map.empty()) return;
-    JSONValue pairs(rapidjson::kArrayType);
-    pairs.Reserve(static_cast<rapidjson::SizeType>(map.size()), allocator);
-    for (const auto* entry : SortedEntries(map))
-        pairs.PushBack(MakeNamedPair(keyName(entry->first), writeValue(entry->second), allocator), allocator);
-    AddMember(object, key, std::move(pairs), allocator);
-}
-
-// Calls `read` with each pair of the array under `key` (already checked to be well-formed).
-template <class Read> void ForEachPair(const JSONValue& object, const char* key, Read read) {
-    const JSONValue* pairs = FindArray(object, key);
-    if (!pairs) return;
-    for (const JSONValue& element : pairs->GetArray()) {
-        if (const auto pair = ReadNamedPair(element)) read(pair->name, *pair->value);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -316,15 +286,15 @@ JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameSt
     AddMember(object, "random", RandomToJSON(world.random, allocator), allocator);
     AddMember(object, "settings", GameWorldSettingsToJSON(world.settings, allocator), allocator);
     WritePlainMembers(kPlayerMembers, world, object, allocator);
-    AddPairs(
+    AddNamedPairs(
         object, "entityStats", world.entityStats, EntityTypeToString,
         [&](const EntityStats& stats) { return EntityStatsToJSON(stats, allocator); }, allocator);
     WritePlainMembers(kGenerationMembers, world, object, allocator);
-    AddPairs(
+    AddNamedPairs(
         object, "statistics", world.statistics, StatisticTypeToString,
         [](int32_t count) { return JSONValue(count); }, allocator);
     WritePlainMembers(kRunningMembers, world, object, allocator);
-    AddPairs(
+    AddNamedPairs(
         object, "_dynamicEntityInfo", world._dynamicEntityInfo, EntityTypeToString,
         [&](const DynamicEntityInfo& info) { return DynamicEntityInfoToJSON(info, allocator); }, allocator);
 
@@ -375,21 +345,21 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
     ReadPlainMembers(kPlayerMembers, value, world);
     if (const JSONValue* pairs = FindArray(value, "entityStats"))
         world.entityStats.reserve(world.entityStats.size() + pairs->Size());
-    ForEachPair(value, "entityStats", [&world](std::string_view name, const JSONValue& stats) {
+    ForEachNamedPair(value, "entityStats", [&world](std::string_view name, const JSONValue& stats) {
         EntityStatsFromJSON(stats, world.entityStats[EntityTypeFromString(name)]);
     });
     ReadPlainMembers(kGenerationMembers, value, world);
-    ForEachPair(value, "statistics", [&world](std::string_view name, const JSONValue& count) {
+    ForEachNamedPair(value, "statistics", [&world](std::string_view name, const JSONValue& count) {
         world.statistics[StatisticTypeFromString(name)] = count.GetInt();
     });
     ReadPlainMembers(kRunningMembers, value, world);
-    ForEachPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
+    ForEachNamedPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });
 
     // Containers in file order, each record already checked against its container above; a record
     // that names no saved container is passed over (a container without hooks ignores it).
-    ForEachPair(value, "entities", [&](std::string_view name, const JSONValue& record) {
+    ForEachNamedPair(value, "entities", [&](std::string_view name, const JSONValue& record) {
         const int32_t index = ToInt(EntityTypeFromString(name));
         if (index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return;
         world.entities[static_cast<std::size_t>(index)].setupFromJSON(record, state);

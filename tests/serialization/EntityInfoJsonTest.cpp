@@ -3,6 +3,8 @@
 #include "../TempFolder.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,26 +13,10 @@
 namespace Process {
 namespace {
 
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-rapidjson::Document ThroughText(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return Parsed(text);
-}
-
-std::vector<std::string> Keys(const JSONValue& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.GetObject())
-        keys.emplace_back(member.name.GetString());
-    return keys;
-}
+using testing::FileText;
+using testing::Keys;
+using testing::Parsed;
+using testing::ThroughText;
 
 // A description with every saved field away from its default and values that are no short decimals.
 EntityInfo FullInfo() {

@@ -4,6 +4,8 @@
 #include "Entity.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,21 +14,12 @@
 namespace Process {
 namespace {
 
+using testing::FileText;
+using testing::Keys;
+using testing::Parsed;
+using testing::ThroughText;
+
 using testing::UnusedState;
-
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-std::string Text(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return text;
-}
 
 TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) {
     Entity written;
@@ -38,7 +31,7 @@ TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) 
     written.boundsMax = {5e-6f, 7.25f};
     written.warningCircleId = 77; // not saved
     rapidjson::Document document;
-    const std::string text = Text(written.JSONRepresentation(document.GetAllocator(), UnusedState()));
+    const std::string text = FileText(written.JSONRepresentation(document.GetAllocator(), UnusedState()));
     EXPECT_EQ(text.rfind(R"({"position":[0.33333334,-1e-07],"groundOffset":0.1,"directionX":-1.0,)", 0), 0u)
         << text;
 
@@ -61,11 +54,11 @@ TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) 
 TEST(NeighborListJsonTest, LinksRoundTripAndAnEmptyListIsAnEmptyObject) {
     rapidjson::Document document;
     NeighborList list;
-    EXPECT_EQ(Text(NeighborListToJSON(list, document.GetAllocator())), "{}");
+    EXPECT_EQ(FileText(NeighborListToJSON(list, document.GetAllocator())), "{}");
 
     list.add(EntityType::Birch, 17, 0);
     list.add(EntityType::Mycelium, std::numeric_limits<uint64_t>::max(), 9223372036854775808u);
-    const std::string text = Text(NeighborListToJSON(list, document.GetAllocator()));
+    const std::string text = FileText(NeighborListToJSON(list, document.GetAllocator()));
     EXPECT_EQ(
         text,
         R"({"entries":[{"entityType":"Birch","entityId":17,"branchId":0},)"

@@ -2,6 +2,8 @@
 
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,19 +11,10 @@
 namespace Process {
 namespace {
 
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-std::string Text(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return text;
-}
+using testing::FileText;
+using testing::Keys;
+using testing::Parsed;
+using testing::ThroughText;
 
 TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn) {
     // A deer that earned 4 points once by pooping, at world time 12.5.
@@ -36,11 +29,11 @@ TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn)
     rapidjson::Document document;
 
     EXPECT_EQ(
-        Text(EntityStatsToJSON(deer, document.GetAllocator())),
+        FileText(EntityStatsToJSON(deer, document.GetAllocator())),
         R"({"entries":[["BPProfit",{"value":4}],["BPGained",{"value":4,"entries":[["Poop",{"value":4}]]}],)"
         R"(["BPSpent",{"value":0}],["NumberOf",{"value":0,"entries":[["Poop",{"value":1}]]}]],)"
         R"("bpLastYearEntries":[{"value":4,"t":12.5}],"bpLastYear":4})");
-    EXPECT_EQ(Text(EntityStatsToJSON(EntityStats{}, document.GetAllocator())), R"({"bpLastYear":0})");
+    EXPECT_EQ(FileText(EntityStatsToJSON(EntityStats{}, document.GetAllocator())), R"({"bpLastYear":0})");
 }
 
 TEST(EntityStatsJsonTest, AHistoryWithTargetsComesBackExactly) {
@@ -55,7 +48,7 @@ TEST(EntityStatsJsonTest, AHistoryWithTargetsComesBackExactly) {
     rapidjson::Document document;
 
     EntityStats read;
-    EntityStatsFromJSON(Parsed(Text(EntityStatsToJSON(stats, document.GetAllocator()))), read);
+    EntityStatsFromJSON(Parsed(FileText(EntityStatsToJSON(stats, document.GetAllocator()))), read);
 
     EXPECT_EQ(read, stats);
 }

@@ -5,6 +5,8 @@
 #include "SavedTestEntities.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,29 +16,16 @@
 namespace Process {
 namespace {
 
+using testing::FileText;
+using testing::Keys;
+using testing::Parsed;
+using testing::ThroughText;
+
 using testing::BaseOnly;
 using testing::CountingEntity;
 using testing::MakeMushroom;
 using testing::Mushroomlike;
 using testing::UnusedState;
-
-// A record made the way a save makes it: written, turned into file text and parsed back.
-rapidjson::Document ThroughText(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
 
 std::vector<uint64_t> IdsInIndexOrder(const EntityVectorV2& container) {
     std::vector<uint64_t> ids;
