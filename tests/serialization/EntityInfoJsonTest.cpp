@@ -13,7 +13,6 @@
 namespace Process {
 namespace {
 
-using testing::FileText;
 using testing::Keys;
 using testing::Parsed;
 using testing::ThroughText;

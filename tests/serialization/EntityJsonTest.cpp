@@ -15,9 +15,7 @@ namespace Process {
 namespace {
 
 using testing::FileText;
-using testing::Keys;
 using testing::Parsed;
-using testing::ThroughText;
 
 using testing::UnusedState;
 

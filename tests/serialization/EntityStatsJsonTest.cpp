@@ -12,9 +12,7 @@ namespace Process {
 namespace {
 
 using testing::FileText;
-using testing::Keys;
 using testing::Parsed;
-using testing::ThroughText;
 
 TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn) {
     // A deer that earned 4 points once by pooping, at world time 12.5.
