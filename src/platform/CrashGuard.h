@@ -4,6 +4,7 @@
 // backtrace is dumped, and the process aborts.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace Process {
@@ -19,13 +20,13 @@ enum class GuardedThread { Main, Audio, Save };
 // Creating the first guard also installs the process-wide handler for exceptions that escape
 // (std::terminate), which logs "Encountered uncaught std::exception in main: ..." and its kin.
 class ScopedCrashGuard {
-public:
+  public:
     explicit ScopedCrashGuard(GuardedThread thread);
     ~ScopedCrashGuard();
     ScopedCrashGuard(const ScopedCrashGuard&) = delete;
     ScopedCrashGuard& operator=(const ScopedCrashGuard&) = delete;
 
-private:
+  private:
     int _previousThread;
     void* _stack = nullptr;
     std::size_t _stackSize = 0;
@@ -45,7 +46,11 @@ const char* SignalName(int signalNumber);
 // the text is logged as it stands, never as a format string.
 void LogStackWalkLine(std::string_view text);
 
-// Walks the current thread's stack into the log, one frame per line.
+// The current thread's stack as text: the line "Stack trace (most recent call first):", then one
+// line per frame with its function and, where known, its source file and line.
+std::string StackTraceText();
+
+// Walks the current thread's stack into the log, one line per log message.
 void LogStackWalk();
 
 // Ends the process after a fatal path has logged: SIGABRT goes back to its default first, so the
