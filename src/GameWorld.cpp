@@ -100,8 +100,12 @@ void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
 }
 
 void GameWorld::restoreEntityInfoStatistics(TreeGameState&) {
-    Ground& g = ground();
-    g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
+    // Worlds whose ground container holds another class (tests of the save code) have no profile.
+    EntityVectorV2& grounds = entities[ToInt(EntityType::Ground)];
+    if (grounds.entityByteSize() == sizeof(Ground) && !grounds.empty()) {
+        Ground& g = ground();
+        g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
+    }
     for (EntityInfo* info : _entityInfos) {
         auto it = _dynamicEntityInfo.find(info->type);
         if (it != _dynamicEntityInfo.end()) info->dynamicInfo = it->second;
