@@ -178,7 +178,7 @@ TEST_F(TreeSunshine, TheStepCursorVisitsEveryBranchOfEveryTreeOnceInTurn) {
     for (const Visit& visit : expected) {
         markUnmeasured();
         for (Tree& tree : AllTrees(game.world))
-            tree.update(game);
+            tree.updateSunshineStep(game);
         EXPECT_EQ(measured(), std::vector<Visit>{visit});
     }
     EXPECT_EQ(game.sunshineTreeIndex, 0);
