@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -100,6 +102,16 @@ TEST(ViewScreenshot, LandscapeShowsAndTheViewFollowsTheKeyboard) {
     ASSERT_EQ(world.error, "");
     const std::string before = "view_before.png";
     const std::string after = "view_after.png";
+    // Look at the stone nearest to the start of the world: the first shot should show one.
+    ASSERT_TRUE(world.run(before, 2, nullptr));
+    const EntityTypeRecord& stones = world.state->entityTypeRecord(EntityType::Stone);
+    ASSERT_GT(stones.entityCount(), 0) << "the terrain places stones";
+    vec2 nearest(1e9f);
+    for (EntityIterator it = stones.begin(), end = stones.end(); it != end; ++it) {
+        if (std::fabs(it->position.x) < std::fabs(nearest.x)) nearest = it->position;
+    }
+    std::printf("%d stones, nearest at (%.0f, %.0f)\n", stones.entityCount(), nearest.x, nearest.y);
+    world.state->world.cameraCenter.x = nearest.x + 300.0f;
     ASSERT_TRUE(world.run(before, 10, nullptr));
     const float startX = world.state->world.cameraCenter.x;
 
