@@ -52,7 +52,9 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Ground), 1);
+    for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
+                              EntityType::Stone, EntityType::Groundwater})
+        EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 
 class RegisteredWorldTest : public ::testing::Test {
