@@ -30,7 +30,13 @@ TEST_F(WaterBodyTest, MeasuringFindsDepthVolumeAndPriceAndRejectsPoorBasins) {
         float depth;
         int cost;
     } cases[] = {
-        {"a 200 wide, 10 deep basin holds exactly the least volume", {10, 10, 10}, 200.0f, false, 2000.0f, 10.0f, 20},
+        {"a 200 wide, 10 deep basin holds exactly the least volume",
+         {10, 10, 10},
+         200.0f,
+         false,
+         2000.0f,
+         10.0f,
+         20},
         {"a little shallower is not a lake", {9.995f, 9.995f, 10}, 200.0f, true, 1999.0f, 9.995f, 20},
         {"ground 1 above the surface is allowed", {10, -1.0f, 10}, 400.0f, false, 0.0f, 0.0f, 0},
         {"ground 1.5 above the surface is not", {10, -1.5f, 10}, 400.0f, true, 0.0f, 0.0f, 0},
