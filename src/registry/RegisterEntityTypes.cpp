@@ -115,7 +115,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
-        Kind(T::WaterBodyPreview, &BindClassWithoutSaving<WaterBody>, OWN(tools.waterBody.info), NoSpawn).withOneAtStart(),
+        Kind(T::WaterBodyPreview, &BindClassWithoutSaving<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
+            .withOneAtStart(),
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet),
         Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly(),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn),
@@ -132,7 +133,8 @@ const std::vector<TypeRegistration>& Table() {
         Particle(T::Snowflake, Unbound),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
-        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindClassWithoutSaving<WaterBody>>, OWN(tools.waterBody.info), NoSpawn),
+        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindClassWithoutSaving<WaterBody>>,
+             OWN(tools.waterBody.info), NoSpawn),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
         Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn),

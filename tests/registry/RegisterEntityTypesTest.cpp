@@ -53,6 +53,9 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
     }
     const auto unbound = UnboundEntityTypes();
     EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
+    for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
+                              EntityType::Stone, EntityType::Groundwater})
+        EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 
 class RegisteredWorldTest : public ::testing::Test {
