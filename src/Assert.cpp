@@ -2,29 +2,45 @@
 
 #include "Log.h"
 #include "Logging.h"
+#include "platform/CrashGuard.h"
 
-#include <boost/stacktrace.hpp>
-
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
-#include <sstream>
 
 namespace Process {
 
+namespace {
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool StartsOperatorKeyword(const char* begin, const char* p) {
+    return std::strncmp(p, "operator", 8) == 0 && !IsIdentifierChar(p[8]) && (p == begin || !IsIdentifierChar(p[-1]));
+}
+} // namespace
+
 const char* QualifiedFunctionName(const char* prettyFunction, char* buffer, unsigned bufferSize) {
-    if (!prettyFunction || bufferSize == 0) return "";
+    if (!prettyFunction || !buffer || bufferSize == 0) return "";
     // The name ends at the parameter list's opening parenthesis at template depth zero and
-    // starts after the last space before it that is outside template brackets.
+    // starts after the last space before it that is outside template brackets. An operator's
+    // symbol ("operator()", "operator<<") belongs to the name and does not count as brackets.
     const char* end = prettyFunction;
+    const char* operatorStart = nullptr;
     int depth = 0;
     for (; *end; ++end) {
+        if (depth == 0 && StartsOperatorKeyword(prettyFunction, end)) {
+            operatorStart = end;
+            end += 8;
+            if (std::strncmp(end, "()", 2) == 0) end += 2;
+            while (*end && *end != '(') ++end;
+            break;
+        }
         if (*end == '<') ++depth;
         else if (*end == '>') --depth;
         else if (*end == '(' && depth == 0) break;
     }
     const char* start = prettyFunction;
+    const char* startLimit = operatorStart ? operatorStart : end;
     depth = 0;
-    for (const char* p = prettyFunction; p < end; ++p) {
+    for (const char* p = prettyFunction; p < startLimit; ++p) {
         if (*p == '<') ++depth;
         else if (*p == '>') --depth;
         else if (*p == ' ' && depth == 0) start = p + 1;
@@ -42,11 +58,9 @@ void AssertionFailed(const char* condition, const char* file, int line, const ch
     const char* name = QualifiedFunctionName(function, nameBuffer, sizeof(nameBuffer));
     spdlog::source_loc location{file, line, name};
     spdlog::log(location, spdlog::level::critical, "Assertion failed: {:s}", condition);
-    std::ostringstream trace;
-    trace << "Stack trace (most recent call first):\n" << boost::stacktrace::stacktrace();
-    spdlog::log(location, spdlog::level::critical, "{:s}", trace.str());
+    spdlog::log(location, spdlog::level::critical, "{:s}", StackTraceText());
     DumpLogBacktrace();
-    std::abort();
+    AbortAfterFatalLog();
 }
 
 } // namespace Process

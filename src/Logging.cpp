@@ -16,23 +16,32 @@ std::shared_ptr<spdlog::sinks::sink> fileSink;
 std::shared_ptr<spdlog::sinks::sink> consoleSink;
 } // namespace
 
-void SetupLogging(const std::string& logFilePath) {
+std::string SetupLogging(const std::string& logFilePath) {
+    std::string error;
     auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
     console->set_level(spdlog::level::info);
-    auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, true);
-    file->set_level(spdlog::level::info);
+    std::shared_ptr<spdlog::sinks::sink> file;
+    try {
+        file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, true);
+        file->set_level(spdlog::level::info);
+    } catch (const spdlog::spdlog_ex& e) {
+        error = e.what();
+    }
 
-    auto logger = std::make_shared<spdlog::logger>("", spdlog::sinks_init_list{console, file});
+    std::vector<spdlog::sink_ptr> sinks{console};
+    if (file) sinks.push_back(file);
+    // No name and the library's default layout: date and time with milliseconds, level, source
+    // file base name and line, message.
+    auto logger = std::make_shared<spdlog::logger>("", sinks.begin(), sinks.end());
     logger->enable_backtrace(512);
-    logger->set_level(spdlog::level::debug);
-    // Date, time with milliseconds, level, source file base name and line; informational lines
-    // also name their function.
-    logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] [%s:%#] %v");
+    {
+        std::lock_guard lock(sinksMutex);
+        fileSink = file;
+        consoleSink = console;
+    }
     spdlog::set_default_logger(logger);
     spdlog::set_level(spdlog::level::debug);
-    std::lock_guard lock(sinksMutex);
-    fileSink = file;
-    consoleSink = console;
+    return error;
 }
 
 void DumpLogBacktrace() {
@@ -44,7 +53,7 @@ void DumpLogBacktrace() {
     }
     if (file) file->set_level(spdlog::level::debug);
     if (console) console->set_level(spdlog::level::debug);
-    if (auto logger = spdlog::default_logger()) {
+    if (auto* logger = spdlog::default_logger_raw()) {
         logger->dump_backtrace();
         logger->flush();
     }
@@ -59,6 +68,9 @@ void ShutdownLogging() {
         consoleSink.reset();
     }
     spdlog::shutdown();
+    auto late = std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    late->set_level(spdlog::level::info);
+    spdlog::set_default_logger(late);
 }
 
 } // namespace Process

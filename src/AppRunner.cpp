@@ -1,0 +1,348 @@
+#include "AppRunner.h"
+
+#include "Assert.h"
+#include "Log.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GL/gl.h>
+
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <stb_image_write.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace Process {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide runner state
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct RunnerState {
+    GLFWwindow* window = nullptr;
+    std::string iniFilePath; // the GUI library keeps a pointer to this text
+    float dpiFactor = 1.0f;
+    float uiScale = 1.0f;
+    bool styleDirty = false;
+    FrameRateMeter frameRate;
+};
+
+RunnerState runner;
+std::atomic<bool> exitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+std::mutex assetFolderMutex;
+std::string assetFolder;
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    return path;
+}
+
+std::string ExecutableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "./";
+    return WithSlash(executable.parent_path().string());
+}
+
+void OnExitSignal(int) { exitRequested.store(true); }
+
+// SIGINT and SIGTERM end the loop like the close button, so shutdown runs normally.
+class ExitSignals {
+public:
+    ExitSignals() {
+        struct sigaction action {};
+        action.sa_handler = OnExitSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &_previousInterrupt);
+        sigaction(SIGTERM, &action, &_previousTerminate);
+    }
+    ~ExitSignals() {
+        sigaction(SIGINT, &_previousInterrupt, nullptr);
+        sigaction(SIGTERM, &_previousTerminate, nullptr);
+    }
+
+private:
+    struct sigaction _previousInterrupt {};
+    struct sigaction _previousTerminate {};
+};
+
+void OnGlfwError(int code, const char* description) { LOG_ERROR("GLFW error {:d}: {:s}", code, description ? description : ""); }
+
+void ApplyStyle(const RunnerCallbacks& callbacks) {
+    ImGui::GetStyle() = ImGuiStyle();
+    if (callbacks.setupImGuiStyle) callbacks.setupImGuiStyle();
+    ImGui::GetStyle().ScaleAllSizes(runner.dpiFactor * runner.uiScale);
+    runner.styleDirty = false;
+}
+
+void ReadToolingEnvironment(RunnerParams& params) {
+    const char* path = std::getenv("WILDMERE_SCREENSHOT");
+    if (!path || !*path) return;
+    params.screenshotPath = path;
+    params.secondsToRun = 3.0f;
+    if (const char* seconds = std::getenv("WILDMERE_SCREENSHOT_SECONDS"); seconds && *seconds) {
+        const float parsed = std::strtof(seconds, nullptr);
+        if (parsed > 0.0f) params.secondsToRun = parsed;
+    }
+}
+
+// Reads the back buffer of the frame just rendered and writes it as an RGB PNG, top row first.
+bool SaveFramePng(const std::string& path) {
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(runner.window, &width, &height);
+    if (width <= 0 || height <= 0) {
+        LOG_ERROR("Cannot save a screenshot of an empty frame ({:d}x{:d})", width, height);
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + (height - 1 - y) * rowBytes, rowBytes, flipped.data() + y * rowBytes);
+    std::error_code error;
+    if (fs::path folder = fs::path(path).parent_path(); !folder.empty()) fs::create_directories(folder, error);
+    if (!stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(rowBytes))) {
+        LOG_ERROR("Could not write the screenshot '{:s}'", path);
+        return false;
+    }
+    LOG_INFO("Saved screenshot '{:s}' ({:d}x{:d})", path, width, height);
+    return true;
+}
+
+GLFWwindow* OpenWindow(const RunnerParams& params) {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_MAXIMIZED, params.windowMaximized ? GLFW_TRUE : GLFW_FALSE);
+
+    int width = params.windowSize.x, height = params.windowSize.y;
+    if (params.windowMaximized) {
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+            if (w > 0 && h > 0) width = w, height = h;
+        }
+    }
+    GLFWwindow* window = glfwCreateWindow(width, height, params.windowTitle.c_str(), nullptr, nullptr);
+    if (!window) return nullptr;
+    if (params.windowMaximized) glfwMaximizeWindow(window);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    return window;
+}
+
+void BeginHostWindow() {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos);
+    ImGui::SetNextWindowSize(viewport->WorkSize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                   ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoBackground;
+    ImGui::Begin("##WildmereHost", nullptr, flags);
+    ImGui::PopStyleVar(3);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The loop
+// ---------------------------------------------------------------------------------------------
+
+bool RunApp(RunnerParams& params) {
+    ReadToolingEnvironment(params);
+    SetAssetFolder(params.assetFolder.empty() ? ExecutableFolder() + "assets/" : params.assetFolder);
+    exitRequested.store(false);
+    runner.frameRate = FrameRateMeter();
+
+    glfwSetErrorCallback(OnGlfwError);
+    if (!glfwInit()) {
+        LOG_CRITICAL("Could not start the window system; is a display available?");
+        return false;
+    }
+    runner.window = OpenWindow(params);
+    if (!runner.window) {
+        LOG_CRITICAL("Could not open the game window with an OpenGL 3.3 core context");
+        glfwTerminate();
+        return false;
+    }
+    ExitSignals exitSignals;
+    {
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(runner.window, &width, &height);
+        LOG_INFO("Opened the game window ({:d}x{:d}, OpenGL {:s})", width, height,
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
+
+    float scaleX = 1.0f, scaleY = 1.0f;
+    glfwGetWindowContentScale(runner.window, &scaleX, &scaleY);
+    runner.dpiFactor = scaleX > 0.0f ? scaleX : 1.0f;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    runner.iniFilePath = params.iniFilePath;
+    if (!runner.iniFilePath.empty()) {
+        std::error_code error;
+        if (fs::path folder = fs::path(runner.iniFilePath).parent_path(); !folder.empty()) fs::create_directories(folder, error);
+        io.IniFilename = runner.iniFilePath.c_str();
+    } else {
+        io.IniFilename = nullptr;
+    }
+    ImGui_ImplGlfw_InitForOpenGL(runner.window, true);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    const RunnerCallbacks& callbacks = params.callbacks;
+    if (callbacks.loadAdditionalFonts) callbacks.loadAdditionalFonts();
+    ApplyStyle(callbacks);
+    if (callbacks.postInit) callbacks.postInit();
+
+    bool screenshotSaved = params.screenshotPath.empty();
+    int frame = 0;
+    float elapsed = 0.0f;
+    while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
+        if (params.enableIdling) glfwWaitEventsTimeout(0.1);
+        else glfwPollEvents();
+        if (runner.styleDirty) ApplyStyle(callbacks);
+        if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        elapsed += io.DeltaTime;
+        const bool lastFrame = (params.framesToRun > 0 && frame + 1 >= params.framesToRun) ||
+                               (params.secondsToRun > 0.0f && elapsed >= params.secondsToRun);
+
+        BeginHostWindow();
+        if (callbacks.showGui) callbacks.showGui();
+        ImGui::End();
+        ImGui::Render();
+
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(runner.window, &width, &height);
+        glViewport(0, 0, width, height);
+        glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (lastFrame && !params.screenshotPath.empty()) screenshotSaved = SaveFramePng(params.screenshotPath);
+        glfwSwapBuffers(runner.window);
+
+        runner.frameRate.addFrame(io.DeltaTime);
+        ++frame;
+        if (lastFrame) break;
+    }
+    if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(runner.window);
+    runner.window = nullptr;
+    glfwTerminate();
+    return screenshotSaved;
+}
+
+void RequestExit() { exitRequested.store(true); }
+
+// ---------------------------------------------------------------------------------------------
+// Services
+// ---------------------------------------------------------------------------------------------
+
+std::string AssetFolder() {
+    std::lock_guard lock(assetFolderMutex);
+    if (assetFolder.empty()) assetFolder = ExecutableFolder() + "assets/";
+    return assetFolder;
+}
+
+void SetAssetFolder(const std::string& folder) {
+    std::lock_guard lock(assetFolderMutex);
+    assetFolder = folder.empty() ? std::string() : WithSlash(folder);
+}
+
+std::string assetPath(const std::string& name) {
+    const std::string path = AssetFolder() + name;
+    std::error_code error;
+    const bool found = fs::exists(path, error);
+    if (!found) LOG_CRITICAL("Missing asset '{:s}' (looked for '{:s}')", name, path);
+    GAME_ASSERT(found);
+    return path;
+}
+
+bool HasMainWindow() { return runner.window != nullptr; }
+
+GLFWwindow* MainWindow() { return runner.window; }
+
+void SetFullScreen(bool fullScreen) {
+    GLFWwindow* window = runner.window;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!window || !monitor) return;
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (!mode) return;
+    glfwSetWindowMonitor(window, fullScreen ? monitor : nullptr, 0, 0, mode->width, mode->height, mode->refreshRate);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+}
+
+float DpiWindowSizeFactor() { return runner.dpiFactor; }
+
+// Fonts are rasterised at their size times the content scale, so text stays sharp on dense screens.
+float DpiFontLoadingFactor() { return runner.dpiFactor; }
+
+void SetUiScale(float scale) {
+    if (!(scale > 0.0f) || scale == runner.uiScale) return;
+    runner.uiScale = scale;
+    runner.styleDirty = true;
+}
+
+float UiScale() { return runner.uiScale; }
+
+float FrameRate() { return runner.frameRate.framesPerSecond(); }
+
+void ReloadFontTexture() {
+    if (!runner.window) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame-rate average
+// ---------------------------------------------------------------------------------------------
+
+void FrameRateMeter::addFrame(double seconds) {
+    if (!(seconds > 0.0)) return;
+    _frames.push_back(seconds);
+    _total += seconds;
+    while (_frames.size() > 1 && _total - _frames.front() >= kWindowSeconds) {
+        _total -= _frames.front();
+        _frames.pop_front();
+    }
+}
+
+float FrameRateMeter::framesPerSecond() const {
+    if (_frames.empty() || _total <= 0.0) return 0.0f;
+    return static_cast<float>(_frames.size() / _total);
+}
+
+} // namespace Process

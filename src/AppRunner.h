@@ -1,0 +1,99 @@
+#pragma once
+// The application runner: one GLFW window with an OpenGL 3.3 core context, the GUI library's frame
+// around five callbacks, and the services the game asks of it (asset paths, DPI factors, the
+// frame rate, full screen). Only one runner runs at a time, on the main thread.
+#include "MathTypes.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+struct GLFWwindow;
+
+namespace Process {
+
+struct RunnerCallbacks {
+    std::function<void()> showGui;             // every frame, inside the full-screen host window
+    std::function<void()> postInit;            // once, after the window, GUI context, fonts and style
+    std::function<void()> loadAdditionalFonts; // once, before the style and post-init
+    std::function<void()> setupImGuiStyle;     // at start, and again whenever the style is rebuilt
+    std::function<void()> beforeNewFrame;      // every frame, before the GUI frame begins
+};
+
+struct RunnerParams {
+    RunnerCallbacks callbacks;
+    std::string windowTitle = "Wildmere";
+    bool windowMaximized = true;
+    // The window's size before it is maximised. Without a window manager to maximise it, a
+    // maximised window starts at the size of the monitor's work area instead.
+    ivec2 windowSize{1280, 800};
+    // Window and layout state of the GUI library; empty keeps none. Missing folders are created.
+    // The window's own position and size are never stored, so each start begins maximised.
+    std::string iniFilePath;
+    // Off: every frame is rendered at full rate. On: the loop sleeps until input arrives (at most
+    // a tenth of a second).
+    bool enableIdling = false;
+    vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Where assetPath() looks; empty means the "assets" folder next to the executable.
+    std::string assetFolder;
+
+    // For tests and tools: stop after this many frames, or once this much frame time has passed
+    // (0: run until the window is closed), and save the last frame as a PNG when a path is given.
+    // The runner also takes these from WILDMERE_SCREENSHOT (the PNG path) and
+    // WILDMERE_SCREENSHOT_SECONDS (default 3) when set; nothing else reads them.
+    int framesToRun = 0;
+    float secondsToRun = 0.0f;
+    std::string screenshotPath;
+};
+
+// Opens the window, calls the callbacks and runs the loop until the window's close button,
+// SIGINT/SIGTERM, RequestExit() or the frame budget ends it. Returns false when no window could be
+// opened (logged as critical) or the screenshot could not be written.
+bool RunApp(RunnerParams& params);
+
+// Ends the running loop after the current frame.
+void RequestExit();
+
+// The full path of an asset in the asset folder. A missing asset is a fatal assertion.
+std::string assetPath(const std::string& name);
+// The asset folder, always ending in '/'.
+std::string AssetFolder();
+// Points assetPath() at another folder (tests, tools); RunApp sets it from its parameters.
+void SetAssetFolder(const std::string& folder);
+
+bool HasMainWindow();
+GLFWwindow* MainWindow();
+// Puts the main window on the primary monitor in full screen, or back into a window, at that
+// monitor's video mode, then makes its context current again with vertical sync on.
+void SetFullScreen(bool fullScreen);
+
+// The window's content scale: how much larger than nominal the GUI's sizes and fonts should be.
+float DpiWindowSizeFactor();
+float DpiFontLoadingFactor();
+// The user's interface scale; the style's sizes are scaled by DpiWindowSizeFactor() × this. A
+// change rebuilds the style before the next frame.
+void SetUiScale(float scale);
+float UiScale();
+
+// Frames per second averaged over the last half second of frame times.
+float FrameRate();
+
+// Re-uploads the font atlas after fonts were added between frames (call from beforeNewFrame).
+void ReloadFontTexture();
+
+// The frame-rate average: frames are counted from the newest back until they cover at least
+// 0.5 s; the frame that crosses that boundary counts whole. So a single hitch frame longer than
+// the window is the whole average (one frame over its own length) until the frames after it cover
+// half a second themselves, and then it drops out at once.
+class FrameRateMeter {
+public:
+    static constexpr double kWindowSeconds = 0.5;
+    void addFrame(double seconds);
+    float framesPerSecond() const;
+
+private:
+    std::deque<double> _frames;
+    double _total = 0.0;
+};
+
+} // namespace Process

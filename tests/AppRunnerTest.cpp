@@ -1,0 +1,145 @@
+#include "AppRunner.h"
+
+#include "FrameContext.h"
+#include "StartUp.h"
+#include "TestFiles.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace Process {
+namespace {
+
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    const std::string folder = Testing::MakeTempFolder();
+    std::vector<std::string> order;
+    int frames = 0, beforeFrames = 0;
+    FrameContext context;
+    bool hostCoversDisplay = true;
+
+    RunnerParams params;
+    params.windowTitle = "Wildmere test";
+    params.windowSize = {640, 400};
+    params.windowMaximized = false;
+    params.iniFilePath = folder + "settings/gui_settings.ini";
+    params.clearColor = vec4(135.0f / 255.0f, 184.0f / 255.0f, 230.0f / 255.0f, 1.0f);
+    params.framesToRun = 4;
+    params.screenshotPath = folder + "frame.png";
+    params.callbacks.loadAdditionalFonts = [&] { order.push_back("fonts"); };
+    params.callbacks.setupImGuiStyle = [&] {
+        order.push_back("style");
+        SetupStyle();
+    };
+    params.callbacks.postInit = [&] {
+        order.push_back("postInit");
+        EXPECT_TRUE(HasMainWindow());
+    };
+    params.callbacks.beforeNewFrame = [&] { ++beforeFrames; };
+    params.callbacks.showGui = [&] {
+        ++frames;
+        FillFrameContext(context);
+        hostCoversDisplay = hostCoversDisplay && context.windowPosition == vec2(0.0f) &&
+                            context.windowSize == context.displaySize;
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(ImVec2(100, 100), ImVec2(300, 250), IM_COL32(40, 110, 45, 255));
+        ImGui::Text("A young birch");
+    };
+
+    ASSERT_TRUE(RunApp(params));
+    EXPECT_FALSE(HasMainWindow());
+    EXPECT_EQ(order, (std::vector<std::string>{"fonts", "style", "postInit"}));
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(beforeFrames, 4);
+    EXPECT_TRUE(hostCoversDisplay);
+    EXPECT_EQ(context.displaySize, vec2(640.0f, 400.0f));
+    EXPECT_GT(context.deltaTime, 0.0f);
+    EXPECT_TRUE(std::filesystem::exists(params.iniFilePath)) << "the GUI state is written on exit";
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(params.screenshotPath.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(at(5, 395), (135 << 16) | (184 << 8) | 230) << "the clear colour fills the background";
+    EXPECT_EQ(at(200, 200), (40 << 16) | (110 << 8) | 45) << "the frame callback's drawing is in the picture";
+    std::set<int> colours;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) colours.insert(at(x, y));
+    EXPECT_GT(colours.size(), 2u) << "text adds shades of its own";
+    stbi_image_free(pixels);
+}
+
+TEST(AppRunner, ClosingTheWindowOrAskingToExitEndsTheLoop) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"close button", [] { glfwSetWindowShouldClose(MainWindow(), GLFW_TRUE); }},
+        {"exit request", [] { RequestExit(); }},
+    };
+    for (const Case& c : cases) {
+        int frames = 0;
+        float scrollbarSize = 0.0f;
+        RunnerParams params;
+        params.windowMaximized = false;
+        params.windowSize = {320, 200};
+        params.callbacks.setupImGuiStyle = SetupStyle;
+        params.callbacks.postInit = [] { SetUiScale(2.0f); };
+        params.callbacks.showGui = [&] {
+            scrollbarSize = ImGui::GetStyle().ScrollbarSize;
+            if (++frames == 3) c.close();
+        };
+        EXPECT_TRUE(RunApp(params)) << c.how;
+        EXPECT_EQ(frames, 3) << c.how;
+        EXPECT_FLOAT_EQ(scrollbarSize, 12.0f * 2.0f * DpiWindowSizeFactor()) << "the interface scale rebuilds the style";
+        SetUiScale(1.0f);
+    }
+}
+
+TEST(AppRunner, FindsAssetsInTheAssetFolder) {
+    SetAssetFolder(WILDMERE_ASSET_DIR);
+    EXPECT_EQ(assetPath("tree_game.json"), std::string(WILDMERE_ASSET_DIR) + "/tree_game.json");
+    SetAssetFolder("");
+    EXPECT_TRUE(std::filesystem::exists(assetPath("tree_game.json"))) << "the default is the folder next to the executable";
+}
+
+TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
+    SetAssetFolder(WILDMERE_ASSET_DIR);
+    EXPECT_DEATH(assetPath("no_such_forest.json"), "Missing asset 'no_such_forest.json'");
+}
+
+TEST(FrameRateMeter, AveragesHalfASecondAndCountsAHitchWhole) {
+    FrameRateMeter meter;
+    EXPECT_EQ(meter.framesPerSecond(), 0.0f);
+    for (int i = 0; i < 120; ++i) meter.addFrame(1.0 / 60.0);
+    EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
+
+    meter.addFrame(2.0); // a hitch longer than the window is the whole average
+    EXPECT_NEAR(meter.framesPerSecond(), 0.5f, 1e-4f);
+    for (int i = 0; i < 10; ++i) meter.addFrame(1.0 / 60.0);
+    // Eleven frames over 2 s + 10/60 s: the hitch still counts until newer frames cover 0.5 s.
+    EXPECT_NEAR(meter.framesPerSecond(), 11.0f / (2.0f + 10.0f / 60.0f), 1e-3f);
+    for (int i = 0; i < 30; ++i) meter.addFrame(1.0 / 60.0);
+    EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
+
+    meter.addFrame(0.0); // a frame without time (the very first) is not counted
+    EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
+}
+
+} // namespace
+} // namespace Process
