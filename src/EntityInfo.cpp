@@ -16,8 +16,8 @@ int32_t TruncateToInt(double value) {
 }
 
 int32_t SaturateToInt(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Products of a price and a level stay exact while they fit and saturate beyond.
@@ -29,7 +29,9 @@ int64_t SaturatingMultiply(int64_t a, int64_t b) {
     return result;
 }
 
-bool Has(const EvolutionSet& evolutions, Evolution evolution) { return evolutions.count(evolution) != 0; }
+bool Has(const EvolutionSet& evolutions, Evolution evolution) {
+    return evolutions.count(evolution) != 0;
+}
 
 } // namespace
 

@@ -85,7 +85,7 @@ struct DynamicEntityInfo {
 struct EntityInfo {
     std::vector<AutoActivity> autoActivities;
     bool plantsAsSeed = true;
-    bool fixedCost = false;  // the price is `cost` whatever the count
+    bool fixedCost = false;   // the price is `cost` whatever the count
     bool costIsPerM3 = false; // the price is per cubic metre of water
     bool useEntityInfoForCount = false;
     bool canBeMoved = false;
@@ -134,7 +134,7 @@ struct EntityInfo {
 
     bool operator==(const EntityInfo&) const = default;
 
-private:
+  private:
     int32_t costForBatches(float batches, const EvolutionSet& evolutions) const;
 };
 

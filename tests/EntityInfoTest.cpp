@@ -33,6 +33,7 @@ constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 TEST(EntityInfoPrices, FollowCountsLevelsAndEvolutions) {
     using A = EntityAttribute;
     using E = Evolution;
+    // clang-format off
     const PriceCase cases[] = {
         {.name = "price rises once per placement batch",
          .type = EntityType::Fox, .attributes = {A::Mammal, A::Predator}, .cost = 10, .countPerPlacement = 2,
@@ -124,6 +125,7 @@ TEST(EntityInfoPrices, FollowCountsLevelsAndEvolutions) {
          .current = kMaxInt, .next = kMaxInt, .reproductionRequired = kMaxInt, .reproductionCost = kMaxInt,
          .autoRequired = 1, .autoCost = kMaxInt},
     };
+    // clang-format on
     for (const PriceCase& c : cases) {
         EntityInfo info;
         info.type = c.type;

@@ -272,24 +272,45 @@ void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, 
     }
 }
 
-// Refines the closest sampled point by projecting onto the edges on either side of it, then writes
-// the outputs.
+// The nearest sampled point before or after (segment, index) at another place: repeated points at
+// segment joins (and zero handles) make edges of zero length, which have no direction to project on.
+const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments, size_t segment, size_t index,
+                                   bool forward) {
+    const vec2 from = segments[segment].points[index].position;
+    size_t s = segment;
+    size_t i = index;
+    while (true) {
+        if (forward) {
+            ++i;
+            while (i >= segments[s].points.size()) {
+                if (++s >= segments.size()) return nullptr;
+                i = 0;
+            }
+        } else {
+            while (i == 0) {
+                if (s == 0) return nullptr;
+                --s;
+                i = segments[s].points.size();
+            }
+            --i;
+        }
+        const PathPoint& p = segments[s].points[i];
+        if (p.position != from) return &p;
+    }
+}
+
+// Refines the closest sampled point by projecting onto the edges on either side of it (a projection
+// counts only when it falls on the edge), then writes the outputs.
 void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 query, ClosestCandidate& c,
                    vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) {
-    const std::vector<PathPoint>& points = segments[c.segment].points;
-    const PathPoint& a = points[c.index];
+    const PathPoint& a = segments[c.segment].points[c.index];
 
-    const PathPoint* b = nullptr;
-    if (c.index + 1 < points.size()) {
-        b = &points[c.index + 1];
-    } else if (c.segment + 1 < segments.size() && segments[c.segment + 1].points.size() >= 2) {
-        b = &segments[c.segment + 1].points[1];
-    }
-    if (b) {
+    if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
         const vec2 ab = b->position - a.position;
-        const vec2 f = a.position + ab * (glm::dot(query - a.position, ab) / glm::dot(ab, ab));
+        const float t = glm::dot(query - a.position, ab) / glm::dot(ab, ab);
+        const vec2 f = a.position + ab * t;
         const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && glm::dot(f - a.position, ab) > 0.0f) {
+        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
             c.point = f;
             c.distance = a.distance + glm::length(f - a.position);
             c.tangent = glm::normalize(ab);
@@ -297,18 +318,12 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
         }
     }
 
-    const PathPoint* before = nullptr;
-    if (c.index > 0) {
-        before = &points[c.index - 1];
-    } else if (c.segment > 0 && segments[c.segment - 1].points.size() >= 2) {
-        const std::vector<PathPoint>& previous = segments[c.segment - 1].points;
-        before = &previous[previous.size() - 2];
-    }
-    if (before) {
+    if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
         const vec2 ca = a.position - before->position;
-        const vec2 f = before->position + ca * (glm::dot(query - before->position, ca) / glm::dot(ca, ca));
+        const float t = glm::dot(query - before->position, ca) / glm::dot(ca, ca);
+        const vec2 f = before->position + ca * t;
         const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && glm::dot(f - before->position, ca) > 0.0f) {
+        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
             c.point = f;
             c.distance = before->distance + glm::length(f - before->position);
             if (c.distance > length) {

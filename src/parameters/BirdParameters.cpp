@@ -1,0 +1,234 @@
+#include "parameters/BirdParameters.h"
+
+#include "parameters/BlockLoading.h"
+#include "parameters/ParameterSet.h"
+
+namespace Process {
+
+ChaffinchParameters::ChaffinchParameters() {
+    info = EntityInfo(EntityType::Chaffinch, EntityAttribute::Bird);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Butterfly, 2, 1);
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+}
+
+void ChaffinchParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+SticklebackParameters::SticklebackParameters() {
+    info.type = EntityType::Stickleback;
+    info.attributes = {EntityAttribute::Fish, EntityAttribute::Predator};
+    info.cost = 20.0f;
+    info.canBeMoved = true;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::WaterLouse, 3, 1);
+    info.autoActivities = {{Activity::Hunt, 150, 4}};
+}
+
+void SticklebackParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 20.0f);
+}
+
+PerchParameters::PerchParameters() {
+    info.type = EntityType::Perch;
+    info.attributes = {EntityAttribute::Fish, EntityAttribute::Predator};
+    info.cost = 100.0f;
+    info.canBeMoved = true;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::Stickleback, 3, 1);
+    info.requirements.addSpecies(EntityType::PondWeed, 1, 1);
+    info.autoActivities = {{Activity::Hunt, 100, 4}};
+}
+
+void PerchParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+PikeParameters::PikeParameters() {
+    info.type = EntityType::Pike;
+    info.attributes = {EntityAttribute::Fish, EntityAttribute::Predator};
+    info.cost = 500.0f;
+    info.canBeMoved = true;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::Perch, 3, 1);
+    info.requirements.addSpecies(EntityType::Reed, 5, 1);
+    info.autoActivities = {{Activity::Hunt, 400, 4}};
+}
+
+void PikeParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+OwlParameters::OwlParameters() {
+    info.type = EntityType::Owl;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Chaffinch, 2, 1);
+    info.requirements.addSpecies(EntityType::TreeHole, 1, 1);
+    info.requirements.addSpecies(EntityType::Beech, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 4, 1);
+    info.autoActivities = {{Activity::Hunt, 300, 4}};
+}
+
+void OwlParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 4000.0f);
+}
+
+EagleParameters::EagleParameters() {
+    info.type = EntityType::Eagle;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Pike, 1, 1);
+    info.requirements.addSpecies(EntityType::Deer, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 4, 1);
+    info.requirements.addStatistic(StatisticType::ForestWidth, 10, 1);
+    info.autoActivities = {{Activity::Hunt, 500, 4}};
+}
+
+void EagleParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+SnakeParameters::SnakeParameters() {
+    info.type = EntityType::Snake;
+    info.attributes = {EntityAttribute::Predator, EntityAttribute::EggEater};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Vole, 1, 1);
+    info.requirements.addSpecies(EntityType::Frog, 1, 1);
+    info.requirements.addSpecies(EntityType::Salamander, 1, 1);
+    info.requirements.addSpecies(EntityType::Stone, 1, 1);
+    info.autoActivities = {{Activity::Hunt, 400, 4}};
+}
+
+void SnakeParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+SwiftBirdParameters::SwiftBirdParameters() {
+    info.type = EntityType::SwiftBird;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Predator};
+    info.requirements.addSpecies(EntityType::Mosquito, 4, 1);
+    info.requirements.addSpecies(EntityType::Housefly, 2, 1);
+    info.requirements.addSpecies(EntityType::Spider, 1, 1);
+    info.requirements.addSpecies(EntityType::Dragonfly, 1, 1);
+    info.autoActivities = {{Activity::Hunt, 300, 4}};
+}
+
+void SwiftBirdParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 5.0f);
+}
+
+WoodpeckerParameters::WoodpeckerParameters() {
+    info = EntityInfo(EntityType::Woodpecker, EntityAttribute::Bird);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::BracketFungi, 3, 1);
+    info.requirements.addAttribute(EntityAttribute::Insect, 10, 1);
+    info.requirements.addStatistic(StatisticType::DeadTrees, 1, 1);
+    info.autoActivities = {{Activity::CreateHole, 400, 4}};
+}
+
+void WoodpeckerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 120.0f);
+}
+
+FrogParameters::FrogParameters() {
+    info.type = EntityType::Frog;
+    info.attributes = {EntityAttribute::Amphibian, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::Spider, 1, 1);
+    info.requirements.addSpecies(EntityType::Butterfly, 2, 1);
+    info.requirements.addSpecies(EntityType::Snail, 1, 1);
+    info.requirements.addSpecies(EntityType::Earthworm, 3, 1);
+}
+
+void FrogParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+SwanParameters::SwanParameters() {
+    info.type = EntityType::Swan;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Reed, 5, 1);
+    info.requirements.addSpecies(EntityType::PondWeed, 4, 1);
+    info.requirements.addSpecies(EntityType::GreenAlgae, 20, 1);
+    info.requirements.addStatistic(StatisticType::WaterWidth, 10, 1000000);
+    info.autoActivities = {{Activity::Hunt, 500, 4}};
+}
+
+void SwanParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+SalamanderParameters::SalamanderParameters() {
+    info = EntityInfo(EntityType::Salamander, EntityAttribute::Amphibian);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::AntHill, 1, 1);
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::Moss, 20, 1);
+}
+
+void SalamanderParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 300.0f);
+}
+
+CatfishParameters::CatfishParameters() {
+    info.type = EntityType::Catfish;
+    info.attributes = {EntityAttribute::Fish, EntityAttribute::Predator};
+    info.cost = 1000.0f;
+    info.canBeMoved = true;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.requirements.addSpecies(EntityType::Pike, 2, 1);
+    info.requirements.addStatistic(StatisticType::WaterDepth, 15, 1000000);
+}
+
+void CatfishParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+WoodGrouseParameters::WoodGrouseParameters() {
+    info.type = EntityType::WoodGrouse;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Rowan, 1, 1);
+    info.requirements.addSpecies(EntityType::Maple, 1, 1);
+    info.requirements.addSpecies(EntityType::Stone, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::BerryBush, 6, 1);
+    info.autoActivities = {{Activity::LayEgg, 300, 8}};
+}
+
+void WoodGrouseParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 400.0f);
+}
+
+SeagullParameters::SeagullParameters() {
+    info.type = EntityType::Seagull;
+    info.attributes = {EntityAttribute::Bird, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addAttribute(EntityAttribute::Fish, 6, 1);
+    info.requirements.addStatistic(StatisticType::WaterWidth, 12, 1000000);
+    info.autoActivities = {{Activity::Poop, 500, 8}};
+}
+
+void SeagullParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 300.0f);
+}
+
+void EggParameters::load(ParameterSet& set, const std::string& prefix) {
+    gravity = set.getFloat(prefix + "gravity", 500.0f);
+    maxAge = set.getFloat(prefix + "maxAge", 30.0f);
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(15.0f, 20.0f));
+    rotationSpeedRange = set.getFloat2(prefix + "rotationSpeedRange", vec2(5.0f, 60.0f));
+    color = set.getGradient(prefix + "color");
+}
+
+} // namespace Process

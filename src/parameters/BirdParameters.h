@@ -1,0 +1,133 @@
+#pragma once
+// The blocks of the birds, fish, amphibians and reptiles, and of their eggs. Each holds the kind's
+// description now; the kind's own tunables join its block when the kind is built.
+#include "EntityInfo.h"
+#include "MathTypes.h"
+#include "parameters/BlockLoading.h"
+#include "parameters/KeyFrame.h"
+
+#include <string>
+#include <vector>
+
+namespace Process {
+
+struct ParameterSet;
+
+struct ChaffinchParameters {
+    EntityInfo info;
+
+    ChaffinchParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SticklebackParameters {
+    EntityInfo info;
+
+    SticklebackParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct PerchParameters {
+    EntityInfo info;
+
+    PerchParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct PikeParameters {
+    EntityInfo info;
+
+    PikeParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct OwlParameters {
+    EntityInfo info;
+
+    OwlParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct EagleParameters {
+    EntityInfo info;
+
+    EagleParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SnakeParameters {
+    EntityInfo info;
+
+    SnakeParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SwiftBirdParameters {
+    EntityInfo info;
+
+    SwiftBirdParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct WoodpeckerParameters {
+    EntityInfo info;
+    EntityInfo treeHoleInfo; // the description of the holes woodpeckers make
+
+    WoodpeckerParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct FrogParameters {
+    EntityInfo info;
+
+    FrogParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SwanParameters {
+    EntityInfo info;
+
+    SwanParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SalamanderParameters {
+    EntityInfo info;
+
+    SalamanderParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct CatfishParameters {
+    EntityInfo info;
+
+    CatfishParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct WoodGrouseParameters {
+    EntityInfo info;
+
+    WoodGrouseParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SeagullParameters {
+    EntityInfo info;
+
+    SeagullParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+// Eggs have no description of their own.
+struct EggParameters {
+    float gravity = 0.0f;
+    float maxAge = 30.0f;
+    vec2 sizeRange{0.1f, 0.2f};          // width of an egg
+    vec2 rotationSpeedRange{0.0f, 0.0f}; // how fast a flying egg spins
+    std::vector<ColorStop> color = WhiteGradient();
+
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+} // namespace Process

@@ -1,0 +1,38 @@
+#include "parameters/BlockLoading.h"
+
+#include "Log.h"
+#include "parameters/ParameterSet.h"
+
+#include <cmath>
+
+namespace Process {
+
+std::vector<ColorStop> WhiteGradient() {
+    return {ColorStop{vec4(1.0f), 0.0f}, ColorStop{vec4(1.0f), 1.0f}};
+}
+
+void SeasonGradients::load(ParameterSet& set, const std::string& prefix) {
+    winter = set.getGradient(prefix + "winter");
+    spring = set.getGradient(prefix + "spring");
+    summer = set.getGradient(prefix + "summer");
+    earlyFall = set.getGradient(prefix + "earlyFall");
+    lateFall = set.getGradient(prefix + "lateFall");
+}
+
+void LoadInfoCost(EntityInfo& info, ParameterSet& set, const std::string& prefix, float defaultCost) {
+    info.cost = set.getFloat(prefix + "info.cost", defaultCost);
+}
+
+float GetPositiveFloat(ParameterSet& set, std::string_view name, float defaultValue) {
+    const float value = set.getFloat(name, defaultValue);
+    if (value > 0.0f && std::isfinite(value)) return value;
+    LOG_WARN("Parameter '{}' is {} but must be positive; using {}", name, value, defaultValue);
+    return defaultValue;
+}
+
+std::vector<SoilNutrientLevel> AllSoilLevels() {
+    return {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal,
+            SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
+}
+
+} // namespace Process

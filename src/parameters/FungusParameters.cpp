@@ -1,0 +1,47 @@
+#include "parameters/FungusParameters.h"
+
+#include "parameters/BlockLoading.h"
+#include "parameters/ParameterSet.h"
+
+namespace Process {
+
+MyceliumParameters::MyceliumParameters() {
+    info.type = EntityType::Mycelium;
+    info.requirements.soilTypes = AllSoilLevels();
+}
+
+// Its description is not read from the document.
+void MyceliumParameters::load(ParameterSet&, const std::string&) {}
+
+BracketFungiParameters::BracketFungiParameters() {
+    info = EntityInfo(EntityType::BracketFungi, EntityAttribute::Mushroom);
+    info.requirements.onTree = true;
+}
+
+void BracketFungiParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 200.0f);
+}
+
+ChanterelleParameters::ChanterelleParameters() {
+    info = EntityInfo(EntityType::Chanterelle, EntityAttribute::Mushroom);
+    info.cost = 20.0f;
+    info.minSpacing = 20.0f;
+    info.canBeRemovedOnGround = true;
+    info.requirements.soilTypes = {SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
+    info.requirements.underTree = true;
+    info.requirements.addSpecies(EntityType::Moss, 1000000, 1);
+}
+
+// Its description is not read from the document.
+void ChanterelleParameters::load(ParameterSet&, const std::string&) {}
+
+FlyAgaricParameters::FlyAgaricParameters() {
+    info = EntityInfo(EntityType::FlyAgaric, EntityAttribute::Mushroom);
+    info.cost = 500.0f;
+    info.minSpacing = 30.0f;
+    info.canBeRemovedOnGround = true;
+    info.requirements.soilTypes = {SoilNutrientLevel::VeryNutrientRich};
+    info.requirements.underTree = true;
+}
+
+} // namespace Process

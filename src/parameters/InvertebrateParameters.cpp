@@ -1,0 +1,153 @@
+#include "parameters/InvertebrateParameters.h"
+
+#include "parameters/BlockLoading.h"
+#include "parameters/ParameterSet.h"
+
+namespace Process {
+
+EarthwormParameters::EarthwormParameters() {
+    info.type = EntityType::Earthworm;
+    info.attributes = {EntityAttribute::Fertilizer, EntityAttribute::Decomposer};
+    info.canBeMoved = true;
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 3);
+    info.autoActivities = {{Activity::Poop, 10, 1}};
+}
+
+void EarthwormParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 10.0f);
+}
+
+BeeParameters::BeeParameters() {
+    info = EntityInfo(EntityType::BeeHive, EntityAttribute::Insect);
+    info.requirements.addAttribute(EntityAttribute::Flower, 4, 1);
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+}
+
+void BeeParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+ButterflyParameters::ButterflyParameters() {
+    info = EntityInfo(EntityType::Butterfly, EntityAttribute::Insect);
+    info.requirements.addAttribute(EntityAttribute::Flower, 1, 1);
+}
+
+void ButterflyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+AntParameters::AntParameters() {
+    info = EntityInfo(EntityType::AntHill, EntityAttribute::Insect);
+    info.requirements.addSpecies(EntityType::Butterfly, 4, 1);
+    info.requirements.addAttribute(EntityAttribute::Deciduous, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Conifer, 1, 1);
+}
+
+void AntParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+WaterLouseParameters::WaterLouseParameters() {
+    info = EntityInfo(EntityType::WaterLouse, EntityAttribute::Insect);
+    info.canBeMoved = true;
+    info.cost = 4.0f;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::Alder, 1, 20);
+    info.requirements.addSpecies(EntityType::GreenAlgae, 2, 1);
+}
+
+// Its description is not read from the document.
+void WaterLouseParameters::load(ParameterSet&, const std::string&) {}
+
+MosquitoParameters::MosquitoParameters() {
+    info = EntityInfo(EntityType::Mosquito, EntityAttribute::Insect);
+    info.requirements.addSpecies(EntityType::Fern, 1, 4);
+    info.requirements.addAttribute(EntityAttribute::Mammal, 1, 3);
+}
+
+void MosquitoParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 5.0f);
+}
+
+HouseflyParameters::HouseflyParameters() {
+    info.type = EntityType::Housefly;
+    info.attributes = {EntityAttribute::Insect, EntityAttribute::Decomposer};
+    info.requirements.addAttribute(EntityAttribute::Fertilizer, 1, 2);
+}
+
+void HouseflyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 5.0f);
+}
+
+BumblebeeParameters::BumblebeeParameters() {
+    info = EntityInfo(EntityType::Bumblebee, EntityAttribute::Insect);
+    info.requirements.addSpecies(EntityType::Willow, 1, 4);
+    info.requirements.addSpecies(EntityType::Daisy, 1, 2);
+    info.requirements.addSpecies(EntityType::Bellflower, 1, 2);
+    info.requirements.addSpecies(EntityType::CowParsley, 1, 2);
+}
+
+void BumblebeeParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+SpiderParameters::SpiderParameters() {
+    info.type = EntityType::Spider;
+    info.attributes = {EntityAttribute::Insect, EntityAttribute::Predator};
+    info.requirements.addSpecies(EntityType::Mosquito, 2, 1);
+    info.requirements.addSpecies(EntityType::Housefly, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 2);
+    info.autoActivities = {{Activity::Hunt, 200, 4}};
+}
+
+void SpiderParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 50.0f);
+}
+
+DragonflyParameters::DragonflyParameters() {
+    info.type = EntityType::Dragonfly;
+    info.attributes = {EntityAttribute::Insect, EntityAttribute::Predator};
+    info.requirements.addSpecies(EntityType::Mosquito, 2, 1);
+    info.requirements.addSpecies(EntityType::Housefly, 1, 1);
+    info.autoActivities = {{Activity::Hunt, 100, 4}};
+}
+
+void DragonflyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+SnailParameters::SnailParameters() {
+    info = EntityInfo(EntityType::Snail, EntityAttribute::Decomposer);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::TallGrass, 10, 1);
+    info.requirements.addSpecies(EntityType::FallenTrunk, 1, 3);
+    info.requirements.addAttribute(EntityAttribute::Mushroom, 1, 2);
+}
+
+void SnailParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 100.0f);
+}
+
+BarkBeetleParameters::BarkBeetleParameters() {
+    info.type = EntityType::BarkBeetle;
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+    info.requirements.onTree = true;
+}
+
+void BarkBeetleParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 5.0f);
+}
+
+BarkBeetleSwarmParameters::BarkBeetleSwarmParameters() {
+    info.type = EntityType::BarkBeetleSwarm;
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+    info.requirements.onTree = true;
+}
+
+void BarkBeetleSwarmParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+} // namespace Process

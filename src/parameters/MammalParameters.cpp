@@ -1,0 +1,230 @@
+#include "parameters/MammalParameters.h"
+
+#include "parameters/BlockLoading.h"
+#include "parameters/ParameterSet.h"
+
+namespace Process {
+
+DeerParameters::DeerParameters() {
+    info.type = EntityType::Deer;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addAttribute(EntityAttribute::Deciduous, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::BerryBush, 6, 1);
+    info.requirements.addAttribute(EntityAttribute::Flower, 4, 1);
+    info.autoActivities = {{Activity::Poop, 10, 8}};
+}
+
+void DeerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+SquirrelParameters::SquirrelParameters() {
+    info.type = EntityType::Squirrel;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Rodent};
+    info.canBeMoved = true;
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+}
+
+void SquirrelParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+BearParameters::BearParameters() {
+    info.type = EntityType::Bear;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::AntHill, 2, 1);
+    info.requirements.addSpecies(EntityType::Moose, 1, 1);
+    info.requirements.addSpecies(EntityType::BeeHive, 2, 1);
+    info.requirements.addSpecies(EntityType::BlueberryBush, 16, 1);
+    info.requirements.addAttribute(EntityAttribute::Fish, 10, 1);
+    info.autoActivities = {{Activity::Poop, 100, 8}, {Activity::BackRub, 500, 4}};
+}
+
+void BearParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+MooseParameters::MooseParameters() {
+    info.type = EntityType::Moose;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::BlueberryBush, 12, 1);
+    info.requirements.addSpecies(EntityType::TallGrass, 120, 1);
+    info.requirements.addAttribute(EntityAttribute::Deciduous, 2, 1);
+    info.requirements.addAttribute(EntityAttribute::Conifer, 2, 1);
+    info.autoActivities = {{Activity::Poop, 200, 8}};
+}
+
+void MooseParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+HareParameters::HareParameters() {
+    info.type = EntityType::Hare;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::TallGrass, 40, 1);
+    info.requirements.addAttribute(EntityAttribute::Deciduous, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Flower, 1, 1);
+    info.autoActivities = {{Activity::Poop, 100, 4}};
+}
+
+void HareParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+VoleParameters::VoleParameters() {
+    info.type = EntityType::Vole;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Rodent};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::TallGrass, 20, 1);
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 2);
+    info.requirements.addAttribute(EntityAttribute::Flower, 2, 1);
+    info.autoActivities = {{Activity::Dig, 300, 4}};
+}
+
+void VoleParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 200.0f);
+}
+
+FoxParameters::FoxParameters() {
+    info.type = EntityType::Fox;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Hare, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 4, 1);
+    info.autoActivities = {{Activity::Hunt, 200, 4}};
+}
+
+void FoxParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+LynxParameters::LynxParameters() {
+    info.type = EntityType::Lynx;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Deer, 1, 1);
+    info.requirements.addSpecies(EntityType::Hare, 2, 1);
+    info.requirements.addSpecies(EntityType::Fox, 1, 1);
+    info.requirements.addSpecies(EntityType::Chaffinch, 2, 1);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 2, 1);
+    info.autoActivities = {{Activity::Hunt, 500, 4}};
+}
+
+void LynxParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+WolfParameters::WolfParameters() {
+    info.type = EntityType::Wolf;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Deer, 1, 2);
+    info.requirements.addSpecies(EntityType::Moose, 1, 3);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 2, 1);
+    info.requirements.addStatistic(StatisticType::ForestWidth, 8, 3);
+    info.autoActivities = {{Activity::Hunt, 600, 4}};
+}
+
+void WolfParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+WolverineParameters::WolverineParameters() {
+    info.type = EntityType::Wolverine;
+    info.attributes = {EntityAttribute::Mustelid, EntityAttribute::Predator};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Moose, 1, 3);
+    info.requirements.addSpecies(EntityType::Reindeer, 1, 1);
+    info.requirements.addSpecies(EntityType::Wolf, 1, 1);
+    info.requirements.addAttribute(EntityAttribute::Rodent, 4, 1);
+    info.autoActivities = {{Activity::Hunt, 600, 4}};
+}
+
+void WolverineParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+BeaverParameters::BeaverParameters() {
+    info.type = EntityType::Beaver;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Rodent};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::WaterBody, 1, 1000000);
+    info.requirements.addSpecies(EntityType::WaterLily, 2, 1);
+    info.requirements.addAttribute(EntityAttribute::Tree, 2, 1);
+    info.autoActivities = {{Activity::TreeCut, 500, 4}};
+}
+
+void BeaverParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+BadgerParameters::BadgerParameters() {
+    info.type = EntityType::Badger;
+    info.attributes = {EntityAttribute::Mustelid, EntityAttribute::EggEater};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Earthworm, 10, 1);
+    info.requirements.addSpecies(EntityType::Hedgehog, 1, 1);
+    info.requirements.addSpecies(EntityType::Snake, 1, 1);
+}
+
+void BadgerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+HedgehogParameters::HedgehogParameters() {
+    info = EntityInfo(EntityType::Hedgehog, EntityAttribute::EggEater);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Frog, 1, 1);
+    info.requirements.addSpecies(EntityType::Snail, 1, 1);
+    info.requirements.addSpecies(EntityType::FallenTrunk, 1, 2);
+}
+
+void HedgehogParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+MartenParameters::MartenParameters() {
+    info.type = EntityType::Marten;
+    info.attributes = {EntityAttribute::Predator, EntityAttribute::EggEater, EntityAttribute::Mustelid};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Squirrel, 2, 1);
+    info.requirements.addSpecies(EntityType::Chaffinch, 2, 1);
+    info.autoActivities = {{Activity::Hunt, 100, 4}};
+}
+
+void MartenParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 150.0f);
+}
+
+WildBoarParameters::WildBoarParameters() {
+    info = EntityInfo(EntityType::WildBoar, EntityAttribute::Mammal);
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::CowParsley, 2, 1);
+    info.requirements.addSpecies(EntityType::FlyAgaric, 2, 1);
+    info.autoActivities = {{Activity::Dig, 500, 4}};
+}
+
+void WildBoarParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1000.0f);
+}
+
+ReindeerParameters::ReindeerParameters() {
+    info.type = EntityType::Reindeer;
+    info.attributes = {EntityAttribute::Mammal, EntityAttribute::Fertilizer};
+    info.canBeMoved = true;
+    info.requirements.addSpecies(EntityType::Lichen, 4, 1);
+    info.requirements.addSpecies(EntityType::Heather, 20, 1);
+    info.requirements.addAttribute(EntityAttribute::Deciduous, 1, 1);
+    info.requirements.addStatistic(StatisticType::Altitude, 20, 1000000);
+    info.autoActivities = {{Activity::Poop, 500, 8}};
+}
+
+void ReindeerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+} // namespace Process

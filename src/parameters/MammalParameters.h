@@ -1,0 +1,124 @@
+#pragma once
+// The mammal blocks of the animal group. Each holds the kind's description now; the kind's own
+// tunables join its block when the kind is built.
+#include "EntityInfo.h"
+
+#include <string>
+
+namespace Process {
+
+struct ParameterSet;
+
+struct DeerParameters {
+    EntityInfo info;
+
+    DeerParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct SquirrelParameters {
+    EntityInfo info;
+
+    SquirrelParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct BearParameters {
+    EntityInfo info;
+
+    BearParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct MooseParameters {
+    EntityInfo info;
+
+    MooseParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct HareParameters {
+    EntityInfo info;
+
+    HareParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct VoleParameters {
+    EntityInfo info;
+
+    VoleParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct FoxParameters {
+    EntityInfo info;
+
+    FoxParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct LynxParameters {
+    EntityInfo info;
+
+    LynxParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct WolfParameters {
+    EntityInfo info;
+
+    WolfParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct WolverineParameters {
+    EntityInfo info;
+
+    WolverineParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct BeaverParameters {
+    EntityInfo info;
+
+    BeaverParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct BadgerParameters {
+    EntityInfo info;
+
+    BadgerParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct HedgehogParameters {
+    EntityInfo info;
+
+    HedgehogParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct MartenParameters {
+    EntityInfo info;
+
+    MartenParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct WildBoarParameters {
+    EntityInfo info;
+
+    WildBoarParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+struct ReindeerParameters {
+    EntityInfo info;
+
+    ReindeerParameters();
+    void load(ParameterSet& set, const std::string& prefix);
+};
+
+} // namespace Process

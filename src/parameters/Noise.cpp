@@ -1,0 +1,185 @@
+#include "parameters/Noise.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Process {
+
+namespace {
+
+// The classic 256-entry permutation of improved gradient noise.
+constexpr uint8_t kPermutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+inline int Hash(int i) { return kPermutation[static_cast<uint8_t>(i & 255)]; }
+
+// The floor of a coordinate, and its cell index for hashing. Only the low bits of a cell matter, so
+// cells beyond the int range (and not-a-number) are folded into it instead of overflowing.
+struct Cell {
+    float floor;
+    int index;
+};
+
+inline Cell CellOf(float v) {
+    const float f = std::floor(v);
+    if (f > -2.0e9f && f < 2.0e9f) return Cell{f, static_cast<int>(f)};
+    if (std::isnan(f)) return Cell{f, 0};
+    return Cell{f, static_cast<int>(static_cast<int64_t>(std::fmod(static_cast<double>(f), 4294967296.0)))};
+}
+
+inline float Pow4(float t) {
+    t *= t;
+    return t * t;
+}
+
+inline float Grad1(int h, float x) {
+    const float g = static_cast<float>((h & 7) + 1) * x;
+    return (h & 8) ? -g : g;
+}
+
+inline float Grad2(int h, float x, float y) {
+    const int hh = h & 63;
+    const float u = hh < 4 ? x : y;
+    const float v = hh < 4 ? y : x;
+    return ((h & 1) ? -u : u) + ((h & 2) ? -2.0f * v : 2.0f * v);
+}
+
+inline float Grad3(int h, float x, float y, float z) {
+    const int hh = h & 15;
+    const float u = hh < 8 ? x : y;
+    const float v = hh < 4 ? y : (hh == 12 || hh == 14) ? x : z;
+    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+}
+
+} // namespace
+
+float SimplexNoise1D(float x) {
+    const Cell c = CellOf(x);
+    const int i0 = c.index;
+    const float x0 = x - c.floor;
+    const float x1 = x0 - 1.0f;
+    const float t0 = 1.0f - x0 * x0;
+    const float t1 = 1.0f - x1 * x1;
+    return 0.395f * (Pow4(t0) * Grad1(Hash(i0), x0) + Pow4(t1) * Grad1(Hash(i0 + 1), x1));
+}
+
+float SimplexNoise2D(float x, float y) {
+    constexpr float F2 = 0.3660254f;
+    constexpr float G2 = 0.21132487f;
+    const float s = (x + y) * F2;
+    const Cell ci = CellOf(x + s);
+    const Cell cj = CellOf(y + s);
+    const int i = ci.index;
+    const int j = cj.index;
+    const float t = (ci.floor + cj.floor) * G2;
+    const float x0 = x - (ci.floor - t);
+    const float y0 = y - (cj.floor - t);
+    const int i1 = x0 > y0 ? 1 : 0;
+    const int j1 = x0 > y0 ? 0 : 1;
+    const float x1 = x0 - static_cast<float>(i1) + G2;
+    const float y1 = y0 - static_cast<float>(j1) + G2;
+    const float x2 = x0 - 1.0f + 0.42264974f;
+    const float y2 = y0 - 1.0f + 0.42264974f;
+    const int g0 = Hash(i + Hash(j));
+    const int g1 = Hash(i + i1 + Hash(j + j1));
+    const int g2 = Hash(i + 1 + Hash(j + 1));
+    auto corner = [](int g, float cx, float cy) {
+        const float c = 0.5f - cx * cx - cy * cy;
+        return c < 0.0f ? 0.0f : Pow4(c) * Grad2(g, cx, cy);
+    };
+    return 45.23065f * (corner(g0, x0, y0) + corner(g1, x1, y1) + corner(g2, x2, y2));
+}
+
+float SimplexNoise3D(float x, float y, float z) {
+    constexpr float F3 = 0.33333334f;
+    constexpr float G3 = 0.16666667f;
+    const float s = (x + y + z) * F3;
+    const Cell ci = CellOf(x + s);
+    const Cell cj = CellOf(y + s);
+    const Cell ck = CellOf(z + s);
+    const int i = ci.index;
+    const int j = cj.index;
+    const int k = ck.index;
+    const float t = (ci.floor + cj.floor + ck.floor) * G3;
+    const float x0 = x - (ci.floor - t);
+    const float y0 = y - (cj.floor - t);
+    const float z0 = z - (ck.floor - t);
+
+    int i1, j1, k1, i2, j2, k2;
+    if (x0 >= y0) {
+        if (y0 >= z0) {
+            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+        } else if (x0 >= z0) {
+            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
+        } else {
+            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
+        }
+    } else {
+        if (y0 < z0) {
+            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
+        } else if (x0 < z0) {
+            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
+        } else {
+            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+        }
+    }
+    const float x1 = x0 - static_cast<float>(i1) + G3;
+    const float y1 = y0 - static_cast<float>(j1) + G3;
+    const float z1 = z0 - static_cast<float>(k1) + G3;
+    const float x2 = x0 - static_cast<float>(i2) + 0.33333334f;
+    const float y2 = y0 - static_cast<float>(j2) + 0.33333334f;
+    const float z2 = z0 - static_cast<float>(k2) + 0.33333334f;
+    const float x3 = x0 - 1.0f + 0.5f;
+    const float y3 = y0 - 1.0f + 0.5f;
+    const float z3 = z0 - 1.0f + 0.5f;
+    const int g0 = Hash(i + Hash(j + Hash(k)));
+    const int g1 = Hash(i + i1 + Hash(j + j1 + Hash(k + k1)));
+    const int g2 = Hash(i + i2 + Hash(j + j2 + Hash(k + k2)));
+    const int g3 = Hash(i + 1 + Hash(j + 1 + Hash(k + 1)));
+    auto corner = [](int g, float cx, float cy, float cz) {
+        const float c = 0.6f - cx * cx - cy * cy - cz * cz;
+        return c < 0.0f ? 0.0f : Pow4(c) * Grad3(g, cx, cy, cz);
+    };
+    return 32.0f * (corner(g0, x0, y0, z0) + corner(g1, x1, y1, z1) + corner(g2, x2, y2, z2) +
+                    corner(g3, x3, y3, z3));
+}
+
+namespace {
+
+template <typename Sample> float SumOctaves(const FractalNoise& n, int octaves, Sample sample) {
+    float f = n.frequency, a = n.amplitude, sum = 0.0f, total = 0.0f;
+    for (int o = 0; o < octaves; ++o) {
+        sum += sample(f) * a;
+        total += a;
+        f *= n.lacunarity;
+        a *= n.persistence;
+    }
+    return sum / total;
+}
+
+} // namespace
+
+float FractalNoise::sample1D(int octaves, float x) const {
+    return SumOctaves(*this, octaves, [&](float f) { return SimplexNoise1D(f * x); });
+}
+
+float FractalNoise::sample2D(int octaves, float x, float y) const {
+    return SumOctaves(*this, octaves, [&](float f) { return SimplexNoise2D(f * x, f * y); });
+}
+
+float FractalNoise::sample3D(int octaves, float x, float y, float z) const {
+    return SumOctaves(*this, octaves, [&](float f) { return SimplexNoise3D(f * x, f * y, f * z); });
+}
+
+} // namespace Process

@@ -1,0 +1,181 @@
+#include "parameters/PlantKindParameters.h"
+
+#include "parameters/BlockLoading.h"
+#include "parameters/ParameterSet.h"
+
+namespace Process {
+namespace {
+
+using Soil = SoilNutrientLevel;
+
+const std::vector<SoilNutrientLevel> kNormalOrRicherSoil = {Soil::NutrientNormal, Soil::NutrientRich,
+                                                            Soil::VeryNutrientRich};
+
+// A flower placed on land that the eraser may remove.
+EntityInfo FlowerInfo(EntityType type, float cost, float minSpacing, std::vector<SoilNutrientLevel> soil) {
+    EntityInfo info(type, EntityAttribute::Flower);
+    info.cost = cost;
+    info.minSpacing = minSpacing;
+    info.requirements.soilTypes = std::move(soil);
+    info.canBeRemovedOnGround = true;
+    return info;
+}
+
+// A plant rooted under water between two depths, given in hundreds of world units.
+EntityInfo WaterPlantInfo(EntityType type, float cost, float minSpacing, float minDepth, float maxDepth) {
+    EntityInfo info(type, EntityAttribute::Underwater);
+    info.cost = cost;
+    info.minSpacing = minSpacing;
+    info.canBeUnderwater = true;
+    info.canBeOnLand = false;
+    info.canBePlacedOnRock = true;
+    info.canBeRemovedOnGround = true;
+    info.requirements.minWaterDepth = minDepth;
+    info.requirements.maxWaterDepth = maxDepth;
+    info.requirements.soilTypes = kNormalOrRicherSoil;
+    return info;
+}
+
+} // namespace
+
+CranesbillParameters::CranesbillParameters() {
+    info = FlowerInfo(EntityType::Cranesbill, 200.0f, 28.0f, {Soil::NutrientRich, Soil::VeryNutrientRich});
+    info.requirements.burntGround = true;
+}
+
+void CranesbillParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 500.0f);
+}
+
+GreenAlgaeParameters::GreenAlgaeParameters() {
+    info = WaterPlantInfo(EntityType::GreenAlgae, 5.0f, 4.0f, 0.3f, 18.0f);
+    info.attributes.push_back(EntityAttribute::GroundCover);
+    info.countPerPlacement = 5;
+    info.canBePlantedOver = true;
+    info.requirements.soilTypes = AllSoilLevels();
+}
+
+// Its description is not read from the document.
+void GreenAlgaeParameters::load(ParameterSet&, const std::string&) {}
+
+MossParameters::MossParameters() {
+    info.type = EntityType::Moss;
+    info.countPerPlacement = 5;
+    info.attributes = {EntityAttribute::GroundCover};
+    info.canBePlacedOnRock = true;
+    info.canBePlantedOver = true;
+    info.minSpacing = 4.0f;
+    info.canBeRemovedOnGround = true;
+    info.requirements.soilTypes = AllSoilLevels();
+    info.requirements.underTree = true;
+}
+
+void MossParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 1.0f);
+}
+
+PondWeedParameters::PondWeedParameters() {
+    info = WaterPlantInfo(EntityType::PondWeed, 100.0f, 28.0f, 1.0f, 18.0f);
+    info.requirements.addSpecies(EntityType::GreenAlgae, 1, 1);
+}
+
+// Its description is not read from the document.
+void PondWeedParameters::load(ParameterSet&, const std::string&) {}
+
+ReedParameters::ReedParameters() {
+    info = WaterPlantInfo(EntityType::Reed, 30.0f, 10.0f, 0.1f, 1.0f);
+    info.requirements.soilTypes = AllSoilLevels();
+}
+
+// Its description is not read from the document.
+void ReedParameters::load(ParameterSet&, const std::string&) {}
+
+WaterLilyParameters::WaterLilyParameters() {
+    info = WaterPlantInfo(EntityType::WaterLily, 200.0f, 30.0f, 2.0f, 18.0f);
+    info.attributes = {EntityAttribute::Flower, EntityAttribute::Underwater};
+    info.requirements.addSpecies(EntityType::PondWeed, 1, 1);
+    info.requirements.notUnderTree = true;
+}
+
+// Its description is not read from the document.
+void WaterLilyParameters::load(ParameterSet&, const std::string&) {}
+
+LichenParameters::LichenParameters() {
+    info.type = EntityType::Lichen;
+    info.requirements.onTree = true;
+    info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
+}
+
+void LichenParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 200.0f);
+}
+
+HeatherParameters::HeatherParameters() {
+    info = FlowerInfo(EntityType::Heather, 10.0f, 4.0f, AllSoilLevels());
+    info.countPerPlacement = 5;
+    info.requirements.addSpecies(EntityType::Juniper, 1000000, 1);
+}
+
+// Its description is not read from the document.
+void HeatherParameters::load(ParameterSet&, const std::string&) {}
+
+DandelionParameters::DandelionParameters() {
+    info = FlowerInfo(EntityType::Dandelion, 10.0f, 12.0f, AllSoilLevels());
+    info.requirements.notUnderTree = true;
+}
+
+// Its description is not read from the document.
+void DandelionParameters::load(ParameterSet&, const std::string&) {}
+
+LilyParameters::LilyParameters() {
+    info = FlowerInfo(EntityType::Lily, 100.0f, 25.0f, {Soil::NutrientRich, Soil::VeryNutrientRich});
+    info.requirements.addSpecies(EntityType::Moss, 1000000, 1);
+    info.requirements.underTree = true;
+}
+
+// Its price is not read from the document.
+void LilyParameters::load(ParameterSet&, const std::string&) {}
+
+OrchidParameters::OrchidParameters() {
+    info = FlowerInfo(EntityType::Orchid, 400.0f, 18.0f, {Soil::VeryNutrientRich});
+    info.requirements.addSpecies(EntityType::FallenTrunk, 1000000, 1);
+}
+
+void OrchidParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 400.0f);
+}
+
+DaisyParameters::DaisyParameters() {
+    info = FlowerInfo(EntityType::Daisy, 0.0f, 22.0f, kNormalOrRicherSoil);
+    info.requirements.addSpecies(EntityType::TallGrass, 1000000, 1);
+    info.requirements.notUnderTree = true;
+}
+
+void DaisyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 150.0f);
+}
+
+BellflowerParameters::BellflowerParameters() {
+    info = FlowerInfo(EntityType::Bellflower, 200.0f, 22.0f, kNormalOrRicherSoil);
+    info.requirements.addSpecies(EntityType::TallGrass, 1000000, 1);
+    info.requirements.notUnderTree = true;
+}
+
+void BellflowerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadInfoCost(info, set, prefix, 150.0f);
+}
+
+SundewParameters::SundewParameters() {
+    info = FlowerInfo(EntityType::Sundew, 500.0f, 10.0f, AllSoilLevels());
+    info.attributes = {EntityAttribute::Predator, EntityAttribute::Flower};
+    for (EntityType prey :
+         {EntityType::Moss, EntityType::Housefly, EntityType::Mosquito, EntityType::Butterfly}) {
+        info.requirements.addSpecies(prey, 1000000, 1);
+    }
+    info.autoActivities = {{Activity::Hunt, 500, 4}};
+}
+
+// Its description is not read from the document.
+void SundewParameters::load(ParameterSet&, const std::string&) {}
+
+} // namespace Process

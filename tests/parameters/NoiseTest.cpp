@@ -1,0 +1,137 @@
+#include "parameters/GroundNoise.h"
+#include "parameters/Noise.h"
+#include "serialization/JsonValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Process;
+
+TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
+    EXPECT_NEAR(SimplexNoise1D(0.5f), 0.43743164f, 1e-6f);
+    EXPECT_NEAR(SimplexNoise1D(-0.5f), -0.18747070f, 1e-6f); // cell -1, not 0
+    EXPECT_EQ(SimplexNoise1D(3.0f), 0.0f);
+    for (int i = -300; i <= 300; i += 7) EXPECT_EQ(SimplexNoise1D(static_cast<float>(i)), 0.0f);
+}
+
+TEST(Noise, StaysNearUnitRangeAndIsZeroAtTheOrigin) {
+    EXPECT_EQ(SimplexNoise2D(0, 0), 0.0f);
+    EXPECT_EQ(SimplexNoise3D(0, 0, 0), 0.0f);
+    float lo = 0, hi = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const float x = i * 0.173f - 400.0f, y = i * 0.0917f - 200.0f, z = i * 0.051f;
+        for (float v : {SimplexNoise1D(x), SimplexNoise2D(x, y), SimplexNoise3D(x, y, z)}) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    EXPECT_GT(hi, 0.5f);
+    EXPECT_LT(lo, -0.5f);
+    EXPECT_LE(hi, 1.1f);
+    EXPECT_GE(lo, -1.1f);
+    EXPECT_NE(SimplexNoise2D(0.3f, 0.7f), SimplexNoise2D(0.7f, 0.3f));
+    EXPECT_TRUE(std::isfinite(SimplexNoise1D(3e9f)));
+}
+
+TEST(Noise, FractalIsAWeightedMeanOfOctaves) {
+    const FractalNoise noise;
+    EXPECT_EQ(noise.sample1D(1, 0.37f), SimplexNoise1D(0.37f));
+    EXPECT_FLOAT_EQ(noise.sample2D(2, 0.3f, 0.6f),
+                    (SimplexNoise2D(0.3f, 0.6f) + 0.5f * SimplexNoise2D(0.6f, 1.2f)) / 1.5f);
+    EXPECT_TRUE(std::isnan(noise.sample3D(0, 1, 2, 3)));
+}
+
+TEST(GroundNoise, HeightComesFromClampedLayers) {
+    GroundNoise flat;
+    flat.globalOffsetY = 0.3f;
+    flat.originY = 0.1f;
+    EXPECT_FLOAT_EQ(flat.heightAt(1234.0f), (0.3f - 0.1f) * 2000.0f * -0.5f);
+
+    GroundNoise terrain;
+    terrain.noiseFunctions.resize(1);
+    terrain.noiseFunctions[0].minY = -10.0f;
+    terrain.noiseFunctions[0].maxY = 10.0f;
+    const NoiseFunction& f = terrain.noiseFunctions[0];
+    const float u = 0.4f;
+    const float expected = FractalNoise{}.sample1D(2, f.frequency * u + f.offsetX) * f.height;
+    EXPECT_FLOAT_EQ(terrain.layeredNoise(u), expected);
+    EXPECT_FLOAT_EQ(terrain.heightAt(u * 2000.0f), expected * 2000.0f * -0.5f);
+
+    terrain.noiseFunctions[0].maxY = expected - 0.01f; // clamped from above
+    EXPECT_FLOAT_EQ(terrain.layeredNoise(u), expected - 0.01f);
+    terrain.noiseFunctions[0].complexity = 0.5f;      // no octave: min(minY, maxY)
+    EXPECT_FLOAT_EQ(terrain.layeredNoise(u), -10.0f);
+}
+
+TEST(GroundNoise, PlacementFollowsTheAmount) {
+    EXPECT_EQ(ResourceAmountFactor(ResourceAmount::None), 0.0f);
+    EXPECT_EQ(ResourceAmountFactor(ResourceAmount::Few), 0.32f);
+    EXPECT_EQ(ResourceAmountFactor(ResourceAmount::Several), 0.4f);
+    EXPECT_EQ(ResourceAmountFactor(ResourceAmount::Lots), 1.0f);
+    EXPECT_EQ(ResourceAmountFactor(ResourceAmount::Count), 0.0f);
+
+    const GroundNoise terrain;
+    int placedLots = 0, placedSeveral = 0;
+    float deepestLots = 0.0f;
+    for (float x = -20000.0f; x < 20000.0f; x += 37.0f) {
+        EXPECT_EQ(terrain.groundwaterPlacementAt(x, 0.0f).x, GroundNoise::kNothing);
+        EXPECT_EQ(terrain.surfaceStonePlacementAt(x, 0.0f).x, GroundNoise::kNothing);
+        const vec2 lots = terrain.groundwaterPlacementAt(x, 1.0f);
+        if (lots.x != GroundNoise::kNothing) {
+            ++placedLots;
+            deepestLots = std::max(deepestLots, lots.y);
+            EXPECT_GE(lots.y, 150.0f);
+            EXPECT_LE(lots.y, 1200.0f);
+            EXPECT_LE(std::fabs(lots.x), 20.0f);
+        }
+        const vec2 several = terrain.groundwaterPlacementAt(x, 0.4f);
+        if (several.x != GroundNoise::kNothing) {
+            ++placedSeveral;
+            EXPECT_LE(several.y, 500.0f);
+        }
+        const vec2 stone = terrain.undergroundStonePlacementAt(x, 1.0f);
+        if (stone.x != GroundNoise::kNothing) {
+            EXPECT_GE(stone.y, 120.0f);
+            EXPECT_LE(stone.y, 500.0f);
+        }
+    }
+    EXPECT_GT(placedLots, placedSeveral);
+    EXPECT_GT(placedSeveral, 0);
+    EXPECT_GT(deepestLots, 500.0f);
+}
+
+TEST(GroundNoise, JsonKeepsLayersAndFillsNewOnesWithDefaults) {
+    rapidjson::Document document;
+    GroundNoise source;
+    source.name = "Hills";
+    source.noiseFunctions = {NoiseFunction{"a", 1, 2, 3, 4, 5, 6}, NoiseFunction{"b", 0.1f, 0.2f, 1, 0, -1, 1},
+                             NoiseFunction{"c", 7, 8, 9, 10, 11, 12}};
+    source.worldHeight = 1500;
+    source.hasWaterLevel = true;
+    GroundNoise read;
+    read.setupFromJSON(source.JSONRepresentation(document.GetAllocator()));
+    EXPECT_EQ(read, source);
+
+    // Three layers over five: exactly three remain.
+    GroundNoise five;
+    five.noiseFunctions.resize(5);
+    five.setupFromJSON(source.JSONRepresentation(document.GetAllocator()));
+    EXPECT_EQ(five.noiseFunctions, source.noiseFunctions);
+
+    // New layers take the new-layer values for keys their element lacks.
+    document.Parse(R"({"noiseFunctions": [{"name": "x"}, {}], "worldHeight": "tall"})");
+    GroundNoise sparse;
+    sparse.setupFromJSON(document);
+    ASSERT_EQ(sparse.noiseFunctions.size(), 2u);
+    EXPECT_EQ(sparse.noiseFunctions[0].name, "x");
+    EXPECT_EQ(sparse.noiseFunctions[1], NoiseFunction{});
+    EXPECT_EQ(sparse.noiseFunctions[1].frequency, 2.68f);
+    EXPECT_EQ(sparse.worldHeight, 2000.0f); // wrong kind: kept
+
+    // No layers: the key is left out and reading keeps the layers already there.
+    const JsonValue bare = GroundNoise{}.JSONRepresentation(document.GetAllocator());
+    EXPECT_FALSE(bare.HasMember("noiseFunctions"));
+    five.setupFromJSON(bare);
+    EXPECT_EQ(five.noiseFunctions.size(), 3u);
+}
