@@ -39,14 +39,19 @@ const std::vector<EntityType>& AllEntityTypes() {
     static const std::vector<EntityType> types = [] {
         std::vector<EntityType> all;
         all.reserve(kEntityTypeSlotCount);
-        for (int32_t value = 0; value < kEntityTypeSlotCount; ++value) all.push_back(ToEntityType(value));
+        for (int32_t value = 0; value < kEntityTypeSlotCount; ++value)
+            all.push_back(ToEntityType(value));
         return all;
     }();
     return types;
 }
 
-EntityType nextEntityType(EntityType type) { return ToEntityType(ToInt(type) + 1); }
+EntityType nextEntityType(EntityType type) {
+    return ToEntityType(ToInt(type) + 1);
+}
 
-EntityType previousEntityType(EntityType type) { return ToEntityType(ToInt(type) - 1); }
+EntityType previousEntityType(EntityType type) {
+    return ToEntityType(ToInt(type) - 1);
+}
 
 } // namespace Process

@@ -149,8 +149,12 @@ enum class EntityType : int32_t {
 // The number of type slots (0 … EntityCount − 1) as a plain count.
 inline constexpr int kEntityTypeSlotCount = static_cast<int>(EntityType::EntityCount);
 
-constexpr int32_t ToInt(EntityType type) { return static_cast<int32_t>(type); }
-constexpr EntityType ToEntityType(int32_t value) { return static_cast<EntityType>(value); }
+constexpr int32_t ToInt(EntityType type) {
+    return static_cast<int32_t>(type);
+}
+constexpr EntityType ToEntityType(int32_t value) {
+    return static_cast<EntityType>(value);
+}
 
 // A property that entity descriptions list and habitat requirements ask for.
 enum class EntityAttribute : int32_t {

@@ -53,7 +53,8 @@ TEST(EntityTypeList, HoldsEverySlotOnceInOrderAndIsShared) {
     ASSERT_EQ(all.size(), 134u);
     EXPECT_EQ(ToInt(all.front()), 0);
     EXPECT_EQ(all.back(), EntityType::AnimalTypeEnd);
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(ToInt(all[i]), static_cast<int32_t>(i));
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(ToInt(all[i]), static_cast<int32_t>(i));
     EXPECT_EQ(&AllEntityTypes(), &all);
     EXPECT_EQ(nextEntityType(EntityType::Birch), EntityType::Maple);
     EXPECT_EQ(previousEntityType(EntityType::Birch), EntityType::TreeTypeStart);

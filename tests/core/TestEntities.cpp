@@ -1,0 +1,5 @@
+#include "TestEntities.h"
+
+namespace Process::testing {
+LifeCounts CountingEntity::counts;
+} // namespace Process::testing
