@@ -1,6 +1,7 @@
 #pragma once
 // The record the main module hands to the game every frame.
 #include "MathTypes.h"
+#include "parameters/Graph.h"
 
 #include <cstdint>
 
@@ -10,6 +11,8 @@ struct FrameContext {
     vec2 displaySize{0.0f, 0.0f}; // copied every frame from the GUI's display size, in pixels
     float deltaTime = 0.0f;       // this frame's time in seconds
     float time = 0.0f;            // the sum of every earlier frame's deltaTime
+    // The parameter document "tree_game.json"; the game's tunables are its last node's parameters.
+    Graph graph;
     // While set, the game update reloads its parameters from the document. Only the start-up
     // clears it; nothing sets it.
     bool definitionChanged = false;

@@ -1,6 +1,9 @@
 #include "StartUp.h"
 
+#include "AppRunner.h"
+#include "Assert.h"
 #include "Log.h"
+#include "parameters/GraphJson.h"
 #include "platform/UserFolder.h"
 
 #include <chrono>
@@ -82,6 +85,20 @@ void SetupStyle() {
     style.ScrollbarSize = 12.0f;
     style.FrameRounding = 3.0f;
     style.Colors[ImGuiCol_ScrollbarBg] = ImVec4(33.0f / 255.0f, 33.0f / 255.0f, 33.0f / 255.0f, 1.0f);
+}
+
+} // namespace Process
+
+namespace Process {
+
+std::string LoadTreeGameDocument(FrameContext& context) {
+    return LoadParameterDocument(assetPath("tree_game.json"), context.nodeIdCounter, context.graph);
+}
+
+void FailOnTreeGameError(const std::string& treeGameError) {
+    if (treeGameError.empty()) return;
+    LOG_CRITICAL("Tree game error: {:s}", treeGameError);
+    GAME_ASSERT(treeGameError.empty());
 }
 
 } // namespace Process

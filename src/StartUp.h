@@ -2,6 +2,8 @@
 // The first steps of a start, before logging exists: the log folder, and a copy of the previous
 // log when that run crashed. File-system failures here never stop the game; they are collected and
 // logged once logging is set up.
+#include "FrameContext.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,5 +40,18 @@ namespace Process {
 // The interface style: the GUI library's defaults with its dark colours, finer circles, a
 // narrower scroll bar, slightly rounded frames and a near-black scroll-bar track.
 void SetupStyle();
+
+} // namespace Process
+
+namespace Process {
+
+// Loads "tree_game.json" from the asset folder into the frame context's document. A missing asset
+// is fatal in the asset lookup; a document that cannot be read or parsed, or that has no node (so
+// no parameter set for the game), gives an error text. Empty on success.
+std::string LoadTreeGameDocument(FrameContext& context);
+
+// The fatal end of a failed set-up: logs "Tree game error: {:s}" at critical level and fails the
+// assertion, which dumps the log and aborts. Does nothing for an empty text.
+void FailOnTreeGameError(const std::string& treeGameError);
 
 } // namespace Process

@@ -27,8 +27,7 @@ bool UserWantsFullScreen() { return false; }
 
 // Runs once the window and the GUI exist.
 void setup() {
-    // The parameter document must be there; the runner's lookup stops the start when it is not.
-    assetPath("tree_game.json");
+    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
     frameContext.definitionChanged = false;
 }
 

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "AppRunner.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,44 @@ TEST(StartUp, FileSystemFailuresAreCollectedInsteadOfStoppingTheStart) {
     ASSERT_FALSE(previous.problems.empty());
     EXPECT_NE(previous.problems[0].find("Could not create the log folder"), std::string::npos) << previous.problems[0];
     EXPECT_EQ(previous.crashLogText, "");
+}
+
+} // namespace
+} // namespace Process
+
+namespace Process {
+namespace {
+
+TEST(StartUp, LoadsTheParameterDocumentFromTheAssetFolder) {
+    SetAssetFolder(WILDMERE_ASSET_DIR);
+    FrameContext context;
+    EXPECT_EQ(LoadTreeGameDocument(context), "");
+    ASSERT_FALSE(context.graph.nodes.empty());
+    EXPECT_EQ(context.graph.nodes.back().name, "Output");
+    EXPECT_GT(context.nodeIdCounter, 1u);
+    FailOnTreeGameError(""); // nothing to report, nothing happens
+}
+
+TEST(StartUpDeathTest, UnusableParameterDocumentEndsTheStartWithItsReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "Tree game error: Failed to load graph json file at file path: .*tree_game.json"},
+        {"{\"nodes\": [], \"links\": []}", "Tree game error: Parameter document has no node"},
+        {"{\"nodes\": [", "Tree game error: "},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = Testing::MakeTempFolder();
+        std::ofstream(folder + "tree_game.json") << c.text;
+        SetAssetFolder(folder);
+        FrameContext context;
+        const std::string error = LoadTreeGameDocument(context);
+        EXPECT_NE(error, "") << c.text;
+        EXPECT_DEATH(FailOnTreeGameError(error), c.reason) << c.text;
+    }
+    SetAssetFolder("");
 }
 
 } // namespace

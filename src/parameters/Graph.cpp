@@ -36,7 +36,8 @@ vec3 Graph::getFloat3(std::string_view name, vec3 defaultValue) {
 }
 
 vec4 Graph::getFloat4(std::string_view name, vec4 defaultValue) {
-    return LookUpParameterValue(parameters, createMissing, nullptr, name, ParameterType::Float4, defaultValue);
+    return LookUpParameterValue(parameters, createMissing, nullptr, name, ParameterType::Float4,
+                                defaultValue);
 }
 
 vec3 Graph::getColor3(std::string_view name, vec3 defaultValue) {
@@ -45,7 +46,8 @@ vec3 Graph::getColor3(std::string_view name, vec3 defaultValue) {
 }
 
 vec4 Graph::getColor4(std::string_view name, vec4 defaultValue) {
-    return LookUpParameterValue(parameters, createMissing, nullptr, name, ParameterType::Color4, defaultValue);
+    return LookUpParameterValue(parameters, createMissing, nullptr, name, ParameterType::Color4,
+                                defaultValue);
 }
 
 std::vector<KeyFrame> Graph::keyFramesOfParameter(std::string_view name, std::string& error) const {
@@ -84,7 +86,8 @@ void Graph::moveOriginToNode(size_t nodeIndex) {
     const vec2 p = nodes[nodeIndex].position;
     offset.x += p.x / static_cast<float>(framesPerSecond) * pixelsPerSecond;
     offset.y += p.y;
-    for (GraphNode& node : nodes) node.position -= p;
+    for (GraphNode& node : nodes)
+        node.position -= p;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -94,7 +97,8 @@ void Graph::visitGraphs(const std::function<void(Graph&)>& visit) {
     GAME_ASSERT(visit);
     visit(*this);
     for (GraphNode& node : nodes) {
-        for (Graph& child : node.childGraphs) child.visitGraphs(visit);
+        for (Graph& child : node.childGraphs)
+            child.visitGraphs(visit);
     }
 }
 
@@ -102,7 +106,8 @@ void Graph::visitNodesWithGraph(const std::function<void(Graph&, GraphNode&)>& v
     GAME_ASSERT(visit);
     for (GraphNode& node : nodes) {
         visit(*this, node);
-        for (Graph& child : node.childGraphs) child.visitNodesWithGraph(visit);
+        for (Graph& child : node.childGraphs)
+            child.visitNodesWithGraph(visit);
     }
 }
 
@@ -161,7 +166,8 @@ std::filesystem::path PathFromText(std::string text) {
 void GraphNode::loadChildGraph(const Graph& document, uint64_t& nodeIdCounter, std::string& error) {
     std::string documentPath = document.filePath;
     std::replace(documentPath.begin(), documentPath.end(), '\\', '/');
-    while (documentPath.size() > 1 && documentPath.back() == '/') documentPath.pop_back();
+    while (documentPath.size() > 1 && documentPath.back() == '/')
+        documentPath.pop_back();
     const std::filesystem::path childPath =
         PathFromText(documentPath).parent_path() / PathFromText(childGraphFilePath);
 
@@ -176,7 +182,8 @@ void GraphNode::loadChildGraph(const Graph& document, uint64_t& nodeIdCounter, s
     inputs.resize(static_cast<size_t>(std::max(child.inputCount, 0)));
     outputCount = child.outputCount;
     for (Parameter& c : child.parameters) {
-        if (c.type == ParameterType::String || c.type == ParameterType::File || c.type == ParameterType::Enum) {
+        if (c.type == ParameterType::String || c.type == ParameterType::File ||
+            c.type == ParameterType::Enum) {
             continue;
         }
         for (const Parameter& p : initialChildGraphParameters) {

@@ -59,7 +59,7 @@ struct GraphNode : ParameterSet {
     bool hasChildGraph = false;
     std::string childGraphFilePath; // relative to the folder of the document's file; either slash kind
     std::vector<Parameter> initialChildGraphParameters;
-    uint64_t id = 0; // from the node id counter when read
+    uint64_t id = 0;                // from the node id counter when read
     std::vector<Graph> childGraphs; // at most one: the loaded child graph
 
     // Loads the child graph named by childGraphFilePath, relative to the folder of document's file.

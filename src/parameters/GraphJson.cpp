@@ -27,8 +27,12 @@ const JsonValue* Member(const JsonValue& object, std::string_view key) {
     return found;
 }
 
-bool Present(const JsonValue* value) { return value && !value->IsNull(); }
-const JsonValue& ValueOrNull(const JsonValue* value) { return value ? *value : kNullValue; }
+bool Present(const JsonValue* value) {
+    return value && !value->IsNull();
+}
+const JsonValue& ValueOrNull(const JsonValue* value) {
+    return value ? *value : kNullValue;
+}
 
 float Float(const JsonValue* value) {
     return value && value->IsNumber() ? static_cast<float>(value->GetDouble()) : 0.0f;
@@ -43,7 +47,9 @@ int32_t Int(const JsonValue* value) {
     return static_cast<int32_t>(d);
 }
 
-bool Bool(const JsonValue* value) { return value && value->IsTrue(); }
+bool Bool(const JsonValue* value) {
+    return value && value->IsTrue();
+}
 
 std::string Text(const JsonValue* value) {
     if (!value || !value->IsString()) return {};
@@ -61,7 +67,8 @@ struct Elements {
 std::vector<Parameter> ReadParameterList(const JsonValue* array) {
     std::vector<Parameter> parameters;
     parameters.reserve(Elements{array}.size());
-    for (const JsonValue& element : Elements{array}) ReadParameterJSON(parameters.emplace_back(), element);
+    for (const JsonValue& element : Elements{array})
+        ReadParameterJSON(parameters.emplace_back(), element);
     return parameters;
 }
 
@@ -82,16 +89,19 @@ ColorStop ColorStopOf(const JsonValue& object) {
 
 std::vector<ColorStop> ColorStopsFromJSON(const JsonValue* array) {
     std::vector<ColorStop> stops;
-    for (const JsonValue& element : Elements{array}) stops.push_back(ColorStopOf(element));
+    for (const JsonValue& element : Elements{array})
+        stops.push_back(ColorStopOf(element));
     return stops;
 }
 
-void TakeNodeId(GraphNode& node, uint64_t& nodeIdCounter) { node.id = nodeIdCounter++; }
+void TakeNodeId(GraphNode& node, uint64_t& nodeIdCounter) {
+    node.id = nodeIdCounter++;
+}
 
-constexpr const char* kParameterTypeNames[] = {"Float", "Float2", "Float3", "Float4", "Color3",
+constexpr const char* kParameterTypeNames[] = {"Float",  "Float2", "Float3", "Float4", "Color3",
                                                "Color4", "String", "File",   "Enum"};
-constexpr const char* kNodePreviewNames[] = {"None", "Left", "Right", "LeftInside", "RightInside", "Center",
-                                             "TiledInside"};
+constexpr const char* kNodePreviewNames[] = {"None",        "Left",   "Right",      "LeftInside",
+                                             "RightInside", "Center", "TiledInside"};
 
 } // namespace
 
@@ -125,12 +135,17 @@ const char* NodePreviewName(NodePreview preview) {
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
-vec2 Vec2FromJSONArray(const JsonValue& value) { return Vec2FromJSON(value, vec2(0.0f)); }
-vec4 Vec4FromJSONArray(const JsonValue& value) { return Vec4FromJSON(value, vec4(0.0f)); }
+vec2 Vec2FromJSONArray(const JsonValue& value) {
+    return Vec2FromJSON(value, vec2(0.0f));
+}
+vec4 Vec4FromJSONArray(const JsonValue& value) {
+    return Vec4FromJSON(value, vec4(0.0f));
+}
 
 std::vector<KeyFrame> KeyFramesFromJSON(const JsonValue& array) {
     std::vector<KeyFrame> keys;
-    for (const JsonValue& element : Elements{&array}) keys.push_back(CurveKeyOf(element));
+    for (const JsonValue& element : Elements{&array})
+        keys.push_back(CurveKeyOf(element));
     return keys;
 }
 
@@ -263,7 +278,8 @@ void ReadGraphJSON(Graph& graph, const JsonValue& object, uint64_t& nodeIdCounte
     if (const JsonValue* v = Member(object, "offset"); Present(v)) graph.offset = Vec2FromJSONArray(*v);
     const JsonValue* pixelsPerSecond = Member(object, "pixelsPerSecond");
     if (Present(pixelsPerSecond)) graph.pixelsPerSecond = Float(pixelsPerSecond);
-    if (const JsonValue* v = Member(object, "parameters"); Present(v)) graph.parameters = ReadParameterList(v);
+    if (const JsonValue* v = Member(object, "parameters"); Present(v))
+        graph.parameters = ReadParameterList(v);
     if (const JsonValue* v = Member(object, "mediaMetadata"); Present(v) && v->IsObject()) {
         // As a map: one entry per name, a later duplicate replacing an earlier one.
         std::map<std::string, const JsonValue*> entries;
@@ -274,7 +290,8 @@ void ReadGraphJSON(Graph& graph, const JsonValue& object, uint64_t& nodeIdCounte
             MediaMetadata& entry = graph.mediaMetadata[name];
             entry.inT = Float(Member(*media, "inT"));
             entry.outT = Float(Member(*media, "outT"));
-            for (const JsonValue& tag : Elements{Member(*media, "tags")}) entry.tags.push_back(Text(&tag));
+            for (const JsonValue& tag : Elements{Member(*media, "tags")})
+                entry.tags.push_back(Text(&tag));
         }
     }
     graph.outputWidthDeterminesDuration = Bool(Member(object, "outputWidthDeterminesDuration"));
@@ -293,7 +310,8 @@ void ReadGraphJSON(Graph& graph, const JsonValue& object, uint64_t& nodeIdCounte
         // Older files placed nodes in screen pixels: convert to frames on the time axis.
         float scale = graph.nodes[output].size.x / graph.duration;
         if (!(std::isfinite(scale) && scale > 0.0f)) {
-            LOG_WARN("Parameter document without a usable duration ({}); placing its nodes at {} pixels per second",
+            LOG_WARN("Parameter document without a usable duration ({}); placing its nodes at {} pixels per "
+                     "second",
                      graph.duration, graph.pixelsPerSecond);
             scale = graph.pixelsPerSecond;
         }
@@ -347,9 +365,15 @@ std::string LoadParameterDocument(const std::string& path, uint64_t& nodeIdCount
 // ---------------------------------------------------------------------------------------------------
 // Writing
 
-JsonValue Vec2ToJSONArray(vec2 v, JsonAllocator& allocator) { return Vec2ToJSON(v, allocator); }
-JsonValue Vec3ToJSONArray(vec3 v, JsonAllocator& allocator) { return Vec3ToJSON(v, allocator); }
-JsonValue Vec4ToJSONArray(vec4 v, JsonAllocator& allocator) { return Vec4ToJSON(v, allocator); }
+JsonValue Vec2ToJSONArray(vec2 v, JsonAllocator& allocator) {
+    return Vec2ToJSON(v, allocator);
+}
+JsonValue Vec3ToJSONArray(vec3 v, JsonAllocator& allocator) {
+    return Vec3ToJSON(v, allocator);
+}
+JsonValue Vec4ToJSONArray(vec4 v, JsonAllocator& allocator) {
+    return Vec4ToJSON(v, allocator);
+}
 
 JsonValue VectorValueToJSON(vec4 value, ParameterType type, JsonAllocator& allocator) {
     switch (type) {
@@ -369,14 +393,16 @@ JsonValue ParameterValueToJSON(const Parameter& p, JsonAllocator& allocator) {
     switch (p.type) {
     case ParameterType::String:
     case ParameterType::File:
-        return JsonValue(p.stringValue.c_str(), static_cast<rapidjson::SizeType>(p.stringValue.size()), allocator);
+        return JsonValue(p.stringValue.c_str(), static_cast<rapidjson::SizeType>(p.stringValue.size()),
+                         allocator);
     case ParameterType::Enum: {
         JsonValue object(rapidjson::kObjectType);
         AddIntMember(object, "index", p.enumValue.index, allocator);
         JsonValue options(rapidjson::kArrayType);
         for (const std::string& option : p.enumValue.options) {
-            options.PushBack(JsonValue(option.c_str(), static_cast<rapidjson::SizeType>(option.size()), allocator),
-                             allocator);
+            options.PushBack(
+                JsonValue(option.c_str(), static_cast<rapidjson::SizeType>(option.size()), allocator),
+                allocator);
         }
         AddMember(object, "options", std::move(options), allocator);
         return object;
@@ -389,9 +415,11 @@ JsonValue ParameterValueToJSON(const Parameter& p, JsonAllocator& allocator) {
 JsonValue KeyFramesToJSON(ParameterType type, const KeyFrameList& list, JsonAllocator& allocator) {
     JsonValue array(rapidjson::kArrayType);
     if (type == ParameterType::Float || type == ParameterType::Float2) {
-        for (const KeyFrame& k : list.curve) array.PushBack(CurveKeyToJSON(k, allocator), allocator);
+        for (const KeyFrame& k : list.curve)
+            array.PushBack(CurveKeyToJSON(k, allocator), allocator);
     } else if (type == ParameterType::Color3 || type == ParameterType::Color4) {
-        for (const ColorStop& s : list.stops) array.PushBack(ColorStopToJSON(s, allocator), allocator);
+        for (const ColorStop& s : list.stops)
+            array.PushBack(ColorStopToJSON(s, allocator), allocator);
     }
     return array;
 }
@@ -428,7 +456,8 @@ namespace {
 
 JsonValue ParameterListToJSON(const std::vector<Parameter>& parameters, JsonAllocator& allocator) {
     JsonValue array(rapidjson::kArrayType);
-    for (const Parameter& p : parameters) array.PushBack(ParameterToJSON(p, allocator), allocator);
+    for (const Parameter& p : parameters)
+        array.PushBack(ParameterToJSON(p, allocator), allocator);
     return array;
 }
 
@@ -476,7 +505,8 @@ JsonValue NodeToJSON(const GraphNode& node, JsonAllocator& allocator) {
 JsonValue GraphToJSON(const Graph& graph, JsonAllocator& allocator) {
     JsonValue object(rapidjson::kObjectType);
     JsonValue nodes(rapidjson::kArrayType);
-    for (const GraphNode& node : graph.nodes) nodes.PushBack(NodeToJSON(node, allocator), allocator);
+    for (const GraphNode& node : graph.nodes)
+        nodes.PushBack(NodeToJSON(node, allocator), allocator);
     AddMember(object, "nodes", std::move(nodes), allocator);
     AddIntMember(object, "inputCount", graph.inputCount, allocator);
     AddIntMember(object, "outputCount", graph.outputCount, allocator);
@@ -495,7 +525,8 @@ JsonValue GraphToJSON(const Graph& graph, JsonAllocator& allocator) {
         AddFloatMember(m, "outT", entry.outT, allocator);
         JsonValue tags(rapidjson::kArrayType);
         for (const std::string& tag : entry.tags) {
-            tags.PushBack(JsonValue(tag.c_str(), static_cast<rapidjson::SizeType>(tag.size()), allocator), allocator);
+            tags.PushBack(JsonValue(tag.c_str(), static_cast<rapidjson::SizeType>(tag.size()), allocator),
+                          allocator);
         }
         AddMember(m, "tags", std::move(tags), allocator);
         media.AddMember(JsonValue(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator), m,
@@ -520,7 +551,8 @@ std::string NodesToJSONText(const std::vector<GraphNode>& nodes) {
     JsonAllocator& allocator = document.GetAllocator();
     JsonValue object(rapidjson::kObjectType);
     JsonValue array(rapidjson::kArrayType);
-    for (const GraphNode& node : nodes) array.PushBack(NodeToJSON(node, allocator), allocator);
+    for (const GraphNode& node : nodes)
+        array.PushBack(NodeToJSON(node, allocator), allocator);
     AddMember(object, "nodes", std::move(array), allocator);
     return JsonToSortedText(object);
 }
@@ -529,7 +561,8 @@ std::string GradientToJSONText(const std::vector<ColorStop>& stops) {
     rapidjson::Document document;
     JsonAllocator& allocator = document.GetAllocator();
     JsonValue array(rapidjson::kArrayType);
-    for (const ColorStop& s : stops) array.PushBack(ColorStopToJSON(s, allocator), allocator);
+    for (const ColorStop& s : stops)
+        array.PushBack(ColorStopToJSON(s, allocator), allocator);
     return JsonToSortedText(array);
 }
 
@@ -546,7 +579,8 @@ std::vector<ColorStop> GradientFromJSONText(std::string_view text, std::string& 
 // ---------------------------------------------------------------------------------------------------
 // Prototype library and single nodes
 
-PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& nodeIdCounter, std::string& error) {
+PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& nodeIdCounter,
+                                               std::string& error) {
     rapidjson::Document document;
     const std::string parseError = ParseJsonText(text, document);
     if (!parseError.empty()) {
@@ -562,7 +596,8 @@ PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& 
     return library;
 }
 
-PrototypeLibrary LoadPrototypeLibraryFromFile(const std::string& path, uint64_t& nodeIdCounter, std::string& error) {
+PrototypeLibrary LoadPrototypeLibraryFromFile(const std::string& path, uint64_t& nodeIdCounter,
+                                              std::string& error) {
     const std::string text = ReadFileToString(path);
     if (text.empty()) {
         error = "Failed to load prototype library file";

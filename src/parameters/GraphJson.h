@@ -73,8 +73,10 @@ struct PrototypeLibrary {
 
 // An empty file gives "Failed to load prototype library file"; a file that cannot be opened raises
 // std::runtime_error("Failed to open file").
-PrototypeLibrary LoadPrototypeLibraryFromFile(const std::string& path, uint64_t& nodeIdCounter, std::string& error);
-PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& nodeIdCounter, std::string& error);
+PrototypeLibrary LoadPrototypeLibraryFromFile(const std::string& path, uint64_t& nodeIdCounter,
+                                              std::string& error);
+PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& nodeIdCounter,
+                                               std::string& error);
 // On a syntax error, a default node that took no id.
 GraphNode NodeFromJSONText(std::string_view text, uint64_t& nodeIdCounter, std::string& error);
 

@@ -49,7 +49,9 @@ float GroundNoise::layeredNoise(float u) const {
     return sum * globalScaleY + globalOffsetY;
 }
 
-float GroundNoise::heightAt(float x) const { return (layeredNoise(x / worldHeight) - originY) * worldHeight * -0.5f; }
+float GroundNoise::heightAt(float x) const {
+    return (layeredNoise(x / worldHeight) - originY) * worldHeight * -0.5f;
+}
 
 vec2 GroundNoise::groundwaterPlacementAt(float x, float amountFactor) const {
     const float c = std::floor((groundWaterOffsetX + globalOffsetX) * worldHeight * globalScaleX * 0.005f);

@@ -29,7 +29,8 @@ struct NoiseFunction {
 
     bool operator==(const NoiseFunction&) const = default;
 
-    rapidjson::Value JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    rapidjson::Value
+    JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
     void setupFromJSON(const rapidjson::Value& value); // each key only when present
 };
 
@@ -60,7 +61,8 @@ struct GroundNoise {
     vec2 undergroundStonePlacementAt(float x, float amountFactor) const;
 
     // {"name", "noiseFunctions" (only when there is a layer), "globalOffsetX", ..., "groundWaterOffsetX"}
-    rapidjson::Value JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    rapidjson::Value
+    JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
     // Each key only when present; the layer list takes the array's length, new layers with their defaults.
     void setupFromJSON(const rapidjson::Value& value);
 };

@@ -31,7 +31,8 @@ JsonValue GroundNoise::JSONRepresentation(JsonAllocator& allocator) const {
     AddStringMember(object, "name", name, allocator);
     if (!noiseFunctions.empty()) {
         JsonValue layers(rapidjson::kArrayType);
-        for (const NoiseFunction& f : noiseFunctions) layers.PushBack(f.JSONRepresentation(allocator), allocator);
+        for (const NoiseFunction& f : noiseFunctions)
+            layers.PushBack(f.JSONRepresentation(allocator), allocator);
         AddMember(object, "noiseFunctions", std::move(layers), allocator);
     }
     AddFloatMember(object, "globalOffsetX", globalOffsetX, allocator);
@@ -49,7 +50,8 @@ void GroundNoise::setupFromJSON(const JsonValue& value) {
     ReadString(value, "name", name);
     if (const JsonValue* layers = FindMember(value, "noiseFunctions"); layers && layers->IsArray()) {
         noiseFunctions.resize(layers->Size());
-        for (rapidjson::SizeType i = 0; i < layers->Size(); ++i) noiseFunctions[i].setupFromJSON((*layers)[i]);
+        for (rapidjson::SizeType i = 0; i < layers->Size(); ++i)
+            noiseFunctions[i].setupFromJSON((*layers)[i]);
     }
     ReadFloat(value, "globalOffsetX", globalOffsetX);
     ReadFloat(value, "globalOffsetY", globalOffsetY);

@@ -9,8 +9,27 @@ bool IsNumericParameterType(ParameterType type) {
     return type != ParameterType::String && type != ParameterType::File && type != ParameterType::Enum;
 }
 
+int ParameterComponentCount(ParameterType type) {
+    switch (type) {
+    case ParameterType::Float:
+        return 1;
+    case ParameterType::Float2:
+        return 2;
+    case ParameterType::Float3:
+    case ParameterType::Color3:
+        return 3;
+    case ParameterType::String:
+    case ParameterType::File:
+    case ParameterType::Enum:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
 bool Parameter::hasKeyFrameVectors() const {
-    return std::any_of(keyFrames.begin(), keyFrames.end(), [](const KeyFrameList& list) { return !list.empty(); });
+    return std::any_of(keyFrames.begin(), keyFrames.end(),
+                       [](const KeyFrameList& list) { return !list.empty(); });
 }
 
 float Parameter::evaluateComponent(float input, int i) const {
@@ -61,10 +80,16 @@ void Parameter::evaluateKeyFrames(float input) {
 }
 
 bool Parameter::sameContent(const Parameter& o) const {
-    return name == o.name && type == o.type && numericValue == o.numericValue && minValue == o.minValue &&
-           maxValue == o.maxValue && stringValue == o.stringValue && enumValue == o.enumValue &&
-           keyFrames == o.keyFrames && keyFramesArePerComponent == o.keyFramesArePerComponent &&
-           isConstant == o.isConstant && isCode == o.isCode && pathYIsUp == o.pathYIsUp &&
+    if (name != o.name || type != o.type) return false;
+    for (int i = 0; i < ParameterComponentCount(type); ++i) {
+        if (numericValue[i] != o.numericValue[i] || minValue[i] != o.minValue[i] ||
+            maxValue[i] != o.maxValue[i]) {
+            return false;
+        }
+    }
+    return stringValue == o.stringValue && enumValue == o.enumValue && keyFrames == o.keyFrames &&
+           keyFramesArePerComponent == o.keyFramesArePerComponent && isConstant == o.isConstant &&
+           isCode == o.isCode && pathYIsUp == o.pathYIsUp &&
            previewUnderPathAlpha == o.previewUnderPathAlpha && errorIndex == o.errorIndex &&
            errorLength == o.errorLength;
 }

@@ -28,6 +28,8 @@ enum class ParameterType : int32_t {
 
 // Every type but String, File and Enum (the unknown type included) holds its value in numericValue.
 bool IsNumericParameterType(ParameterType type);
+// How many leading components of numericValue (and of the range) the type uses: 0 for the text types.
+int ParameterComponentCount(ParameterType type);
 
 struct EnumValue {
     std::vector<std::string> options;
@@ -74,7 +76,8 @@ struct Parameter {
     // The first list as a path, at the fraction input of its length.
     vec2 evaluatePath(float input);
 
-    // Equality of the document content: the path cache and the editor-only symbols are not compared.
+    // Equality of what the document holds: the components the type uses, not the path cache, the last
+    // evaluation input or the symbols.
     bool sameContent(const Parameter& other) const;
 };
 

@@ -20,7 +20,8 @@ void AppendPoint(std::vector<PathPoint>& points, vec2 position) {
 
 // Adaptive flattening of one cubic piece. A flat piece appends its second inner control point rather
 // than its end: the caller appends the end itself, so with zero handles the end appears twice.
-void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth, std::vector<PathPoint>& points) {
+void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
+                 std::vector<PathPoint>& points) {
     const float dx = p3.x - p0.x;
     const float dy = p3.y - p0.y;
     const float e1 = std::fabs((p1.x - p3.x) * dy - (p1.y - p3.y) * dx);
@@ -92,7 +93,8 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
         _boundsMax = glm::max(_boundsMax, k.value);
         if (i + 1 < source.size()) {
             const KeyFrame& n = source[i + 1];
-            SamplePiece(k.value, k.value + k.outDir, n.value + n.inDir, n.value, _tolerance, 0, segment.points);
+            SamplePiece(k.value, k.value + k.outDir, n.value + n.inDir, n.value, _tolerance, 0,
+                        segment.points);
             AppendPoint(segment.points, n.value);
             distance = segment.points.back().distance;
         }
@@ -100,10 +102,12 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
 }
 
 void Path::translate(vec2 offset) {
-    for (KeyFrame& k : _keyFrames) k.value += offset;
+    for (KeyFrame& k : _keyFrames)
+        k.value += offset;
     for (PathSegment& segment : _segments) {
         segment.keyFrame.value += offset;
-        for (PathPoint& p : segment.points) p.position += offset;
+        for (PathPoint& p : segment.points)
+            p.position += offset;
     }
     _boundsMin += offset;
     _boundsMax += offset;
@@ -251,7 +255,8 @@ struct ClosestCandidate {
     vec2 tangent{0.0f, -1.0f};
 };
 
-void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query, ClosestCandidate& c) {
+void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query,
+                            ClosestCandidate& c) {
     const std::vector<PathPoint>& points = segments[s].points;
     for (size_t i = 0; i < points.size(); ++i) {
         const float d2 = DistanceSquared(query, points[i].position);
@@ -345,10 +350,12 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
 
 } // namespace
 
-void Path::findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) const {
+void Path::findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
+                            bool orient) const {
     updateSegmentsIfNeeded();
     ClosestCandidate c;
-    for (size_t s = 0; s < _segments.size(); ++s) VisitSegmentForClosest(_segments, s, query, c);
+    for (size_t s = 0; s < _segments.size(); ++s)
+        VisitSegmentForClosest(_segments, s, query, c);
     if (!c.found) return;
     FinishClosest(_segments, LengthOf(_segments), query, c, outPoint, outNormal, outDistance, orient);
 }
@@ -499,8 +506,8 @@ float Path::raycastSegments(vec2 origin, vec2 direction, float minDistance, floa
     const float minSquared = minDistance * minDistance;
     for (const PathSegment& segment : _segments) {
         if (segment.points.empty()) continue;
-        RayAgainstEdge(origin, direction, minSquared, segment.points.front(), segment.points.back(), best, result,
-                       outPoint);
+        RayAgainstEdge(origin, direction, minSquared, segment.points.front(), segment.points.back(), best,
+                       result, outPoint);
     }
     return result;
 }
@@ -513,7 +520,8 @@ float Path::raycast(vec2 origin, vec2 direction, float minDistance, float maxDis
     const PathPoint* previous = nullptr;
     for (const PathSegment& segment : _segments) {
         for (const PathPoint& point : segment.points) {
-            if (previous) RayAgainstEdge(origin, direction, minSquared, *previous, point, best, result, outPoint);
+            if (previous)
+                RayAgainstEdge(origin, direction, minSquared, *previous, point, best, result, outPoint);
             previous = &point;
         }
     }
@@ -544,7 +552,8 @@ bool Path::intersectsCircle(vec2 centre, float radius, float maxDistance) const 
 float EvaluateKeyFrameCurve(const std::vector<KeyFrame>& keyFrames, float x) {
     if (keyFrames.empty()) return 0.0f;
     size_t i = 0;
-    while (i < keyFrames.size() && !(x <= keyFrames[i].value.x)) ++i;
+    while (i < keyFrames.size() && !(x <= keyFrames[i].value.x))
+        ++i;
     if (i == keyFrames.size()) return keyFrames.back().value.y;
     if (i == 0) return keyFrames[0].value.y;
 
@@ -599,7 +608,9 @@ float EvaluateKeyFrameCurve(const std::vector<KeyFrame>& keyFrames, float x) {
     return Y(s);
 }
 
-vec4 LerpColor(vec4 a, vec4 b, float t) { return (1.0f - t) * a + t * b; }
+vec4 LerpColor(vec4 a, vec4 b, float t) {
+    return (1.0f - t) * a + t * b;
+}
 
 vec4 EvaluateGradientOr(const std::vector<ColorStop>& stops, float t, vec4 fallback) {
     if (stops.empty()) return fallback;

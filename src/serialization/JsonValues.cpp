@@ -17,10 +17,11 @@ namespace Process {
 
 namespace {
 
-rapidjson::GenericStringRef<char> KeyRef(const char* key) { return rapidjson::StringRef(key); }
+rapidjson::GenericStringRef<char> KeyRef(const char* key) {
+    return rapidjson::StringRef(key);
+}
 
-template <int N>
-glm::vec<N, float> VecFromJSON(const JsonValue& value, glm::vec<N, float> fallback) {
+template <int N> glm::vec<N, float> VecFromJSON(const JsonValue& value, glm::vec<N, float> fallback) {
     if (!value.IsArray() || value.Size() < static_cast<rapidjson::SizeType>(N)) return fallback;
     glm::vec<N, float> result = fallback;
     for (int i = 0; i < N; ++i) {
@@ -30,11 +31,11 @@ glm::vec<N, float> VecFromJSON(const JsonValue& value, glm::vec<N, float> fallba
     return result;
 }
 
-template <int N>
-JsonValue VecToJSON(glm::vec<N, float> v, JsonAllocator& allocator, const char* keyForLog) {
+template <int N> JsonValue VecToJSON(glm::vec<N, float> v, JsonAllocator& allocator, const char* keyForLog) {
     JsonValue array(rapidjson::kArrayType);
     array.Reserve(N, allocator);
-    for (int i = 0; i < N; ++i) PushFloat(array, v[i], allocator, keyForLog);
+    for (int i = 0; i < N; ++i)
+        PushFloat(array, v[i], allocator, keyForLog);
     return array;
 }
 
@@ -55,12 +56,16 @@ double FloatAsShortestDouble(float value) {
     const auto written = std::to_chars(text, text + sizeof(text), value);
     double result = static_cast<double>(value);
     std::from_chars(text, written.ptr, result);
+    // Read back as a double first and then narrowed, the short text lands on another float for a
+    // handful of values (two of all floats); those keep their exact, longer form.
+    if (static_cast<float>(result) != value) return static_cast<double>(value);
     return result;
 }
 
 JsonValue FloatToJSON(float value, const char* keyForLog) {
     if (!std::isfinite(value)) {
-        LOG_WARN("Writing 0 in place of the non-finite value {} of '{:s}'", value, keyForLog ? keyForLog : "?");
+        LOG_WARN("Writing 0 in place of the non-finite value {} of '{:s}'", value,
+                 keyForLog ? keyForLog : "?");
         return JsonValue(0.0);
     }
     return JsonValue(FloatAsShortestDouble(value));
@@ -83,9 +88,15 @@ JsonValue Vec4ToJSON(vec4 v, JsonAllocator& allocator, const char* keyForLog) {
     return VecToJSON<4>(v, allocator, keyForLog);
 }
 
-vec2 Vec2FromJSON(const JsonValue& value, vec2 fallback) { return VecFromJSON<2>(value, fallback); }
-vec3 Vec3FromJSON(const JsonValue& value, vec3 fallback) { return VecFromJSON<3>(value, fallback); }
-vec4 Vec4FromJSON(const JsonValue& value, vec4 fallback) { return VecFromJSON<4>(value, fallback); }
+vec2 Vec2FromJSON(const JsonValue& value, vec2 fallback) {
+    return VecFromJSON<2>(value, fallback);
+}
+vec3 Vec3FromJSON(const JsonValue& value, vec3 fallback) {
+    return VecFromJSON<3>(value, fallback);
+}
+vec4 Vec4FromJSON(const JsonValue& value, vec4 fallback) {
+    return VecFromJSON<4>(value, fallback);
+}
 
 JsonValue ColorStopToJSON(const ColorStop& stop, JsonAllocator& allocator) {
     JsonValue object(rapidjson::kObjectType);
@@ -184,9 +195,15 @@ bool ReadString(const JsonValue& object, std::string_view key, std::string& out)
     return true;
 }
 
-bool ReadVec2(const JsonValue& object, std::string_view key, vec2& out) { return ReadVec<2>(object, key, out); }
-bool ReadVec3(const JsonValue& object, std::string_view key, vec3& out) { return ReadVec<3>(object, key, out); }
-bool ReadVec4(const JsonValue& object, std::string_view key, vec4& out) { return ReadVec<4>(object, key, out); }
+bool ReadVec2(const JsonValue& object, std::string_view key, vec2& out) {
+    return ReadVec<2>(object, key, out);
+}
+bool ReadVec3(const JsonValue& object, std::string_view key, vec3& out) {
+    return ReadVec<3>(object, key, out);
+}
+bool ReadVec4(const JsonValue& object, std::string_view key, vec4& out) {
+    return ReadVec<4>(object, key, out);
+}
 
 void AddMember(JsonValue& object, const char* key, JsonValue&& value, JsonAllocator& allocator) {
     object.AddMember(KeyRef(key), value, allocator);
@@ -242,12 +259,14 @@ void WriteValue(const JsonValue& root, TextWriter& writer, bool sortKeys) {
     auto open = [&writer, sortKeys](const JsonValue* value, std::vector<Frame>& stack) {
         if (value->IsObject()) {
             Frame frame{value, {}, 0};
-            for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) frame.members.push_back(&*it);
+            for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it)
+                frame.members.push_back(&*it);
             if (sortKeys) {
-                std::stable_sort(frame.members.begin(), frame.members.end(), [](const auto* a, const auto* b) {
-                    return std::string_view(a->name.GetString(), a->name.GetStringLength()) <
-                           std::string_view(b->name.GetString(), b->name.GetStringLength());
-                });
+                std::stable_sort(frame.members.begin(), frame.members.end(),
+                                 [](const auto* a, const auto* b) {
+                                     return std::string_view(a->name.GetString(), a->name.GetStringLength()) <
+                                            std::string_view(b->name.GetString(), b->name.GetStringLength());
+                                 });
             }
             writer.StartObject();
             stack.push_back(std::move(frame));

@@ -10,8 +10,8 @@ TEST(Geometry, SegmentAgainstCircle) {
     EXPECT_TRUE(SegmentIntersectsCircle(vec2(-10, 0), vec2(-5, 0), c, 5)); // ends on the circle
     EXPECT_TRUE(SegmentIntersectsCircle(vec2(-10, 1), vec2(10, 1), c, 5)); // passes through
     EXPECT_FALSE(SegmentIntersectsCircle(vec2(-10, 6), vec2(10, 6), c, 5));
-    EXPECT_FALSE(SegmentIntersectsCircle(vec2(6, 0), vec2(9, 0), c, 5));   // the line meets, the segment not
-    EXPECT_FALSE(SegmentIntersectsCircle(vec2(1, 1), vec2(1, 1), c, 5));   // zero length
+    EXPECT_FALSE(SegmentIntersectsCircle(vec2(6, 0), vec2(9, 0), c, 5)); // the line meets, the segment not
+    EXPECT_FALSE(SegmentIntersectsCircle(vec2(1, 1), vec2(1, 1), c, 5)); // zero length
 }
 
 TEST(Geometry, SegmentsAgainstSegments) {
@@ -21,16 +21,17 @@ TEST(Geometry, SegmentsAgainstSegments) {
     EXPECT_TRUE(SegmentsIntersect(vec2(0, 0), vec2(1, 1), vec2(1, 1), vec2(2, 0)));  // shared end point
     EXPECT_FALSE(SegmentsIntersect(vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(1, 1)));
     EXPECT_EQ(Orientation(vec2(0, 0), vec2(1, 1), vec2(2, 2)), 0);
-    EXPECT_NE(Orientation(vec2(0, 0), vec2(1, 0), vec2(1, 1)), Orientation(vec2(0, 0), vec2(1, 0), vec2(1, -1)));
+    EXPECT_NE(Orientation(vec2(0, 0), vec2(1, 0), vec2(1, 1)),
+              Orientation(vec2(0, 0), vec2(1, 0), vec2(1, -1)));
 }
 
 TEST(Geometry, RayAgainstSegment) {
     const vec2 a(0, 10), b(10, 10);
     EXPECT_FLOAT_EQ(SegmentIntersection(vec2(5, 0), vec2(0, 1), a, b), 0.5f);
     EXPECT_FLOAT_EQ(SegmentIntersection(vec2(10, 0), vec2(0, 1), a, b), 1.0f); // exactly at b
-    EXPECT_EQ(SegmentIntersection(vec2(5, 0), vec2(0, -1), a, b), -1.0f);       // pointing away
-    EXPECT_EQ(SegmentIntersection(vec2(5, 0), vec2(1, 0), a, b), -1.0f);        // parallel
-    EXPECT_EQ(SegmentIntersection(vec2(20, 0), vec2(0, 1), a, b), -1.0f);       // misses the segment
+    EXPECT_EQ(SegmentIntersection(vec2(5, 0), vec2(0, -1), a, b), -1.0f);      // pointing away
+    EXPECT_EQ(SegmentIntersection(vec2(5, 0), vec2(1, 0), a, b), -1.0f);       // parallel
+    EXPECT_EQ(SegmentIntersection(vec2(20, 0), vec2(0, 1), a, b), -1.0f);      // misses the segment
     EXPECT_EQ(Cross2D(vec2(1, 0), vec2(0, 1)), 1.0f);
 }
 

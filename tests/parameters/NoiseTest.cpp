@@ -1,5 +1,5 @@
-#include "parameters/GroundNoise.h"
 #include "parameters/Noise.h"
+#include "parameters/GroundNoise.h"
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@ TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
     EXPECT_NEAR(SimplexNoise1D(0.5f), 0.43743164f, 1e-6f);
     EXPECT_NEAR(SimplexNoise1D(-0.5f), -0.18747070f, 1e-6f); // cell -1, not 0
     EXPECT_EQ(SimplexNoise1D(3.0f), 0.0f);
-    for (int i = -300; i <= 300; i += 7) EXPECT_EQ(SimplexNoise1D(static_cast<float>(i)), 0.0f);
+    for (int i = -300; i <= 300; i += 7)
+        EXPECT_EQ(SimplexNoise1D(static_cast<float>(i)), 0.0f);
 }
 
 TEST(Noise, StaysNearUnitRangeAndIsZeroAtTheOrigin) {
@@ -60,7 +61,7 @@ TEST(GroundNoise, HeightComesFromClampedLayers) {
 
     terrain.noiseFunctions[0].maxY = expected - 0.01f; // clamped from above
     EXPECT_FLOAT_EQ(terrain.layeredNoise(u), expected - 0.01f);
-    terrain.noiseFunctions[0].complexity = 0.5f;      // no octave: min(minY, maxY)
+    terrain.noiseFunctions[0].complexity = 0.5f; // no octave: min(minY, maxY)
     EXPECT_FLOAT_EQ(terrain.layeredNoise(u), -10.0f);
 }
 
@@ -105,7 +106,8 @@ TEST(GroundNoise, JsonKeepsLayersAndFillsNewOnesWithDefaults) {
     rapidjson::Document document;
     GroundNoise source;
     source.name = "Hills";
-    source.noiseFunctions = {NoiseFunction{"a", 1, 2, 3, 4, 5, 6}, NoiseFunction{"b", 0.1f, 0.2f, 1, 0, -1, 1},
+    source.noiseFunctions = {NoiseFunction{"a", 1, 2, 3, 4, 5, 6},
+                             NoiseFunction{"b", 0.1f, 0.2f, 1, 0, -1, 1},
                              NoiseFunction{"c", 7, 8, 9, 10, 11, 12}};
     source.worldHeight = 1500;
     source.hasWaterLevel = true;

@@ -46,8 +46,8 @@ TEST(Path, ZeroHandlesGiveStraightPiecesWithRepeatedEnds) {
 
 TEST(Path, QueriesByHorizontalPosition) {
     const Path path = StraightPieces();
-    EXPECT_EQ(path.pointAtX(600), vec2(0, 0));  // a full step beyond the last key frame
-    EXPECT_EQ(path.pointAtX(-10), vec2(0, 0));  // left of the first
+    EXPECT_EQ(path.pointAtX(600), vec2(0, 0));     // a full step beyond the last key frame
+    EXPECT_EQ(path.pointAtX(-10), vec2(0, 0));     // left of the first
     EXPECT_EQ(path.pointAtX(450), vec2(400, 100)); // within a step after the last: the end
     ExpectVecNear(path.pointAtX(100), vec2(100, 0));
     EXPECT_NEAR(path.distanceAtX(100), 100.0f, 1e-3f);
@@ -123,7 +123,8 @@ TEST(Path, ClosestPointProjectsOntoEdgesAndOrientsTheNormal) {
 
     // Past a key frame the projection lands on the next piece, never beyond the end of an edge.
     ExpectVecNear(path.closestPoint(vec2(300, 10)), vec2(284, 42));
-    EXPECT_NEAR(path.closestDistance(vec2(300, 10)), 200.0f + std::sqrt(84.0f * 84.0f + 42.0f * 42.0f), 1e-2f);
+    EXPECT_NEAR(path.closestDistance(vec2(300, 10)), 200.0f + std::sqrt(84.0f * 84.0f + 42.0f * 42.0f),
+                1e-2f);
 
     vec2 nearPoint(0);
     float nearDistance = 0.0f;
@@ -199,7 +200,8 @@ TEST(Path, KeyFrameCurveAndGradientValues) {
     EXPECT_FLOAT_EQ(EvaluateKeyFrameCurve(line, 15), 1.0f);
 
     // A symmetric ease: flat at both ends, through the middle.
-    const std::vector<KeyFrame> ease = {Key(0, 0, vec2(0), vec2(0.5f, 0)), Key(1, 1, vec2(-0.5f, 0), vec2(0))};
+    const std::vector<KeyFrame> ease = {Key(0, 0, vec2(0), vec2(0.5f, 0)),
+                                        Key(1, 1, vec2(-0.5f, 0), vec2(0))};
     EXPECT_NEAR(EvaluateKeyFrameCurve(ease, 0.5f), 0.5f, 1e-3f);
     EXPECT_LT(EvaluateKeyFrameCurve(ease, 0.1f), 0.1f);
     float previous = -1.0f;

@@ -585,16 +585,34 @@ def tree_block(prefix, overrides):
     return {prefix + key: values[key] for key in TREE_KEY_ORDER}
 
 
+def take(values, prefix):
+    return {k: v for k, v in values.items() if k.startswith(prefix)}
+
+
 def all_values():
-    values = {**GAME}
+    """Every parameter, in the order the game reads them."""
+    values = {k: v for k, v in GAME.items() if not k.startswith("game.water.")}
     for species in ["birch", "maple", "beech", "spruce", "pine", "alder", "aspen", "oak", "willow",
                     "rowan", "juniper", "mountainBirch"]:
         values.update(tree_block(f"trees.{species}.", SPECIES[species]))
     values.update(ANIMALS)
-    values.update(PLANTS)
+    values.update(take(GAME, "game.water."))
+    values.update({k: v for k, v in take(PLANTS, "plants.poppy.").items() if ".stemColors." not in k})
+    values.update(take(PLANTS, "plants.blueberry."))
+    values.update(take(PLANTS, "plants.lingonberry."))
     values.update(SOIL)
+    values.update(take(PLANTS, "plants.poppy.stemColors."))
+    values.update(take(PLANTS, "plants.tallGrass."))
     values.update(TOOLS)
+    for kind in ["cranesbill", "moss", "lichen", "bracketFungi"]:
+        values.update(take(PLANTS, f"plants.{kind}."))
     values.update(tree_block("plants.dandelion.treeParameters.", DANDELION_SEEDS))
+    for kind in ["orchid", "daisy", "bellflower"]:
+        values.update(take(PLANTS, f"plants.{kind}."))
+    missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS)
+    missing -= set(values)
+    if missing:
+        sys.exit(f"not placed in the document: {sorted(missing)}")
     return values
 
 
