@@ -1,20 +1,28 @@
-// The saved form of the members every entity shares belongs with the rest of the save code. Until
-// that code is part of the build, writing or reading an entity record is a fatal error rather than
-// a silent empty record, so no save can quietly lose entities.
-#include "Assert.h"
+// The saved form of the members every entity shares: "position", "groundOffset", "directionX",
+// "speed", "boundsMin", "boundsMax". The warning circle is not saved.
 #include "Entity.h"
-
-#include <rapidjson/document.h>
+#include "serialization/JsonValues.h"
 
 namespace Process {
 
-JSONValue Entity::JSONRepresentation(JSONAllocator&, TreeGameState&) const {
-    AssertionFailed("entity records can be written", __FILE__, __LINE__,
-                    "Process::Entity::JSONRepresentation");
+JSONValue Entity::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    JSONValue object(rapidjson::kObjectType);
+    AddVec2Member(object, "position", position, allocator);
+    AddFloatMember(object, "groundOffset", groundOffset, allocator);
+    AddFloatMember(object, "directionX", directionX, allocator);
+    AddFloatMember(object, "speed", speed, allocator);
+    AddVec2Member(object, "boundsMin", boundsMin, allocator);
+    AddVec2Member(object, "boundsMax", boundsMax, allocator);
+    return object;
 }
 
-void Entity::setupFromJSON(const JSONValue&, TreeGameState&) {
-    AssertionFailed("entity records can be read", __FILE__, __LINE__, "Process::Entity::setupFromJSON");
+void Entity::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    ReadVec2(value, "position", position);
+    ReadFloat(value, "groundOffset", groundOffset);
+    ReadFloat(value, "directionX", directionX);
+    ReadFloat(value, "speed", speed);
+    ReadVec2(value, "boundsMin", boundsMin);
+    ReadVec2(value, "boundsMax", boundsMax);
 }
 
 } // namespace Process

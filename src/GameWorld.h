@@ -25,6 +25,7 @@
 namespace Process {
 
 struct TreeGameState;
+class Ground;
 
 class GameWorld {
   public:
@@ -98,6 +99,10 @@ class GameWorld {
     void saveEntityInfoStatistics(TreeGameState& state);
     // The fix-up after a read: every description saved with the world gets its changing part back.
     void restoreEntityInfoStatistics(TreeGameState& state);
+
+    // The world's one ground: the last entity of the Ground container (set-up adds it).
+    Ground& ground();
+    const Ground& ground() const;
 
     std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
     const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }
