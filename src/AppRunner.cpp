@@ -4,8 +4,8 @@
 #include "Log.h"
 
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
@@ -60,11 +60,13 @@ std::string ExecutableFolder() {
     return WithSlash(executable.parent_path().string());
 }
 
-void OnExitSignal(int) { exitRequested.store(true); }
+void OnExitSignal(int) {
+    exitRequested.store(true);
+}
 
 // SIGINT and SIGTERM end the loop like the close button, so shutdown runs normally.
 class ExitSignals {
-public:
+  public:
     ExitSignals() {
         struct sigaction action {};
         action.sa_handler = OnExitSignal;
@@ -77,12 +79,14 @@ public:
         sigaction(SIGTERM, &_previousTerminate, nullptr);
     }
 
-private:
+  private:
     struct sigaction _previousInterrupt {};
     struct sigaction _previousTerminate {};
 };
 
-void OnGlfwError(int code, const char* description) { LOG_ERROR("GLFW error {:d}: {:s}", code, description ? description : ""); }
+void OnGlfwError(int code, const char* description) {
+    LOG_ERROR("GLFW error {:d}: {:s}", code, description ? description : "");
+}
 
 void ApplyStyle(const RunnerCallbacks& callbacks) {
     ImGui::GetStyle() = ImGuiStyle();
@@ -119,7 +123,8 @@ bool SaveFramePng(const std::string& path) {
     for (int y = 0; y < height; ++y)
         std::copy_n(pixels.data() + (height - 1 - y) * rowBytes, rowBytes, flipped.data() + y * rowBytes);
     std::error_code error;
-    if (fs::path folder = fs::path(path).parent_path(); !folder.empty()) fs::create_directories(folder, error);
+    if (fs::path folder = fs::path(path).parent_path(); !folder.empty())
+        fs::create_directories(folder, error);
     if (!stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(rowBytes))) {
         LOG_ERROR("Could not write the screenshot '{:s}'", path);
         return false;
@@ -206,7 +211,8 @@ bool RunApp(RunnerParams& params) {
     runner.iniFilePath = params.iniFilePath;
     if (!runner.iniFilePath.empty()) {
         std::error_code error;
-        if (fs::path folder = fs::path(runner.iniFilePath).parent_path(); !folder.empty()) fs::create_directories(folder, error);
+        if (fs::path folder = fs::path(runner.iniFilePath).parent_path(); !folder.empty())
+            fs::create_directories(folder, error);
         io.IniFilename = runner.iniFilePath.c_str();
     } else {
         io.IniFilename = nullptr;
@@ -223,8 +229,10 @@ bool RunApp(RunnerParams& params) {
     int frame = 0;
     float elapsed = 0.0f;
     while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
-        if (params.enableIdling) glfwWaitEventsTimeout(0.1);
-        else glfwPollEvents();
+        if (params.enableIdling)
+            glfwWaitEventsTimeout(0.1);
+        else
+            glfwPollEvents();
         if (runner.styleDirty) ApplyStyle(callbacks);
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
 
@@ -246,7 +254,8 @@ bool RunApp(RunnerParams& params) {
         glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (lastFrame && !params.screenshotPath.empty()) screenshotSaved = SaveFramePng(params.screenshotPath);
+        if (lastFrame && !params.screenshotPath.empty())
+            screenshotSaved = SaveFramePng(params.screenshotPath);
         glfwSwapBuffers(runner.window);
 
         runner.frameRate.addFrame(io.DeltaTime);
@@ -264,7 +273,9 @@ bool RunApp(RunnerParams& params) {
     return screenshotSaved;
 }
 
-void RequestExit() { exitRequested.store(true); }
+void RequestExit() {
+    exitRequested.store(true);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Services
@@ -290,9 +301,13 @@ std::string assetPath(const std::string& name) {
     return path;
 }
 
-bool HasMainWindow() { return runner.window != nullptr; }
+bool HasMainWindow() {
+    return runner.window != nullptr;
+}
 
-GLFWwindow* MainWindow() { return runner.window; }
+GLFWwindow* MainWindow() {
+    return runner.window;
+}
 
 void SetFullScreen(bool fullScreen) {
     GLFWwindow* window = runner.window;
@@ -300,15 +315,20 @@ void SetFullScreen(bool fullScreen) {
     if (!window || !monitor) return;
     const GLFWvidmode* mode = glfwGetVideoMode(monitor);
     if (!mode) return;
-    glfwSetWindowMonitor(window, fullScreen ? monitor : nullptr, 0, 0, mode->width, mode->height, mode->refreshRate);
+    glfwSetWindowMonitor(window, fullScreen ? monitor : nullptr, 0, 0, mode->width, mode->height,
+                         mode->refreshRate);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 }
 
-float DpiWindowSizeFactor() { return runner.dpiFactor; }
+float DpiWindowSizeFactor() {
+    return runner.dpiFactor;
+}
 
 // Fonts are rasterised at their size times the content scale, so text stays sharp on dense screens.
-float DpiFontLoadingFactor() { return runner.dpiFactor; }
+float DpiFontLoadingFactor() {
+    return runner.dpiFactor;
+}
 
 void SetUiScale(float scale) {
     if (!(scale > 0.0f) || scale == runner.uiScale) return;
@@ -316,9 +336,13 @@ void SetUiScale(float scale) {
     runner.styleDirty = true;
 }
 
-float UiScale() { return runner.uiScale; }
+float UiScale() {
+    return runner.uiScale;
+}
 
-float FrameRate() { return runner.frameRate.framesPerSecond(); }
+float FrameRate() {
+    return runner.frameRate.framesPerSecond();
+}
 
 void ReloadFontTexture() {
     if (!runner.window) return;

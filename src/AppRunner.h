@@ -86,12 +86,12 @@ void ReloadFontTexture();
 // the window is the whole average (one frame over its own length) until the frames after it cover
 // half a second themselves, and then it drops out at once.
 class FrameRateMeter {
-public:
+  public:
     static constexpr double kWindowSeconds = 0.5;
     void addFrame(double seconds);
     float framesPerSecond() const;
 
-private:
+  private:
     std::deque<double> _frames;
     double _total = 0.0;
 };

@@ -10,10 +10,13 @@
 namespace Process {
 
 namespace {
-bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 bool StartsOperatorKeyword(const char* begin, const char* p) {
-    return std::strncmp(p, "operator", 8) == 0 && !IsIdentifierChar(p[8]) && (p == begin || !IsIdentifierChar(p[-1]));
+    return std::strncmp(p, "operator", 8) == 0 && !IsIdentifierChar(p[8]) &&
+           (p == begin || !IsIdentifierChar(p[-1]));
 }
 } // namespace
 
@@ -30,22 +33,30 @@ const char* QualifiedFunctionName(const char* prettyFunction, char* buffer, unsi
             operatorStart = end;
             end += 8;
             if (std::strncmp(end, "()", 2) == 0) end += 2;
-            while (*end && *end != '(') ++end;
+            while (*end && *end != '(')
+                ++end;
             break;
         }
-        if (*end == '<') ++depth;
-        else if (*end == '>') --depth;
-        else if (*end == '(' && depth == 0) break;
+        if (*end == '<')
+            ++depth;
+        else if (*end == '>')
+            --depth;
+        else if (*end == '(' && depth == 0)
+            break;
     }
     const char* start = prettyFunction;
     const char* startLimit = operatorStart ? operatorStart : end;
     depth = 0;
     for (const char* p = prettyFunction; p < startLimit; ++p) {
-        if (*p == '<') ++depth;
-        else if (*p == '>') --depth;
-        else if (*p == ' ' && depth == 0) start = p + 1;
+        if (*p == '<')
+            ++depth;
+        else if (*p == '>')
+            --depth;
+        else if (*p == ' ' && depth == 0)
+            start = p + 1;
     }
-    while (*start == '*' || *start == '&') ++start;
+    while (*start == '*' || *start == '&')
+        ++start;
     size_t length = static_cast<size_t>(end - start);
     if (length >= bufferSize) length = bufferSize - 1;
     std::memcpy(buffer, start, length);

@@ -11,15 +11,15 @@ const char* QualifiedFunctionName(const char* prettyFunction, char* buffer, unsi
 
 } // namespace Process
 
-#define GAME_ASSERT(condition)                                                                           \
-    do {                                                                                                 \
-        if (!(condition)) [[unlikely]]                                                                   \
-            ::Process::AssertionFailed(#condition, __FILE__, __LINE__, __PRETTY_FUNCTION__);            \
+#define GAME_ASSERT(condition)                                                                               \
+    do {                                                                                                     \
+        if (!(condition)) [[unlikely]]                                                                       \
+            ::Process::AssertionFailed(#condition, __FILE__, __LINE__, __PRETTY_FUNCTION__);                 \
     } while (0)
 
 // For places that must name the function themselves (for example inside lambdas).
-#define GAME_ASSERT_IN(condition, functionName)                                                          \
-    do {                                                                                                 \
-        if (!(condition)) [[unlikely]]                                                                   \
-            ::Process::AssertionFailed(#condition, __FILE__, __LINE__, functionName);                   \
+#define GAME_ASSERT_IN(condition, functionName)                                                              \
+    do {                                                                                                     \
+        if (!(condition)) [[unlikely]]                                                                       \
+            ::Process::AssertionFailed(#condition, __FILE__, __LINE__, functionName);                        \
     } while (0)

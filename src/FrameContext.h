@@ -16,7 +16,7 @@ struct FrameContext {
     // While set, the game update reloads its parameters from the document. Only the start-up
     // clears it; nothing sets it.
     bool definitionChanged = false;
-    uint64_t nodeIdCounter = 1;  // the process-wide node id counter of the parameter document
+    uint64_t nodeIdCounter = 1;      // the process-wide node id counter of the parameter document
     vec2 windowPosition{0.0f, 0.0f}; // the runner's full-screen host window
     vec2 windowSize{0.0f, 0.0f};
 };

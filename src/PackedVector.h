@@ -9,9 +9,8 @@
 
 namespace Process {
 
-template <typename T>
-class PackedVector {
-public:
+template <typename T> class PackedVector {
+  public:
     std::vector<T> _entities;
 
     T& operator[](int i) {

@@ -15,7 +15,9 @@ namespace Process {
 
 namespace fs = std::filesystem;
 
-std::string LogFolderPath() { return GameUserFolder() + "logs/"; }
+std::string LogFolderPath() {
+    return GameUserFolder() + "logs/";
+}
 
 std::string CrashCopyFileName(fs::file_time_type lastWriteTime) {
     const auto systemTime = std::chrono::file_clock::to_sys(lastWriteTime);
@@ -32,7 +34,9 @@ PreviousLog KeepPreviousCrashLog(const std::string& logFolder) {
     PreviousLog previous;
     std::error_code error;
     fs::create_directories(logFolder, error);
-    if (error) previous.problems.push_back("Could not create the log folder '" + logFolder + "': " + error.message());
+    if (error)
+        previous.problems.push_back("Could not create the log folder '" + logFolder +
+                                    "': " + error.message());
 
     const std::string logPath = logFolder + "logs.txt";
     const fs::file_status status = fs::status(logPath, error);
@@ -54,13 +58,15 @@ PreviousLog KeepPreviousCrashLog(const std::string& logFolder) {
 
     const fs::file_time_type lastWrite = fs::last_write_time(logPath, error);
     if (error) {
-        previous.problems.push_back("Could not read the time of the previous log '" + logPath + "': " + error.message());
+        previous.problems.push_back("Could not read the time of the previous log '" + logPath +
+                                    "': " + error.message());
         return previous;
     }
     const std::string copyPath = logFolder + CrashCopyFileName(lastWrite);
     fs::copy_file(logPath, copyPath, fs::copy_options::overwrite_existing, error);
     if (error) {
-        previous.problems.push_back("Could not copy the previous log to '" + copyPath + "': " + error.message());
+        previous.problems.push_back("Could not copy the previous log to '" + copyPath +
+                                    "': " + error.message());
         return previous;
     }
     previous.crashCopyPath = copyPath;
@@ -68,7 +74,8 @@ PreviousLog KeepPreviousCrashLog(const std::string& logFolder) {
 }
 
 void LogStartUpProblems(const PreviousLog& previous) {
-    for (const std::string& problem : previous.problems) LOG_ERROR("{:s}", problem);
+    for (const std::string& problem : previous.problems)
+        LOG_ERROR("{:s}", problem);
 }
 
 } // namespace Process

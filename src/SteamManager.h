@@ -10,7 +10,7 @@
 namespace Process {
 
 class SteamManager {
-public:
+  public:
     SteamManager();
     explicit SteamManager(std::unique_ptr<PlatformClient> client);
     ~SteamManager();
@@ -28,7 +28,7 @@ public:
 
     bool initialized() const { return steamInitialized; }
 
-private:
+  private:
     std::unique_ptr<PlatformClient> _client;
     bool steamInitialized = false;
 };

@@ -7,7 +7,8 @@ namespace Process {
 ThreadPool::ThreadPool(std::string name, int threadCount) : _name(std::move(name)) {
     _threads.reserve(threadCount > 0 ? threadCount : 0);
     try {
-        for (int i = 0; i < threadCount; ++i) _threads.emplace_back([this] { workerLoop(); });
+        for (int i = 0; i < threadCount; ++i)
+            _threads.emplace_back([this] { workerLoop(); });
     } catch (...) {
         stopAndJoin();
         throw;

@@ -12,7 +12,7 @@
 namespace Process {
 
 class ThreadPool {
-public:
+  public:
     // Starts threadCount workers. If one cannot be started, the ones already running are stopped
     // and joined before the error leaves the constructor.
     ThreadPool(std::string name, int threadCount);
@@ -30,7 +30,7 @@ public:
 
     const std::string& name() const { return _name; }
 
-private:
+  private:
     struct Job {
         std::function<void()> run;
         std::string description;

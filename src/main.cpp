@@ -23,7 +23,9 @@ bool escapePressed = false;
 PreviousLog previousLog; // its text is the crash report the main menu offers
 
 // Until the user settings are read, the window stays maximised as created.
-bool UserWantsFullScreen() { return false; }
+bool UserWantsFullScreen() {
+    return false;
+}
 
 // Runs once the window and the GUI exist.
 void setup() {
@@ -53,7 +55,8 @@ int main() {
     previousLog = KeepPreviousCrashLog(logFolder);
     const std::string logFileError = SetupLogging(logFolder + "logs.txt");
     LOG_INFO("Logging is setup for Wildmere v{:s}, build {:s}", "1.0", "169");
-    if (!logFileError.empty()) LOG_ERROR("Could not open the log file, logging to the console only: {:s}", logFileError);
+    if (!logFileError.empty())
+        LOG_ERROR("Could not open the log file, logging to the console only: {:s}", logFileError);
     LogStartUpProblems(previousLog);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 

@@ -16,7 +16,9 @@
 namespace Process {
 namespace {
 
-bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") != nullptr;
+}
 
 TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
     if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
@@ -77,7 +79,8 @@ TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
     EXPECT_EQ(at(200, 200), (40 << 16) | (110 << 8) | 45) << "the frame callback's drawing is in the picture";
     std::set<int> colours;
     for (int y = 0; y < height; y += 4)
-        for (int x = 0; x < width; x += 4) colours.insert(at(x, y));
+        for (int x = 0; x < width; x += 4)
+            colours.insert(at(x, y));
     EXPECT_GT(colours.size(), 2u) << "text adds shades of its own";
     stbi_image_free(pixels);
 }
@@ -106,16 +109,33 @@ TEST(AppRunner, ClosingTheWindowOrAskingToExitEndsTheLoop) {
         };
         EXPECT_TRUE(RunApp(params)) << c.how;
         EXPECT_EQ(frames, 3) << c.how;
-        EXPECT_FLOAT_EQ(scrollbarSize, 12.0f * 2.0f * DpiWindowSizeFactor()) << "the interface scale rebuilds the style";
+        EXPECT_FLOAT_EQ(scrollbarSize, 12.0f * 2.0f * DpiWindowSizeFactor())
+            << "the interface scale rebuilds the style";
         SetUiScale(1.0f);
     }
+}
+
+TEST(AppRunner, SwitchesToFullScreenAndBack) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    std::vector<bool> onMonitor;
+    RunnerParams params;
+    params.windowMaximized = false;
+    params.windowSize = {320, 200};
+    params.framesToRun = 3;
+    params.callbacks.showGui = [&] {
+        onMonitor.push_back(glfwGetWindowMonitor(MainWindow()) != nullptr);
+        SetFullScreen(onMonitor.size() == 1);
+    };
+    ASSERT_TRUE(RunApp(params));
+    EXPECT_EQ(onMonitor, (std::vector<bool>{false, true, false}));
 }
 
 TEST(AppRunner, FindsAssetsInTheAssetFolder) {
     SetAssetFolder(WILDMERE_ASSET_DIR);
     EXPECT_EQ(assetPath("tree_game.json"), std::string(WILDMERE_ASSET_DIR) + "/tree_game.json");
     SetAssetFolder("");
-    EXPECT_TRUE(std::filesystem::exists(assetPath("tree_game.json"))) << "the default is the folder next to the executable";
+    EXPECT_TRUE(std::filesystem::exists(assetPath("tree_game.json")))
+        << "the default is the folder next to the executable";
 }
 
 TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
@@ -126,15 +146,18 @@ TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
 TEST(FrameRateMeter, AveragesHalfASecondAndCountsAHitchWhole) {
     FrameRateMeter meter;
     EXPECT_EQ(meter.framesPerSecond(), 0.0f);
-    for (int i = 0; i < 120; ++i) meter.addFrame(1.0 / 60.0);
+    for (int i = 0; i < 120; ++i)
+        meter.addFrame(1.0 / 60.0);
     EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
 
     meter.addFrame(2.0); // a hitch longer than the window is the whole average
     EXPECT_NEAR(meter.framesPerSecond(), 0.5f, 1e-4f);
-    for (int i = 0; i < 10; ++i) meter.addFrame(1.0 / 60.0);
+    for (int i = 0; i < 10; ++i)
+        meter.addFrame(1.0 / 60.0);
     // Eleven frames over 2 s + 10/60 s: the hitch still counts until newer frames cover 0.5 s.
     EXPECT_NEAR(meter.framesPerSecond(), 11.0f / (2.0f + 10.0f / 60.0f), 1e-3f);
-    for (int i = 0; i < 30; ++i) meter.addFrame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        meter.addFrame(1.0 / 60.0);
     EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
 
     meter.addFrame(0.0); // a frame without time (the very first) is not counted

@@ -21,7 +21,8 @@ TEST(QualifiedFunctionName, StripsReturnTypeAndParameters) {
         {"T& Process::EntityVectorV2::at(size_t) [with T = Process::Tree; size_t = long unsigned int]",
          "Process::EntityVectorV2::at"},
         {"std::map<int, float> Process::f(int)", "Process::f"},
-        {"T& Process::PackedVector<T>::operator[](int) [with T = int]", "Process::PackedVector<T>::operator[]"},
+        {"T& Process::PackedVector<T>::operator[](int) [with T = int]",
+         "Process::PackedVector<T>::operator[]"},
         {"bool Process::Less::operator()(int, int) const", "Process::Less::operator()"},
         {"bool Process::operator<(const Process::Id&, const Process::Id&)", "Process::operator<"},
         {"std::ostream& Process::operator<<(std::ostream&, const Process::Id&)", "Process::operator<<"},
@@ -34,7 +35,9 @@ TEST(QualifiedFunctionName, StripsReturnTypeAndParameters) {
     EXPECT_STREQ(QualifiedFunctionName("int main()", tiny, 3), "ma");
 }
 
-[[gnu::noinline]] void FailAnInvariant() { GAME_ASSERT(1 + 1 == 3); }
+[[gnu::noinline]] void FailAnInvariant() {
+    GAME_ASSERT(1 + 1 == 3);
+}
 
 TEST(GameAssertDeathTest, LogsConditionStackAndBacktraceThenAborts) {
     const std::string logPath = Testing::DeathTestFilePath("assert_logs.txt");

@@ -24,10 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string GameExecutable() { return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere"; }
+std::string GameExecutable() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere";
+}
 
 class GameProcess {
-public:
+  public:
     GameProcess(const std::map<std::string, std::string>& extraEnvironment, const std::string& outputPath) {
         std::map<std::string, std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
@@ -37,17 +39,22 @@ public:
         }
         // The sanitizer build's leak check must not count the display driver's allocations.
         if (!environment.count("LSAN_OPTIONS"))
-            environment["LSAN_OPTIONS"] = std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
-        for (const auto& [key, value] : extraEnvironment) environment[key] = value;
+            environment["LSAN_OPTIONS"] =
+                std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
+        for (const auto& [key, value] : extraEnvironment)
+            environment[key] = value;
         std::vector<std::string> texts;
-        for (const auto& [key, value] : environment) texts.push_back(key + "=" + value);
+        for (const auto& [key, value] : environment)
+            texts.push_back(key + "=" + value);
         std::vector<char*> envp;
-        for (std::string& text : texts) envp.push_back(text.data());
+        for (std::string& text : texts)
+            envp.push_back(text.data());
         envp.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::string executable = GameExecutable();
         char* argv[] = {executable.data(), nullptr};
@@ -79,7 +86,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     pid_t _pid = 0;
     bool _spawned = false;
     bool _exited = false;
@@ -95,9 +102,10 @@ bool WaitForText(const std::string& path, const std::string& text, std::chrono::
 }
 
 class GameProcessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
         ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
     }
     std::string _home = Testing::MakeTempFolder();
@@ -108,8 +116,9 @@ TEST_F(GameProcessTest, StartsLogsSavesAScreenshotAndKeepsTheLastCrashLog) {
     fs::create_directories(_gameFolder + "logs");
     std::ofstream(_gameFolder + "logs/logs.txt") << "[critical] Assertion failed: the last run\n";
     const std::string shot = _home + "shot.png";
-    GameProcess game({{"XDG_DATA_HOME", _home}, {"WILDMERE_SCREENSHOT", shot}, {"WILDMERE_SCREENSHOT_SECONDS", "0.3"}},
-                     _home + "output.txt");
+    GameProcess game(
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_SCREENSHOT", shot}, {"WILDMERE_SCREENSHOT_SECONDS", "0.3"}},
+        _home + "output.txt");
     ASSERT_TRUE(game.spawned());
     EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
 

@@ -1,5 +1,5 @@
-#include "Log.h"
 #include "Logging.h"
+#include "Log.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace Process {
 namespace {
 
 class LogFileTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ShutdownLogging(); }
     std::string _logPath = Testing::MakeTempFolder() + "logs.txt";
 };
@@ -24,7 +24,8 @@ TEST_F(LogFileTest, StartsEmptyAndWritesDefaultLayoutWithSourceLocation) {
 
     const std::string text = Testing::ReadTextFile(_logPath);
     EXPECT_EQ(text.find("left over"), std::string::npos);
-    const std::regex line(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] \[LoggingTest\.cpp:\d+\] the forest wakes\n$)");
+    const std::regex line(
+        R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[info\] \[LoggingTest\.cpp:\d+\] the forest wakes\n$)");
     EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 

@@ -12,8 +12,10 @@ namespace {
 // that report done are removed on the spot and the element that takes their place runs next.
 std::string RunPass(PackedVector<std::function<bool(std::string&)>>& queue, std::string& calls) {
     for (int j = 0; j < (int)queue._entities.size();) {
-        if (queue[j](calls)) queue.deleteEntityAtIndex(j);
-        else ++j;
+        if (queue[j](calls))
+            queue.deleteEntityAtIndex(j);
+        else
+            ++j;
     }
     return calls;
 }
@@ -57,8 +59,10 @@ TEST(PackedVector, RemovingTheLastOrOnlyElementMovesNothing) {
 TEST(PackedVectorDeathTest, IndexOutsideTheElementsIsFatal) {
     PackedVector<int> v;
     v._entities = {1, 2};
-    EXPECT_DEATH(v.deleteEntityAtIndex(-1), "Assertion failed: deleteI >= 0 && deleteI < \\(int\\)_entities.size\\(\\)");
-    EXPECT_DEATH(v.deleteEntityAtIndex(2), "Assertion failed: deleteI >= 0 && deleteI < \\(int\\)_entities.size\\(\\)");
+    EXPECT_DEATH(v.deleteEntityAtIndex(-1),
+                 "Assertion failed: deleteI >= 0 && deleteI < \\(int\\)_entities.size\\(\\)");
+    EXPECT_DEATH(v.deleteEntityAtIndex(2),
+                 "Assertion failed: deleteI >= 0 && deleteI < \\(int\\)_entities.size\\(\\)");
     EXPECT_DEATH(v[-1], "Assertion failed: i >= 0 && i < \\(int\\)_entities.size\\(\\)");
     EXPECT_DEATH(v[2], "\\[PackedVector\\.h:[0-9]+\\] Assertion failed: i >= 0");
 }

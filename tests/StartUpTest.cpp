@@ -73,7 +73,8 @@ TEST(StartUp, FileSystemFailuresAreCollectedInsteadOfStoppingTheStart) {
     WriteLog(folder + "logs.txt", "[critical] Encountered uncaught structured exception in main SIGSEGV\n");
     PreviousLog previous = KeepPreviousCrashLog(folder);
     ASSERT_EQ(previous.problems.size(), 1u);
-    EXPECT_NE(previous.problems[0].find("Could not copy the previous log"), std::string::npos) << previous.problems[0];
+    EXPECT_NE(previous.problems[0].find("Could not copy the previous log"), std::string::npos)
+        << previous.problems[0];
     EXPECT_EQ(previous.crashCopyPath, "");
     EXPECT_NE(previous.crashLogText, "") << "the crash report is still offered";
 
@@ -82,7 +83,8 @@ TEST(StartUp, FileSystemFailuresAreCollectedInsteadOfStoppingTheStart) {
     std::ofstream(blocked) << "x";
     previous = KeepPreviousCrashLog(blocked + "/logs/");
     ASSERT_FALSE(previous.problems.empty());
-    EXPECT_NE(previous.problems[0].find("Could not create the log folder"), std::string::npos) << previous.problems[0];
+    EXPECT_NE(previous.problems[0].find("Could not create the log folder"), std::string::npos)
+        << previous.problems[0];
     EXPECT_EQ(previous.crashLogText, "");
 }
 

@@ -24,8 +24,9 @@ TEST(SteamManager, WithoutThePlatformSetUpReportsZeroAndEveryCallDoesNothing) {
     EXPECT_NE(text.find("[info] [SteamManager.cpp:"), std::string::npos) << text;
     EXPECT_NE(text.find("steam init result: 0"), std::string::npos) << text;
     EXPECT_NE(text.find("setCampaignLevelCompleteAchievement: level_old_grove"), std::string::npos) << text;
-    EXPECT_NE(text.find("Unable to setCampaignLevelCompleteAchievement since g_SteamAchievements not initialized"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Unable to setCampaignLevelCompleteAchievement since g_SteamAchievements not initialized"),
+        std::string::npos)
         << text;
 }
 

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     // Until a test sets up the game's logging, lines go to standard error, where death tests
     // look for the critical message.
-    auto logger = std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    auto logger =
+        std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     logger->set_level(spdlog::level::info);
     spdlog::set_default_logger(logger);
     return RUN_ALL_TESTS();
@@ -18,4 +19,6 @@ int main(int argc, char** argv) {
 // Shared libraries stay loaded until the test process ends: the display driver is unloaded when
 // the window system shuts down, and the leak checker could then no longer name (and suppress)
 // the allocations it keeps for the life of the process.
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}

@@ -37,7 +37,8 @@ TEST(ThreadPool, RunsJobsOneAtATimeInPostingOrder) {
         ASSERT_EQ(lastDone.get_future().wait_for(30s), std::future_status::ready);
     }
     ASSERT_EQ(order.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[i], i);
     EXPECT_FALSE(overlapped);
 }
 
@@ -62,7 +63,8 @@ struct BlockedWorker {
 void DestroyWhileBlocked(std::optional<ThreadPool>& pool, BlockedWorker& worker) {
     std::atomic<bool> destroying{false};
     std::thread releaser([&] {
-        while (!destroying) std::this_thread::sleep_for(1ms);
+        while (!destroying)
+            std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(100ms);
         worker.release.set_value();
     });
@@ -102,10 +104,14 @@ TEST(ThreadPool, StoppingDropsQueuedJobsUnrunAndLogsEachOne) {
     ShutdownLogging();
     const std::string text = Testing::ReadTextFile(logPath);
     EXPECT_NE(text.find("[error] [ThreadPool.cpp:"), std::string::npos) << text;
-    EXPECT_NE(text.find("Background Queue stopped: dropped queued job 'save of 'Birch Hollow'' that had not started"),
+    EXPECT_NE(
+        text.find(
+            "Background Queue stopped: dropped queued job 'save of 'Birch Hollow'' that had not started"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Background Queue stopped: dropped a queued job that had not started"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Background Queue stopped: dropped a queued job that had not started"), std::string::npos) << text;
 }
 
 TEST(ThreadPool, IdlePoolStopsPromptly) {

@@ -6,8 +6,8 @@
 #include <boost/stacktrace.hpp>
 
 #include <atomic>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -35,9 +35,12 @@ std::once_flag installOnce;
 
 const char* SignalMessage(int guard) {
     switch (static_cast<GuardedThread>(guard)) {
-    case GuardedThread::Main: return "main {:s}";
-    case GuardedThread::Audio: return "audio background thread: {:s}";
-    case GuardedThread::Save: return "save background thread: {:s}";
+    case GuardedThread::Main:
+        return "main {:s}";
+    case GuardedThread::Audio:
+        return "audio background thread: {:s}";
+    case GuardedThread::Save:
+        return "save background thread: {:s}";
     }
     return "unguarded thread: {:s}";
 }
@@ -45,15 +48,19 @@ const char* SignalMessage(int guard) {
 const char* PlaceName(int guard) {
     if (guard == kNoGuard) return "unguarded thread";
     switch (static_cast<GuardedThread>(guard)) {
-    case GuardedThread::Main: return "main";
-    case GuardedThread::Audio: return "audio background thread";
-    case GuardedThread::Save: return "save background thread";
+    case GuardedThread::Main:
+        return "main";
+    case GuardedThread::Audio:
+        return "audio background thread";
+    case GuardedThread::Save:
+        return "save background thread";
     }
     return "unguarded thread";
 }
 
 [[noreturn]] void WaitForOtherThreadToAbort() {
-    for (;;) pause();
+    for (;;)
+        pause();
 }
 
 void OnFatalSignal(int signalNumber, siginfo_t* info, void*) {
@@ -68,7 +75,8 @@ void OnFatalSignal(int signalNumber, siginfo_t* info, void*) {
     // Another thread is already reporting its crash: let it finish; its abort ends us too.
     if (fatalInProgress.exchange(true)) WaitForOtherThreadToAbort();
 
-    const std::string format = std::string("Encountered uncaught structured exception in ") + SignalMessage(currentGuard);
+    const std::string format =
+        std::string("Encountered uncaught structured exception in ") + SignalMessage(currentGuard);
     LOG_CRITICAL(fmt::runtime(format), SignalName(signalNumber));
     LogStackWalk();
     DumpLogBacktrace();
@@ -100,7 +108,8 @@ void InstallHandlers() {
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : kFatalSignals) sigaction(signalNumber, &action, &previousActions[signalNumber]);
+    for (int signalNumber : kFatalSignals)
+        sigaction(signalNumber, &action, &previousActions[signalNumber]);
     // Escaping exceptions are not caught on their way out: the terminate handler runs before any
     // unwinding, so the walk still shows the frames that threw.
     std::set_terminate(OnTerminate);
@@ -110,7 +119,8 @@ void InstallHandlers() {
 
 ScopedCrashGuard::ScopedCrashGuard(GuardedThread thread) : _previousThread(currentGuard) {
     std::call_once(installOnce, InstallHandlers);
-    void* stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* stack =
+        mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (stack != MAP_FAILED) {
         stack_t ours{};
         ours.ss_sp = stack;
@@ -126,7 +136,8 @@ ScopedCrashGuard::ScopedCrashGuard(GuardedThread thread) : _previousThread(curre
             munmap(stack, kAlternateStackSize);
         }
     }
-    if (!_stack) LOG_ERROR("Could not set up the crash handler's stack; a stack overflow will not be reported");
+    if (!_stack)
+        LOG_ERROR("Could not set up the crash handler's stack; a stack overflow will not be reported");
     currentGuard = static_cast<int>(thread);
 }
 
@@ -177,7 +188,8 @@ std::string StackTraceText() {
         // throw, an abort) that can be the first byte of the next function, so frames are named
         // by the byte before it, which lies inside the call itself.
         const auto address = reinterpret_cast<std::uintptr_t>(trace[i].address());
-        const boost::stacktrace::frame callSite(reinterpret_cast<boost::stacktrace::frame::native_frame_ptr_t>(address - 1));
+        const boost::stacktrace::frame callSite(
+            reinterpret_cast<boost::stacktrace::frame::native_frame_ptr_t>(address - 1));
         text += fmt::format("{:2d}# {:s}\n", i, boost::stacktrace::to_string(callSite));
     }
     return text;

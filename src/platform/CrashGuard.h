@@ -20,13 +20,13 @@ enum class GuardedThread { Main, Audio, Save };
 // Creating the first guard also installs the process-wide handler for exceptions that escape
 // (std::terminate), which logs "Encountered uncaught std::exception in main: ..." and its kin.
 class ScopedCrashGuard {
-public:
+  public:
     explicit ScopedCrashGuard(GuardedThread thread);
     ~ScopedCrashGuard();
     ScopedCrashGuard(const ScopedCrashGuard&) = delete;
     ScopedCrashGuard& operator=(const ScopedCrashGuard&) = delete;
 
-private:
+  private:
     int _previousThread;
     void* _stack = nullptr;
     std::size_t _stackSize = 0;

@@ -3,8 +3,12 @@
 namespace Process {
 
 // Any non-zero value means "not available"; this build ships without the platform library.
-int NoPlatformClient::init() { return 1; }
+int NoPlatformClient::init() {
+    return 1;
+}
 
-std::unique_ptr<PlatformClient> MakePlatformClient() { return std::make_unique<NoPlatformClient>(); }
+std::unique_ptr<PlatformClient> MakePlatformClient() {
+    return std::make_unique<NoPlatformClient>();
+}
 
 } // namespace Process

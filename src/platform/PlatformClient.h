@@ -20,7 +20,7 @@ struct PlatformHandlers {
 };
 
 class PlatformClient {
-public:
+  public:
     virtual ~PlatformClient() = default;
 
     // 0 when the library initialised; anything else means the platform is not available.
@@ -46,7 +46,7 @@ public:
 
 // The client of a build without the platform library: it never initialises and has no interfaces.
 class NoPlatformClient final : public PlatformClient {
-public:
+  public:
     int init() override;
     void runCallbacks() override {}
     void setHandlers(PlatformHandlers) override {}

@@ -7,6 +7,7 @@
 // Keys are added by reference: pass string literals (or texts that outlive the document).
 // Reading: a reader never reads outside the value it is given. A value of the wrong kind or an array
 // that is too short leaves the caller's value as it was (the readers take it as the fallback).
+#include "JSONTypes.h"
 #include "MathTypes.h"
 #include "parameters/KeyFrame.h"
 #include "parameters/Random.h"
@@ -19,8 +20,9 @@
 
 namespace Process {
 
-using JsonValue = rapidjson::Value;
-using JsonAllocator = rapidjson::Document::AllocatorType;
+// The same types as JSONValue and JSONAllocator, under the names the value helpers use.
+using JsonValue = JSONValue;
+using JsonAllocator = JSONAllocator;
 
 // ----- Numbers
 

@@ -25,7 +25,9 @@ namespace {
     *static_cast<volatile int*>(page) = 42;
 }
 
-[[gnu::noinline]] void ThrowFromDeepInside() { throw std::runtime_error("the river overflowed"); }
+[[gnu::noinline]] void ThrowFromDeepInside() {
+    throw std::runtime_error("the river overflowed");
+}
 
 struct CrashCase {
     const char* name;
@@ -35,7 +37,9 @@ struct CrashCase {
     const char* expectedFrame;
 };
 
-void PrintTo(const CrashCase& crashCase, std::ostream* out) { *out << crashCase.name; }
+void PrintTo(const CrashCase& crashCase, std::ostream* out) {
+    *out << crashCase.name;
+}
 
 // The death test's own statement catches exceptions; on a thread of their own they escape the
 // way they would escape the game's main function.
@@ -43,7 +47,9 @@ void EscapingFromAThread(void (*body)()) {
     std::thread([body] { RunWithCrashGuard(GuardedThread::Main, body); }).join();
 }
 
-[[gnu::noinline]] void ThrowSomethingOdd() { throw 7; }
+[[gnu::noinline]] void ThrowSomethingOdd() {
+    throw 7;
+}
 
 std::string RunCrash(const CrashCase& crashCase) {
     const std::string logPath = Testing::DeathTestFilePath(std::string(crashCase.name) + ".txt");
@@ -69,7 +75,8 @@ TEST_P(CrashGuardDeathTest, LogsMessageStackWalkAndBacktraceOnceThenAborts) {
     ASSERT_NE(message, std::string::npos) << text;
     const size_t walk = text.find("Stack trace (most recent call first):", message);
     ASSERT_NE(walk, std::string::npos) << text;
-    if (crashCase.expectedFrame) EXPECT_NE(text.find(crashCase.expectedFrame, walk), std::string::npos) << text;
+    if (crashCase.expectedFrame)
+        EXPECT_NE(text.find(crashCase.expectedFrame, walk), std::string::npos) << text;
     const size_t dump = text.find("Backtrace Start", walk);
     const size_t dumpEnd = text.find("Backtrace End", walk);
     ASSERT_NE(dump, std::string::npos) << text;
@@ -88,10 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Encountered uncaught structured exception in main SIGSEGV", "WriteToForbiddenPage"},
         CrashCase{"segv_save",
                   [] {
-                      std::thread worker([] { RunWithCrashGuard(GuardedThread::Save, WriteToForbiddenPage); });
+                      std::thread worker(
+                          [] { RunWithCrashGuard(GuardedThread::Save, WriteToForbiddenPage); });
                       worker.join();
                   },
-                  "Encountered uncaught structured exception in save background thread: SIGSEGV", "WriteToForbiddenPage"},
+                  "Encountered uncaught structured exception in save background thread: SIGSEGV",
+                  "WriteToForbiddenPage"},
         CrashCase{"abort_audio", [] { RunWithCrashGuard(GuardedThread::Audio, [] { std::abort(); }); },
                   "Encountered uncaught structured exception in audio background thread: SIGABRT", nullptr},
         CrashCase{"exception_main", [] { EscapingFromAThread(ThrowFromDeepInside); },
@@ -99,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"unknown_exception_main", [] { EscapingFromAThread(ThrowSomethingOdd); },
                   "Encountered uncaught ... exception in main", "ThrowSomethingOdd"},
         // The prebuilt GUI library checks its invariants with assert(); those arrive as SIGABRT.
-        CrashCase{"library_assert", [] { RunWithCrashGuard(GuardedThread::Main, [] { assert(!"library invariant"); }); },
+        CrashCase{"library_assert",
+                  [] { RunWithCrashGuard(GuardedThread::Main, [] { assert(!"library invariant"); }); },
                   "Encountered uncaught structured exception in main SIGABRT", nullptr}),
     [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 

@@ -11,7 +11,7 @@
 namespace Process::Testing {
 
 class RecordingPlatformClient final : public PlatformClient {
-public:
+  public:
     // What the platform answers.
     int initResult = 0;
     uint64_t gameAppId = 480;
