@@ -52,7 +52,7 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Ground), 1);
+    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Fire), 1);
 }
 
 class RegisteredWorldTest : public ::testing::Test {
