@@ -1,6 +1,7 @@
 #include "EntityInfo.h"
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
+#include "entities/WaterBody.h"
 
 #include "registry/RegistryTestClasses.h"
 
@@ -122,16 +123,51 @@ TEST(WorldQueriesTest, HabitatNeedsOfAttributesAndStatistics) {
     EXPECT_TRUE(state.habitatSupports(needsStorms, 1));
 }
 
+void AddWaterBody(TreeGameState& state, float west, float east, float surfaceY) {
+    WaterBody& body = state.world.entities[ToInt(EntityType::WaterBody)].addEntity<WaterBody>();
+    body.positionWest = vec2(west, surfaceY);
+    body.positionEast = vec2(east, surfaceY);
+    body.surfaceY = surfaceY;
+}
+
+TEST(WorldQueriesTest, WaterBodiesCountByOverlapAndHoldPointsStrictlyInside) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    AddWaterBody(state, 100.0f, 300.0f, 50.0f);
+    AddWaterBody(state, 1000.0f, 1400.0f, -20.0f);
+
+    EXPECT_EQ(state.countEntitiesInRange(EntityType::WaterBody, 300.0f, 1000.0f), 2)
+        << "touching shores count";
+    EXPECT_EQ(state.countEntitiesInRange(EntityType::WaterBody, 301.0f, 999.0f), 0);
+    EXPECT_EQ(state.countEntitiesInRange(EntityType::WaterBody, -50.0f, 150.0f), 1);
+
+    const struct {
+        vec2 point;
+        bool inside;
+    } points[] = {
+        {{200.0f, 60.0f}, true},   {{100.0f, 60.0f}, false}, // on the west shore
+        {{300.0f, 60.0f}, false},  {{200.0f, 50.0f}, false}, // on the surface
+        {{200.0f, 40.0f}, false},  {{1200.0f, 0.0f}, true},  // above the surface; y grows downward
+        {{700.0f, 500.0f}, false},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(state.isInsideWaterBody(p.point), p.inside) << p.point.x << ", " << p.point.y;
+}
+
 TEST(WorldQueriesTest, WaterOnlyKindsNeedWaterInTheWorld) {
     HeadlessGame game;
     TreeGameState& state = game.state();
     EntityInfo fish = HabitatInfo(0.0f, 100.0f);
     fish.canBeUnderwater = true;
     fish.canBeOnLand = false;
-    EXPECT_FALSE(state.habitatSupports(fish, 1));
     EntityInfo frog = fish;
     frog.canBeOnLand = true;
+    EXPECT_FALSE(state.habitatSupports(fish, 1));
     EXPECT_TRUE(state.habitatSupports(frog, 1)) << "a kind that can live on land ignores water";
+
+    // Any water anywhere will do.
+    AddWaterBody(state, 5000.0f, 5400.0f, 0.0f);
+    EXPECT_TRUE(state.habitatSupports(fish, 1));
 }
 
 TEST(WorldQueriesTest, SelectionTestsFollowTheSelectedToolAndSpecies) {
