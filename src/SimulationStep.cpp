@@ -15,10 +15,11 @@ template <class Stage, class... Args> void Run(const Stage& stage, Args&&... arg
     if (stage) stage(std::forward<Args>(args)...);
 }
 
-int32_t TreeCount(const TreeGameState& state) {
-    int32_t count = 0;
+// The trees of all twelve species; a species whose class is not bound has none.
+int64_t TreeCount(TreeGameState& state) {
+    int64_t count = 0;
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
-        count += state.entityTypeRecord(static_cast<EntityType>(type)).entityCount();
+        count += state.entityTypeRecord(static_cast<EntityType>(type)).begin().count;
     return count;
 }
 

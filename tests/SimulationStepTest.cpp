@@ -200,6 +200,22 @@ TEST_F(SimulationStepTest, AnEntityRemovingItselfStaysForThePassAndIsGoneBeforeR
     EXPECT_EQ(state.world.entities[ToInt(EntityType::Birch)].at<StepProbe>(0).label, 2);
 }
 
+TEST_F(SimulationStepTest, TheSunshinePassStartsOverAfterTheLastTree) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    for (int i = 0; i < 6; ++i) AddProbe(state, EntityType::Birch, i);
+    state.sunshineTreeIndex = 5;
+    state.sunshineBranchIndex = 3;
+    game.runSteps(1);
+    EXPECT_EQ(state.sunshineTreeIndex, 5);
+    EXPECT_EQ(state.sunshineBranchIndex, 3);
+
+    state.sunshineTreeIndex = 6;
+    game.runSteps(1);
+    EXPECT_EQ(state.sunshineTreeIndex, 0);
+    EXPECT_EQ(state.sunshineBranchIndex, 0);
+}
+
 TEST_F(SimulationStepTest, StagesRunInTheirOrderAroundTheSteps) {
     HeadlessGame game;
     TreeGameState& state = game.state();
