@@ -25,6 +25,30 @@ int DueParticleCount(float t, float& lastT, float rate, float worldTimeAdvance) 
     return std::min(n, kMaxPrecipitationParticlesPerFrame);
 }
 
+// Adds the frame's new drops or flakes at random x across the span, up to 3000 above the ground or
+// water surface there; `fill` draws the rest of each one, after its position, from the same generator.
+struct Spawner {
+    TreeGameState& state;
+    float left = 0.0f;
+    float right = 0.0f;
+    int count = 0;
+
+    template <class Particle, class Fill> void spawn(EntityVectorV2& container, Fill&& fill) const {
+        if (count < 1) return;
+        Random& random = state.world.random;
+        const Ground& ground = state.world.ground();
+        container.reserve(container.size() + count);
+        for (int i = 0; i < count; ++i) {
+            Particle& particle = container.addEntity<Particle>();
+            const float x = random.uniform(left, right);
+            const float height = ground.surfaceHeightAt(state, x);
+            particle.position = vec2(x, height - random.range(0.0f, 3000.0f));
+            fill(particle);
+            particle.age = 0.0f;
+        }
+    }
+};
+
 template <class Particle> void MoveParticles(EntityVectorV2& container, float worldTimeAdvance) {
     const int count = container.size();
     for (int i = 0; i < count; ++i) {
@@ -54,39 +78,21 @@ void UpdateWeatherParticles(TreeGameState& state, float worldTimeAdvance) {
     EntityVectorV2& raindrops = world.entities[ToInt(EntityType::Raindrop)];
     EntityVectorV2& snowflakes = world.entities[ToInt(EntityType::Snowflake)];
     Random& random = world.random;
-    const Ground& ground = world.ground();
-
+    float& lastT = snow ? world.lastSnowflakeT : world.lastRainDropT;
+    const int count = DueParticleCount(world.t, lastT, rate, worldTimeAdvance);
+    if (count >= 1) lastT = world.t;
+    const Spawner spawner{state, left, right, count};
     if (!snow) {
-        const int n = DueParticleCount(world.t, world.lastRainDropT, rate, worldTimeAdvance);
-        if (n >= 1) {
-            world.lastRainDropT = world.t;
-            raindrops.reserve(raindrops.size() + n);
-            for (int i = 0; i < n; ++i) {
-                Raindrop& drop = raindrops.addEntity<Raindrop>();
-                const float x = random.uniform(left, right);
-                const float height = ground.surfaceHeightAt(state, x);
-                drop.position = vec2(x, height - random.range(0.0f, 3000.0f));
-                drop.velocity = fall * random.uniform(0.7f, 1.0f);
-                drop.color = EvaluateGradient(state.parameters.game.colors.rain, random.unit());
-                drop.lifetime = random.uniform(2.2f, 2.6f);
-                drop.age = 0.0f;
-            }
-        }
+        spawner.spawn<Raindrop>(raindrops, [&](Raindrop& drop) {
+            drop.velocity = fall * random.uniform(0.7f, 1.0f);
+            drop.color = EvaluateGradient(state.parameters.game.colors.rain, random.unit());
+            drop.lifetime = random.uniform(2.2f, 2.6f);
+        });
     } else {
-        const int n = DueParticleCount(world.t, world.lastSnowflakeT, rate, worldTimeAdvance);
-        if (n >= 1) {
-            world.lastSnowflakeT = world.t;
-            snowflakes.reserve(snowflakes.size() + n);
-            for (int i = 0; i < n; ++i) {
-                Snowflake& flake = snowflakes.addEntity<Snowflake>();
-                const float x = random.uniform(left, right);
-                const float height = ground.surfaceHeightAt(state, x);
-                flake.position = vec2(x, height - random.range(0.0f, 3000.0f));
-                flake.velocity = fall * random.uniform(0.7f, 1.0f) * 0.3f;
-                flake.lifetime = random.uniform(3.25f, 4.65f);
-                flake.age = 0.0f;
-            }
-        }
+        spawner.spawn<Snowflake>(snowflakes, [&](Snowflake& flake) {
+            flake.velocity = fall * random.uniform(0.7f, 1.0f) * 0.3f;
+            flake.lifetime = random.uniform(3.25f, 4.65f);
+        });
     }
 
     MoveParticles<Raindrop>(raindrops, worldTimeAdvance);

@@ -253,13 +253,18 @@ TEST(WeatherTest, RainCreationIsCappedPerFrame) {
     EXPECT_LT(made, kMaxPrecipitationParticlesPerFrame);
 }
 
+// The raindrops of a game after some frames of downpour at a moderate zoom.
+EntityVectorV2& RainFor(HeadlessGame& game, int frames) {
+    StartDownpour(game.state(), 0.05f);
+    for (int i = 0; i < frames; ++i)
+        game.runFrame(1.0f / 60.0f);
+    return game.state().world.entities[ToInt(EntityType::Raindrop)];
+}
+
 TEST(WeatherTest, RaindropsFallWithTheWorldAndStandStillWhilePaused) {
     HeadlessGame game;
     TreeGameState& state = game.state();
-    StartDownpour(state, 0.05f);
-    for (int i = 0; i < 5; ++i)
-        game.runFrame(1.0f / 60.0f);
-    EntityVectorV2& drops = state.world.entities[ToInt(EntityType::Raindrop)];
+    EntityVectorV2& drops = RainFor(game, 5);
     ASSERT_GT(drops.size(), 0);
 
     state.running = false;
@@ -283,11 +288,7 @@ TEST(WeatherTest, RaindropsFallWithTheWorldAndStandStillWhilePaused) {
 
 TEST(WeatherTest, DropsEndWhenTheyOutliveTheirLifetime) {
     HeadlessGame game;
-    TreeGameState& state = game.state();
-    StartDownpour(state, 0.05f);
-    for (int i = 0; i < 200; ++i)
-        game.runFrame(1.0f / 60.0f);
-    EntityVectorV2& drops = state.world.entities[ToInt(EntityType::Raindrop)];
+    EntityVectorV2& drops = RainFor(game, 200);
     ASSERT_GT(drops.size(), 0);
     for (int i = 0; i < drops.size(); ++i) {
         const Raindrop& drop = drops.at<Raindrop>(i);
