@@ -9,6 +9,7 @@
 // moving the containers, whose save hooks hold their own addresses.
 #include "Achievement.h"
 #include "EntityInfo.h"
+#include "EntityRange.h"
 #include "EntityType.h"
 #include "EntityVectorV2.h"
 #include "GameWorldSettings.h"
@@ -107,6 +108,10 @@ class GameWorld {
     std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
     const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }
     std::vector<EntityTypeRecord>& entityTypeRecords() { return _entityTypeRecords; }
+    // A typed view over the container of a type value; T is the class that the value stores.
+    template <class T> EntityRange<T> entityVector(EntityType type) {
+        return EntityRange<T>(entities[ToInt(type)]);
+    }
     const std::vector<EntityTypeRecord>& entityTypeRecords() const { return _entityTypeRecords; }
 };
 

@@ -6,28 +6,21 @@
 #include "TreeGameState.h"
 #include "WeatherParticles.h"
 #include "parameters/ParameterSet.h"
-#include "view/Keys.h"
+#include "view/Camera.h"
+#include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Process {
 
 namespace {
 
-// The camera may zoom this far in and out, at an interface scale of 1.
-constexpr float kSmallestCameraScale = 1.0f / 16.0f;
-constexpr float kLargestCameraScale = 16.0f;
-
 template <class Stage, class... Args> void Run(const Stage& stage, Args&&... args) {
     if (stage) stage(std::forward<Args>(args)...);
-}
-
-void FollowInterfaceScale(TreeGameState& state) {
-    GameWorld& world = state.world;
-    world.cameraScale = world.rawCameraScale * state.uiScale;
 }
 
 } // namespace
@@ -89,7 +82,7 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     if (!s.inputDisabled) {
         handleInput(frameContext, s);
     } else {
-        FollowInterfaceScale(s);
+        RefreshCameraScale(s);
     }
     Run(stages.updateUnlockedAndMaxEntityCount, s);
     // The campaign comes later: no level is being played yet.
@@ -117,24 +110,14 @@ void TreeGame::render(FrameContext& frameContext) {
 // The in-game interface (lists, tools, statistics, saving) comes later.
 void TreeGame::showGUI() {}
 
-// The full camera input comes with the world view. Until then the camera keeps its zoom within
-// bounds and follows the interface scale, and the keys 1 to 4 choose the speed.
-void TreeGame::handleInput(FrameContext&, TreeGameState& s) {
-    GameWorld& world = s.world;
-    const float settingsScale = s.settings.uiScale > 0.0f ? s.settings.uiScale : 1.0f;
-    world.rawCameraScale = std::clamp(world.rawCameraScale, kSmallestCameraScale / settingsScale,
-                                      kLargestCameraScale / settingsScale);
-    FollowInterfaceScale(s);
-    world.perceivedCameraScale = world.cameraScale / s.dpiScale;
-
-    if (ImGui::GetCurrentContext() == nullptr) return;
-    static constexpr float kSpeeds[] = {1.0f, 3.0f, 9.0f, 18.0f};
-    for (int i = 0; i < 4; ++i) {
-        if (KeyPressed(DigitKey(i + 1))) {
-            s.speed = kSpeeds[i];
-            s.running = true;
-        }
+// Without a GUI frame (the headless driver) there is no input to read: only the scale follows.
+void TreeGame::handleInput(FrameContext& frameContext, TreeGameState& s) {
+    if (ImGui::GetCurrentContext() == nullptr) {
+        RefreshCameraScale(s);
+        return;
     }
+    // The click sound it asks for waits for an audio manager that makes sound.
+    HandleWorldInput(s, frameContext.deltaTime);
 }
 
 void TreeGame::setTouchScreen(bool touchScreen) {

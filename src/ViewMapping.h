@@ -6,7 +6,8 @@
 // screenToWorld(viewSize).
 //
 // Every drawn point of every entity passes through worldToScreen, so these stay inline and allocate
-// nothing. The declarations are members of TreeGameState; this header holds their definitions.
+// nothing. The declarations are members of TreeGameState; this header holds their definitions (the
+// world view's free functions in view/ScreenMapping.h are the same mapping).
 #include "TreeGameState.h"
 
 #include <algorithm>

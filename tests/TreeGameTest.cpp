@@ -54,20 +54,19 @@ TEST(TreeGameTest, LanguagesAreClampedToTheNineThereAre) {
     EXPECT_EQ(game.pendingLanguage, 4);
 }
 
-TEST(TreeGameTest, WithoutInputTheCameraStillFollowsTheInterfaceScale) {
+TEST(TreeGameTest, TheCameraScaleFollowsTheInterfaceScale) {
     HeadlessGame game;
     TreeGameState& state = game.state();
     state.settings.uiScale = 2.0f;
-    state.world.rawCameraScale = 100.0f;
+    state.world.rawCameraScale = 3.0f;
     game.runFrame(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(state.world.rawCameraScale, 8.0f) << "the zoom stays within 16 / interface scale";
     EXPECT_FLOAT_EQ(state.uiScale, 2.0f);
-    EXPECT_FLOAT_EQ(state.world.cameraScale, 16.0f);
+    EXPECT_FLOAT_EQ(state.world.cameraScale, 6.0f);
 
     state.inputDisabled = true;
-    state.world.rawCameraScale = 100.0f;
+    state.world.rawCameraScale = 0.5f;
     game.runFrame(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(state.world.cameraScale, 200.0f) << "with input off only the scale follows";
+    EXPECT_FLOAT_EQ(state.world.cameraScale, 1.0f) << "with input off the scale still follows";
 }
 
 } // namespace

@@ -7,16 +7,16 @@
 
 #include "GroundOffsets.h"
 #include "WorldExtension.h"
+#include "entities/GroundTestWorld.h"
 #include "entities/Groundwater.h"
 #include "entities/Stone.h"
 #include "serialization/JsonValues.h"
-#include "entities/GroundTestWorld.h"
 
 namespace Process {
 namespace {
 
 class WorldExtensionTest : public GroundTestWorld {
-protected:
+  protected:
     void SetUp() override {
         GroundTestWorld::SetUp();
         state.viewSize = vec2(1280.0f, 800.0f);
@@ -128,7 +128,7 @@ TEST_F(WorldExtensionTest, StonesAndGroundwaterFollowTheAmountsAndSkipCliffs) {
 
 // A wide first view over the lake preset: lakes at the water level, stones and pockets.
 class GeneratedLakeWorldTest : public WorldExtensionTest {
-protected:
+  protected:
     void SetUp() override {
         WorldExtensionTest::SetUp();
         loadTerrain("lake_valleys.json");

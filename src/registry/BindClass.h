@@ -84,7 +84,8 @@ template <class T> void BindClassWithoutSaving(RegistrationContext& context, con
 
 // A kind whose additions may be queued while its container is walked: the queue enters the container
 // right after the kind's pending deletions, in queue order.
-template <class T, ClassBinder Bind> void BindWithQueuedInsertions(RegistrationContext& context, const TypeRegistration& row) {
+template <class T, ClassBinder Bind>
+void BindWithQueuedInsertions(RegistrationContext& context, const TypeRegistration& row) {
     Bind(context, row);
     GameWorld* world = &context.world;
     const EntityType type = row.type;

@@ -1,10 +1,12 @@
 #pragma once
-// Draws the world once per drawn frame. This first version paints the sky over the whole view and
-// runs the overlay queue (floating texts and marks that entities queue for drawing over the world);
-// the layers of the world itself come with the world view.
-#include <string>
+// The world view: draws one frame of the world into the current GUI window's draw list, back to
+// front in a fixed order of layers (sky, background, weather, water, plants, animals, ground, soil,
+// grass, fire and light, then the marks over the world). The interface windows are built afterwards
+// and lie on top.
+#include "widgets/ImGuiCompat.h"
 
-struct ImDrawList;
+#include <string>
+#include <vector>
 
 namespace Process {
 
@@ -12,19 +14,21 @@ struct TreeGameState;
 
 class TreeGameRenderer {
   public:
-    // Set when the renderer could not be built; the game object then refuses to start.
+    // Set when the renderer could not be prepared; a renderer with an error draws nothing.
     std::string error;
 
-    TreeGameRenderer() = default;
-    TreeGameRenderer(const TreeGameRenderer&) = delete;
-    TreeGameRenderer& operator=(const TreeGameRenderer&) = delete;
-
-    // Draws into the GUI's background draw list; needs a GUI frame.
     void render(TreeGameState& state);
+
+    // Toggled by Alt+B: outlines every entity's bounds over the world.
+    bool showEntityBounds() const { return _showBounds; }
+
+  private:
+    bool _showBounds = false;
+    std::vector<int> _bearOrder; // reused scratch of the bear layer
 };
 
-// Calls every queued overlay once with the state; an entry that reports it is done is removed (the
-// last entry takes its place and is called in the same pass).
-void RunOverlayQueue(TreeGameState& state);
+// A draw-list callback: from here on the GUI back end blends additively (colour added as source +
+// destination × (1 − source alpha)), for glow. The library's reset-render-state callback ends it.
+void SetOverlayBlendMode(const ImDrawList* drawList, const ImDrawCmd* command);
 
 } // namespace Process
