@@ -10,6 +10,7 @@
 #include "Achievement.h"
 #include "EntityInfo.h"
 #include "EntityRange.h"
+#include "EntityStats.h"
 #include "EntityType.h"
 #include "EntityVectorV2.h"
 #include "GameWorldSettings.h"
@@ -33,6 +34,8 @@ class GameWorld {
     Random random;
     GameWorldSettings settings;
     bool hasClickedOnAnimalOrPlant = false;
+    // Balance-point history per type; an entry is made on first use.
+    std::unordered_map<EntityType, EntityStats> entityStats;
     int32_t stonesWest = 0;
     int32_t stonesEast = 0;
     float maxGeneratedWaterEdge = std::numeric_limits<float>::lowest();

@@ -8,7 +8,7 @@
 #include "TreeGameState.h"
 #include "parameters/Noise.h"
 #include "serialization/JsonValues.h"
-#include "serialization/NeighborListJson.h"
+#include "serialization/EntityJson.h"
 
 namespace Process {
 
@@ -101,7 +101,7 @@ void Groundwater::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     ReadFloat(value, "colorProgress", colorProgress);
     ReadFloat(value, "scale", scale);
     if (const JSONValue* record = FindMember(value, "neighbors"); record != nullptr && record->IsObject()) {
-        NeighborListFromJSON(neighbors, *record);
+        NeighborListFromJSON(*record, neighbors);
     }
     // The outline is not saved: a loaded pocket gets a new shape of the same size, and its own bounds
     // follow that shape.
