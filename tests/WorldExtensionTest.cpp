@@ -10,7 +10,11 @@
 #include "entities/GroundTestWorld.h"
 #include "entities/Groundwater.h"
 #include "entities/Stone.h"
+#include "TempFolder.h"
+#include "registry/RegisterEntityTypes.h"
+#include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
+#include "serialization/WorldFile.h"
 
 namespace Process {
 namespace {
@@ -240,6 +244,51 @@ TEST_F(GeneratedLakeWorldTest, GroundSoilStonesPocketsAndLakesSurviveTheirRecord
         WaterBody copy;
         RoundTrip(state, lake, copy);
         EXPECT_TRUE(copy == lake);
+    }
+}
+
+} // namespace
+} // namespace Process
+
+namespace Process {
+namespace {
+
+// The whole terrain of a generated lake world survives a save to a file and a load into a fresh state.
+TEST_F(GeneratedLakeWorldTest, TerrainSurvivesAWorldFileSaveAndLoad) {
+    ASSERT_GE(waterBodyCount(), 1);
+    Testing::TempFolder folder;
+    for (const char* name : {"lakes.zip", "lakes.json"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_EQ(SaveWorldToFile(path, state), "");
+
+        TreeGameState loaded;
+        loaded._registerEntityTypes = RegisterAllEntityTypes;
+        loaded.world.setup(loaded);
+        ASSERT_EQ(LoadWorldFromFile(path, loaded), "");
+        for (EntityType type : {EntityType::Ground, EntityType::WaterBody, EntityType::Stone}) {
+            SCOPED_TRACE(EntityTypeToString(type));
+            EntityVectorV2& a = state.world.entities[ToInt(type)];
+            EntityVectorV2& b = loaded.world.entities[ToInt(type)];
+            ASSERT_EQ(b.size(), a.size());
+            rapidjson::Document da, db;
+            EXPECT_EQ(JsonToSortedText(b.JSONRepresentation(db.GetAllocator(), loaded)),
+                      JsonToSortedText(a.JSONRepresentation(da.GetAllocator(), state)));
+        }
+        EXPECT_EQ(loaded.world.ground().soil, ground().soil);
+        // A loaded pocket draws a fresh outline, so its bounds differ; what was saved comes back.
+        EntityVectorV2& pockets = container(EntityType::Groundwater);
+        EntityVectorV2& loadedPockets = loaded.world.entities[ToInt(EntityType::Groundwater)];
+        ASSERT_EQ(loadedPockets.size(), pockets.size());
+        for (int i = 0; i < pockets.size(); ++i) {
+            const Groundwater& a = pockets.at<Groundwater>(i);
+            const Groundwater& b = loadedPockets.at<Groundwater>(i);
+            EXPECT_EQ(b.position, a.position);
+            EXPECT_EQ(b.radius, a.radius);
+            EXPECT_EQ(b.scale, a.scale);
+            EXPECT_EQ(b.colorProgress, a.colorProgress);
+            EXPECT_EQ(loadedPockets.idOfEntityAtIndex(i), pockets.idOfEntityAtIndex(i));
+        }
     }
 }
 
