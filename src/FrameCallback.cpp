@@ -5,7 +5,9 @@
 #include "StartUp.h"
 #include "SteamManager.h"
 #include "TreeGameState.h"
+#include "Log.h"
 #include "registry/RegisterEntityTypes.h"
+#include "serialization/TerrainPresetFile.h"
 #include "view/Keys.h"
 
 namespace Process {
@@ -64,6 +66,12 @@ void GameSession::shutdown() {
 void StartFreePlayWorld(TreeGameState& state) {
     // The world is replaced first and set up in its final place: its type records hold its address.
     state.world = GameWorld();
+    // Until forests can be chosen from a menu, the first world stands in lake valleys under mountains.
+    GameWorldSettings& settings = state.world.settings;
+    settings.bgType = BackgroundType::Mountains;
+    if (std::string error = LoadTerrainPreset(AssetFolder() + "ground_noise/lake_valleys.json", settings);
+        !error.empty())
+        LOG_ERROR("Failed to load the starting terrain, using flat ground: {:s}", error);
     state.world.setup(state);
     state.currentLevelKey.clear();
     state.overlayCallbacks._entities.clear();
