@@ -11,7 +11,7 @@ namespace Process {
 class TreeGameState;
 
 class Stone : public Entity {
-public:
+  public:
     static constexpr int kOutlinePointCount = 80;
     // A centre deeper than this below the surface makes the stone underground.
     static constexpr float kUndergroundDepth = 50.0f;
@@ -28,6 +28,7 @@ public:
     vec2 outlinePointToward(const vec2& target) const;
 
     void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

@@ -10,7 +10,7 @@ class TreeGameState;
 class Ground;
 
 class WaterBody : public Entity {
-public:
+  public:
     // A basin holding less than this (world units squared) is not a lake.
     static constexpr float kMinVolume = 2000.0f;
     // Ground may rise this far above the surface inside the span before the basin is unusable.
@@ -38,6 +38,10 @@ public:
 
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // The body as a rectangle from its west shore down past its depth, in the water colour; opaque
+    // for the pass behind everything that stands in the water.
+    void draw(TreeGameState& state, ImDrawList* drawList, bool opaque) const;
 
     bool operator==(const WaterBody& other) const;
 };

@@ -3,6 +3,7 @@
 #include "EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "WeatherParticles.h"
 #include "entities/FallenTrunk.h"
 #include "entities/FallingBranch.h"
 #include "entities/FallingLeaf.h"
@@ -112,7 +113,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Ant, Unbound, nullptr, NoSpawn),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn).withoutIds(),
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
-        Kind(T::Ground, &BindClassWithoutSaving<Ground>, nullptr, NoSpawn).withOneAtStart(),
+        Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn).withOneAtStart(),
         Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn),
         Kind(T::InfoCircle, Unbound, nullptr, NoSpawn).sizeOnly(),
         Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly(),
@@ -122,7 +123,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
-        Kind(T::WaterBodyPreview, &BindClassWithoutSaving<WaterBody>, OWN(tools.waterBody.info), NoSpawn).withOneAtStart(),
+        Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
+            .withOneAtStart(),
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet),
         Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly(),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn),
@@ -135,12 +137,12 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
         Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet).inSecondPass(),
         Particle(T::DirtParticle, Unbound),
-        Particle(T::Raindrop, Unbound),
-        Particle(T::Snowflake, Unbound),
+        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
+        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
-        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindClassWithoutSaving<WaterBody>>, OWN(tools.waterBody.info),
-             NoSpawn),
+        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
+             OWN(tools.waterBody.info), NoSpawn),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
         Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn),
@@ -169,8 +171,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::MountainBirch, TreeSpecies, TreeSpeciesInfo, NoSpawn),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
-        Kind(T::Stone, &BindClassWithoutSaving<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
-        Kind(T::Groundwater, &BindClassWithoutSaving<Groundwater>, OWN(game.groundwater.info), NoSpawn),
+        Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
+        Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn),
         Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet), // class TallGrassLeaf
         Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet),
         Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet),
