@@ -1,0 +1,110 @@
+#include "GameWorld.h"
+
+#include "Assert.h"
+#include "SteamManager.h"
+#include "TreeGameState.h"
+
+namespace Process {
+
+GameWorld::GameWorld() : entities(kEntityTypeSlotCount) {}
+
+void GameWorld::setup(TreeGameState& state) {
+    balancePoints = static_cast<int32_t>(state.parameters.game.initialBalancePoints);
+    if (state.settings.hasEvolution(Evolution::MoreStartingPointsLevel2)) {
+        balancePoints = 2000;
+    } else if (state.settings.hasEvolution(Evolution::MoreStartingPoints)) {
+        balancePoints = 500;
+    }
+    state.lastPoopTime = -1000.0f;
+    state.lastPlacementTime = -1000.0f;
+
+    // Each world draws its own weather pattern from its own generator. A saved world read after
+    // set-up brings back the offsets it was saved with.
+    windVelocityNoiseOffset.x = random.uniform(0.0f, 20.0f);
+    precipicationNoiseOffset = random.uniform(0.0f, 20.0f);
+    windVelocityNoiseOffset.y = windVelocityNoiseOffset.x + random.uniform(5.0f, 20.0f);
+
+    // An empty hook is a set-up fault: calling it throws.
+    state._registerEntityTypes(state, *this);
+
+    _entityInfos.resize(kEntityTypeSlotCount);
+    for (int i = 0; i < kEntityTypeSlotCount; ++i)
+        _entityInfos[i] = _entityTypeRecords[i].info;
+    // The descriptions outlive every world: whatever an earlier world counted is cleared here.
+    for (EntityInfo* info : _entityInfos)
+        info->dynamicInfo = DynamicEntityInfo{};
+}
+
+void GameWorld::registerAchievement(const TreeGameState& state, int achievement, bool force) {
+    GAME_ASSERT(achievement >= 0 && achievement < (int)ACH_COUNT);
+    _achievements[achievement] = true;
+    if (state.world.settings.infiniteBp && !force) return;
+    if (state.steam != nullptr) state.steam->setAchievement(achievement);
+}
+
+void GameWorld::unlockAllAchievements() {
+    for (int i = 0; i < (int)ACH_COUNT; ++i) {
+        const bool earnableInMainMenu =
+            i == ACH_POOP_IN_MAIN_MENU || i == ACH_PLANT_TREE_MAIN_MENU_1 || i == ACH_PLANT_TREE_MAIN_MENU_2;
+        if (!earnableInMainMenu) _achievements[i] = true;
+    }
+}
+
+namespace {
+// How many described types with the attribute have at least one entity in the world.
+int32_t CountTypesPresent(const TreeGameState& state, const GameWorld& world, EntityAttribute attribute) {
+    int32_t count = 0;
+    for (const EntityInfo* info : state.entityInfosWithAttribute(attribute)) {
+        if (world.entityTypeRecords()[ToInt(info->type)].entityCount() > 0) ++count;
+    }
+    return count;
+}
+} // namespace
+
+int32_t GameWorld::statisticValue(const TreeGameState& state, StatisticType type) const {
+    auto reproductionOf = [this](EntityType kind) {
+        return _entityInfos[ToInt(kind)]->dynamicInfo.reproductionPerYear;
+    };
+    switch (type) {
+    case StatisticType::BalancePoints:
+        return balancePoints;
+    case StatisticType::SquirrelsPerYear:
+        return reproductionOf(EntityType::Squirrel);
+    case StatisticType::VolesPerYear:
+        return reproductionOf(EntityType::Vole);
+    case StatisticType::HaresPerYear:
+        return reproductionOf(EntityType::Hare);
+    case StatisticType::BirchesPerYear:
+        return reproductionOf(EntityType::Birch);
+    case StatisticType::TypesOfFlowers:
+        return CountTypesPresent(state, *this, EntityAttribute::Flower);
+    case StatisticType::TypesOfPredators:
+        return CountTypesPresent(state, *this, EntityAttribute::Predator);
+    case StatisticType::TypesOfEggEaters:
+        return CountTypesPresent(state, *this, EntityAttribute::EggEater);
+    case StatisticType::TypesOfAmphibians:
+        return CountTypesPresent(state, *this, EntityAttribute::Amphibian);
+    case StatisticType::TypesOfTrees:
+        return CountTypesPresent(state, *this, EntityAttribute::Tree);
+    default: {
+        auto it = statistics.find(type);
+        return it != statistics.end() ? it->second : 0;
+    }
+    }
+}
+
+void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
+    for (const EntityInfo* info : _entityInfos)
+        _dynamicEntityInfo[info->type] = info->dynamicInfo;
+}
+
+void GameWorld::restoreEntityInfoStatistics(TreeGameState&) {
+    for (EntityInfo* info : _entityInfos) {
+        auto it = _dynamicEntityInfo.find(info->type);
+        if (it != _dynamicEntityInfo.end()) info->dynamicInfo = it->second;
+    }
+    // The ground's burnt amounts and the trees' branch bounds and sunshine are brought in line here
+    // once those classes are registered.
+}
+
+} // namespace Process

@@ -1,0 +1,111 @@
+#pragma once
+// The world a save holds: its random generator and settings, its clock, weather and camera, the
+// player's balance points, the world statistics and achievement bits, and every entity, in one
+// container per EntityType value beside one type record and one description pointer per value.
+//
+// The type records that set-up builds hold the world's address, so a world is set up in its final
+// place (the game state's `world`, replaced by move assignment first) and never moved or copied after.
+// The containers sit in one array made with the world; moving the world hands the array over without
+// moving the containers, whose save hooks hold their own addresses.
+#include "Achievement.h"
+#include "EntityInfo.h"
+#include "EntityStats.h"
+#include "EntityType.h"
+#include "EntityVectorV2.h"
+#include "GameWorldSettings.h"
+#include "MathTypes.h"
+#include "parameters/Random.h"
+#include "registry/EntityTypeRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace Process {
+
+struct TreeGameState;
+
+class GameWorld {
+  public:
+    Random random;
+    GameWorldSettings settings;
+    bool hasClickedOnAnimalOrPlant = false;
+    // Balance-point history per type; an entry is made on first use.
+    std::unordered_map<EntityType, EntityStats> entityStats;
+    int32_t stonesWest = 0;
+    int32_t stonesEast = 0;
+    float maxGeneratedWaterEdge = std::numeric_limits<float>::lowest();
+    float minGeneratedWaterEdge = std::numeric_limits<float>::max();
+    // −1 until the background is first drawn, which then chooses both.
+    float mountainsBaseNoiseOffset1 = -1.0f;
+    float mountainsBaseNoiseOffset2 = -1.0f;
+    bool hasShownWelcomeMessage = false;
+    std::unordered_map<StatisticType, int32_t> statistics;
+    bool disableTutorial = false;
+    // Not saved: the species being placed and the tool in use, as indices into the parameter lists.
+    int32_t selectedSpeciesIndex = -1;
+    int32_t selectedToolIndex = -1;
+    int32_t unlockedChunksWest = 1;
+    int32_t unlockedChunksEast = 1;
+    int32_t balancePoints = 0;
+    float targetT = 0.0f;
+    float t = 0.0f;
+    bool hasShownVictoryPopup = false;
+    uint64_t frameNumber = 0;
+    vec2 cameraCenter{0.0f, 0.0f};
+    float rawCameraScale = 1.0f;
+    float cameraScale = 1.0f;
+    float perceivedCameraScale = 1.0f;
+    vec2 windVelocity{0.0f, 0.0f};
+    vec2 windVelocityNoiseOffset{0.0f, 0.0f};
+    float windAmount = 0.0f;
+    float precipicationNoiseOffset = 0.0f;
+    float precipitation = 0.0f;
+    float lastRainDropT = 0.0f;
+    float lastSnowflakeT = 0.0f;
+    // −1: no storm has run yet / none is under way.
+    float stormStartT = -1.0f;
+    float stormEndT = -1.0f;
+    // The changing part of every description, copied in before the world is written and back after
+    // it is read: the descriptions themselves belong to the parameters and outlive every world.
+    std::unordered_map<EntityType, DynamicEntityInfo> _dynamicEntityInfo;
+    std::vector<EntityTypeRecord> _entityTypeRecords;
+    // One container per type value, made with the world and never resized.
+    std::vector<EntityVectorV2> entities;
+    std::vector<EntityInfo*> _entityInfos;
+    std::array<bool, ACH_COUNT> _achievements{};
+
+    GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+    GameWorld(GameWorld&&) = default;
+    GameWorld& operator=(GameWorld&&) = default;
+    ~GameWorld() = default;
+
+    // Prepares the world in its final place: starting balance points, a fresh weather pattern, the
+    // registration of every entity type, and the description table with its per-world counters reset.
+    void setup(TreeGameState& state);
+
+    // Sets the bit and reports it to the platform, except in a world with unlimited balance points
+    // unless `force` is set. Reports every time it is called.
+    void registerAchievement(const TreeGameState& state, int achievement, bool force);
+    bool hasAchievement(int achievement) const { return _achievements[achievement]; }
+    // Every bit but the three that the main menu's background world can still earn.
+    void unlockAllAchievements();
+
+    int32_t statisticValue(const TreeGameState& state, StatisticType type) const;
+
+    // Copies every description's changing part into `_dynamicEntityInfo` before the world is written.
+    void saveEntityInfoStatistics(TreeGameState& state);
+    // The fix-up after a read: every description saved with the world gets its changing part back.
+    void restoreEntityInfoStatistics(TreeGameState& state);
+
+    std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
+    const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }
+    std::vector<EntityTypeRecord>& entityTypeRecords() { return _entityTypeRecords; }
+    const std::vector<EntityTypeRecord>& entityTypeRecords() const { return _entityTypeRecords; }
+};
+
+} // namespace Process

@@ -1,0 +1,169 @@
+#pragma once
+// The whole mutable state of one running game: parameters, the world, pointer and camera state,
+// clock and seasons, the user settings and the background save queue. Every entity operation, the
+// interface, the renderer and the audio receive it by reference; nothing keeps game state beside it.
+//
+// The game object holds one for the life of the process; a second one exists only as the state
+// argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
+#include "EntityType.h"
+#include "GameWorld.h"
+#include "MathTypes.h"
+#include "PackedVector.h"
+#include "ThreadPool.h"
+#include "UserSettings.h"
+#include "parameters/GameParameters.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+class AudioManager;
+class TreeGameRenderer;
+class SteamManager;
+
+// The target of a placement onto another entity (moss on a stone, lichen on a branch).
+struct PlacementTarget {
+    float weight = 1.0f;
+    vec2 point{0.0f, 0.0f};
+    bool found = false;
+    int32_t branchIndex = -1;
+    bool onBranch = false;
+};
+
+struct TreeGameState {
+    // Pause, menu and touch state
+    bool inputDisabled = false;
+    bool running = true;
+    bool showMainMenu = true;
+    bool touchActive = false;
+    vec2 touchPanDelta{0.0f, 0.0f};
+    vec2 touchPosition{0.0f, 0.0f};
+    float touchPinchScale = 1.0f;
+    bool dragStarted = false;
+    bool pointerWasOverWorld = false;
+    bool pointerPending = false;
+    bool escapePressed = false;
+    bool menuJustOpened = false;
+
+    GameParameters parameters;
+    // The previous run's log when it held a critical line; the main menu shows it once.
+    std::string _previousCrashLog;
+
+    // World pointer state, written by the camera input and the world's click handling
+    int32_t pointerMode = 0; // 0 idle, 1 panning, 2 pressed on an entity, 3 dragging a habitat edge
+    vec2 pressPosition{0.0f, 0.0f};
+    vec2 dragVelocity{0.0f, 0.0f};
+    vec2 dragTarget{0.0f, 0.0f};
+    vec2 cameraCenterAtPress{0.0f, 0.0f};
+    bool pointerOverWorld = false;
+    bool clickAfterDrag = false;
+    bool clickPending = false;
+    EntityType selectedType = EntityType::None;
+    uint64_t selectedId = 0;
+    std::set<std::pair<EntityType, uint64_t>> highlightedEntities;
+
+    // Registration and world
+    // Installed once at start-up; GameWorld::setup runs it on every world it prepares.
+    std::function<void(TreeGameState&, GameWorld&)> _registerEntityTypes;
+    GameWorld world;
+    float nextAchievementCheckT = 0.0f;
+
+    // Caches and clock
+    // Frame time in seconds since the start (not world time).
+    float time = 0.0f;
+    float nextAutoSaveTime = -1.0f;
+    bool springStarted = false;
+    bool winterStarted = false;
+    bool fallStarted = false;
+    int32_t completedLevelIndex = -1;
+    EntityType habitatEdgeType = EntityType::None;
+    bool placementSucceeded = false;
+    bool placementRefused = false;
+
+    // Services, not owned: set by the game object and the start-up.
+    AudioManager* audio = nullptr;
+    TreeGameRenderer* renderer = nullptr;
+    SteamManager* steam = nullptr;
+
+    PackedVector<std::function<bool(TreeGameState&)>> overlayCallbacks;
+    float stepLength = 1.0f / 60.0f;
+    std::array<vec4, 4> seasonColors{vec4(0.5f, 0.2f, 0.3f, 1.0f), vec4(1.0f, 1.0f, 1.0f, 1.0f),
+                                     vec4(0.5f, 0.2f, 0.3f, 1.0f), vec4(0.5f, 0.2f, 0.3f, 1.0f)};
+    vec2 viewSize{0.0f, 0.0f};
+    float dpiScale = 1.0f;
+    float uiScale = 1.0f;
+    // World times of the last droppings or egg and of the player's last placement; −1000 again with
+    // every world set up.
+    float lastPoopTime = -1000.0f;
+    float lastPlacementTime = -1000.0f;
+    float rainAmount = 0.0f;
+    float snowAmount = 0.0f;
+    float winterAmount = 0.0f;
+    float autumnAmount = 0.0f;
+    float stormAmount = 0.0f;
+    // Year phases at which the seasons begin (1 March, 1 June, 1 September, 31 December).
+    float springStart = 59.0f / 365.0f;
+    float summerStart = 151.0f / 365.0f;
+    float fallStart = 243.0f / 365.0f;
+    float winterStart = 364.0f / 365.0f;
+    float yearPhase = 59.0f / 365.0f;
+    int32_t yearNumber = 0;
+    float speed = 1.0f;
+    float windNoiseOffset = 57.432f;
+    float frameRate = 60.0f;
+    uint64_t waterBodyPendingDeletion = 0;
+    bool waterBodyCreationPending = false;
+    EntityType hoveredType = EntityType::None;
+    uint64_t hoveredId = 0;
+    PlacementTarget placementTarget;
+    std::string currentLevelKey;
+    UserSettings settings;
+    float lastSettingsCheckTime = -1.0f;
+    int32_t sunshineTreeIndex = 0;
+    int32_t sunshineBranchIndex = 0;
+    vec2 pointerWorldPosition{0.0f, 0.0f};
+    vec2 pointerScreenPosition{0.0f, 0.0f};
+
+    bool isSaving = false;
+    std::atomic<int32_t> _savesInFlight{0};
+    bool isAutoSaving = false;
+    std::string _saveError;
+    // Built on first use: per EntityAttribute value, the descriptions that list it.
+    mutable std::vector<std::vector<EntityInfo*>> entityInfosByAttribute;
+
+    // The save queue, with one worker that writes save documents. A running job writes
+    // `_savesInFlight` and `_saveError`; as the last member the queue is the first to go, so its
+    // worker is stopped and joined (a running save finishing first) before anything else is released.
+    ThreadPool _backgroundQueue{"Background Queue", 1};
+
+    TreeGameState();
+    TreeGameState(const TreeGameState&) = delete;
+    TreeGameState& operator=(const TreeGameState&) = delete;
+    ~TreeGameState() = default;
+
+    // The current world's record of a type value (no range check: 0 … 133 after set-up).
+    EntityTypeRecord& entityTypeRecord(EntityType type) { return world.entityTypeRecords()[ToInt(type)]; }
+    const EntityTypeRecord& entityTypeRecord(EntityType type) const {
+        return world.entityTypeRecords()[ToInt(type)];
+    }
+    std::vector<EntityTypeRecord>& entityTypeRecords() { return world.entityTypeRecords(); }
+    std::vector<EntityInfo*>& entityInfos() { return world.entityInfos(); }
+    EntityInfo* entityInfo(EntityType type) const { return world.entityInfos()[ToInt(type)]; }
+    // The descriptions of the current world that list the attribute, in type order; list 0 is empty.
+    const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
+};
+
+// The second state of the process: only the state argument for reading behaviour-tree files. Its
+// world is never set up and it never gets the registration hook. Built on first use (its parameter
+// blocks read tables of other translation units, which a namespace-scope object could meet unbuilt)
+// and destroyed at exit, its queue stopped and joined like the game's own.
+TreeGameState& BehaviorTreeReadingState();
+
+} // namespace Process

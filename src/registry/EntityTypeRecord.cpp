@@ -1,0 +1,89 @@
+#include "registry/EntityTypeRecord.h"
+
+#include "EntityInfo.h"
+
+#include <utility>
+
+namespace Process {
+
+EntityTypeRecord::EntityTypeRecord(const std::function<EntityIterator()>& begin,
+                                   const std::function<EntityIterator()>& end,
+                                   const std::function<void()>& processPendingDeletions,
+                                   const std::function<bool(Entity*, bool)>& removeEntity, EntityInfo* info,
+                                   const SpawnFunction& spawn, bool hasNoContainer)
+    : removeEntity(removeEntity), processPendingDeletions(processPendingDeletions), spawn(spawn), info(info),
+      begin(begin), end(end), hasNoContainer(hasNoContainer) {}
+
+namespace {
+// Moves one callable over and leaves the source empty, whatever the library does with moved-from
+// functions.
+template <class F> void TakeCallable(F& target, F& source) {
+    target = std::move(source);
+    source = nullptr;
+}
+} // namespace
+
+EntityTypeRecord::EntityTypeRecord(EntityTypeRecord&& other) noexcept
+    : type(other.type), info(other.info), hasNoContainer(other.hasNoContainer) {
+    TakeCallable(idOfEntity, other.idOfEntity);
+    TakeCallable(findEntity, other.findEntity);
+    TakeCallable(spareOperation, other.spareOperation);
+    TakeCallable(removeEntity, other.removeEntity);
+    TakeCallable(processPendingDeletions, other.processPendingDeletions);
+    TakeCallable(spawn, other.spawn);
+    TakeCallable(begin, other.begin);
+    TakeCallable(end, other.end);
+}
+
+EntityTypeRecord& EntityTypeRecord::operator=(EntityTypeRecord&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    TakeCallable(idOfEntity, other.idOfEntity);
+    TakeCallable(findEntity, other.findEntity);
+    TakeCallable(spareOperation, other.spareOperation);
+    TakeCallable(removeEntity, other.removeEntity);
+    TakeCallable(processPendingDeletions, other.processPendingDeletions);
+    TakeCallable(spawn, other.spawn);
+    info = other.info;
+    TakeCallable(begin, other.begin);
+    TakeCallable(end, other.end);
+    hasNoContainer = other.hasNoContainer;
+    return *this;
+}
+
+int32_t EntityTypeRecord::entityCount() const {
+    if (hasNoContainer) return info->maxEntityCount;
+    return static_cast<int32_t>(begin().count);
+}
+
+uint64_t EntityTypeRecord::lastEntityId(const TreeGameState&) const {
+    if (info == nullptr) return 0;
+    if (entityCount() == 0) return 0;
+    EntityIterator last = end();
+    EntityIterator first = begin();
+    if (last.index == first.index) return 0;
+    return idOfEntity(*last.entityAt(last.index - 1));
+}
+
+namespace {
+EntityTypeRecord DefaultRecordWith(EntityInfo* info) {
+    // Nothing stands behind these: every walk is empty and every removal refuses.
+    auto emptyRange = [] { return EntityIterator{}; };
+    auto refuseRemoval = [](Entity*, bool) { return false; };
+    auto nothingPending = [] {};
+    return EntityTypeRecord(emptyRange, emptyRange, nothingPending, refuseRemoval, info, SpawnFunction{},
+                            true);
+}
+} // namespace
+
+EntityTypeRecord MakeDefaultEntityTypeRecord() {
+    static EntityInfo defaultInfo;
+    return DefaultRecordWith(&defaultInfo);
+}
+
+EntityTypeRecord MakeDefaultEntityTypeRecord(EntityInfo* info) {
+    static EntityInfo defaultInfo;
+    return DefaultRecordWith(info != nullptr ? info : &defaultInfo);
+}
+
+} // namespace Process

@@ -1,0 +1,58 @@
+#pragma once
+// The operations that the registration puts into a few finished records in place of the class forms:
+// the tree species' pending deletions (which also renumber every tree's branches), the fire's
+// pending deletions (which then let the queued fires in) and the tree species' spawn. They are
+// templates over the class so that they take shape only where the class is bound.
+#include "EntityVectorV2.h"
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "registry/EntityTypeRecord.h"
+
+#include <functional>
+
+namespace Process {
+
+// Applies the species' marked tree deletions, then prunes both branch containers of every remaining
+// tree, lowest index first, tree branches before root branches, whether or not anything was marked.
+template <class TreeClass>
+std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityType type,
+                                                      TreeGameState& state) {
+    GameWorld* w = &world;
+    TreeGameState* s = &state;
+    return [w, type, s] {
+        EntityVectorV2& trees = w->entities[ToInt(type)];
+        trees.template processPendingDeletions<TreeClass>();
+        const int count = trees.size();
+        for (int i = 0; i < count; ++i) {
+            TreeClass& tree = trees.template at<TreeClass>(i);
+            tree.pruneAndUpdateInternalIndices(*s, tree.treeBranches);
+            tree.pruneAndUpdateInternalIndices(*s, tree.rootBranches);
+        }
+    };
+}
+
+// Deletions first, then every fire queued since the last pass enters the container, in queue order.
+template <class FireClass> std::function<void()> MakeFirePendingDeletions(GameWorld& world) {
+    GameWorld* w = &world;
+    return [w] {
+        EntityVectorV2& fires = w->entities[ToInt(EntityType::Fire)];
+        fires.template processPendingDeletions<FireClass>();
+        fires.processPendingInsertions();
+    };
+}
+
+// The spawn of a tree species: a new tree of the held species, set up at the point with the given
+// ground offset and its path built automatically. The flag plays no part.
+template <class TreeClass> struct SpawnTree {
+    EntityType type;
+
+    bool operator()(TreeGameState& state, bool, const vec2& position, float groundOffset) const {
+        EntityVectorV2& trees = state.world.entities[ToInt(type)];
+        trees.template addEntity<TreeClass>();
+        const uint64_t id = trees.lastEntityId();
+        trees.template last<TreeClass>().setup(state.world, id, position, state, type, groundOffset, true);
+        return true;
+    }
+};
+
+} // namespace Process

@@ -1,0 +1,28 @@
+#pragma once
+// The saved forms of what many entity kinds share. The base record every entity's record starts with
+// is written and read by Entity::JSONRepresentation and Entity::setupFromJSON (EntityJson.cpp):
+//
+//     {"position": [x, y], "groundOffset": n, "directionX": n, "speed": n, "boundsMin": [x, y], "boundsMax": [x, y]}
+//
+// Neighbour lists (the networks of trees, groundwater and mycelium) travel as
+//
+//     {"entries": [{"entityType": "Birch", "entityId": 17, "branchId": 0}, ...]}   ({} when empty)
+//
+// Readers take each member only when it is present with a usable value and keep the field otherwise.
+#include "JSONTypes.h"
+#include "NeighborList.h"
+
+#include <rapidjson/document.h>
+
+namespace Process {
+
+JSONValue EntityNeighborToJSON(const EntityNeighbor& neighbor, JSONAllocator& allocator);
+// An unknown type name reads as type 0.
+void EntityNeighborFromJSON(const JSONValue& value, EntityNeighbor& neighbor);
+
+JSONValue NeighborListToJSON(const NeighborList& list, JSONAllocator& allocator);
+// Without "entries" the list stays as it is; otherwise it takes the array's length (new links start
+// as {None, 0, 0}) and link i is read from element i.
+void NeighborListFromJSON(const JSONValue& value, NeighborList& list);
+
+} // namespace Process

@@ -1,0 +1,113 @@
+#pragma once
+// A small world for the tree tests: the shipped parameters, every kind registered, and helpers that
+// plant trees and let their shape grow without the rest of the tree update.
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/Tree.h"
+#include "entities/TreeInvariants.h"
+#include "parameters/GameParameters.h"
+#include "parameters/GraphJson.h"
+#include "parameters/TreeParameters.h"
+#include "registry/RegisterEntityTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace Process::testing {
+
+class TreeTestWorld {
+  public:
+    TreeTestWorld() {
+        Graph document;
+        uint64_t nodeIds = 1;
+        const std::string error = LoadParameterDocument(
+            std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds, document);
+        EXPECT_EQ(error, "");
+        if (!document.nodes.empty()) state->parameters.load(document.nodes.back());
+        state->parameters.game.currentWind = state->parameters.game.standardWind;
+        state->_registerEntityTypes = RegisterAllEntityTypes;
+        state->world.setup(*state);
+    }
+
+    TreeGameState& game() { return *state; }
+    TreeParameters& species(EntityType type) {
+        return *state->parameters
+                    .treeParameters()[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))];
+    }
+    EntityVectorV2& container(EntityType type) { return state->world.entities[ToInt(type)]; }
+
+    // Plants through the species' spawn, as the player's placement does.
+    Tree& plant(EntityType type, vec2 at, float groundOffset = 0.0f) {
+        const bool planted = state->entityTypeRecord(type).spawn(*state, false, at, groundOffset);
+        EXPECT_TRUE(planted);
+        return container(type).last<Tree>();
+    }
+    Tree& tree(EntityType type, int index) { return container(type).at<Tree>(index); }
+
+    // The pass after a step: marked branches leave and queued ones join, for every tree.
+    void settle() {
+        for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+            state->entityTypeRecord(ToEntityType(type)).processPendingDeletions();
+    }
+
+    // Lets every branch and root of the tree grow `amount` along its planned path, then plans ahead
+    // and applies the queued children: the shape-building part of a growth cycle.
+    void growShape(Tree& tree, float amount) {
+        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
+            for (Branch& branch : branches->entities())
+                branch.length = std::min(branch.length + amount, branch.targetPath.getLength());
+        }
+        buildPaths(tree);
+    }
+
+    // Every branch, then every root, in subtree order, plans its path; then the queued children join.
+    void buildPaths(Tree& tree) {
+        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
+            const std::vector<int32_t> order = (*branches)[0].ancestorIndices;
+            for (const int32_t i : order)
+                (*branches)[i].autoBuild(state->world.random, *state, tree);
+        }
+        settle();
+    }
+
+    // Gives a branch a planned path through the points, grown `grown` along it (all of it by default).
+    static void SetPath(Branch& branch, const std::vector<vec2>& points, float grown = -1.0f) {
+        branch.targetPath._keyFrames.clear();
+        for (const vec2 p : points)
+            branch.targetPath._keyFrames.push_back(KeyFrame{p, vec2(0.0f), vec2(0.0f)});
+        branch.targetPath.rebuild();
+        branch.length = grown < 0.0f ? branch.targetPath.getLength() : grown;
+        branch.perSegmentData.clear();
+        branch.resetPerSegmentData(); // unmeasured
+    }
+
+    // Attaches a hand-made branch (or root) to `parent`, then refreshes the lists and boxes.
+    static Branch& AddBranch(Tree& tree, EntityVector<Branch>& branches, int32_t parent,
+                             const std::vector<vec2>& points, float grown = -1.0f) {
+        Branch& child = branches.addEntity();
+        child.index = branches.size() - 1;
+        child.isRoot = &branches == &tree.rootBranches;
+        child.widthToLength = 0.02f;
+        SetPath(child, points, grown);
+        const int32_t index = child.index;
+        std::vector<int32_t> chain = branches[parent].parentIndices;
+        chain.push_back(parent);
+        branches[index].parentIndices = chain;
+        branches[parent].childIndices.push_back(index);
+        Refresh(branches);
+        return branches[index];
+    }
+
+    static void Refresh(EntityVector<Branch>& branches) {
+        branches[0].rebuildAncestorIndices(branches);
+        branches[0].recalculateSubtreeBounds(branches);
+    }
+
+  private:
+    std::unique_ptr<TreeGameState> state = std::make_unique<TreeGameState>();
+};
+
+} // namespace Process::testing

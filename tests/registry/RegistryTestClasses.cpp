@@ -1,0 +1,5 @@
+#include "RegistryTestClasses.h"
+
+namespace Process::testing {
+std::vector<std::string> PruneLog::calls;
+} // namespace Process::testing
