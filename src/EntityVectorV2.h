@@ -161,3 +161,4 @@ class EntityVectorV2 {
 #include "EntityVectorAccess.h"
 #include "EntityVectorDeletion.h"
 #include "PendingDeletions.h"
+#include "serialization/EntityVectorJson.h"

@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "SteamManager.h"
 #include "TreeGameState.h"
+#include "entities/Ground.h"
 
 namespace Process {
 
@@ -99,12 +100,19 @@ void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
 }
 
 void GameWorld::restoreEntityInfoStatistics(TreeGameState&) {
+    Ground& g = ground();
+    g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
     for (EntityInfo* info : _entityInfos) {
         auto it = _dynamicEntityInfo.find(info->type);
         if (it != _dynamicEntityInfo.end()) info->dynamicInfo = it->second;
     }
-    // The ground's burnt amounts and the trees' branch bounds and sunshine are brought in line here
-    // once those classes are registered.
+    // The trees' branch bounds and sunshine are brought in line here once trees are registered.
+}
+
+Ground& GameWorld::ground() { return entities[ToInt(EntityType::Ground)].last<Ground>(); }
+
+const Ground& GameWorld::ground() const {
+    return const_cast<EntityVectorV2&>(entities[ToInt(EntityType::Ground)]).last<Ground>();
 }
 
 } // namespace Process

@@ -9,6 +9,7 @@
 // moving the containers, whose save hooks hold their own addresses.
 #include "Achievement.h"
 #include "EntityInfo.h"
+#include "EntityRange.h"
 #include "EntityStats.h"
 #include "EntityType.h"
 #include "EntityVectorV2.h"
@@ -26,6 +27,7 @@
 namespace Process {
 
 struct TreeGameState;
+class Ground;
 
 class GameWorld {
   public:
@@ -102,9 +104,17 @@ class GameWorld {
     // The fix-up after a read: every description saved with the world gets its changing part back.
     void restoreEntityInfoStatistics(TreeGameState& state);
 
+    // The world's one ground: the last entity of the Ground container (set-up adds it).
+    Ground& ground();
+    const Ground& ground() const;
+
     std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
     const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }
     std::vector<EntityTypeRecord>& entityTypeRecords() { return _entityTypeRecords; }
+    // A typed view over the container of a type value; T is the class that the value stores.
+    template <class T> EntityRange<T> entityVector(EntityType type) {
+        return EntityRange<T>(entities[ToInt(type)]);
+    }
     const std::vector<EntityTypeRecord>& entityTypeRecords() const { return _entityTypeRecords; }
 };
 

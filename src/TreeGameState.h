@@ -79,6 +79,8 @@ struct TreeGameState {
     // Frame time in seconds since the start (not world time).
     float time = 0.0f;
     float nextAutoSaveTime = -1.0f;
+    // True during exactly the one simulation step in which a new year begins.
+    bool newYearStarted = false;
     bool springStarted = false;
     bool winterStarted = false;
     bool fallStarted = false;

@@ -111,7 +111,7 @@ TEST(GameWorldReplacement, FreesEveryEntityOfTheOldWorldAndBindsTheNewOne) {
     EntityTypeRecord& record = state->entityTypeRecord(EntityType::Wolverine);
     EXPECT_EQ(record.begin().count, 5);
     EXPECT_TRUE(record.removeEntity(record.findEntity(1), true));
-    EXPECT_EQ(state->world.entities[ToInt(EntityType::Wolverine)].size(), 4);
+    EXPECT_EQ(state->world.entityVector<CountingEntity>(EntityType::Wolverine).size(), 4);
 
     state.reset();
     EXPECT_EQ(CountingEntity::counts.alive(), 0);

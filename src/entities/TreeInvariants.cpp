@@ -18,11 +18,17 @@ bool BoxHolds(const Branch& outer, vec2 lo, vec2 hi) {
            outer.boundsMax.y >= hi.y;
 }
 
-std::string VerifyBounds(const EntityVector<Branch>& branches, int i) {
+std::string VerifyBounds(const EntityVector<Branch>& branches, int i, bool fresh) {
     const Branch& record = branches[i];
     const float pad = record.boundsPad();
     record.targetPath.updateSegmentsIfNeeded();
-    for (const PathSegment& segment : record.targetPath.getSegments()) {
+    const std::vector<PathSegment>& segments = record.targetPath.getSegments();
+    if (!segments.empty() && !segments.front().points.empty()) {
+        const vec2 base = segments.front().points.front().position;
+        if (!BoxHolds(record, base, base)) return At(i, "its box misses its base");
+    }
+    for (const PathSegment& segment : segments) {
+        if (!fresh) break;
         if (segment.points.empty()) continue;
         const PathPoint& start = segment.points.front();
         if (!BoxHolds(record, start.position - pad, start.position + pad))
@@ -83,9 +89,10 @@ std::string VerifyBranchContainer(const EntityVector<Branch>& branches, TreeChec
     }
     if (branches[0].ancestorIndices.size() != static_cast<std::size_t>(count))
         return "the first record's subtree list does not name every record";
-    if (check == TreeCheck::StructureAndBounds) {
+    if (check != TreeCheck::Structure) {
+        const bool fresh = check == TreeCheck::StructureAndFreshBounds;
         for (int i = 0; i < count; ++i) {
-            if (std::string bounds = VerifyBounds(branches, i); !bounds.empty()) return bounds;
+            if (std::string bounds = VerifyBounds(branches, i, fresh); !bounds.empty()) return bounds;
         }
     }
     return {};

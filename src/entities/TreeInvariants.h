@@ -11,10 +11,14 @@ class Tree;
 template <class T> class EntityVector;
 
 enum class TreeCheck {
-    // Index lists only (boxes may be stale, as they are between bounds passes).
+    // Index lists only.
     Structure,
-    // Index lists and boxes: every record's box holds its grown path and its children's boxes.
+    // Index lists, and boxes that nest: every record's box holds its base and its children's boxes.
+    // This holds at all times; hit and ray tests rely on it to skip whole subtrees.
     StructureAndBounds,
+    // As above, and every box also holds its branch's grown path as a bounds pass measures it: true
+    // right after a bounds pass (growth lengthens branches between passes).
+    StructureAndFreshBounds,
 };
 
 std::string VerifyBranchContainer(const EntityVector<Branch>& branches, TreeCheck check);

@@ -20,15 +20,23 @@ StoneParameters::StoneParameters() {
     info.requirements.maxWaterDepth = std::numeric_limits<float>::max();
 }
 
-// The stone's description is not read from the document.
-void StoneParameters::load(ParameterSet&, const std::string&) {}
+// The stone's description is not read from the document, only its shape and colour.
+void StoneParameters::load(ParameterSet& set, const std::string& prefix) {
+    radiusRange = set.getFloat2(prefix + "radiusRange", radiusRange);
+    scaleRange = set.getFloat2(prefix + "scaleRange", scaleRange);
+    color = set.getGradient(prefix + "color");
+}
 
 GroundwaterParameters::GroundwaterParameters() {
     info.type = EntityType::Groundwater;
 }
 
-// The pocket's description is not read from the document.
-void GroundwaterParameters::load(ParameterSet&, const std::string&) {}
+// The pocket's description is not read from the document, only its shape and colour.
+void GroundwaterParameters::load(ParameterSet& set, const std::string& prefix) {
+    radiusRange = set.getFloat2(prefix + "radiusRange", radiusRange);
+    scaleRange = set.getFloat2(prefix + "scaleRange", scaleRange);
+    color = set.getGradient(prefix + "color");
+}
 
 void PooBallParameters::load(ParameterSet& set, const std::string& prefix) {
     gravity = set.getFloat(prefix + "gravity", 500.0f);

@@ -3,8 +3,10 @@
 // bodies, fire and lightning. Each holds the kind's description now (droppings have none); the kind's
 // own tunables join its block when the kind is built.
 #include "EntityInfo.h"
+#include "parameters/KeyFrame.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -12,6 +14,9 @@ struct ParameterSet;
 
 struct StoneParameters {
     EntityInfo info;
+    vec2 radiusRange{80.0f, 100.0f}; // outline radii before scaling
+    vec2 scaleRange{0.5f, 1.0f};     // one scale per stone
+    std::vector<ColorStop> color;    // looked up at each stone's colour progress
 
     StoneParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -19,6 +24,9 @@ struct StoneParameters {
 
 struct GroundwaterParameters {
     EntityInfo info;
+    vec2 radiusRange{80.0f, 100.0f}; // outline radii before scaling; their mean is the reach of roots
+    vec2 scaleRange{0.5f, 1.0f};
+    std::vector<ColorStop> color;
 
     GroundwaterParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -23,16 +23,8 @@ template <class F> void TakeCallable(F& target, F& source) {
 }
 } // namespace
 
-EntityTypeRecord::EntityTypeRecord(EntityTypeRecord&& other) noexcept
-    : type(other.type), info(other.info), hasNoContainer(other.hasNoContainer) {
-    TakeCallable(idOfEntity, other.idOfEntity);
-    TakeCallable(findEntity, other.findEntity);
-    TakeCallable(spareOperation, other.spareOperation);
-    TakeCallable(removeEntity, other.removeEntity);
-    TakeCallable(processPendingDeletions, other.processPendingDeletions);
-    TakeCallable(spawn, other.spawn);
-    TakeCallable(begin, other.begin);
-    TakeCallable(end, other.end);
+EntityTypeRecord::EntityTypeRecord(EntityTypeRecord&& other) noexcept {
+    *this = std::move(other);
 }
 
 EntityTypeRecord& EntityTypeRecord::operator=(EntityTypeRecord&& other) noexcept {

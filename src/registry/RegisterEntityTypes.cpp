@@ -3,7 +3,11 @@
 #include "EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "entities/Groundwater.h"
+#include "entities/Stone.h"
 #include "entities/Tree.h"
+#include "entities/WaterBody.h"
 #include "registry/BindClass.h"
 #include "serialization/EntityVectorJson.h"
 #include "registry/TypeRegistration.h"
@@ -102,7 +106,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Bee, Unbound, nullptr, NoSpawn),
         Kind(T::Ant, Unbound, nullptr, NoSpawn),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn).withoutIds(),
-        Kind(T::Ground, Unbound, nullptr, NoSpawn).withOneAtStart(),
+        // The ground's kinds are bound without save hooks until the containers have their JSON form.
+        Kind(T::Ground, &BindClassWithoutSaving<Ground>, nullptr, NoSpawn).withOneAtStart(),
         Kind(T::Seed, Unbound, RegistrationInfo, NoSpawn),
         Kind(T::InfoCircle, Unbound, nullptr, NoSpawn).sizeOnly(),
         Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly(),
@@ -112,7 +117,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
-        Kind(T::WaterBodyPreview, Unbound, OWN(tools.waterBody.info), NoSpawn).withOneAtStart(),
+        Kind(T::WaterBodyPreview, &BindClassWithoutSaving<WaterBody>, OWN(tools.waterBody.info), NoSpawn).withOneAtStart(),
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet),
         Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly(),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn),
@@ -129,7 +134,8 @@ const std::vector<TypeRegistration>& Table() {
         Particle(T::Snowflake, Unbound),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
-        Kind(T::WaterBody, Unbound, OWN(tools.waterBody.info), NoSpawn),
+        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindClassWithoutSaving<WaterBody>>, OWN(tools.waterBody.info),
+             NoSpawn),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
         Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn),
@@ -158,8 +164,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::MountainBirch, TreeSpecies, TreeSpeciesInfo, NoSpawn),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
-        Kind(T::Stone, Unbound, OWN(game.stone.info), NoSpawnYet).inSecondPass(),
-        Kind(T::Groundwater, Unbound, OWN(game.groundwater.info), NoSpawn),
+        Kind(T::Stone, &BindClassWithoutSaving<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
+        Kind(T::Groundwater, &BindClassWithoutSaving<Groundwater>, OWN(game.groundwater.info), NoSpawn),
         Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet), // class TallGrassLeaf
         Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet),
         Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet),

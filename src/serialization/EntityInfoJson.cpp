@@ -27,7 +27,8 @@ JSONValue RatioToJSON(const RequirementRatio<Enum>& ratio, ToName toName, JSONAl
 
 template <class Enum, class FromName>
 void RatioFromJSON(const JSONValue& value, RequirementRatio<Enum>& ratio, FromName fromName) {
-    if (const JSONValue* type = FindMember(value, "type"); type && type->IsString()) ratio.type = fromName(TextOf(*type));
+    if (const JSONValue* type = FindMember(value, "type"); type && type->IsString())
+        ratio.type = fromName(TextOf(*type));
     // Both numbers or neither: half a ratio would pair a new count with an old one.
     if (const JSONValue* counts = FindArray(value, "countRatio");
         counts && counts->Size() >= 2 && (*counts)[0].IsInt() && (*counts)[1].IsInt()) {
@@ -41,7 +42,8 @@ void AddRatioList(JSONValue& object, const char* key, const std::vector<Ratio>& 
     if (list.empty()) return;
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (const Ratio& ratio : list) array.PushBack(write(ratio, allocator), allocator);
+    for (const Ratio& ratio : list)
+        array.PushBack(write(ratio, allocator), allocator);
     AddMember(object, key, std::move(array), allocator);
 }
 
@@ -50,7 +52,8 @@ void ReadRatioList(const JSONValue& object, const char* key, std::vector<Ratio>&
     const JSONValue* array = FindArray(object, key);
     if (!array) return;
     list.resize(array->Size());
-    for (rapidjson::SizeType i = 0; i < array->Size(); ++i) read((*array)[i], list[i]);
+    for (rapidjson::SizeType i = 0; i < array->Size(); ++i)
+        read((*array)[i], list[i]);
 }
 
 template <class Enum, class ToName>
@@ -62,16 +65,6 @@ void AddEnumList(JSONValue& object, const char* key, const std::vector<Enum>& li
 template <class Enum, class FromName>
 void ReadEnumList(const JSONValue& object, const char* key, std::vector<Enum>& list, FromName fromName) {
     if (const JSONValue* array = FindArray(object, key)) EnumListFromJSON(*array, list, fromName);
-}
-
-// Map entries in key order, so the same map always gives the same text.
-template <class Map>
-std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
-    std::vector<typename Map::const_pointer> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map) entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
-    return entries;
 }
 
 } // namespace
@@ -163,7 +156,8 @@ void EntityInfoFromJSON(const JSONValue& value, EntityInfo& info) {
     ReadBool(value, "canBeMoved", info.canBeMoved);
     ReadBool(value, "canBePlantedOver", info.canBePlantedOver);
     ReadEnumList(value, "attributes", info.attributes, EntityAttributeFromString);
-    if (const JSONValue* requirements = FindMember(value, "requirements"); requirements && requirements->IsObject())
+    if (const JSONValue* requirements = FindMember(value, "requirements");
+        requirements && requirements->IsObject())
         HabitatRequirementFromJSON(*requirements, info.requirements);
     if (const JSONValue* type = FindMember(value, "type"); type && type->IsString())
         info.type = EntityTypeFromString(TextOf(*type));
@@ -197,20 +191,16 @@ JSONValue DynamicEntityInfoToJSON(const DynamicEntityInfo& info, JSONAllocator& 
     JSONValue object(rapidjson::kObjectType);
     AddIntMember(object, "unlockedCount", info.unlockedCount, allocator);
     AddIntMember(object, "reproductionPerYear", info.reproductionPerYear, allocator);
-    AddIntMember(object, "autoReproductionsTriggeredThisYear", info.autoReproductionsTriggeredThisYear, allocator);
+    AddIntMember(object, "autoReproductionsTriggeredThisYear", info.autoReproductionsTriggeredThisYear,
+                 allocator);
     AddIntMember(object, "autoAbilitiesPerYear", info.autoAbilitiesPerYear, allocator);
     AddIntMember(object, "autoAbilitiesTriggeredThisYear", info.autoAbilitiesTriggeredThisYear, allocator);
     AddFloatMember(object, "habitatEdgeWest", info.habitatEdgeWest, allocator);
     AddFloatMember(object, "habitatEdgeEast", info.habitatEdgeEast, allocator);
-    if (!info.autoActivityState.empty()) {
-        JSONValue pairs(rapidjson::kArrayType);
-        for (const auto* entry : SortedEntries(info.autoActivityState)) {
-            pairs.PushBack(MakeNamedPair(ActivityToString(entry->first),
-                                         AutoAbilityCounterToJSON(entry->second, allocator), allocator),
-                           allocator);
-        }
-        AddMember(object, "autoActivityState", std::move(pairs), allocator);
-    }
+    AddNamedPairs(
+        object, "autoActivityState", info.autoActivityState, ActivityToString,
+        [&](const AutoAbilityCounter& counter) { return AutoAbilityCounterToJSON(counter, allocator); },
+        allocator);
     return object;
 }
 
@@ -222,45 +212,35 @@ void DynamicEntityInfoFromJSON(const JSONValue& value, DynamicEntityInfo& info) 
     ReadInt(value, "autoAbilitiesTriggeredThisYear", info.autoAbilitiesTriggeredThisYear);
     ReadFloat(value, "habitatEdgeWest", info.habitatEdgeWest);
     ReadFloat(value, "habitatEdgeEast", info.habitatEdgeEast);
-    if (const JSONValue* pairs = FindArray(value, "autoActivityState")) {
+    if (const JSONValue* pairs = FindArray(value, "autoActivityState"))
         info.autoActivityState.reserve(info.autoActivityState.size() + pairs->Size());
-        for (const JSONValue& element : pairs->GetArray()) {
-            const auto pair = ReadNamedPair(element);
-            if (!pair || !pair->value->IsObject()) continue;
-            AutoAbilityCounterFromJSON(*pair->value, info.autoActivityState[ActivityFromString(pair->name)]);
-        }
-    }
+    ForEachNamedPair(value, "autoActivityState", [&info](std::string_view name, const JSONValue& counter) {
+        if (counter.IsObject())
+            AutoAbilityCounterFromJSON(counter, info.autoActivityState[ActivityFromString(name)]);
+    });
 }
 
 // ---- The entity-info map ---------------------------------------------------------------------------
 
 JSONValue WriteEntityInfosJSON(const EntityInfoMap& map, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
-    if (map.empty()) return object;
-    JSONValue pairs(rapidjson::kArrayType);
-    for (const auto* entry : SortedEntries(map)) {
-        pairs.PushBack(MakeNamedPair(EntityTypeToString(entry->first), EntityInfoToJSON(entry->second, allocator),
-                                     allocator),
-                       allocator);
-    }
-    AddMember(object, "entityInfos", std::move(pairs), allocator);
+    AddNamedPairs(
+        object, "entityInfos", map, EntityTypeToString,
+        [&](const EntityInfo& info) { return EntityInfoToJSON(info, allocator); }, allocator);
     return object;
 }
 
 void ReadEntityInfosJSON(EntityInfoMap& map, const JSONValue& value) {
-    const JSONValue* pairs = FindArray(value, "entityInfos");
-    if (!pairs) return;
-    map.reserve(map.size() + pairs->Size());
-    for (const JSONValue& element : pairs->GetArray()) {
-        const auto pair = ReadNamedPair(element);
-        if (!pair || !pair->value->IsObject()) continue;
-        EntityInfoFromJSON(*pair->value, map[EntityTypeFromString(pair->name)]);
-    }
+    if (const JSONValue* pairs = FindArray(value, "entityInfos")) map.reserve(map.size() + pairs->Size());
+    ForEachNamedPair(value, "entityInfos", [&map](std::string_view name, const JSONValue& info) {
+        if (info.IsObject()) EntityInfoFromJSON(info, map[EntityTypeFromString(name)]);
+    });
 }
 
 std::string SaveEntityInfoMapToFile(const std::string& path, const EntityInfoMap& map) {
     rapidjson::Document document(rapidjson::kObjectType);
-    AddMember(document, "entityInfoMap", WriteEntityInfosJSON(map, document.GetAllocator()), document.GetAllocator());
+    AddMember(document, "entityInfoMap", WriteEntityInfosJSON(map, document.GetAllocator()),
+              document.GetAllocator());
     return SaveDocumentToFile(path, document);
 }
 

@@ -32,7 +32,8 @@ void Entity::setupFromJSON(const JSONValue& value, TreeGameState&) {
 
 JSONValue EntityNeighborToJSON(const EntityNeighbor& neighbor, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
-    AddMember(object, "entityType", JSONValue(rapidjson::StringRef(EntityTypeToString(neighbor.entityType))), allocator);
+    AddMember(object, "entityType", JSONValue(rapidjson::StringRef(EntityTypeToString(neighbor.entityType))),
+              allocator);
     AddUInt64Member(object, "entityId", neighbor.entityId, allocator);
     AddUInt64Member(object, "branchId", neighbor.branchId, allocator);
     return object;
@@ -50,7 +51,8 @@ JSONValue NeighborListToJSON(const NeighborList& list, JSONAllocator& allocator)
     if (list.empty()) return object;
     JSONValue entries(rapidjson::kArrayType);
     entries.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (const EntityNeighbor& neighbor : list.entries) entries.PushBack(EntityNeighborToJSON(neighbor, allocator), allocator);
+    for (const EntityNeighbor& neighbor : list.entries)
+        entries.PushBack(EntityNeighborToJSON(neighbor, allocator), allocator);
     AddMember(object, "entries", std::move(entries), allocator);
     return object;
 }
@@ -59,7 +61,8 @@ void NeighborListFromJSON(const JSONValue& value, NeighborList& list) {
     const JSONValue* entries = FindArray(value, "entries");
     if (!entries) return;
     list.entries.resize(entries->Size());
-    for (rapidjson::SizeType i = 0; i < entries->Size(); ++i) EntityNeighborFromJSON((*entries)[i], list.entries[i]);
+    for (rapidjson::SizeType i = 0; i < entries->Size(); ++i)
+        EntityNeighborFromJSON((*entries)[i], list.entries[i]);
 }
 
 } // namespace Process

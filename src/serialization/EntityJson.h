@@ -2,7 +2,8 @@
 // The saved forms of what many entity kinds share. The base record every entity's record starts with
 // is written and read by Entity::JSONRepresentation and Entity::setupFromJSON (EntityJson.cpp):
 //
-//     {"position": [x, y], "groundOffset": n, "directionX": n, "speed": n, "boundsMin": [x, y], "boundsMax": [x, y]}
+//     {"position": [x, y], "groundOffset": n, "directionX": n, "speed": n, "boundsMin": [x, y], "boundsMax":
+//     [x, y]}
 //
 // Neighbour lists (the networks of trees, groundwater and mycelium) travel as
 //

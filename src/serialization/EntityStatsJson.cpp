@@ -20,28 +20,15 @@ JSONValue ValueWithEntries(int32_t value, const Map& entries, KeyName keyName, W
                            JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
     AddIntMember(object, "value", value, allocator);
-    if (!entries.empty()) {
-        JSONValue pairs(rapidjson::kArrayType);
-        for (const auto& [key, entry] : entries)
-            pairs.PushBack(MakeNamedPair(keyName(key), writeValue(entry, allocator), allocator), allocator);
-        AddMember(object, "entries", std::move(pairs), allocator);
-    }
+    AddNamedPairs(object, "entries", entries, keyName, writeValue, allocator);
     return object;
-}
-
-// Each well-formed pair of "entries", in order, with its name turned into the map's key.
-template <class KeyFromName, class Visit>
-void ForEachEntry(const JSONValue& object, KeyFromName keyFromName, Visit visit) {
-    const JSONValue* pairs = FindArray(object, "entries");
-    if (!pairs) return;
-    for (const JSONValue& element : pairs->GetArray()) {
-        if (const auto pair = ReadNamedPair(element)) visit(keyFromName(pair->name), *pair->value);
-    }
 }
 
 } // namespace
 
-const char* BPHistoryTypeToString(BPHistoryType type) { return BPHistoryTypeTable().name(static_cast<int32_t>(type)); }
+const char* BPHistoryTypeToString(BPHistoryType type) {
+    return BPHistoryTypeTable().name(static_cast<int32_t>(type));
+}
 
 BPHistoryType BPHistoryTypeFromString(std::string_view name) {
     return static_cast<BPHistoryType>(BPHistoryTypeTable().value(name));
@@ -61,42 +48,40 @@ void BPGainEntryFromJSON(const JSONValue& value, BPGainEntry& gain) {
 
 JSONValue ActivityEntryToJSON(const ActivityEntry& entry, JSONAllocator& allocator) {
     return ValueWithEntries(
-        entry.value, entry.entries, EntityTypeToString,
-        [](int32_t share, JSONAllocator&) { return JSONValue(share); }, allocator);
+        entry.value, entry.entries, EntityTypeToString, [](int32_t share) { return JSONValue(share); },
+        allocator);
 }
 
 void ActivityEntryFromJSON(const JSONValue& value, ActivityEntry& entry) {
     ReadInt(value, "value", entry.value);
-    ForEachEntry(value, EntityTypeFromString, [&entry](EntityType type, const JSONValue& share) {
-        if (share.IsInt()) entry.entries[type] = share.GetInt();
+    ForEachNamedPair(value, "entries", [&entry](std::string_view name, const JSONValue& share) {
+        if (share.IsInt()) entry.entries[EntityTypeFromString(name)] = share.GetInt();
     });
 }
 
 JSONValue BPHistoryEntryToJSON(const BPHistoryEntry& entry, JSONAllocator& allocator) {
-    return ValueWithEntries(entry.value, entry.entries, ActivityToString, ActivityEntryToJSON, allocator);
+    return ValueWithEntries(
+        entry.value, entry.entries, ActivityToString,
+        [&](const ActivityEntry& activity) { return ActivityEntryToJSON(activity, allocator); }, allocator);
 }
 
 void BPHistoryEntryFromJSON(const JSONValue& value, BPHistoryEntry& entry) {
     ReadInt(value, "value", entry.value);
-    ForEachEntry(value, ActivityFromString, [&entry](Activity activity, const JSONValue& record) {
-        if (record.IsObject()) ActivityEntryFromJSON(record, entry.entries[activity]);
+    ForEachNamedPair(value, "entries", [&entry](std::string_view name, const JSONValue& record) {
+        if (record.IsObject()) ActivityEntryFromJSON(record, entry.entries[ActivityFromString(name)]);
     });
 }
 
 JSONValue EntityStatsToJSON(const EntityStats& stats, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
-    if (!stats.entries.empty()) {
-        JSONValue pairs(rapidjson::kArrayType);
-        for (const auto& [type, entry] : stats.entries) {
-            pairs.PushBack(MakeNamedPair(BPHistoryTypeToString(type), BPHistoryEntryToJSON(entry, allocator), allocator),
-                           allocator);
-        }
-        AddMember(object, "entries", std::move(pairs), allocator);
-    }
+    AddNamedPairs(
+        object, "entries", stats.entries, BPHistoryTypeToString,
+        [&](const BPHistoryEntry& entry) { return BPHistoryEntryToJSON(entry, allocator); }, allocator);
     if (!stats.bpLastYearEntries.empty()) {
         JSONValue gains(rapidjson::kArrayType);
         gains.Reserve(static_cast<rapidjson::SizeType>(stats.bpLastYearEntries.size()), allocator);
-        for (const BPGainEntry& gain : stats.bpLastYearEntries) gains.PushBack(BPGainEntryToJSON(gain, allocator), allocator);
+        for (const BPGainEntry& gain : stats.bpLastYearEntries)
+            gains.PushBack(BPGainEntryToJSON(gain, allocator), allocator);
         AddMember(object, "bpLastYearEntries", std::move(gains), allocator);
     }
     AddIntMember(object, "bpLastYear", stats.bpLastYear, allocator);
@@ -104,12 +89,13 @@ JSONValue EntityStatsToJSON(const EntityStats& stats, JSONAllocator& allocator) 
 }
 
 void EntityStatsFromJSON(const JSONValue& value, EntityStats& stats) {
-    ForEachEntry(value, BPHistoryTypeFromString, [&stats](BPHistoryType type, const JSONValue& record) {
-        if (record.IsObject()) BPHistoryEntryFromJSON(record, stats.entries[type]);
+    ForEachNamedPair(value, "entries", [&stats](std::string_view name, const JSONValue& record) {
+        if (record.IsObject()) BPHistoryEntryFromJSON(record, stats.entries[BPHistoryTypeFromString(name)]);
     });
     if (const JSONValue* gains = FindArray(value, "bpLastYearEntries")) {
         stats.bpLastYearEntries.resize(gains->Size());
-        for (rapidjson::SizeType i = 0; i < gains->Size(); ++i) BPGainEntryFromJSON((*gains)[i], stats.bpLastYearEntries[i]);
+        for (rapidjson::SizeType i = 0; i < gains->Size(); ++i)
+            BPGainEntryFromJSON((*gains)[i], stats.bpLastYearEntries[i]);
     }
     ReadInt(value, "bpLastYear", stats.bpLastYear);
 }

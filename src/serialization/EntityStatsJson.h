@@ -1,7 +1,8 @@
 #pragma once
 // The saved form of the balance-point history (one EntityStats per entity type):
 //
-//     {"entries": [["BPGained", {"value": 4, "entries": [["Poop", {"value": 4, "entries": [["Click", 4]]}]]}]],
+//     {"entries": [["BPGained", {"value": 4, "entries": [["Poop", {"value": 4, "entries": [["Click",
+//     4]]}]]}]],
 //      "bpLastYearEntries": [{"value": 4, "t": 12.5}], "bpLastYear": 4}
 //
 // Maps are written in ascending key order and left out when empty. Readers merge into what is there:

@@ -13,13 +13,19 @@ constexpr uint64_t kLargestId = std::numeric_limits<uint64_t>::max();
 
 const char* KindName(const JSONValue& value) {
     switch (value.GetType()) {
-    case rapidjson::kNullType: return "null";
+    case rapidjson::kNullType:
+        return "null";
     case rapidjson::kFalseType:
-    case rapidjson::kTrueType: return "a boolean";
-    case rapidjson::kObjectType: return "an object";
-    case rapidjson::kArrayType: return "an array";
-    case rapidjson::kStringType: return "a text";
-    case rapidjson::kNumberType: return "a number";
+    case rapidjson::kTrueType:
+        return "a boolean";
+    case rapidjson::kObjectType:
+        return "an object";
+    case rapidjson::kArrayType:
+        return "an array";
+    case rapidjson::kStringType:
+        return "a text";
+    case rapidjson::kNumberType:
+        return "a number";
     }
     return "unknown";
 }
@@ -30,20 +36,24 @@ std::string CheckIds(const JSONValue& value, rapidjson::SizeType entityCount) {
         if (entityCount == 0) return {};
         return fmt::format("\"{}\" is missing for {} entities", kIndexToEntityIdKey, entityCount);
     }
-    if (!ids->IsArray()) return fmt::format("\"{}\" is {}, not an array", kIndexToEntityIdKey, KindName(*ids));
+    if (!ids->IsArray())
+        return fmt::format("\"{}\" is {}, not an array", kIndexToEntityIdKey, KindName(*ids));
     if (ids->Size() != entityCount) {
-        return fmt::format("\"{}\" holds {} ids for {} entities", kIndexToEntityIdKey, ids->Size(), entityCount);
+        return fmt::format("\"{}\" holds {} ids for {} entities", kIndexToEntityIdKey, ids->Size(),
+                           entityCount);
     }
     std::unordered_set<uint64_t> seen;
     seen.reserve(entityCount);
     for (rapidjson::SizeType i = 0; i < entityCount; ++i) {
         const JSONValue& element = (*ids)[i];
         if (!element.IsUint64()) {
-            return fmt::format("element {} of \"{}\" is not an id (a whole number from 1)", i, kIndexToEntityIdKey);
+            return fmt::format("element {} of \"{}\" is not an id (a whole number from 1)", i,
+                               kIndexToEntityIdKey);
         }
         const uint64_t id = element.GetUint64();
         if (id == 0 || id == kLargestId) {
-            return fmt::format("element {} of \"{}\" is the id {}, which no entity can have", i, kIndexToEntityIdKey, id);
+            return fmt::format("element {} of \"{}\" is the id {}, which no entity can have", i,
+                               kIndexToEntityIdKey, id);
         }
         if (!seen.insert(id).second) {
             return fmt::format("element {} of \"{}\" repeats the id {}", i, kIndexToEntityIdKey, id);
@@ -63,7 +73,8 @@ std::string CheckContainerJSON(const JSONValue& value, bool containerUsesIds) {
     if (!value.IsObject()) return fmt::format("the container record is {}, not an object", KindName(value));
 
     if (const JSONValue* usesIds = FindMember(value, kUsesEntityIdsKey)) {
-        if (!usesIds->IsBool()) return fmt::format("\"{}\" is {}, not true or false", kUsesEntityIdsKey, KindName(*usesIds));
+        if (!usesIds->IsBool())
+            return fmt::format("\"{}\" is {}, not true or false", kUsesEntityIdsKey, KindName(*usesIds));
         if (usesIds->GetBool() != containerUsesIds) {
             return fmt::format("\"{}\" is {}, but this kind of entity {} ids", kUsesEntityIdsKey,
                                usesIds->GetBool() ? "true" : "false", containerUsesIds ? "has" : "has no");
@@ -72,7 +83,8 @@ std::string CheckContainerJSON(const JSONValue& value, bool containerUsesIds) {
 
     rapidjson::SizeType entityCount = 0;
     if (const JSONValue* entities = FindMember(value, kEntitiesKey)) {
-        if (!entities->IsArray()) return fmt::format("\"{}\" is {}, not an array", kEntitiesKey, KindName(*entities));
+        if (!entities->IsArray())
+            return fmt::format("\"{}\" is {}, not an array", kEntitiesKey, KindName(*entities));
         entityCount = entities->Size();
         if (entityCount > static_cast<rapidjson::SizeType>(std::numeric_limits<int>::max())) {
             return fmt::format("\"{}\" holds more entities than a container can", kEntitiesKey);
@@ -80,7 +92,8 @@ std::string CheckContainerJSON(const JSONValue& value, bool containerUsesIds) {
         for (rapidjson::SizeType i = 0; i < entityCount; ++i) {
             const JSONValue& record = (*entities)[i];
             if (!record.IsObject()) {
-                return fmt::format("element {} of \"{}\" is {}, not an object", i, kEntitiesKey, KindName(record));
+                return fmt::format("element {} of \"{}\" is {}, not an object", i, kEntitiesKey,
+                                   KindName(record));
             }
         }
     }

@@ -63,17 +63,18 @@ JSONValue EntityVectorV2::templatedJSONRepresentation(JSONAllocator& allocator, 
     AddMember(object, kEntitiesKey, std::move(entities), allocator);
     if (!_usesEntityIDs) return object;
 
-    GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(), "Process::EntityVectorV2::templatedJSONRepresentation");
+    GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(),
+                   "Process::EntityVectorV2::templatedJSONRepresentation");
     JSONValue ids(rapidjson::kArrayType);
     ids.Reserve(static_cast<rapidjson::SizeType>(count), allocator);
-    for (int i = 0; i < count; ++i) ids.PushBack(JSONValue(static_cast<uint64_t>(idOfEntityAtIndex(i))), allocator);
+    for (int i = 0; i < count; ++i)
+        ids.PushBack(JSONValue(static_cast<uint64_t>(idOfEntityAtIndex(i))), allocator);
     AddMember(object, kIndexToEntityIdKey, std::move(ids), allocator);
     AddUInt64Member(object, kNextEntityIdKey, _nextEntityId, allocator);
     return object;
 }
 
-template <class T>
-void EntityVectorV2::templatedSetupFromJSON(const JSONValue& value, TreeGameState& state) {
+template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& value, TreeGameState& state) {
     // Callers that want the reason call ReadContainerJSON; a record that reaches the hook unchecked
     // is still never read half-way.
     if (const std::string error = CheckContainerJSON(value, _usesEntityIDs); !error.empty()) {
@@ -111,7 +112,8 @@ void EntityVectorV2::templatedSetupFromJSON(const JSONValue& value, TreeGameStat
     }
     _usesEntityIDs = idsOff.saved;
     if (_usesEntityIDs) {
-        GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(), "Process::EntityVectorV2::templatedSetupFromJSON");
+        GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(),
+                       "Process::EntityVectorV2::templatedSetupFromJSON");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ template <class Enum, class ToName>
 JSONValue EnumListToJSON(const std::vector<Enum>& list, ToName toName, JSONAllocator& allocator) {
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (Enum value : list) array.PushBack(rapidjson::StringRef(toName(value)), allocator);
+    for (Enum value : list)
+        array.PushBack(rapidjson::StringRef(toName(value)), allocator);
     return array;
 }
 
@@ -41,7 +43,40 @@ void EnumListFromJSON(const JSONValue& array, std::vector<Enum>& list, FromName 
     list.resize(array.Size(), Enum{});
     for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
         const JSONValue& element = array[i];
-        if (element.IsString()) list[i] = fromName(std::string_view(element.GetString(), element.GetStringLength()));
+        if (element.IsString())
+            list[i] = fromName(std::string_view(element.GetString(), element.GetStringLength()));
+    }
+}
+
+// A map's entries in key order, so one map always gives the same text.
+template <class Map> std::vector<typename Map::const_pointer> SortedEntries(const Map& map) {
+    std::vector<typename Map::const_pointer> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
+    return entries;
+}
+
+// Adds `map` under `key` as [keyName(key), writeValue(value)] pairs in key order; nothing when empty.
+template <class Map, class KeyName, class WriteValue>
+void AddNamedPairs(JSONValue& object, const char* key, const Map& map, KeyName keyName, WriteValue writeValue,
+                   JSONAllocator& allocator) {
+    if (map.empty()) return;
+    JSONValue pairs(rapidjson::kArrayType);
+    pairs.Reserve(static_cast<rapidjson::SizeType>(map.size()), allocator);
+    for (const auto* entry : SortedEntries(map))
+        pairs.PushBack(MakeNamedPair(keyName(entry->first), writeValue(entry->second), allocator), allocator);
+    object.AddMember(rapidjson::StringRef(key), pairs, allocator);
+}
+
+// Calls visit(name, value) for each well-formed pair of the array under `key`, in order; elements
+// that are no [name, value] pair are passed over.
+template <class Visit> void ForEachNamedPair(const JSONValue& object, std::string_view key, Visit visit) {
+    const JSONValue* pairs = FindArray(object, key);
+    if (!pairs) return;
+    for (const JSONValue& element : pairs->GetArray()) {
+        if (const auto pair = ReadNamedPair(element)) visit(pair->name, *pair->value);
     }
 }
 

@@ -189,7 +189,7 @@ TEST(BranchBounds, HoldTheGrownPathPaddedAndEveryChildBox) {
     EXPECT_EQ(stem.boundsMin, vec2(-50.0f, -250.0f));
     EXPECT_EQ(stem.boundsMax, vec2(325.0f, 50.0f));
     EXPECT_EQ(branches[1].boundsMin, vec2(-25.0f, -175.0f));
-    EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds), "");
+    EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
 }
 
 } // namespace

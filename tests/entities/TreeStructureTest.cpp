@@ -57,7 +57,7 @@ TEST(TreeSetup, GivesOneShortStemAndAMainRootWithFiveSpreadingChildren) {
     const float smoothness = world.species(EntityType::Birch).branch.smoothness;
     EXPECT_EQ(stem.targetPath.getKeyFrames()[0].outDir, vec2(0.0f, -10.0f) * smoothness);
 
-    EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds), "");
+    EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
     // A lone young tree stands in full light.
     for (const BranchSegmentData& segment : stem.perSegmentData) {
         EXPECT_EQ(segment.sunshine, vec2(1.0f, 1.0f));
@@ -75,7 +75,7 @@ TEST(TreeSetup, EverySpeciesSpawnsIntoItsOwnContainerWithItsOwnValues) {
         EXPECT_EQ(&tree.parameters(world.game()), &world.species(species));
         EXPECT_EQ(world.game().entityTypeRecord(species).info, &world.species(species).info);
         EXPECT_EQ(world.container(species).size(), 1);
-        EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds), "");
+        EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
     }
     EXPECT_EQ(CountTrees(world.game().world), 12);
     int visited = 0;

@@ -3,8 +3,12 @@
 // plant trees and let their shape grow without the rest of the tree update.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "entities/Groundwater.h"
+#include "entities/Stone.h"
 #include "entities/Tree.h"
 #include "entities/TreeInvariants.h"
+#include "entities/WaterBody.h"
 #include "parameters/GameParameters.h"
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
@@ -53,12 +57,23 @@ class TreeTestWorld {
             state->entityTypeRecord(ToEntityType(type)).processPendingDeletions();
     }
 
-    // Lets every branch and root of the tree grow `amount` along its planned path, then plans ahead
-    // and applies the queued children: the shape-building part of a growth cycle.
+    // Lets every branch and root of the tree grow `amount` along its planned path, side branches
+    // up to a share of what their parent has left above them and roots up to half the stem, then
+    // plans ahead and applies the queued children: roughly the shape-building part of growth.
     void growShape(Tree& tree, float amount) {
+        const float ratio = species(tree.treeEntityType).branch.maxParentLengthRatio;
+        const float stemLength = tree.stem().length + amount;
         for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
-            for (Branch& branch : branches->entities())
-                branch.length = std::min(branch.length + amount, branch.targetPath.getLength());
+            for (Branch& branch : branches->entities()) {
+                float target = branch.targetPath.getLength();
+                if (branch.isRoot && branch.parentIndices.size() <= 1) {
+                    target = std::min(target, 0.5f * stemLength);
+                } else if (!branch.parentIndices.empty()) {
+                    const Branch& parent = (*branches)[branch.parentIndices.back()];
+                    target = std::min(target, ratio * (parent.length - branch.parentOffset));
+                }
+                branch.length = std::max(branch.length, std::min(branch.length + amount, target));
+            }
         }
         buildPaths(tree);
     }
@@ -99,6 +114,36 @@ class TreeTestWorld {
         branches[parent].childIndices.push_back(index);
         Refresh(branches);
         return branches[index];
+    }
+
+    // A flat ground line at height y from x0 to x1, key frames 200 apart.
+    void flatGround(float y, float x0 = -2000.0f, float x1 = 2000.0f) {
+        Ground& ground = state->world.ground();
+        ground.path._keyFrames.clear();
+        for (float x = x0; x <= x1; x += 200.0f)
+            ground.path._keyFrames.push_back(KeyFrame{vec2(x, y)});
+        ground.path.rebuild();
+        ground.burntAmounts.assign(ground.path.getKeyFrames().size(), 0.0f);
+    }
+    WaterBody& addWater(float westX, float eastX, float surfaceY) {
+        WaterBody& body = container(EntityType::WaterBody).addEntity<WaterBody>();
+        body.positionWest = vec2(westX, surfaceY);
+        body.positionEast = vec2(eastX, surfaceY);
+        body.surfaceY = surfaceY;
+        return body;
+    }
+    Stone& addStone(vec2 centre, float radius, bool underground) {
+        Stone& stone = container(EntityType::Stone).addEntity<Stone>();
+        stone.position = centre;
+        stone.radius = radius;
+        stone.isUnderground = underground;
+        return stone;
+    }
+    Groundwater& addGroundwater(vec2 centre, float radius) {
+        Groundwater& pocket = container(EntityType::Groundwater).addEntity<Groundwater>();
+        pocket.position = centre;
+        pocket.radius = radius;
+        return pocket;
     }
 
     static void Refresh(EntityVector<Branch>& branches) {

@@ -52,7 +52,9 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Ground), 1);
+    for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
+                              EntityType::Stone, EntityType::Groundwater})
+        EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 
 class RegisteredWorldTest : public ::testing::Test {
@@ -141,14 +143,6 @@ TEST_F(RegisteredWorldTest, ASecondWorldGetsTheSameTableAndTheSameRegistrationDe
 // Binding a class (what a row that names its class does), on a world whose slots are still free
 // ---------------------------------------------------------------------------------------------------
 
-TypeRegistration TestRow(EntityType type) {
-    TypeRegistration row;
-    row.type = type;
-    row.record = RecordKind::Class;
-    row.storage = Storage::SizeOnly;
-    return row;
-}
-
 class BindingTest : public ::testing::Test {
   protected:
     std::unique_ptr<TreeGameState> state = std::make_unique<TreeGameState>();
@@ -159,7 +153,7 @@ class BindingTest : public ::testing::Test {
 };
 
 TEST_F(BindingTest, ABoundRowGetsItsContainerItsRecordAndItsFirstEntity) {
-    BindUnsavedClass<PlainEntity>(context, TestRow(EntityType::Ground).withOneAtStart());
+    BindUnsavedClass<PlainEntity>(context, UnsavedClassRow(EntityType::Ground).withOneAtStart());
 
     const EntityTypeRecord& record = world.entityTypeRecords()[ToInt(EntityType::Ground)];
     EXPECT_EQ(record.type, EntityType::Ground);
@@ -170,14 +164,14 @@ TEST_F(BindingTest, ABoundRowGetsItsContainerItsRecordAndItsFirstEntity) {
 }
 
 TEST_F(BindingTest, ARowWithoutIdsBindsItsContainerWithoutIds) {
-    BindUnsavedClass<PlainEntity>(context, TestRow(EntityType::FallingLeaf).withoutIds());
+    BindUnsavedClass<PlainEntity>(context, UnsavedClassRow(EntityType::FallingLeaf).withoutIds());
     EXPECT_FALSE(world.entities[ToInt(EntityType::FallingLeaf)].usesEntityIds());
     EXPECT_EQ(world.entities[ToInt(EntityType::FallingLeaf)].entityByteSize(), sizeof(PlainEntity));
 }
 
 TEST_F(BindingTest, AParticleRowBindsItsContainerButKeepsTheDoNothingRecord) {
     world.entityTypeRecords()[ToInt(EntityType::Raindrop)] = MakeDefaultEntityTypeRecord();
-    TypeRegistration row = TestRow(EntityType::Raindrop).withoutIds();
+    TypeRegistration row = UnsavedClassRow(EntityType::Raindrop).withoutIds();
     row.record = RecordKind::Default;
     BindUnsavedClass<PlainEntity>(context, row);
     world.entities[ToInt(EntityType::Raindrop)].addEntity<PlainEntity>();

@@ -6,6 +6,7 @@
 #include "TreeGameState.h"
 #include "registry/MakeEntityTypeRecord.h"
 #include "registry/RegisterEntityTypes.h"
+#include "registry/TypeRegistration.h"
 
 #include "../core/TestEntities.h"
 
@@ -59,6 +60,15 @@ EntityTypeRecord& BindForTest(GameWorld& world, EntityType type, EntityInfo* inf
     world.entities[ToInt(type)].template setupForTypeWithoutJSON<T>();
     world.entityTypeRecords()[ToInt(type)] = MakeEntityTypeRecord<T>(world, type, info, SpawnFunction{});
     return world.entityTypeRecords()[ToInt(type)];
+}
+
+// A row that binds a class by size alone, as the tests' classes have no save form.
+inline TypeRegistration UnsavedClassRow(EntityType type) {
+    TypeRegistration row;
+    row.type = type;
+    row.record = RecordKind::Class;
+    row.storage = Storage::SizeOnly;
+    return row;
 }
 
 // A game state as start-up leaves it: the registration installed, no world set up yet. Extra binding

@@ -22,19 +22,12 @@ class SpecialOperationsTest : public ::testing::Test {
         PruneLog::calls.clear();
     }
 
-    TypeRegistration row(EntityType type) {
-        TypeRegistration r;
-        r.type = type;
-        r.record = RecordKind::Class;
-        r.storage = Storage::SizeOnly;
-        return r;
-    }
     EntityTypeRecord& record(EntityType type) { return world.entityTypeRecords()[ToInt(type)]; }
     EntityVectorV2& container(EntityType type) { return world.entities[ToInt(type)]; }
 };
 
 TEST_F(SpecialOperationsTest, TreePassRemovesMarkedTreesThenPrunesEveryOtherTreeInOrder) {
-    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, row(EntityType::Oak));
+    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, UnsavedClassRow(EntityType::Oak));
     for (int v : {1, 2, 3})
         container(EntityType::Oak).addEntity<TestTree>(v);
 
@@ -52,8 +45,8 @@ TEST_F(SpecialOperationsTest, TreePassRemovesMarkedTreesThenPrunesEveryOtherTree
 }
 
 TEST_F(SpecialOperationsTest, TreeSpawnAddsTheHeldSpeciesWhereverItIsCalledFrom) {
-    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, row(EntityType::Oak));
-    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, row(EntityType::Birch));
+    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, UnsavedClassRow(EntityType::Oak));
+    BindTreeSpecies<TestTree, BindUnsavedClass<TestTree>>(context, UnsavedClassRow(EntityType::Birch));
 
     EXPECT_TRUE(record(EntityType::Oak).spawn(*state, true, vec2(5.0f, 6.0f), 12.5f));
     EXPECT_TRUE(record(EntityType::Oak).spawn(*state, false, vec2(7.0f, 8.0f), 0.25f));
@@ -69,7 +62,7 @@ TEST_F(SpecialOperationsTest, TreeSpawnAddsTheHeldSpeciesWhereverItIsCalledFrom)
 }
 
 TEST_F(SpecialOperationsTest, FirePassDeletesFirstThenLetsTheQueuedFiresInInQueueOrder) {
-    BindFire<PlainEntity, BindUnsavedClass<PlainEntity>>(context, row(EntityType::Fire));
+    BindFire<PlainEntity, BindUnsavedClass<PlainEntity>>(context, UnsavedClassRow(EntityType::Fire));
     EntityVectorV2& fires = container(EntityType::Fire);
     for (int v : {1, 2})
         fires.addEntity<PlainEntity>(v);

@@ -3,6 +3,8 @@
 #include "../TempFolder.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,25 +13,9 @@
 namespace Process {
 namespace {
 
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-rapidjson::Document ThroughText(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return Parsed(text);
-}
-
-std::vector<std::string> Keys(const JSONValue& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.GetObject()) keys.emplace_back(member.name.GetString());
-    return keys;
-}
+using testing::Keys;
+using testing::Parsed;
+using testing::ThroughText;
 
 // A description with every saved field away from its default and values that are no short decimals.
 EntityInfo FullInfo() {
@@ -81,8 +67,9 @@ TEST(EntityInfoJsonTest, ADescriptionComesBackExactlyThroughFileText) {
 TEST(EntityInfoJsonTest, EmptyListsAreLeftOutAndAbsentKeysKeepWhatIsThere) {
     rapidjson::Document document;
     const JSONValue requirement = HabitatRequirementToJSON(HabitatRequirement{}, document.GetAllocator());
-    EXPECT_EQ(Keys(requirement), (std::vector<std::string>{"minWaterDepth", "maxWaterDepth", "underTree", "notUnderTree",
-                                                           "burntGround", "onTree", "minAltitude", "nearRock"}));
+    EXPECT_EQ(Keys(requirement),
+              (std::vector<std::string>{"minWaterDepth", "maxWaterDepth", "underTree", "notUnderTree",
+                                        "burntGround", "onTree", "minAltitude", "nearRock"}));
     EntityInfo bare;
     EXPECT_FALSE(EntityInfoToJSON(bare, document.GetAllocator()).HasMember("attributes"));
 
@@ -105,8 +92,9 @@ TEST(EntityInfoJsonTest, ListsTakeTheArrayLengthAndNewRatiosStartAtOneInOne) {
     EXPECT_EQ(requirement.species[0].countRatio, glm::ivec2(2, 2)); // kept: its element names no counts
     EXPECT_EQ(requirement.species[1].countRatio, glm::ivec2(3, 4));
     EXPECT_EQ(requirement.species[2].countRatio, glm::ivec2(1, 1));
-    EXPECT_EQ(requirement.soilTypes, (std::vector<SoilNutrientLevel>{SoilNutrientLevel::NutrientRich,
-                                                                     SoilNutrientLevel{}, SoilNutrientLevel{}}));
+    EXPECT_EQ(requirement.soilTypes,
+              (std::vector<SoilNutrientLevel>{SoilNutrientLevel::NutrientRich, SoilNutrientLevel{},
+                                              SoilNutrientLevel{}}));
 
     HabitatRequirementFromJSON(Parsed(R"({"species": []})"), requirement);
     EXPECT_TRUE(requirement.species.empty());
@@ -119,7 +107,7 @@ TEST(EntityInfoJsonTest, ValuesOfTheWrongKindKeepTheField) {
                                   "gotoEntityIndex": 99999999999})"),
                        info);
     EntityInfo expected = FullInfo();
-    expected.fixedCost = false;  // a present boolean is true only for JSON true
+    expected.fixedCost = false; // a present boolean is true only for JSON true
     expected.canBeMoved = false;
     EXPECT_EQ(info, expected);
 

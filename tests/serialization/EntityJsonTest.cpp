@@ -4,6 +4,8 @@
 #include "Entity.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,21 +14,10 @@
 namespace Process {
 namespace {
 
+using testing::FileText;
+using testing::Parsed;
+
 using testing::UnusedState;
-
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-std::string Text(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return text;
-}
 
 TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) {
     Entity written;
@@ -38,8 +29,9 @@ TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) 
     written.boundsMax = {5e-6f, 7.25f};
     written.warningCircleId = 77; // not saved
     rapidjson::Document document;
-    const std::string text = Text(written.JSONRepresentation(document.GetAllocator(), UnusedState()));
-    EXPECT_EQ(text.rfind(R"({"position":[0.33333334,-1e-07],"groundOffset":0.1,"directionX":-1.0,)", 0), 0u) << text;
+    const std::string text = FileText(written.JSONRepresentation(document.GetAllocator(), UnusedState()));
+    EXPECT_EQ(text.rfind(R"({"position":[0.33333334,-1e-07],"groundOffset":0.1,"directionX":-1.0,)", 0), 0u)
+        << text;
 
     Entity read;
     read.setupFromJSON(Parsed(text), UnusedState());
@@ -60,13 +52,15 @@ TEST(EntityBaseRecordTest, TheSixSharedMembersComeBackExactlyAndAbsentOnesStay) 
 TEST(NeighborListJsonTest, LinksRoundTripAndAnEmptyListIsAnEmptyObject) {
     rapidjson::Document document;
     NeighborList list;
-    EXPECT_EQ(Text(NeighborListToJSON(list, document.GetAllocator())), "{}");
+    EXPECT_EQ(FileText(NeighborListToJSON(list, document.GetAllocator())), "{}");
 
     list.add(EntityType::Birch, 17, 0);
     list.add(EntityType::Mycelium, std::numeric_limits<uint64_t>::max(), 9223372036854775808u);
-    const std::string text = Text(NeighborListToJSON(list, document.GetAllocator()));
-    EXPECT_EQ(text, R"({"entries":[{"entityType":"Birch","entityId":17,"branchId":0},)"
-                    R"({"entityType":"Mycelium","entityId":18446744073709551615,"branchId":9223372036854775808}]})");
+    const std::string text = FileText(NeighborListToJSON(list, document.GetAllocator()));
+    EXPECT_EQ(
+        text,
+        R"({"entries":[{"entityType":"Birch","entityId":17,"branchId":0},)"
+        R"({"entityType":"Mycelium","entityId":18446744073709551615,"branchId":9223372036854775808}]})");
     NeighborList read;
     NeighborListFromJSON(Parsed(text), read);
     EXPECT_EQ(read.entries, list.entries);
@@ -74,14 +68,16 @@ TEST(NeighborListJsonTest, LinksRoundTripAndAnEmptyListIsAnEmptyObject) {
 
 TEST(NeighborListJsonTest, ReadingTakesTheArrayLengthAndKeepsWhatIsNotSaid) {
     NeighborList list;
-    for (uint64_t id = 1; id <= 5; ++id) list.add(EntityType::Oak, id, 0);
+    for (uint64_t id = 1; id <= 5; ++id)
+        list.add(EntityType::Oak, id, 0);
 
     NeighborListFromJSON(Parsed("{}"), list);
     EXPECT_EQ(list.size(), 5u);
     NeighborListFromJSON(Parsed(R"({"entries": "none"})"), list);
     EXPECT_EQ(list.size(), 5u);
 
-    NeighborListFromJSON(Parsed(R"({"entries": [{"entityType": "Pine", "entityId": 3}, {"entityType": "Pineapple"}]})"), list);
+    NeighborListFromJSON(
+        Parsed(R"({"entries": [{"entityType": "Pine", "entityId": 3}, {"entityType": "Pineapple"}]})"), list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.entries[0], (EntityNeighbor{EntityType::Pine, 3, 0}));
     EXPECT_EQ(list.entries[1], (EntityNeighbor{EntityType{0}, 2, 0})); // unknown name: type 0, id kept

@@ -2,6 +2,8 @@
 
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,19 +11,8 @@
 namespace Process {
 namespace {
 
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
-std::string Text(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    return text;
-}
+using testing::FileText;
+using testing::Parsed;
 
 TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn) {
     // A deer that earned 4 points once by pooping, at world time 12.5.
@@ -35,11 +26,12 @@ TEST(EntityStatsJsonTest, SectionsComeOutInKindOrderWhateverOrderTheyWereMadeIn)
     deer.bpLastYear = 4;
     rapidjson::Document document;
 
-    EXPECT_EQ(Text(EntityStatsToJSON(deer, document.GetAllocator())),
-              R"({"entries":[["BPProfit",{"value":4}],["BPGained",{"value":4,"entries":[["Poop",{"value":4}]]}],)"
-              R"(["BPSpent",{"value":0}],["NumberOf",{"value":0,"entries":[["Poop",{"value":1}]]}]],)"
-              R"("bpLastYearEntries":[{"value":4,"t":12.5}],"bpLastYear":4})");
-    EXPECT_EQ(Text(EntityStatsToJSON(EntityStats{}, document.GetAllocator())), R"({"bpLastYear":0})");
+    EXPECT_EQ(
+        FileText(EntityStatsToJSON(deer, document.GetAllocator())),
+        R"({"entries":[["BPProfit",{"value":4}],["BPGained",{"value":4,"entries":[["Poop",{"value":4}]]}],)"
+        R"(["BPSpent",{"value":0}],["NumberOf",{"value":0,"entries":[["Poop",{"value":1}]]}]],)"
+        R"("bpLastYearEntries":[{"value":4,"t":12.5}],"bpLastYear":4})");
+    EXPECT_EQ(FileText(EntityStatsToJSON(EntityStats{}, document.GetAllocator())), R"({"bpLastYear":0})");
 }
 
 TEST(EntityStatsJsonTest, AHistoryWithTargetsComesBackExactly) {
@@ -54,14 +46,15 @@ TEST(EntityStatsJsonTest, AHistoryWithTargetsComesBackExactly) {
     rapidjson::Document document;
 
     EntityStats read;
-    EntityStatsFromJSON(Parsed(Text(EntityStatsToJSON(stats, document.GetAllocator()))), read);
+    EntityStatsFromJSON(Parsed(FileText(EntityStatsToJSON(stats, document.GetAllocator()))), read);
 
     EXPECT_EQ(read, stats);
 }
 
 TEST(EntityStatsJsonTest, ReadingMergesIntoWhatIsThereAndResizesTheGains) {
     EntityStats stats;
-    stats.entries[BPHistoryType::BPGained].entries[Activity::Poop] = {5, {{EntityType::Deer, 2}, {EntityType::Click, 3}}};
+    stats.entries[BPHistoryType::BPGained].entries[Activity::Poop] = {
+        5, {{EntityType::Deer, 2}, {EntityType::Click, 3}}};
     stats.bpLastYearEntries = {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}, {4, 4.0f}, {5, 5.0f}};
     stats.bpLastYear = 15;
 
@@ -74,8 +67,8 @@ TEST(EntityStatsJsonTest, ReadingMergesIntoWhatIsThereAndResizesTheGains) {
     const ActivityEntry& poop = stats.entries[BPHistoryType::BPGained].entries[Activity::Poop];
     EXPECT_EQ(stats.entries[BPHistoryType::BPGained].value, 9);
     EXPECT_EQ(poop.value, 6);
-    EXPECT_EQ(poop.entries.at(EntityType::Deer), 6);  // the later of two pairs wins
-    EXPECT_EQ(poop.entries.at(EntityType::Click), 3); // not named: kept
+    EXPECT_EQ(poop.entries.at(EntityType::Deer), 6);        // the later of two pairs wins
+    EXPECT_EQ(poop.entries.at(EntityType::Click), 3);       // not named: kept
     EXPECT_EQ(stats.entries[BPHistoryType::None].value, 3); // unknown names both land in None, in order
     EXPECT_EQ(stats.bpLastYearEntries, (std::vector<BPGainEntry>{{10, 1.0f}, {2, 20.0f}, {3, 3.0f}}));
     EXPECT_EQ(stats.bpLastYear, 15); // absent: kept, not recomputed

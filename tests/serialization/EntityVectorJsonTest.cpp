@@ -5,6 +5,8 @@
 #include "SavedTestEntities.h"
 #include "serialization/SaveDocument.h"
 
+#include "JsonTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -14,44 +16,31 @@
 namespace Process {
 namespace {
 
+using testing::Parsed;
+using testing::ThroughText;
+
 using testing::BaseOnly;
 using testing::CountingEntity;
 using testing::MakeMushroom;
 using testing::Mushroomlike;
 using testing::UnusedState;
 
-// A record made the way a save makes it: written, turned into file text and parsed back.
-rapidjson::Document ThroughText(const JSONValue& value) {
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(WriteCompactJson(value, text, error)) << error;
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-
-rapidjson::Document Parsed(const std::string& json) {
-    rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    EXPECT_FALSE(document.HasParseError()) << json;
-    return document;
-}
-
 std::vector<uint64_t> IdsInIndexOrder(const EntityVectorV2& container) {
     std::vector<uint64_t> ids;
-    for (int i = 0; i < container.size(); ++i) ids.push_back(container.idOfEntityAtIndex(i));
+    for (int i = 0; i < container.size(); ++i)
+        ids.push_back(container.idOfEntityAtIndex(i));
     return ids;
 }
 
 std::vector<uint64_t> IdArray(const JSONValue& record) {
     std::vector<uint64_t> ids;
-    for (const JSONValue& id : record[kIndexToEntityIdKey].GetArray()) ids.push_back(id.GetUint64());
+    for (const JSONValue& id : record[kIndexToEntityIdKey].GetArray())
+        ids.push_back(id.GetUint64());
     return ids;
 }
 
 class ContainerJsonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CountingEntity::counts = {}; }
 
     rapidjson::Document document{rapidjson::kObjectType};
@@ -61,15 +50,18 @@ protected:
 TEST_F(ContainerJsonTest, IdsAreWrittenInIndexOrderAfterADeletionMovedTheLastEntity) {
     EntityVectorV2 container;
     container.setupForType<Mushroomlike>();
-    for (int n = 1; n <= 3; ++n) container.addEntity<Mushroomlike>(MakeMushroom(n));
+    for (int n = 1; n <= 3; ++n)
+        container.addEntity<Mushroomlike>(MakeMushroom(n));
     container.deleteEntityWithId<Mushroomlike>(1);
 
     const JSONValue record = container.JSONRepresentation(allocator, UnusedState());
 
     ASSERT_TRUE(record.IsObject());
     std::vector<std::string> keys;
-    for (const auto& member : record.GetObject()) keys.emplace_back(member.name.GetString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"_usesEntityIDs", "_entities", "_indexToEntityId", "_nextEntityId"}));
+    for (const auto& member : record.GetObject())
+        keys.emplace_back(member.name.GetString());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"_usesEntityIDs", "_entities", "_indexToEntityId", "_nextEntityId"}));
     EXPECT_TRUE(record[kUsesEntityIdsKey].IsTrue());
     EXPECT_EQ(IdArray(record), (std::vector<uint64_t>{3, 2}));
     // The entity records follow the same order as the ids.
@@ -94,7 +86,8 @@ TEST_F(ContainerJsonTest, AContainerWithoutIdsWritesOnlyItsFlagAndEntities) {
 TEST_F(ContainerJsonTest, EntitiesComeBackExactlyWithTheirIdsAndTheCounterNeverFalls) {
     EntityVectorV2 saved;
     saved.setupForType<Mushroomlike>();
-    for (int n = 0; n < 6; ++n) saved.addEntity<Mushroomlike>(MakeMushroom(n));
+    for (int n = 0; n < 6; ++n)
+        saved.addEntity<Mushroomlike>(MakeMushroom(n));
     saved.deleteEntityWithId<Mushroomlike>(2);
     saved.deleteEntityWithId<Mushroomlike>(6); // the largest id goes: the next id must not come back
     const rapidjson::Document file = ThroughText(saved.JSONRepresentation(allocator, UnusedState()));
@@ -105,7 +98,8 @@ TEST_F(ContainerJsonTest, EntitiesComeBackExactlyWithTheirIdsAndTheCounterNeverF
 
     ASSERT_EQ(loaded.size(), saved.size());
     EXPECT_EQ(IdsInIndexOrder(loaded), IdsInIndexOrder(saved));
-    for (int i = 0; i < saved.size(); ++i) EXPECT_EQ(loaded.at<Mushroomlike>(i), saved.at<Mushroomlike>(i)) << i;
+    for (int i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(loaded.at<Mushroomlike>(i), saved.at<Mushroomlike>(i)) << i;
     EXPECT_EQ(loaded.nextEntityId(), 7u);
     EXPECT_EQ(VerifyEntityVectorInvariants(loaded), "");
     EXPECT_EQ(loaded.addEntity<Mushroomlike>().age, 0);
@@ -118,15 +112,16 @@ TEST_F(ContainerJsonTest, TheNextIdIsTheLargestOfSavedLargestReadPlusOneAndCurre
         int alreadyHandedOut;
         uint64_t expected;
     } cases[] = {
-        {"", 0, 10},                       // 5 and 9 read into a fresh container
+        {"", 0, 10},                         // 5 and 9 read into a fresh container
         {R"(, "_nextEntityId": 12)", 0, 12}, // the saved counter is above the ids
         {R"(, "_nextEntityId": 3)", 0, 10},  // a counter below the ids never wins
-        {"", 14, 15},                      // a container that already handed out 14 ids keeps going
+        {"", 14, 15},                        // a container that already handed out 14 ids keeps going
     };
     for (const Case& c : cases) {
         EntityVectorV2 container;
         container.setupForType<BaseOnly>();
-        for (int i = 0; i < c.alreadyHandedOut; ++i) container.addEntity<BaseOnly>();
+        for (int i = 0; i < c.alreadyHandedOut; ++i)
+            container.addEntity<BaseOnly>();
         const rapidjson::Document file =
             Parsed(std::string(R"({"_entities": [{}, {}], "_indexToEntityId": [5, 9])") + c.extra + "}");
 
@@ -141,10 +136,12 @@ TEST_F(ContainerJsonTest, TheNextIdIsTheLargestOfSavedLargestReadPlusOneAndCurre
 TEST_F(ContainerJsonTest, ReadingReplacesEveryPreviousEntityAndMissingKeysKeepDefaults) {
     EntityVectorV2 container;
     container.setupForType<CountingEntity>();
-    for (int i = 0; i < 4; ++i) container.addEntity<CountingEntity>(i);
+    for (int i = 0; i < 4; ++i)
+        container.addEntity<CountingEntity>(i);
 
     // No "_usesEntityIDs": the container keeps its own setting. The record holds only a position.
-    const rapidjson::Document file = Parsed(R"({"_entities": [{"position": [4, 5]}], "_indexToEntityId": [2]})");
+    const rapidjson::Document file =
+        Parsed(R"({"_entities": [{"position": [4, 5]}], "_indexToEntityId": [2]})");
     EXPECT_EQ(ReadContainerJSON(container, file, UnusedState()), "");
 
     EXPECT_EQ(CountingEntity::counts.alive(), 1);
@@ -164,7 +161,8 @@ TEST_F(ContainerJsonTest, ReadingReplacesEveryPreviousEntityAndMissingKeysKeepDe
 TEST_F(ContainerJsonTest, SavingAppliesMarkedDeletionsAndQueuedInsertionsFirst) {
     EntityVectorV2 container;
     container.setupForType<Mushroomlike>();
-    for (int n = 1; n <= 3; ++n) container.addEntity<Mushroomlike>(MakeMushroom(n));
+    for (int n = 1; n <= 3; ++n)
+        container.addEntity<Mushroomlike>(MakeMushroom(n));
     container.markEntityForDeletion(0);
     container.queueInsertion([&container] { container.addEntity<Mushroomlike>(MakeMushroom(9)); });
 
@@ -199,9 +197,11 @@ TEST_F(ContainerJsonTest, ADamagedRecordIsRejectedWithItsReasonAndChangesNothing
         {R"({"_entities": [{}], "_indexToEntityId": [1.5]})", true, "not an id"},
         {R"({"_entities": [{}], "_indexToEntityId": [0]})", true, "no entity can have"},
         {R"({"_entities": [{}], "_indexToEntityId": [18446744073709551615]})", true, "no entity can have"},
-        {R"({"_entities": [{}, {}, {}], "_indexToEntityId": [4, 8, 4]})", true, "element 2 of \"_indexToEntityId\" repeats the id 4"},
+        {R"({"_entities": [{}, {}, {}], "_indexToEntityId": [4, 8, 4]})", true,
+         "element 2 of \"_indexToEntityId\" repeats the id 4"},
         {R"({"_entities": [{}], "_indexToEntityId": [3], "_nextEntityId": "4"})", true, "_nextEntityId"},
-        {R"({"_entities": [{}], "_indexToEntityId": [3], "_nextEntityId": 18446744073709551615})", true, "_nextEntityId"},
+        {R"({"_entities": [{}], "_indexToEntityId": [3], "_nextEntityId": 18446744073709551615})", true,
+         "_nextEntityId"},
     };
     for (const Case& c : cases) {
         EntityVectorV2 container;

@@ -29,7 +29,8 @@ struct Mushroomlike : Entity {
         AddStringMember(object, "label", label, allocator);
         if (!spots.empty()) {
             JSONValue array(rapidjson::kArrayType);
-            for (float spot : spots) PushFloat(array, spot, allocator, "spots");
+            for (float spot : spots)
+                PushFloat(array, spot, allocator, "spots");
             AddMember(object, "spots", std::move(array), allocator);
         }
         AddIntMember(object, "hostType", static_cast<int32_t>(hostType), allocator);
@@ -54,18 +55,20 @@ struct Mushroomlike : Entity {
     }
 
     bool operator==(const Mushroomlike& other) const {
-        return position == other.position && groundOffset == other.groundOffset && directionX == other.directionX &&
-               speed == other.speed && boundsMin == other.boundsMin && boundsMax == other.boundsMax &&
-               age == other.age && capWidth == other.capWidth && poisonous == other.poisonous &&
-               label == other.label && spots == other.spots && hostType == other.hostType && hostId == other.hostId;
+        return position == other.position && groundOffset == other.groundOffset &&
+               directionX == other.directionX && speed == other.speed && boundsMin == other.boundsMin &&
+               boundsMax == other.boundsMax && age == other.age && capWidth == other.capWidth &&
+               poisonous == other.poisonous && label == other.label && spots == other.spots &&
+               hostType == other.hostType && hostId == other.hostId;
     }
 };
 
 // A kind that saves nothing beyond the base record (like a hovering text).
 struct BaseOnly : Entity {
     bool operator==(const BaseOnly& other) const {
-        return position == other.position && groundOffset == other.groundOffset && directionX == other.directionX &&
-               speed == other.speed && boundsMin == other.boundsMin && boundsMax == other.boundsMax;
+        return position == other.position && groundOffset == other.groundOffset &&
+               directionX == other.directionX && speed == other.speed && boundsMin == other.boundsMin &&
+               boundsMax == other.boundsMax;
     }
 };
 

@@ -94,6 +94,12 @@ GAME = {
     "game.water.leafsPerUnit": 0.1,
     "game.water.countPerPatch": 4,
     "game.water.fillSpeed": 0.1,
+    "game.stone.radiusRange": (80, 100),
+    "game.stone.scaleRange": (0.5, 1.0),
+    "game.stone.color": gradient((0.45, 0.44, 0.42), (0.58, 0.56, 0.52), (0.66, 0.61, 0.54)),
+    "game.groundwater.radiusRange": (80, 100),
+    "game.groundwater.scaleRange": (0.5, 1.0),
+    "game.groundwater.color": gradient((0.18, 0.36, 0.55, 0.65), (0.26, 0.46, 0.66, 0.75)),
 }
 
 SOIL = {

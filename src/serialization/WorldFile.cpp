@@ -1,0 +1,68 @@
+#include "serialization/WorldFile.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "serialization/JsonValues.h"
+#include "serialization/SaveDocument.h"
+#include "serialization/WorldJson.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Process {
+
+namespace {
+
+// The world held by a save document, or the reason there is none.
+const JSONValue* WorldRecordOf(const rapidjson::Document& document, std::string& error) {
+    if (!document.IsObject()) {
+        error = "the file holds no JSON object";
+        return nullptr;
+    }
+    const JSONValue* world = FindMember(document, "world");
+    if (!world || !world->IsObject()) {
+        error = "the file holds no world";
+        return nullptr;
+    }
+    return world;
+}
+
+void SetUpFreshWorld(TreeGameState& state) {
+    state.world = GameWorld();
+    state.world.setup(state);
+}
+
+} // namespace
+
+rapidjson::Document MakeWorldDocument(TreeGameState& state) {
+    rapidjson::Document document(rapidjson::kObjectType);
+    JSONValue world = GameWorldToJSON(state.world, document.GetAllocator(), state);
+    AddMember(document, "world", std::move(world), document.GetAllocator());
+    return document;
+}
+
+std::string SaveWorldToFile(const std::string& path, TreeGameState& state) {
+    const rapidjson::Document document = MakeWorldDocument(state);
+    return SaveDocumentToFile(path, document);
+}
+
+std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) return "there is no saved world at " + path;
+    rapidjson::Document document;
+    if (std::string error = LoadDocumentFromFile(path, document); !error.empty()) return error;
+    std::string error;
+    const JSONValue* record = WorldRecordOf(document, error);
+    if (!record) return error;
+
+    // Every world is set up by the same registration, so the world in place tells whether the record
+    // fits before it is given up.
+    const bool worldIsSetUp = !state.world.entityTypeRecords().empty();
+    if (worldIsSetUp) {
+        if (error = CheckGameWorldJSON(state.world, *record); !error.empty()) return error;
+    }
+    SetUpFreshWorld(state);
+    return GameWorldFromJSON(state.world, *record, state);
+}
+
+} // namespace Process
