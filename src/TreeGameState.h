@@ -37,6 +37,16 @@ struct PlacementTarget {
     bool onBranch = false;
 };
 
+// The in-game interface's state. Only what the camera input and the world view read is here yet;
+// the interface adds the rest of its members.
+struct UIState {
+    int32_t openPanel = 0; // 0 none, 1 plants, 2 animals, 3 tools, 5 the in-game menu
+    int32_t selectedPlantIndex = -1;
+    int32_t selectedAnimalIndex = -1;
+    int32_t toolListIndex = -1;
+    bool searchHasFocus = false; // a list's search field is being edited: no keyboard camera control
+};
+
 struct TreeGameState {
     // Pause, menu and touch state
     bool inputDisabled = false;
@@ -68,6 +78,23 @@ struct TreeGameState {
     EntityType selectedType = EntityType::None;
     uint64_t selectedId = 0;
     std::set<std::pair<EntityType, uint64_t>> highlightedEntities;
+    // The camera input's own pointer state (view/CameraInput.h), and what it shares with the click
+    // handlers: whether the current click is an auto-repeat and moved, the entity the move tool
+    // carries, and a click handler's wish for no click sound.
+    vec2 pointerDelta{0.0f, 0.0f};
+    bool pointerBelowGround = false;
+    vec2 lastActionPoint{0.0f, 0.0f};
+    float lastActionTime = 0.0f;
+    bool actionIsRepeat = false;
+    bool actionMoved = true;
+    EntityType movingEntityType = EntityType::None;
+    uint64_t movingEntityId = 0;
+    bool clickSilent = false;
+    // Hover flags the interface writes while it is drawn; the next frame's camera input reads them.
+    bool infoPopupWindowHovered = false;
+    bool speedButtonHovered = false;
+    bool expandWindowHovered = false;
+    bool exitAfterSavePending = false;
 
     // Registration and world
     // Installed once at start-up; GameWorld::setup runs it on every world it prepares.
@@ -86,6 +113,7 @@ struct TreeGameState {
     bool fallStarted = false;
     int32_t completedLevelIndex = -1;
     EntityType habitatEdgeType = EntityType::None;
+    UIState ui;
     bool placementSucceeded = false;
     bool placementRefused = false;
 

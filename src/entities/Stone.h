@@ -28,6 +28,7 @@ public:
     vec2 outlinePointToward(const vec2& target) const;
 
     void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

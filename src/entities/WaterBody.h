@@ -39,6 +39,10 @@ public:
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
+    // The body as a rectangle from its west shore down past its depth, in the water colour; opaque
+    // for the pass behind everything that stands in the water.
+    void draw(TreeGameState& state, ImDrawList* drawList, bool opaque) const;
+
     bool operator==(const WaterBody& other) const;
 };
 

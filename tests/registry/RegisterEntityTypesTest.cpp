@@ -55,6 +55,7 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
                               EntityType::Stone, EntityType::Groundwater})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
+    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
 }
 
 class RegisteredWorldTest : public ::testing::Test {

@@ -1,0 +1,388 @@
+#include "view/CameraInput.h"
+
+#include "Entity.h"
+#include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "view/Camera.h"
+#include "view/Keys.h"
+#include "view/ScreenMapping.h"
+#include "widgets/ImGuiCompat.h"
+
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// ---------------------------------------------------------------------------------------------------
+// What the player holds
+// ---------------------------------------------------------------------------------------------------
+
+EntityType SelectedToolType(TreeGameState& state) {
+    const int32_t index = state.world.selectedToolIndex;
+    const auto& tools = state.parameters.toolParameters();
+    if (index < 0 || index >= static_cast<int32_t>(tools.size())) return T::None;
+    return tools[static_cast<size_t>(index)]->type;
+}
+
+EntityType SelectedSpeciesType(TreeGameState& state) {
+    const int32_t index = state.world.selectedSpeciesIndex;
+    const auto& species = state.parameters.plantParameters();
+    if (index < 0 || index >= static_cast<int32_t>(species.size())) return T::None;
+    return species[static_cast<size_t>(index)]->type;
+}
+
+bool IsSelected(TreeGameState& state, EntityType type) {
+    return SelectedSpeciesType(state) == type || SelectedToolType(state) == type;
+}
+
+bool InsideUnlockedWorld(const TreeGameState& state, float x) {
+    const float chunk = state.parameters.game.chunkWidth;
+    return -static_cast<float>(state.world.unlockedChunksWest) * chunk <= x &&
+           x <= static_cast<float>(state.world.unlockedChunksEast) * chunk;
+}
+
+const Ground* WorldGround(const TreeGameState& state) {
+    const EntityVectorV2& grounds = state.world.entities[ToInt(T::Ground)];
+    if (grounds.size() == 0) return nullptr;
+    return &state.world.ground();
+}
+
+uint64_t IdOf(const EntityTypeRecord& record, Entity& entity) {
+    return record.idOfEntity ? record.idOfEntity(entity) : 0;
+}
+
+bool Contains(const Entity& e, vec2 p) {
+    return e.boundsMin.x <= p.x && p.x <= e.boundsMax.x && e.boundsMin.y <= p.y && p.y <= e.boundsMax.y;
+}
+
+// The entities of one type from the last to the first; stops when `visit` answers true.
+template <class Visit> bool VisitLastToFirst(const EntityTypeRecord& record, Visit&& visit) {
+    if (!record.begin || !record.end) return false;
+    const EntityIterator first = record.begin();
+    const EntityIterator end = record.end();
+    for (int64_t i = end.index - 1; i >= first.index; --i) {
+        if (visit(*first.entityAt(i))) return true;
+    }
+    return false;
+}
+
+bool IsErasedByHitTest(EntityType type) {
+    if (type == T::Lichen || type == T::BracketFungi) return true;
+    return isSmallPlantType(type) && type != T::Dandelion && type != T::FlyAgaric && type != T::Chanterelle &&
+           type != T::Sundew;
+}
+
+bool MarksAnimalOrPlantClick(EntityType type) {
+    return type != T::Ground && !isTreeType(type) && type != T::Stone && type != T::InfoCircle &&
+           type != T::InfoPopup && type != T::FallenTrunk;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The steps of one pass
+// ---------------------------------------------------------------------------------------------------
+
+void HandleKeyboard(TreeGameState& state) {
+    GameWorld& world = state.world;
+    const float d = KeyboardPanDistance(state, ShiftHeld());
+    if (KeyHeld(Key::A) || KeyHeld(Key::Left)) world.cameraCenter.x -= d;
+    if (KeyHeld(Key::D) || KeyHeld(Key::Right)) world.cameraCenter.x += d;
+    if (KeyHeld(Key::W) || KeyHeld(Key::Up)) world.cameraCenter.y -= d;
+    // Super+S is the system's own shortcut, not a pan.
+    if ((KeyHeld(Key::S) && !SuperHeld()) || KeyHeld(Key::Down)) world.cameraCenter.y += d;
+
+    ImGuiIO& io = ImGui::GetIO();
+    if (KeyHeld(Key::Q)) io.MouseWheel = -0.2f;
+    if (KeyHeld(Key::E)) io.MouseWheel = 0.2f;
+
+    static constexpr float kSpeeds[4] = {1.0f, 3.0f, 9.0f, 18.0f};
+    for (int digit = 1; digit <= 4; ++digit) {
+        if (KeyHeld(DigitKey(digit))) {
+            state.speed = kSpeeds[digit - 1];
+            state.running = true;
+            break;
+        }
+    }
+
+    if (KeyPressed(Key::Escape)) {
+        // One thing per press, the most recent kind of choice first.
+        if (state.waterBodyCreationPending) {
+            state.waterBodyCreationPending = false;
+        } else if (state.waterBodyPendingDeletion != 0) {
+            state.waterBodyPendingDeletion = 0;
+        } else if (world.selectedSpeciesIndex != -1) {
+            world.selectedSpeciesIndex = -1;
+        } else if (world.selectedToolIndex != -1) {
+            world.selectedToolIndex = -1;
+        } else if (state.ui.openPanel != 5 && !state.exitAfterSavePending) {
+            state.menuJustOpened = true;
+            state.ui.openPanel = 5;
+        }
+    }
+}
+
+void UpdatePointerBelowGround(TreeGameState& state, vec2 worldPoint, bool hovered) {
+    state.pointerBelowGround = false;
+    const Ground* ground = WorldGround(state);
+    if (!ground || ground->path.getKeyFrames().size() < 2) return;
+    ground->path.updateSegmentsIfNeeded();
+    vec2 closest = worldPoint;
+    vec2 normal(Path::kNoNormal, 0.0f);
+    float distance = 0.0f;
+    ground->path.findClosestPointNearX(worldPoint, closest, normal, distance, false);
+    const bool placing = state.ui.openPanel == 0 && state.world.selectedSpeciesIndex != -1;
+    state.pointerBelowGround = (hovered || placing) && closest.y < worldPoint.y;
+}
+
+float AutoRepeatInterval(const TreeGameState& state) {
+    if (state.settings.hasEvolution(Evolution::AutoClickerLevel2)) return 0.125f;
+    if (state.settings.hasEvolution(Evolution::AutoClicker)) return 0.25f;
+    return -1.0f;
+}
+
+void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSound& sound) {
+    GameWorld& world = state.world;
+    const float interval = AutoRepeatInterval(state);
+    const bool repeat = !clicked && interval > 0.0f && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
+                        world.t - state.lastActionTime > interval;
+    if (clicked || repeat) {
+        bool act = true;
+        if (repeat) {
+            state.actionMoved = worldPoint != state.lastActionPoint;
+            state.actionIsRepeat = true;
+            state.lastActionPoint = worldPoint;
+            act = InsideUnlockedWorld(state, worldPoint.x);
+        } else {
+            state.actionIsRepeat = false;
+            state.lastActionPoint = worldPoint;
+        }
+        if (act && HitTestWorld(worldPoint, state, false, sound)) state.lastActionTime = world.t;
+    }
+    if (state.pointerMode == ToInt32(PressMode::Act) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        state.pointerMode = ToInt32(PressMode::None);
+        state.lastActionTime = 0.0f;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Highlight and hit test
+// ---------------------------------------------------------------------------------------------------
+
+void ResetHighlight(TreeGameState& state) {
+    state.hoveredType = T::None;
+    state.hoveredId = 0;
+    state.highlightedEntities.clear();
+    state.placementTarget.found = false;
+    state.placementTarget.branchIndex = -1;
+    state.placementTarget.onBranch = false;
+}
+
+const std::array<EntityType, 88>& HitTestPriority() {
+    static const std::array<EntityType, 88> priority = {
+        T::InfoCircle,    T::InfoPopup,  T::Fire,       T::PooBall,        T::Earthworm,       T::FlyingSeed,
+        T::Hedgehog,      T::Frog,       T::Snake,      T::Snail,          T::Salamander,      T::WoodGrouse,
+        T::Marten,        T::Wolverine,  T::Wolf,       T::WildBoar,       T::Badger,          T::Beaver,
+        T::Fox,           T::Lynx,       T::Hare,       T::Ground,         T::Swan,            T::Catfish,
+        T::Pike,          T::Perch,      T::Stickleback, T::Moose,         T::Eagle,           T::Deer,
+        T::Reindeer,      T::Bear,       T::Owl,        T::Seagull,        T::Squirrel,        T::Woodpecker,
+        T::SwiftBird,     T::ChaffinchNest, T::Chaffinch, T::Dragonfly,    T::Butterfly,       T::Bumblebee,
+        T::Housefly,      T::Mosquito,   T::BeeHive,    T::Bee,            T::Vole,            T::Seed,
+        T::Dandelion,     T::Sundew,     T::SpiderWeb,  T::WaterLouse,     T::GreenAlgae,      T::PondWeed,
+        T::WaterLily,     T::Lichen,     T::BracketFungi, T::FlyAgaric,    T::Chanterelle,     T::MountainBirch,
+        T::Beech,         T::Juniper,    T::Rowan,      T::Willow,         T::Oak,             T::Aspen,
+        T::Alder,         T::Pine,       T::Spruce,     T::Maple,          T::Birch,           T::FallenTrunk,
+        T::Reed,          T::Poppy,      T::Daisy,      T::Lily,           T::Bellflower,      T::TallGrass,
+        T::Fern,          T::Cranesbill, T::CowParsley, T::BlueberryBush,  T::LingonberryBush, T::AntHill,
+        T::Moss,          T::Stone,      T::BeaverLodge, T::WaterBody,
+    };
+    return priority;
+}
+
+bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
+    GameWorld& world = state.world;
+    const EntityType tool = SelectedToolType(state);
+    const bool eraser = tool == T::Eraser;
+    const bool fireTool = tool == T::Fire;
+    const bool groundTool = tool == T::RaiseGround || tool == T::LowerGround;
+    const bool moveTool = IsSelected(state, T::MoveEntity);
+
+    if (!moveTool) {
+        state.movingEntityType = T::None;
+        state.movingEntityId = 0;
+    }
+    const int32_t moveCost = static_cast<int32_t>(state.parameters.tools.moveEntity.cost);
+
+    // The second click of the move tool puts the carried entity down at the pointer.
+    if (moveTool && state.movingEntityId != 0 && state.movingEntityType != T::None && !state.actionIsRepeat) {
+        const EntityTypeRecord& record = state.entityTypeRecord(state.movingEntityType);
+        Entity* carried = record.findEntity ? record.findEntity(state.movingEntityId) : nullptr;
+        if (carried && testOnly) return true;
+        ResetHighlight(state);
+        state.movingEntityType = T::None;
+        state.movingEntityId = 0;
+        if (carried && !testOnly && carried->canBeHunted(state) && world.balancePoints >= moveCost) {
+            carried->setPosition(state, state.pointerWorldPosition);
+            if (moveCost > 0) world.hasClickedOnAnimalOrPlant = true;
+            world.balancePoints -= moveCost;
+        }
+        return true;
+    }
+
+    for (EntityType type : HitTestPriority()) {
+        if (groundTool && type != T::Ground) continue;
+        const EntityTypeRecord& record = state.entityTypeRecord(type);
+
+        if (moveTool) {
+            if (!record.info || !record.info->canBeMoved || state.actionIsRepeat) continue;
+            const bool picked = VisitLastToFirst(record, [&](Entity& e) {
+                if (!Contains(e, p) || !e.canBeHunted(state)) return false;
+                state.hoveredType = type;
+                state.hoveredId = IdOf(record, e);
+                if (!testOnly && world.balancePoints >= moveCost) {
+                    state.movingEntityType = type;
+                    state.movingEntityId = state.hoveredId;
+                    world.hasClickedOnAnimalOrPlant = true;
+                }
+                return true;
+            });
+            if (picked) return true;
+            continue;
+        }
+
+        if (fireTool && !isTreeType(type) && type != T::Stone && type != T::Fire) {
+            // Fires are lit by the fire kind itself once it exists; until then the tool lights
+            // nothing on other kinds, and they are not offered the click either.
+            continue;
+        }
+
+        if (eraser && IsErasedByHitTest(type)) {
+            const bool erased = VisitLastToFirst(record, [&](Entity& e) {
+                if (!Contains(e, p)) return false;
+                state.hoveredType = type;
+                state.hoveredId = IdOf(record, e);
+                if (!testOnly) {
+                    record.removeEntity(&e, true);
+                    sound = ClickSound::Normal;
+                }
+                return true;
+            });
+            if (erased) return true;
+            continue;
+        }
+
+        const bool taken = VisitLastToFirst(record, [&](Entity& e) {
+            state.placementRefused = false;
+            state.clickSilent = false;
+            if (!e.onClick(state, p, testOnly)) return false;
+            if (state.hoveredType == T::None) {
+                state.hoveredType = type;
+                if (state.hoveredId == 0) state.hoveredId = IdOf(record, e);
+            }
+            if (!testOnly) {
+                sound = state.placementRefused ? ClickSound::Low : ClickSound::Normal;
+                if (state.clickSilent) sound = ClickSound::None;
+                if (MarksAnimalOrPlantClick(type) && !eraser) world.hasClickedOnAnimalOrPlant = true;
+            }
+            return true;
+        });
+        if (taken) return true;
+    }
+    return false;
+}
+
+void ChoosePressMode(vec2 p, TreeGameState& state) {
+    state.pointerMode = ToInt32(PressMode::None);
+    state.pressPosition = p;
+    ClickSound sound = ClickSound::None;
+    if (HitTestWorld(p, state, true, sound)) {
+        // An info marker may stand outside the unlocked world and is still clickable there.
+        if (InsideUnlockedWorld(state, p.x) || state.hoveredType == T::InfoPopup) {
+            state.pointerMode = ToInt32(PressMode::Act);
+            return;
+        }
+        ResetHighlight(state);
+    }
+    state.cameraCenterAtPress = state.world.cameraCenter;
+    state.pressPosition = state.pointerScreenPosition;
+    state.pointerMode = ToInt32(PressMode::Pan);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One pass
+// ---------------------------------------------------------------------------------------------------
+
+ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
+    GameWorld& world = state.world;
+    ImGuiIO& io = ImGui::GetIO();
+    const vec2 pointer(io.MousePos.x, io.MousePos.y);
+    RefreshCameraScale(state);
+
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !state.ui.searchHasFocus) HandleKeyboard(state);
+
+    const bool hovered = ImGui::IsWindowHovered();
+    const bool pointerInWorld = hovered || state.infoPopupWindowHovered;
+    const vec2 worldPoint = ScreenToWorld(state, pointer);
+
+    if ((pointerInWorld || state.expandWindowHovered) && (io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f)) {
+        ZoomCameraAround(state, worldPoint, io.MouseWheel);
+        state.settings.hasZoomedCamera = true;
+    }
+    if (world.cameraCenter != vec2(0.0f, 0.0f)) state.settings.hasMovedCamera = true;
+
+    const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
+    const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    if (pointerInWorld && clicked) {
+        state.pointerDelta = vec2(0.0f);
+        state.dragVelocity = vec2(0.0f);
+    } else {
+        state.pointerDelta = pointer - state.pointerScreenPosition;
+    }
+    state.pointerWorldPosition = worldPoint;
+    state.pointerScreenPosition = pointer;
+
+    UpdatePointerBelowGround(state, worldPoint, hovered);
+
+    if (pointerInWorld && ImGui::IsMouseClicked(ImGuiMouseButton_Right, false)) {
+        world.selectedSpeciesIndex = -1;
+        world.selectedToolIndex = -1;
+    }
+
+    if (hovered && (clicked || !down)) {
+        ResetHighlight(state);
+        ChoosePressMode(worldPoint, state);
+    } else {
+        if (down && !clicked) ResetHighlight(state);
+        if (!down && !released) {
+            ResetHighlight(state);
+            state.pointerMode = ToInt32(PressMode::None);
+        }
+    }
+
+    if (clicked && pointerInWorld && !state.speedButtonHovered) state.ui.openPanel = 0;
+
+    state.actionMoved = true;
+    state.actionIsRepeat = false;
+    ClickSound sound = ClickSound::None;
+    if (state.pointerMode == ToInt32(PressMode::Act)) HandleActPress(state, worldPoint, clicked, sound);
+
+    if (state.pointerMode == ToInt32(PressMode::Pan)) {
+        if (clicked) state.cameraCenterAtPress = world.cameraCenter;
+        const float threshold = io.MouseDragThreshold;
+        if (down && io.MouseDragMaxDistanceSqr[0] > threshold * threshold) {
+            ResetHighlight(state);
+            DragCamera(state, pointer);
+        }
+    }
+
+    if (!down) GlideCamera(state, frameTime);
+
+    if (const Ground* ground = WorldGround(state)) ClampCamera(state, ground->path);
+    return sound;
+}
+
+} // namespace Process

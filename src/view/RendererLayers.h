@@ -1,0 +1,60 @@
+#pragma once
+// The layers the world renderer draws itself, shared by its source files (TreeGameRenderer.cpp holds
+// the frame and the pass order; SkyRenderer.cpp the sky, backgrounds and weather; GroundRenderer.cpp
+// the ground, soil and grass). Everything draws in screen pixels into the given draw list.
+#include "MathTypes.h"
+#include "parameters/KeyFrame.h"
+#include "widgets/ImGuiCompat.h"
+
+#include <vector>
+
+namespace Process {
+
+struct TreeGameState;
+class Ground;
+
+// A float colour packed with red in the lowest byte: each channel clamped to [0, 1], times 255, plus
+// 0.5, truncated.
+inline ImU32 PackColor(vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+inline ImVec2 ToImVec2(vec2 v) { return ImVec2(v.x, v.y); }
+
+// ----- Sky, backgrounds and weather
+void DrawSky(TreeGameState& state, ImDrawList* drawList);
+// The world setting's background: two rows of tree tops or two mountain ridges, or nothing.
+void DrawBackground(TreeGameState& state, ImDrawList* drawList);
+void DrawBackgroundTrees(TreeGameState& state);
+void DrawBackgroundMountains(TreeGameState& state);
+// One raindrop: a short streak along its velocity, faded in over its first 0.3 of age and out over
+// its last 0.1.
+void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
+                  float lifetime, vec4 color);
+// One snowflake: a small white disc, faded in over 0.2 and out over the last 0.3 of its life.
+void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime);
+// While a storm blows: the whole view darkened and tinted, drawn under the glow blend.
+void DrawStormLight(TreeGameState& state, ImDrawList* drawList);
+
+// ----- Ground, soil and grass
+// The first and last key index whose segment lies under the view's left and right edges (rounded
+// toward minus infinity; not clamped to the profile).
+struct VisibleKeyRange {
+    int left = 0;
+    int right = 0;
+};
+VisibleKeyRange VisibleKeys(const TreeGameState& state, const std::vector<KeyFrame>& keys);
+
+void DrawGroundFill(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+void DrawSoilBands(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+void DrawSteepFaces(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec4 edgeColor, float edgeWidth,
+                    TreeGameState& state);
+void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+
+// The stretch [lo, hi] of the segment [x0, x1] that the first water body meeting it covers; lo > hi
+// when none does. The whole segment (lo == x0, hi == x1) is water and grows no grass.
+struct WaterSpan {
+    float lo = 0.0f;
+    float hi = 0.0f;
+};
+WaterSpan WaterSpanOfSegment(const TreeGameState& state, float x0, float x1);
+
+} // namespace Process

@@ -1,0 +1,172 @@
+// The back of the world view: the sky, the parallax backgrounds behind the ground, rain, snow, and
+// the storm's light over everything.
+#include "TreeGameState.h"
+#include "parameters/Geometry.h"
+#include "parameters/Noise.h"
+#include "view/RendererLayers.h"
+#include "view/ScreenMapping.h"
+#include "view/SeasonColors.h"
+#include "widgets/DrawListAdditions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+// One background layer, drawn at its own scale (a fraction of the camera's) so it moves slower than
+// the world: the farther, the smaller and slower.
+struct BackgroundLayer {
+    float scaleFactor;
+    float stepWorld; // world units between points, at the layer's scale
+    int extraPoints; // points beyond the view width's worth
+    vec4 color;
+};
+
+// Points across the view for one layer; `heightAt(wx, layerScale)` gives the screen y of the world x.
+template <class HeightAt>
+void DrawBackgroundLayer(TreeGameState& state, ImDrawList* drawList, const BackgroundLayer& layer,
+                         HeightAt&& heightAt) {
+    GameWorld& world = state.world;
+    const float s = world.cameraScale;
+    const float sLayer = s * layer.scaleFactor;
+    world.cameraScale = sLayer;
+    const float e = layer.stepWorld * sLayer;
+    const vec2 view = state.viewSize;
+    const float left = ScreenToWorld(state, vec2(0.0f, view.y * 0.5f)).x;
+    const float phase = std::fmod(left * sLayer, e);
+    const int count = static_cast<int>(view.x / e + static_cast<float>(layer.extraPoints));
+    std::vector<ImVec2> points;
+    points.reserve(static_cast<size_t>(std::max(count, 0)) + 3);
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i) * e - e - phase;
+        const float wx = ScreenToWorld(state, vec2(x, view.y * 0.5f)).x;
+        points.emplace_back(x, heightAt(wx, s, sLayer));
+    }
+    world.cameraScale = s;
+    if (points.empty()) return;
+    const float bottom = view.y + 3000.0f * state.uiScale;
+    points.emplace_back(view.x - 10.0f, bottom);
+    points.emplace_back(10.0f, bottom);
+    points.push_back(points.front());
+    AddTriangleFanFilled(drawList, points.data(), static_cast<int>(points.size()), PackColor(layer.color));
+}
+
+// Fixes the world's two background noise offsets the first time a background is drawn.
+void ChooseBackgroundOffsets(GameWorld& world) {
+    if (world.mountainsBaseNoiseOffset1 != -1.0f) return;
+    world.mountainsBaseNoiseOffset1 = world.random.uniform(0.0f, 50.0f);
+    world.mountainsBaseNoiseOffset2 += world.random.uniform(10.0f, 50.0f);
+}
+
+// Runs `draw` with the camera raised by the world setting's background offset.
+template <class Draw> void WithBackgroundCamera(TreeGameState& state, Draw&& draw) {
+    GameWorld& world = state.world;
+    ChooseBackgroundOffsets(world);
+    const vec2 center = world.cameraCenter;
+    world.cameraCenter.y += world.settings.bgOffset;
+    draw();
+    world.cameraCenter = center;
+}
+
+} // namespace
+
+void DrawSky(TreeGameState& state, ImDrawList* drawList) {
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    drawList->AddRectFilled(pos, pos + size, PackColor(state.parameters.game.colors.sky));
+}
+
+void DrawBackground(TreeGameState& state, ImDrawList*) {
+    switch (state.world.settings.bgType) {
+    case BackgroundType::Mountains:
+        DrawBackgroundMountains(state);
+        break;
+    case BackgroundType::Trees:
+        DrawBackgroundTrees(state);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawBackgroundTrees(TreeGameState& state) {
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    WithBackgroundCamera(state, [&] {
+        const GameWorld& world = state.world;
+        const float halfHeight = state.viewSize.y * 0.5f;
+        const double cy = world.cameraCenter.y;
+        // Neighbouring points alternate between a top and a gap every 150 units; the noise roughens
+        // the row so no two tops are alike.
+        auto row = [&](double offset, double frequency, float amplitude, float lift) {
+            return [=](float wx, float s, float sLayer) {
+                const float n = SimplexNoise1D(static_cast<float>(offset + static_cast<double>(wx) * frequency));
+                const long m = std::lround(wx / 150.0f);
+                const double alternate = static_cast<double>(n) * 0.5 + ((m % 2 != 0) ? -0.5 : 0.5);
+                return static_cast<float>(halfHeight - cy * 0.9 * s + amplitude * alternate * sLayer +
+                                          lift * sLayer);
+            };
+        };
+        DrawBackgroundLayer(state, drawList, {0.72f, 150.0f, 5, FarTreesColor(state)},
+                            row(world.mountainsBaseNoiseOffset1, 0.025, 250.0f, -500.0f));
+        DrawBackgroundLayer(state, drawList, {0.8f, 150.0f, 5, NearTreesColor(state)},
+                            row(world.mountainsBaseNoiseOffset2, 0.015, 300.0f, -400.0f));
+    });
+}
+
+void DrawBackgroundMountains(TreeGameState& state) {
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    WithBackgroundCamera(state, [&] {
+        const GameWorld& world = state.world;
+        const float halfHeight = state.viewSize.y * 0.5f;
+        const double cy = world.cameraCenter.y;
+        // Four octaves of one noise, the coarse one dominant: a ridge line.
+        auto ridge = [&](double k, float l, float height, float lift) {
+            return [=](float wx, float s, float sLayer) {
+                const float o = static_cast<float>(static_cast<double>(wx) * k);
+                const float a = SimplexNoise1D(l + o);
+                const float b = SimplexNoise1D(2.0f * o + 9.83f);
+                const float c = SimplexNoise1D(4.0f * o + 1.65f * l);
+                const float d = SimplexNoise1D(8.0f * o + 32.3f * l);
+                return static_cast<float>(halfHeight - cy * 0.9 * s +
+                                          height * ((c + b) * 0.25f + a * 0.5f + d * 0.125f) * sLayer +
+                                          lift * sLayer);
+            };
+        };
+        const GameColors& colors = state.parameters.game.colors;
+        DrawBackgroundLayer(state, drawList, {0.22f, 50.0f, 3, colors.farMountains},
+                            ridge(0.000375, world.mountainsBaseNoiseOffset1, 400.0f, -500.0f));
+        DrawBackgroundLayer(state, drawList, {0.33f, 50.0f, 3, colors.nearMountains},
+                            ridge(0.000225, world.mountainsBaseNoiseOffset2, 700.0f, -200.0f));
+    });
+}
+
+void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
+                  float lifetime, vec4 color) {
+    const float k = RemapClamped(age, 0.0f, 0.3f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.1f, lifetime, 0.0f, 1.0f);
+    if (k <= 0.0f) return;
+    const float scale = state.world.cameraScale;
+    const vec2 p = WorldToScreen(state, position);
+    color.a *= k;
+    drawList->AddLine(ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale), PackColor(color), 3.0f * scale);
+}
+
+void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime) {
+    const float k = RemapClamped(age, 0.0f, 0.2f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.3f, lifetime, 0.0f, 1.0f);
+    if (k <= 0.0f) return;
+    const float radius = std::max(2.0f * state.world.cameraScale, 0.5f);
+    drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, position)), radius, PackColor(vec4(1.0f, 1.0f, 1.0f, k)));
+}
+
+void DrawStormLight(TreeGameState& state, ImDrawList* drawList) {
+    const StormParameters& storm = state.parameters.game.storm;
+    const float a = state.stormAmount;
+    const float k = a * storm.glowiness;
+    const vec4 c = storm.color;
+    const vec4 color(c.r * k, c.g * k, c.b * k, c.a * a * (1.0f - k));
+    drawList->AddRectFilled(ImVec2(0.0f, 0.0f), ToImVec2(state.viewSize), PackColor(color));
+}
+
+} // namespace Process

@@ -1,0 +1,221 @@
+#include "view/TreeGameRenderer.h"
+
+#include "Entity.h"
+#include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "entities/Stone.h"
+#include "entities/WaterBody.h"
+#include "view/Keys.h"
+#include "view/RendererLayers.h"
+#include "view/ScreenMapping.h"
+#include "view/SeasonColors.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+EntityVectorV2& Container(TreeGameState& state, EntityType type) { return state.world.entities[ToInt(type)]; }
+
+// Every entity of the type through its own drawing, in index order. Kinds whose class is not built
+// yet have an empty container and draw nothing.
+void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    if (record.hasNoContainer || !record.begin || !record.end) return;
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) it->render(state, drawList);
+}
+
+void RenderAll(TreeGameState& state, ImDrawList* drawList, std::initializer_list<EntityType> types) {
+    for (EntityType type : types) RenderAll(state, drawList, type);
+}
+
+bool HasEntities(TreeGameState& state, EntityType type) { return state.entityTypeRecord(type).entityCount() > 0; }
+
+// The entities of `highlightedEntities` of one type, in the set's order.
+void RenderHighlighted(TreeGameState& state, ImDrawList* drawList, EntityType type) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    if (!record.findEntity) return;
+    for (const auto& [highlightedType, id] : state.highlightedEntities) {
+        if (highlightedType != type) continue;
+        if (Entity* entity = record.findEntity(id)) entity->render(state, drawList);
+    }
+}
+
+void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, bool opaque) {
+    EntityVectorV2& bodies = Container(state, T::WaterBody);
+    for (int i = 0; i < bodies.size(); ++i) bodies.at<WaterBody>(i).draw(state, drawList, opaque);
+}
+
+void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {
+    EntityVectorV2& previews = Container(state, T::WaterBodyPreview);
+    if (previews.size() == 0) return;
+    const auto& tools = state.parameters.toolParameters();
+    const int32_t tool = state.world.selectedToolIndex;
+    const bool waterTool = tool >= 0 && tool < static_cast<int32_t>(tools.size()) &&
+                           tools[static_cast<size_t>(tool)]->type == T::WaterBody;
+    if (waterTool && (state.hoveredType == T::Ground || state.waterBodyCreationPending))
+        previews.last<WaterBody>().draw(state, drawList, true);
+}
+
+void RenderStones(TreeGameState& state, ImDrawList* drawList, bool underground) {
+    EntityVectorV2& stones = Container(state, T::Stone);
+    for (int i = 0; i < stones.size(); ++i) {
+        Stone& stone = stones.at<Stone>(i);
+        if (stone.isUnderground == underground) stone.render(state, drawList);
+    }
+}
+
+// The soil and what lives in it show while the player looks under the surface, and for a moment
+// after a dropping or a change to the ground.
+bool SoilLayerShown(const TreeGameState& state, bool undergroundView) {
+    if (state.inputDisabled) return false;
+    if (undergroundView) return true;
+    const float t = state.world.t;
+    return !(t - state.lastPoopTime >= 4.0f && t - state.lastPlacementTime >= 2.0f);
+}
+
+const Ground* WorldGround(TreeGameState& state) {
+    if (Container(state, T::Ground).size() == 0) return nullptr;
+    return &state.world.ground();
+}
+
+// Runs the queued floating messages; one that answers true is finished and taken out at once, the
+// last one moving into its place and running in the same frame.
+void RunOverlayCallbacks(TreeGameState& state) {
+    auto& callbacks = state.overlayCallbacks;
+    for (int i = 0; i < static_cast<int>(callbacks._entities.size());) {
+        if (callbacks[i](state)) {
+            callbacks.deleteEntityAtIndex(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void DrawEntityBounds(TreeGameState& state, ImDrawList* drawList) {
+    for (const EntityTypeRecord& record : state.entityTypeRecords()) {
+        if (record.hasNoContainer || !record.begin || !record.end) continue;
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+            const Entity& e = *it;
+            if (e.boundsMax.x == e.boundsMin.x && e.boundsMax.y == e.boundsMin.y) continue;
+            drawList->AddRect(ToImVec2(WorldToScreen(state, e.boundsMin)), ToImVec2(WorldToScreen(state, e.boundsMax)),
+                              0xFF0000FF, 0.0f, 0, 1.0f);
+        }
+    }
+}
+
+} // namespace
+
+void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+}
+
+void TreeGameRenderer::render(TreeGameState& state) {
+    if (!error.empty()) return;
+    UpdateSeasonColors(state);
+
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImDrawListFlags normalFill = dl->Flags;
+    const ImDrawListFlags plainFill = normalFill & ~ImDrawListFlags_AntiAliasedFill;
+    auto plain = [&] { dl->Flags = plainFill; };
+    auto normal = [&] { dl->Flags = normalFill; };
+    // Additive light: fire, lightning and the storm's glow.
+    auto glow = [&](bool plainLayer, auto&& draw) {
+        dl->AddCallback(SetOverlayBlendMode, this);
+        if (plainLayer) plain();
+        draw();
+        dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+        normal();
+    };
+
+    // ----- Behind the ground: sky, background, weather, the back of the water
+    DrawSky(state, dl);
+    DrawBackground(state, dl);
+    DrawWaterBodies(state, dl, true);
+    RenderAll(state, dl, T::BeaverLodge);
+    DrawWaterPreview(state, dl);
+
+    const bool undergroundView = !state.inputDisabled && state.pointerBelowGround;
+
+    // ----- Plants and animals that stand in front of the water and behind the ground's face
+    RenderStones(state, dl, false);
+    RenderAll(state, dl, T::TreeHole);
+    RenderAll(state, dl, T::Lichen);
+    RenderAll(state, dl, {T::BarkBeetle, T::Reed, T::WaterLily, T::SpiderWeb});
+    plain();
+    RenderAll(state, dl, {T::SwiftBird, T::Woodpecker});
+    normal();
+    RenderAll(state, dl, T::Spider);
+    plain();
+    RenderAll(state, dl, T::Seagull);
+    normal();
+    RenderAll(state, dl, {T::Daisy, T::Bee});
+    RenderAll(state, dl, T::Bumblebee);
+    RenderAll(state, dl, T::Bellflower);
+    plain();
+    RenderAll(state, dl, {T::Hare, T::Marten});
+    RenderAll(state, dl, T::Owl);
+    RenderAll(state, dl, {T::Reindeer, T::Deer, T::Moose, T::WoodGrouse, T::Fox, T::Beaver});
+    RenderAll(state, dl, {T::WildBoar, T::Lynx, T::Wolf, T::Wolverine});
+    RenderAll(state, dl, T::Swan);
+    normal();
+    DrawWaterBodies(state, dl, false);
+
+    // ----- The ground, what lies in it, and what grows and walks on it
+    const Ground* ground = WorldGround(state);
+    if (ground) DrawGroundFill(state, dl, *ground);
+    if (undergroundView) {
+        RenderAll(state, dl, T::Mycelium);
+    } else if (!state.highlightedEntities.empty()) {
+        RenderHighlighted(state, dl, T::Mycelium);
+    }
+    if (SoilLayerShown(state, undergroundView)) {
+        RenderStones(state, dl, true);
+        RenderAll(state, dl, T::Groundwater);
+        if (ground) DrawSoilBands(state, dl, *ground);
+    } else if (!state.highlightedEntities.empty()) {
+        RenderHighlighted(state, dl, T::Groundwater);
+    }
+    if (ground) {
+        DrawSteepFaces(state, dl, *ground);
+        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state), state.parameters.game.groundEdgeWidth,
+                       state);
+        DrawGrassBlades(state, dl, *ground);
+    }
+    RenderAll(state, dl, {T::Chanterelle, T::WaterLouse});
+    plain();
+    RenderAll(state, dl, {T::Stickleback, T::Perch, T::Pike, T::Catfish});
+    RenderAll(state, dl, T::Eagle);
+    normal();
+    RenderAll(state, dl, {T::CowParsley, T::Cranesbill, T::Fern});
+    plain();
+    RenderAll(state, dl, T::FlyAgaric);
+    normal();
+    RenderAll(state, dl, {T::Heather, T::Sundew});
+    RenderAll(state, dl, {T::Dragonfly, T::GreenAlgae, T::PondWeed, T::Poppy});
+    RenderAll(state, dl, {T::Earthworm, T::PooBall, T::Egg});
+    plain();
+    RenderAll(state, dl, T::Snail);
+    normal();
+
+    // ----- Fire and light
+    if (HasEntities(state, T::Fire)) glow(true, [&] { RenderAll(state, dl, T::Fire); });
+    if (HasEntities(state, T::Lightning)) glow(false, [&] { RenderAll(state, dl, T::Lightning); });
+    if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
+
+    // ----- Over the world
+    RunOverlayCallbacks(state);
+    RenderAll(state, dl, T::HoveringText);
+    RenderAll(state, dl, T::InfoCircle);
+
+    if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
+    if (_showBounds) DrawEntityBounds(state, dl);
+}
+
+} // namespace Process

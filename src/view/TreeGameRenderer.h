@@ -1,0 +1,34 @@
+#pragma once
+// The world view: draws one frame of the world into the current GUI window's draw list, back to
+// front in a fixed order of layers (sky, background, weather, water, plants, animals, ground, soil,
+// grass, fire and light, then the marks over the world). The interface windows are built afterwards
+// and lie on top.
+#include "widgets/ImGuiCompat.h"
+
+#include <string>
+#include <vector>
+
+namespace Process {
+
+struct TreeGameState;
+
+class TreeGameRenderer {
+  public:
+    // Set when the renderer could not be prepared; a renderer with an error draws nothing.
+    std::string error;
+
+    void render(TreeGameState& state);
+
+    // Toggled by Alt+B: outlines every entity's bounds over the world.
+    bool showEntityBounds() const { return _showBounds; }
+
+  private:
+    bool _showBounds = false;
+    std::vector<int> _bearOrder; // reused scratch of the bear layer
+};
+
+// A draw-list callback: from here on the GUI back end blends additively (colour added as source +
+// destination × (1 − source alpha)), for glow. The library's reset-render-state callback ends it.
+void SetOverlayBlendMode(const ImDrawList* drawList, const ImDrawCmd* command);
+
+} // namespace Process
