@@ -57,7 +57,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     if (path.getKeyFrames().empty() || color.a == 0.0f) return;
 
     const float halfWidth = branch.widthAtOffset(0.0f) * 0.5f;
-    if (!OverlapsView(state, path.getBoundsMin(), path.getBoundsMax(), halfWidth)) return;
+    if (!IsBoxOnScreen(state, path.getBoundsMin(), path.getBoundsMax(), halfWidth)) return;
 
     const bool broken = branch.breakIndex > 0;
     const std::vector<PathSegment>& segments = path.getSegments();
@@ -68,7 +68,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     const float widthScale = branch.widthToLength * state.world.cameraScale;
     const float shade = branch.isRoot ? 1.0f : RainShade(state);
     const float darken = values.darkenAmount;
-    const uint32_t alpha = PackChannel(opacity) << 24;
+    const uint32_t alpha = IM_F32_TO_INT8_SAT(opacity) << 24;
 
     const bool sway = !noSway && !branch.isRoot && branch.length > 0.0f && SwayIsVisible(state);
     const float perceived = PerceivedScale(state);
@@ -80,7 +80,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     auto sideColor = [&](float sunshine, float burnFactor) {
         const float light = 1.0f - (1.0f - sunshine * shade) * darken;
         const float k = light * burnFactor;
-        return (PackChannel(color.r * k) | PackChannel(color.g * k) << 8 | PackChannel(color.b * k) << 16) |
+        return (IM_F32_TO_INT8_SAT(color.r * k) | IM_F32_TO_INT8_SAT(color.g * k) << 8 | IM_F32_TO_INT8_SAT(color.b * k) << 16) |
                alpha;
     };
 
@@ -130,7 +130,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
                 displacement = WindDisplacement(state, WindNoise(state, x), share);
             }
             const float width = (clipLength - along) * widthScale;
-            PathLineToEx(drawList, ToImVec(ToScreen(state, x + displacement)), width, color1, color2);
+            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, x + displacement)), width, color1, color2);
             anyPoint = true;
             previous = x;
             previousLength = along;
@@ -142,7 +142,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
         const float tipLength =
             std::min(branch.widthAtOffset(branch.length), values.maxSegmentLength * kTipLengthShare);
         const vec2 direction = path.directionAtDistance(branch.length);
-        PathLineToEx(drawList, ToImVec(ToScreen(state, previous + displacement + direction * tipLength)), 0.0f,
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, previous + displacement + direction * tipLength)), 0.0f,
                      color1, color2);
     }
     PathStrokeEx(drawList, kFadeMask);

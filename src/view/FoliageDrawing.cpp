@@ -198,8 +198,8 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
     if (shown) {
         const vec2 along = b - a;
         const vec2 d = vec2(-along.y, along.x) * kQuadHalfWidth;
-        frame.drawList->AddQuadFilled(ToImVec(ToScreen(state, a - d)), ToImVec(ToScreen(state, b - d)),
-                                      ToImVec(ToScreen(state, b + d)), ToImVec(ToScreen(state, a + d)),
+        frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(state, a - d)), ToImVec2(WorldToScreen(state, b - d)),
+                                      ToImVec2(WorldToScreen(state, b + d)), ToImVec2(WorldToScreen(state, a + d)),
                                       rgb | IM_COL32_A_MASK);
     }
     return !lastSegment;
@@ -306,7 +306,7 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                 int32_t hidden = 0;
                 if (tree.tree.health < leaf.minHealth) hidden |= HasLowHealth;
                 if (leaf.sunshine < kMinimumSunshine) hidden |= HasLowSunshine;
-                if (!OverlapsView(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
+                if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
                     hidden |= IsOffScreen;
                 if (ends.burnt || ends.nextBurnt) hidden |= IsBurnt;
                 if (glm::mix(ends.eaten, ends.nextEaten, w) > 0.5f) hidden |= IsEaten;
@@ -323,7 +323,7 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                                              offset / secondPointOffset);
                         const vec2 sway = frame.sway ? WindDisplacement(state, glm::mix(ends.noise, ends.nextNoise, w), share)
                                                      : vec2(0.0f);
-                        const vec2 at = ToScreen(state, leaf.position + sway +
+                        const vec2 at = WorldToScreen(state, leaf.position + sway +
                                                             leaf.out * (branch.widthAtOffset(offset) * 0.5f));
                         CopyStamp(frame.drawList, *tree.stamp, at, leaf.cosAngle, leaf.sinAngle, leaf.size / maxSize,
                                   LeafRgb(tree, leaf.colorMixFactor, leaf.sunshine));
@@ -352,7 +352,7 @@ void BuildStamp(ImDrawList& stamp, const ImDrawList* target, TreeGameState& stat
     stamp.PushClipRectFullScreen();
     TreeLeaf prototype;
     prototype.size = tree.values.maxSize;
-    prototype.position = ToWorld(state, vec2(0.0f));
+    prototype.position = ScreenToWorld(state, vec2(0.0f));
     prototype.forward = vec2(1.0f, 0.0f);
     prototype.right = vec2(0.0f, -1.0f);
     prototype.colorMixFactor = 0.0f;
@@ -379,7 +379,7 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
         TreeParameters& species = tree.parameters(state);
         const TreeLeafParameters& values = species.leaf;
         const Branch& stem = tree.stem();
-        if (!OverlapsView(state, stem.boundsMin, stem.boundsMax, stem.widthAtOffset(0.0f) * 0.5f + values.maxSize))
+        if (!IsBoxOnScreen(state, stem.boundsMin, stem.boundsMax, stem.widthAtOffset(0.0f) * 0.5f + values.maxSize))
             continue;
 
         const bool winterDrop = values.winterDropChance != 0.0f;
@@ -405,12 +405,12 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
                 continue;
             }
             const float margin = values.maxSize + branch.widthAtOffset(0.0f) * 0.5f;
-            if (!OverlapsView(state, branch.boundsMin, branch.boundsMax, margin)) {
+            if (!IsBoxOnScreen(state, branch.boundsMin, branch.boundsMax, margin)) {
                 i += std::max<std::size_t>(branch.ancestorIndices.size(), 1);
                 continue;
             }
             ++i;
-            if (!OverlapsView(state, branch.targetPath.getBoundsMin(), branch.targetPath.getBoundsMax(), margin))
+            if (!IsBoxOnScreen(state, branch.targetPath.getBoundsMin(), branch.targetPath.getBoundsMax(), margin))
                 continue;
             const Branch* parent = branch.parentIndices.empty() ? nullptr : &branches[branch.parentIndices.back()];
             DrawBranchLeaves(frame, foliage, branch, parent);

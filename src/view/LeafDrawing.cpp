@@ -86,7 +86,7 @@ struct LeafFrame {
     vec2 base;
     vec2 forward; // times the leaf's length
     vec2 right;   // times its width unit
-    ImVec2 at(vec2 p) const { return ToImVec(base + forward * p.x + right * p.y); }
+    ImVec2 at(vec2 p) const { return ToImVec2(base + forward * p.x + right * p.y); }
 };
 
 void FillOutline(ImDrawList* drawList, const LeafFrame& frame, std::span<const vec2> outline, ImU32 color,
@@ -109,16 +109,16 @@ void DrawToothedLeaf(ImDrawList* drawList, vec2 base, vec2 forward, vec2 right, 
     std::array<ImVec2, kToothedPointCount> points;
     for (int k = 0; k < kToothedPointCount; ++k) {
         const vec2 p = outline[static_cast<std::size_t>(k)];
-        points[static_cast<std::size_t>(k)] = ToImVec(base + forward * ((0.25f + p.y) * length) + right * (p.x * length));
+        points[static_cast<std::size_t>(k)] = ToImVec2(base + forward * ((0.25f + p.y) * length) + right * (p.x * length));
     }
     AddTriangleFanFilled(drawList, points.data(), kToothedPointCount, PackColor(color));
     drawList->AddPolyline(points.data(), kToothedPointCount, Scaled(color, 0.85f, 1.0f), ImDrawFlags_None, 1.0f);
 
     const ImU32 vein = Scaled(color, 0.85f, 0.4f);
     const vec2 midrib = base + forward * (0.45f * length);
-    drawList->AddLine(ToImVec(base), ToImVec(base + forward * (1.23f * length)), vein, 1.0f);
-    drawList->AddLine(ToImVec(midrib), ToImVec(base + (forward + right) * (0.6f * length)), vein, 1.0f);
-    drawList->AddLine(ToImVec(midrib), ToImVec(base + (forward - right) * (0.6f * length)), vein, 1.0f);
+    drawList->AddLine(ToImVec2(base), ToImVec2(base + forward * (1.23f * length)), vein, 1.0f);
+    drawList->AddLine(ToImVec2(midrib), ToImVec2(base + (forward + right) * (0.6f * length)), vein, 1.0f);
+    drawList->AddLine(ToImVec2(midrib), ToImVec2(base + (forward - right) * (0.6f * length)), vein, 1.0f);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void TreeRenderer::drawLeaf(const TreeLeaf& leaf, float swayShare, float branchW
     if (swayShare != 0.0f && perceived >= SwayThreshold(state))
         displacement = WindDisplacement(state, WindNoise(state, leaf.position), swayShare);
 
-    const vec2 base = ToScreen(state, leaf.position + leaf.out * (branchWidth * 0.5f) + displacement);
+    const vec2 base = WorldToScreen(state, leaf.position + leaf.out * (branchWidth * 0.5f) + displacement);
     const float length = leaf.size * state.world.cameraScale;
     const float widthUnit = length * 0.3f;
 
@@ -143,9 +143,9 @@ void TreeRenderer::drawLeaf(const TreeLeaf& leaf, float swayShare, float branchW
     if (perceived < TriangleBelow(Quality(state))) {
         const ImDrawListFlags flags = drawList->Flags;
         drawList->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        drawList->AddTriangleFilled(ToImVec(base + leaf.right * widthUnit),
-                                    ToImVec(base + leaf.forward * (1.2f * length)),
-                                    ToImVec(base - leaf.right * (1.2f * widthUnit)), packed);
+        drawList->AddTriangleFilled(ToImVec2(base + leaf.right * widthUnit),
+                                    ToImVec2(base + leaf.forward * (1.2f * length)),
+                                    ToImVec2(base - leaf.right * (1.2f * widthUnit)), packed);
         drawList->Flags = flags;
         return;
     }

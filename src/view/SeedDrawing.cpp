@@ -29,15 +29,15 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
 
     switch (shapeKind) {
     case 0: {
-        const std::array<ImVec2, 9> pod{ToImVec(p),
-                                        ToImVec(p + 0.8f * n + 0.1f * a),
-                                        ToImVec(p + n + 0.5f * a),
-                                        ToImVec(p + 0.8f * n + 0.9f * a),
-                                        ToImVec(p + a),
-                                        ToImVec(p - 0.8f * n + 0.9f * a),
-                                        ToImVec(p - n + 0.5f * a),
-                                        ToImVec(p - 0.8f * n + 0.1f * a),
-                                        ToImVec(p)};
+        const std::array<ImVec2, 9> pod{ToImVec2(p),
+                                        ToImVec2(p + 0.8f * n + 0.1f * a),
+                                        ToImVec2(p + n + 0.5f * a),
+                                        ToImVec2(p + 0.8f * n + 0.9f * a),
+                                        ToImVec2(p + a),
+                                        ToImVec2(p - 0.8f * n + 0.9f * a),
+                                        ToImVec2(p - n + 0.5f * a),
+                                        ToImVec2(p - 0.8f * n + 0.1f * a),
+                                        ToImVec2(p)};
         drawList->AddConvexPolyFilled(pod.data(), static_cast<int>(pod.size()), PackColor(color));
         break;
     }
@@ -45,8 +45,8 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
         const ImU32 packed = PackColor(color);
         for (const float sign : {1.0f, -1.0f}) {
             const vec2 end = p + 0.5f * a + sign * 0.2f * n;
-            drawList->AddLine(ToImVec(p), ToImVec(end), packed, 0.05f * width);
-            drawList->AddCircleFilled(ToImVec(end), 0.14f * width, packed, kWingEndSegments);
+            drawList->AddLine(ToImVec2(p), ToImVec2(end), packed, 0.05f * width);
+            drawList->AddCircleFilled(ToImVec2(end), 0.14f * width, packed, kWingEndSegments);
         }
         break;
     }
@@ -59,7 +59,7 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
             const float v = random.uniform(-0.5f, 0.5f);
             const float u = random.uniform(0.0f, 1.0f);
             const vec4 dot(vec3(color) * (1.0f - t), color.a * (1.0f - t) + t);
-            drawList->AddCircleFilled(ToImVec(p + u * a + v * n), 0.2f * size, PackColor(dot));
+            drawList->AddCircleFilled(ToImVec2(p + u * a + v * n), 0.2f * size, PackColor(dot));
         }
         break;
     }
@@ -76,7 +76,7 @@ void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, float br
         hanging += WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(branchOffset));
     const float ripeness = values.maxEnergy > 0.0f ? std::min(energy / values.maxEnergy, 1.0f) : 1.0f;
     const float size = ripeness * values.maxLength * state.world.cameraScale;
-    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), ToScreen(state, hanging), values.color, size,
+    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging), values.color, size,
                   size * values.widthToLength, static_cast<int>(values.shapeIndex), randomSeed);
 }
 

@@ -5,6 +5,8 @@
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "parameters/Noise.h"
+#include "view/RendererLayers.h"
+#include "view/ScreenMapping.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <algorithm>
@@ -15,40 +17,12 @@ namespace Process::TreeDrawing {
 
 // ----- The view
 
-inline vec2 ToScreen(const TreeGameState& state, vec2 world) {
-    const float k = state.world.cameraScale;
-    return (world - state.world.cameraCenter) * k + state.viewSize * 0.5f;
-}
-
-inline vec2 ToWorld(const TreeGameState& state, vec2 screen) {
-    return (screen - state.viewSize * 0.5f) / state.world.cameraScale + state.world.cameraCenter;
-}
-
-// Whether the world box, mapped to the screen, overlaps the open view (touching an edge is not enough).
-inline bool OverlapsView(const TreeGameState& state, vec2 worldMin, vec2 worldMax) {
-    const vec2 a = ToScreen(state, worldMin);
-    const vec2 b = ToScreen(state, worldMax);
-    return a.x < state.viewSize.x && b.x > 0.0f && a.y < state.viewSize.y && b.y > 0.0f;
-}
-
-inline bool OverlapsView(const TreeGameState& state, vec2 worldMin, vec2 worldMax, float margin) {
-    return OverlapsView(state, worldMin - vec2(margin), worldMax + vec2(margin));
-}
-
-inline ImVec2 ToImVec(vec2 v) {
-    return ImVec2(v.x, v.y);
+// Whether the world box grown by `margin` on every side overlaps the view.
+inline bool IsBoxOnScreen(const TreeGameState& state, vec2 minCorner, vec2 maxCorner, float margin) {
+    return IsRectOnScreen(state, minCorner - vec2(margin), maxCorner + vec2(margin));
 }
 
 // ----- Colours
-
-inline uint32_t PackChannel(float value) {
-    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// Red in the lowest byte, alpha in the highest.
-inline ImU32 PackColor(vec4 c) {
-    return PackChannel(c.r) | (PackChannel(c.g) << 8) | (PackChannel(c.b) << 16) | (PackChannel(c.a) << 24);
-}
 
 // Every channel, alpha included, moved toward 1 by f.
 inline vec4 LerpToWhite(vec4 c, float f) {

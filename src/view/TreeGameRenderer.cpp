@@ -9,6 +9,7 @@
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "view/TreeRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -145,6 +146,8 @@ void TreeGameRenderer::render(TreeGameState& state) {
 
     // ----- Plants and animals that stand in front of the water and behind the ground's face
     RenderStones(state, dl, false);
+    TreeRenderer::drawFoliage(state, dl);
+    TreeRenderer::drawTreeBranches(state, dl);
     RenderAll(state, dl, T::TreeHole);
     RenderAll(state, dl, T::Lichen);
     RenderAll(state, dl, {T::BarkBeetle, T::Reed, T::WaterLily, T::SpiderWeb});
@@ -170,6 +173,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- The ground, what lies in it, and what grows and walks on it
     const Ground* ground = WorldGround(state);
     if (ground) DrawGroundFill(state, dl, *ground);
+    TreeRenderer::drawRoots(state, dl, undergroundView);
     if (undergroundView) {
         RenderAll(state, dl, T::Mycelium);
     } else if (!state.highlightedEntities.empty()) {

@@ -27,7 +27,7 @@ void ForBranchesInView(const TreeGameState& state, const EntityVector<Branch>& b
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     for (std::size_t i = 0; i < order.size();) {
         const Branch& branch = branches[order[i]];
-        if (!OverlapsView(state, branch.boundsMin, branch.boundsMax)) {
+        if (!IsRectOnScreen(state, branch.boundsMin, branch.boundsMax)) {
             i += std::max<std::size_t>(branch.ancestorIndices.size(), 1);
             continue;
         }
