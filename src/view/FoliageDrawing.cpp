@@ -171,8 +171,8 @@ ImU32 LeafRgb(const TreeFoliage& tree, float mix, float light) {
 bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const Branch& branch, uint64_t seed,
                      int segment, const std::vector<PathPoint>& points, const SegmentEnds& ends) {
     if (points.size() < 2) return true;
-    Random random;
-    random.setSeed(seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread));
+    const uint64_t segmentSeed = seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread);
+    Random random(segmentSeed, segmentSeed);
     const TreeGameState& state = frame.state;
 
     vec2 a = points.front().position;
@@ -225,7 +225,7 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
     if (offset > branch.length) return;
 
     const uint64_t seed = LeafBranchSeed(tree.tree.position, branch.index);
-    branch.leaves.reserve(static_cast<std::size_t>(std::max(branch.aliveLeafCount, 0)));
+    if (!tree.quadMode) branch.leaves.reserve(static_cast<std::size_t>(std::max(branch.aliveLeafCount, 0)));
     const std::vector<PathPoint>& firstPoints = segments.front().points;
     const float secondPointOffset = firstPoints.size() >= 2 ? firstPoints[1].distance : 0.0f;
     const float parentLength = parent != nullptr ? parent->length : 0.0f;

@@ -56,9 +56,13 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
         const bool highlightedTree = IsHighlightedTree(highlight, tree, false);
         const bool whiteBark = tree.treeEntityType == EntityType::Birch || tree.treeEntityType == EntityType::MountainBirch;
         const bool noSway = tree.health <= 0.0f;
+        // The parent's length only matters to the sway of a branch's base; looking it up costs a visit
+        // to the parent's record, so it is skipped while nothing sways.
+        const bool swaying = !noSway && SwayIsVisible(state);
         ForBranchesInView(state, tree.treeBranches, [&](const Branch& branch) {
-            const float parentLength =
-                branch.parentIndices.empty() ? 0.0f : tree.treeBranches[branch.parentIndices.back()].length;
+            const float parentLength = swaying && !branch.parentIndices.empty()
+                                           ? tree.treeBranches[branch.parentIndices.back()].length
+                                           : 0.0f;
             if (highlightedTree && IsOnHighlightedLimb(branch, highlight.branchIndex)) {
                 TreeBranchParameters values = species.branch;
                 if (whiteBark) values.darkenAmount = kHighlightedBirchDarkening;
