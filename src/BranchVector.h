@@ -153,6 +153,22 @@ template <class T> class EntityVector {
 
     void queueInsertion(Insertion insertion) { _pendingInsertions.push_back(std::move(insertion)); }
 
+    // Replaces the content with saved elements and their ids (one per element, unique, not 0); the
+    // next id stays above every id read. For a checked record only: a bad id list is fatal.
+    void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
+        GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
+        GAME_ASSERT_IN(_pendingDeletions.empty() && _pendingInsertions.empty(), "Process::EntityVector::restore");
+        _entities = std::move(elements);
+        _indexToEntityId.clear();
+        _entityIdToIndex.clear();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            GAME_ASSERT_IN(ids[i] != 0 && _entityIdToIndex.emplace(ids[i], static_cast<int>(i)).second,
+                           "Process::EntityVector::restore");
+            _indexToEntityId[static_cast<int>(i)] = ids[i];
+            if (ids[i] >= _nextEntityId) _nextEntityId = ids[i] + 1;
+        }
+    }
+
     // Adds one element per queued insertion, in queuing order, and removes it again at once when its
     // insertion rejects it.
     void processPendingInsertions() {

@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "SteamManager.h"
 #include "TreeGameState.h"
+#include "entities/Tree.h"
 #include "entities/Ground.h"
 
 namespace Process {
@@ -99,14 +100,18 @@ void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
         _dynamicEntityInfo[info->type] = info->dynamicInfo;
 }
 
-void GameWorld::restoreEntityInfoStatistics(TreeGameState&) {
-    Ground& g = ground();
-    g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
+void GameWorld::restoreEntityInfoStatistics(TreeGameState& state) {
+    // Worlds whose ground container holds another class (tests of the save code) have no profile.
+    EntityVectorV2& grounds = entities[ToInt(EntityType::Ground)];
+    if (grounds.entityByteSize() == sizeof(Ground) && !grounds.empty()) {
+        Ground& g = ground();
+        g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
+    }
     for (EntityInfo* info : _entityInfos) {
         auto it = _dynamicEntityInfo.find(info->type);
         if (it != _dynamicEntityInfo.end()) info->dynamicInfo = it->second;
     }
-    // The trees' branch bounds and sunshine are brought in line here once trees are registered.
+    RefreshTreesAfterLoading(state);
 }
 
 Ground& GameWorld::ground() { return entities[ToInt(EntityType::Ground)].last<Ground>(); }

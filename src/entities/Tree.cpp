@@ -9,6 +9,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Process {
 
@@ -170,6 +171,28 @@ int CountTrees(GameWorld& world) {
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         count += world.entities[static_cast<std::size_t>(type)].size();
     return count;
+}
+
+bool HoldsTrees(const EntityVectorV2& container) {
+    return container.entityByteSize() == sizeof(Tree);
+}
+
+void RefreshTreesAfterLoading(TreeGameState& state) {
+    std::vector<Tree*> trees;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& species = state.world.entities[static_cast<std::size_t>(type)];
+        if (!HoldsTrees(species)) continue;
+        for (Tree& tree : EntityRange<Tree>(species))
+            if (!tree.treeBranches.empty() && !tree.rootBranches.empty()) trees.push_back(&tree);
+    }
+    for (Tree* tree : trees) {
+        tree->stem().recalculateSubtreeBounds(tree->treeBranches);
+        tree->mainRoot().recalculateSubtreeBounds(tree->rootBranches);
+    }
+    // Light once every box is right, since the rays pass through the other trees.
+    for (Tree* tree : trees)
+        for (Branch& branch : tree->treeBranches.entities())
+            branch.calcSunshine(*tree, state);
 }
 
 Tree* FindTree(GameWorld& world, EntityType species, uint64_t id) {

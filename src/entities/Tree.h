@@ -80,6 +80,10 @@ class Tree : public Entity {
 
     // ----- Entity operations
     void update(TreeGameState& state) override;
+    // The saved record (TreeJson.cpp). Reading refuses a record whose branch lists do not describe one
+    // tree, with a logged error, and then leaves the tree as it was.
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
     // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
     // branches is measured and the cursor moves on.
@@ -99,9 +103,32 @@ class Tree : public Entity {
     float distanceFromParent(const Branch& ancestor, float ancestorOffset, const Branch& descendant,
                              float descendantOffset);
 
-    // ----- Index bookkeeping
+    // ----- Breaking and index bookkeeping (TreeBreaking.cpp, TreeIndices.cpp)
+    // Cuts a branch of `treeBranches` at the start of its segment `breakAt`: the part beyond falls as
+    // falling branches, one per branch, and a broken stem leaves a fallen trunk. Returns the trunk's
+    // id when the stem fell with more than 300 of its length, else 0.
+    uint64_t breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt, bool byBeaver);
+    // Marks a branch or root and everything below it for deletion.
+    void deleteBranch(TreeGameState& state, Branch& branch);
     // Applies the container's marked deletions and queued insertions and restores every index list.
     void pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches);
+    // Removes records that the subtree lists no longer reach.
+    void verifyBranchIntegrity(TreeGameState& state);
+
+    // ----- Growth and health (TreeGrowth.cpp, TreeUpdate.cpp)
+    // The full update, once per 60 steps: growth, then the rules of health and death.
+    void updateInternal(TreeGameState& state);
+    void growBranches(float time, Random& random, TreeGameState& state);
+    void autoBuildBranches(Random& random, TreeGameState& state, float winterAmount);
+    // The length a branch grows towards; `parent` is null for the stem.
+    float targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const;
+    void updateMaxAge(TreeGameState& state, float yearDuration);
+    // Whether the stem is still shorter than half the species' longest branch.
+    bool isShort(TreeGameState& state) const;
+
+    // The next of the 60 update slots to hand out. Process-wide, so trees of every world share the
+    // rotation; tests reset it.
+    static int32_t nextUpdateBucket;
 };
 
 using TreeRange = BasicTreeRange<Tree>;
@@ -112,5 +139,9 @@ TreeRange AllTrees(GameWorld& world);
 int CountTrees(GameWorld& world);
 // The tree of a species with that id, or null.
 Tree* FindTree(GameWorld& world, EntityType species, uint64_t id);
+// Whether a container is bound to the tree class (a test may bind a species value to another class).
+bool HoldsTrees(const EntityVectorV2& container);
+// After a world is read: every tree's boxes measured afresh and every branch's light measured.
+void RefreshTreesAfterLoading(TreeGameState& state);
 
 } // namespace Process

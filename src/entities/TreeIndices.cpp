@@ -4,6 +4,7 @@
 #include "Assert.h"
 #include "TreeGameState.h"
 #include "entities/Tree.h"
+#include "entities/TreeNetwork.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -17,6 +17,9 @@ constexpr float kDefaultWidthToLength = 0.03f;
 constexpr float kDefaultMaxSegmentLength = 40.0f;
 constexpr float kDefaultSeedMaxEnergy = 3000.0f;
 constexpr float kDefaultMaxIntersectionCount = 4.0f;
+constexpr float kDefaultGrowthSpeed = 9.0f;
+constexpr float kDefaultMaxLength = 1500.0f;
+const vec2 kDefaultAgeSpan(20.0f, 40.0f);
 
 // The shade test divides by the whole number of hits that mean full shade, so it must be at least 1.
 float LoadIntersectionCount(ParameterSet& set, const std::string& name) {
@@ -33,6 +36,16 @@ float LoadStemWidthToLength(ParameterSet& set, const std::string& name) {
     if (value == -1.0f || (value > 0.0f && std::isfinite(value))) return value;
     LOG_WARN("Parameter '{}' is {} but must be positive or -1; using -1", name, value);
     return -1.0f;
+}
+
+// A range whose low end must be at least `minimum`: tree ages and child spacings are drawn from these,
+// and a range at 0 would give trees no life span or branches a child at every step.
+vec2 LoadSpan(ParameterSet& set, const std::string& name, vec2 defaultValue, float minimum) {
+    const vec2 value = set.getFloat2(name, defaultValue);
+    if (std::isfinite(value.x) && std::isfinite(value.y) && value.x >= minimum && value.y >= value.x) return value;
+    LOG_WARN("Parameter '{}' is ({}, {}) but must run upwards from at least {}; using ({}, {})", name, value.x,
+             value.y, minimum, defaultValue.x, defaultValue.y);
+    return defaultValue;
 }
 
 // Species whose habitat asks for more than the soil they were built with.
@@ -102,14 +115,14 @@ void TreeParameters::load(ParameterSet& set, const std::string& prefix) {
     maxEnergy = set.getFloatOrZero(key("maxEnergy"));
     LoadInfoCost(info, set, prefix, 0.0f);
 
-    branch.growthSpeed = set.getFloatOrZero(key("branch.growthSpeed"));
+    branch.growthSpeed = GetPositiveFloat(set, key("branch.growthSpeed"), kDefaultGrowthSpeed);
     branch.targetColor = set.getColor4OrZero(key("branch.targetColor"));
     branch.color = set.getColor4OrZero(key("branch.color"));
     branch.widthToLength = GetPositiveFloat(set, key("branch.widthToLength"), kDefaultWidthToLength);
     branch.stemWidthToLength = LoadStemWidthToLength(set, key("branch.stemWidthToLength"));
     branch.smoothness = set.getFloatOrZero(key("branch.smoothness"));
     branch.darkenAmount = set.getFloatOrZero(key("branch.darkenAmount"));
-    branch.maxLength = set.getFloatOrZero(key("branch.maxLength"));
+    branch.maxLength = GetPositiveFloat(set, key("branch.maxLength"), kDefaultMaxLength);
     branch.childMinAngle = set.getFloatOrZero(key("branch.childMinAngle"));
     branch.childMaxAngle = set.getFloatOrZero(key("branch.childMaxAngle"));
     branch.childMinAngleDepth0 = set.getFloat(key("branch.childMinAngleDepth0"), -1.0f);
@@ -120,7 +133,7 @@ void TreeParameters::load(ParameterSet& set, const std::string& prefix) {
     branch.childMaxAngleDepth2 = set.getFloat(key("branch.childMaxAngleDepth2"), -1.0f);
     branch.childFlipChance = set.getFloat(key("branch.childFlipChance"), 0.5f);
     branch.maxSegmentLength = GetPositiveFloat(set, key("branch.maxSegmentLength"), kDefaultMaxSegmentLength);
-    branch.childSpacingSpan = set.getFloat2(key("branch.childSpacingSpan"), vec2(50.0f, 50.0f));
+    branch.childSpacingSpan = LoadSpan(set, key("branch.childSpacingSpan"), vec2(50.0f, 50.0f), 1.0f);
     branch.maxParentLengthRatio = set.getFloat(key("branch.maxParentLengthRatio"), 1.0f);
     branch.maxLengthHeightBias = set.getFloat(key("branch.maxLengthHeightBias"), 0.0f);
     branch.maxSegmentRotation = set.getFloat(key("branch.maxSegmentRotation"), 0.14f);
@@ -143,14 +156,14 @@ void TreeParameters::load(ParameterSet& set, const std::string& prefix) {
 
     maxShadowDistance = set.getFloatOrZero(key("maxShadowDistance"));
     startEnergy = set.getFloatOrZero(key("startEnergy"));
-    ageSpan = set.getFloat2OrZero(key("ageSpan"));
+    ageSpan = LoadSpan(set, key("ageSpan"), kDefaultAgeSpan, 1.0f);
     rootColor = set.getColor4OrZero(key("rootColor"));
     squirrelChance = set.getFloat(key("squirrelChance"), 0.2f);
     birdChance = set.getFloat(key("birdChance"), 0.5f);
     deerChance = set.getFloat(key("deerChance"), 0.0f);
     bearChance = set.getFloat(key("bearChance"), 1.0f);
     beeHiveChance = set.getFloat(key("beeHiveChance"), 1.0f);
-    lengthPerLeaf = set.getFloat(key("lengthPerLeaf"), 5.0f);
+    lengthPerLeaf = GetPositiveFloat(set, key("lengthPerLeaf"), 5.0f);
     lengthFromSeed = set.getFloat(key("lengthFromSeed"), 150.0f);
     lengthForLowBranchTrim = set.getFloat(key("lengthForLowBranchTrim"), 0.0f);
     lowBranchFraction = set.getFloat(key("lowBranchFraction"), 0.0f);

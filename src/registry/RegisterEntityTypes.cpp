@@ -3,8 +3,13 @@
 #include "EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/FallenTrunk.h"
+#include "entities/FallingBranch.h"
+#include "entities/FallingLeaf.h"
+#include "entities/FlyingSeed.h"
 #include "entities/Ground.h"
 #include "entities/Groundwater.h"
+#include "entities/Seed.h"
 #include "entities/Stone.h"
 #include "entities/Tree.h"
 #include "entities/WaterBody.h"
@@ -98,9 +103,9 @@ const std::vector<TypeRegistration>& Table() {
     static const std::vector<TypeRegistration> table = {
         Default(EntityType{0}),
         Default(T::None),
-        Kind(T::FallingLeaf, Unbound, nullptr, NoSpawn).sizeOnly().withoutIds(),
-        Kind(T::FallingBranch, Unbound, nullptr, NoSpawn),
-        Kind(T::FlyingSeed, Unbound, nullptr, NoSpawn),
+        Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn).sizeOnly().withoutIds(),
+        Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn),
+        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn),
         Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn),
         Kind(T::Bee, Unbound, nullptr, NoSpawn),
@@ -108,7 +113,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn).withoutIds(),
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
         Kind(T::Ground, &BindClassWithoutSaving<Ground>, nullptr, NoSpawn).withOneAtStart(),
-        Kind(T::Seed, Unbound, RegistrationInfo, NoSpawn),
+        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn),
         Kind(T::InfoCircle, Unbound, nullptr, NoSpawn).sizeOnly(),
         Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly(),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
@@ -126,7 +131,7 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::Automatic),
         Default(T::AutoReproduction),
         Default(T::Bonus),
-        Kind(T::FallenTrunk, Unbound, RegistrationInfo, NoSpawn),
+        Kind(T::FallenTrunk, &BindSavedClass<FallenTrunk>, RegistrationInfo, NoSpawn),
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
         Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet).inSecondPass(),
         Particle(T::DirtParticle, Unbound),

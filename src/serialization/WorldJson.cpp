@@ -1,5 +1,8 @@
 #include "serialization/WorldJson.h"
 
+#include "entities/Tree.h"
+#include "entities/TreeJson.h"
+
 #include "TreeGameState.h"
 #include "serialization/EntityInfoJson.h"
 #include "serialization/EntityNames.h"
@@ -209,6 +212,8 @@ std::string CheckContainers(const GameWorld& world, const JSONValue& object) {
         const EntityVectorV2* container = SavedContainerNamed(world, pair.name);
         if (!container) continue; // names no saved container: passed over when read
         error = CheckContainerJSON(*pair.value, container->usesEntityIds());
+        if (!error.empty()) return fmt::format("container \"{}\": {}", pair.name, error);
+        if (HoldsTrees(*container)) error = CheckTreeContainerJSON(*pair.value);
         if (!error.empty()) return fmt::format("container \"{}\": {}", pair.name, error);
     }
     return {};
