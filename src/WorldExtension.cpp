@@ -105,7 +105,8 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
 
     if (wasEmpty) {
         // The world y of the view's lower edge, measured with the camera before it moves.
-        const float viewBottom = state.viewSize.y * 0.5f / state.world.cameraScale + state.world.cameraCenter.y;
+        const float viewBottom =
+            state.viewSize.y * 0.5f / state.world.cameraScale + state.world.cameraCenter.y;
         state.world.cameraCenter = path.pointAtX(cameraX) - vec2(0.0f, 0.35f * viewBottom);
     }
 }

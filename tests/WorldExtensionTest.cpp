@@ -7,16 +7,20 @@
 
 #include "GroundOffsets.h"
 #include "WorldExtension.h"
+#include "entities/GroundTestWorld.h"
 #include "entities/Groundwater.h"
 #include "entities/Stone.h"
+#include "TempFolder.h"
+#include "registry/RegisterEntityTypes.h"
+#include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
-#include "entities/GroundTestWorld.h"
+#include "serialization/WorldFile.h"
 
 namespace Process {
 namespace {
 
 class WorldExtensionTest : public GroundTestWorld {
-protected:
+  protected:
     void SetUp() override {
         GroundTestWorld::SetUp();
         state.viewSize = vec2(1280.0f, 800.0f);
@@ -128,7 +132,7 @@ TEST_F(WorldExtensionTest, StonesAndGroundwaterFollowTheAmountsAndSkipCliffs) {
 
 // A wide first view over the lake preset: lakes at the water level, stones and pockets.
 class GeneratedLakeWorldTest : public WorldExtensionTest {
-protected:
+  protected:
     void SetUp() override {
         WorldExtensionTest::SetUp();
         loadTerrain("lake_valleys.json");
@@ -240,6 +244,51 @@ TEST_F(GeneratedLakeWorldTest, GroundSoilStonesPocketsAndLakesSurviveTheirRecord
         WaterBody copy;
         RoundTrip(state, lake, copy);
         EXPECT_TRUE(copy == lake);
+    }
+}
+
+} // namespace
+} // namespace Process
+
+namespace Process {
+namespace {
+
+// The whole terrain of a generated lake world survives a save to a file and a load into a fresh state.
+TEST_F(GeneratedLakeWorldTest, TerrainSurvivesAWorldFileSaveAndLoad) {
+    ASSERT_GE(waterBodyCount(), 1);
+    Testing::TempFolder folder;
+    for (const char* name : {"lakes.zip", "lakes.json"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        ASSERT_EQ(SaveWorldToFile(path, state), "");
+
+        TreeGameState loaded;
+        loaded._registerEntityTypes = RegisterAllEntityTypes;
+        loaded.world.setup(loaded);
+        ASSERT_EQ(LoadWorldFromFile(path, loaded), "");
+        for (EntityType type : {EntityType::Ground, EntityType::WaterBody, EntityType::Stone}) {
+            SCOPED_TRACE(EntityTypeToString(type));
+            EntityVectorV2& a = state.world.entities[ToInt(type)];
+            EntityVectorV2& b = loaded.world.entities[ToInt(type)];
+            ASSERT_EQ(b.size(), a.size());
+            rapidjson::Document da, db;
+            EXPECT_EQ(JsonToSortedText(b.JSONRepresentation(db.GetAllocator(), loaded)),
+                      JsonToSortedText(a.JSONRepresentation(da.GetAllocator(), state)));
+        }
+        EXPECT_EQ(loaded.world.ground().soil, ground().soil);
+        // A loaded pocket draws a fresh outline, so its bounds differ; what was saved comes back.
+        EntityVectorV2& pockets = container(EntityType::Groundwater);
+        EntityVectorV2& loadedPockets = loaded.world.entities[ToInt(EntityType::Groundwater)];
+        ASSERT_EQ(loadedPockets.size(), pockets.size());
+        for (int i = 0; i < pockets.size(); ++i) {
+            const Groundwater& a = pockets.at<Groundwater>(i);
+            const Groundwater& b = loadedPockets.at<Groundwater>(i);
+            EXPECT_EQ(b.position, a.position);
+            EXPECT_EQ(b.radius, a.radius);
+            EXPECT_EQ(b.scale, a.scale);
+            EXPECT_EQ(b.colorProgress, a.colorProgress);
+            EXPECT_EQ(loadedPockets.idOfEntityAtIndex(i), pockets.idOfEntityAtIndex(i));
+        }
     }
 }
 

@@ -13,13 +13,13 @@ namespace Process {
 class TreeGameState;
 
 class Ground : public Entity {
-public:
+  public:
     // A height step between neighbouring key frames from which the terrain counts as a cliff.
     static constexpr float kCliffHeight = 150.0f;
     // How much burnt ground recovers each time the update sees a new year.
     static constexpr float kYearlyBurnRecovery = 0.02f;
 
-    Path path;                      // the profile; key frames evenly spaced in x, west to east
+    Path path;                       // the profile; key frames evenly spaced in x, west to east
     std::vector<float> burntAmounts; // one per key frame of path, 0 = unburnt
     std::vector<SoilRange> soil;     // sorted by end, no overlaps
     float noiseOffset = 0.0f;

@@ -17,10 +17,11 @@ namespace {
 constexpr float kOutlineNoiseRadius = 0.7f;
 const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
 
-EntityVectorV2& Pockets(TreeGameState& state) { return state.world.entities[ToInt(EntityType::Groundwater)]; }
+EntityVectorV2& Pockets(TreeGameState& state) {
+    return state.world.entities[ToInt(EntityType::Groundwater)];
+}
 
 } // namespace
-
 
 bool SpawnGroundwater(TreeGameState& state, bool, const vec2& point, float) {
     Groundwater& pocket = Pockets(state).addEntity<Groundwater>();
@@ -63,7 +64,7 @@ namespace {
 
 // Resolves a pocket's links through the world's type records.
 class RecordResolver final : public EntityLinkResolver {
-public:
+  public:
     explicit RecordResolver(TreeGameState& state) : _state(state) {}
     Entity* findEntity(EntityType type, uint64_t id) override {
         const EntityTypeRecord& record = _state.entityTypeRecord(type);
@@ -71,7 +72,7 @@ public:
     }
     NeighborList* neighborsOf(Entity&, EntityType) override { return nullptr; }
 
-private:
+  private:
     TreeGameState& _state;
 };
 

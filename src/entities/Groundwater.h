@@ -12,14 +12,14 @@ namespace Process {
 class TreeGameState;
 
 class Groundwater : public Entity {
-public:
+  public:
     static constexpr int kOutlinePointCount = 60;
 
     float radius = 0.0f;
     float colorProgress = 0.0f;
     float scale = 1.0f;
-    float groundDepth = 0.0f;          // scratch of the terrain editing, not saved
-    std::vector<vec2> outlineOffsets;  // relative to position; not saved, rebuilt after loading
+    float groundDepth = 0.0f;         // scratch of the terrain editing, not saved
+    std::vector<vec2> outlineOffsets; // relative to position; not saved, rebuilt after loading
     // The pocket's own extent around its outline. They hide the entity's bounds on purpose: a pocket
     // leaves those at zero, so the hit test and the renderer's culling never pick it.
     vec2 boundsMin{0.0f};

@@ -12,7 +12,9 @@ bool Alike(const SoilRange& a, const std::set<EntityType>& fertilizers) {
     return a.fertilizers == fertilizers;
 }
 
-bool Within(float v, float from, float to) { return v >= from && v <= to; }
+bool Within(float v, float from, float to) {
+    return v >= from && v <= to;
+}
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace Process {
 class TreeGameState;
 
 class Stone : public Entity {
-public:
+  public:
     static constexpr int kOutlinePointCount = 80;
     // A centre deeper than this below the surface makes the stone underground.
     static constexpr float kUndergroundDepth = 50.0f;

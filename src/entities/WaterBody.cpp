@@ -99,6 +99,31 @@ const WaterBody* WaterBodyAtX(const TreeGameState& state, float x) {
 // Creation
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Small plants that cannot live under water leave the new body's span (marked, removed after the
+// step). Groundwater pockets lie in the ground and stay. Trees drown through their health, which is
+// the tree's own business.
+void DrownLandPlants(TreeGameState& state, const WaterBody& body) {
+    for (int value = ToInt(EntityType::SmallPlantTypeStart) + 1; value < ToInt(EntityType::SmallPlantTypeEnd);
+         ++value) {
+        const EntityType type = ToEntityType(value);
+        EntityTypeRecord& record = state.entityTypeRecord(type);
+        if (type == EntityType::Groundwater || record.hasNoContainer || record.info == nullptr ||
+            record.info->canBeUnderwater) {
+            continue;
+        }
+        const EntityIterator end = record.end();
+        for (EntityIterator it = record.begin(); it != end; ++it) {
+            if (body.containsX(it->position.x)) {
+                record.removeEntity(&*it, false);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
     WaterBody& preview = Preview(state);
     if (preview.isInvalid || (!free && state.world.balancePoints < preview.cost)) {
@@ -125,6 +150,7 @@ void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
             bodies.markEntityForDeletion(i);
         }
     }
+    DrownLandPlants(state, created);
 }
 
 void QueueWaterBody(TreeGameState& state, const WaterBody& body) {

@@ -10,7 +10,7 @@ class TreeGameState;
 class Ground;
 
 class WaterBody : public Entity {
-public:
+  public:
     // A basin holding less than this (world units squared) is not a lake.
     static constexpr float kMinVolume = 2000.0f;
     // Ground may rise this far above the surface inside the span before the basin is unusable.

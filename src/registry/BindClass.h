@@ -69,22 +69,10 @@ void BindFire(RegistrationContext& context, const TypeRegistration& row) {
         MakeFirePendingDeletions<FireClass>(context.world);
 }
 
-// A class whose entity records exist while containers have no JSON form yet: bound like BindClass,
-// but without save hooks, so nothing asks for the container's JSON writer and reader.
-template <class T> void BindClassWithoutSaving(RegistrationContext& context, const TypeRegistration& row) {
-    EntityVectorV2& container = context.world.entities[ToInt(row.type)];
-    container.template setupForTypeWithoutJSON<T>();
-    if (row.idsOff) container.turnOffEntityIds();
-    if (row.record == RecordKind::Class) {
-        context.world.entityTypeRecords()[ToInt(row.type)] =
-            MakeEntityTypeRecord<T>(context.world, row.type, RowInfo(context, row), RowSpawn(row));
-    }
-    if (row.startsWithOne) container.template addEntity<T>();
-}
-
 // A kind whose additions may be queued while its container is walked: the queue enters the container
 // right after the kind's pending deletions, in queue order.
-template <class T, ClassBinder Bind> void BindWithQueuedInsertions(RegistrationContext& context, const TypeRegistration& row) {
+template <class T, ClassBinder Bind>
+void BindWithQueuedInsertions(RegistrationContext& context, const TypeRegistration& row) {
     Bind(context, row);
     GameWorld* world = &context.world;
     const EntityType type = row.type;

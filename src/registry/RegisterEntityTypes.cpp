@@ -112,7 +112,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Ant, Unbound, nullptr, NoSpawn),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn).withoutIds(),
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
-        Kind(T::Ground, &BindClassWithoutSaving<Ground>, nullptr, NoSpawn).withOneAtStart(),
+        Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn).withOneAtStart(),
         Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn),
         Kind(T::InfoCircle, Unbound, nullptr, NoSpawn).sizeOnly(),
         Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly(),
@@ -122,7 +122,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
-        Kind(T::WaterBodyPreview, &BindClassWithoutSaving<WaterBody>, OWN(tools.waterBody.info), NoSpawn).withOneAtStart(),
+        Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
+            .withOneAtStart(),
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet),
         Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly(),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn),
@@ -139,8 +140,8 @@ const std::vector<TypeRegistration>& Table() {
         Particle(T::Snowflake, Unbound),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
-        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindClassWithoutSaving<WaterBody>>, OWN(tools.waterBody.info),
-             NoSpawn),
+        Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
+             OWN(tools.waterBody.info), NoSpawn),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
         Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn),
@@ -169,8 +170,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::MountainBirch, TreeSpecies, TreeSpeciesInfo, NoSpawn),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
-        Kind(T::Stone, &BindClassWithoutSaving<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
-        Kind(T::Groundwater, &BindClassWithoutSaving<Groundwater>, OWN(game.groundwater.info), NoSpawn),
+        Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
+        Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn),
         Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet), // class TallGrassLeaf
         Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet),
         Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet),

@@ -9,9 +9,9 @@ using GroundQueriesTest = GroundTestWorld;
 
 TEST_F(GroundQueriesTest, KeyFrameIndexIsNotClampedOutsideTheProfile) {
     setProfile(-200.0f, {0, 0, 0, 0, 0}); // x = -200 … 600
-    const std::vector<std::pair<float, int>> cases = {
-        {-450.0f, -2}, {-201.0f, -1}, {-200.0f, 0}, {-1.0f, 0}, {0.0f, 1},
-        {599.0f, 3},   {600.0f, 4},   {1000.0f, 6}};
+    const std::vector<std::pair<float, int>> cases = {{-450.0f, -2}, {-201.0f, -1}, {-200.0f, 0},
+                                                      {-1.0f, 0},    {0.0f, 1},     {599.0f, 3},
+                                                      {600.0f, 4},   {1000.0f, 6}};
     for (const auto& [x, index] : cases) {
         EXPECT_EQ(ground().keyFrameIndexAt(x), index) << "x = " << x;
     }
@@ -24,13 +24,12 @@ TEST_F(GroundQueriesTest, KeyFrameIndexIsNotClampedOutsideTheProfile) {
 
 TEST_F(GroundQueriesTest, AHeightStepOfExactly150IsSteep) {
     setProfile(0.0f, {0, -150, -150, -0.1f, 0});
-    const std::vector<std::pair<float, bool>> cases = {
-        {100.0f, true},   // 150 up
-        {300.0f, false},  // flat
-        {500.0f, false},  // 149.9 down
-        {700.0f, false},  // 0.1
-        {-10.0f, false},  // west of the profile
-        {900.0f, false}}; // east of the last key frame
+    const std::vector<std::pair<float, bool>> cases = {{100.0f, true},   // 150 up
+                                                       {300.0f, false},  // flat
+                                                       {500.0f, false},  // 149.9 down
+                                                       {700.0f, false},  // 0.1
+                                                       {-10.0f, false},  // west of the profile
+                                                       {900.0f, false}}; // east of the last key frame
     for (const auto& [x, steep] : cases) {
         EXPECT_EQ(ground().isSteepAt(x), steep) << "x = " << x;
     }
@@ -39,9 +38,9 @@ TEST_F(GroundQueriesTest, AHeightStepOfExactly150IsSteep) {
 TEST_F(GroundQueriesTest, BurntAmountIsInterpolatedBetweenKeyFramesAndZeroOutside) {
     setProfile(0.0f, {0, 0, 0, 0});
     ground().burntAmounts = {0.0f, 0.8f, 0.4f, 1.0f};
-    const std::vector<std::pair<float, float>> cases = {
-        {0.0f, 0.0f}, {50.0f, 0.2f}, {200.0f, 0.8f}, {300.0f, 0.6f}, {550.0f, 0.85f},
-        {-1.0f, 0.0f}, {600.0f, 0.0f}, {700.0f, 0.0f}};
+    const std::vector<std::pair<float, float>> cases = {{0.0f, 0.0f},   {50.0f, 0.2f},   {200.0f, 0.8f},
+                                                        {300.0f, 0.6f}, {550.0f, 0.85f}, {-1.0f, 0.0f},
+                                                        {600.0f, 0.0f}, {700.0f, 0.0f}};
     for (const auto& [x, amount] : cases) {
         EXPECT_NEAR(ground().burntAmountAtPositionX(x), amount, 1e-5f) << "x = " << x;
     }

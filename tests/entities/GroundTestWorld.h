@@ -12,7 +12,7 @@
 namespace Process {
 
 class GroundTestWorld : public ::testing::Test {
-protected:
+  protected:
     TreeGameState state;
 
     void SetUp() override {

@@ -14,7 +14,8 @@ using StoneAndGroundwaterTest = GroundTestWorld;
 
 TEST_F(StoneAndGroundwaterTest, AStoneIsUndergroundOnlyMoreThan50BelowTheSurface) {
     setProfile(-400.0f, {0, 0, 0, 0, 0});
-    const std::vector<std::pair<float, bool>> cases = {{-10.0f, false}, {50.0f, false}, {50.01f, true}, {300.0f, true}};
+    const std::vector<std::pair<float, bool>> cases = {
+        {-10.0f, false}, {50.0f, false}, {50.01f, true}, {300.0f, true}};
     EntityVectorV2& stones = state.world.entities[ToInt(EntityType::Stone)];
     for (const auto& [depth, underground] : cases) {
         ASSERT_TRUE(SpawnStone(state, false, vec2(0.0f, depth), 0.0f));

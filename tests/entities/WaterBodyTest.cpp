@@ -2,6 +2,7 @@
 
 #include "GroundTestWorld.h"
 #include "WorldExtension.h"
+#include "entities/Groundwater.h"
 #include "entities/Stone.h"
 #include "parameters/GroundNoise.h"
 
@@ -29,7 +30,13 @@ TEST_F(WaterBodyTest, MeasuringFindsDepthVolumeAndPriceAndRejectsPoorBasins) {
         float depth;
         int cost;
     } cases[] = {
-        {"a 200 wide, 10 deep basin holds exactly the least volume", {10, 10, 10}, 200.0f, false, 2000.0f, 10.0f, 20},
+        {"a 200 wide, 10 deep basin holds exactly the least volume",
+         {10, 10, 10},
+         200.0f,
+         false,
+         2000.0f,
+         10.0f,
+         20},
         {"a little shallower is not a lake", {9.995f, 9.995f, 10}, 200.0f, true, 1999.0f, 9.995f, 20},
         {"ground 1 above the surface is allowed", {10, -1.0f, 10}, 400.0f, false, 0.0f, 0.0f, 0},
         {"ground 1.5 above the surface is not", {10, -1.5f, 10}, 400.0f, true, 0.0f, 0.0f, 0},
@@ -73,6 +80,25 @@ TEST_F(WaterBodyTest, ANewBodySwallowsThePondsInsideItAndTheLevelLakesNeedASpan)
     CreateWaterLevelLakes(state, 500.0f, 500.0f);
     CreateWaterLevelLakes(state, 600.0f, 100.0f);
     EXPECT_EQ(waterBodyCount(), 2);
+}
+
+TEST_F(WaterBodyTest, ANewBodyDrownsLandPlantsInItsSpanButNotGroundwater) {
+    setProfile(0.0f, {-20, 40, 60, 40, -20});
+    SpawnStone(state, false, vec2(300.0f, 55.0f), 0.0f);
+    SpawnStone(state, false, vec2(750.0f, 30.0f), 0.0f); // outside the span
+    SpawnGroundwater(state, false, vec2(400.0f, 400.0f), 0.0f);
+    // Stones may lie under water; as land-only things they would drown.
+    state.parameters.game.stone.info.canBeUnderwater = false;
+
+    WaterBody& preview = state.world.entities[ToInt(EntityType::WaterBodyPreview)].last<WaterBody>();
+    preview = Basin(66.0f, 733.0f, 0.0f);
+    preview.measure(state);
+    CreateWaterBodyFromPreview(state, true);
+    EntityVectorV2& stones = state.world.entities[ToInt(EntityType::Stone)];
+    EXPECT_TRUE(stones.entityIsMarkedForDeletion(stones.idOfEntityAtIndex(0)));
+    EXPECT_FALSE(stones.entityIsMarkedForDeletion(stones.idOfEntityAtIndex(1)));
+    EntityVectorV2& pockets = state.world.entities[ToInt(EntityType::Groundwater)];
+    EXPECT_FALSE(pockets.entityIsMarkedForDeletion(pockets.idOfEntityAtIndex(0)));
 }
 
 TEST_F(WaterBodyTest, AQueuedBodyEntersOnlyAfterTheWaterBodiesPendingPass) {

@@ -56,6 +56,9 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
                               EntityType::Stone, EntityType::Groundwater})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
     EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
+    for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
+                              EntityType::Stone, EntityType::Groundwater})
+        EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 
 class RegisteredWorldTest : public ::testing::Test {

@@ -9,7 +9,11 @@
 #include "registry/TypeRegistration.h"
 #include "serialization/EntityNames.h"
 #include "serialization/SaveDocument.h"
+#include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
+
+#include "entities/Ground.h"
+#include "entities/WaterBody.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +48,9 @@ void RegisterTestKinds(TreeGameState& state, GameWorld& world) {
     RegistrationContext context{state, world};
     for (EntityType type : {EntityType::Birch, EntityType::Oak, EntityType::Deer})
         BindSavedClass<Mushroomlike>(context, RowFor(type, Storage::Bound));
-    for (EntityType type : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::HoveringText})
-        BindSavedClass<BaseOnly>(context, RowFor(type, Storage::Bound));
+    BindSavedClass<Ground>(context, RowFor(EntityType::Ground, Storage::Bound));
+    BindSavedClass<WaterBody>(context, RowFor(EntityType::WaterBodyPreview, Storage::Bound));
+    BindSavedClass<BaseOnly>(context, RowFor(EntityType::HoveringText, Storage::Bound));
     BindUnsavedClass<BaseOnly>(context, RowFor(EntityType::Raindrop, Storage::SizeOnly));
 }
 
@@ -128,7 +133,7 @@ void FillWorld(TreeGameState& state) {
     for (int n = 30; n < 33; ++n)
         deer.addEntity<Mushroomlike>(MakeMushroom(n));
     deer.markEntityForDeletion(1);
-    Container(state, EntityType::Ground).at<BaseOnly>(0).position = {0.0f, 120.5f};
+    Container(state, EntityType::Ground).at<Ground>(0).position = {0.0f, 120.5f};
     for (int i = 0; i < 2; ++i)
         Container(state, EntityType::HoveringText).addEntity<BaseOnly>().speed = 10.0f + i;
     for (int i = 0; i < 3; ++i)
@@ -147,6 +152,14 @@ template <class T> void ExpectSameContainer(TreeGameState& saved, TreeGameState&
         if (a.usesEntityIds()) EXPECT_EQ(b.idOfEntityAtIndex(i), a.idOfEntityAtIndex(i)) << "entity " << i;
     }
     if (a.usesEntityIds()) EXPECT_EQ(b.nextEntityId(), a.nextEntityId());
+}
+
+// Kinds without a member-wise comparison are compared through their whole saved record.
+void ExpectSameContainerRecord(TreeGameState& saved, TreeGameState& loaded, EntityType type) {
+    SCOPED_TRACE(EntityTypeToString(type));
+    rapidjson::Document a, b;
+    EXPECT_EQ(JsonToSortedText(Container(saved, type).JSONRepresentation(a.GetAllocator(), saved)),
+              JsonToSortedText(Container(loaded, type).JSONRepresentation(b.GetAllocator(), loaded)));
 }
 
 void ExpectSameWorld(TreeGameState& savedState, TreeGameState& loadedState) {
@@ -201,8 +214,9 @@ void ExpectSameWorld(TreeGameState& savedState, TreeGameState& loadedState) {
 
     for (EntityType type : {EntityType::Birch, EntityType::Oak, EntityType::Deer})
         ExpectSameContainer<Mushroomlike>(savedState, loadedState, type);
-    for (EntityType type : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::HoveringText})
-        ExpectSameContainer<BaseOnly>(savedState, loadedState, type);
+    ExpectSameContainer<BaseOnly>(savedState, loadedState, EntityType::HoveringText);
+    for (EntityType type : {EntityType::Ground, EntityType::WaterBodyPreview})
+        ExpectSameContainerRecord(savedState, loadedState, type);
     EXPECT_EQ(Container(loadedState, EntityType::Raindrop).size(), 0);
 }
 
