@@ -8,6 +8,7 @@
 // leaf is a copy of one stamp per tree (a rotation and a scale per vertex, whatever the shape);
 // zoomed out, every second leaf is skipped, then each path segment becomes one quad, then nothing
 // is drawn; the wind is sampled once per segment start and only where the sway would show.
+#include "entities/FallingLeaf.h"
 #include "entities/Tree.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
@@ -126,12 +127,9 @@ const BranchSegmentData* DataOf(const Branch& branch, int segment) {
     return static_cast<std::size_t>(segment) < data.size() ? &data[static_cast<std::size_t>(segment)] : nullptr;
 }
 
-// The leaves lost here fall from the tree as falling leaves once that kind takes part in the world.
-void DropLeaf(TreeGameState& state, Tree& tree, Branch& branch, const TreeLeaf& leaf) {
-    (void)state;
-    (void)tree;
-    (void)branch;
-    (void)leaf;
+void DropLeaf(TreeGameState& state, const Tree& tree, const Branch& branch, const TreeLeaf& leaf) {
+    state.world.entities[ToInt(EntityType::FallingLeaf)].addEntity<FallingLeaf>(state.world.random, tree, branch,
+                                                                                leaf);
 }
 
 // Copies the stamp (the species' leaf, pointing along +x from the screen origin, at full size) to a

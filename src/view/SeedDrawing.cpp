@@ -1,9 +1,13 @@
 // Seeds: pods, winged pairs and berry clusters hanging from branches (and carried by squirrels).
+#include "entities/FlyingSeed.h"
+#include "entities/Seed.h"
 #include "entities/Tree.h"
+#include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 #include "view/TreeDrawingShared.h"
 #include "view/TreeRenderer.h"
+#include "widgets/DrawListAdditions.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +20,11 @@ namespace {
 
 constexpr int kClusterDots = 15;
 constexpr int kWingEndSegments = 5;
+// A root sprout's stalk: its height and its width range, and the widest link to its root.
+constexpr float kSproutHeight = 25.0f;
+constexpr float kThinnestStalk = 1.0f;
+constexpr float kThickestStalk = 3.0f;
+constexpr float kThickestLink = 4.0f;
 
 } // namespace
 
@@ -68,16 +77,58 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
     }
 }
 
-void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, float branchOffset, float energy,
-                            float randomSeed, vec2 position, TreeGameState& state, const Tree& tree) {
+void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed, TreeGameState& state,
+                            const Tree& tree) {
     const TreeSeedParameters& values = tree.parameters(state).seed;
-    vec2 hanging(position.x, position.y + branch.widthAtOffset(branchOffset) * 0.5f);
+    // The seed hangs from the underside of the branch and sways with it (not on a dead tree).
+    vec2 hanging(seed.position.x, seed.position.y + branch.widthAtOffset(seed.branchOffset) * 0.5f);
     if (tree.health > 0.0f)
-        hanging += WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(branchOffset));
-    const float ripeness = values.maxEnergy > 0.0f ? std::min(energy / values.maxEnergy, 1.0f) : 1.0f;
+        hanging += WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(seed.branchOffset));
+    const float ripeness = values.maxEnergy > 0.0f ? std::min(seed.energy / values.maxEnergy, 1.0f) : 1.0f;
     const float size = ripeness * values.maxLength * state.world.cameraScale;
-    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging), values.color, size,
-                  size * values.widthToLength, static_cast<int>(values.shapeIndex), randomSeed);
+    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging), values.color,
+                  size, size * values.widthToLength, static_cast<int>(values.shapeIndex), seed.randomSeed);
+}
+
+void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
+    for (const Seed& seed : EntityRange<Seed>(state.world.entities[ToInt(EntityType::Seed)])) {
+        const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
+        if (tree == nullptr) continue;
+        const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
+        if (branch == nullptr) continue;
+        drawSeed(*branch, drawList, seed, state, *tree);
+    }
+}
+
+void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
+    const float scale = state.world.cameraScale;
+    for (const FlyingSeed& seed : EntityRange<FlyingSeed>(state.world.entities[ToInt(EntityType::FlyingSeed)])) {
+        if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight))) continue;
+        const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
+        if (seed.parentTreeId == 0 || seed.parentBranchId == 0) {
+            const vec4 color = EvaluateGradient(values.seed.colorWhenFlying, seed.colorMixFactor);
+            drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, seed.position)), seed.size * 0.5f * scale,
+                                      PackColor(color));
+            continue;
+        }
+        // A root sprout: a stalk standing on its root, and below ground the root it grows from.
+        Tree* tree = FindTree(state.world, seed.treeEntityType, seed.parentTreeId);
+        if (tree == nullptr) continue;
+        const Branch* root = tree->rootBranches.findEntity(seed.parentBranchId);
+        if (root == nullptr) continue;
+        const ImU32 color = PackColor(values.rootColor);
+        const float width = root->widthAtOffset(seed.branchOffset);
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position + vec2(0.0f, -kSproutHeight))), 0.0f, color,
+                     color);
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position)),
+                     std::clamp(width, kThinnestStalk, kThickestStalk) * scale, color, color);
+        if (undergroundView) {
+            const vec2 onRoot = root->targetPath.pointAtDistance(seed.branchOffset);
+            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, onRoot)), std::min(width, kThickestLink) * scale,
+                         color, color);
+        }
+        PathStrokeEx(drawList, kFadeMask);
+    }
 }
 
 } // namespace Process

@@ -83,6 +83,8 @@ struct TreeHighlight {
     uint64_t id = 0;
     int32_t branchIndex = -1;
     bool branchIsRoot = false;
+    // A marked point (on a seed or the ground) is shown.
+    bool pointVisible = false;
 };
 
 inline TreeHighlight CurrentHighlight(const TreeGameState& state) {

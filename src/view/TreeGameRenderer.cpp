@@ -146,10 +146,13 @@ void TreeGameRenderer::render(TreeGameState& state) {
 
     // ----- Plants and animals that stand in front of the water and behind the ground's face
     RenderStones(state, dl, false);
+    TreeRenderer::drawFallingBranches(state, dl);
     TreeRenderer::drawFoliage(state, dl);
+    TreeRenderer::drawFallingLeaves(state, dl);
     TreeRenderer::drawTreeBranches(state, dl);
     RenderAll(state, dl, T::TreeHole);
     RenderAll(state, dl, T::Lichen);
+    TreeRenderer::drawSeeds(state, dl);
     RenderAll(state, dl, {T::BarkBeetle, T::Reed, T::WaterLily, T::SpiderWeb});
     plain();
     RenderAll(state, dl, {T::SwiftBird, T::Woodpecker});
@@ -203,6 +206,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     normal();
     RenderAll(state, dl, {T::Heather, T::Sundew});
     RenderAll(state, dl, {T::Dragonfly, T::GreenAlgae, T::PondWeed, T::Poppy});
+    TreeRenderer::drawFlyingSeeds(state, dl, undergroundView);
     RenderAll(state, dl, {T::Earthworm, T::PooBall, T::Egg});
     plain();
     RenderAll(state, dl, T::Snail);

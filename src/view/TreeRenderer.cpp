@@ -3,6 +3,10 @@
 // skipped with all its descendants in one step.
 #include "view/TreeRenderer.h"
 
+#include "entities/FallenTrunk.h"
+#include "entities/FallingBranch.h"
+#include "entities/FallingLeaf.h"
+#include "entities/FlyingSeed.h"
 #include "entities/Tree.h"
 #include "parameters/TreeParameters.h"
 #include "view/TreeDrawingShared.h"
@@ -16,6 +20,14 @@ using namespace TreeDrawing;
 namespace {
 
 constexpr float kHighlightWhiteness = 0.3f;
+constexpr float kFallenWoodWhiteness = 0.25f;
+// Fallen wood darkens by this much per unit of world time, up to its darkest.
+constexpr float kWoodDarkeningRate = 0.2f;
+constexpr float kDarkestWood = 0.4f;
+// Falling leaves smaller than this are not drawn; the last stretch of a fall fades them out.
+constexpr float kSmallestFallingLeaf = 2.0f;
+constexpr float kFallLength = 200.0f;
+constexpr float kFadingStretch = 70.0f;
 // A picked-out birch branch is darkened less by shade, so it stands out against the white stem.
 constexpr float kHighlightedBirchDarkening = 0.1f;
 
@@ -47,7 +59,61 @@ bool IsHighlightedTree(const TreeHighlight& highlight, const Tree& tree, bool ro
            highlight.branchIsRoot == roots;
 }
 
+EntityVectorV2& Container(TreeGameState& state, EntityType type) {
+    return state.world.entities[ToInt(type)];
+}
+
+TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
+    if (!isTreeType(type)) return nullptr;
+    return &SeedParametersOf(state, type);
+}
+
 } // namespace
+
+void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawList) {
+    EntityVectorV2& pieces = Container(state, EntityType::FallingBranch);
+    if (pieces.size() == 0) return;
+
+    // A highlighted fallen trunk lights up the pieces of the stem it came from.
+    const TreeHighlight highlight = CurrentHighlight(state);
+    const FallingBranch* litPiece = nullptr;
+    uint64_t litRootId = 0;
+    if (highlight.type == EntityType::FallenTrunk && !highlight.pointVisible) {
+        const FallenTrunk* trunk = Container(state, EntityType::FallenTrunk).findEntity<FallenTrunk>(highlight.id);
+        if (trunk != nullptr) {
+            litPiece = pieces.findEntity<FallingBranch>(trunk->fallingBranchId);
+            if (litPiece != nullptr) litRootId = trunk->fallingBranchId;
+        }
+    }
+
+    for (const FallingBranch& piece : EntityRange<FallingBranch>(pieces)) {
+        const TreeParameters* species = SpeciesOf(state, piece.treeEntityType);
+        if (species == nullptr) continue;
+        const float d = std::clamp(piece.age * kWoodDarkeningRate, 0.0f, kDarkestWood);
+        const vec4 bark = species->branch.color;
+        vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
+        if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))
+            color = LerpToWhite(color, kFallenWoodWhiteness);
+        drawBranch(piece.branch, 0.0f, drawList, state, species->branch, color, piece.alpha, true, false, false);
+    }
+}
+
+void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList) {
+    for (const FallingLeaf& falling : EntityRange<FallingLeaf>(Container(state, EntityType::FallingLeaf))) {
+        const TreeLeaf& leaf = falling.leaf;
+        if (leaf.size < kSmallestFallingLeaf) continue;
+        TreeParameters* species = SpeciesOf(state, falling.treeEntityType);
+        if (species == nullptr) continue;
+        const vec2 p = WorldToScreen(state, leaf.position);
+        const float margin = species->leaf.maxSize * state.world.cameraScale;
+        if (p.x < -margin || p.y < -margin || p.x > state.viewSize.x + margin || p.y > state.viewSize.y + margin)
+            continue;
+        if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size))) continue;
+        const float opacity = std::clamp((kFallLength - falling.fallenDistance) / kFadingStretch, 0.0f, 1.0f);
+        drawLeaf(leaf, falling.windFactor, falling.width, drawList, state, species->leaf, species->leaf.colors.current,
+                 opacity);
+    }
+}
 
 void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) {
     const TreeHighlight highlight = CurrentHighlight(state);

@@ -24,6 +24,7 @@ struct ImDrawList;
 namespace Process {
 
 class Branch;
+class Seed;
 class Tree;
 struct TreeBranchParameters;
 struct TreeGameState;
@@ -34,13 +35,22 @@ class TreeRenderer {
   public:
     // ----- Passes, in the order the world renderer calls them
 
+    // Every falling branch, darkening with age and fading out (the look of fallen trunks too).
+    static void drawFallingBranches(TreeGameState& state, ImDrawList* drawList);
     // The leaves of all trees; keeps the leaf records and drops lost leaves as falling leaves.
     static void drawFoliage(TreeGameState& state, ImDrawList* drawList);
+    // Every falling leaf that is still large enough and on screen, fading over its last stretch.
+    static void drawFallingLeaves(TreeGameState& state, ImDrawList* drawList);
     // The branches of all trees above the ground, species by species.
     static void drawTreeBranches(TreeGameState& state, ImDrawList* drawList);
+    // Every seed hanging on a branch.
+    static void drawSeeds(TreeGameState& state, ImDrawList* drawList);
     // Roots: of every tree in the underground view (with the branch highlight), otherwise only of
     // the trees in the state's highlighted set (without it).
     static void drawRoots(TreeGameState& state, ImDrawList* drawList, bool undergroundView);
+    // Seeds in flight, and root sprouts with their stalk (linked to their root in the underground
+    // view).
+    static void drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView);
 
     // ----- Pieces
 
@@ -61,9 +71,9 @@ class TreeRenderer {
                          TreeGameState& state, const TreeLeafParameters& values,
                          const std::vector<ColorStop>& colors, float opacity);
 
-    // One seed hanging from a branch of a tree, swaying with the branch, growing with its energy.
-    static void drawSeed(const Branch& branch, ImDrawList* drawList, float branchOffset, float energy,
-                         float randomSeed, vec2 position, TreeGameState& state, const Tree& tree);
+    // One seed hanging from a branch of its tree, swaying with the branch, growing with its energy.
+    static void drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed, TreeGameState& state,
+                         const Tree& tree);
 };
 
 // A seed's shape at a screen point, along the unit axis `along` and across the unit axis `side`:

@@ -137,6 +137,35 @@ TEST_F(TreeFoliageTest, WeakBrowsedAndBurntBranchesLoseTheirLeaves) {
     }
 }
 
+TEST_F(TreeFoliageTest, LeavesLostInViewFallWhileLeavesLostOutOfViewJustGo) {
+    Tree& tree = leafyTree(EntityType::Birch);
+    EntityVectorV2& falling = world.container(EntityType::FallingLeaf);
+    drawFoliage(); // made this frame: nothing falls, whatever happens to them
+    state().world.t += 0.1f;
+    drawFoliage();
+    ASSERT_EQ(falling.size(), 0);
+
+    tree.health = 0.5f;
+    state().world.t += 0.1f;
+    drawFoliage();
+    int weak = 0;
+    for (const TreeLeaf& leaf : tree.stem().leaves)
+        weak += leaf.minHealth > 0.5f ? 1 : 0;
+    EXPECT_GT(weak, 0);
+    EXPECT_EQ(falling.size(), weak);
+    // Already gone: they do not fall twice.
+    state().world.t += 0.1f;
+    drawFoliage();
+    EXPECT_EQ(falling.size(), weak);
+
+    // With the camera elsewhere the rest of the leaves are lost unseen.
+    world.lookAt(vec2(3000.0f, -150.0f), 1.0f);
+    tree.health = 0.0f;
+    state().world.t += 0.1f;
+    drawFoliage();
+    EXPECT_EQ(falling.size(), weak);
+}
+
 TEST_F(TreeFoliageTest, LeavesLookTheSameEveryFrameAndWhenMadeAgain) {
     Tree& tree = leafyTree(EntityType::Oak);
     state().world.t = 12.5f;

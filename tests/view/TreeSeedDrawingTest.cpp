@@ -1,4 +1,6 @@
 // Seed shapes: pods, winged pairs and berry clusters, sized by their ripeness.
+#include "entities/FlyingSeed.h"
+#include "entities/Seed.h"
 #include "view/ScreenMapping.h"
 #include "view/TreeDrawTestWorld.h"
 #include "widgets/HeadlessGui.h"
@@ -69,16 +71,77 @@ TEST_F(TreeSeedDrawingTest, HangingSeedGrowsWithItsEnergyUpToItsFullLength) {
     Tree& tree = world.plant(EntityType::Oak, vec2(0.0f, 0.0f));
     world.lookAt(vec2(0.0f, -5.0f), 2.0f);
     const TreeSeedParameters& values = world.species(EntityType::Oak).seed;
+    Seed seed;
+    seed.position = vec2(0.0f, -5.0f);
+    seed.branchOffset = 5.0f;
+    seed.randomSeed = 100.0f;
     auto drawnLength = [&](float energy) {
+        seed.energy = energy;
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
-        TreeRenderer::drawSeed(tree.stem(), list, 5.0f, energy, 100.0f, vec2(0.0f, -5.0f), world.game(), tree);
+        TreeRenderer::drawSeed(tree.stem(), list, seed, world.game(), tree);
         return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size)).y;
     };
     const float full = values.maxLength * 2.0f;
     EXPECT_LT(drawnLength(0.0f), 1.5f);
     EXPECT_NEAR(drawnLength(values.maxEnergy * 0.5f), full * 0.5f, 1.5f);
     EXPECT_NEAR(drawnLength(values.maxEnergy * 3.0f), full, 1.5f);
+}
+
+TEST_F(TreeSeedDrawingTest, SeedsHangOnlyFromBranchesThatStillExist) {
+    Tree& tree = world.plant(EntityType::Maple, vec2(0.0f, 0.0f));
+    world.lookAt(vec2(0.0f, -5.0f), 2.0f);
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    auto addSeed = [&](uint64_t treeId, uint64_t branchId) {
+        Seed& seed = seeds.addEntity<Seed>();
+        seed.position = vec2(0.0f, -5.0f);
+        seed.branchOffset = 5.0f;
+        seed.energy = 1e6f;
+        seed.treeEntityType = EntityType::Maple;
+        seed.treeId = treeId;
+        seed.branchId = branchId;
+    };
+    auto drawn = [&] {
+        ImDrawList* list = gui.DrawList();
+        const int before = list->VtxBuffer.Size;
+        TreeRenderer::drawSeeds(world.game(), list);
+        return list->VtxBuffer.Size - before;
+    };
+    addSeed(tree.treeId + 1, tree.treeBranches.idOfEntityAtIndex(0));
+    addSeed(tree.treeId, 999);
+    EXPECT_EQ(drawn(), 0);
+    addSeed(tree.treeId, tree.treeBranches.idOfEntityAtIndex(0));
+    EXPECT_GT(drawn(), 0);
+}
+
+TEST_F(TreeSeedDrawingTest, RootSproutLinksToItsRootOnlyInTheUndergroundView) {
+    Tree& aspen = world.plant(EntityType::Aspen, vec2(0.0f, 0.0f));
+    world.lookAt(vec2(0.0f, 0.0f), 2.0f);
+    const Branch& root = aspen.rootBranches[1];
+    FlyingSeed& sprout = world.container(EntityType::FlyingSeed).addEntity<FlyingSeed>();
+    sprout.treeEntityType = EntityType::Aspen;
+    sprout.position = vec2(-120.0f, 0.0f);
+    sprout.parentTreeId = aspen.treeId;
+    sprout.parentBranchId = aspen.rootBranches.idOfEntityAtIndex(1);
+    sprout.branchOffset = root.length;
+    auto extent = [&](bool underground) {
+        ImDrawList* list = gui.DrawList();
+        const int before = list->VtxBuffer.Size;
+        TreeRenderer::drawFlyingSeeds(world.game(), list, underground);
+        return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size));
+    };
+    // The stalk stands 25 units (50 pixels) over the sprout; the link reaches to the root's tip.
+    const vec2 above = extent(false);
+    EXPECT_NEAR(above.y, 50.0f, 3.0f);
+    const vec2 tip = root.targetPath.pointAtDistance(root.length);
+    const vec2 linked = extent(true);
+    EXPECT_NEAR(linked.y, 50.0f + std::max(tip.y, 0.0f) * 2.0f, 3.0f);
+    EXPECT_GT(linked.x, above.x + 10.0f);
+
+    // A seed in flight is a disc of its size.
+    sprout.parentTreeId = 0;
+    sprout.size = 6.0f;
+    EXPECT_NEAR(extent(false).x, 12.0f, 1.5f);
 }
 
 } // namespace
