@@ -158,10 +158,6 @@ int Tree::forestIndex(TreeGameState& state) const {
     return before + state.world.entities[ToInt(treeEntityType)].indexOfEntity<Tree>(*this);
 }
 
-void Tree::update(TreeGameState& state) {
-    updateSunshineStep(state);
-}
-
 TreeRange AllTrees(GameWorld& world) {
     return TreeRange::fromContainersByType(world.entities);
 }

@@ -13,10 +13,12 @@
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
 #include "registry/RegisterEntityTypes.h"
+#include "serialization/EntityNames.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -86,6 +88,37 @@ class TreeTestWorld {
                 (*branches)[i].autoBuild(state->world.random, *state, tree);
         }
         settle();
+    }
+
+    // One simulation step for the trees and what they make: every tree's update in forest order,
+    // then the pending deletions of their kinds, then the clock. The year turns as the game's does.
+    void step() {
+        TreeGameState& s = *state;
+        const float year = s.parameters.game.yearDuration;
+        const float before = std::floor((s.world.t + s.springStart * year) / year);
+        s.newYearStarted = false;
+        const float after = std::floor((s.world.t + s.stepLength + s.springStart * year) / year);
+        s.newYearStarted = after != before;
+        s.yearPhase = std::fmod(s.world.t + s.springStart * year, year) / year;
+        if (s.sunshineTreeIndex >= CountTrees(s.world)) s.sunshineTreeIndex = s.sunshineBranchIndex = 0;
+        for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+            EntityVectorV2& trees = container(ToEntityType(type));
+            for (int i = 0; i < trees.size(); ++i)
+                trees.at<Tree>(i).update(s);
+        }
+        for (const EntityType kind : {EntityType::FallingBranch, EntityType::Seed, EntityType::FallenTrunk,
+                                      EntityType::FlyingSeed, EntityType::FallingLeaf})
+            s.entityTypeRecord(kind).processPendingDeletions();
+        settle();
+        ++s.world.frameNumber;
+        s.world.t = static_cast<float>(s.world.frameNumber) * s.stepLength;
+    }
+    void run(int steps) {
+        for (int i = 0; i < steps; ++i)
+            step();
+    }
+    int stepsPerYear() const {
+        return static_cast<int>(std::lround(state->parameters.game.yearDuration / state->stepLength));
     }
 
     // Gives a branch a planned path through the points, grown `grown` along it (all of it by default).

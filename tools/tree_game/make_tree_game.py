@@ -264,7 +264,7 @@ TREE_BASE = {
     "deerChance": 0.3,
     "bearChance": 0.5,
     "beeHiveChance": 0.6,
-    "lengthPerLeaf": 5,
+    "lengthPerLeaf": 13,
     "lengthFromSeed": 150,
     "lengthForLowBranchTrim": 700,
     "lowBranchFraction": 0.3,
@@ -310,7 +310,7 @@ SPECIES = {
         "seed.maxLength": 14, "seed.widthToLength": 0.3, "seed.releaseCount": (6, 10),
         "seed.sizeWhenFlying": (3, 5), "seed.buildChance": 0.004, "seed.releasePoints": 50,
         **seed_look((0.56, 0.43, 0.28), [(0.66, 0.56, 0.40), (0.80, 0.72, 0.56)]),
-        "ageSpan": (12, 20), "rootColor": rgba(0.66, 0.54, 0.42), "lengthPerLeaf": 6,
+        "ageSpan": (12, 20), "rootColor": rgba(0.66, 0.54, 0.42), "lengthPerLeaf": 12,
         "lowBranchFraction": 0.35, "deerChance": 0.3,
     },
     # Broad, rich-soil tree with toothed, lobed leaves that turn red; winged seed pairs.
@@ -329,7 +329,7 @@ SPECIES = {
         "seed.releaseCount": (2, 2), "seed.sizeWhenFlying": (6, 9), "seed.shapeIndex": 1,
         "seed.buildChance": 0.002, "seed.releasePoints": 150,
         **seed_look((0.72, 0.68, 0.42), [(0.74, 0.66, 0.42), (0.82, 0.76, 0.52)]),
-        "ageSpan": (40, 70), "rootColor": rgba(0.60, 0.48, 0.36), "squirrelChance": 0.3, "beeHiveChance": 0.8,
+        "lengthPerLeaf": 14, "ageSpan": (40, 70), "rootColor": rgba(0.60, 0.48, 0.36), "squirrelChance": 0.3, "beeHiveChance": 0.8,
     },
     # Shade-tolerant giant of rich soil: grows under other trees, slowly, for a long time.
     "beech": {
@@ -349,7 +349,7 @@ SPECIES = {
         "seed.sizeWhenFlying": (5, 7), "seed.buildChance": 0.0015, "seed.releasePoints": 500,
         **seed_look((0.50, 0.35, 0.20), [(0.52, 0.36, 0.22), (0.60, 0.44, 0.28)]),
         "ageSpan": (80, 130), "rootColor": rgba(0.58, 0.47, 0.36), "squirrelChance": 0.6,
-        "lengthPerLeaf": 4, "beeHiveChance": 1, "lengthForLowBranchTrim": 800,
+        "lengthPerLeaf": 13, "beeHiveChance": 1, "lengthForLowBranchTrim": 800,
     },
     # Dark, narrow and pointed: short horizontal branches, needles all year.
     "spruce": {
@@ -371,7 +371,7 @@ SPECIES = {
         "seed.widthToLength": 0.4, "seed.releaseCount": (3, 6), "seed.buildChance": 0.002,
         "seed.releasePoints": 100,
         **seed_look((0.48, 0.32, 0.20), [(0.56, 0.42, 0.28), (0.66, 0.52, 0.36)]),
-        "maxShadowDistance": 1200, "ageSpan": (50, 90), "rootColor": rgba(0.56, 0.42, 0.32),
+        "maxShadowDistance": 1200, "lengthPerLeaf": 7, "ageSpan": (50, 90), "rootColor": rgba(0.56, 0.42, 0.32),
         "squirrelChance": 0.6, "deerChance": 0.1, "beeHiveChance": 0.3,
         "lengthForLowBranchTrim": 1600, "lowBranchFraction": 0.1,
     },
@@ -395,7 +395,7 @@ SPECIES = {
         "seed.releasePoints": 50,
         **seed_look((0.55, 0.40, 0.26), [(0.58, 0.44, 0.30), (0.68, 0.54, 0.38)]),
         "maxShadowDistance": 1200, "ageSpan": (60, 120), "rootColor": rgba(0.62, 0.46, 0.34),
-        "squirrelChance": 0.6, "deerChance": 0.1, "beeHiveChance": 0.3, "lengthPerLeaf": 6,
+        "squirrelChance": 0.6, "deerChance": 0.1, "beeHiveChance": 0.3, "lengthPerLeaf": 8,
         "lengthForLowBranchTrim": 500, "lowBranchFraction": 0.55, "waterDraw": 0.005,
     },
     # Waterside tree: stays green late and drops its leaves still greenish; small dark cones.
@@ -432,7 +432,7 @@ SPECIES = {
         "seed.widthToLength": 0.3, "seed.releaseCount": (6, 10), "seed.sizeWhenFlying": (4, 7),
         "seed.buildChance": 0.003, "seed.releasePoints": 600,
         **seed_look((0.62, 0.60, 0.48), [(0.92, 0.92, 0.88), (1.0, 1.0, 0.96)]),
-        "ageSpan": (20, 40), "rootColor": rgba(0.68, 0.58, 0.46), "deerChance": 0.6, "lengthPerLeaf": 6,
+        "ageSpan": (20, 40), "rootColor": rgba(0.68, 0.58, 0.46), "deerChance": 0.6, "lengthPerLeaf": 13,
         "lengthForLowBranchTrim": 600, "lowBranchFraction": 0.4,
     },
     # Slow, wide, long-lived; lobed leaves going russet; acorns fall under the tree.
@@ -455,7 +455,7 @@ SPECIES = {
         "seed.sizeWhenFlying": (7, 9), "seed.buildChance": 0.001, "seed.releasePoints": 300,
         **seed_look((0.55, 0.42, 0.20), [(0.50, 0.40, 0.20), (0.60, 0.48, 0.24)]),
         "ageSpan": (100, 180), "rootColor": rgba(0.55, 0.43, 0.32), "squirrelChance": 0.7,
-        "birdChance": 0.6, "deerChance": 0.4, "bearChance": 0.8, "beeHiveChance": 1, "lengthPerLeaf": 4,
+        "birdChance": 0.6, "deerChance": 0.4, "bearChance": 0.8, "beeHiveChance": 1, "lengthPerLeaf": 14,
         "lengthForLowBranchTrim": 800, "lowBranchFraction": 0.25,
     },
     # Open-ground tree with narrow leaves and fluffy seeds that fly far; loves water.
@@ -474,7 +474,7 @@ SPECIES = {
         "seed.widthToLength": 0.35, "seed.releaseCount": (5, 9), "seed.sizeWhenFlying": (4, 7),
         "seed.buildChance": 0.003, "seed.releasePoints": 200,
         **seed_look((0.90, 0.88, 0.62), [(0.96, 0.96, 0.90), (1.0, 1.0, 0.96)]),
-        "ageSpan": (20, 40), "rootColor": rgba(0.70, 0.56, 0.40), "deerChance": 0.5, "beeHiveChance": 1,
+        "lengthPerLeaf": 9, "ageSpan": (20, 40), "rootColor": rgba(0.70, 0.56, 0.40), "deerChance": 0.5, "beeHiveChance": 1,
         "lengthForLowBranchTrim": 900, "lowBranchFraction": 0.15, "waterDraw": 0.02,
     },
     # Small tree with feathery leaflets that turn red and bunches of red berries for the birds.
@@ -493,7 +493,7 @@ SPECIES = {
         "seed.widthToLength": 1.0, "seed.shapeIndex": 2, "seed.releaseCount": (2, 4),
         "seed.sizeWhenFlying": (4, 6), "seed.buildChance": 0.003, "seed.releasePoints": 200,
         **seed_look((0.86, 0.18, 0.10), [(0.80, 0.16, 0.10), (0.92, 0.30, 0.14)]),
-        "ageSpan": (20, 40), "rootColor": rgba(0.64, 0.52, 0.40), "birdChance": 0.9, "bearChance": 1,
+        "lengthPerLeaf": 8, "ageSpan": (20, 40), "rootColor": rgba(0.64, 0.52, 0.40), "birdChance": 0.9, "bearChance": 1,
         "deerChance": 0.5, "lengthForLowBranchTrim": 500, "lowBranchFraction": 0.25,
     },
     # Low, slow, bushy conifer of rocks and poor ground; blue berries; lives for ages.
@@ -516,7 +516,7 @@ SPECIES = {
         **seed_look((0.30, 0.35, 0.56), [(0.32, 0.38, 0.56), (0.42, 0.48, 0.64)]),
         "maxShadowDistance": 800, "ageSpan": (80, 150), "rootColor": rgba(0.58, 0.44, 0.32),
         "squirrelChance": 0.1, "birdChance": 0.7, "deerChance": 0.05, "bearChance": 0.6, "beeHiveChance": 0.1,
-        "lengthPerLeaf": 3, "lengthFromSeed": 80, "lengthForLowBranchTrim": 10000, "lowBranchFraction": 0.05,
+        "lengthPerLeaf": 5, "lengthFromSeed": 80, "lengthForLowBranchTrim": 10000, "lowBranchFraction": 0.05,
         "waterDraw": 0.005,
     },
     # The birch of the heights: small, crooked, tough, golden in autumn.
@@ -537,7 +537,7 @@ SPECIES = {
         "seed.maxLength": 10, "seed.widthToLength": 0.3, "seed.releaseCount": (4, 7),
         "seed.sizeWhenFlying": (3, 5), "seed.buildChance": 0.003, "seed.releasePoints": 500,
         **seed_look((0.56, 0.43, 0.28), [(0.66, 0.56, 0.40), (0.80, 0.72, 0.56)]),
-        "maxShadowDistance": 1000, "ageSpan": (30, 50), "rootColor": rgba(0.64, 0.52, 0.40),
+        "maxShadowDistance": 1000, "lengthPerLeaf": 10, "ageSpan": (30, 50), "rootColor": rgba(0.64, 0.52, 0.40),
         "lengthFromSeed": 100, "lengthForLowBranchTrim": 500, "lowBranchFraction": 0.1,
     },
 }
