@@ -13,7 +13,7 @@ namespace Process::testing {
 
 class TreeDrawTestWorld : public TreeTestWorld {
   public:
-    explicit TreeDrawTestWorld(float groundHalfWidth = 12000.0f) {
+    explicit TreeDrawTestWorld(float groundHalfWidth = 24000.0f) {
         flatGround(0.0f, -groundHalfWidth, groundHalfWidth);
         TreeGameState& state = game();
         state.viewSize = vec2(1280.0f, 800.0f);
@@ -22,36 +22,9 @@ class TreeDrawTestWorld : public TreeTestWorld {
         setSeason(0.5f, 0.0f);
     }
 
-    // Grows every tree's shape for `cycles` growth cycles at its species' speed, all trees in step so
-    // that neighbours compete for room, then gives them what the tree update keeps for drawing:
-    // branch widths, fully grown leaves and measured sunshine.
-    void growForest(int cycles) {
-        for (int i = 0; i < cycles; ++i) {
-            for (Tree& tree : AllTrees(game().world))
-                growShape(tree, species(tree.treeEntityType).branch.growthSpeed);
-        }
-        for (Tree& tree : AllTrees(game().world))
-            finishGrowth(tree);
-    }
-
-    void finishGrowth(Tree& tree) {
-        const TreeBranchParameters& values = species(tree.treeEntityType).branch;
-        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
-            for (Branch& branch : branches->entities()) {
-                const bool stem = branch.parentIndices.empty();
-                branch.widthToLength =
-                    stem && values.stemWidthToLength != -1.0f ? values.stemWidthToLength : values.widthToLength;
-                branch.trailingLength = branch.length;
-            }
-            Refresh(*branches);
-        }
-        for (Branch& branch : tree.treeBranches.entities()) {
-            branch.calcSunshine(tree, game());
-            for (BranchSegmentData& data : branch.perSegmentData)
-                data.smoothSunshine = data.sunshine;
-        }
-        tree.boundsMin = glm::min(tree.stem().boundsMin, tree.mainRoot().boundsMin);
-        tree.boundsMax = glm::max(tree.stem().boundsMax, tree.mainRoot().boundsMax);
+    // Lets every tree live through `years` simulated years, step by step as the game runs them.
+    void growYears(float years) {
+        run(static_cast<int>(static_cast<float>(stepsPerYear()) * years));
     }
 
     // The time of year and how far winter has come (0 in summer, 1 in deep winter), with the season

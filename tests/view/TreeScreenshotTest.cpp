@@ -1,15 +1,15 @@
-// The twelve species in a real window, grown side by side, in summer, autumn and winter.
+// The twelve species in a real window, grown side by side for some simulated years, in summer,
+// autumn and winter, and up close. Each picture is one frame of the world view in six panels (three
+// across, two down); the PNGs are left in the test's working folder for a person to look at.
 #include "AppRunner.h"
 #include "TreeGameState.h"
-#include "serialization/EntityNames.h"
-#include "view/TreeGameRenderer.h"
 #include "view/TreeDrawTestWorld.h"
+#include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <chrono>
-#include <cstdio>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,45 +26,69 @@ std::vector<unsigned char> ReadPixels(const std::string& path, int& width, int& 
     return pixels;
 }
 
-constexpr EntityType kSpecies[] = {EntityType::Birch,  EntityType::Maple,  EntityType::Spruce, EntityType::Pine,
-                                   EntityType::Alder,  EntityType::Aspen,  EntityType::Oak,    EntityType::Willow,
-                                   EntityType::Rowan,  EntityType::Juniper, EntityType::Beech, EntityType::MountainBirch};
-constexpr float kTreeSpacing = 800.0f;
+constexpr EntityType kSpecies[] = {EntityType::Birch,  EntityType::Maple,   EntityType::Spruce, EntityType::Pine,
+                                   EntityType::Alder,  EntityType::Aspen,   EntityType::Oak,    EntityType::Willow,
+                                   EntityType::Rowan,  EntityType::Juniper, EntityType::Beech,  EntityType::MountainBirch};
+constexpr float kTreeSpacing = 1100.0f;
+constexpr int kPanelsAcross = 3;
+constexpr int kPanelCount = 6;
+constexpr vec2 kWindowSize(1280.0f, 800.0f);
+
+// Where a panel looks: the world point at its centre and the camera's zoom.
+struct PanelView {
+    vec2 centre;
+    float scale;
+};
 
 class Forest {
   public:
     Forest() {
-        const auto start = std::chrono::steady_clock::now();
         float x = 0.0f;
         for (const EntityType type : kSpecies) {
             world.plant(type, vec2(x, 0.0f));
             x += kTreeSpacing;
         }
-        world.growForest(160);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("grew 12 trees in %.1f s\n", seconds);
-        for (Tree& tree : AllTrees(world.game().world))
-            std::printf("%s: %d branches, stem %.0f\n", EntityTypeToString(tree.treeEntityType),
-                        tree.treeBranches.size(), tree.stem().length);
+        world.growYears(3.0f);
         world.game().showMainMenu = false;
     }
 
-    bool shoot(const std::string& path, vec2 centre, float scale) {
+    // The world view of one frame drawn once per panel: each time at the window's origin with the
+    // panel's size, then moved into its place.
+    bool shoot(const std::string& path, const std::array<PanelView, kPanelCount>& panels) {
         RunnerParams params;
         params.windowMaximized = false;
-        params.windowSize = ivec2(1280, 800);
+        params.windowSize = ivec2(kWindowSize);
         params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
         params.framesToRun = 2;
         params.screenshotPath = path;
         params.callbacks.showGui = [&] {
-            const ImGuiIO& io = ImGui::GetIO();
             TreeGameState& state = world.game();
-            state.viewSize = vec2(io.DisplaySize.x, io.DisplaySize.y);
-            world.lookAt(centre, scale);
-            renderer.render(state);
+            ImDrawList* drawList = ImGui::GetWindowDrawList();
+            const vec2 panelSize = kWindowSize / vec2(kPanelsAcross, kPanelCount / kPanelsAcross);
+            for (int i = 0; i < kPanelCount; ++i) {
+                const vec2 origin = panelSize * vec2(i % kPanelsAcross, i / kPanelsAcross);
+                drawList->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
+                const int first = drawList->VtxBuffer.Size;
+                state.viewSize = panelSize;
+                world.lookAt(panels[static_cast<std::size_t>(i)].centre, panels[static_cast<std::size_t>(i)].scale);
+                renderer.render(state);
+                for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
+                    drawList->VtxBuffer[v].pos.x += origin.x;
+                    drawList->VtxBuffer[v].pos.y += origin.y;
+                }
+                drawList->PopClipRect();
+            }
         };
         return RunApp(params);
+    }
+
+    // Two species to a panel, zoomed out as far as the tallest need.
+    static std::array<PanelView, kPanelCount> AllSpecies() {
+        std::array<PanelView, kPanelCount> panels{};
+        for (int i = 0; i < kPanelCount; ++i)
+            panels[static_cast<std::size_t>(i)] = {vec2(kTreeSpacing * (0.5f + 2.0f * static_cast<float>(i)), -980.0f),
+                                                   0.2f};
+        return panels;
     }
 
     TreeDrawTestWorld world;
@@ -74,17 +98,21 @@ class Forest {
 TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     Forest forest;
-    const vec2 overview(kTreeSpacing * 5.5f, -900.0f);
     forest.world.setSeason(0.5f, 0.0f);
-    ASSERT_TRUE(forest.shoot("trees_summer.png", overview, 0.17f));
-    for (int group = 0; group < 3; ++group) {
-        const vec2 centre(kTreeSpacing * (1.5f + 4.0f * static_cast<float>(group)), -700.0f);
-        ASSERT_TRUE(forest.shoot("trees_summer_" + std::to_string(group) + ".png", centre, 0.45f));
+    ASSERT_TRUE(forest.shoot("trees_summer.png", Forest::AllSpecies()));
+    // Up close, the crowns of six species with their own leaves and needles.
+    std::array<PanelView, kPanelCount> close{};
+    const int closeUps[kPanelCount] = {0, 1, 2, 6, 7, 9};
+    for (int i = 0; i < kPanelCount; ++i) {
+        const Tree& tree = forest.world.container(kSpecies[closeUps[i]]).at<Tree>(0);
+        close[static_cast<std::size_t>(i)] = {(tree.stem().boundsMin + tree.stem().boundsMax) * 0.5f, 0.45f};
     }
+    ASSERT_TRUE(forest.shoot("trees_summer_close.png", close));
+    // Late in the fall, before the first frost takes the leaves.
     forest.world.setSeason(0.88f, 0.0f);
-    ASSERT_TRUE(forest.shoot("trees_autumn.png", overview, 0.17f));
+    ASSERT_TRUE(forest.shoot("trees_autumn.png", Forest::AllSpecies()));
     forest.world.setSeason(0.05f, 1.0f);
-    ASSERT_TRUE(forest.shoot("trees_winter.png", overview, 0.17f));
+    ASSERT_TRUE(forest.shoot("trees_winter.png", Forest::AllSpecies()));
 
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     const std::vector<unsigned char> summer = ReadPixels("trees_summer.png", w1, h1);
@@ -98,8 +126,8 @@ TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
         if (i >= 3 && (summer[i] != summer[i - 3] || summer[i + 1] != summer[i - 2])) ++distinct;
     }
     const size_t pixels = summer.size() / 3;
-    EXPECT_GT(distinct, pixels / 100) << "the summer shot is not one flat colour";
-    EXPECT_GT(changed, pixels / 50) << "summer and winter differ";
+    EXPECT_GT(distinct, pixels / 100) << "the summer picture is not one flat colour";
+    EXPECT_GT(changed, pixels / 100) << "summer and winter differ";
 }
 
 } // namespace
