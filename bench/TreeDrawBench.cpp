@@ -1,6 +1,7 @@
-// CPU time of the tree layers of one frame (foliage, then branches) over a forest of 100 grown trees
-// of all twelve species, on a headless GUI context, at the zooms a player uses: close up, the usual
-// overview, and zoomed out over the whole forest.
+// CPU time of the tree layers of one frame (falling wood, foliage, falling leaves, branches, seeds,
+// roots, flying seeds) over a forest of 100 trees of all twelve species grown for two years, on a
+// headless GUI context, at the zooms a player uses: close up, the usual overviews, as far out as
+// the camera goes (1/16), and beyond, with the whole forest in view.
 #include "AppRunner.h"
 #include "TreeGameState.h"
 #include "entities/Ground.h"
@@ -15,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -23,8 +24,8 @@ namespace Process {
 namespace {
 
 constexpr int kTreeCount = 100;
-constexpr float kTreeSpacing = 260.0f;
-constexpr int kGrowthCycles = 160;
+constexpr float kTreeSpacing = 400.0f;
+constexpr float kGrowthYears = 2.0f;
 
 struct HeadlessContext {
     HeadlessContext() {
@@ -41,52 +42,24 @@ struct HeadlessContext {
     }
 };
 
-// Lets every branch and root grow along its planned path and plan ahead, all trees in step:
-// side branches up to a share of what their parent has left above them, roots to half the stem.
-void GrowShapes(TreeGameState& state) {
-    for (Tree& tree : AllTrees(state.world)) {
-        const TreeBranchParameters& values = tree.parameters(state).branch;
-        const float stemLength = tree.stem().length + values.growthSpeed;
-        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
-            for (Branch& branch : branches->entities()) {
-                float target = branch.targetPath.getLength();
-                if (branch.isRoot && branch.parentIndices.size() <= 1) {
-                    target = std::min(target, 0.5f * stemLength);
-                } else if (!branch.parentIndices.empty()) {
-                    const Branch& parent = (*branches)[branch.parentIndices.back()];
-                    target = std::min(target, values.maxParentLengthRatio * (parent.length - branch.parentOffset));
-                }
-                branch.length = std::max(branch.length, std::min(branch.length + values.growthSpeed, target));
-            }
-            const std::vector<int32_t> order = (*branches)[0].ancestorIndices;
-            for (const int32_t i : order)
-                (*branches)[i].autoBuild(state.world.random, state, tree);
-        }
+// One simulation step of the trees and what they make, as the game's step runs it for them: the year
+// turns, every tree updates in forest order, then the marked entities of their kinds leave.
+void StepTrees(TreeGameState& state) {
+    const float year = state.parameters.game.yearDuration;
+    const float phase = state.world.t + state.springStart * year;
+    state.newYearStarted = std::floor(phase / year) != std::floor((phase + state.stepLength) / year);
+    state.yearPhase = std::fmod(phase, year) / year;
+    if (state.sunshineTreeIndex >= CountTrees(state.world))
+        state.sunshineTreeIndex = state.sunshineBranchIndex = 0;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.entities[static_cast<std::size_t>(type)];
+        for (int i = 0; i < trees.size(); ++i)
+            trees.at<Tree>(i).update(state);
     }
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+    for (int type = 0; type < kEntityTypeSlotCount; ++type)
         state.entityTypeRecord(ToEntityType(type)).processPendingDeletions();
-}
-
-// What the tree update keeps for drawing: widths, fully grown leaves, boxes and measured light.
-void FinishShapes(TreeGameState& state) {
-    for (Tree& tree : AllTrees(state.world)) {
-        const TreeBranchParameters& values = tree.parameters(state).branch;
-        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches}) {
-            for (Branch& branch : branches->entities()) {
-                const bool stem = branch.parentIndices.empty();
-                branch.widthToLength =
-                    stem && values.stemWidthToLength != -1.0f ? values.stemWidthToLength : values.widthToLength;
-                branch.trailingLength = branch.length;
-            }
-            (*branches)[0].rebuildAncestorIndices(*branches);
-            (*branches)[0].recalculateSubtreeBounds(*branches);
-        }
-        for (Branch& branch : tree.treeBranches.entities()) {
-            branch.calcSunshine(tree, state);
-            for (BranchSegmentData& data : branch.perSegmentData)
-                data.smoothSunshine = data.sunshine;
-        }
-    }
+    ++state.world.frameNumber;
+    state.world.t = static_cast<float>(state.world.frameNumber) * state.stepLength;
 }
 
 std::unique_ptr<TreeGameState> GrownForest() {
@@ -116,9 +89,10 @@ std::unique_ptr<TreeGameState> GrownForest() {
         const float x = (static_cast<float>(i) - kTreeCount * 0.5f) * kTreeSpacing;
         state->entityTypeRecord(species).spawn(*state, false, vec2(x, 0.0f), 0.0f);
     }
-    for (int cycle = 0; cycle < kGrowthCycles; ++cycle)
-        GrowShapes(*state);
-    FinishShapes(*state);
+    const int steps =
+        static_cast<int>(kGrowthYears * state->parameters.game.yearDuration / state->stepLength);
+    for (int step = 0; step < steps; ++step)
+        StepTrees(*state);
 
     state->viewSize = vec2(1280.0f, 800.0f);
     state->yearPhase = 0.5f;
@@ -135,14 +109,15 @@ TreeGameState* Forest() {
 ImDrawList& FreshDrawList() {
     static ImDrawList drawList(ImGui::GetDrawListSharedData());
     drawList._ResetForNewFrame();
-    drawList.Flags |= ImDrawListFlags_AllowVtxOffset | ImDrawListFlags_AntiAliasedFill |
-                      ImDrawListFlags_AntiAliasedLines;
+    drawList.Flags |=
+        ImDrawListFlags_AllowVtxOffset | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines;
     drawList.PushClipRectFullScreen();
     drawList.PushTextureID(ImGui::GetIO().Fonts->TexID);
     return drawList;
 }
 
-// range(0): the camera's zoom in hundredths.
+// range(0): the camera's zoom in hundredths; the trees stand 400 apart, so at 1 about four of them
+// are in view, at 0.06 about sixty and at 0.03 all of them.
 void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
     TreeGameState* state = Forest();
     if (state == nullptr) {
@@ -156,8 +131,13 @@ void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
     for (auto _ : bench) {
         state->world.t += 1.0f / 60.0f;
         ImDrawList& drawList = FreshDrawList();
+        TreeRenderer::drawFallingBranches(*state, &drawList);
         TreeRenderer::drawFoliage(*state, &drawList);
+        TreeRenderer::drawFallingLeaves(*state, &drawList);
         TreeRenderer::drawTreeBranches(*state, &drawList);
+        TreeRenderer::drawSeeds(*state, &drawList);
+        TreeRenderer::drawRoots(*state, &drawList, false);
+        TreeRenderer::drawFlyingSeeds(*state, &drawList, false);
         vertices = drawList.VtxBuffer.Size;
         benchmark::DoNotOptimize(drawList.VtxBuffer.Data);
     }
@@ -166,8 +146,12 @@ void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
         branches += tree.treeBranches.size();
     bench.counters["vertices"] = static_cast<double>(vertices);
     bench.counters["branches"] = static_cast<double>(branches);
+    // What the growth made besides branches. Seeds and broken pieces have no update of their own yet,
+    // so two years of them are all still there.
+    bench.counters["seeds"] = state->world.entities[ToInt(EntityType::Seed)].size();
+    bench.counters["pieces"] = state->world.entities[ToInt(EntityType::FallingBranch)].size();
 }
-BENCHMARK(BM_TreeLayersOfOneFrame)->Arg(100)->Arg(50)->Arg(25)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeLayersOfOneFrame)->Arg(100)->Arg(50)->Arg(25)->Arg(6)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Process

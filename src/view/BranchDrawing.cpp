@@ -31,7 +31,8 @@ vec2 Unit(vec2 v) {
 // `step`-th point and always the last; segments after the first skip their first point, which
 // repeats the previous segment's last.
 template <class Visit>
-void ForChosenPoints(int pointCount, int segment, int step, bool coarse, bool endOfBrokenBranch, Visit&& visit) {
+void ForChosenPoints(int pointCount, int segment, int step, bool coarse, bool endOfBrokenBranch,
+                     Visit&& visit) {
     if (pointCount == 0) return;
     if (coarse) {
         if (!visit(0)) return;
@@ -80,7 +81,8 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     auto sideColor = [&](float sunshine, float burnFactor) {
         const float light = 1.0f - (1.0f - sunshine * shade) * darken;
         const float k = light * burnFactor;
-        return (IM_F32_TO_INT8_SAT(color.r * k) | IM_F32_TO_INT8_SAT(color.g * k) << 8 | IM_F32_TO_INT8_SAT(color.b * k) << 16) |
+        return (IM_F32_TO_INT8_SAT(color.r * k) | IM_F32_TO_INT8_SAT(color.g * k) << 8 |
+                IM_F32_TO_INT8_SAT(color.b * k) << 16) |
                alpha;
     };
 
@@ -95,9 +97,11 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     for (int i = 0; i < segmentCount && !clipped; ++i) {
         const std::vector<PathPoint>& points = segments[static_cast<std::size_t>(i)].points;
         if (points.empty()) continue;
-        const bool hasNext = i + 1 < pathSegmentCount && !segments[static_cast<std::size_t>(i) + 1].points.empty();
+        const bool hasNext =
+            i + 1 < pathSegmentCount && !segments[static_cast<std::size_t>(i) + 1].points.empty();
         const float segmentStart = points.front().distance;
-        const float nextStart = hasNext ? segments[static_cast<std::size_t>(i) + 1].points.front().distance : segmentStart;
+        const float nextStart =
+            hasNext ? segments[static_cast<std::size_t>(i) + 1].points.front().distance : segmentStart;
 
         const auto& data = branch.perSegmentData;
         const bool hasData = static_cast<std::size_t>(i) < data.size();
@@ -119,14 +123,15 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
                 clipped = true;
             }
 
-            const float h = nextStart > segmentStart ? (along - segmentStart) / (nextStart - segmentStart) : 0.0f;
+            const float h =
+                nextStart > segmentStart ? (along - segmentStart) / (nextStart - segmentStart) : 0.0f;
             const float burnFactor = 1.0f - glm::mix(burn, nextBurn, h) * 0.5f;
             color1 = sideColor(glm::mix(sun.x, nextSun.x, h), burnFactor);
             color2 = sideColor(glm::mix(sun.y, nextSun.y, h), burnFactor);
 
             if (sway) {
                 const float share = firstOfBranch && parentLength > 0.0f ? branch.parentOffset / parentLength
-                                                                          : branch.windShareAtOffset(along);
+                                                                         : branch.windShareAtOffset(along);
                 displacement = WindDisplacement(state, WindNoise(state, x), share);
             }
             const float width = (clipLength - along) * widthScale;
@@ -142,7 +147,8 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
         const float tipLength =
             std::min(branch.widthAtOffset(branch.length), values.maxSegmentLength * kTipLengthShare);
         const vec2 direction = path.directionAtDistance(branch.length);
-        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, previous + displacement + direction * tipLength)), 0.0f,
+        PathLineToEx(drawList,
+                     ToImVec2(WorldToScreen(state, previous + displacement + direction * tipLength)), 0.0f,
                      color1, color2);
     }
     PathStrokeEx(drawList, kFadeMask);

@@ -91,9 +91,9 @@ struct TreeFoliage {
     Tree& tree;
     const TreeLeafParameters& values;
     const std::vector<ColorStop>& colors;
-    float keep;        // 1 − the species' leaf darkening
-    float unfolding;   // 0 before spring, growing to 1 as the leaves unfold; 1 for evergreens
-    bool winterDrop;   // the species loses its leaves in winter
+    float keep;      // 1 − the species' leaf darkening
+    float unfolding; // 0 before spring, growing to 1 as the leaves unfold; 1 for evergreens
+    bool winterDrop; // the species loses its leaves in winter
     bool quadMode;
     const ImDrawList* stamp;
 };
@@ -118,18 +118,20 @@ struct SegmentEnds {
 
 vec2 SunshineOf(const Branch& branch, int segment) {
     const auto& data = branch.perSegmentData;
-    return static_cast<std::size_t>(segment) < data.size() ? data[static_cast<std::size_t>(segment)].smoothSunshine
-                                                           : vec2(1.0f);
+    return static_cast<std::size_t>(segment) < data.size()
+               ? data[static_cast<std::size_t>(segment)].smoothSunshine
+               : vec2(1.0f);
 }
 
 const BranchSegmentData* DataOf(const Branch& branch, int segment) {
     const auto& data = branch.perSegmentData;
-    return static_cast<std::size_t>(segment) < data.size() ? &data[static_cast<std::size_t>(segment)] : nullptr;
+    return static_cast<std::size_t>(segment) < data.size() ? &data[static_cast<std::size_t>(segment)]
+                                                           : nullptr;
 }
 
 void DropLeaf(TreeGameState& state, const Tree& tree, const Branch& branch, const TreeLeaf& leaf) {
-    state.world.entities[ToInt(EntityType::FallingLeaf)].addEntity<FallingLeaf>(state.world.random, tree, branch,
-                                                                                leaf);
+    state.world.entities[ToInt(EntityType::FallingLeaf)].addEntity<FallingLeaf>(state.world.random, tree,
+                                                                                branch, leaf);
 }
 
 // Copies the stamp (the species' leaf, pointing along +x from the screen origin, at full size) to a
@@ -169,7 +171,8 @@ ImU32 LeafRgb(const TreeFoliage& tree, float mix, float light) {
 bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const Branch& branch, uint64_t seed,
                      int segment, const std::vector<PathPoint>& points, const SegmentEnds& ends) {
     if (points.size() < 2) return true;
-    const uint64_t segmentSeed = seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread);
+    const uint64_t segmentSeed =
+        seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread);
     Random random(segmentSeed, segmentSeed);
     const TreeGameState& state = frame.state;
 
@@ -196,15 +199,17 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
     if (shown) {
         const vec2 along = b - a;
         const vec2 d = vec2(-along.y, along.x) * kQuadHalfWidth;
-        frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(state, a - d)), ToImVec2(WorldToScreen(state, b - d)),
-                                      ToImVec2(WorldToScreen(state, b + d)), ToImVec2(WorldToScreen(state, a + d)),
-                                      rgb | IM_COL32_A_MASK);
+        frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(state, a - d)),
+                                      ToImVec2(WorldToScreen(state, b - d)),
+                                      ToImVec2(WorldToScreen(state, b + d)),
+                                      ToImVec2(WorldToScreen(state, a + d)), rgb | IM_COL32_A_MASK);
     }
     return !lastSegment;
 }
 
 // The leaves of one branch, laid out, updated and drawn (or dropped) in order along it.
-void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch& branch, const Branch* parent) {
+void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch& branch,
+                      const Branch* parent) {
     TreeGameState& state = frame.state;
     const TreeLeafParameters& values = tree.values;
     const Path& path = branch.targetPath;
@@ -253,7 +258,8 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
             previousOffset = points.back().distance;
             continue;
         }
-        const int next = j + 1 < pathSegmentCount && !segments[static_cast<std::size_t>(j) + 1].points.empty() ? j + 1 : j;
+        const int next =
+            j + 1 < pathSegmentCount && !segments[static_cast<std::size_t>(j) + 1].points.empty() ? j + 1 : j;
         SegmentEnds ends;
         ends.start = points.front().distance;
         ends.nextStart = segments[static_cast<std::size_t>(next)].points.front().distance;
@@ -287,18 +293,21 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                 TreeLeaf& leaf = branch.leaves[static_cast<std::size_t>(n)];
                 const bool created = leaf.minHealth == 0.0f;
                 if (created) {
-                    const float f =
-                        pointOffset > previousOffset ? (offset - previousOffset) / (pointOffset - previousOffset) : 0.0f;
+                    const float f = pointOffset > previousOffset
+                                        ? (offset - previousOffset) / (pointOffset - previousOffset)
+                                        : 0.0f;
                     const vec2 direction = LeafDirection(previous, point, path.directionAtDistance(offset));
                     LayOutLeaf(leaf, seed, n, offset, glm::mix(previous, point, f), direction, values);
                 }
 
                 const float w = ends.weightAt(offset);
-                const float grown =
-                    growingSpan > 0.0f ? std::clamp(1.0f - (offset - fullLength) / growingSpan, 0.0f, 1.0f) : 1.0f;
+                const float grown = growingSpan > 0.0f
+                                        ? std::clamp(1.0f - (offset - fullLength) / growingSpan, 0.0f, 1.0f)
+                                        : 1.0f;
                 const float fadeIn = std::clamp((offset - leafStart) * 0.1f, 0.0f, 1.0f);
                 leaf.size = grown * fadeIn * leaf.maxSizeFactor * maxSize * tree.unfolding;
-                leaf.sunshine = std::min(glm::mix(ends.sun.x, ends.nextSun.x, w), glm::mix(ends.sun.y, ends.nextSun.y, w)) *
+                leaf.sunshine = std::min(glm::mix(ends.sun.x, ends.nextSun.x, w),
+                                         glm::mix(ends.sun.y, ends.nextSun.y, w)) *
                                 frame.shade;
 
                 int32_t hidden = 0;
@@ -319,12 +328,14 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                         if (offset < secondPointOffset && parentLength > 0.0f)
                             share = glm::mix(parentShare, branch.windShareAtOffset(secondPointOffset),
                                              offset / secondPointOffset);
-                        const vec2 sway = frame.sway ? WindDisplacement(state, glm::mix(ends.noise, ends.nextNoise, w), share)
-                                                     : vec2(0.0f);
-                        const vec2 at = WorldToScreen(state, leaf.position + sway +
-                                                            leaf.out * (branch.widthAtOffset(offset) * 0.5f));
-                        CopyStamp(frame.drawList, *tree.stamp, at, leaf.cosAngle, leaf.sinAngle, leaf.size / maxSize,
-                                  LeafRgb(tree, leaf.colorMixFactor, leaf.sunshine));
+                        const vec2 sway =
+                            frame.sway
+                                ? WindDisplacement(state, glm::mix(ends.noise, ends.nextNoise, w), share)
+                                : vec2(0.0f);
+                        const vec2 at = WorldToScreen(
+                            state, leaf.position + sway + leaf.out * (branch.widthAtOffset(offset) * 0.5f));
+                        CopyStamp(frame.drawList, *tree.stamp, at, leaf.cosAngle, leaf.sinAngle,
+                                  leaf.size / maxSize, LeafRgb(tree, leaf.colorMixFactor, leaf.sunshine));
                     }
                 } else if (wasHidden == 0 && !created && t - leaf.lastRenderT < kFallMemory &&
                            (hidden & IsOffScreen) == 0 && (hidden & kLostLeafFlags) != 0) {
@@ -377,24 +388,28 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
         TreeParameters& species = tree.parameters(state);
         const TreeLeafParameters& values = species.leaf;
         const Branch& stem = tree.stem();
-        if (!IsBoxOnScreen(state, stem.boundsMin, stem.boundsMax, stem.widthAtOffset(0.0f) * 0.5f + values.maxSize))
+        if (!IsBoxOnScreen(state, stem.boundsMin, stem.boundsMax,
+                           stem.widthAtOffset(0.0f) * 0.5f + values.maxSize))
             continue;
 
         const bool winterDrop = values.winterDropChance != 0.0f;
         const float unfolding =
-            winterDrop ? std::clamp((state.yearPhase - state.springStart) / kUnfoldingShare, 0.0f, 1.0f) : 1.0f;
-        const TreeFoliage foliage{tree,
-                                  values,
-                                  values.colors.current,
-                                  1.0f - values.darkenAmount,
-                                  unfolding,
-                                  winterDrop,
-                                  perceived < QuadModeBelow(quality, static_cast<int>(values.shapeIndex) == kNeedleShape),
-                                  &stamp};
+            winterDrop ? std::clamp((state.yearPhase - state.springStart) / kUnfoldingShare, 0.0f, 1.0f)
+                       : 1.0f;
+        const TreeFoliage foliage{
+            tree,
+            values,
+            values.colors.current,
+            1.0f - values.darkenAmount,
+            unfolding,
+            winterDrop,
+            perceived < QuadModeBelow(quality, static_cast<int>(values.shapeIndex) == kNeedleShape),
+            &stamp};
         if (!foliage.quadMode) BuildStamp(stamp, drawList, state, foliage);
 
         EntityVector<Branch>& branches = tree.treeBranches;
-        // Foliage changes only leaf records, never the index lists, so the stem's list can be walked in place.
+        // Foliage changes only leaf records, never the index lists, so the stem's list can be walked in
+        // place.
         const std::vector<int32_t>& order = branches[0].ancestorIndices;
         for (std::size_t i = 0; i < order.size();) {
             Branch& branch = branches[order[i]];
@@ -408,9 +423,11 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
                 continue;
             }
             ++i;
-            if (!IsBoxOnScreen(state, branch.targetPath.getBoundsMin(), branch.targetPath.getBoundsMax(), margin))
+            if (!IsBoxOnScreen(state, branch.targetPath.getBoundsMin(), branch.targetPath.getBoundsMax(),
+                               margin))
                 continue;
-            const Branch* parent = branch.parentIndices.empty() ? nullptr : &branches[branch.parentIndices.back()];
+            const Branch* parent =
+                branch.parentIndices.empty() ? nullptr : &branches[branch.parentIndices.back()];
             DrawBranchLeaves(frame, foliage, branch, parent);
         }
     }

@@ -22,11 +22,25 @@ constexpr float kPi = 3.14159265358979f;
 
 // Leaf outlines as (along the leaf, across it) in units of its length and of its width unit
 // (0.3 of the length). Each is closed by repeating its first point.
-constexpr std::array<vec2, 9> kOval{{{0.0f, 0.0f}, {0.2f, 0.7f}, {0.5f, 1.0f}, {0.8f, 0.7f}, {1.0f, 0.0f},
-                                     {0.8f, -0.7f}, {0.5f, -1.0f}, {0.2f, -0.7f}, {0.0f, 0.0f}}};
+constexpr std::array<vec2, 9> kOval{{{0.0f, 0.0f},
+                                     {0.2f, 0.7f},
+                                     {0.5f, 1.0f},
+                                     {0.8f, 0.7f},
+                                     {1.0f, 0.0f},
+                                     {0.8f, -0.7f},
+                                     {0.5f, -1.0f},
+                                     {0.2f, -0.7f},
+                                     {0.0f, 0.0f}}};
 constexpr std::array<vec2, 4> kNeedle{{{0.0f, 0.5f}, {1.0f, 0.2f}, {1.0f, -0.2f}, {0.0f, -0.5f}}};
-constexpr std::array<vec2, 9> kBroad{{{0.0f, 0.0f}, {0.25f, 1.3f}, {0.5f, 1.5f}, {0.8f, 0.9f}, {1.0f, 0.0f},
-                                      {0.8f, -0.9f}, {0.5f, -1.5f}, {0.25f, -1.3f}, {0.0f, 0.0f}}};
+constexpr std::array<vec2, 9> kBroad{{{0.0f, 0.0f},
+                                      {0.25f, 1.3f},
+                                      {0.5f, 1.5f},
+                                      {0.8f, 0.9f},
+                                      {1.0f, 0.0f},
+                                      {0.8f, -0.9f},
+                                      {0.5f, -1.5f},
+                                      {0.25f, -1.3f},
+                                      {0.0f, 0.0f}}};
 constexpr std::array<vec2, 17> kLobed{{{0.0f, 0.0f},
                                        {0.1f, 0.7f},
                                        {0.2f, 0.4f},
@@ -44,8 +58,15 @@ constexpr std::array<vec2, 17> kLobed{{{0.0f, 0.0f},
                                        {0.2f, -0.4f},
                                        {0.1f, -0.7f},
                                        {0.0f, 0.0f}}};
-constexpr std::array<vec2, 9> kNarrow{{{0.0f, 0.0f}, {0.2f, 0.5f}, {0.5f, 0.7f}, {0.8f, 0.5f}, {1.0f, 0.0f},
-                                       {0.8f, -0.5f}, {0.5f, -0.7f}, {0.2f, -0.5f}, {0.0f, 0.0f}}};
+constexpr std::array<vec2, 9> kNarrow{{{0.0f, 0.0f},
+                                       {0.2f, 0.5f},
+                                       {0.5f, 0.7f},
+                                       {0.8f, 0.5f},
+                                       {1.0f, 0.0f},
+                                       {0.8f, -0.5f},
+                                       {0.5f, -0.7f},
+                                       {0.2f, -0.5f},
+                                       {0.0f, 0.0f}}};
 
 // The toothed, lobed leaf: a wavy outline round its midrib, small below the stalk and large above.
 // (x across, y along), both in units of the leaf's length.
@@ -54,7 +75,8 @@ const std::array<vec2, kToothedPointCount>& ToothedOutline() {
     static const std::array<vec2, kToothedPointCount> outline = [] {
         std::array<vec2, kToothedPointCount> points{};
         for (int k = 0; k < kToothedPointCount; ++k) {
-            const float theta = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(kToothedPointCount - 1);
+            const float theta =
+                2.0f * kPi * static_cast<float>(k) / static_cast<float>(kToothedPointCount - 1);
             float r = 0.15f * std::sin(5.0f * theta) + 0.8f - std::abs(0.05f * std::cos(11.0f * theta));
             if (theta > kPi) r *= 0.25f;
             const float y = r * std::sin(theta);
@@ -109,10 +131,12 @@ void DrawToothedLeaf(ImDrawList* drawList, vec2 base, vec2 forward, vec2 right, 
     std::array<ImVec2, kToothedPointCount> points;
     for (int k = 0; k < kToothedPointCount; ++k) {
         const vec2 p = outline[static_cast<std::size_t>(k)];
-        points[static_cast<std::size_t>(k)] = ToImVec2(base + forward * ((0.25f + p.y) * length) + right * (p.x * length));
+        points[static_cast<std::size_t>(k)] =
+            ToImVec2(base + forward * ((0.25f + p.y) * length) + right * (p.x * length));
     }
     AddTriangleFanFilled(drawList, points.data(), kToothedPointCount, PackColor(color));
-    drawList->AddPolyline(points.data(), kToothedPointCount, Scaled(color, 0.85f, 1.0f), ImDrawFlags_None, 1.0f);
+    drawList->AddPolyline(points.data(), kToothedPointCount, Scaled(color, 0.85f, 1.0f), ImDrawFlags_None,
+                          1.0f);
 
     const ImU32 vein = Scaled(color, 0.85f, 0.4f);
     const vec2 midrib = base + forward * (0.45f * length);

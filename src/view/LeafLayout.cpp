@@ -28,7 +28,8 @@ vec2 FastRotated(vec2 v, float angle) {
 } // namespace
 
 uint64_t LeafBranchSeed(vec2 treePosition, int32_t branchIndex) {
-    const double mixed = static_cast<double>(treePosition.x) * 523.31 + static_cast<double>(treePosition.y) * 19223.343 +
+    const double mixed = static_cast<double>(treePosition.x) * 523.31 +
+                         static_cast<double>(treePosition.y) * 19223.343 +
                          static_cast<double>(branchIndex * 15331 + 22921);
     return std::bit_cast<uint64_t>(mixed);
 }

@@ -20,11 +20,18 @@ namespace {
 
 constexpr int kClusterDots = 15;
 constexpr int kWingEndSegments = 5;
+constexpr float kSmallestSeedPixels = 1.0f;
 // A root sprout's stalk: its height and its width range, and the widest link to its root.
 constexpr float kSproutHeight = 25.0f;
 constexpr float kThinnestStalk = 1.0f;
 constexpr float kThickestStalk = 3.0f;
 constexpr float kThickestLink = 4.0f;
+
+// A hanging seed's length on screen: it grows with its energy to the species' full length.
+float SeedLengthPixels(const TreeGameState& state, const TreeSeedParameters& values, float energy) {
+    const float ripeness = values.maxEnergy > 0.0f ? std::min(energy / values.maxEnergy, 1.0f) : 1.0f;
+    return ripeness * values.maxLength * state.world.cameraScale;
+}
 
 } // namespace
 
@@ -32,7 +39,8 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
                    vec4 color, float size, float width, int shapeKind, float randomSeed) {
     const vec2 p = screenPoint;
     const float reach = 2.0f * size;
-    if (p.x < -reach || p.y < -reach || p.x > state.viewSize.x + reach || p.y > state.viewSize.y + reach) return;
+    if (p.x < -reach || p.y < -reach || p.x > state.viewSize.x + reach || p.y > state.viewSize.y + reach)
+        return;
     const vec2 a = along * size;
     const vec2 n = side * width;
 
@@ -77,21 +85,32 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
     }
 }
 
-void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed, TreeGameState& state,
-                            const Tree& tree) {
+void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed,
+                            TreeGameState& state, const Tree& tree) {
     const TreeSeedParameters& values = tree.parameters(state).seed;
+    const float size = SeedLengthPixels(state, values, seed.energy);
+    // Seeds are many; one that would be smaller than a pixel costs a wind sample and a shape for nothing.
+    if (size < kSmallestSeedPixels) return;
     // The seed hangs from the underside of the branch and sways with it (not on a dead tree).
     vec2 hanging(seed.position.x, seed.position.y + branch.widthAtOffset(seed.branchOffset) * 0.5f);
     if (tree.health > 0.0f)
-        hanging += WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(seed.branchOffset));
-    const float ripeness = values.maxEnergy > 0.0f ? std::min(seed.energy / values.maxEnergy, 1.0f) : 1.0f;
-    const float size = ripeness * values.maxLength * state.world.cameraScale;
-    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging), values.color,
-                  size, size * values.widthToLength, static_cast<int>(values.shapeIndex), seed.randomSeed);
+        hanging +=
+            WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(seed.branchOffset));
+    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging),
+                  values.color, size, size * values.widthToLength, static_cast<int>(values.shapeIndex),
+                  seed.randomSeed);
 }
 
 void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
+    const vec2 sway = glm::abs(state.parameters.game.currentWind.noiseIntensity);
     for (const Seed& seed : EntityRange<Seed>(state.world.entities[ToInt(EntityType::Seed)])) {
+        if (!isTreeType(seed.treeEntityType)) continue;
+        // Culled by its point before its tree and branch are looked up: it hangs at most the
+        // branch's half width and the wind's sway away, and reaches its length from there.
+        const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
+        if (SeedLengthPixels(state, values.seed, seed.energy) < kSmallestSeedPixels) continue;
+        const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
+        if (!IsBoxOnScreen(state, seed.position, seed.position, reach)) continue;
         const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
         if (tree == nullptr) continue;
         const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
@@ -102,8 +121,10 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
 
 void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
     const float scale = state.world.cameraScale;
-    for (const FlyingSeed& seed : EntityRange<FlyingSeed>(state.world.entities[ToInt(EntityType::FlyingSeed)])) {
-        if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight))) continue;
+    for (const FlyingSeed& seed :
+         EntityRange<FlyingSeed>(state.world.entities[ToInt(EntityType::FlyingSeed)])) {
+        if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
+            continue;
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
         if (seed.parentTreeId == 0 || seed.parentBranchId == 0) {
             const vec4 color = EvaluateGradient(values.seed.colorWhenFlying, seed.colorMixFactor);
@@ -118,14 +139,14 @@ void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, b
         if (root == nullptr) continue;
         const ImU32 color = PackColor(values.rootColor);
         const float width = root->widthAtOffset(seed.branchOffset);
-        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position + vec2(0.0f, -kSproutHeight))), 0.0f, color,
-                     color);
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position + vec2(0.0f, -kSproutHeight))),
+                     0.0f, color, color);
         PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position)),
                      std::clamp(width, kThinnestStalk, kThickestStalk) * scale, color, color);
         if (undergroundView) {
             const vec2 onRoot = root->targetPath.pointAtDistance(seed.branchOffset);
-            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, onRoot)), std::min(width, kThickestLink) * scale,
-                         color, color);
+            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, onRoot)),
+                         std::min(width, kThickestLink) * scale, color, color);
         }
         PathStrokeEx(drawList, kFadeMask);
     }

@@ -55,8 +55,8 @@ bool IsOnHighlightedLimb(const Branch& branch, int32_t highlightedIndex) {
 }
 
 bool IsHighlightedTree(const TreeHighlight& highlight, const Tree& tree, bool roots) {
-    return highlight.type == tree.treeEntityType && highlight.id == tree.treeId && highlight.branchIndex != -1 &&
-           highlight.branchIsRoot == roots;
+    return highlight.type == tree.treeEntityType && highlight.id == tree.treeId &&
+           highlight.branchIndex != -1 && highlight.branchIsRoot == roots;
 }
 
 EntityVectorV2& Container(TreeGameState& state, EntityType type) {
@@ -79,7 +79,8 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
     const FallingBranch* litPiece = nullptr;
     uint64_t litRootId = 0;
     if (highlight.type == EntityType::FallenTrunk && !highlight.pointVisible) {
-        const FallenTrunk* trunk = Container(state, EntityType::FallenTrunk).findEntity<FallenTrunk>(highlight.id);
+        const FallenTrunk* trunk =
+            Container(state, EntityType::FallenTrunk).findEntity<FallenTrunk>(highlight.id);
         if (trunk != nullptr) {
             litPiece = pieces.findEntity<FallingBranch>(trunk->fallingBranchId);
             if (litPiece != nullptr) litRootId = trunk->fallingBranchId;
@@ -94,7 +95,8 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
         vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
         if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))
             color = LerpToWhite(color, kFallenWoodWhiteness);
-        drawBranch(piece.branch, 0.0f, drawList, state, species->branch, color, piece.alpha, true, false, false);
+        drawBranch(piece.branch, 0.0f, drawList, state, species->branch, color, piece.alpha, true, false,
+                   false);
     }
 }
 
@@ -106,12 +108,14 @@ void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList)
         if (species == nullptr) continue;
         const vec2 p = WorldToScreen(state, leaf.position);
         const float margin = species->leaf.maxSize * state.world.cameraScale;
-        if (p.x < -margin || p.y < -margin || p.x > state.viewSize.x + margin || p.y > state.viewSize.y + margin)
+        if (p.x < -margin || p.y < -margin || p.x > state.viewSize.x + margin ||
+            p.y > state.viewSize.y + margin)
             continue;
-        if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size))) continue;
+        if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
+            continue;
         const float opacity = std::clamp((kFallLength - falling.fallenDistance) / kFadingStretch, 0.0f, 1.0f);
-        drawLeaf(leaf, falling.windFactor, falling.width, drawList, state, species->leaf, species->leaf.colors.current,
-                 opacity);
+        drawLeaf(leaf, falling.windFactor, falling.width, drawList, state, species->leaf,
+                 species->leaf.colors.current, opacity);
     }
 }
 
@@ -120,7 +124,8 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
     for (Tree& tree : AllTrees(state.world)) {
         const TreeParameters& species = tree.parameters(state);
         const bool highlightedTree = IsHighlightedTree(highlight, tree, false);
-        const bool whiteBark = tree.treeEntityType == EntityType::Birch || tree.treeEntityType == EntityType::MountainBirch;
+        const bool whiteBark =
+            tree.treeEntityType == EntityType::Birch || tree.treeEntityType == EntityType::MountainBirch;
         const bool noSway = tree.health <= 0.0f;
         // The parent's length only matters to the sway of a branch's base; looking it up costs a visit
         // to the parent's record, so it is skipped while nothing sways.
@@ -133,11 +138,12 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
                 TreeBranchParameters values = species.branch;
                 if (whiteBark) values.darkenAmount = kHighlightedBirchDarkening;
                 drawBranch(branch, parentLength, drawList, state, values,
-                           LerpToWhite(species.branch.color, kHighlightWhiteness), 1.0f, noSway, true, tree.cutByBeaver);
+                           LerpToWhite(species.branch.color, kHighlightWhiteness), 1.0f, noSway, true,
+                           tree.cutByBeaver);
                 return;
             }
-            drawBranch(branch, parentLength, drawList, state, species.branch, species.branch.color, 1.0f, noSway,
-                       true, tree.cutByBeaver);
+            drawBranch(branch, parentLength, drawList, state, species.branch, species.branch.color, 1.0f,
+                       noSway, true, tree.cutByBeaver);
         });
     }
 }
@@ -153,8 +159,8 @@ void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool un
         const vec4 highlightColor = LerpToWhite(species.rootColor, kHighlightWhiteness);
         ForBranchesInView(state, tree.rootBranches, [&](const Branch& root) {
             const bool lit = highlightedTree && IsOnHighlightedLimb(root, highlight.branchIndex);
-            drawBranch(root, 0.0f, drawList, state, species.branch, lit ? highlightColor : species.rootColor, 1.0f,
-                       false, false, false);
+            drawBranch(root, 0.0f, drawList, state, species.branch, lit ? highlightColor : species.rootColor,
+                       1.0f, false, false, false);
         });
     }
 }

@@ -60,9 +60,9 @@ class TreeRenderer {
     // of a child moves with the point of the parent it grows from. The colour's alpha only switches
     // the drawing off (0); `opacity` is the alpha of the stroke. `extendStemBase` reaches a stem 200
     // units deeper to hide its seam with the ground; `drawTip` caps a broken end with a point.
-    static void drawBranch(const Branch& branch, float parentLength, ImDrawList* drawList, TreeGameState& state,
-                           const TreeBranchParameters& values, vec4 color, float opacity, bool noSway,
-                           bool extendStemBase, bool drawTip);
+    static void drawBranch(const Branch& branch, float parentLength, ImDrawList* drawList,
+                           TreeGameState& state, const TreeBranchParameters& values, vec4 color,
+                           float opacity, bool noSway, bool extendStemBase, bool drawTip);
 
     // One leaf in the species' shape (a plain triangle when zoomed out), at its place on the edge of
     // a branch `branchWidth` wide, swaying by `swayShare` of the wind. Its colour is taken from the

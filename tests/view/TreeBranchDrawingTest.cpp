@@ -45,12 +45,14 @@ class TreeBranchDrawingTest : public ::testing::Test {
     }
 
     // Draws the branch alone and returns the vertices it added.
-    std::vector<ImDrawVert> draw(const Branch& branch, vec4 color, bool noSway = true, bool extendStemBase = false,
-                                 bool drawTip = false) {
+    std::vector<ImDrawVert> draw(const Branch& branch, vec4 color, bool noSway = true,
+                                 bool extendStemBase = false, bool drawTip = false) {
         ImDrawList* list = drawList();
         const int before = list->VtxBuffer.Size;
-        TreeRenderer::drawBranch(branch, 0.0f, list, state(), birch(), color, 1.0f, noSway, extendStemBase, drawTip);
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        TreeRenderer::drawBranch(branch, 0.0f, list, state(), birch(), color, 1.0f, noSway, extendStemBase,
+                                 drawTip);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     }
 
     static DrawnBox BoxOf(const std::vector<ImDrawVert>& vertices) {
@@ -76,8 +78,8 @@ TEST_F(TreeBranchDrawingTest, BranchEndsAtItsLengthNotAtTheEndOfItsPlannedPath) 
 
 TEST_F(TreeBranchDrawingTest, BrokenBranchStopsAtItsBreakAndOnlyATipFlagAddsAPointedCap) {
     Branch& stem = tree->stem();
-    TreeTestWorld::SetPath(stem, {vec2(0.0f, 0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f)},
-                           200.0f);
+    TreeTestWorld::SetPath(
+        stem, {vec2(0.0f, 0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f)}, 200.0f);
     stem.widthToLength = 0.05f;
     stem.breakIndex = 2;
     stem.lengthBeforeBreaking = 300.0f;
@@ -145,7 +147,8 @@ TEST_F(TreeBranchDrawingTest, OnlyLivingBranchesAboveGroundSwayInTheWind) {
         ASSERT_EQ(early.size(), late.size()) << c.what;
         float moved = 0.0f;
         for (std::size_t i = 0; i < early.size(); ++i)
-            moved = std::max(moved, std::abs(early[i].pos.x - late[i].pos.x) + std::abs(early[i].pos.y - late[i].pos.y));
+            moved = std::max(moved, std::abs(early[i].pos.x - late[i].pos.x) +
+                                        std::abs(early[i].pos.y - late[i].pos.y));
         if (c.sways)
             EXPECT_GT(moved, 0.5f) << c.what;
         else

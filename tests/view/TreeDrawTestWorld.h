@@ -23,9 +23,7 @@ class TreeDrawTestWorld : public TreeTestWorld {
     }
 
     // Lets every tree live through `years` simulated years, step by step as the game runs them.
-    void growYears(float years) {
-        run(static_cast<int>(static_cast<float>(stepsPerYear()) * years));
-    }
+    void growYears(float years) { run(static_cast<int>(static_cast<float>(stepsPerYear()) * years)); }
 
     // The time of year and how far winter has come (0 in summer, 1 in deep winter), with the season
     // colours blended for it.

@@ -25,7 +25,8 @@ class TreeFallingWoodTest : public ::testing::Test {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
         pass(state(), list);
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     }
 
     // The colour of the fully opaque core of a stroke.

@@ -45,7 +45,8 @@ class TreeFoliageTest : public ::testing::Test {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
         TreeRenderer::drawFoliage(state(), list);
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     }
 
     static int Shown(const Branch& branch) {
@@ -218,7 +219,8 @@ TEST_F(TreeFoliageTest, CopiedLeafMatchesTheLeafDrawnOnItsOwn) {
     // Among the stamp copies: the same triangles, positions within a fraction of a pixel.
     const std::vector<ImDrawVert> copies = drawnVertices();
     bool matched = false;
-    for (std::size_t start = 0; start + static_cast<std::size_t>(count) <= copies.size() && !matched; ++start) {
+    for (std::size_t start = 0; start + static_cast<std::size_t>(count) <= copies.size() && !matched;
+         ++start) {
         bool same = true;
         for (int i = 0; i < count && same; ++i) {
             const ImDrawVert& a = copies[start + static_cast<std::size_t>(i)];

@@ -19,8 +19,9 @@ TreeLeafParameters Values() {
 
 TreeLeaf Made(vec2 treePosition, int32_t branchIndex, int32_t leafIndex, vec2 direction = vec2(0.0f, -1.0f)) {
     TreeLeaf leaf;
-    LayOutLeaf(leaf, LeafBranchSeed(treePosition, branchIndex), leafIndex, 10.0f * static_cast<float>(leafIndex),
-               vec2(0.0f, -10.0f * static_cast<float>(leafIndex)), direction, Values());
+    LayOutLeaf(leaf, LeafBranchSeed(treePosition, branchIndex), leafIndex,
+               10.0f * static_cast<float>(leafIndex), vec2(0.0f, -10.0f * static_cast<float>(leafIndex)),
+               direction, Values());
     return leaf;
 }
 

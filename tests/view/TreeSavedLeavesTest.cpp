@@ -35,7 +35,8 @@ std::vector<TreeLeaf> ShownLeaves(TreeGameState& state, std::vector<float>* ligh
 std::vector<ImDrawVert> DrawFoliage(TreeGameState& state, ImDrawList* drawList) {
     const int before = drawList->VtxBuffer.Size;
     TreeRenderer::drawFoliage(state, drawList);
-    return std::vector<ImDrawVert>(drawList->VtxBuffer.Data + before, drawList->VtxBuffer.Data + drawList->VtxBuffer.Size);
+    return std::vector<ImDrawVert>(drawList->VtxBuffer.Data + before,
+                                   drawList->VtxBuffer.Data + drawList->VtxBuffer.Size);
 }
 
 TEST(TreeSavedLeaves, ForestSavedAndLoadedDrawsTheSameLeaves) {

@@ -26,9 +26,10 @@ std::vector<unsigned char> ReadPixels(const std::string& path, int& width, int& 
     return pixels;
 }
 
-constexpr EntityType kSpecies[] = {EntityType::Birch,  EntityType::Maple,   EntityType::Spruce, EntityType::Pine,
-                                   EntityType::Alder,  EntityType::Aspen,   EntityType::Oak,    EntityType::Willow,
-                                   EntityType::Rowan,  EntityType::Juniper, EntityType::Beech,  EntityType::MountainBirch};
+constexpr EntityType kSpecies[] = {EntityType::Birch,   EntityType::Maple,  EntityType::Spruce,
+                                   EntityType::Pine,    EntityType::Alder,  EntityType::Aspen,
+                                   EntityType::Oak,     EntityType::Willow, EntityType::Rowan,
+                                   EntityType::Juniper, EntityType::Beech,  EntityType::MountainBirch};
 constexpr float kTreeSpacing = 1100.0f;
 constexpr int kPanelsAcross = 3;
 constexpr int kPanelCount = 6;
@@ -67,10 +68,12 @@ class Forest {
             const vec2 panelSize = kWindowSize / vec2(kPanelsAcross, kPanelCount / kPanelsAcross);
             for (int i = 0; i < kPanelCount; ++i) {
                 const vec2 origin = panelSize * vec2(i % kPanelsAcross, i / kPanelsAcross);
-                drawList->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
+                drawList->PushClipRect(ImVec2(origin.x, origin.y),
+                                       ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
                 const int first = drawList->VtxBuffer.Size;
                 state.viewSize = panelSize;
-                world.lookAt(panels[static_cast<std::size_t>(i)].centre, panels[static_cast<std::size_t>(i)].scale);
+                world.lookAt(panels[static_cast<std::size_t>(i)].centre,
+                             panels[static_cast<std::size_t>(i)].scale);
                 renderer.render(state);
                 for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
                     drawList->VtxBuffer[v].pos.x += origin.x;
@@ -86,8 +89,8 @@ class Forest {
     static std::array<PanelView, kPanelCount> AllSpecies() {
         std::array<PanelView, kPanelCount> panels{};
         for (int i = 0; i < kPanelCount; ++i)
-            panels[static_cast<std::size_t>(i)] = {vec2(kTreeSpacing * (0.5f + 2.0f * static_cast<float>(i)), -980.0f),
-                                                   0.2f};
+            panels[static_cast<std::size_t>(i)] = {
+                vec2(kTreeSpacing * (0.5f + 2.0f * static_cast<float>(i)), -980.0f), 0.2f};
         return panels;
     }
 
@@ -122,7 +125,8 @@ TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
     size_t changed = 0;
     size_t distinct = 0;
     for (size_t i = 0; i + 2 < summer.size(); i += 3) {
-        if (summer[i] != winter[i] || summer[i + 1] != winter[i + 1] || summer[i + 2] != winter[i + 2]) ++changed;
+        if (summer[i] != winter[i] || summer[i + 1] != winter[i + 1] || summer[i + 2] != winter[i + 2])
+            ++changed;
         if (i >= 3 && (summer[i] != summer[i - 3] || summer[i + 1] != summer[i - 2])) ++distinct;
     }
     const size_t pixels = summer.size() / 3;

@@ -21,9 +21,10 @@ class TreeSeedDrawingTest : public ::testing::Test {
     std::vector<ImDrawVert> shape(int kind, vec2 at, float size, float width, float seed) {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
-        DrawSeedShape(world.game(), list, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), at, vec4(0.6f, 0.3f, 0.1f, 1.0f), size,
-                      width, kind, seed);
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        DrawSeedShape(world.game(), list, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), at,
+                      vec4(0.6f, 0.3f, 0.1f, 1.0f), size, width, kind, seed);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     }
 
     static vec2 Extent(const std::vector<ImDrawVert>& vertices) {
@@ -80,7 +81,9 @@ TEST_F(TreeSeedDrawingTest, HangingSeedGrowsWithItsEnergyUpToItsFullLength) {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
         TreeRenderer::drawSeed(tree.stem(), list, seed, world.game(), tree);
-        return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size)).y;
+        return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                              list->VtxBuffer.Data + list->VtxBuffer.Size))
+            .y;
     };
     const float full = values.maxLength * 2.0f;
     EXPECT_LT(drawnLength(0.0f), 1.5f);
@@ -128,7 +131,8 @@ TEST_F(TreeSeedDrawingTest, RootSproutLinksToItsRootOnlyInTheUndergroundView) {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
         TreeRenderer::drawFlyingSeeds(world.game(), list, underground);
-        return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size));
+        return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
+                                              list->VtxBuffer.Data + list->VtxBuffer.Size));
     };
     // The stalk stands 25 units (50 pixels) over the sprout; the link reaches to the root's tip.
     const vec2 above = extent(false);
