@@ -10,6 +10,7 @@
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "view/TreeRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -161,8 +162,13 @@ void TreeGameRenderer::render(TreeGameState& state) {
 
     // ----- Plants and animals that stand in front of the water and behind the ground's face
     RenderStones(state, dl, false);
+    TreeRenderer::drawFallingBranches(state, dl);
+    TreeRenderer::drawFoliage(state, dl);
+    TreeRenderer::drawFallingLeaves(state, dl);
+    TreeRenderer::drawTreeBranches(state, dl);
     RenderAll(state, dl, T::TreeHole);
     RenderAll(state, dl, T::Lichen);
+    TreeRenderer::drawSeeds(state, dl);
     RenderAll(state, dl, {T::BarkBeetle, T::Reed, T::WaterLily, T::SpiderWeb});
     plain();
     RenderAll(state, dl, {T::SwiftBird, T::Woodpecker});
@@ -186,6 +192,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- The ground, what lies in it, and what grows and walks on it
     const Ground* ground = WorldGround(state);
     if (ground) DrawGroundFill(state, dl, *ground);
+    TreeRenderer::drawRoots(state, dl, undergroundView);
     if (undergroundView) {
         RenderAll(state, dl, T::Mycelium);
     } else if (!state.highlightedEntities.empty()) {
@@ -215,6 +222,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     normal();
     RenderAll(state, dl, {T::Heather, T::Sundew});
     RenderAll(state, dl, {T::Dragonfly, T::GreenAlgae, T::PondWeed, T::Poppy});
+    TreeRenderer::drawFlyingSeeds(state, dl, undergroundView);
     RenderAll(state, dl, {T::Earthworm, T::PooBall, T::Egg});
     plain();
     RenderAll(state, dl, T::Snail);

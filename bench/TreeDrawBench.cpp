@@ -1,0 +1,157 @@
+// CPU time of the tree layers of one frame (falling wood, foliage, falling leaves, branches, seeds,
+// roots, flying seeds) over a forest of 100 trees of all twelve species grown for two years, on a
+// headless GUI context, at the zooms a player uses: close up, the usual overviews, as far out as
+// the camera goes (1/16), and beyond, with the whole forest in view.
+#include "AppRunner.h"
+#include "TreeGameState.h"
+#include "entities/Ground.h"
+#include "entities/Tree.h"
+#include "parameters/GraphJson.h"
+#include "parameters/TreeParameters.h"
+#include "registry/RegisterEntityTypes.h"
+#include "view/Camera.h"
+#include "view/SeasonColors.h"
+#include "view/TreeRenderer.h"
+#include "widgets/DrawListAdditions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace Process {
+namespace {
+
+constexpr int kTreeCount = 100;
+constexpr float kTreeSpacing = 400.0f;
+constexpr float kGrowthYears = 2.0f;
+
+struct HeadlessContext {
+    HeadlessContext() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 800);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::NewFrame();
+    }
+};
+
+// One simulation step of the trees and what they make, as the game's step runs it for them: the year
+// turns, every tree updates in forest order, then the marked entities of their kinds leave.
+void StepTrees(TreeGameState& state) {
+    const float year = state.parameters.game.yearDuration;
+    const float phase = state.world.t + state.springStart * year;
+    state.newYearStarted = std::floor(phase / year) != std::floor((phase + state.stepLength) / year);
+    state.yearPhase = std::fmod(phase, year) / year;
+    if (state.sunshineTreeIndex >= CountTrees(state.world))
+        state.sunshineTreeIndex = state.sunshineBranchIndex = 0;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.entities[static_cast<std::size_t>(type)];
+        for (int i = 0; i < trees.size(); ++i)
+            trees.at<Tree>(i).update(state);
+    }
+    for (int type = 0; type < kEntityTypeSlotCount; ++type)
+        state.entityTypeRecord(ToEntityType(type)).processPendingDeletions();
+    ++state.world.frameNumber;
+    state.world.t = static_cast<float>(state.world.frameNumber) * state.stepLength;
+}
+
+std::unique_ptr<TreeGameState> GrownForest() {
+    auto state = std::make_unique<TreeGameState>();
+    Graph document;
+    uint64_t nodeIds = 1;
+    const std::string error = LoadParameterDocument(assetPath("tree_game.json"), nodeIds, document);
+    if (!error.empty() || document.nodes.empty()) {
+        std::fprintf(stderr, "Cannot read the parameters: %s\n", error.c_str());
+        return nullptr;
+    }
+    state->parameters.load(document.nodes.back());
+    state->parameters.game.currentWind = state->parameters.game.standardWind;
+    state->_registerEntityTypes = RegisterAllEntityTypes;
+    state->world.setup(*state);
+
+    const float halfWidth = kTreeSpacing * kTreeCount;
+    Ground& ground = state->world.ground();
+    ground.path._keyFrames.clear();
+    for (float x = -halfWidth; x <= halfWidth; x += 200.0f)
+        ground.path._keyFrames.push_back(KeyFrame{vec2(x, 0.0f)});
+    ground.path.rebuild();
+    ground.burntAmounts.assign(ground.path.getKeyFrames().size(), 0.0f);
+
+    for (int i = 0; i < kTreeCount; ++i) {
+        const auto species = ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount);
+        const float x = (static_cast<float>(i) - kTreeCount * 0.5f) * kTreeSpacing;
+        state->entityTypeRecord(species).spawn(*state, false, vec2(x, 0.0f), 0.0f);
+    }
+    const int steps =
+        static_cast<int>(kGrowthYears * state->parameters.game.yearDuration / state->stepLength);
+    for (int step = 0; step < steps; ++step)
+        StepTrees(*state);
+
+    state->viewSize = vec2(1280.0f, 800.0f);
+    state->yearPhase = 0.5f;
+    UpdateSeasonColors(*state);
+    return state;
+}
+
+TreeGameState* Forest() {
+    static HeadlessContext context;
+    static std::unique_ptr<TreeGameState> forest = GrownForest();
+    return forest.get();
+}
+
+ImDrawList& FreshDrawList() {
+    static ImDrawList drawList(ImGui::GetDrawListSharedData());
+    drawList._ResetForNewFrame();
+    drawList.Flags |=
+        ImDrawListFlags_AllowVtxOffset | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines;
+    drawList.PushClipRectFullScreen();
+    drawList.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    return drawList;
+}
+
+// range(0): the camera's zoom in hundredths; the trees stand 400 apart, so at 1 about four of them
+// are in view, at 0.06 about sixty and at 0.03 all of them.
+void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
+    TreeGameState* state = Forest();
+    if (state == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    state->world.cameraCenter = vec2(0.0f, -700.0f);
+    state->world.rawCameraScale = static_cast<float>(bench.range(0)) / 100.0f;
+    RefreshCameraScale(*state);
+    int64_t vertices = 0;
+    for (auto _ : bench) {
+        state->world.t += 1.0f / 60.0f;
+        ImDrawList& drawList = FreshDrawList();
+        TreeRenderer::drawFallingBranches(*state, &drawList);
+        TreeRenderer::drawFoliage(*state, &drawList);
+        TreeRenderer::drawFallingLeaves(*state, &drawList);
+        TreeRenderer::drawTreeBranches(*state, &drawList);
+        TreeRenderer::drawSeeds(*state, &drawList);
+        TreeRenderer::drawRoots(*state, &drawList, false);
+        TreeRenderer::drawFlyingSeeds(*state, &drawList, false);
+        vertices = drawList.VtxBuffer.Size;
+        benchmark::DoNotOptimize(drawList.VtxBuffer.Data);
+    }
+    int branches = 0;
+    for (Tree& tree : AllTrees(state->world))
+        branches += tree.treeBranches.size();
+    bench.counters["vertices"] = static_cast<double>(vertices);
+    bench.counters["branches"] = static_cast<double>(branches);
+    // What the growth made besides branches. Seeds and broken pieces have no update of their own yet,
+    // so two years of them are all still there.
+    bench.counters["seeds"] = state->world.entities[ToInt(EntityType::Seed)].size();
+    bench.counters["pieces"] = state->world.entities[ToInt(EntityType::FallingBranch)].size();
+}
+BENCHMARK(BM_TreeLayersOfOneFrame)->Arg(100)->Arg(50)->Arg(25)->Arg(6)->Arg(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Process
