@@ -127,11 +127,14 @@ void ReadPlainMembers(const PlainMember (&members)[N], const JSONValue& object, 
 // Checking a record before anything is read from it
 // ---------------------------------------------------------------------------------------------------
 
+// A number that reads as a finite float. The float limits themselves are written as their shortest
+// text, which reads back a little beyond them; anything below 2^128 - 2^103 still rounds to a finite
+// float, so those count too (a fresh world keeps its water edges at the limits).
 bool IsFloat(const JSONValue& value) {
     if (!value.IsNumber()) return false;
     const double number = value.GetDouble();
-    return std::isfinite(number) &&
-           std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max());
+    const double firstOverflowing = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    return std::isfinite(number) && std::fabs(number) < firstOverflowing;
 }
 
 template <std::size_t N>

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,6 +249,22 @@ TEST_F(WorldFileTest, AWorldSavedAndLoadedIntoAFreshStateIsTheSameMemberByMember
         EXPECT_EQ(Container(*loaded, EntityType::Birch).lastEntityId(), 6u);
     }
     EXPECT_EQ(ReadTextFile(folder / "forest.json").rfind(R"({"world":{"random":{"_seed":)", 0), 0u);
+}
+
+TEST_F(WorldFileTest, FloatsAtTheirLimitsSurviveASaveAndLoad) {
+    // A world whose water has not been generated keeps its edges at the float limits.
+    saved->world.maxGeneratedWaterEdge = std::numeric_limits<float>::lowest();
+    saved->world.minGeneratedWaterEdge = std::numeric_limits<float>::max();
+    const std::string path = folder / "limits.json";
+    ASSERT_EQ(SaveWorldToFile(path, *saved), "");
+    auto loaded = MakeState();
+    ASSERT_EQ(LoadWorldFromFile(path, *loaded), "");
+    EXPECT_EQ(loaded->world.maxGeneratedWaterEdge, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(loaded->world.minGeneratedWaterEdge, std::numeric_limits<float>::max());
+
+    // Beyond what rounds to a float is still refused.
+    WriteTextFile(path, R"({"world": {"stormEndT": 3.5e38}})");
+    EXPECT_NE(LoadWorldFromFile(path, *loaded), "");
 }
 
 TEST_F(WorldFileTest, TheRecordListsOnlySavedContainersWithEntitiesInTypeOrder) {
