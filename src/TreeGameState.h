@@ -188,6 +188,43 @@ struct TreeGameState {
     EntityInfo* entityInfo(EntityType type) const { return world.entityInfos()[ToInt(type)]; }
     // The descriptions of the current world that list the attribute, in type order; list 0 is empty.
     const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
+
+    // ----- View mapping and visibility (inline, ViewMapping.h)
+    vec2 worldToScreen(const vec2& worldPoint) const;
+    vec2 screenToWorld(const vec2& screenPoint) const;
+    // Whether the world rectangle overlaps the display; touching an edge is not enough.
+    bool isRectOnScreen(const vec2& minCorner, const vec2& maxCorner) const;
+    // The same for the rectangle grown by `margin` world units on every side.
+    bool isBoxOnScreen(const vec2& minCorner, const vec2& maxCorner, float margin) const;
+    // Whether a point lies in the visible world rectangle, its border included.
+    bool anyPointOnScreen(const std::vector<vec2>& points) const;
+    // The unlocked world span [unlockedWorldWest(), unlockedWorldEast()] in world x.
+    float unlockedWorldWest() const;
+    float unlockedWorldEast() const;
+    bool isInsideWorldX(float x) const;
+    // The camera centre with its x held inside the unlocked world span.
+    vec2 clampToWorldX() const;
+
+    // ----- World queries and selection tests (WorldQueries.cpp)
+    bool hasEntities(EntityType type) const;
+    // How many of a type count as living in [minX, maxX]: trees, tall grass, poppies and blueberry
+    // bushes by position, water bodies by overlap, some animals by their habitat's overlap, the rest
+    // wherever they are.
+    int32_t countEntitiesInRange(EntityType type, float minX, float maxX) const;
+    int32_t countEntitiesForInfo(const EntityInfo& info) const; // within the type's habitat edges
+    int32_t countEntitiesWithAttribute(EntityAttribute attribute, float minX, float maxX) const;
+    // The same, each type's count divided by the number one purchase places.
+    int32_t countPlacementsWithAttribute(EntityAttribute attribute, float minX, float maxX) const;
+    // Whether the habitat between the type's edges holds what `count` individuals of it need.
+    bool habitatSupports(const EntityInfo& info, int32_t count) const;
+    // Strictly between a water body's shores and below its surface.
+    bool isInsideWaterBody(const vec2& point) const;
+    // The species being placed or the tool in use is of this type.
+    bool isEntityTypeSelected(EntityType type);
+    bool isEraserSelected();
+    bool isFireToolSelected();
+    bool isWaterBodyToolSelected();
+    bool isGroundToolSelected(); // raising or lowering the ground
 };
 
 // The second state of the process: only the state argument for reading behaviour-tree files. Its
@@ -197,3 +234,5 @@ struct TreeGameState {
 TreeGameState& BehaviorTreeReadingState();
 
 } // namespace Process
+
+#include "ViewMapping.h"

@@ -1,4 +1,5 @@
 #include "AppRunner.h"
+#include "FrameCallback.h"
 #include "FrameContext.h"
 #include "Log.h"
 #include "Logging.h"
@@ -6,8 +7,6 @@
 #include "SteamManager.h"
 #include "platform/CrashGuard.h"
 #include "platform/UserFolder.h"
-
-#include <imgui.h>
 
 #include <cstdio>
 
@@ -18,32 +17,24 @@ namespace {
 FrameContext frameContext;
 SteamManager steamManager;
 
-bool fullScreenApplied = false;
-bool escapePressed = false;
 PreviousLog previousLog; // its text is the crash report the main menu offers
 
-// Until the user settings are read, the window stays maximised as created.
-bool UserWantsFullScreen() {
-    return false;
+// The game object, its settings autosave and the frame callback's own state. Built on first use:
+// its parameter blocks read tables of other translation units, which a namespace-scope object could
+// meet unbuilt.
+GameSession& Session() {
+    static GameSession session;
+    return session;
 }
 
 // Runs once the window and the GUI exist.
 void setup() {
-    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
-    frameContext.definitionChanged = false;
+    Session().setup(frameContext, steamManager, previousLog.crashLogText);
 }
 
 // Runs every frame inside the runner's full-screen host window.
 void update() {
-    steamManager.runCallbacks();
-    if (!fullScreenApplied && HasMainWindow()) {
-        fullScreenApplied = true;
-        if (UserWantsFullScreen()) SetFullScreen(true);
-    }
-    FillFrameContext(frameContext);
-    escapePressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    // The world and its interface are drawn here; for now the sky behind the host window shows.
-    frameContext.time += frameContext.deltaTime;
+    Session().frame(frameContext, steamManager);
 }
 
 } // namespace
@@ -74,6 +65,8 @@ int main() {
 
     bool ran = false;
     RunWithCrashGuard(GuardedThread::Main, [&] { ran = RunApp(params); });
+    // A settings change made in the last half second is not lost with the window.
+    Session().shutdown();
     ShutdownLogging();
     return ran ? 0 : 1;
 }

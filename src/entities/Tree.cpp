@@ -101,6 +101,9 @@ void Tree::setup(Random& random, uint64_t id, vec2 point, TreeGameState& state, 
         root.ancestorIndices.push_back(index);
     }
 
+    for (Branch& root : rootBranches.entities())
+        root.calcSunshine(*this, state);
+
     // Hit and ray tests skip whole subtrees by their boxes, so a new tree gets its boxes at once.
     treeBranches[0].recalculateSubtreeBounds(treeBranches);
     rootBranches[0].recalculateSubtreeBounds(rootBranches);

@@ -100,6 +100,10 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
     cutTip.index = -1;
     cutTip.widthToLength = b.widthToLength;
     cutTip.targetPath = PathFromSegment(b.targetPath, k);
+    // The fallen segments keep their records (how burnt they are goes with them).
+    if (b.perSegmentData.size() > static_cast<std::size_t>(k))
+        cutTip.perSegmentData.assign(b.perSegmentData.begin() + k, b.perSegmentData.end());
+    cutTip.perSegmentData.resize(cutTip.targetPath.getSegments().size());
     GAME_ASSERT(cutTip.breakIndex >= 0);
     GAME_ASSERT(cutTip.breakIndex == 0 || cutTip.breakIndex < (int)cutTip.targetPath.getSegments().size());
 

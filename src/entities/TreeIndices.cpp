@@ -24,10 +24,25 @@ void Renumber(std::vector<int32_t>& indices, const std::unordered_map<int32_t, i
 
 void Tree::pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches) {
     GAME_ASSERT(!branches.empty());
+    WorldLinks links(state);
+    neighbors.prune(links);
 
     if (!branches.pendingDeletionIds().empty()) {
         for (Branch& record : branches.entities()) {
             std::vector<int32_t>& children = record.childIndices;
+            for (const int32_t child : children) {
+                if (!record.isRoot || !branches.isIndexMarkedForDeletion(child)) continue;
+                // A root that goes takes its links with it; the tree keeps a link while another of
+                // its roots still touches that entity.
+                const uint64_t rootId = branches.idOfEntityAtIndex(child);
+                const std::vector<EntityNeighbor> linked = neighbors.entries;
+                for (const EntityNeighbor& link : linked) {
+                    NeighborList& theirs = NeighborsOfEntity(links, link.entityType, link.entityId);
+                    if (theirs.remove(treeEntityType, treeId, rootId) &&
+                        !theirs.contains(treeEntityType, treeId, 0))
+                        neighbors.remove(link.entityType, link.entityId);
+                }
+            }
             children.erase(std::remove_if(children.begin(), children.end(),
                                           [&branches](int32_t child) {
                                               return branches.isIndexMarkedForDeletion(child);

@@ -147,7 +147,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
             const int32_t hits = CountRayHits(state, ray);
 
             const vec2 next = end + direction * segmentLength;
-            if (hits > 0 || (!isRoot && IsInsideWaterBody(state, next))) {
+            if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {
                 refuse();
                 return;
             }

@@ -32,7 +32,13 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
 } // namespace
 
 void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
-    if (isRoot || targetPath.getKeyFrames().size() < 2) return;
+    if (isRoot) {
+        // Roots see no light, but keep one record per segment like every branch (their burning).
+        targetPath.updateSegmentsIfNeeded();
+        perSegmentData.resize(targetPath.getSegments().size());
+        return;
+    }
+    if (targetPath.getKeyFrames().size() < 2) return;
     targetPath._tolerance = 2.0f * state.dpiScale;
     targetPath.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = targetPath.getSegments();

@@ -5,7 +5,6 @@
 #include "entities/Ground.h"
 #include "entities/Groundwater.h"
 #include "entities/Stone.h"
-#include "entities/WaterBody.h"
 #include "parameters/Path.h"
 
 #include <cfloat>
@@ -31,16 +30,6 @@ const Path* GroundPathOf(TreeGameState& state) {
     EntityVectorV2* grounds = BoundContainer<Ground>(state, EntityType::Ground);
     if (grounds == nullptr || grounds->empty()) return nullptr;
     return &state.world.ground().path;
-}
-
-bool IsInsideWaterBody(TreeGameState& state, vec2 point) {
-    EntityVectorV2* bodies = BoundContainer<WaterBody>(state, EntityType::WaterBody);
-    if (bodies == nullptr) return false;
-    for (const WaterBody& body : EntityRange<WaterBody>(*bodies)) {
-        if (body.positionWest.x < point.x && point.x < body.positionEast.x && point.y > body.surfaceY)
-            return true;
-    }
-    return false;
 }
 
 bool IsInsideStone(TreeGameState& state, vec2 point, std::optional<bool> underground) {

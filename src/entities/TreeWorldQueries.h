@@ -1,6 +1,6 @@
 #pragma once
-// What the tree code asks of the terrain around a tree: the ground line, water, stones and
-// groundwater pockets. A world without one of them simply has none in the way.
+// What the tree code asks of the terrain around a tree besides the game state's own queries: the
+// ground line, stones and groundwater pockets. A world without one of them simply has none in the way.
 #include "MathTypes.h"
 
 #include <optional>
@@ -12,8 +12,6 @@ struct TreeGameState;
 
 // The ground's profile, or null when the world has no ground.
 const Path* GroundPathOf(TreeGameState& state);
-// Strictly between a water body's west and east x and below its surface.
-bool IsInsideWaterBody(TreeGameState& state, vec2 point);
 // Within the radius of a stone; with `underground` given, only stones of that layer count.
 bool IsInsideStone(TreeGameState& state, vec2 point, std::optional<bool> underground);
 // The centre of the nearest groundwater pocket within `reach` of `from` that holds none of the

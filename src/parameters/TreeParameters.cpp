@@ -20,6 +20,8 @@ constexpr float kDefaultMaxIntersectionCount = 4.0f;
 constexpr float kDefaultGrowthSpeed = 9.0f;
 constexpr float kDefaultMaxLength = 1500.0f;
 const vec2 kDefaultAgeSpan(20.0f, 40.0f);
+// Above the default leaf spacing, so a sapling's own leaves carry it upwards.
+constexpr float kDefaultLengthPerLeaf = 13.0f;
 
 // The shade test divides by the whole number of hits that mean full shade, so it must be at least 1.
 float LoadIntersectionCount(ParameterSet& set, const std::string& name) {
@@ -163,7 +165,7 @@ void TreeParameters::load(ParameterSet& set, const std::string& prefix) {
     deerChance = set.getFloat(key("deerChance"), 0.0f);
     bearChance = set.getFloat(key("bearChance"), 1.0f);
     beeHiveChance = set.getFloat(key("beeHiveChance"), 1.0f);
-    lengthPerLeaf = GetPositiveFloat(set, key("lengthPerLeaf"), 5.0f);
+    lengthPerLeaf = GetPositiveFloat(set, key("lengthPerLeaf"), kDefaultLengthPerLeaf);
     lengthFromSeed = set.getFloat(key("lengthFromSeed"), 150.0f);
     lengthForLowBranchTrim = set.getFloat(key("lengthForLowBranchTrim"), 0.0f);
     lowBranchFraction = set.getFloat(key("lowBranchFraction"), 0.0f);

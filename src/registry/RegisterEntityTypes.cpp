@@ -3,6 +3,7 @@
 #include "EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "WeatherParticles.h"
 #include "entities/FallenTrunk.h"
 #include "entities/FallingBranch.h"
 #include "entities/FallingLeaf.h"
@@ -136,8 +137,8 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
         Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet).inSecondPass(),
         Particle(T::DirtParticle, Unbound),
-        Particle(T::Raindrop, Unbound),
-        Particle(T::Snowflake, Unbound),
+        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
+        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
         Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,

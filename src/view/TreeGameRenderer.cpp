@@ -6,6 +6,7 @@
 #include "entities/Stone.h"
 #include "entities/WaterBody.h"
 #include "view/Keys.h"
+#include "WeatherParticles.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
@@ -68,6 +69,20 @@ void RenderStones(TreeGameState& state, ImDrawList* drawList, bool underground) 
     for (int i = 0; i < stones.size(); ++i) {
         Stone& stone = stones.at<Stone>(i);
         if (stone.isUnderground == underground) stone.render(state, drawList);
+    }
+}
+
+// Raindrops, then snowflakes: plain records the weather keeps in their own containers.
+void DrawPrecipitation(TreeGameState& state, ImDrawList* drawList) {
+    EntityVectorV2& rain = state.world.entities[ToInt(EntityType::Raindrop)];
+    for (int i = 0; i < rain.size(); ++i) {
+        const Raindrop& drop = rain.at<Raindrop>(i);
+        DrawRaindrop(state, drawList, drop.position, drop.velocity, drop.age, drop.lifetime, drop.color);
+    }
+    EntityVectorV2& snow = state.world.entities[ToInt(EntityType::Snowflake)];
+    for (int i = 0; i < snow.size(); ++i) {
+        const Snowflake& flake = snow.at<Snowflake>(i);
+        DrawSnowflake(state, drawList, flake.position, flake.age, flake.lifetime);
     }
 }
 
@@ -138,6 +153,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- Behind the ground: sky, background, weather, the back of the water
     DrawSky(state, dl);
     DrawBackground(state, dl);
+    DrawPrecipitation(state, dl);
     DrawWaterBodies(state, dl, true);
     RenderAll(state, dl, T::BeaverLodge);
     DrawWaterPreview(state, dl);

@@ -249,6 +249,29 @@ TEST(TreeIndices, RemovalsFromTheMiddleMoveRecordsAndTheirListsFollow) {
     EXPECT_EQ(VerifyBranchContainer(b, TreeCheck::Structure), "");
 }
 
+TEST(TreeIndices, DeletingTwoLeavesOfSevenLeavesFiveWellNumberedRecords) {
+    TreeTestWorld world;
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    EntityVector<Branch>& b = tree.treeBranches;
+    //   0 ── 1 ── 4, 5     0 ── 2     0 ── 3 ── 6
+    for (const int32_t parent : {0, 0, 0, 1, 1, 3})
+        AddChild(b, parent);
+    b[0].rebuildAncestorIndices(b);
+    b.markEntityForDeletion(2);
+    b.markEntityForDeletion(5);
+    tree.pruneAndUpdateInternalIndices(world.game(), b);
+
+    ASSERT_EQ(b.size(), 5);
+    EXPECT_EQ(b[0].ancestorIndices.size(), 5u);
+    for (int i = 0; i < b.size(); ++i) {
+        EXPECT_EQ(b[i].index, i);
+        for (const auto* list : {&b[i].childIndices, &b[i].parentIndices, &b[i].ancestorIndices})
+            for (const int32_t named : *list)
+                EXPECT_LT(named, 5);
+    }
+    EXPECT_EQ(VerifyBranchContainer(b, TreeCheck::Structure), "");
+}
+
 TEST(TreeIndices, ARejectedInsertionLeavesTheContainerAsItWas) {
     TreeTestWorld world;
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));

@@ -133,11 +133,13 @@ TEST_F(TreeSunshine, OnlyTheFirstMeasurementOfASegmentSetsItsEasedValue) {
     EXPECT_EQ(tree.stem().perSegmentData[0].smoothSunshine, vec2(0.75f));
 }
 
-TEST_F(TreeSunshine, RootsAndUnbuiltPathsAreNotMeasured) {
+TEST_F(TreeSunshine, RootsKeepARecordPerSegmentButMeasureNoLight) {
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    ASSERT_EQ(tree.mainRoot().perSegmentData.size(), 2u);
     tree.mainRoot().perSegmentData.clear();
     tree.mainRoot().calcSunshine(tree, game);
-    EXPECT_TRUE(tree.mainRoot().perSegmentData.empty());
+    ASSERT_EQ(tree.mainRoot().perSegmentData.size(), 2u);
+    EXPECT_EQ(tree.mainRoot().perSegmentData[0].sunshine, vec2(0.0f));
     Branch single;
     single.targetPath._keyFrames = {KeyFrame{vec2(0.0f)}};
     single.calcSunshine(tree, game);
@@ -178,7 +180,7 @@ TEST_F(TreeSunshine, TheStepCursorVisitsEveryBranchOfEveryTreeOnceInTurn) {
     for (const Visit& visit : expected) {
         markUnmeasured();
         for (Tree& tree : AllTrees(game.world))
-            tree.update(game);
+            tree.updateSunshineStep(game);
         EXPECT_EQ(measured(), std::vector<Visit>{visit});
     }
     EXPECT_EQ(game.sunshineTreeIndex, 0);

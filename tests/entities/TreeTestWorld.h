@@ -1,6 +1,7 @@
 #pragma once
-// A small world for the tree tests: the shipped parameters, every kind registered, and helpers that
-// plant trees and let their shape grow without the rest of the tree update.
+// A small world for the tree tests and benchmarks: the shipped parameters, every kind registered, and
+// helpers that plant trees, step them as the game's step does, and let their shape grow by hand.
+#include "Assert.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "entities/Ground.h"
@@ -15,8 +16,6 @@
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/EntityNames.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -24,14 +23,19 @@
 
 namespace Process::testing {
 
+// The game's parameter document in the source tree (this header lies two folders below its root).
+inline std::string ShippedParameterDocument() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/../../assets/tree_game.json";
+}
+
 class TreeTestWorld {
   public:
     TreeTestWorld() {
         Graph document;
         uint64_t nodeIds = 1;
-        const std::string error = LoadParameterDocument(
-            std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds, document);
-        EXPECT_EQ(error, "");
+        const std::string error = LoadParameterDocument(ShippedParameterDocument(), nodeIds, document);
+        GAME_ASSERT(error.empty());
         if (!document.nodes.empty()) state->parameters.load(document.nodes.back());
         state->parameters.game.currentWind = state->parameters.game.standardWind;
         state->_registerEntityTypes = RegisterAllEntityTypes;
@@ -48,7 +52,7 @@ class TreeTestWorld {
     // Plants through the species' spawn, as the player's placement does.
     Tree& plant(EntityType type, vec2 at, float groundOffset = 0.0f) {
         const bool planted = state->entityTypeRecord(type).spawn(*state, false, at, groundOffset);
-        EXPECT_TRUE(planted);
+        GAME_ASSERT(planted);
         return container(type).last<Tree>();
     }
     Tree& tree(EntityType type, int index) { return container(type).at<Tree>(index); }

@@ -52,9 +52,6 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
-                              EntityType::Stone, EntityType::Groundwater})
-        EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
     EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
                               EntityType::Stone, EntityType::Groundwater})

@@ -1,3 +1,4 @@
+#include "WeatherParticles.h"
 #include "view/RendererLayers.h"
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
@@ -142,6 +143,25 @@ TEST_F(RendererFrameTest, StormLightIsTheOnlyGlowOfAnEmptyWorld) {
     state.stormAmount = 0.5f;
     const ImDrawList* dl = Render();
     EXPECT_EQ(Callbacks(dl), 2) << "the blend change and its reset";
+}
+
+TEST_F(RendererFrameTest, FallingRainAndSnowAreDrawn) {
+    setFlatProfile(41);
+    const int dry = Render()->VtxBuffer.Size;
+    const vec2 inView = state.screenToWorld(vec2(640.0f, 200.0f));
+    Raindrop& drop = state.world.entities[ToInt(EntityType::Raindrop)].addEntity<Raindrop>();
+    drop.position = inView;
+    drop.velocity = vec2(0.0f, 300.0f);
+    drop.age = 0.5f;
+    drop.lifetime = 2.0f;
+    drop.color = vec4(0.6f, 0.7f, 0.9f, 0.8f);
+    const int rainy = Render()->VtxBuffer.Size;
+    EXPECT_GT(rainy, dry);
+    Snowflake& flake = state.world.entities[ToInt(EntityType::Snowflake)].addEntity<Snowflake>();
+    flake.position = inView;
+    flake.age = 0.5f;
+    flake.lifetime = 2.0f;
+    EXPECT_GT(Render()->VtxBuffer.Size, rainy);
 }
 
 TEST_F(RendererFrameTest, RendererWithAnErrorDrawsNothing) {

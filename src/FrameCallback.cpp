@@ -1,0 +1,84 @@
+#include "FrameCallback.h"
+
+#include "AppRunner.h"
+#include "Assert.h"
+#include "StartUp.h"
+#include "SteamManager.h"
+#include "TreeGameState.h"
+#include "Log.h"
+#include "registry/RegisterEntityTypes.h"
+#include "serialization/TerrainPresetFile.h"
+#include "view/Keys.h"
+
+namespace Process {
+
+ParameterSet& GameParameterSet(FrameContext& frameContext) {
+    GAME_ASSERT(!frameContext.graph.nodes.empty());
+    return frameContext.graph.nodes.back();
+}
+
+void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
+                        const std::string& previousCrashLog) {
+    TreeGameState& state = *game.state;
+
+    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
+    state._registerEntityTypes = RegisterAllEntityTypes;
+    state.steam = &steam;
+    state._previousCrashLog = previousCrashLog;
+
+    // The file as it stands is the saved copy; the running build stamped afterwards makes a file from
+    // another build (or none) be written at the first check.
+    settingsAutosave.loadAtStart(state.settings, kGameBuild);
+
+    game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
+    // A track the audio set-up picked is not a change of the player's.
+    settingsAutosave.lastSaved().currentSongIndex = state.settings.currentSongIndex;
+    FailOnTreeGameError(game.error);
+    frameContext.definitionChanged = false;
+    SetUiScale(state.settings.uiScale);
+
+    StartFreePlayWorld(state);
+}
+
+void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
+    TreeGameState& state = *game.state;
+    steam.runCallbacks();
+    if (!fullScreenApplied && HasMainWindow()) {
+        fullScreenApplied = true;
+        if (state.settings.fullScreen) SetFullScreen(true);
+    }
+    FillFrameContext(frameContext);
+    state.escapePressed = KeyPressed(Key::Escape);
+
+    // The main menu comes later; until then the game is shown from the first frame.
+    game.update(frameContext, frameContext.graph, GameParameterSet(frameContext));
+    game.render(frameContext);
+    game.showGUI();
+
+    frameContext.time += frameContext.deltaTime;
+    settingsAutosave.update(frameContext.time, state.settings);
+}
+
+void GameSession::shutdown() {
+    if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
+}
+
+void StartFreePlayWorld(TreeGameState& state) {
+    // The world is replaced first and set up in its final place: its type records hold its address.
+    state.world = GameWorld();
+    // Until forests can be chosen from a menu, the first world stands in lake valleys under mountains.
+    GameWorldSettings& settings = state.world.settings;
+    settings.bgType = BackgroundType::Mountains;
+    if (std::string error = LoadTerrainPreset(AssetFolder() + "ground_noise/lake_valleys.json", settings);
+        !error.empty())
+        LOG_ERROR("Failed to load the starting terrain, using flat ground: {:s}", error);
+    state.world.setup(state);
+    state.currentLevelKey.clear();
+    state.overlayCallbacks._entities.clear();
+    state.showMainMenu = false;
+    state.inputDisabled = false;
+    state.running = true;
+    state.speed = 1.0f;
+}
+
+} // namespace Process

@@ -1,0 +1,47 @@
+#pragma once
+// The game's side of the application runner: the set-up once the window exists, the per-frame
+// callback and the last words at shutdown, over the process-wide game objects.
+//
+// Every frame the callback pumps the platform's callbacks, switches to full screen on the first frame
+// when the player wants it, fills the frame record, shows the game (its update, the world, the
+// in-game interface) and, twice a second of frame time, writes the user settings when they changed.
+// Until the main menu exists the game starts straight into a fresh free-play world.
+#include "FrameContext.h"
+#include "TreeGame.h"
+#include "UserSettings.h"
+
+#include <string>
+
+namespace Process {
+
+class SteamManager;
+
+inline constexpr const char* kGameVersion = "1.0";
+inline constexpr const char* kGameBuild = "169";
+
+class GameSession {
+  public:
+    // The settings file's side: the copy last written, and when to write next.
+    SettingsAutosave settingsAutosave;
+    TreeGame game;
+    bool fullScreenApplied = false;
+
+    // The runner's post-init callback: loads the parameter document (a missing asset stops the
+    // start), installs the entity registration, loads the user settings, sets the game up and starts
+    // a free-play world. A set-up error is fatal: logged as "Tree game error: …", then an assertion.
+    void setup(FrameContext& frameContext, SteamManager& steam, const std::string& previousCrashLog);
+
+    // The runner's per-frame callback. Runs inside a GUI frame.
+    void frame(FrameContext& frameContext, SteamManager& steam);
+
+    // After the runner returned: writes the settings once more if they changed since the last write.
+    void shutdown();
+};
+
+// The game's tunables: the parameters of the document's last node.
+ParameterSet& GameParameterSet(FrameContext& frameContext);
+
+// Replaces the state's world by a new free-play world, set up in its final place, and shows it.
+void StartFreePlayWorld(TreeGameState& state);
+
+} // namespace Process

@@ -1,0 +1,48 @@
+#pragma once
+// A game without a window, for tests and benchmarks: the same game object and the same frame update
+// as the real frame callback, fed with made-up frames. The frame rate the speed rule sees is averaged
+// over the previous made-up frames, as the runner averages real ones.
+#include "AppRunner.h"
+#include "FrameContext.h"
+#include "TreeGame.h"
+
+#include <functional>
+#include <string>
+
+namespace Process {
+
+struct TreeGameState;
+class GameWorld;
+
+struct HeadlessOptions {
+    // The tunables: a parameter document on disk, or (empty) every tunable at its built-in value.
+    std::string parameterDocumentPath;
+    // Runs after the registration on every world set up, to bind further classes (test entities).
+    std::function<void(TreeGameState&, GameWorld&)> bindMore;
+};
+
+class HeadlessGame {
+  public:
+    // Sets the game up and starts a fresh free-play world. A document that cannot be read or holds no
+    // node leaves the built-in values, with the reason in `documentError`.
+    explicit HeadlessGame(HeadlessOptions options = {});
+
+    TreeGame game;
+    // Holds the parameter document.
+    FrameContext frameContext;
+    std::string documentError;
+
+    TreeGameState& state();
+
+    // One frame of the given length: the game's update, then the frame clock moves on. Returns the
+    // number of simulation steps it ran.
+    int runFrame(float deltaTime);
+    // Frames of one step's length at the current speed until at least `steps` steps have run (one per
+    // frame at speed 1). Returns the number of steps run: none while the game is paused.
+    int runSteps(int steps);
+
+  private:
+    FrameRateMeter _frameRate;
+};
+
+} // namespace Process

@@ -1,0 +1,122 @@
+#include "SimulationStep.h"
+
+#include "Entity.h"
+#include "TreeGameState.h"
+#include "Weather.h"
+#include "WorldExtension.h"
+
+#include <algorithm>
+
+namespace Process {
+
+namespace {
+
+template <class Stage, class... Args> void Run(const Stage& stage, Args&&... args) {
+    if (stage) stage(std::forward<Args>(args)...);
+}
+
+// The trees of all twelve species; a species whose class is not bound has none.
+int64_t TreeCount(TreeGameState& state) {
+    int64_t count = 0;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+        count += state.entityTypeRecord(static_cast<EntityType>(type)).begin().count;
+    return count;
+}
+
+// The world's one ground is the last entity of its container.
+void UpdateGround(TreeGameState& state) {
+    EntityTypeRecord& record = state.entityTypeRecord(EntityType::Ground);
+    if (record.hasNoContainer || !record.begin) return;
+    const EntityIterator begin = record.begin();
+    if (begin.count > 0) begin.entityAt(begin.count - 1)->update(state);
+}
+
+} // namespace
+
+SimulationStages BuiltSimulationStages() {
+    SimulationStages stages;
+    stages.growGroundTowardView = GrowGroundTowardView;
+    return stages;
+}
+
+float EffectiveSpeed(float speed, float frameRate) {
+    if (speed > 1.0f && frameRate < 30.0f) {
+        // (frameRate / 30)^4, with 1 / 30^4 written out.
+        const float rate2 = frameRate * frameRate;
+        return std::max(1.0f, speed * rate2 * rate2 * 1.2345682e-6f);
+    }
+    return speed;
+}
+
+float AdvanceTargetTime(TreeGameState& state, float deltaTime) {
+    if (!state.running) return 0.0f;
+    const float before = state.world.targetT;
+    state.world.targetT +=
+        EffectiveSpeed(state.speed, state.frameRate) * std::min(deltaTime, kLongestFrameTime);
+    return state.world.targetT - before;
+}
+
+bool StepIsDue(const TreeGameState& state) {
+    return !(state.world.t >= state.world.targetT - 0.5f * state.stepLength);
+}
+
+int RunDueSteps(TreeGameState& state, const SimulationStages& stages) {
+    if (!StepIsDue(state)) {
+        ProcessAllPendingDeletions(state);
+        return 0;
+    }
+    int steps = 0;
+    while (StepIsDue(state)) {
+        RunSimulationStep(state, stages);
+        ++steps;
+    }
+    return steps;
+}
+
+void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
+    GameWorld& world = state.world;
+
+    EndStormAndScheduleAutosave(state);
+    Run(stages.updateBehaviorClock, state);
+    const float previousPhase = AdvanceYear(state);
+    UpdateWindAndPrecipitation(state);
+
+    // The sunshine pass visits one branch of one tree per step and starts over after the last tree.
+    if (state.sunshineTreeIndex >= TreeCount(state)) state.sunshineTreeIndex = state.sunshineBranchIndex = 0;
+
+    MarkSeasonStarts(state, previousPhase);
+    UpdateGround(state);
+    if (world.stormEndT != -1.0f) Run(stages.generateStormLakes, state);
+    Run(stages.stepFireParticles, state);
+
+    UpdateAllEntities(state);
+    ProcessAllPendingDeletions(state);
+
+    if (!world.disableTutorial) Run(stages.showFirstTimeNotices, state);
+    if (stages.reproduceType) {
+        std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+        for (size_t type = 0; type < records.size(); ++type)
+            stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+    }
+    Run(stages.trimBPWindow, state);
+
+    // Recomputed from the count rather than accumulated, so a reloaded world resumes at the same time.
+    world.frameNumber += 1;
+    world.t = static_cast<float>(world.frameNumber) * state.stepLength;
+}
+
+void ProcessAllPendingDeletions(TreeGameState& state) {
+    for (EntityTypeRecord& record : state.entityTypeRecords())
+        record.processPendingDeletions();
+}
+
+void UpdateAllEntities(TreeGameState& state) {
+    for (EntityTypeRecord& record : state.entityTypeRecords()) {
+        const EntityIterator begin = record.begin();
+        const EntityIterator end = record.end();
+        for (EntityIterator it = begin; it != end; ++it)
+            it->update(state);
+    }
+}
+
+} // namespace Process

@@ -1,0 +1,135 @@
+#include "TreeGame.h"
+
+#include "AppRunner.h"
+#include "AudioManager.h"
+#include "FrameContext.h"
+#include "TreeGameState.h"
+#include "WeatherParticles.h"
+#include "parameters/ParameterSet.h"
+#include "view/Camera.h"
+#include "view/CameraInput.h"
+#include "view/TreeGameRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace Process {
+
+namespace {
+
+template <class Stage, class... Args> void Run(const Stage& stage, Args&&... args) {
+    if (stage) stage(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+RunnerMeasures MeasureAppRunner() {
+    return RunnerMeasures{DpiWindowSizeFactor(), FrameRate()};
+}
+
+TreeGame::TreeGame() {
+    state = std::make_shared<TreeGameState>();
+    audioManager = std::make_shared<AudioManager>();
+    renderer = std::make_shared<TreeGameRenderer>();
+    state->audio = audioManager.get();
+    state->renderer = renderer.get();
+}
+
+// Released in reverse order of the members: the file list, the audio, the renderer, then the state,
+// whose save queue finishes a running save before anything else of it goes.
+TreeGame::~TreeGame() = default;
+
+void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
+                     const std::vector<std::string>& files) {
+    if (&files != &localizationFiles) localizationFiles = files;
+    // Every tunable the document lacks is added with its built-in value, and lookups go by name index.
+    parameterSet.createMissing = true;
+    parameterSet.useNameIndex = true;
+    // The world's weather offsets and starting balance points are drawn by each world's own set-up.
+    state->parameters.load(parameterSet);
+
+    if (!renderer->error.empty()) {
+        error = renderer->error;
+        return;
+    }
+    if (isTouchScreen && ImGui::GetCurrentContext() != nullptr)
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
+    audioManager->setup(*state);
+    if (!audioManager->error.empty()) {
+        error = audioManager->error;
+        return;
+    }
+    initialized = true;
+}
+
+void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& parameterSet) {
+    if (!error.empty()) return;
+    TreeGameState& s = *state;
+    GameWorld& world = s.world;
+
+    const RunnerMeasures measures = measureRunner();
+    s.viewSize = frameContext.windowSize;
+    s.dpiScale = measures.dpiScale;
+    s.uiScale = s.dpiScale * s.settings.uiScale;
+    // Before the runner has measured a frame the previous rate stands.
+    if (measures.frameRate > 0.0f) s.frameRate = measures.frameRate;
+    s.time = frameContext.time;
+
+    audioManager->update(s);
+    if (frameContext.definitionChanged) s.parameters.load(parameterSet);
+    if (!s.inputDisabled) {
+        handleInput(frameContext, s);
+    } else {
+        RefreshCameraScale(s);
+    }
+    Run(stages.updateUnlockedAndMaxEntityCount, s);
+    // The campaign comes later: no level is being played yet.
+    const bool inCampaignLevel = false;
+    Run(stages.growGroundTowardView, s, inCampaignLevel);
+    Run(stages.showWelcomeNotice, s);
+
+    const float worldTimeAdvance = AdvanceTargetTime(s, frameContext.deltaTime);
+    if (world.settings.infiniteBp) world.balancePoints = 99999999;
+    Run(stages.updateStatistics, s);
+    Run(stages.checkAchievements, s);
+
+    RunDueSteps(s, stages);
+
+    UpdateWeatherParticles(s, worldTimeAdvance);
+    Run(stages.moveDirtParticles, s, worldTimeAdvance);
+}
+
+void TreeGame::render(FrameContext& frameContext) {
+    if (!error.empty()) return;
+    state->viewSize = frameContext.windowSize;
+    renderer->render(*state);
+}
+
+// The in-game interface (lists, tools, statistics, saving) comes later.
+void TreeGame::showGUI() {}
+
+// Without a GUI frame (the headless driver) there is no input to read: only the scale follows.
+void TreeGame::handleInput(FrameContext& frameContext, TreeGameState& s) {
+    if (ImGui::GetCurrentContext() == nullptr) {
+        RefreshCameraScale(s);
+        return;
+    }
+    // The click sound it asks for waits for an audio manager that makes sound.
+    HandleWorldInput(s, frameContext.deltaTime);
+}
+
+void TreeGame::setTouchScreen(bool touchScreen) {
+    isTouchScreen = touchScreen;
+    if (touchScreen && state && ImGui::GetCurrentContext() != nullptr)
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
+}
+
+int TreeGame::setLanguage(int language) {
+    const int clamped = std::clamp(language, 0, 8);
+    pendingLanguage = clamped;
+    return clamped;
+}
+
+} // namespace Process

@@ -1,0 +1,77 @@
+#pragma once
+// The one game object of the process. It owns the game state, the world renderer and the audio
+// manager, is set up once after the window exists, and receives the per-frame calls while the game
+// (not the main menu) is shown: the update with its simulation steps, the drawing of the world and
+// the in-game interface. A set-up failure is kept as an error text; while one is set, update and
+// render do nothing.
+#include "SimulationStep.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Process {
+
+struct FrameContext;
+struct Graph;
+struct ParameterSet;
+struct TreeGameState;
+class TreeGameRenderer;
+class AudioManager;
+
+// What the update asks of the application runner each frame.
+struct RunnerMeasures {
+    float dpiScale = 1.0f;  // the window's content scale
+    float frameRate = 0.0f; // frames per second averaged over the previous half second; 0: none yet
+};
+// The running application runner's values.
+RunnerMeasures MeasureAppRunner();
+
+class TreeGame {
+  public:
+    std::string error;
+    bool initialized = false;
+    // A language asked for before set-up; -1: none.
+    int pendingLanguage = -1;
+    bool isTouchScreen = false;
+    std::shared_ptr<TreeGameState> state;
+    std::shared_ptr<TreeGameRenderer> renderer;
+    std::shared_ptr<AudioManager> audioManager;
+    std::vector<std::string> localizationFiles;
+
+    // The stages other parts of the game plug into the frame and the step.
+    SimulationStages stages = BuiltSimulationStages();
+    // Where the update reads the window scale and the frame rate; the headless driver replaces it.
+    std::function<RunnerMeasures()> measureRunner = MeasureAppRunner;
+
+    // Creates the state (whose save queue starts here), the audio manager and the renderer, and
+    // hands the state plain pointers to the latter two.
+    TreeGame();
+    ~TreeGame();
+    TreeGame(const TreeGame&) = delete;
+    TreeGame& operator=(const TreeGame&) = delete;
+
+    // Once, after the runner's window exists: parameters, renderer and audio. The outcome is in
+    // `error` and `initialized`.
+    void setup(FrameContext& frameContext, Graph& graph, ParameterSet& parameterSet,
+               const std::vector<std::string>& files);
+
+    // The frame's update: view and scales, audio, input, the ground's growth, the target time, the
+    // statistics, the due simulation steps, then the rain and snow. Nothing while `error` is set.
+    void update(FrameContext& frameContext, Graph& graph, ParameterSet& parameterSet);
+    // Draws the world. Nothing while `error` is set. Needs a GUI frame.
+    void render(FrameContext& frameContext);
+    // The in-game interface. Needs a GUI frame.
+    void showGUI();
+
+    // The camera and keyboard input of one frame (only while input is enabled).
+    void handleInput(FrameContext& frameContext, TreeGameState& state);
+
+    void setTouchScreen(bool touchScreen);
+    // Clamps the language to 0 … 8 and returns it. Until the text tables exist it waits in
+    // `pendingLanguage`.
+    int setLanguage(int language);
+};
+
+} // namespace Process

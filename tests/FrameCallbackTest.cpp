@@ -1,0 +1,129 @@
+#include "FrameCallback.h"
+
+#include "AppRunner.h"
+#include "SteamManager.h"
+#include "TempFolder.h"
+#include "TreeGameState.h"
+#include "platform/UserFolder.h"
+
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <rapidjson/document.h>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::ReadTextFile;
+using Testing::TempFolder;
+using Testing::WriteTextFile;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game's frame callback in a GUI context without a window, with its user folder in a fresh
+// temporary folder and the built assets.
+class FrameCallbackTest : public ::testing::Test {
+  protected:
+    FrameCallbackTest() {
+        SetApplicationDataFolderOverride(_folder.path());
+        SetAssetFolder(WILDMERE_ASSET_DIR);
+    }
+    ~FrameCallbackTest() override {
+        SetAssetFolder("");
+        SetApplicationDataFolderOverride("");
+    }
+
+    void start() { session.setup(frameContext, steam, ""); }
+    // Runs frames until `seconds` of frame time have passed.
+    void runFor(float seconds) {
+        const float end = frameContext.time + seconds;
+        while (frameContext.time < end) {
+            gui.NextFrame(nullptr, kFrame);
+            session.frame(frameContext, steam);
+        }
+    }
+    TreeGameState& state() { return *session.game.state; }
+
+    static std::string settingsPath() { return UserSettingsPath(); }
+    static rapidjson::Document settingsFile() {
+        rapidjson::Document document;
+        document.Parse(ReadTextFile(settingsPath()).c_str());
+        return document;
+    }
+
+    TempFolder _folder;
+    testing::HeadlessGui gui;
+    SteamManager steam;
+    FrameContext frameContext;
+    GameSession session;
+};
+
+TEST_F(FrameCallbackTest, AFirstStartWritesTheSettingsWithThisBuildAtTheFirstCheck) {
+    start();
+    runFor(0.45f);
+    EXPECT_FALSE(fs::exists(settingsPath()));
+    runFor(0.1f);
+    ASSERT_TRUE(fs::exists(settingsPath()));
+    rapidjson::Document file = settingsFile();
+    ASSERT_TRUE(file.IsObject() && file.HasMember("settings"));
+    EXPECT_STREQ(file["settings"]["lastOpenedBuild"].GetString(), "169");
+}
+
+TEST_F(FrameCallbackTest, OnlyARealChangeOfASettingIsWritten) {
+    start();
+    runFor(0.6f);
+    ASSERT_TRUE(fs::exists(settingsPath()));
+    fs::remove(settingsPath());
+
+    state().settings.musicVolume = 0.2f;
+    runFor(0.1f);
+    state().settings.musicVolume = 0.75f;
+    runFor(1.0f);
+    EXPECT_FALSE(fs::exists(settingsPath())) << "changed and changed back between two checks";
+
+    state().settings.musicVolume = 0.3f;
+    runFor(0.6f);
+    ASSERT_TRUE(fs::exists(settingsPath()));
+    EXPECT_FLOAT_EQ(settingsFile()["settings"]["musicVolume"].GetFloat(), 0.3f);
+}
+
+TEST_F(FrameCallbackTest, ADamagedSettingsFileIsKeptAsideAndReplacedByDefaults) {
+    fs::create_directories(fs::path(settingsPath()).parent_path());
+    WriteTextFile(settingsPath(), "{\"settings\": {\"musicVolume\": 0.1, ");
+    start();
+    EXPECT_TRUE(fs::exists(settingsPath() + ".backup"));
+    EXPECT_EQ(ReadTextFile(settingsPath() + ".backup"), "{\"settings\": {\"musicVolume\": 0.1, ");
+    EXPECT_FLOAT_EQ(state().settings.musicVolume, UserSettings().musicVolume);
+    runFor(0.6f);
+    rapidjson::Document file = settingsFile();
+    ASSERT_TRUE(file.IsObject());
+    EXPECT_FLOAT_EQ(file["settings"]["musicVolume"].GetFloat(), 0.75f);
+}
+
+TEST_F(FrameCallbackTest, AChangeInTheLastMomentsIsWrittenAtShutdown) {
+    start();
+    runFor(0.6f);
+    state().settings.soundVolume = 0.4f;
+    runFor(0.1f);
+    session.shutdown();
+    EXPECT_FLOAT_EQ(settingsFile()["settings"]["soundVolume"].GetFloat(), 0.4f);
+}
+
+TEST_F(FrameCallbackTest, TheGameStartsInAFreshFreePlayWorldThatRuns) {
+    start();
+    EXPECT_FALSE(state().showMainMenu);
+    EXPECT_TRUE(session.game.initialized);
+    EXPECT_TRUE(session.game.error.empty());
+    runFor(0.5f);
+    EXPECT_GE(state().world.frameNumber, 28u);
+    EXPECT_EQ(state().world.t, static_cast<float>(state().world.frameNumber) * state().stepLength);
+    EXPECT_NEAR(state().time, frameContext.time - kFrame, 1e-5f)
+        << "the update sees the earlier frames' total";
+    EXPECT_GE(state().world.entities[ToInt(EntityType::Ground)].size(), 1);
+}
+
+} // namespace
+} // namespace Process

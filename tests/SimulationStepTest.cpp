@@ -1,0 +1,276 @@
+#include "SimulationStep.h"
+
+#include "HeadlessDriver.h"
+#include "TreeGameState.h"
+
+#include "registry/RegistryTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Process {
+namespace {
+
+using testing::BindForTest;
+
+constexpr float kFrame60 = 1.0f / 60.0f;
+
+// An entity that writes "<kind>:<label>" to the log when it is updated and can mark itself for
+// deletion during its update.
+struct StepProbe : Entity {
+    static std::vector<std::string> log;
+    static std::function<void(TreeGameState&, StepProbe&)> onUpdate;
+    EntityType kind = EntityType::None;
+    int label = 0;
+    bool removeSelfOnUpdate = false;
+
+    StepProbe() = default;
+    StepProbe(EntityType kind, int label) : kind(kind), label(label) {}
+
+    void update(TreeGameState& state) override {
+        log.push_back(std::to_string(ToInt(kind)) + ":" + std::to_string(label));
+        if (removeSelfOnUpdate) state.entityTypeRecord(kind).removeEntity(this, false);
+        if (onUpdate) onUpdate(state, *this);
+    }
+};
+std::vector<std::string> StepProbe::log;
+std::function<void(TreeGameState&, StepProbe&)> StepProbe::onUpdate;
+
+// Deer and birch containers hold probes; everything else is as the registration leaves it.
+HeadlessOptions WithProbes() {
+    HeadlessOptions options;
+    options.bindMore = [](TreeGameState&, GameWorld& world) {
+        BindForTest<StepProbe>(world, EntityType::Deer);
+        BindForTest<StepProbe>(world, EntityType::Birch);
+    };
+    return options;
+}
+
+StepProbe& AddProbe(TreeGameState& state, EntityType kind, int label) {
+    return state.world.entities[ToInt(kind)].addEntity<StepProbe>(kind, label);
+}
+
+int ProbeCount(TreeGameState& state, EntityType kind) {
+    return state.world.entities[ToInt(kind)].size();
+}
+
+// Runs frames of one length until the runner's average has settled on that rate.
+void SettleFrameRate(HeadlessGame& game, float frameTime) {
+    for (int i = 0; i < 40; ++i)
+        game.runFrame(frameTime);
+}
+
+class SimulationStepTest : public ::testing::Test {
+  protected:
+    void SetUp() override { StepProbe::log.clear(); }
+    void TearDown() override { StepProbe::onUpdate = nullptr; }
+};
+
+TEST_F(SimulationStepTest, LowFrameRatesLowerHighSpeedsButNeverBelowOne) {
+    struct Case {
+        float speed, frameRate, expected;
+    };
+    const Case cases[] = {
+        {18.0f, 60.0f, 18.0f},  {18.0f, 30.0f, 18.0f},
+        {18.0f, 15.0f, 1.125f}, {9.0f, 20.0f, 9.0f * 16.0f / 81.0f},
+        {3.0f, 10.0f, 1.0f},    {1.0f, 5.0f, 1.0f},
+        {18.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(EffectiveSpeed(c.speed, c.frameRate), c.expected, 1e-4f)
+            << c.speed << " at " << c.frameRate;
+}
+
+TEST_F(SimulationStepTest, FramesAdvanceTheTargetTimeBySpeedTimesFrameTime) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+
+    SettleFrameRate(game, kFrame60);
+    state.speed = 18.0f;
+    const float before = state.world.targetT;
+    const int steps = game.runFrame(kFrame60);
+    EXPECT_NEAR(state.world.targetT - before, 0.3f, 1e-4f);
+    EXPECT_NEAR(steps, 18, 1);
+
+    // At 15 frames per second speed 18 becomes 1.125.
+    SettleFrameRate(game, 1.0f / 15.0f);
+    const float slowBefore = state.world.targetT;
+    game.runFrame(1.0f / 15.0f);
+    EXPECT_NEAR(state.world.targetT - slowBefore, 1.125f / 15.0f, 1e-4f);
+}
+
+TEST_F(SimulationStepTest, AHitchAdvancesByAtMostAFifthOfASecondOfFrameTime) {
+    for (float speed : {1.0f, 3.0f, 9.0f, 18.0f}) {
+        HeadlessGame game;
+        TreeGameState& state = game.state();
+        SettleFrameRate(game, kFrame60);
+        state.speed = speed;
+        const float before = state.world.targetT;
+        const int steps = game.runFrame(1.0f);
+        EXPECT_NEAR(state.world.targetT - before, 0.2f * speed, 1e-4f) << "speed " << speed;
+        EXPECT_LE(steps, static_cast<int>(0.2f * speed * 60.0f) + 1);
+    }
+}
+
+TEST_F(SimulationStepTest, WorldTimeIsAlwaysStepCountTimesStepLength) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    const float frameTimes[] = {kFrame60, 0.021f, 0.5f, 0.0031f, 1.0f / 30.0f, 0.2f, 0.0f};
+    for (int round = 0; round < 40; ++round) {
+        state.speed = (round % 4 == 0) ? 18.0f : 3.0f;
+        game.runFrame(frameTimes[round % 7]);
+        ASSERT_EQ(state.world.t, static_cast<float>(state.world.frameNumber) * state.stepLength);
+        // The world never lags its target by half a step or more after a frame.
+        ASSERT_GE(state.world.t, state.world.targetT - 0.5f * state.stepLength);
+    }
+    EXPECT_GT(state.world.frameNumber, 100u);
+}
+
+TEST_F(SimulationStepTest, TheFirstStepWaitsUntilTheTargetPassesHalfAStep) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    EXPECT_EQ(game.runFrame(0.4f / 60.0f), 0);
+    EXPECT_EQ(game.runFrame(0.2f / 60.0f), 1);
+    EXPECT_EQ(state.world.frameNumber, 1u);
+}
+
+TEST_F(SimulationStepTest, WhilePausedNothingStepsButMarkedEntitiesStillGo) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    AddProbe(state, EntityType::Deer, 1);
+    AddProbe(state, EntityType::Deer, 2);
+    game.runSteps(10);
+
+    state.running = false;
+    const GameWorld& world = state.world;
+    const float t = world.t, targetT = world.targetT;
+    const uint64_t steps = world.frameNumber;
+    const vec2 wind = world.windVelocity;
+    StepProbe::log.clear();
+    // The interface removes an entity while the game is paused.
+    state.world.entities[ToInt(EntityType::Deer)].markEntityForDeletion(0);
+
+    EXPECT_EQ(game.runFrame(kFrame60), 0);
+    EXPECT_EQ(ProbeCount(state, EntityType::Deer), 1) << "gone in the same frame";
+    EXPECT_EQ(world.t, t);
+    EXPECT_EQ(world.targetT, targetT);
+    EXPECT_EQ(world.frameNumber, steps);
+    EXPECT_EQ(world.windVelocity, wind);
+    EXPECT_TRUE(StepProbe::log.empty()) << "no entity update while paused";
+    EXPECT_EQ(game.runSteps(5), 0);
+}
+
+TEST_F(SimulationStepTest, EntitiesUpdateTypeByTypeThenIndexByIndex) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    AddProbe(state, EntityType::Deer, 1);
+    AddProbe(state, EntityType::Birch, 1);
+    AddProbe(state, EntityType::Deer, 2);
+    AddProbe(state, EntityType::Birch, 2);
+
+    ASSERT_EQ(game.runSteps(1), 1);
+    const std::vector<std::string> expected = {"51:1", "51:2", "95:1", "95:2"};
+    EXPECT_EQ(StepProbe::log, expected);
+}
+
+TEST_F(SimulationStepTest, AnEntityRemovingItselfStaysForThePassAndIsGoneBeforeReproduction) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    AddProbe(state, EntityType::Birch, 1).removeSelfOnUpdate = true;
+    AddProbe(state, EntityType::Birch, 2);
+    AddProbe(state, EntityType::Deer, 1);
+
+    // The deer comes after the birches in the pass.
+    int birchesDuringPass = -1;
+    int birchesAtReproduction = -1;
+    StepProbe::onUpdate = [&](TreeGameState& s, StepProbe& probe) {
+        if (probe.kind == EntityType::Deer) birchesDuringPass = ProbeCount(s, EntityType::Birch);
+    };
+    game.game.stages.reproduceType = [&](TreeGameState&, EntityType type, EntityTypeRecord& record) {
+        if (type == EntityType::Birch) birchesAtReproduction = record.entityCount();
+    };
+
+    ASSERT_EQ(game.runSteps(1), 1);
+    EXPECT_EQ(birchesDuringPass, 2);
+    EXPECT_EQ(birchesAtReproduction, 1);
+    EXPECT_EQ(state.world.entities[ToInt(EntityType::Birch)].at<StepProbe>(0).label, 2);
+}
+
+TEST_F(SimulationStepTest, TheSunshinePassStartsOverAfterTheLastTree) {
+    HeadlessGame game(WithProbes());
+    TreeGameState& state = game.state();
+    for (int i = 0; i < 6; ++i) AddProbe(state, EntityType::Birch, i);
+    state.sunshineTreeIndex = 5;
+    state.sunshineBranchIndex = 3;
+    game.runSteps(1);
+    EXPECT_EQ(state.sunshineTreeIndex, 5);
+    EXPECT_EQ(state.sunshineBranchIndex, 3);
+
+    state.sunshineTreeIndex = 6;
+    game.runSteps(1);
+    EXPECT_EQ(state.sunshineTreeIndex, 0);
+    EXPECT_EQ(state.sunshineBranchIndex, 0);
+}
+
+TEST_F(SimulationStepTest, StagesRunInTheirOrderAroundTheSteps) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    std::vector<std::string> calls;
+    SimulationStages& stages = game.game.stages;
+    auto note = [&calls](const char* name) {
+        return [&calls, name](TreeGameState&) { calls.push_back(name); };
+    };
+    stages.updateUnlockedAndMaxEntityCount = note("counts");
+    stages.growGroundTowardView = [&calls](TreeGameState&, bool inLevel) {
+        calls.push_back(inLevel ? "ground in level" : "ground");
+    };
+    stages.showWelcomeNotice = note("welcome");
+    stages.updateStatistics = note("statistics");
+    stages.checkAchievements = note("achievements");
+    stages.updateBehaviorClock = note("clock");
+    stages.generateStormLakes = note("lakes");
+    stages.stepFireParticles = note("fire");
+    stages.showFirstTimeNotices = note("notices");
+    stages.reproduceType = [&calls](TreeGameState&, EntityType type, EntityTypeRecord&) {
+        if (type == EntityType::Deer) calls.push_back("reproduce");
+    };
+    stages.trimBPWindow = note("trim");
+    stages.moveDirtParticles = [&calls](TreeGameState&, float) { calls.push_back("dirt"); };
+    state.world.disableTutorial = false;
+    state.world.stormStartT = 0.0f;
+    state.world.stormEndT = 100.0f;
+
+    ASSERT_EQ(game.runFrame(kFrame60), 1);
+    const std::vector<std::string> expected = {"counts",       "ground",    "welcome", "statistics",
+                                               "achievements", "clock",     "lakes",   "fire",
+                                               "notices",      "reproduce", "trim",    "dirt"};
+    EXPECT_EQ(calls, expected);
+
+    // No tutorial, no storm: no notices and no lakes.
+    calls.clear();
+    state.world.disableTutorial = true;
+    state.world.stormEndT = -1.0f;
+    game.runFrame(kFrame60);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "notices"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "lakes"), 0);
+}
+
+TEST_F(SimulationStepTest, UnlimitedBalancePointsRefillEveryFrame) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    state.world.settings.infiniteBp = true;
+    state.world.balancePoints = 12;
+    game.runFrame(kFrame60);
+    EXPECT_EQ(state.world.balancePoints, 99999999);
+    state.running = false;
+    state.world.balancePoints -= 500;
+    game.runFrame(kFrame60);
+    EXPECT_EQ(state.world.balancePoints, 99999999);
+}
+
+} // namespace
+} // namespace Process
