@@ -14,6 +14,9 @@
 #include "view/TreeRenderer.h"
 #include "widgets/DrawListAdditions.h"
 
+// The tests' headless GUI context: a frame begun on a 1280 × 800 display without a window.
+#include "../tests/widgets/HeadlessGui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,21 +29,6 @@ namespace {
 constexpr int kTreeCount = 100;
 constexpr float kTreeSpacing = 400.0f;
 constexpr float kGrowthYears = 2.0f;
-
-struct HeadlessContext {
-    HeadlessContext() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 800);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        ImGui::NewFrame();
-    }
-};
 
 // One simulation step of the trees and what they make, as the game's step runs it for them: the year
 // turns, every tree updates in forest order, then the marked entities of their kinds leave.
@@ -101,7 +89,7 @@ std::unique_ptr<TreeGameState> GrownForest() {
 }
 
 TreeGameState* Forest() {
-    static HeadlessContext context;
+    static testing::HeadlessGui gui;
     static std::unique_ptr<TreeGameState> forest = GrownForest();
     return forest.get();
 }

@@ -123,7 +123,9 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
     const TreeHighlight highlight = CurrentHighlight(state);
     for (Tree& tree : AllTrees(state.world)) {
         const TreeParameters& species = tree.parameters(state);
-        const bool highlightedTree = IsHighlightedTree(highlight, tree, false);
+        // While bracket fungi are being placed, the picked branch is where they go, not a highlight.
+        const bool highlightedTree = IsHighlightedTree(highlight, tree, false) &&
+                                     !state.isEntityTypeSelected(EntityType::BracketFungi);
         const bool whiteBark =
             tree.treeEntityType == EntityType::Birch || tree.treeEntityType == EntityType::MountainBirch;
         const bool noSway = tree.health <= 0.0f;

@@ -12,11 +12,9 @@
 // (created the first time they come into view, from the tree's position and the branch's index, so
 // they look the same after a reload) and turns leaves that have just been lost on screen into
 // falling leaves.
-#include "EntityType.h"
 #include "MathTypes.h"
 #include "parameters/KeyFrame.h"
 
-#include <cstdint>
 #include <vector>
 
 struct ImDrawList;
@@ -43,7 +41,7 @@ class TreeRenderer {
     static void drawFallingLeaves(TreeGameState& state, ImDrawList* drawList);
     // The branches of all trees above the ground, species by species.
     static void drawTreeBranches(TreeGameState& state, ImDrawList* drawList);
-    // Every seed hanging on a branch.
+    // Every seed hanging on a branch of a tree that still has it.
     static void drawSeeds(TreeGameState& state, ImDrawList* drawList);
     // Roots: of every tree in the underground view (with the branch highlight), otherwise only of
     // the trees in the state's highlighted set (without it).
@@ -71,7 +69,8 @@ class TreeRenderer {
                          TreeGameState& state, const TreeLeafParameters& values,
                          const std::vector<ColorStop>& colors, float opacity);
 
-    // One seed hanging from a branch of its tree, swaying with the branch, growing with its energy.
+    // One seed hanging from a branch of its tree, swaying with the branch, growing with its energy
+    // (nothing while it is shorter than a pixel).
     static void drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed, TreeGameState& state,
                          const Tree& tree);
 };

@@ -10,8 +10,10 @@
 #include <stb_image.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Process::testing {
@@ -82,7 +84,13 @@ class Forest {
                 drawList->PopClipRect();
             }
         };
-        return RunApp(params);
+        // The virtual display resets whenever its last client leaves, which other tests running at
+        // the same time can make coincide with this window opening: then try again a moment later.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (RunApp(params)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return false;
     }
 
     // Two species to a panel, zoomed out as far as the tallest need.
