@@ -7,7 +7,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "registry/MakeEntityTypeRecord.h"
-#include "registry/SpecialRecordOperations.h"
+#include "registry/TreeAndFireRecordOperations.h"
 #include "registry/TypeRegistration.h"
 
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "registry/SpecialRecordOperations.h"
+#include "registry/TreeAndFireRecordOperations.h"
 
 #include "RegistryTestClasses.h"
 #include "registry/BindClass.h"
