@@ -1,8 +1,8 @@
 // The cost of the forest per simulation step: a grown forest's steps, and the one branch's light that
 // every step measures.
-#include "../tests/entities/TreeTestWorld.h"
+#include "../tests/entities/trees/TreeTestWorld.h"
 
-#include "entities/TreeRays.h"
+#include "entities/trees/TreeRays.h"
 
 #include <benchmark/benchmark.h>
 

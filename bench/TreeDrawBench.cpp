@@ -4,14 +4,14 @@
 // the camera goes (1/16), and beyond, with the whole forest in view.
 #include "AppRunner.h"
 #include "TreeGameState.h"
-#include "entities/Ground.h"
-#include "entities/Tree.h"
+#include "entities/terrain/Ground.h"
+#include "entities/trees/Tree.h"
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
 #include "registry/RegisterEntityTypes.h"
 #include "view/Camera.h"
 #include "view/SeasonColors.h"
-#include "view/TreeRenderer.h"
+#include "entities/trees/TreeRenderer.h"
 #include "widgets/DrawListAdditions.h"
 
 // The tests' headless GUI context: a frame begun on a 1280 × 800 display without a window.

@@ -1,7 +1,7 @@
 #include "AppRunner.h"
 
-#include "Assert.h"
-#include "Log.h"
+#include "base/Assert.h"
+#include "base/Log.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>

@@ -2,7 +2,7 @@
 // The application runner: one GLFW window with an OpenGL 3.3 core context, the GUI library's frame
 // around five callbacks, and the services the game asks of it (asset paths, DPI factors, the
 // frame rate, full screen). Only one runner runs at a time, on the main thread.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 #include <deque>
 #include <functional>

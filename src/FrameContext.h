@@ -1,6 +1,6 @@
 #pragma once
 // The record the main module hands to the game every frame.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/Graph.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "GameWorld.h"
 
-#include "Assert.h"
-#include "SteamManager.h"
+#include "base/Assert.h"
+#include "platform/SteamManager.h"
 #include "TreeGameState.h"
-#include "entities/Tree.h"
-#include "entities/Ground.h"
+#include "entities/trees/Tree.h"
+#include "entities/terrain/Ground.h"
 
 namespace Process {
 

@@ -7,14 +7,14 @@
 // place (the game state's `world`, replaced by move assignment first) and never moved or copied after.
 // The containers sit in one array made with the world; moving the world hands the array over without
 // moving the containers, whose save hooks hold their own addresses.
-#include "Achievement.h"
-#include "EntityInfo.h"
-#include "EntityRange.h"
-#include "EntityStats.h"
-#include "EntityType.h"
-#include "EntityVectorV2.h"
+#include "model/Achievement.h"
+#include "model/EntityInfo.h"
+#include "container/EntityRange.h"
+#include "model/EntityStats.h"
+#include "model/EntityType.h"
+#include "container/EntityVectorV2.h"
 #include "GameWorldSettings.h"
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/Random.h"
 #include "registry/EntityTypeRecord.h"
 

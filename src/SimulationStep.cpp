@@ -1,9 +1,9 @@
 #include "SimulationStep.h"
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "TreeGameState.h"
-#include "Weather.h"
-#include "WorldExtension.h"
+#include "model/Weather.h"
+#include "model/WorldExtension.h"
 
 #include <algorithm>
 

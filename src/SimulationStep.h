@@ -7,7 +7,7 @@
 // Several stages belong to parts of the game built on their own (the ground's growth toward the view,
 // statistics, notices, reproduction, fire particles, ...). They plug in through SimulationStages; an
 // empty stage does nothing, so a world steps the same whether or not they are there yet.
-#include "EntityType.h"
+#include "model/EntityType.h"
 
 #include <functional>
 

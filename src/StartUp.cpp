@@ -1,8 +1,8 @@
 #include "StartUp.h"
 
 #include "AppRunner.h"
-#include "Assert.h"
-#include "Log.h"
+#include "base/Assert.h"
+#include "base/Log.h"
 #include "parameters/GraphJson.h"
 #include "platform/UserFolder.h"
 

@@ -1,10 +1,10 @@
 #include "TreeGame.h"
 
 #include "AppRunner.h"
-#include "AudioManager.h"
+#include "audio/AudioManager.h"
 #include "FrameContext.h"
 #include "TreeGameState.h"
-#include "WeatherParticles.h"
+#include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"

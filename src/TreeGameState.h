@@ -5,11 +5,11 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
-#include "EntityType.h"
+#include "model/EntityType.h"
 #include "GameWorld.h"
-#include "MathTypes.h"
-#include "PackedVector.h"
-#include "ThreadPool.h"
+#include "base/MathTypes.h"
+#include "base/PackedVector.h"
+#include "base/ThreadPool.h"
 #include "UserSettings.h"
 #include "parameters/GameParameters.h"
 
@@ -235,4 +235,4 @@ TreeGameState& BehaviorTreeReadingState();
 
 } // namespace Process
 
-#include "ViewMapping.h"
+#include "view/ViewMapping.h"

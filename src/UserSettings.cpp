@@ -1,6 +1,6 @@
 #include "UserSettings.h"
 
-#include "Log.h"
+#include "base/Log.h"
 #include "platform/UserFolder.h"
 #include "serialization/SafeFileWriter.h"
 #include "serialization/SaveDocument.h"

@@ -2,8 +2,8 @@
 // Everything the game remembers about the player between runs: volumes, display choices, language,
 // autosave interval, which first-time hints were shown, the evolutions bought and the progress of every
 // campaign level. It lives in "user_settings.json" in the per-user folder as {"settings": {...}}.
-#include "EntityType.h"
-#include "Evolution.h"
+#include "model/EntityType.h"
+#include "model/Evolution.h"
 #include "serialization/JsonValues.h"
 #include "text/Language.h"
 

@@ -1,10 +1,10 @@
 #include "AppRunner.h"
 #include "FrameCallback.h"
 #include "FrameContext.h"
-#include "Log.h"
-#include "Logging.h"
+#include "base/Log.h"
+#include "base/Logging.h"
 #include "StartUp.h"
-#include "SteamManager.h"
+#include "platform/SteamManager.h"
 #include "platform/CrashGuard.h"
 #include "platform/UserFolder.h"
 

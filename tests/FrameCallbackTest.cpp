@@ -1,7 +1,7 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "SteamManager.h"
+#include "platform/SteamManager.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
 #include "platform/UserFolder.h"

@@ -1,7 +1,7 @@
 #include "GameWorld.h"
 
 #include "TreeGameState.h"
-#include "core/FatalExpectation.h"
+#include "base/FatalExpectation.h"
 #include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>

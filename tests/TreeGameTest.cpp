@@ -1,6 +1,6 @@
 #include "TreeGame.h"
 
-#include "AudioManager.h"
+#include "audio/AudioManager.h"
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
 #include "view/TreeGameRenderer.h"

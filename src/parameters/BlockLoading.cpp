@@ -1,6 +1,6 @@
 #include "parameters/BlockLoading.h"
 
-#include "Log.h"
+#include "base/Log.h"
 #include "parameters/ParameterSet.h"
 
 #include <cmath>

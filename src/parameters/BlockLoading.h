@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces every parameter block uses: white gradients, the five season gradients, the price of a
 // kind and the guard for tunables that the game divides by.
-#include "EntityInfo.h"
-#include "MathTypes.h"
+#include "model/EntityInfo.h"
+#include "base/MathTypes.h"
 #include "parameters/KeyFrame.h"
 
 #include <string>

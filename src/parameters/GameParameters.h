@@ -3,8 +3,8 @@
 // and tool kind, the soil types and the general "game." values. Construction gives every block its
 // built-in values; load() then reads the tunables from the parameter set of the document's last node,
 // a missing key taking the loader's default.
-#include "EntityInfo.h"
-#include "MathTypes.h"
+#include "model/EntityInfo.h"
+#include "base/MathTypes.h"
 #include "parameters/BirdParameters.h"
 #include "parameters/BlockLoading.h"
 #include "parameters/FungusParameters.h"

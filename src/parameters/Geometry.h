@@ -1,6 +1,6 @@
 #pragma once
 // Small 2D tests and mappings shared by the paths, the step, the renderer and the entities.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 namespace Process {
 

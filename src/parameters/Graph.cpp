@@ -1,6 +1,6 @@
 #include "parameters/Graph.h"
 
-#include "Assert.h"
+#include "base/Assert.h"
 #include "parameters/GraphJson.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The node-graph parameter document ("tree_game.json"): nodes on a time axis, each with its own
 // parameter set, inputs connecting it to other nodes and possibly a child graph. The game takes its
 // tunables from the parameter set of the last node; the rest is kept for the editing tools.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/ParameterSet.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "parameters/GraphJson.h"
 
-#include "Log.h"
+#include "base/Log.h"
 #include "serialization/SaveDocument.h"
 
 #include <cmath>

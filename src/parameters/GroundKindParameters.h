@@ -2,7 +2,7 @@
 // The blocks of the ground's own kinds and of fire: stones, groundwater pockets, droppings, water
 // bodies, fire and lightning. Each holds the kind's description now (droppings have none); the kind's
 // own tunables join its block when the kind is built.
-#include "EntityInfo.h"
+#include "model/EntityInfo.h"
 #include "parameters/KeyFrame.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A terrain: a sum of clamped fractal noise layers giving the ground height at every x, and the noise
 // rules that place stones and groundwater pockets as the ground is extended.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 #include <rapidjson/fwd.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The blocks of the insects, spiders, snails and worms. Each holds the kind's description now; the
 // kind's own tunables join its block when the kind is built.
-#include "EntityInfo.h"
+#include "model/EntityInfo.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The control point of paths and curves, and the stop of a colour gradient.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 namespace Process {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The mammal blocks of the animal group. Each holds the kind's description now; the kind's own
 // tunables join its block when the kind is built.
-#include "EntityInfo.h"
+#include "model/EntityInfo.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A named, typed tunable of the parameter document, optionally with key frames: curves over an input,
 // a 2D path, or a colour gradient.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/KeyFrame.h"
 #include "parameters/Path.h"
 

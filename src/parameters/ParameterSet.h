@@ -1,7 +1,7 @@
 #pragma once
 // The typed, named parameters of one node of the parameter document. The game's tunables are the set
 // of the document's last node; with createMissing on, a lookup that misses appends the caller's default.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/Parameter.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A 2D curve through key frames joined by cubic Bezier pieces. Queries work on a cached flattening
 // (a polyline per piece whose points carry their arc length), rebuilt lazily when the key frames change.
 // Ground paths keep their key frames at equal steps in x, which the x queries rely on.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/KeyFrame.h"
 
 #include <rapidjson/fwd.h>

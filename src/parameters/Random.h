@@ -1,7 +1,7 @@
 #pragma once
 // The game's one pseudo-random generator: xorshift64* with a remembered starting state, so a world,
 // an entity or a drawing pass can replay its sequence exactly (and save and restore it).
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "platform/CrashGuard.h"
 
-#include "Log.h"
-#include "Logging.h"
+#include "base/Log.h"
+#include "base/Logging.h"
 
 #include <boost/stacktrace.hpp>
 

@@ -2,8 +2,8 @@
 // The binders that the registration table names for each class: bind the value's empty container to
 // the class (with its save hooks or by size alone), switch its ids off where the row says so, build
 // the class record, and add the one entity that every new world starts with where the row asks.
-#include "Assert.h"
-#include "EntityVectorV2.h"
+#include "base/Assert.h"
+#include "container/EntityVectorV2.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "registry/MakeEntityTypeRecord.h"

@@ -1,6 +1,6 @@
 #include "registry/EntityTypeRecord.h"
 
-#include "EntityInfo.h"
+#include "model/EntityInfo.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // the tree species' pending deletions (which also renumber every tree's branches), the fire's
 // pending deletions (which then let the queued fires in) and the tree species' spawn. They are
 // templates over the class so that they take shape only where the class is bound.
-#include "EntityVectorV2.h"
+#include "container/EntityVectorV2.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "registry/EntityTypeRecord.h"

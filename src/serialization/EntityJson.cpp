@@ -2,7 +2,7 @@
 // more write this first and add their keys to it; kinds that save nothing more keep it as it is.
 #include "serialization/EntityJson.h"
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 #include "serialization/PairJson.h"

@@ -10,8 +10,8 @@
 //     {"entries": [{"entityType": "Birch", "entityId": 17, "branchId": 0}, ...]}   ({} when empty)
 //
 // Readers take each member only when it is present with a usable value and keep the field otherwise.
-#include "JSONTypes.h"
-#include "NeighborList.h"
+#include "base/JSONTypes.h"
+#include "container/NeighborList.h"
 
 #include <rapidjson/document.h>
 

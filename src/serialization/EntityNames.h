@@ -3,8 +3,8 @@
 // as "Unknown"; a name outside its table reads as 0. Names compare byte for byte, case-sensitively.
 // The returned texts are constant and live as long as the program, so documents may hold them by
 // reference.
-#include "Activity.h"
-#include "EntityType.h"
+#include "model/Activity.h"
+#include "model/EntityType.h"
 
 #include <string_view>
 

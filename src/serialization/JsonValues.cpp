@@ -1,6 +1,6 @@
 #include "serialization/JsonValues.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>

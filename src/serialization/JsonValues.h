@@ -7,8 +7,8 @@
 // Keys are added by reference: pass string literals (or texts that outlive the document).
 // Reading: a reader never reads outside the value it is given. A value of the wrong kind or an array
 // that is too short leaves the caller's value as it was (the readers take it as the fallback).
-#include "JSONTypes.h"
-#include "MathTypes.h"
+#include "base/JSONTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/KeyFrame.h"
 #include "parameters/Random.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Maps keyed by an enumeration travel as arrays of two-element arrays, [name, value]. These helpers
 // build such pairs and take them apart without ever reading outside the element they are given.
-#include "JSONTypes.h"
+#include "base/JSONTypes.h"
 #include "serialization/JsonValues.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,6 @@
 #include "serialization/SafeFileWriter.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <cerrno>
 #include <fcntl.h>

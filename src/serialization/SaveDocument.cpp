@@ -1,6 +1,6 @@
 #include "serialization/SaveDocument.h"
 
-#include "Log.h"
+#include "base/Log.h"
 #include "serialization/SafeFileWriter.h"
 
 #include <rapidjson/stringbuffer.h>

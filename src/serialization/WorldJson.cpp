@@ -1,13 +1,13 @@
 #include "serialization/WorldJson.h"
 
-#include "entities/Tree.h"
-#include "entities/TreeJson.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeJson.h"
 
 #include "TreeGameState.h"
 #include "serialization/EntityInfoJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/EntityStatsJson.h"
-#include "serialization/EntityVectorJson.h"
+#include "container/EntityVectorJson.h"
 #include "serialization/JsonValues.h"
 #include "serialization/NameTable.h"
 #include "serialization/PairJson.h"

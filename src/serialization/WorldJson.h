@@ -15,7 +15,7 @@
 // as it was. Booleans follow the rule of every record: only JSON true reads as true.
 #include "GameWorld.h"
 #include "GameWorldSettings.h"
-#include "JSONTypes.h"
+#include "base/JSONTypes.h"
 
 #include <rapidjson/document.h>
 

@@ -1,6 +1,6 @@
 #include "view/Camera.h"
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "TreeGameState.h"
 #include "parameters/Path.h"
 #include "view/ScreenMapping.h"

@@ -3,7 +3,7 @@
 // the bounds the view may not leave. The camera input (view/CameraInput.h) decides when each applies;
 // these functions only move the camera the world keeps (its centre and raw scale) and keep the derived
 // scales in step, so they can be checked without a window.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "view/CameraInput.h"
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "TreeGameState.h"
-#include "entities/Ground.h"
+#include "entities/terrain/Ground.h"
 #include "view/Camera.h"
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"

@@ -1,6 +1,6 @@
 #include "view/Keys.h"
 
-#include "Assert.h"
+#include "base/Assert.h"
 #include "widgets/ImGuiCompat.h"
 
 #define GLFW_INCLUDE_NONE

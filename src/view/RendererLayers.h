@@ -2,7 +2,7 @@
 // The layers the world renderer draws itself, shared by its source files (TreeGameRenderer.cpp holds
 // the frame and the pass order; SkyRenderer.cpp the sky, backgrounds and weather; GroundRenderer.cpp
 // the ground, soil and grass). Everything draws in screen pixels into the given draw list.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/KeyFrame.h"
 #include "widgets/ImGuiCompat.h"
 

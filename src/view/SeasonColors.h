@@ -2,7 +2,7 @@
 // The colours of the time of year. Every frame, before anything is drawn, the world view blends the
 // ground, background-tree, grass, leaf and stem colours of the four seasons by the year phase; every
 // later drawing reads the blended values.
-#include "MathTypes.h"
+#include "base/MathTypes.h"
 #include "parameters/BlockLoading.h"
 
 namespace Process {

@@ -1,16 +1,16 @@
 #include "view/TreeGameRenderer.h"
 
-#include "Entity.h"
+#include "model/Entity.h"
 #include "TreeGameState.h"
-#include "entities/Ground.h"
-#include "entities/Stone.h"
-#include "entities/WaterBody.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/Stone.h"
+#include "entities/terrain/WaterBody.h"
 #include "view/Keys.h"
-#include "WeatherParticles.h"
+#include "model/WeatherParticles.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
-#include "view/TreeRenderer.h"
+#include "entities/trees/TreeRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

@@ -3,7 +3,7 @@
 // room for them.
 #include "widgets/DrawListAdditions.h"
 
-#include "Assert.h"
+#include "base/Assert.h"
 
 #include <unordered_map>
 

@@ -1,6 +1,6 @@
 #include "widgets/DrawListWriting.h"
 
-#include "Assert.h"
+#include "base/Assert.h"
 
 namespace Process {
 

@@ -1,6 +1,6 @@
 #include "parameters/GraphJson.h"
 
-#include "../TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #undef NDEBUG
 #include "platform/CrashGuard.h"
 
-#include "Log.h"
-#include "Logging.h"
+#include "base/Log.h"
+#include "base/Logging.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

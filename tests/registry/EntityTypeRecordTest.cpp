@@ -1,7 +1,7 @@
 #include "registry/EntityTypeRecord.h"
 
-#include "../core/FatalExpectation.h"
-#include "RegistryTestClasses.h"
+#include "base/FatalExpectation.h"
+#include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>
 

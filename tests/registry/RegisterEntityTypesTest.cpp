@@ -1,6 +1,6 @@
 #include "registry/RegisterEntityTypes.h"
 
-#include "RegistryTestClasses.h"
+#include "registry/RegistryTestClasses.h"
 #include "registry/BindClass.h"
 #include "registry/TypeRegistration.h"
 

@@ -1,4 +1,4 @@
-#include "RegistryTestClasses.h"
+#include "registry/RegistryTestClasses.h"
 
 namespace Process::testing {
 std::vector<std::string> PruneLog::calls;

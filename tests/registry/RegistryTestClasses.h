@@ -1,14 +1,14 @@
 #pragma once
 // Small stand-ins for the entity classes the registry binds: a tree with two branch containers whose
 // pruning is recorded, and a world whose containers the tests bind by hand.
-#include "Entity.h"
+#include "model/Entity.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "registry/MakeEntityTypeRecord.h"
 #include "registry/RegisterEntityTypes.h"
 #include "registry/TypeRegistration.h"
 
-#include "../core/TestEntities.h"
+#include "container/TestEntities.h"
 
 #include <memory>
 #include <string>

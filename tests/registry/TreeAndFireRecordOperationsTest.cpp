@@ -1,6 +1,6 @@
 #include "registry/TreeAndFireRecordOperations.h"
 
-#include "RegistryTestClasses.h"
+#include "registry/RegistryTestClasses.h"
 #include "registry/BindClass.h"
 
 #include <gtest/gtest.h>

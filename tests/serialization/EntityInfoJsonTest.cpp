@@ -1,9 +1,9 @@
 #include "serialization/EntityInfoJson.h"
 
-#include "../TempFolder.h"
+#include "TempFolder.h"
 #include "serialization/SaveDocument.h"
 
-#include "JsonTestHelpers.h"
+#include "serialization/JsonTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "serialization/EntityJson.h"
 
-#include "../core/TestEntities.h"
-#include "Entity.h"
+#include "container/TestEntities.h"
+#include "model/Entity.h"
 #include "serialization/SaveDocument.h"
 
-#include "JsonTestHelpers.h"
+#include "serialization/JsonTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "serialization/SaveDocument.h"
 
-#include "JsonTestHelpers.h"
+#include "serialization/JsonTestHelpers.h"
 
 #include <gtest/gtest.h>
 

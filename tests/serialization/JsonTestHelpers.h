@@ -1,7 +1,7 @@
 #pragma once
 // Documents as the save code meets them: parsed from text, and records turned into the compact text a
 // file holds and parsed back, so a test sees exactly what a load would see.
-#include "JSONTypes.h"
+#include "base/JSONTypes.h"
 #include "serialization/SaveDocument.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "serialization/SafeFileWriter.h"
 
-#include "../TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

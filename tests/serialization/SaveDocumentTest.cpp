@@ -1,6 +1,6 @@
 #include "serialization/SaveDocument.h"
 
-#include "../TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

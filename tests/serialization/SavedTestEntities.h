@@ -2,7 +2,7 @@
 // Entity classes with records of their own, following the pattern every saved kind follows: the base
 // record first, then the class's keys, each read only when present with a usable value. One owns
 // heap memory, so a reader that destroys or copies entities wrongly shows up under the sanitizers.
-#include "Entity.h"
+#include "model/Entity.h"
 #include "serialization/JsonValues.h"
 
 #include <cstdint>

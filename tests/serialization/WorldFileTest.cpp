@@ -1,9 +1,9 @@
 #include "serialization/WorldFile.h"
 
-#include "../TempFolder.h"
-#include "EntityVectorInvariants.h"
+#include "TempFolder.h"
+#include "container/EntityVectorInvariants.h"
 #include "GameWorld.h"
-#include "SavedTestEntities.h"
+#include "serialization/SavedTestEntities.h"
 #include "TreeGameState.h"
 #include "registry/BindClass.h"
 #include "registry/TypeRegistration.h"
@@ -12,8 +12,8 @@
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
 
-#include "entities/Ground.h"
-#include "entities/WaterBody.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/WaterBody.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
-#include "../widgets/HeadlessGui.h"
-#include "ViewTestWorld.h"
+#include "widgets/HeadlessGui.h"
+#include "view/ViewTestWorld.h"
 
 #include <cmath>
 

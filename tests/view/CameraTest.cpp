@@ -1,7 +1,7 @@
 #include "view/Camera.h"
 
 #include "view/ScreenMapping.h"
-#include "ViewTestWorld.h"
+#include "view/ViewTestWorld.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "view/Keys.h"
 
-#include "../widgets/HeadlessGui.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 

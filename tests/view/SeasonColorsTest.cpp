@@ -1,6 +1,6 @@
 #include "view/SeasonColors.h"
 
-#include "ViewTestWorld.h"
+#include "view/ViewTestWorld.h"
 
 namespace Process {
 namespace {

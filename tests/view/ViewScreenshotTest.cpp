@@ -1,9 +1,9 @@
 // The world view in a real window: a lake-valley world with its sky, mountains, ground, soil, grass,
 // lakes and stones, shot once, then again after the player held the D key.
 #include "AppRunner.h"
-#include "Entity.h"
+#include "model/Entity.h"
 #include "TreeGameState.h"
-#include "WorldExtension.h"
+#include "model/WorldExtension.h"
 #include "parameters/GraphJson.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/SaveDocument.h"

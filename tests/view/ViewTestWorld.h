@@ -1,8 +1,8 @@
 #pragma once
 // A set-up world seen through a 1280 × 800 view, with a ground profile laid out by the test.
 #include "TreeGameState.h"
-#include "entities/Ground.h"
-#include "entities/WaterBody.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/WaterBody.h"
 #include "registry/RegisterEntityTypes.h"
 #include "view/Camera.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/DrawListAdditions.h"
 
-#include "HeadlessGui.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 

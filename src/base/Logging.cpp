@@ -1,0 +1,76 @@
+#include "base/Logging.h"
+
+#include <spdlog/spdlog.h>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <memory>
+#include <mutex>
+
+namespace Process {
+
+namespace {
+std::mutex sinksMutex;
+std::shared_ptr<spdlog::sinks::sink> fileSink;
+std::shared_ptr<spdlog::sinks::sink> consoleSink;
+} // namespace
+
+std::string SetupLogging(const std::string& logFilePath) {
+    std::string error;
+    auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+    console->set_level(spdlog::level::info);
+    std::shared_ptr<spdlog::sinks::sink> file;
+    try {
+        file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, true);
+        file->set_level(spdlog::level::info);
+    } catch (const spdlog::spdlog_ex& e) {
+        error = e.what();
+    }
+
+    std::vector<spdlog::sink_ptr> sinks{console};
+    if (file) sinks.push_back(file);
+    // No name and the library's default layout: date and time with milliseconds, level, source
+    // file base name and line, message.
+    auto logger = std::make_shared<spdlog::logger>("", sinks.begin(), sinks.end());
+    logger->enable_backtrace(512);
+    {
+        std::lock_guard lock(sinksMutex);
+        fileSink = file;
+        consoleSink = console;
+    }
+    spdlog::set_default_logger(logger);
+    spdlog::set_level(spdlog::level::debug);
+    return error;
+}
+
+void DumpLogBacktrace() {
+    std::shared_ptr<spdlog::sinks::sink> file, console;
+    {
+        std::lock_guard lock(sinksMutex);
+        file = fileSink;
+        console = consoleSink;
+    }
+    if (file) file->set_level(spdlog::level::debug);
+    if (console) console->set_level(spdlog::level::debug);
+    if (auto* logger = spdlog::default_logger_raw()) {
+        logger->dump_backtrace();
+        logger->flush();
+    }
+    if (file) file->set_level(spdlog::level::info);
+    if (console) console->set_level(spdlog::level::info);
+}
+
+void ShutdownLogging() {
+    {
+        std::lock_guard lock(sinksMutex);
+        fileSink.reset();
+        consoleSink.reset();
+    }
+    spdlog::shutdown();
+    auto late = std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    late->set_level(spdlog::level::info);
+    spdlog::set_default_logger(late);
+}
+
+} // namespace Process

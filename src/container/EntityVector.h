@@ -1,0 +1,239 @@
+#pragma once
+// The typed container a tree keeps its branches (and, separately, its roots) in: the branches by value
+// in a vector, each with an id that stays fixed while branches come and go, so other entities can
+// link to one branch as (tree type, tree id, branch id). Ids start at 1 and are never reused.
+// Branches are removed through marks applied in the tree's clean-up pass, or at once when a queued
+// addition is rejected; removal moves the last branch into the hole.
+#include "base/Assert.h"
+#include "container/EntityVectorV2.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+template <class T> class EntityVector {
+  public:
+    // Fills a freshly added element and says whether it stays.
+    using Insertion = std::function<bool(T&)>;
+
+    EntityVector() = default;
+    EntityVector(const EntityVector&) = default;
+    EntityVector& operator=(const EntityVector&) = default;
+    EntityVector(EntityVector&&) = default;
+    EntityVector& operator=(EntityVector&&) = default;
+
+    int size() const { return static_cast<int>(_entities.size()); }
+    bool empty() const { return _entities.empty(); }
+    uint64_t nextEntityId() const { return _nextEntityId; }
+    // Direct access for walks in the order the elements keep among themselves.
+    std::vector<T>& entities() { return _entities; }
+    const std::vector<T>& entities() const { return _entities; }
+    const IndexToEntityIdMap& indexToEntityIdMap() const { return _indexToEntityId; }
+    const EntityIdToIndexMap& entityIdToIndexMap() const { return _entityIdToIndex; }
+    const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
+    const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pendingIndexDeletions; }
+    std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
+
+    // Appends a default element with the next id. References taken before may be invalid after.
+    T& addEntity() {
+        const uint64_t entityId = _nextEntityId++;
+        const int index = size();
+        GAME_ASSERT_IN(_indexToEntityId.find(index) == _indexToEntityId.end(),
+                       "Process::EntityVector::addEntity");
+        GAME_ASSERT_IN(_entityIdToIndex.find(entityId) == _entityIdToIndex.end(),
+                       "Process::EntityVector::addEntity");
+        _entities.emplace_back();
+        _indexToEntityId[index] = entityId;
+        _entityIdToIndex[entityId] = index;
+        return _entities.back();
+    }
+
+    T& operator[](int i) {
+        GAME_ASSERT_IN(i >= 0 && i < (int)_entities.size(), "Process::EntityVector::operator[]");
+        return _entities[static_cast<std::size_t>(i)];
+    }
+    const T& operator[](int i) const {
+        GAME_ASSERT_IN(i >= 0 && i < (int)_entities.size(), "Process::EntityVector::operator[]");
+        return _entities[static_cast<std::size_t>(i)];
+    }
+
+    int indexOfEntityWithId(uint64_t entityId) const {
+        const auto it = _entityIdToIndex.find(entityId);
+        GAME_ASSERT_IN(it != _entityIdToIndex.end(), "Process::EntityVector::indexOfEntityWithId");
+        return it->second;
+    }
+
+    T& entityWithId(uint64_t entityId) {
+        const auto it = _entityIdToIndex.find(entityId);
+        GAME_ASSERT_IN(it != _entityIdToIndex.end(), "Process::EntityVector::entityWithId");
+        const int index = it->second;
+        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(), "Process::EntityVector::entityWithId");
+        return _entities[static_cast<std::size_t>(index)];
+    }
+
+    // Null for an id that is not in use.
+    T* findEntity(uint64_t entityId) {
+        const auto it = _entityIdToIndex.find(entityId);
+        if (it == _entityIdToIndex.end()) return nullptr;
+        const int index = it->second;
+        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(), "Process::EntityVector::findEntity");
+        return &_entities[static_cast<std::size_t>(index)];
+    }
+
+    uint64_t idOfEntityAtIndex(int i) const {
+        const auto it = _indexToEntityId.find(i);
+        GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntityAtIndex");
+        return it->second;
+    }
+
+    int indexOfEntity(const T& entity) const {
+        const auto distance = &entity - _entities.data();
+        const int index = distance < 0 || distance >= static_cast<std::ptrdiff_t>(_entities.size())
+                              ? -1
+                              : static_cast<int>(distance);
+        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(), "Process::EntityVector::indexOfEntity");
+        return index;
+    }
+
+    uint64_t idOfEntity(const T& entity) const {
+        const auto it = _indexToEntityId.find(indexOfEntity(entity));
+        GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntity");
+        return it->second;
+    }
+
+    // Marks for the clean-up pass; true when the element was not marked yet.
+    bool markEntityForDeletion(int index) {
+        GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(),
+                       "Process::EntityVector::markEntityForDeletion");
+        _pendingIndexDeletions.insert(index);
+        return _pendingDeletions.insert(idOfEntityAtIndex(index)).second;
+    }
+
+    bool isIndexMarkedForDeletion(int index) const { return _pendingIndexDeletions.count(index) > 0; }
+
+    // Makes room for n elements without moving them again while they are added.
+    void reserve(int n) {
+        GAME_ASSERT_IN(n >= 0, "Process::EntityVector::reserve");
+        _entities.reserve(static_cast<std::size_t>(n));
+        _indexToEntityId.reserve(static_cast<std::size_t>(n));
+        _entityIdToIndex.reserve(static_cast<std::size_t>(n));
+    }
+
+    // Removes at once. The last element moves into the hole, keeping its id and its mark.
+    void deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) {
+        GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)_entities.size(),
+                       "Process::EntityVector::deleteEntityWithIdAndIndex");
+        GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId,
+                       "Process::EntityVector::deleteEntityWithIdAndIndex");
+        _pendingDeletions.erase(entityId);
+        const int lastIndex = size() - 1;
+        _pendingIndexDeletions.erase(deleteI);
+        if (deleteI != lastIndex && _pendingIndexDeletions.erase(lastIndex) > 0)
+            _pendingIndexDeletions.insert(deleteI);
+        removeAt(entityId, deleteI, nullptr, "Process::EntityVector::deleteEntityWithIdAndIndex");
+    }
+
+    // Applies every mark; `indexChanges` (optional) records each moved element's first and last index,
+    // which is what the holder needs to renumber the indices its elements keep of each other.
+    void processPendingDeletions(EntityIndexChanges* indexChanges = nullptr) {
+        GAME_ASSERT_IN(_pendingDeletions.size() <= _entities.size(),
+                       "Process::EntityVector::processPendingDeletions");
+        for (const uint64_t entityId : _pendingDeletions)
+            removeAt(entityId, indexOfEntityWithId(entityId), indexChanges,
+                     "Process::EntityVector::processPendingDeletions");
+        _pendingDeletions.clear();
+        _pendingIndexDeletions.clear();
+    }
+
+    void queueInsertion(Insertion insertion) { _pendingInsertions.push_back(std::move(insertion)); }
+
+    // Replaces the content with saved elements and their ids (one per element, unique, not 0); the
+    // next id stays above every id read. For a checked record only: a bad id list is fatal.
+    void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
+        GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
+        GAME_ASSERT_IN(_pendingDeletions.empty() && _pendingInsertions.empty(), "Process::EntityVector::restore");
+        _entities = std::move(elements);
+        _indexToEntityId.clear();
+        _entityIdToIndex.clear();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            GAME_ASSERT_IN(ids[i] != 0 && _entityIdToIndex.emplace(ids[i], static_cast<int>(i)).second,
+                           "Process::EntityVector::restore");
+            _indexToEntityId[static_cast<int>(i)] = ids[i];
+            if (ids[i] >= _nextEntityId) _nextEntityId = ids[i] + 1;
+        }
+    }
+
+    // Adds one element per queued insertion, in queuing order, and removes it again at once when its
+    // insertion rejects it.
+    void processPendingInsertions() {
+        if (_pendingInsertions.empty()) return;
+        reserve(size() + static_cast<int>(_pendingInsertions.size()));
+        std::vector<Insertion> queue;
+        queue.swap(_pendingInsertions);
+        for (Insertion& insertion : queue) {
+            addEntity();
+            const int index = size() - 1;
+            if (!insertion(_entities.back())) deleteEntityWithIdAndIndex(idOfEntityAtIndex(index), index);
+        }
+    }
+
+  private:
+    void removeAt(uint64_t entityId, int deleteI, EntityIndexChanges* indexChanges,
+                  const char* functionName) {
+        const int oldIndexOfMovedEntity = size() - 1;
+        uint64_t movedId = entityId;
+        if (deleteI != oldIndexOfMovedEntity) {
+            GAME_ASSERT_IN(oldIndexOfMovedEntity >= 0, functionName);
+            GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)_entities.size(), functionName);
+            movedId = idOfEntityAtIndex(oldIndexOfMovedEntity);
+            _entities[static_cast<std::size_t>(deleteI)] = std::move(_entities.back());
+        }
+        _entities.pop_back();
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity, movedId,
+                        functionName, indexChanges);
+    }
+
+    uint64_t _nextEntityId = 1;
+    std::vector<T> _entities;
+    std::unordered_set<uint64_t> _pendingDeletions;
+    std::unordered_set<int> _pendingIndexDeletions;
+    IndexToEntityIdMap _indexToEntityId;
+    EntityIdToIndexMap _entityIdToIndex;
+    std::vector<Insertion> _pendingInsertions;
+};
+
+// The same promises as for the untyped container: exact inverse id maps over 0 … size−1, ids below
+// the counter, and marks that name only live elements. Empty text when all hold.
+template <class T> std::string VerifyEntityVectorInvariants(const EntityVector<T>& vector) {
+    const int count = vector.size();
+    const auto& toId = vector.indexToEntityIdMap();
+    const auto& toIndex = vector.entityIdToIndexMap();
+    if (toId.size() != static_cast<std::size_t>(count) || toIndex.size() != static_cast<std::size_t>(count))
+        return "the id maps do not hold one entry per element";
+    for (int index = 0; index < count; ++index) {
+        const auto it = toId.find(index);
+        if (it == toId.end()) return "index " + std::to_string(index) + " has no id";
+        if (it->second == 0 || it->second >= vector.nextEntityId())
+            return "index " + std::to_string(index) + " has an id that was never handed out";
+        const auto back = toIndex.find(it->second);
+        if (back == toIndex.end() || back->second != index)
+            return "id " + std::to_string(it->second) + " does not map back to index " +
+                   std::to_string(index);
+    }
+    for (const uint64_t id : vector.pendingDeletionIds())
+        if (!toIndex.count(id)) return "marked id " + std::to_string(id) + " is not in use";
+    for (const int index : vector.pendingDeletionIndexSet()) {
+        if (index < 0 || index >= count) return "marked index " + std::to_string(index) + " is outside";
+        if (!vector.pendingDeletionIds().count(toId.at(index)))
+            return "index " + std::to_string(index) + " is marked but the element there is not";
+    }
+    return {};
+}
+
+} // namespace Process

@@ -1,0 +1,120 @@
+#pragma once
+// The saved form of one entity container: whether it gives ids, every entity's record in index order
+// and, with ids, the id of every index plus the id the container hands out next:
+//
+//     {"_usesEntityIDs": true, "_entities": [{...}, {...}], "_indexToEntityId": [3, 2], "_nextEntityId": 4}
+//
+// Element i of "_entities" and of "_indexToEntityId" describe the same entity, so ids come back with
+// their entities and (type, id) links between entities stay valid across a save. The next id is saved
+// so that ids of entities deleted before the save are never handed out again after a load.
+//
+// A file is outside input: a container record is checked whole before anything is read from it, and a
+// record that fails the check leaves the container exactly as it was.
+#include "container/EntityVectorV2.h"
+#include "base/Log.h"
+#include "serialization/JsonValues.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace Process {
+
+inline constexpr const char* kUsesEntityIdsKey = "_usesEntityIDs";
+inline constexpr const char* kEntitiesKey = "_entities";
+inline constexpr const char* kIndexToEntityIdKey = "_indexToEntityId";
+inline constexpr const char* kNextEntityIdKey = "_nextEntityId";
+
+// Checks a container record against a container that gives ids (`containerUsesIds`) or not. Returns
+// an empty text when the record can be read, otherwise what is wrong with it: a value of the wrong
+// kind, an "_entities" element that is no object, a "_usesEntityIDs" that disagrees with the
+// container, ids that are missing, fewer or more than the entities, repeated, 0 or the largest
+// 64-bit value, or a next id that cannot be handed out.
+std::string CheckContainerJSON(const JSONValue& value, bool containerUsesIds);
+
+// The id a container that gives ids resumes with after reading a checked record: the larger of the
+// id it would have handed out next (`currentNextId`), the saved next id and the largest id read + 1.
+uint64_t NextEntityIdAfterReading(const JSONValue& value, uint64_t currentNextId);
+
+// Checks `value` for `container` and, when it passes, replaces the container's content through its
+// read hook. Returns the check's error text (the container is then unchanged). A container without a
+// read hook is never saved, so its record is passed over with an empty text.
+std::string ReadContainerJSON(EntityVectorV2& container, const JSONValue& value, TreeGameState& state);
+
+template <class T>
+JSONValue EntityVectorV2::templatedJSONRepresentation(JSONAllocator& allocator, TreeGameState& state) {
+    // A save taken between the marking of entities and the end of the step would otherwise write
+    // entities that are already gone; applying the marks here keeps the save what the next step sees.
+    if (!_pendingDeletionSet.empty() || !_pendingDeletions.empty() || !_pendingInsertions.empty()) {
+        processPendingDeletions<T>();
+        processPendingInsertions();
+    }
+
+    const int count = size();
+    JSONValue object(rapidjson::kObjectType);
+    AddBoolMember(object, kUsesEntityIdsKey, _usesEntityIDs, allocator);
+
+    JSONValue entities(rapidjson::kArrayType);
+    entities.Reserve(static_cast<rapidjson::SizeType>(count), allocator);
+    for (int i = 0; i < count; ++i) {
+        JSONValue record = at<T>(i).JSONRepresentation(allocator, state);
+        entities.PushBack(record, allocator);
+    }
+    AddMember(object, kEntitiesKey, std::move(entities), allocator);
+    if (!_usesEntityIDs) return object;
+
+    GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(),
+                   "Process::EntityVectorV2::templatedJSONRepresentation");
+    JSONValue ids(rapidjson::kArrayType);
+    ids.Reserve(static_cast<rapidjson::SizeType>(count), allocator);
+    for (int i = 0; i < count; ++i)
+        ids.PushBack(JSONValue(static_cast<uint64_t>(idOfEntityAtIndex(i))), allocator);
+    AddMember(object, kIndexToEntityIdKey, std::move(ids), allocator);
+    AddUInt64Member(object, kNextEntityIdKey, _nextEntityId, allocator);
+    return object;
+}
+
+template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& value, TreeGameState& state) {
+    // Callers that want the reason call ReadContainerJSON; a record that reaches the hook unchecked
+    // is still never read half-way.
+    if (const std::string error = CheckContainerJSON(value, _usesEntityIDs); !error.empty()) {
+        LOG_ERROR("Entity container left unchanged: {:s}", error);
+        return;
+    }
+
+    clear<T>();
+    const JSONValue* records = FindMember(value, kEntitiesKey);
+    const int count = records ? static_cast<int>(records->Size()) : 0;
+    reserve(count);
+
+    if (_usesEntityIDs) {
+        // The check guarantees one id per entity (the array may be absent only when there are none).
+        const JSONValue* ids = FindMember(value, kIndexToEntityIdKey);
+        for (int i = 0; i < count; ++i) {
+            const uint64_t id = (*ids)[static_cast<rapidjson::SizeType>(i)].GetUint64();
+            _indexToEntityId[i] = id;
+            _entityIdToIndex[id] = i;
+        }
+        _nextEntityId = NextEntityIdAfterReading(value, _nextEntityId);
+    }
+
+    // Ids stay off while the entities are appended: their ids are already mapped, and an addition
+    // with ids on would draw a fresh one.
+    struct IdsOffWhileAppending {
+        bool& flag;
+        bool saved;
+        ~IdsOffWhileAppending() { flag = saved; }
+    } idsOff{_usesEntityIDs, _usesEntityIDs};
+    _usesEntityIDs = false;
+    for (int i = 0; i < count; ++i) {
+        addEntity<T>();
+        at<T>(i).setupFromJSON((*records)[static_cast<rapidjson::SizeType>(i)], state);
+    }
+    _usesEntityIDs = idsOff.saved;
+    if (_usesEntityIDs) {
+        GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(),
+                       "Process::EntityVectorV2::templatedSetupFromJSON");
+    }
+}
+
+} // namespace Process

@@ -1,0 +1,176 @@
+#include "container/EntityVectorV2.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+// Every hash container of a new container starts with eight buckets at a load factor of one.
+constexpr std::size_t kInitialBuckets = 8;
+
+// Grows a hash container so that `count` entries fit without a rehash; never shrinks it.
+template <class HashContainer> void MakeRoomFor(HashContainer& container, int count) {
+    const float maxLoad = container.max_load_factor();
+    const auto needed =
+        static_cast<std::size_t>(std::max(std::ceil(static_cast<float>(count) / maxLoad),
+                                          std::ceil(static_cast<float>(container.size()) / maxLoad)));
+    if (needed > container.bucket_count()) container.rehash(needed);
+}
+
+} // namespace
+
+EntityVectorV2::EntityVectorV2()
+    : _pendingDeletions(kInitialBuckets), _pendingDeletionSet(kInitialBuckets),
+      _indexToEntityId(kInitialBuckets), _entityIdToIndex(kInitialBuckets) {}
+
+EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
+    : _usesEntityIDs(other._usesEntityIDs), _entityByteSize(other._entityByteSize),
+      _nextEntityId(other._nextEntityId), _pendingDeletions(other._pendingDeletions),
+      _pendingInsertions(other._pendingInsertions), _pendingDeletionSet(other._pendingDeletionSet),
+      _indexToEntityId(other._indexToEntityId), _entityIdToIndex(other._entityIdToIndex),
+      _pendingDeletionIndices(other._pendingDeletionIndices),
+      _JSONRepresentationFunction(other._JSONRepresentationFunction),
+      _setupFromJSONFunction(other._setupFromJSONFunction), _classOperations(other._classOperations) {
+    _buffer = EntityBuffer::withCapacity(other._buffer.size());
+    if (!other._buffer.empty()) {
+        GAME_ASSERT(_classOperations && _classOperations->copy);
+        _classOperations->copy(other._buffer.data(), _buffer.data(), other._buffer.size() / _entityByteSize);
+        _buffer.setSize(other._buffer.size());
+    }
+}
+
+EntityVectorV2::~EntityVectorV2() {
+    if (!_buffer.empty() && _classOperations)
+        _classOperations->destroy(_buffer.data(), _buffer.size() / _classOperations->byteSize);
+}
+
+void EntityVectorV2::setEntityByteSize(uint64_t byteSize) {
+    GAME_ASSERT_IN(_buffer.empty(), "Process::EntityVectorV2::setEntityByteSize");
+    _entityByteSize = byteSize;
+    // Whatever class was bound before no longer applies.
+    _classOperations = nullptr;
+}
+
+void EntityVectorV2::turnOffEntityIds() {
+    GAME_ASSERT_IN(_buffer.empty(), "Process::EntityVectorV2::turnOffEntityIds");
+    _usesEntityIDs = false;
+}
+
+void EntityVectorV2::reserve(int count) {
+    GAME_ASSERT_IN(count >= 0, "Process::EntityVectorV2::reserve");
+    const uint64_t bytes = static_cast<uint64_t>(count) * _entityByteSize;
+    if (bytes > _buffer.capacity()) {
+        EntityBuffer grown = EntityBuffer::withCapacity(bytes);
+        if (!_buffer.empty()) {
+            GAME_ASSERT_IN(_classOperations != nullptr, "Process::EntityVectorV2::reserve");
+            _classOperations->relocate(_buffer.data(), grown.data(), _buffer.size() / _entityByteSize);
+            grown.setSize(_buffer.size());
+        }
+        _buffer = std::move(grown);
+    }
+    if (!_usesEntityIDs) return;
+    MakeRoomFor(_indexToEntityId, count);
+    MakeRoomFor(_entityIdToIndex, count);
+}
+
+int EntityVectorV2::size() const {
+    GAME_ASSERT_IN(_entityByteSize > 0, "Process::EntityVectorV2::size");
+    GAME_ASSERT_IN(_buffer.size() % _entityByteSize == 0, "Process::EntityVectorV2::size");
+    GAME_ASSERT_IN(_buffer.size() <= INT_MAX, "Process::EntityVectorV2::size");
+    return (int)_buffer.size() / (int)_entityByteSize;
+}
+
+int EntityVectorV2::capacity() const {
+    return _entityByteSize == 0 ? 0 : static_cast<int>(_buffer.capacity() / _entityByteSize);
+}
+
+void EntityVectorV2::queueInsertion(Insertion insertion) {
+    _pendingInsertions.push_back(std::move(insertion));
+}
+
+void EntityVectorV2::processPendingInsertions() {
+    if (_pendingInsertions.empty()) return;
+    reserve(size() + static_cast<int>(_pendingInsertions.size()));
+    // Taken out first: an insertion that queues another leaves it for the next pass instead of
+    // invalidating the queue being run.
+    std::vector<Insertion> queue;
+    queue.swap(_pendingInsertions);
+    for (Insertion& insertion : queue)
+        insertion();
+    queue.clear();
+    if (_pendingInsertions.empty()) _pendingInsertions.swap(queue);
+}
+
+uint64_t EntityVectorV2::idOfEntityAtIndex(int index) const {
+    GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntityAtIndex");
+    const auto it = _indexToEntityId.find(index);
+    GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntityAtIndex");
+    return it->second;
+}
+
+int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
+    GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::indexOfEntityWithId");
+    const auto it = _entityIdToIndex.find(id);
+    GAME_ASSERT_IN(it != _entityIdToIndex.end(), "Process::EntityVectorV2::indexOfEntityWithId");
+    return it->second;
+}
+
+uint64_t EntityVectorV2::lastEntityId() const {
+    GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::lastEntityId");
+    const auto it = _indexToEntityId.find(size() - 1);
+    GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::lastEntityId");
+    return it->second;
+}
+
+bool EntityVectorV2::markEntityForDeletion(int index) {
+    GAME_ASSERT_IN(index >= 0 && index < (int)size(), "Process::EntityVectorV2::markEntityForDeletion");
+    if (!_pendingDeletionSet.insert(index).second) return false;
+    if (_usesEntityIDs) {
+        _pendingDeletions.insert(idOfEntityAtIndex(index));
+    } else {
+        _pendingDeletionIndices.push_back(index);
+        std::push_heap(_pendingDeletionIndices.begin(), _pendingDeletionIndices.end());
+    }
+    return true;
+}
+
+void EntityVectorV2::markEntityIDForDeletion(uint64_t entityId) {
+    GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::markEntityIDForDeletion");
+    GAME_ASSERT_IN(_entityIdToIndex.find(entityId) != _entityIdToIndex.end(),
+                   "Process::EntityVectorV2::markEntityIDForDeletion");
+    _pendingDeletions.insert(entityId);
+}
+
+bool EntityVectorV2::entityIsMarkedForDeletion(uint64_t entityId) const {
+    GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::entityIsMarkedForDeletion");
+    GAME_ASSERT_IN(_entityIdToIndex.find(entityId) != _entityIdToIndex.end(),
+                   "Process::EntityVectorV2::entityIsMarkedForDeletion");
+    return _pendingDeletions.count(entityId) > 0;
+}
+
+void EntityVectorV2::moveMarksForImmediateRemoval(int deleteI, int lastIndex) {
+    const bool removedWasMarked = _pendingDeletionSet.erase(deleteI) > 0;
+    const bool movedIsMarked = deleteI != lastIndex && _pendingDeletionSet.erase(lastIndex) > 0;
+    if (movedIsMarked) _pendingDeletionSet.insert(deleteI);
+    if (_usesEntityIDs || (!removedWasMarked && !movedIsMarked)) return;
+
+    // Without ids a mark is a position: drop the removed one and renumber the moved one.
+    auto& heap = _pendingDeletionIndices;
+    if (removedWasMarked) heap.erase(std::find(heap.begin(), heap.end(), deleteI));
+    if (movedIsMarked) *std::find(heap.begin(), heap.end(), lastIndex) = deleteI;
+    std::make_heap(heap.begin(), heap.end());
+}
+
+JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    if (!_JSONRepresentationFunction) return JSONValue();
+    return _JSONRepresentationFunction(allocator, state);
+}
+
+void EntityVectorV2::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    if (_setupFromJSONFunction) _setupFromJSONFunction(value, state);
+}
+
+} // namespace Process

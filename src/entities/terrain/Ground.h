@@ -1,0 +1,54 @@
+#pragma once
+// The terrain of a world: the one entity that owns the ground profile, the burn state along it and
+// the soil stretches. Almost every kind asks it where the surface is, how far a walker may go,
+// whether the terrain is steep, how burnt it is and which soil lies at a point.
+#include <vector>
+
+#include "model/Entity.h"
+#include "entities/terrain/SoilRange.h"
+#include "parameters/Path.h"
+
+namespace Process {
+
+class TreeGameState;
+
+class Ground : public Entity {
+  public:
+    // A height step between neighbouring key frames from which the terrain counts as a cliff.
+    static constexpr float kCliffHeight = 150.0f;
+    // How much burnt ground recovers each time the update sees a new year.
+    static constexpr float kYearlyBurnRecovery = 0.02f;
+
+    Path path;                       // the profile; key frames evenly spaced in x, west to east
+    std::vector<float> burntAmounts; // one per key frame of path, 0 = unburnt
+    std::vector<SoilRange> soil;     // sorted by end, no overlaps
+    float noiseOffset = 0.0f;
+
+    // ----- Terrain queries (const, no allocation)
+    // floor((x - x0) / (x1 - x0)) from the first two key frames; 0 with fewer than two; not clamped.
+    int keyFrameIndexAt(float x) const;
+    // Whether the key frames around x differ in height by kCliffHeight or more.
+    bool isSteepAt(float x) const;
+    // Linear between the key frames around x; 0 outside the profile.
+    float burntAmountAtPositionX(float x) const;
+    // The water surface inside a water body, else the profile's height at x.
+    float surfaceHeightAt(const TreeGameState& state, float x) const;
+    // (minX, maxX) that a walker starting at x can reach: cliffs stop it unless both of their key
+    // frames lie in water, and the unlocked world edges always stop it.
+    vec2 walkableRangeAt(const TreeGameState& state, float x) const;
+    // The level of the soil at arc length s (binary search); 0 beyond the last stretch.
+    SoilNutrientLevel soilTypeAt(float s) const { return SoilTypeAt(soil, s); }
+
+    void shiftSoilRanges(float delta, float from) { ShiftSoilRanges(soil, delta, from); }
+
+    // ----- Entity operations
+    void update(TreeGameState& state) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// The soil record {"ranges": [...]}, written and read only inside the ground's record.
+JSONValue SoilToJSON(const std::vector<SoilRange>& soil, JSONAllocator& allocator);
+void SoilFromJSON(std::vector<SoilRange>& soil, const JSONValue& value);
+
+} // namespace Process

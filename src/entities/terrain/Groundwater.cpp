@@ -1,0 +1,112 @@
+#include "entities/terrain/Groundwater.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "TreeGameState.h"
+#include "parameters/Noise.h"
+#include "serialization/JsonValues.h"
+#include "serialization/EntityJson.h"
+
+namespace Process {
+
+namespace {
+
+constexpr float kOutlineNoiseRadius = 0.7f;
+const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
+
+EntityVectorV2& Pockets(TreeGameState& state) {
+    return state.world.entities[ToInt(EntityType::Groundwater)];
+}
+
+} // namespace
+
+bool SpawnGroundwater(TreeGameState& state, bool, const vec2& point, float) {
+    Groundwater& pocket = Pockets(state).addEntity<Groundwater>();
+    pocket.position = point;
+    const GroundwaterParameters& parameters = state.parameters.game.groundwater;
+    pocket.scale = state.world.random.uniformIn(parameters.scaleRange);
+    pocket.radius = (parameters.radiusRange.x + parameters.radiusRange.y) * 0.5f * pocket.scale;
+    pocket.buildOutline(state);
+    // A new pocket answers with the square of its mean radius; a loaded one with its outline.
+    pocket.boundsMin = pocket.position - vec2(pocket.radius);
+    pocket.boundsMax = pocket.position + vec2(pocket.radius);
+    pocket.colorProgress = state.world.random.range(0.0f, 1.0f);
+    return true;
+}
+
+void Groundwater::buildOutline(TreeGameState& state) {
+    const GroundwaterParameters& parameters = state.parameters.game.groundwater;
+    Random& random = state.world.random;
+    const float a = random.range(0.0f, 40.0f);
+    const float b = random.range(0.0f, 40.0f);
+    const float minRadius = parameters.radiusRange.x;
+    const float maxRadius = parameters.radiusRange.y;
+    outlineOffsets.reserve(outlineOffsets.size() + kOutlinePointCount);
+    for (int i = 0; i < kOutlinePointCount; ++i) {
+        const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 30.0f;
+        const float h = kOutlineNoise.sample2D(2, kOutlineNoiseRadius * std::cos(angle) + b,
+                                               kOutlineNoiseRadius * std::sin(angle) + a);
+        const float r = ((maxRadius - minRadius) * (h + 1.0f) * 0.5f + minRadius) * scale;
+        outlineOffsets.emplace_back(r * std::cos(angle), r * std::sin(angle));
+    }
+    boundsMin = vec2(std::numeric_limits<float>::max());
+    boundsMax = vec2(-std::numeric_limits<float>::max());
+    for (const vec2& offset : outlineOffsets) {
+        boundsMin = glm::min(boundsMin, position + offset);
+        boundsMax = glm::max(boundsMax, position + offset);
+    }
+}
+
+namespace {
+
+// Resolves a pocket's links through the world's type records.
+class RecordResolver final : public EntityLinkResolver {
+  public:
+    explicit RecordResolver(TreeGameState& state) : _state(state) {}
+    Entity* findEntity(EntityType type, uint64_t id) override {
+        const EntityTypeRecord& record = _state.entityTypeRecord(type);
+        return record.findEntity ? record.findEntity(id) : nullptr;
+    }
+    NeighborList* neighborsOf(Entity&, EntityType) override { return nullptr; }
+
+  private:
+    TreeGameState& _state;
+};
+
+} // namespace
+
+void Groundwater::update(TreeGameState& state) {
+    RecordResolver resolver(state);
+    neighbors.prune(resolver);
+}
+
+JSONValue Groundwater::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    JSONValue object = Entity::JSONRepresentation(allocator, state);
+    AddFloatMember(object, "radius", radius, allocator);
+    AddFloatMember(object, "colorProgress", colorProgress, allocator);
+    AddFloatMember(object, "scale", scale, allocator);
+    // The record repeats these two names after the entity's own pair; readers take the first pair.
+    AddVec2Member(object, "boundsMin", boundsMin, allocator);
+    AddVec2Member(object, "boundsMax", boundsMax, allocator);
+    AddMember(object, "neighbors", NeighborListToJSON(neighbors, allocator), allocator);
+    return object;
+}
+
+void Groundwater::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    Entity::setupFromJSON(value, state);
+    ReadFloat(value, "radius", radius);
+    ReadFloat(value, "colorProgress", colorProgress);
+    ReadFloat(value, "scale", scale);
+    if (const JSONValue* record = FindMember(value, "neighbors"); record != nullptr && record->IsObject()) {
+        NeighborListFromJSON(*record, neighbors);
+    }
+    // The outline is not saved: a loaded pocket gets a new shape of the same size, and its own bounds
+    // follow that shape.
+    outlineOffsets.clear();
+    buildOutline(state);
+}
+
+} // namespace Process

@@ -1,0 +1,39 @@
+#pragma once
+// A rock lying on or in the ground: an irregular outline of 80 points around a centre. Stones come
+// with the terrain and can be placed by the player; moss grows on them. One whose centre lies more
+// than 50 below the surface counts as underground: it is drawn, but blocks no placement.
+#include <vector>
+
+#include "model/Entity.h"
+
+namespace Process {
+
+class TreeGameState;
+
+class Stone : public Entity {
+  public:
+    static constexpr int kOutlinePointCount = 80;
+    // A centre deeper than this below the surface makes the stone underground.
+    static constexpr float kUndergroundDepth = 50.0f;
+
+    float colorProgress = 0.0f;
+    float radius = 0.0f;
+    std::vector<vec2> offsets; // the outline relative to position; point i at angle i × 4.5°
+    float minOffsetX = 0.0f;
+    float maxOffsetX = 0.0f;
+    float nextUndergroundCheckT = 0.0f;
+    float groundDepth = 0.0f; // scratch of the terrain editing, not saved
+    bool isUnderground = false;
+
+    vec2 outlinePointToward(const vec2& target) const;
+
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// Creates a stone centred at the point; the flag and the number are not used. Always true.
+bool SpawnStone(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+
+} // namespace Process

@@ -1,0 +1,146 @@
+#pragma once
+// One branch or root of a tree. A tree keeps its branches by value in an EntityVector<Branch>
+// (stem at index 0) and its roots in a second one (main root at index 0); records name each other by
+// index inside their own container, never by address, because every insertion or removal may move
+// them. Three index lists describe the shape: `parentIndices` (the ancestors, stem first),
+// `childIndices` (the direct children in the order they were attached) and `ancestorIndices` (the
+// record itself followed by its whole subtree in pre-order, so a walk skips a subtree by adding the
+// length of that entry's own list).
+#include "container/EntityVector.h"
+#include "base/MathTypes.h"
+#include "parameters/Path.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Process {
+
+class Random;
+class Tree;
+struct TreeGameState;
+struct TreeLeafParameters;
+struct TreeParameters;
+
+// The measured and eased light on the two sides of one path segment, and what fire and browsing did
+// to it.
+struct BranchSegmentData {
+    vec2 smoothSunshine{0.0f, 0.0f};
+    vec2 sunshine{0.0f, 0.0f};
+    float burntAmount = 0.0f;
+    float eatenAmount = 0.0f;
+
+    bool operator==(const BranchSegmentData&) const = default;
+};
+
+// A leaf drawn on a branch. Only the placement fields belong to the simulation; the rest is drawing
+// state that the renderer rewrites whenever it draws the leaf. Never saved.
+struct TreeLeaf {
+    float branchOffset = 0.0f;
+    float size = 0.0f;
+    float maxSizeFactor = 0.0f;
+    float colorMixFactor = 0.5f;
+    float maxWinterAmount = 0.5f;
+    vec2 position{0.0f, 0.0f};
+    vec2 out{1.0f, 0.0f};
+    vec2 forward{1.0f, 0.0f};
+    vec2 right{1.0f, 0.0f};
+    float minHealth = 0.0f;
+    float sunshine = 1.0f;
+    float cosAngle = 0.0f;
+    float sinAngle = 0.0f;
+    float lastRenderT = 0.0f;
+    int32_t visibilityFlags = 0;
+
+    bool operator==(const TreeLeaf&) const = default;
+};
+
+class Branch {
+  public:
+    // A box around this branch and everything below it; hit and ray tests skip whole subtrees by it.
+    vec2 boundsMin{0.0f, 0.0f};
+    vec2 boundsMax{0.0f, 0.0f};
+    bool autoBuildPath = false;
+    bool autoBuildBlocked = false;
+    float lastBlockCheckT = 0.0f;
+    bool isRoot = false;
+    std::vector<uint64_t> seedIds;
+    float lastChildBranchOffset = 0.0f;
+    // 0 until the first path-building call draws it.
+    float nextChildBranchOffset = 0.0f;
+    bool lastChildWasFlipped = false;
+    float widthToLength = 0.0f;
+    // How far the branch has grown along its target path.
+    float length = 0.0f;
+    // Length to add over the next growth cycle. Not saved.
+    float growthStep = 0.0f;
+    // Follows `length` with a lag; leaves beyond it are drawn still growing. Not saved.
+    float trailingLength = 0.0f;
+    float lengthBeforeBreaking = 0.0f;
+    // Segment at which the branch was cut; 0 while whole.
+    int32_t breakIndex = 0;
+    // Where along the parent's path this branch starts.
+    float parentOffset = 0.0f;
+    std::vector<int32_t> parentIndices;
+    int32_t index = -1;
+    // Share of the wind sway at the base: 0 still, 1 full.
+    float rootNoiseProgress = 0.0f;
+    int32_t aliveLeafCount = 0;
+    int32_t totalChildBranchCount = 0;
+    int32_t totalBurntBranchCount = 0;
+    bool isImmuneToBreaking = false;
+    float lastNeighborCheckOffset = 0.0f;
+    std::vector<BranchSegmentData> perSegmentData;
+    bool hasBurnt = false;
+    bool hasBeenEatenOn = false;
+    Path targetPath;
+    std::vector<int32_t> childIndices;
+    std::vector<int32_t> ancestorIndices;
+    std::vector<TreeLeaf> leaves;
+
+    Branch() = default;
+    Branch(const Branch&) = default;
+    Branch& operator=(const Branch&) = default;
+    // Moving hands every list over and leaves the source's lists empty.
+    Branch(Branch&& other) noexcept = default;
+    Branch& operator=(Branch&& other) noexcept = default;
+
+    // ----- Geometry
+    // The length widths are measured from: the length before the first break once broken.
+    float widthReferenceLength() const { return breakIndex != 0 ? lengthBeforeBreaking : length; }
+    // Linear taper, 0 at the tip and negative beyond it.
+    float widthAtOffset(float offset) const { return (widthReferenceLength() - offset) * widthToLength; }
+    float offsetForWidth(float width) const { return widthReferenceLength() - width / widthToLength; }
+    // Whether `other` is one of this branch's ancestors; its position in `parentIndices` when it is.
+    bool findAncestorIndex(const Branch& other, int& outPosition) const;
+    // The point as the current wind sways it: nothing at the base of a branch with no root sway, the
+    // full sway at the tip.
+    vec2 windDisplaced(const TreeGameState& state, vec2 point, float offset) const;
+    // Share of the full sway at an offset along the branch.
+    float windShareAtOffset(float offset) const;
+
+    // ----- Light
+    // Measures the sunshine of both sides of every segment by rays towards the sun. Roots have none.
+    void calcSunshine(Tree& tree, TreeGameState& state);
+    // After reading a branch: one unmeasured entry per segment and every leaf fully grown.
+    void resetPerSegmentData();
+
+    // ----- Growth of the shape
+    // Extends the target path one segment ahead of the growth and queues a child at random spacing.
+    void autoBuild(Random& random, TreeGameState& state, Tree& tree);
+    // Angle of a new child against this branch's direction, in radians.
+    float randomChildAngle(const TreeParameters& parameters, Random& random) const;
+    TreeLeaf& addLeaf(Random& random, const TreeLeafParameters& parameters, float offset);
+
+    // ----- Index lists and bounds over the branch's container
+    void rebuildAncestorIndices(EntityVector<Branch>& branches);
+    void recalculateSubtreeBounds(EntityVector<Branch>& branches);
+    // Half the side of the box kept around every point of the branch's path.
+    float boundsPad() const;
+    // Widens the bounds of this record and every ancestor so that they hold the box (lo, hi).
+    void growBoundsWithAncestors(EntityVector<Branch>& branches, vec2 lo, vec2 hi);
+};
+
+// Turns a vector by an angle (radians) in world coordinates.
+vec2 Rotated(vec2 v, float angle);
+
+} // namespace Process

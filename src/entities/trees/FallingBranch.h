@@ -1,0 +1,45 @@
+#pragma once
+// A piece of a tree that broke off: one per broken branch. The piece that was cut is the root piece;
+// every branch that hung on it becomes a child piece naming the root piece. Their fall, rest and
+// rotting come with their own update; tree breaking makes them and sets their start.
+#include "model/Entity.h"
+#include "entities/trees/Branch.h"
+
+#include <cstdint>
+
+namespace Process {
+
+class Random;
+
+class FallingBranch : public Entity {
+  public:
+    EntityType treeEntityType = EntityType::None;
+    Branch branch;
+    vec2 oldPosition{0.0f, 0.0f};
+    float alpha = 1.0f;
+    vec2 velocity{0.0f, 0.0f};
+    // Sign of the turn while falling.
+    float rotationDirection = 1.0f;
+    float rotationDirectionAfterGroundHit = 0.0f;
+    float health = 0.0f;
+    // The piece fades once its root piece's health is at or below this.
+    float minHealth = -0.09f;
+    // 0 for the root piece itself.
+    uint64_t rootFallingBranchId = 0;
+    int32_t intersectionIndex1 = -1;
+    int32_t intersectionIndex2 = -1;
+    float age = 0.0f;
+    float fallSpeed = 0.5f;
+    float timeInGround = 0.0f;
+    float nextRecalculateBoundsT = 0.0f;
+    int32_t framesUpdated = 0;
+
+    FallingBranch() = default;
+    // Copies the broken branch; the generator is part of the signature only.
+    FallingBranch(Random& random, const Branch& broken, EntityType species);
+
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+} // namespace Process

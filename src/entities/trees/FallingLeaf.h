@@ -1,0 +1,27 @@
+#pragma once
+// A leaf that dropped from a tree: a copy of the branch's leaf record that sinks, drifts and spins
+// for a while. Never saved and without ids.
+#include "model/Entity.h"
+#include "entities/trees/Branch.h"
+
+namespace Process {
+
+class Random;
+class Tree;
+
+class FallingLeaf : public Entity {
+  public:
+    EntityType treeEntityType = EntityType::None;
+    TreeLeaf leaf;
+    float fallSpeed = 0.0f;
+    float spinSpeed = 0.0f;
+    float fallenDistance = 0.0f;
+    // The branch's width at the leaf and its share of the wind sway there, kept for drawing.
+    float width = 0.0f;
+    float windFactor = 0.0f;
+
+    FallingLeaf() = default;
+    FallingLeaf(Random& random, const Tree& tree, const Branch& branch, const TreeLeaf& fallen);
+};
+
+} // namespace Process

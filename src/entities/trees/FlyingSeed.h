@@ -1,0 +1,39 @@
+#pragma once
+// A released seed in the air or on the ground; aspens also leave landed ones on their roots as
+// sprouts. Its flight and planting come with their own issue.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+struct TreeParameters;
+
+class FlyingSeed : public Entity {
+  public:
+    EntityType treeEntityType = EntityType::None;
+    vec2 velocity{0.0f, 0.0f};
+    float size = 0.0f;
+    float windFactor = 1.0f;
+    float colorMixFactor = 1.0f;
+    bool hasLanded = false;
+    bool comesFromPoop = false;
+    bool autoCreateTree = false;
+    float timeInTheGround = 0.0f;
+    float branchOffset = 0.0f;
+    uint64_t parentTreeId = 0;
+    uint64_t parentBranchId = 0;
+
+    FlyingSeed() = default;
+    // A seed of the species set off at the point with a random push, drawn from the world's generator.
+    FlyingSeed(EntityType species, vec2 point, TreeGameState& state);
+
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// The seed values of a species: a tree species' block, or the dandelion's borrowed one.
+TreeParameters& SeedParametersOf(TreeGameState& state, EntityType species);
+
+} // namespace Process

@@ -1,0 +1,147 @@
+#pragma once
+// One tree of any of the twelve species. A tree lives in the container of its species and owns two
+// branch containers: `treeBranches` (the stem at index 0, then every branch above ground) and
+// `rootBranches` (the main root at index 0, then every root). Its behaviour is split by job over
+// several source files: structure and set-up (Tree.cpp), branch geometry (TreeGeometry.cpp), light
+// (TreeSunshine.cpp), path building (TreePathBuilding.cpp), hit and ray tests (TreeHitTests.cpp) and
+// the index bookkeeping after deletions and insertions (TreeIndices.cpp).
+#include "model/Entity.h"
+#include "container/EntityRange.h"
+#include "container/NeighborList.h"
+#include "entities/trees/Branch.h"
+
+#include <cstdint>
+
+namespace Process {
+
+class GameWorld;
+class Random;
+struct TreeGameState;
+struct TreeParameters;
+
+class Tree : public Entity {
+  public:
+    // Slots of the staggered full update.
+    static constexpr int kUpdateBucketCount = 60;
+
+    uint64_t treeId = 0;
+    EntityType treeEntityType = EntityType::None;
+    // Above 0 living, 0 or below dead; the tree is removed at −1.
+    float health = 1.0f;
+    bool cutByBeaver = false;
+    EntityVector<Branch> treeBranches;
+    EntityVector<Branch> rootBranches;
+    int32_t autoSeedsReleasedThisYear = 0;
+    float age = 0.0f;
+    // Age at which old age sets in; only ever raised.
+    float maxAge = 2.0f;
+    float maxAgeAtMaxLength = 2.0f;
+    bool autoBuildPath = true;
+    float nextNeighborCheckT = 0.0f;
+    float nextRecalculateBoundsT = 0.0f;
+    int32_t groundwaterCount = 0;
+    uint64_t parentTreeId = 0;
+    NeighborList neighbors;
+    // Which of the 60 slots runs this tree's full update; −1 until its first update. Not saved.
+    int32_t updateBucket = -1;
+    int32_t stumpInitialChildCount = 0;
+    // Kept in saves; the per-step sunshine pass keeps its own cursor in the game state.
+    int32_t calcSunshineBranchIndex = 0;
+
+    Tree() = default;
+
+    // Prepares a freshly added tree: its life span, one short stem and six roots.
+    void setup(Random& random, uint64_t id, vec2 point, TreeGameState& state, EntityType species,
+               float offsetOnGround, bool buildPathAutomatically);
+    // The same with the world's generator.
+    void setup(GameWorld& world, uint64_t id, vec2 point, TreeGameState& state, EntityType species,
+               float offsetOnGround, bool buildPathAutomatically);
+
+    // Records the tree this one sprouted from; aspens also count their colony.
+    void setParentTreeId(TreeGameState& state, uint64_t id);
+    // The first tree of the chain of parents, through trees of this tree's species; 0 without a parent.
+    static uint64_t rootParentTreeId(TreeGameState& state, const Tree& tree);
+    bool isMostlyBurnt() const;
+    // How far groundwater lets branches reach beyond their usual length.
+    float branchLengthFactor() const { return 1.0f + 0.4f * static_cast<float>(groundwaterCount); }
+    // The species' tuning values.
+    TreeParameters& parameters(TreeGameState& state) const;
+
+    Branch& stem() { return treeBranches[0]; }
+    const Branch& stem() const { return treeBranches[0]; }
+    Branch& mainRoot() { return rootBranches[0]; }
+    const Branch& mainRoot() const { return rootBranches[0]; }
+    // The container a record lives in.
+    EntityVector<Branch>& containerOf(const Branch& branch) {
+        return branch.isRoot ? rootBranches : treeBranches;
+    }
+    // The oak's long root that seeks groundwater: the third child of a main root with more than four.
+    bool isTapRoot(const Branch& branch) const;
+
+    // ----- Entity operations
+    void update(TreeGameState& state) override;
+    // The saved record (TreeJson.cpp). Reading refuses a record whose branch lists do not describe one
+    // tree, with a logged error, and then leaves the tree as it was.
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
+    // branches is measured and the cursor moves on.
+    void updateSunshineStep(TreeGameState& state);
+    // Position of this tree among all trees, species by species in type order, then by index.
+    int forestIndex(TreeGameState& state) const;
+
+    // ----- Hit, ray and distance tests
+    // Number of branches (or roots) whose path the ray segment from origin + minDistance × direction
+    // to origin + maxDistance × direction crosses; the first hit in subtree order fills the outputs.
+    int32_t raycastBranches(vec2 origin, vec2 direction, float minDistance, float maxDistance,
+                            bool onlyWithinGrownLength, bool useBranches, vec2* outHitPoint = nullptr,
+                            uint64_t* outBranchId = nullptr, float* outOffset = nullptr) const;
+    // Distance along the branches between two points of this tree's branches.
+    float distance(uint64_t branchIdA, float offsetA, uint64_t branchIdB, float offsetB);
+    // Distance from a point on an ancestor to a point on one of its descendants.
+    float distanceFromParent(const Branch& ancestor, float ancestorOffset, const Branch& descendant,
+                             float descendantOffset);
+
+    // ----- Breaking and index bookkeeping (TreeBreaking.cpp, TreeIndices.cpp)
+    // Cuts a branch of `treeBranches` at the start of its segment `breakAt`: the part beyond falls as
+    // falling branches, one per branch, and a broken stem leaves a fallen trunk. Returns the trunk's
+    // id when the stem fell with more than 300 of its length, else 0.
+    uint64_t breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt, bool byBeaver);
+    // Marks a branch or root and everything below it for deletion.
+    void deleteBranch(TreeGameState& state, Branch& branch);
+    // Applies the container's marked deletions and queued insertions and restores every index list.
+    void pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches);
+    // Removes records that the subtree lists no longer reach.
+    void verifyBranchIntegrity(TreeGameState& state);
+
+    // ----- Growth and health (TreeGrowth.cpp, TreeUpdate.cpp)
+    // The full update, once per 60 steps: growth, then the rules of health and death.
+    void updateInternal(TreeGameState& state);
+    void growBranches(float time, Random& random, TreeGameState& state);
+    void autoBuildBranches(Random& random, TreeGameState& state, float winterAmount);
+    // The length a branch grows towards; `parent` is null for the stem.
+    float targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const;
+    void updateMaxAge(TreeGameState& state, float yearDuration);
+    // Whether the stem is still shorter than half the species' longest branch.
+    bool isShort(TreeGameState& state) const;
+
+    // The next of the 60 update slots to hand out. Process-wide, so trees of every world share the
+    // rotation; tests reset it.
+    static int32_t nextUpdateBucket;
+};
+
+using TreeRange = BasicTreeRange<Tree>;
+
+// Every tree of the twelve species, species by species in type order.
+TreeRange AllTrees(GameWorld& world);
+// The number of trees of all species.
+int CountTrees(GameWorld& world);
+// The tree of a species with that id, or null.
+Tree* FindTree(GameWorld& world, EntityType species, uint64_t id);
+// Whether a container is bound to the tree class (a test may bind a species value to another class).
+bool HoldsTrees(const EntityVectorV2& container);
+// After a world is read: every tree's boxes measured afresh and every branch's light measured.
+void RefreshTreesAfterLoading(TreeGameState& state);
+
+} // namespace Process

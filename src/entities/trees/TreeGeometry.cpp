@@ -1,0 +1,190 @@
+// The shape of one branch: its ancestry, wind sway, leaves, child angles, and the index lists and
+// boxes of its subtree.
+#include "base/Assert.h"
+#include "TreeGameState.h"
+#include "entities/trees/Branch.h"
+#include "parameters/Noise.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+// The smallest box side a branch gets, so thin young branches stay easy to hit.
+constexpr float kMinimumBoundsWidth = 50.0f;
+
+bool BoundsAreEmpty(const Branch& branch) {
+    return branch.boundsMin == branch.boundsMax;
+}
+
+float DrawDegrees(Random& random, float low, float high) {
+    return random.uniform(low, high) * kDegreesToRadians;
+}
+
+} // namespace
+
+vec2 Rotated(vec2 v, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+bool Branch::findAncestorIndex(const Branch& other, int& outPosition) const {
+    for (std::size_t i = 0; i < parentIndices.size(); ++i) {
+        if (parentIndices[i] == other.index) {
+            outPosition = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+float Branch::windShareAtOffset(float offset) const {
+    const float r = rootNoiseProgress;
+    // A branch that has not grown yet is all base.
+    const float along = length > 0.0f ? offset / length : 0.0f;
+    return std::clamp(along * (1.0f - r) + r, std::min(r, 1.0f), std::max(r, 1.0f));
+}
+
+vec2 Branch::windDisplaced(const TreeGameState& state, vec2 point, float offset) const {
+    const WindParameters& wind = state.parameters.game.currentWind;
+    const float drift = wind.noiseSpeed * state.world.t + wind.noiseFrequency * point.x;
+    const float height = wind.noiseFrequency * point.y;
+    const float nx = SimplexNoise2D(drift, height);
+    const float ny = SimplexNoise2D(drift + state.windNoiseOffset, height);
+    const float k = windShareAtOffset(offset);
+    return vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
+}
+
+void Branch::resetPerSegmentData() {
+    targetPath.updateSegmentsIfNeeded();
+    perSegmentData.resize(targetPath.getSegments().size());
+    for (BranchSegmentData& entry : perSegmentData) {
+        entry.smoothSunshine = vec2(-1.0f, -1.0f);
+        entry.sunshine = vec2(1.0f, 1.0f);
+    }
+    trailingLength = length;
+}
+
+float Branch::randomChildAngle(const TreeParameters& parameters, Random& random) const {
+    const TreeBranchParameters& p = parameters.branch;
+    const float angle = DrawDegrees(random, p.childMinAngle, p.childMaxAngle);
+    const std::size_t depth = parentIndices.size();
+    if (p.childMinAngleDepth0 != -1.0f && depth == 0)
+        return DrawDegrees(random, p.childMinAngleDepth0, p.childMaxAngleDepth0);
+    if (p.childMinAngleDepth1 != -1.0f && depth == 1)
+        return DrawDegrees(random, p.childMinAngleDepth1, p.childMaxAngleDepth1);
+    if (p.childMinAngleDepth2 != -1.0f && depth == 2)
+        return DrawDegrees(random, p.childMinAngleDepth2, p.childMaxAngleDepth2);
+    return angle;
+}
+
+TreeLeaf& Branch::addLeaf(Random& random, const TreeLeafParameters& parameters, float offset) {
+    TreeLeaf& leaf = leaves.emplace_back();
+    leaf.branchOffset = offset;
+    leaf.colorMixFactor = random.uniform(0.0f, 1.0f);
+    leaf.maxWinterAmount = random.uniform(0.1f, 0.9f);
+    leaf.minHealth = random.uniform(0.01f, 0.99f);
+    leaf.position = targetPath.pointAtDistance(offset);
+    leaf.right = targetPath.directionAtDistance(offset);
+    leaf.out = vec2(-leaf.right.y, leaf.right.x);
+    leaf.maxSizeFactor = random.uniform(0.7f, 1.0f);
+    // Leaves alternate sides along the branch.
+    const bool odd = leaves.size() % 2 == 1;
+    if (odd) {
+        leaf.out = -leaf.out;
+        leaf.right = -leaf.right;
+    }
+    leaf.forward = leaf.out;
+    float turn = DrawDegrees(random, -parameters.angleSpan.x, -parameters.angleSpan.y);
+    if (odd) turn = -turn;
+    leaf.forward = Rotated(leaf.forward, turn);
+    leaf.right = Rotated(leaf.right, turn);
+    return leaf;
+}
+
+void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
+    const int count = branches.size();
+    GAME_ASSERT(index >= 0 && index < count && &branches[index] == this);
+
+    // The subtree in pre-order, children in attachment order. Every record appears once; a record
+    // reached twice means the child lists have a loop, which only a broken repair could make.
+    std::vector<int32_t> order;
+    std::vector<int32_t> pending{index};
+    std::vector<char> seen(static_cast<std::size_t>(count), 0);
+    while (!pending.empty()) {
+        const int32_t i = pending.back();
+        pending.pop_back();
+        GAME_ASSERT(i >= 0 && i < count);
+        GAME_ASSERT(!seen[static_cast<std::size_t>(i)]);
+        seen[static_cast<std::size_t>(i)] = 1;
+        order.push_back(i);
+        const std::vector<int32_t>& children = branches[i].childIndices;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back(*it);
+    }
+
+    // Walking the pre-order backwards meets children before their parents.
+    std::vector<int32_t> subtreeSize(static_cast<std::size_t>(count), 0);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        int32_t total = 1;
+        for (const int32_t child : branches[*it].childIndices)
+            total += subtreeSize[static_cast<std::size_t>(child)];
+        subtreeSize[static_cast<std::size_t>(*it)] = total;
+    }
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        const int32_t i = order[p];
+        const auto first = order.begin() + static_cast<std::ptrdiff_t>(p);
+        branches[i].ancestorIndices.assign(first, first + subtreeSize[static_cast<std::size_t>(i)]);
+    }
+}
+
+void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
+    // Only boxes change below, so the list may be walked in place.
+    for (auto it = ancestorIndices.rbegin(); it != ancestorIndices.rend(); ++it) {
+        Branch& x = branches[*it];
+        x.boundsMin = vec2(FLT_MAX, FLT_MAX);
+        x.boundsMax = vec2(-FLT_MAX, -FLT_MAX);
+        const float pad = x.boundsPad();
+        x.targetPath.updateSegmentsIfNeeded();
+        for (const PathSegment& segment : x.targetPath.getSegments()) {
+            if (segment.points.empty()) continue;
+            const PathPoint& start = segment.points.front();
+            x.boundsMin = glm::min(x.boundsMin, start.position - pad);
+            x.boundsMax = glm::max(x.boundsMax, start.position + pad);
+            if (start.distance >= x.length) break;
+        }
+        for (const int32_t child : x.childIndices) {
+            const Branch& c = branches[child];
+            x.boundsMin = glm::min(x.boundsMin, c.boundsMin);
+            x.boundsMax = glm::max(x.boundsMax, c.boundsMax);
+        }
+    }
+}
+
+float Branch::boundsPad() const {
+    return std::max(widthAtOffset(0.0f), kMinimumBoundsWidth) * 0.5f;
+}
+
+void Branch::growBoundsWithAncestors(EntityVector<Branch>& branches, vec2 lo, vec2 hi) {
+    auto grow = [lo, hi](Branch& b) {
+        if (BoundsAreEmpty(b)) {
+            b.boundsMin = lo;
+            b.boundsMax = hi;
+        } else {
+            b.boundsMin = glm::min(b.boundsMin, lo);
+            b.boundsMax = glm::max(b.boundsMax, hi);
+        }
+    };
+    grow(*this);
+    for (const int32_t i : parentIndices)
+        grow(branches[i]);
+}
+
+} // namespace Process

@@ -1,0 +1,310 @@
+// Growth, the first half of a tree's full update: how far each branch and root may grow over the next
+// 60 steps, ageing and the health lost to it, bounds, the network of roots, groundwater and aspen
+// sprouts, new seeds and the statistics of the subtrees. Then every branch plans its shape.
+#include "model/Achievement.h"
+#include "base/Assert.h"
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/terrain/Groundwater.h"
+#include "entities/trees/Seed.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeNetwork.h"
+#include "entities/trees/TreeWorldQueries.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr float kTapRootLength = 1350.0f;
+// Roots look for contacts after every this much growth.
+constexpr float kContactCheckStep = 10.0f;
+// An aspen root tip this near the surface sends up a sprout...
+constexpr float kSproutDepth = 30.0f;
+// ...unless it is this near the tree or another sprout.
+constexpr float kSproutDistanceFromTree = 100.0f;
+constexpr float kSproutSpacing = 50.0f;
+constexpr float kSproutSize = 20.0f;
+
+EntityVectorV2& Container(TreeGameState& state, EntityType type) {
+    return state.world.entities[ToInt(type)];
+}
+
+void RegisterOnce(TreeGameState& state, int achievement) {
+    if (!state.world.hasAchievement(achievement)) state.world.registerAchievement(state, achievement, false);
+}
+
+float Distance(vec2 a, vec2 b) {
+    return glm::length(a - b);
+}
+
+bool SproutNear(TreeGameState& state, vec2 point) {
+    for (const FlyingSeed& seed : EntityRange<FlyingSeed>(Container(state, EntityType::FlyingSeed)))
+        if (Distance(seed.position, point) < kSproutSpacing) return true;
+    return false;
+}
+
+} // namespace
+
+bool Tree::isShort(TreeGameState& state) const {
+    return stem().length <= 0.5f * parameters(state).branch.maxLength;
+}
+
+float Tree::targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const {
+    const float pathLength = branch.targetPath.getLength();
+    if (parent != nullptr) {
+        const float l = parent->breakIndex > 0 ? parent->lengthBeforeBreaking : parent->length;
+        // A parent with nothing grown leaves its children nothing to grow towards.
+        if (!(l > 0.0f)) return 0.0f;
+        const float o = branch.parentOffset;
+        const float r = species.branch.maxParentLengthRatio;
+        const float h = species.branch.maxLengthHeightBias;
+        return std::min((o / l * r * h + (1.0f - h) * r) * (l - o), pathLength);
+    }
+    const float leaves = static_cast<float>(std::max(branch.aliveLeafCount, 10));
+    const float target = leaves * species.lengthPerLeaf * branchLengthFactor();
+    return std::max(std::min(target, pathLength), branch.length);
+}
+
+void Tree::updateMaxAge(TreeGameState& state, float yearDuration) {
+    const float base = isShort(state) ? yearDuration : branchLengthFactor() * maxAgeAtMaxLength;
+    maxAge = std::max(maxAge, base);
+    if (state.world.settings.treesNeverDieOfOldAge) maxAge = std::max(maxAge, 99999.0f * yearDuration);
+}
+
+void Tree::growBranches(float time, Random& random, TreeGameState& state) {
+    const TreeParameters& species = parameters(state);
+    const float year = state.parameters.game.yearDuration;
+    const float now = state.world.t;
+    const float step = species.branch.growthSpeed * time;
+    WorldLinks links(state);
+
+    neighbors.prune(links);
+    age += time;
+
+    const bool old = age > maxAge + 0.2f * year;
+    if ((old || isMostlyBurnt()) && health > 0.0f) {
+        // Spread over the tree's size: a big tree fades over many updates.
+        health -= 60.0f * (old ? 0.1f : 0.5f) / static_cast<float>(std::max(stem().totalChildBranchCount, 1));
+        if (old && health <= 0.0f && !isShort(state)) RegisterOnce(state, ACH_TREE_DIE_OF_OLD_AGE);
+    }
+
+    verifyBranchIntegrity(state);
+
+    if (nextRecalculateBoundsT < now) {
+        nextRecalculateBoundsT = now + random.range(1.0f, 2.0f);
+        stem().recalculateSubtreeBounds(treeBranches);
+        mainRoot().recalculateSubtreeBounds(rootBranches);
+        boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
+        boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
+    }
+
+    if (now - nextNeighborCheckT > 0.0f) {
+        nextNeighborCheckT = now + random.range(1.0f, 2.0f);
+        groundwaterCount = 0;
+        int trees = 0;
+        bool mycelium = false;
+        for (const EntityNeighbor& member : ConnectedNetwork(links, treeEntityType, treeId)) {
+            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
+            if (isTreeType(member.entityType)) ++trees;
+            if (member.entityType == EntityType::Mycelium) mycelium = true;
+        }
+        if (trees > 1 && mycelium) {
+            int32_t& connected = state.world.entityStats[treeEntityType]
+                                     .entries[BPHistoryType::NumberOf]
+                                     .entries[Activity::ConnectedTree]
+                                     .value;
+            connected = std::max(connected, trees);
+        }
+        if (trees >= 3) RegisterOnce(state, ACH_CONNECTED_TREES_3);
+        if (trees >= 10) RegisterOnce(state, ACH_CONNECTED_TREES_10);
+        if (trees >= 20) RegisterOnce(state, ACH_CONNECTED_TREES_20);
+    }
+
+    updateMaxAge(state, year);
+
+    // Branches: how far each grows next, its taper, and the seeds it still carries.
+    const float seedAgeLimit = treeEntityType == EntityType::Willow ? 2.0f * year : year;
+    EntityVectorV2& seeds = Container(state, EntityType::Seed);
+    for (const int32_t i : stem().ancestorIndices) {
+        Branch& b = treeBranches[i];
+        const Branch* parent = b.parentIndices.empty() ? nullptr : &treeBranches[b.parentIndices.back()];
+        if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
+            b.growthStep = std::min(step, targetLength(species, b, parent) - b.length);
+        b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
+                              ? species.branch.stemWidthToLength
+                              : species.branch.widthToLength;
+        std::erase_if(b.seedIds, [&seeds, seedAgeLimit](uint64_t id) {
+            Seed* seed = seeds.findEntity<Seed>(id);
+            if (seed != nullptr && !(seed->age > seedAgeLimit)) return false;
+            if (seed != nullptr) seeds.markEntityForDeletion<Seed>(*seed);
+            return true;
+        });
+    }
+
+    // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
+    const Path* ground = GroundPathOf(state);
+    const float stemLength = stem().length;
+    for (const int32_t i : mainRoot().ancestorIndices) {
+        Branch& r = rootBranches[i];
+        const Branch* parent = r.parentIndices.size() >= 2 ? &rootBranches[r.parentIndices.back()] : nullptr;
+        const bool tapRoot = isTapRoot(r);
+        if (!(parent != nullptr && r.parentOffset > parent->length)) {
+            const float pathLength = r.targetPath.getLength();
+            float target = 0.0f;
+            if (treeEntityType == EntityType::Aspen) {
+                float reach = pathLength;
+                if (parent != nullptr) reach = std::min(reach, parent->length - r.parentOffset);
+                const vec2 away = r.targetPath.pointAtDistance(r.length) - position;
+                // How steeply the root heads down; at the base, its own direction tells.
+                const float distance = glm::length(away);
+                const float steepness = distance > 0.0f
+                                            ? std::abs(away.y) / distance
+                                            : std::abs(r.targetPath.directionAtDistance(r.length).y);
+                target = (1.4f - 1.2f * std::sqrt(steepness)) * stemLength;
+                target = std::max(std::min(target, reach), r.length);
+            } else if (tapRoot && r.length < kTapRootLength) {
+                target = std::max(std::min(stemLength, pathLength), r.length);
+            } else if (parent != nullptr) {
+                target = std::min(parent->length - r.parentOffset, pathLength);
+            } else {
+                const vec2 heading = r.targetPath.directionAtDistance(pathLength);
+                target = std::max(std::min((0.5f - 0.2f * std::abs(heading.y)) * stemLength, pathLength),
+                                  r.length);
+            }
+            r.growthStep = std::min(step, target - r.length);
+        }
+        r.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
+                              ? species.branch.stemWidthToLength
+                              : species.branch.widthToLength;
+        if (tapRoot) r.widthToLength *= 0.5f;
+
+        if (!(r.length - r.lastNeighborCheckOffset > kContactCheckStep)) continue;
+        r.lastNeighborCheckOffset = r.length;
+        const vec2 tip = r.targetPath.pointAtDistance(r.length);
+        const uint64_t rootId = rootBranches.idOfEntityAtIndex(r.index);
+
+        if (treeEntityType == EntityType::Aspen && ground != nullptr && ground->getKeyFrames().size() >= 2) {
+            vec2 surface = tip;
+            float along = 0.0f;
+            ground->closestPointAndDistanceNearX(tip, surface, along);
+            if (Distance(surface, tip) < kSproutDepth &&
+                Distance(surface, position) > kSproutDistanceFromTree && !SproutNear(state, surface)) {
+                const float branchOffset = r.length;
+                const uint64_t parentId = treeId;
+                const EntityType sproutSpecies = treeEntityType;
+                const float colorMix = random.range(0.0f, 1.0f);
+                FlyingSeed& sprout = Container(state, EntityType::FlyingSeed).addEntity<FlyingSeed>();
+                sprout.position = surface;
+                sprout.groundOffset = along;
+                sprout.size = kSproutSize;
+                sprout.windFactor = 1.0f;
+                sprout.colorMixFactor = colorMix;
+                sprout.hasLanded = true;
+                sprout.branchOffset = branchOffset;
+                sprout.parentTreeId = parentId;
+                sprout.parentBranchId = rootId;
+                sprout.treeEntityType = sproutSpecies;
+            }
+        }
+
+        EntityVectorV2& pockets = Container(state, EntityType::Groundwater);
+        if (pockets.entityByteSize() == sizeof(Groundwater)) {
+            const int count = pockets.size();
+            for (int p = 0; p < count; ++p) {
+                Groundwater& pocket = pockets.at<Groundwater>(p);
+                if (!(Distance(pocket.position, tip) < pocket.radius)) continue;
+                neighbors.add(EntityType::Groundwater, pockets.idOfEntityAtIndex(p), 0);
+                pocket.neighbors.add(treeEntityType, treeId, rootId);
+            }
+        }
+    }
+
+    // New seeds, on grown trees in leaf.
+    float chance = species.seed.buildChance;
+    if (treeEntityType == EntityType::Willow)
+        chance = state.yearPhase > 0.0f && state.yearPhase < state.springStart ? 0.3f : 0.0f;
+    if (!isShort(state) && health > 0.0f &&
+        static_cast<float>(stem().aliveLeafCount) >= species.seed.minLeafs && chance > 0.0f) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            if (!random.chance(chance)) continue;
+            const int32_t pick = random.intRange(0, treeBranches.size() - 1);
+            const Branch& b = treeBranches[pick];
+            // Seeds hang where the branch is thin enough for leaves.
+            const float thin =
+                b.widthToLength > 0.0f ? b.length - species.leaf.maxBranchWidth / b.widthToLength : 0.0f;
+            const float from = std::max(thin, species.leaf.spacing);
+            const float randomSeed = random.range(0.0f, 5000.0f);
+            const float offset = random.uniform(from, b.length);
+            const vec2 at = b.targetPath.pointAtDistance(offset);
+            Seed& seed = seeds.addEntity<Seed>();
+            seed.randomSeed = randomSeed;
+            seed.treeId = treeId;
+            seed.treeEntityType = treeEntityType;
+            seed.branchId = treeBranches.idOfEntityAtIndex(pick);
+            seed.branchOffset = offset;
+            seed.position = at;
+            if (species.info.dynamicInfo.reproductionPerYear > 0 && autoSeedsReleasedThisYear < 1) {
+                seed.autoRelease = true;
+                ++autoSeedsReleasedThisYear;
+            }
+            treeBranches[pick].seedIds.push_back(seeds.lastEntityId());
+        }
+    }
+
+    // Subtree statistics, children before parents.
+    const std::vector<int32_t>& order = stem().ancestorIndices;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Branch& b = treeBranches[*it];
+        int32_t branches = 0;
+        int32_t leaves = 0;
+        int32_t burnt = 0;
+        for (const int32_t child : b.childIndices) {
+            const Branch& c = treeBranches[child];
+            branches += c.totalChildBranchCount;
+            leaves += c.aliveLeafCount;
+            burnt += c.totalBurntBranchCount;
+        }
+        const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
+        b.targetPath.updateSegmentsIfNeeded();
+        const std::vector<PathSegment>& segments = b.targetPath.getSegments();
+        const std::size_t k = std::min(segments.size(), b.perSegmentData.size());
+        float leafLength = 0.0f;
+        float previous = 0.0f;
+        for (std::size_t s = 0; s < k; ++s) {
+            const float start = segments[s].points.front().distance;
+            const BranchSegmentData& data = b.perSegmentData[s];
+            if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
+                data.burntAmount <= 0.0f)
+                leafLength += start - previous;
+            previous = start;
+        }
+        b.aliveLeafCount = leaves + static_cast<int32_t>(std::floor(leafLength / species.leaf.spacing));
+        b.totalChildBranchCount = branches + 1;
+        b.totalBurntBranchCount = burnt + (b.hasBurnt ? 1 : 0);
+    }
+}
+
+void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterAmount) {
+    for (const int32_t i : stem().ancestorIndices)
+        treeBranches[i].autoBuild(random, state, *this);
+    for (const int32_t i : mainRoot().ancestorIndices)
+        rootBranches[i].autoBuild(random, state, *this);
+
+    // Branches without a leaf go, outside winter, while the tree is well and still growing.
+    if (winterAmount != 0.0f) return;
+    const float spacing = parameters(state).leaf.spacing;
+    for (Branch& b : treeBranches.entities()) {
+        if (b.isImmuneToBreaking || !(health > 0.1f) || b.index <= 0 || !b.autoBuildPath) continue;
+        if (!(b.length > 3.0f * spacing) || b.aliveLeafCount != 0 || !(maxAge > age) || b.hasBurnt) continue;
+        for (const int32_t i : b.ancestorIndices)
+            treeBranches.markEntityForDeletion(i);
+    }
+}
+
+} // namespace Process

@@ -1,0 +1,38 @@
+#pragma once
+// The saved forms of a tree's branches. A branch container travels as
+//
+//     {"_entities": [{branch}, ...], "_indexToEntityId": [id, ...]}
+//
+// and a branch as an object of its saved members (its leaves, growth step and trailing length are
+// not saved). A tree record from a file is outside input: CheckTreeRecordJSON looks at the whole
+// record before anything of it is used, and a tree whose lists do not describe one tree is refused.
+#include "base/JSONTypes.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace Process {
+
+class Branch;
+template <class T> class EntityVector;
+
+JSONValue BranchToJSON(const Branch& branch, JSONAllocator& allocator);
+// Reads the members present, then marks the per-segment light as unmeasured (BranchFromJSON never
+// keeps a measured value: the next measurement fills it).
+void BranchFromJSON(const JSONValue& value, Branch& branch);
+
+JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator);
+// Replaces the container's content; the record must have passed CheckBranchContainerJSON.
+void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branches);
+
+// Empty when the container record describes a whole, consistent branch structure (a first record,
+// every index list inside the container and in agreement, ids present, unique and usable, every path
+// with at least two key frames and break indices on the path); else what is wrong.
+std::string CheckBranchContainerJSON(const JSONValue& value);
+// The same for a whole tree record: a tree species and both containers.
+std::string CheckTreeRecordJSON(const JSONValue& value);
+// Every tree record of a species container record (its "_entities"), each named by its position.
+std::string CheckTreeContainerJSON(const JSONValue& value);
+
+} // namespace Process

@@ -1,0 +1,199 @@
+// Branches plan their own shape: the target path is extended one segment ahead of the growth, and
+// children sprout at random spacing. Both look ahead with a ray first and keep out of other
+// branches, water, stones and the wrong side of the ground line.
+#include "base/Assert.h"
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeRays.h"
+#include "entities/trees/TreeWorldQueries.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+
+#include <algorithm>
+
+namespace Process {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// A refused extension is tried again after this much world time.
+constexpr float kBlockRetryTime = 10.0f;
+// A stem longer than this waits for its roots when they lag far behind.
+constexpr float kRootCompetitionLength = 200.0f;
+constexpr float kTapRootGroundwaterReach = 1350.0f;
+// Look-ahead rays start this far out, clear of the branch they start from.
+constexpr float kFreshPathRayStart = 10.0f;
+constexpr float kPathRayStart = 0.01f;
+constexpr float kChildRayStart = 10.0f;
+// A new child's box before the bounds pass measures it.
+constexpr float kNewChildBoundsMargin = 50.0f;
+
+// Branches grow above the ground line, roots below it. Where the ground has no line near the point,
+// only roots may go on.
+bool OnOwnSideOfGround(TreeGameState& state, vec2 point, bool isRoot) {
+    const Path* ground = GroundPathOf(state);
+    if (ground == nullptr || ground->getKeyFrames().size() < 2) return true;
+    vec2 closest = point;
+    vec2 normal(Path::kNoNormal);
+    float distance = 0.0f;
+    ground->findClosestPointNearX(point, closest, normal, distance, false);
+    const bool aboveGround = point.y < closest.y;
+    return isRoot ? !aboveGround : aboveGround;
+}
+
+float LongestFirstLevelRoot(const Tree& tree) {
+    float longest = 0.0f;
+    if (tree.rootBranches.empty()) return longest;
+    for (const int32_t child : tree.mainRoot().childIndices)
+        longest = std::max(longest, tree.rootBranches[child].length);
+    return longest;
+}
+
+void SmoothAndRefresh(Branch& branch, float smoothness) {
+    Path::smoothLastKeyFrames(branch.targetPath._keyFrames, smoothness);
+    branch.targetPath.updateSegmentsIfNeeded();
+}
+
+// Fills a record the container has just appended for a queued child. False (the record is dropped)
+// when the tree or the parent has gone in the meantime.
+bool InsertChild(TreeGameState& state, EntityType species, uint64_t treeId, bool isRoot, uint64_t parentId,
+                 vec2 start, vec2 end, Branch& child) {
+    Tree* tree = FindTree(state.world, species, treeId);
+    if (tree == nullptr) return false;
+    EntityVector<Branch>& branches = isRoot ? tree->rootBranches : tree->treeBranches;
+    Branch* parent = branches.findEntity(parentId);
+    if (parent == nullptr || parent == &child) return false;
+
+    child.parentOffset = parent->length;
+    child.index = branches.size() - 1;
+    child.targetPath._keyFrames = {KeyFrame{start, vec2(0.0f), vec2(0.0f)},
+                                   KeyFrame{end, vec2(0.0f), vec2(0.0f)}};
+    child.parentIndices = parent->parentIndices;
+    child.parentIndices.push_back(parent->index);
+    child.autoBuildPath = parent->autoBuildPath;
+    child.isRoot = parent->isRoot;
+    child.ancestorIndices = {child.index};
+    parent->childIndices.push_back(child.index);
+
+    SmoothAndRefresh(child, tree->parameters(state).branch.smoothness);
+    child.calcSunshine(*tree, state);
+    const vec2 margin(kNewChildBoundsMargin);
+    child.boundsMin = start - margin;
+    child.boundsMax = start + margin;
+    // The ancestors' boxes hold the new child at once, so hit and ray tests find it before the next
+    // bounds pass.
+    child.growBoundsWithAncestors(branches, start - margin, start + margin);
+    return true;
+}
+
+} // namespace
+
+void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
+    const TreeParameters& parameters = tree.parameters(state);
+    const TreeBranchParameters& p = parameters.branch;
+    const float segmentLength = p.maxSegmentLength;
+    if (nextChildBranchOffset == 0.0f) nextChildBranchOffset = random.uniformIn(p.childSpacingSpan);
+
+    const bool tapRoot = tree.isTapRoot(*this);
+    EntityVector<Branch>& branches = tree.containerOf(*this);
+    const bool hasParent = !parentIndices.empty();
+    const bool isStem = !hasParent && !isRoot;
+    // The stem waits for its roots when the longest of them is short of a quarter of its length.
+    const bool heldBack =
+        isStem && length > kRootCompetitionLength && LongestFirstLevelRoot(tree) < 0.25f * length;
+    const float now = state.world.t;
+
+    const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
+                           tree.health > 0.0f &&
+                           (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
+    if (mayExtend) {
+        const float pathLength = targetPath.getLength();
+        const bool due = pathLength - segmentLength < length &&
+                         length < tree.branchLengthFactor() * p.maxLength && tree.age < tree.maxAge &&
+                         !heldBack;
+        if (due) {
+            auto refuse = [this, now] {
+                autoBuildBlocked = true;
+                lastBlockCheckT = now;
+            };
+            const vec2 end = targetPath.getKeyFrames().back().value;
+            const float turn = (hasParent ? p.maxSegmentRotation : p.maxStemSegmentRotation) * kPi;
+            vec2 direction = Rotated(targetPath.directionAtDistance(pathLength), random.uniform(-turn, turn));
+            if (tapRoot) {
+                if (const auto water =
+                        NearestUnreachedGroundwater(state, end, kTapRootGroundwaterReach, targetPath))
+                    direction = 0.7f * direction + 0.3f * glm::normalize(*water - end);
+            }
+
+            RayQuery ray;
+            ray.origin = end;
+            ray.direction = direction;
+            ray.minDistance = targetPath.getKeyFrames().size() < 3 ? kFreshPathRayStart : kPathRayStart;
+            ray.maxDistance = segmentLength;
+            ray.onlyWithinGrownLength = isStem;
+            ray.branchesNotRoots = !isRoot;
+            if (isRoot && parentIndices.size() < 2) {
+                // A first-level root may run under its own tree and under the tree it sprouted from.
+                ray.excludedType = tree.treeEntityType;
+                ray.excludedId = tree.treeId;
+                ray.secondExcludedId = tree.parentTreeId;
+            } else if (isStem) {
+                ray.excludedType = tree.treeEntityType;
+                ray.excludedId = tree.treeId;
+            }
+            // Beeches only make room for beeches: they grow up through the crowns of other species.
+            if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
+            const int32_t hits = CountRayHits(state, ray);
+
+            const vec2 next = end + direction * segmentLength;
+            if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {
+                refuse();
+                return;
+            }
+            const bool inStone = IsInsideStone(state, next, isRoot);
+            if (!OnOwnSideOfGround(state, next, isRoot) || inStone) {
+                refuse();
+                return;
+            }
+            targetPath._keyFrames.push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
+            SmoothAndRefresh(*this, p.smoothness);
+            calcSunshine(tree, state);
+            const vec2 pad(boundsPad());
+            growBoundsWithAncestors(branches, next - pad, next + pad);
+        }
+    }
+
+    if (!autoBuildPath || !(length > nextChildBranchOffset)) return;
+    lastChildBranchOffset = length;
+    nextChildBranchOffset = length + random.uniformIn(p.childSpacingSpan);
+    const vec2 start = targetPath.pointAtDistance(length);
+    float angle = randomChildAngle(parameters, random);
+    if (random.unit() < p.childFlipChance) {
+        if (!lastChildWasFlipped) angle = -angle;
+        lastChildWasFlipped = !lastChildWasFlipped;
+    }
+    const vec2 direction = Rotated(targetPath.directionAtDistance(targetPath.getLength()), angle);
+
+    RayQuery ray;
+    ray.origin = start;
+    ray.direction = direction;
+    ray.minDistance = kChildRayStart;
+    ray.maxDistance = segmentLength;
+    ray.branchesNotRoots = !isRoot;
+    const int32_t hits = CountRayHits(state, ray);
+    const vec2 end = start + direction * segmentLength;
+    if (hits >= 1 || IsInsideStone(state, end, std::nullopt) || tapRoot) return;
+    if (!OnOwnSideOfGround(state, end, isRoot)) return;
+
+    TreeGameState* game = &state;
+    const EntityType species = tree.treeEntityType;
+    const uint64_t treeId = tree.treeId;
+    const bool root = isRoot;
+    const uint64_t parentId = branches.idOfEntityAtIndex(index);
+    branches.queueInsertion([game, species, treeId, root, parentId, start, end](Branch& child) {
+        return InsertChild(*game, species, treeId, root, parentId, start, end, child);
+    });
+}
+
+} // namespace Process

@@ -1,0 +1,170 @@
+// The passes that walk the trees: branches above the ground and roots below it. Both walk a tree's
+// subtree lists, so a branch whose box (covering everything that grows from it) is off screen is
+// skipped with all its descendants in one step.
+#include "entities/trees/TreeRenderer.h"
+
+#include "entities/trees/FallenTrunk.h"
+#include "entities/trees/FallingBranch.h"
+#include "entities/trees/FallingLeaf.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Tree.h"
+#include "parameters/TreeParameters.h"
+#include "entities/trees/TreeDrawingShared.h"
+
+#include <algorithm>
+
+namespace Process {
+
+using namespace TreeDrawing;
+
+namespace {
+
+constexpr float kHighlightWhiteness = 0.3f;
+constexpr float kFallenWoodWhiteness = 0.25f;
+// Fallen wood darkens by this much per unit of world time, up to its darkest.
+constexpr float kWoodDarkeningRate = 0.2f;
+constexpr float kDarkestWood = 0.4f;
+// Falling leaves smaller than this are not drawn; the last stretch of a fall fades them out.
+constexpr float kSmallestFallingLeaf = 2.0f;
+constexpr float kFallLength = 200.0f;
+constexpr float kFadingStretch = 70.0f;
+// A picked-out birch branch is darkened less by shade, so it stands out against the white stem.
+constexpr float kHighlightedBirchDarkening = 0.1f;
+
+// Calls `draw` for every record of the container whose subtree box overlaps the view, in subtree
+// order from the first record.
+template <class Draw>
+void ForBranchesInView(const TreeGameState& state, const EntityVector<Branch>& branches, Draw&& draw) {
+    if (branches.empty()) return;
+    const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    for (std::size_t i = 0; i < order.size();) {
+        const Branch& branch = branches[order[i]];
+        if (!IsRectOnScreen(state, branch.boundsMin, branch.boundsMax)) {
+            i += std::max<std::size_t>(branch.ancestorIndices.size(), 1);
+            continue;
+        }
+        ++i;
+        draw(branch);
+    }
+}
+
+bool IsOnHighlightedLimb(const Branch& branch, int32_t highlightedIndex) {
+    return branch.index == highlightedIndex ||
+           std::find(branch.parentIndices.begin(), branch.parentIndices.end(), highlightedIndex) !=
+               branch.parentIndices.end();
+}
+
+bool IsHighlightedTree(const TreeHighlight& highlight, const Tree& tree, bool roots) {
+    return highlight.type == tree.treeEntityType && highlight.id == tree.treeId &&
+           highlight.branchIndex != -1 && highlight.branchIsRoot == roots;
+}
+
+EntityVectorV2& Container(TreeGameState& state, EntityType type) {
+    return state.world.entities[ToInt(type)];
+}
+
+TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
+    if (!isTreeType(type)) return nullptr;
+    return &SeedParametersOf(state, type);
+}
+
+} // namespace
+
+void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawList) {
+    EntityVectorV2& pieces = Container(state, EntityType::FallingBranch);
+    if (pieces.size() == 0) return;
+
+    // A highlighted fallen trunk lights up the pieces of the stem it came from.
+    const TreeHighlight highlight = CurrentHighlight(state);
+    const FallingBranch* litPiece = nullptr;
+    uint64_t litRootId = 0;
+    if (highlight.type == EntityType::FallenTrunk && !highlight.pointVisible) {
+        const FallenTrunk* trunk =
+            Container(state, EntityType::FallenTrunk).findEntity<FallenTrunk>(highlight.id);
+        if (trunk != nullptr) {
+            litPiece = pieces.findEntity<FallingBranch>(trunk->fallingBranchId);
+            if (litPiece != nullptr) litRootId = trunk->fallingBranchId;
+        }
+    }
+
+    for (const FallingBranch& piece : EntityRange<FallingBranch>(pieces)) {
+        const TreeParameters* species = SpeciesOf(state, piece.treeEntityType);
+        if (species == nullptr) continue;
+        const float d = std::clamp(piece.age * kWoodDarkeningRate, 0.0f, kDarkestWood);
+        const vec4 bark = species->branch.color;
+        vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
+        if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))
+            color = LerpToWhite(color, kFallenWoodWhiteness);
+        drawBranch(piece.branch, 0.0f, drawList, state, species->branch, color, piece.alpha, true, false,
+                   false);
+    }
+}
+
+void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList) {
+    for (const FallingLeaf& falling : EntityRange<FallingLeaf>(Container(state, EntityType::FallingLeaf))) {
+        const TreeLeaf& leaf = falling.leaf;
+        if (leaf.size < kSmallestFallingLeaf) continue;
+        TreeParameters* species = SpeciesOf(state, falling.treeEntityType);
+        if (species == nullptr) continue;
+        const vec2 p = WorldToScreen(state, leaf.position);
+        const float margin = species->leaf.maxSize * state.world.cameraScale;
+        if (p.x < -margin || p.y < -margin || p.x > state.viewSize.x + margin ||
+            p.y > state.viewSize.y + margin)
+            continue;
+        if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
+            continue;
+        const float opacity = std::clamp((kFallLength - falling.fallenDistance) / kFadingStretch, 0.0f, 1.0f);
+        drawLeaf(leaf, falling.windFactor, falling.width, drawList, state, species->leaf,
+                 species->leaf.colors.current, opacity);
+    }
+}
+
+void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) {
+    const TreeHighlight highlight = CurrentHighlight(state);
+    for (Tree& tree : AllTrees(state.world)) {
+        const TreeParameters& species = tree.parameters(state);
+        // While bracket fungi are being placed, the picked branch is where they go, not a highlight.
+        const bool highlightedTree = IsHighlightedTree(highlight, tree, false) &&
+                                     !state.isEntityTypeSelected(EntityType::BracketFungi);
+        const bool whiteBark =
+            tree.treeEntityType == EntityType::Birch || tree.treeEntityType == EntityType::MountainBirch;
+        const bool noSway = tree.health <= 0.0f;
+        // The parent's length only matters to the sway of a branch's base; looking it up costs a visit
+        // to the parent's record, so it is skipped while nothing sways.
+        const bool swaying = !noSway && SwayIsVisible(state);
+        ForBranchesInView(state, tree.treeBranches, [&](const Branch& branch) {
+            const float parentLength = swaying && !branch.parentIndices.empty()
+                                           ? tree.treeBranches[branch.parentIndices.back()].length
+                                           : 0.0f;
+            if (highlightedTree && IsOnHighlightedLimb(branch, highlight.branchIndex)) {
+                TreeBranchParameters values = species.branch;
+                if (whiteBark) values.darkenAmount = kHighlightedBirchDarkening;
+                drawBranch(branch, parentLength, drawList, state, values,
+                           LerpToWhite(species.branch.color, kHighlightWhiteness), 1.0f, noSway, true,
+                           tree.cutByBeaver);
+                return;
+            }
+            drawBranch(branch, parentLength, drawList, state, species.branch, species.branch.color, 1.0f,
+                       noSway, true, tree.cutByBeaver);
+        });
+    }
+}
+
+void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
+    const auto& picked = state.highlightedEntities;
+    if (!undergroundView && picked.empty()) return;
+    const TreeHighlight highlight = CurrentHighlight(state);
+    for (Tree& tree : AllTrees(state.world)) {
+        if (!undergroundView && !picked.contains({tree.treeEntityType, tree.treeId})) continue;
+        const TreeParameters& species = tree.parameters(state);
+        const bool highlightedTree = undergroundView && IsHighlightedTree(highlight, tree, true);
+        const vec4 highlightColor = LerpToWhite(species.rootColor, kHighlightWhiteness);
+        ForBranchesInView(state, tree.rootBranches, [&](const Branch& root) {
+            const bool lit = highlightedTree && IsOnHighlightedLimb(root, highlight.branchIndex);
+            drawBranch(root, 0.0f, drawList, state, species.branch, lit ? highlightColor : species.rootColor,
+                       1.0f, false, false, false);
+        });
+    }
+}
+
+} // namespace Process

@@ -1,0 +1,161 @@
+// One step of a tree. The full update runs in one of 60 slots; the steps between only lengthen the
+// branches by their share of the last growth step. The light of one branch of the forest is measured
+// every step.
+#include "model/Achievement.h"
+#include "GameWorld.h"
+#include "base/Log.h"
+#include "TreeGameState.h"
+#include "entities/trees/Tree.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+constexpr int kEasingInterval = 6;
+// Side branches longer than this break off first in a storm.
+constexpr float kLongChildLength = 200.0f;
+
+// The highest segment a random break may pick: above the last break, and never the tip segment.
+int32_t HighestBreakSegment(const Branch& branch) {
+    return branch.breakIndex != 0 ? branch.breakIndex - 1
+                                  : static_cast<int32_t>(branch.targetPath.getSegments().size()) - 2;
+}
+
+} // namespace
+
+int32_t Tree::nextUpdateBucket = 0;
+
+void Tree::update(TreeGameState& state) {
+    const float dt = state.stepLength;
+    if (state.newYearStarted) {
+        autoSeedsReleasedThisYear = 0;
+        if (!(health > 0.0f)) health -= 0.01f;
+        for (Branch& b : treeBranches.entities()) {
+            for (BranchSegmentData& segment : b.perSegmentData)
+                segment.eatenAmount = 0.0f;
+            b.hasBeenEatenOn = false;
+        }
+    }
+
+    const bool firstUpdate = updateBucket == -1;
+    if (firstUpdate) {
+        updateBucket = nextUpdateBucket;
+        nextUpdateBucket = (nextUpdateBucket + 1) % kUpdateBucketCount;
+    }
+    const uint64_t frame = state.world.frameNumber;
+    if (firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket)) {
+        updateInternal(state);
+    } else {
+        const float share = 1.0f / static_cast<float>(kUpdateBucketCount - 1);
+        const float catchUp =
+            parameters(state).branch.growthSpeed * dt * static_cast<float>(kUpdateBucketCount);
+        for (const int32_t i : stem().ancestorIndices) {
+            Branch& b = treeBranches[i];
+            if (b.hasBurnt || b.breakIndex != 0) continue;
+            b.length += share * b.growthStep;
+            b.trailingLength = b.growthStep > 0.0f ? std::max(b.length - 10.0f, b.trailingLength)
+                                                   : std::min(b.trailingLength + share * catchUp, b.length);
+        }
+        for (const int32_t i : mainRoot().ancestorIndices)
+            rootBranches[i].length += share * rootBranches[i].growthStep;
+    }
+
+    if ((frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0) {
+        for (const int32_t i : stem().ancestorIndices) {
+            for (BranchSegmentData& segment : treeBranches[i].perSegmentData) {
+                if (segment.burntAmount > 0.0f)
+                    segment.burntAmount = std::min(segment.burntAmount + kEasingInterval * dt, 1.0f);
+                segment.smoothSunshine += 0.2f * (segment.sunshine - segment.smoothSunshine);
+            }
+        }
+    }
+
+    updateSunshineStep(state);
+}
+
+void Tree::updateInternal(TreeGameState& state) {
+    Random& random = state.world.random;
+    const TreeParameters& species = parameters(state);
+    growBranches(static_cast<float>(kUpdateBucketCount) * state.stepLength, random, state);
+    autoBuildBranches(random, state, state.winterAmount);
+
+    const bool dead = !(health > 0.0f);
+    const bool stemShort = isShort(state);
+    // The first-time hints for dead trees need the world's info popups, which come with the view.
+
+    float chance = 0.0f;
+    if (state.stormAmount == 1.0f) chance = std::clamp(0.004f - (health - 1.0f) * 0.026f, 0.004f, 0.03f);
+    if (dead) chance = std::clamp(0.003f - health * 0.034f, 0.003f, 0.02f);
+    if (chance > 0.0f && random.chanceInTries(chance, kUpdateBucketCount)) {
+        static std::vector<int32_t> candidates;
+        candidates.clear();
+        for (const int32_t child : stem().childIndices)
+            if (treeBranches[child].length > kLongChildLength) candidates.push_back(child);
+        if (!candidates.empty()) {
+            const int32_t pick = candidates[static_cast<std::size_t>(
+                random.intRange(0, static_cast<int32_t>(candidates.size()) - 1))];
+            LOG_DEBUG("Breaking remainingLongChildren");
+            Branch& child = treeBranches[pick];
+            breakBranch(state, child, std::max(random.intRange(0, HighestBreakSegment(child)), 0), false);
+        } else if (stem().breakIndex == 0) {
+            LOG_DEBUG("Breaking main branch!");
+            const int32_t n = static_cast<int32_t>(stem().targetPath.getSegments().size());
+            const int32_t r = random.intRange(2, static_cast<int32_t>(0.64f * static_cast<float>(n)) - 2);
+            const float before = health;
+            breakBranch(state, stem(), std::max(std::min(r, n - 2), 1), false);
+            const float floor = stemShort ? random.range(-0.999f, -0.985f) : 0.0f;
+            health = std::min(health, floor);
+            LOG_DEBUG("Just broke main branch, health before: {:f}, afterwards: {:f}", before, health);
+            stumpInitialChildCount = static_cast<int32_t>(stem().childIndices.size());
+        } else if (health > -1.0f) {
+            const int32_t allowed = std::max(
+                static_cast<int32_t>(static_cast<float>(stumpInitialChildCount) * (1.0f - std::abs(health))),
+                0);
+            const std::vector<int32_t>& children = stem().childIndices;
+            if (static_cast<int32_t>(children.size()) > allowed) {
+                const int32_t pick = children[static_cast<std::size_t>(
+                    random.intRange(0, static_cast<int32_t>(children.size()) - 1))];
+                LOG_DEBUG("Breaking branch of dead tree");
+                breakBranch(state, treeBranches[pick], 0, false);
+            }
+        } else {
+            LOG_DEBUG("Killing tree with health -1");
+            state.world.entities[ToInt(treeEntityType)].markEntityForDeletion<Tree>(*this);
+        }
+    }
+
+    if (dead && random.chanceInTries(0.01f, kUpdateBucketCount) && rootBranches.size() > 1) {
+        const int32_t pick = random.intRange(1, rootBranches.size() - 1);
+        deleteBranch(state, rootBranches[pick]);
+    }
+
+    if (health > 0.0f && stem().length > species.lengthForLowBranchTrim &&
+        random.chanceInTries(0.01f, kUpdateBucketCount)) {
+        static std::vector<int32_t> low;
+        low.clear();
+        const float lowZone = stem().length * species.lowBranchFraction;
+        for (const int32_t child : stem().childIndices) {
+            const Branch& c = treeBranches[child];
+            if (c.parentOffset < lowZone && !c.isImmuneToBreaking) low.push_back(child);
+        }
+        if (!low.empty() &&
+            random.chanceInTries((static_cast<float>(low.size()) + 2.0f) * 0.03f, kUpdateBucketCount)) {
+            const int32_t pick =
+                low[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(low.size()) - 1))];
+            LOG_DEBUG("Breaking branch because it's too low");
+            Branch& c = treeBranches[pick];
+            breakBranch(state, c, std::max(random.intRange(0, HighestBreakSegment(c)), 0), false);
+        }
+    }
+
+    if (mainRoot().childIndices.size() == 1 && health > 0.0f) health = 0.0f;
+    position = stem().targetPath.getKeyFrames().front().value;
+}
+
+} // namespace Process

@@ -1,0 +1,185 @@
+// The small questions entity code and the interface ask the game state again and again: how many of
+// a type live in a stretch of the world, whether a type's habitat holds, whether a point is under
+// water, and which species or tool the player has selected. The counts walk whole containers, so
+// callers ask them per step or per frame, not per entity.
+#include "model/Entity.h"
+#include "model/EntityInfo.h"
+#include "TreeGameState.h"
+#include "entities/terrain/WaterBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// The animals whose count only matters where their habitat lies.
+bool CountedByHabitatRange(EntityType type) {
+    switch (type) {
+    case T::Butterfly:
+    case T::Squirrel:
+    case T::Chaffinch:
+    case T::Deer:
+    case T::BeeHive:
+    case T::AntHill:
+    case T::Vole:
+    case T::Hare:
+    case T::Fox:
+    case T::Lynx:
+    case T::Moose:
+    case T::Bear:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The plants counted one by one where they stand.
+bool CountedByPosition(EntityType type) {
+    return isTreeType(type) || type == T::TallGrass || type == T::Poppy || type == T::BlueberryBush;
+}
+
+int32_t CountPositionsInRange(const EntityTypeRecord& record, float minX, float maxX) {
+    if (!record.begin || !record.end) return 0;
+    int32_t count = 0;
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+        const float x = it->position.x;
+        if (minX <= x && x <= maxX) ++count;
+    }
+    return count;
+}
+
+// Habitat needs are ratios: for every `per` individuals, `needed` of the required thing. Even no
+// individuals need one. A ratio read from a file with per <= 0 counts as per 1.
+int32_t RequiredCount(int32_t count, const glm::ivec2& ratio) {
+    const int32_t per = std::max(ratio.y, 1);
+    const auto groups = static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(per)));
+    const int32_t required = groups * ratio.x;
+    return required < 2 ? 1 : required;
+}
+
+template <class Container> bool ContainerHas(const Container& list, EntityAttribute attribute) {
+    return std::find(list.begin(), list.end(), attribute) != list.end();
+}
+
+// The description of the selected tool or species, or null when none is selected.
+const EntityInfo* SelectedIn(const std::vector<EntityInfo*>& list, int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(list.size())) return nullptr;
+    return list[index];
+}
+
+const EntityInfo* SelectedTool(TreeGameState& state) {
+    return SelectedIn(state.parameters.toolParameters(), state.world.selectedToolIndex);
+}
+
+bool SelectedToolIs(TreeGameState& state, EntityType type) {
+    const EntityInfo* tool = SelectedTool(state);
+    return tool != nullptr && tool->type == type;
+}
+
+} // namespace
+
+bool TreeGameState::hasEntities(EntityType type) const {
+    return entityInfo(type)->dynamicInfo.unlockedCount > 0;
+}
+
+int32_t TreeGameState::countEntitiesInRange(EntityType type, float minX, float maxX) const {
+    if (CountedByPosition(type)) return CountPositionsInRange(entityTypeRecord(type), minX, maxX);
+
+    const EntityInfo& info = *entityInfo(type);
+    if (type == T::WaterBody) {
+        const EntityTypeRecord& record = entityTypeRecord(type);
+        if (record.hasNoContainer) return 0;
+        int32_t count = 0;
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+            const auto& body = static_cast<const WaterBody&>(*it);
+            if (body.positionWest.x <= maxX && body.positionEast.x >= minX) ++count;
+        }
+        return count;
+    }
+    if (CountedByHabitatRange(type)) {
+        const bool overlaps =
+            info.dynamicInfo.habitatEdgeWest <= maxX && info.dynamicInfo.habitatEdgeEast >= minX;
+        return overlaps ? info.dynamicInfo.unlockedCount : 0;
+    }
+    // Everything else counts wherever it is (for plants the unlocked count is the number alive).
+    return info.dynamicInfo.unlockedCount;
+}
+
+int32_t TreeGameState::countEntitiesForInfo(const EntityInfo& info) const {
+    return countEntitiesInRange(info.type, info.dynamicInfo.habitatEdgeWest,
+                                info.dynamicInfo.habitatEdgeEast);
+}
+
+int32_t TreeGameState::countEntitiesWithAttribute(EntityAttribute attribute, float minX, float maxX) const {
+    int32_t count = 0;
+    for (EntityType type : AllEntityTypes()) {
+        if (ToInt(type) >= static_cast<int>(world.entityInfos().size())) break;
+        if (hasEntities(type) && ContainerHas(entityInfo(type)->attributes, attribute))
+            count += countEntitiesInRange(type, minX, maxX);
+    }
+    return count;
+}
+
+int32_t TreeGameState::countPlacementsWithAttribute(EntityAttribute attribute, float minX, float maxX) const {
+    int32_t count = 0;
+    for (EntityType type : AllEntityTypes()) {
+        if (ToInt(type) >= static_cast<int>(world.entityInfos().size())) break;
+        const EntityInfo& info = *entityInfo(type);
+        if (hasEntities(type) && ContainerHas(info.attributes, attribute))
+            count += countEntitiesInRange(type, minX, maxX) / std::max(info.countPerPlacement, 1);
+    }
+    return count;
+}
+
+bool TreeGameState::habitatSupports(const EntityInfo& info, int32_t count) const {
+    const float west = info.dynamicInfo.habitatEdgeWest;
+    const float east = info.dynamicInfo.habitatEdgeEast;
+    for (const SpeciesRatio& need : info.requirements.species)
+        if (countEntitiesInRange(need.type, west, east) < RequiredCount(count, need.countRatio)) return false;
+    for (const AttributeRatio& need : info.requirements.attributes)
+        if (countEntitiesWithAttribute(need.type, west, east) < RequiredCount(count, need.countRatio))
+            return false;
+    for (const StatisticRatio& need : info.requirements.statistics)
+        if (world.statisticValue(*this, need.type) < RequiredCount(count, need.countRatio)) return false;
+    // A kind that lives only in water needs some water in the world.
+    if (info.canBeUnderwater && !info.canBeOnLand) return entityTypeRecord(T::WaterBody).entityCount() > 0;
+    return true;
+}
+
+bool TreeGameState::isInsideWaterBody(const vec2& p) const {
+    const EntityTypeRecord& record = entityTypeRecord(T::WaterBody);
+    if (record.hasNoContainer) return false;
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+        const auto& body = static_cast<const WaterBody&>(*it);
+        // y grows downward: below the surface means a larger y.
+        if (body.positionWest.x < p.x && p.x < body.positionEast.x && p.y > body.surfaceY) return true;
+    }
+    return false;
+}
+
+bool TreeGameState::isEntityTypeSelected(EntityType type) {
+    const EntityInfo* species = SelectedIn(parameters.plantParameters(), world.selectedSpeciesIndex);
+    return (species != nullptr && species->type == type) || SelectedToolIs(*this, type);
+}
+
+bool TreeGameState::isEraserSelected() {
+    return SelectedToolIs(*this, T::Eraser);
+}
+
+bool TreeGameState::isFireToolSelected() {
+    return SelectedToolIs(*this, T::Fire);
+}
+
+bool TreeGameState::isWaterBodyToolSelected() {
+    return SelectedToolIs(*this, T::WaterBody);
+}
+
+bool TreeGameState::isGroundToolSelected() {
+    return SelectedToolIs(*this, T::RaiseGround) || SelectedToolIs(*this, T::LowerGround);
+}
+
+} // namespace Process

@@ -1,0 +1,125 @@
+#include "base/ThreadPool.h"
+
+#include "base/Log.h"
+#include "base/Logging.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Process {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ThreadPool, RunsJobsOneAtATimeInPostingOrder) {
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::promise<void> lastDone;
+    {
+        ThreadPool pool("Background Queue", 1);
+        for (int i = 0; i < 50; ++i) {
+            pool.enqueue([&, i] {
+                if (running.fetch_add(1) != 0) overlapped = true;
+                order.push_back(i);
+                std::this_thread::sleep_for(100us);
+                running.fetch_sub(1);
+                if (i == 49) lastDone.set_value();
+            });
+        }
+        ASSERT_EQ(lastDone.get_future().wait_for(30s), std::future_status::ready);
+    }
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_FALSE(overlapped);
+}
+
+// Holds the worker inside a job until released, and releases it a little after the pool's
+// destructor has started, so the stop request is already set when the job ends.
+struct BlockedWorker {
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released{release.get_future().share()};
+    std::atomic<bool> finished{false};
+
+    std::function<void()> job() {
+        return [this] {
+            started.set_value();
+            released.wait();
+            std::this_thread::sleep_for(20ms);
+            finished = true;
+        };
+    }
+};
+
+void DestroyWhileBlocked(std::optional<ThreadPool>& pool, BlockedWorker& worker) {
+    std::atomic<bool> destroying{false};
+    std::thread releaser([&] {
+        while (!destroying)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(100ms);
+        worker.release.set_value();
+    });
+    destroying = true;
+    pool.reset();
+    releaser.join();
+}
+
+TEST(ThreadPool, StoppingWaitsForTheRunningJob) {
+    BlockedWorker worker;
+    std::optional<ThreadPool> pool;
+    pool.emplace("Background Queue", 1);
+    pool->enqueue(worker.job());
+    worker.started.get_future().wait();
+    DestroyWhileBlocked(pool, worker);
+    EXPECT_TRUE(worker.finished);
+}
+
+TEST(ThreadPool, StoppingDropsQueuedJobsUnrunAndLogsEachOne) {
+    const std::string logPath = Testing::MakeTempFolder() + "logs.txt";
+    SetupLogging(logPath);
+    BlockedWorker worker;
+    auto document = std::make_shared<std::string>("a whole saved forest");
+    std::atomic<int> queuedRuns{0};
+    std::optional<ThreadPool> pool;
+    pool.emplace("Background Queue", 1);
+    pool->enqueue(worker.job());
+    worker.started.get_future().wait();
+    pool->enqueue([&, document] { ++queuedRuns; }, "save of 'Birch Hollow'");
+    pool->enqueue([&] { ++queuedRuns; });
+    DestroyWhileBlocked(pool, worker);
+
+    EXPECT_TRUE(worker.finished);
+    EXPECT_EQ(queuedRuns, 0);
+    EXPECT_EQ(document.use_count(), 1) << "a dropped job releases what it owns";
+    spdlog::default_logger()->flush();
+    ShutdownLogging();
+    const std::string text = Testing::ReadTextFile(logPath);
+    EXPECT_NE(text.find("[error] [ThreadPool.cpp:"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find(
+            "Background Queue stopped: dropped queued job 'save of 'Birch Hollow'' that had not started"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Background Queue stopped: dropped a queued job that had not started"),
+              std::string::npos)
+        << text;
+}
+
+TEST(ThreadPool, IdlePoolStopsPromptly) {
+    const auto begin = std::chrono::steady_clock::now();
+    { ThreadPool pool("Background Queue", 1); }
+    { ThreadPool pool("Two Workers", 2); }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
+} // namespace
+} // namespace Process

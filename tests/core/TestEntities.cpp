@@ -1,5 +1,0 @@
-#include "TestEntities.h"
-
-namespace Process::testing {
-LifeCounts CountingEntity::counts;
-} // namespace Process::testing

@@ -1,0 +1,226 @@
+#include "model/WeatherParticles.h"
+#include "view/RendererLayers.h"
+#include "view/SeasonColors.h"
+#include "view/TreeGameRenderer.h"
+
+#include "widgets/HeadlessGui.h"
+#include "view/ViewTestWorld.h"
+
+namespace Process {
+namespace {
+
+// Draws into the background draw list of a GUI context without a window system.
+class GroundRendererTest : public testing::ViewTestWorld {
+  protected:
+    testing::HeadlessGui gui;
+
+    void SetUp() override {
+        testing::ViewTestWorld::SetUp();
+        UpdateSeasonColors(state);
+    }
+
+    int GrassVertices() {
+        ImDrawList* dl = gui.DrawList();
+        const int before = dl->VtxBuffer.Size;
+        DrawGrassBlades(state, dl, ground());
+        return dl->VtxBuffer.Size - before;
+    }
+};
+
+TEST_F(GroundRendererTest, GrassShowsAtLowZoomOnlyWithHighQuality) {
+    setFlatProfile(201);
+    state.world.rawCameraScale = 0.2f;
+    RefreshCameraScale(state);
+    state.settings.renderQuality = RenderQuality::QualityHigh;
+    EXPECT_GT(GrassVertices(), 0);
+    state.settings.renderQuality = RenderQuality::QualityMedium;
+    EXPECT_EQ(GrassVertices(), 0);
+    state.settings.renderQuality = RenderQuality::QualityLow;
+    EXPECT_EQ(GrassVertices(), 0);
+}
+
+TEST_F(GroundRendererTest, GrassIsTheSameEveryFrameAndNoneBeyondTheProfile) {
+    setFlatProfile(41);
+    const int first = GrassVertices();
+    EXPECT_EQ(first, GrassVertices());
+    state.world.cameraCenter.x = 3950.0f; // the right edge beyond the last key
+    EXPECT_EQ(GrassVertices(), 0);
+}
+
+TEST_F(GroundRendererTest, WaterTakesTheGrassOfTheStretchItCovers) {
+    addWater(-500.0f, 500.0f, 0.0f);
+    const WaterSpan inside = WaterSpanOfSegment(state, -200.0f, 0.0f);
+    EXPECT_EQ(inside.lo, -200.0f);
+    EXPECT_EQ(inside.hi, 0.0f);
+    const WaterSpan crossing = WaterSpanOfSegment(state, 400.0f, 600.0f);
+    EXPECT_EQ(crossing.lo, 400.0f);
+    EXPECT_EQ(crossing.hi, 500.0f);
+    const WaterSpan dry = WaterSpanOfSegment(state, 600.0f, 800.0f);
+    EXPECT_GT(dry.lo, dry.hi);
+
+    setFlatProfile(41);
+    const int withoutWater = [&] {
+        state.world.entities[ToInt(EntityType::WaterBody)].clear<WaterBody>();
+        return GrassVertices();
+    }();
+    addWater(-1000.0f, 1000.0f, 0.0f);
+    EXPECT_LT(GrassVertices(), withoutWater);
+}
+
+TEST_F(GroundRendererTest, BurntGroundKeepsOnlyTheStrongestBlades) {
+    setFlatProfile(41);
+    const int unburnt = GrassVertices();
+    for (float& b : ground().burntAmounts) b = 0.3f;
+    EXPECT_EQ(GrassVertices(), unburnt) << "0.3 or less keeps every blade";
+    for (float& b : ground().burntAmounts) b = 1.0f;
+    const int burnt = GrassVertices();
+    EXPECT_GT(burnt, 0);
+    EXPECT_LT(burnt, unburnt / 3);
+}
+
+TEST_F(GroundRendererTest, SoilBandsOnlyNearTheView) {
+    setFlatProfile(41);
+    SoilRange range;
+    range.type = SoilNutrientLevel::NutrientRich;
+    range.start = 3000.0f;
+    range.end = 4200.0f; // the view spans arc lengths 3360 to 4640
+    ground().soil = {range};
+    ImDrawList* dl = gui.DrawList();
+    int before = dl->VtxBuffer.Size;
+    DrawSoilBands(state, dl, ground());
+    EXPECT_GT(dl->VtxBuffer.Size, before);
+
+    ground().soil[0].start = 100.0f;
+    ground().soil[0].end = 2000.0f; // ends more than 250 before the view
+    before = dl->VtxBuffer.Size;
+    DrawSoilBands(state, dl, ground());
+    EXPECT_EQ(dl->VtxBuffer.Size, before);
+}
+
+TEST_F(GroundRendererTest, SteepFacesOnlyWhenTheViewIsInsideTheProfile) {
+    std::vector<float> heights(41, 0.0f);
+    for (size_t i = 20; i < heights.size(); ++i) heights[i] = 400.0f; // one cliff under the view
+    setProfile(-4000.0f, heights);
+    ImDrawList* dl = gui.DrawList();
+    int before = dl->VtxBuffer.Size;
+    DrawSteepFaces(state, dl, ground());
+    EXPECT_EQ(dl->VtxBuffer.Size - before, 16);
+
+    setProfile(-400.0f, heights); // the left edge before the second key
+    before = dl->VtxBuffer.Size;
+    DrawSteepFaces(state, dl, ground());
+    EXPECT_EQ(dl->VtxBuffer.Size, before);
+}
+
+// The whole frame, with a window as the runner gives it.
+class RendererFrameTest : public testing::ViewTestWorld {
+  protected:
+    testing::HeadlessGui gui;
+    TreeGameRenderer renderer;
+
+    ImDrawList* Render() {
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        renderer.render(state);
+        ImGui::End();
+        return dl;
+    }
+
+    static int Callbacks(const ImDrawList* dl) {
+        int n = 0;
+        for (const ImDrawCmd& cmd : dl->CmdBuffer) n += cmd.UserCallback != nullptr;
+        return n;
+    }
+};
+
+TEST_F(RendererFrameTest, StormLightIsTheOnlyGlowOfAnEmptyWorld) {
+    setFlatProfile(41);
+    EXPECT_EQ(Callbacks(Render()), 0);
+    state.world.stormEndT = 100.0f;
+    state.stormAmount = 0.5f;
+    const ImDrawList* dl = Render();
+    EXPECT_EQ(Callbacks(dl), 2) << "the blend change and its reset";
+}
+
+TEST_F(RendererFrameTest, FallingRainAndSnowAreDrawn) {
+    setFlatProfile(41);
+    const int dry = Render()->VtxBuffer.Size;
+    const vec2 inView = state.screenToWorld(vec2(640.0f, 200.0f));
+    Raindrop& drop = state.world.entities[ToInt(EntityType::Raindrop)].addEntity<Raindrop>();
+    drop.position = inView;
+    drop.velocity = vec2(0.0f, 300.0f);
+    drop.age = 0.5f;
+    drop.lifetime = 2.0f;
+    drop.color = vec4(0.6f, 0.7f, 0.9f, 0.8f);
+    const int rainy = Render()->VtxBuffer.Size;
+    EXPECT_GT(rainy, dry);
+    Snowflake& flake = state.world.entities[ToInt(EntityType::Snowflake)].addEntity<Snowflake>();
+    flake.position = inView;
+    flake.age = 0.5f;
+    flake.lifetime = 2.0f;
+    EXPECT_GT(Render()->VtxBuffer.Size, rainy);
+}
+
+TEST_F(RendererFrameTest, RendererWithAnErrorDrawsNothing) {
+    setFlatProfile(41);
+    renderer.error = "broken";
+    EXPECT_EQ(Render()->VtxBuffer.Size, 0);
+    renderer.error.clear();
+    EXPECT_GT(Render()->VtxBuffer.Size, 1000);
+}
+
+TEST_F(RendererFrameTest, OverlayCallbacksRunUntilTheyAnswerDone) {
+    setFlatProfile(5);
+    std::vector<int> runs(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        state.overlayCallbacks._entities.push_back([&runs, i](TreeGameState&) { return ++runs[i] >= (i == 1 ? 2 : 1); });
+    }
+    Render();
+    EXPECT_EQ(runs, (std::vector<int>{1, 1, 1})) << "the moved callback still runs this frame";
+    EXPECT_EQ(state.overlayCallbacks._entities.size(), 1u);
+    Render();
+    EXPECT_EQ(runs[1], 2);
+    EXPECT_TRUE(state.overlayCallbacks._entities.empty());
+}
+
+TEST_F(RendererFrameTest, BackgroundChoosesItsNoiseOffsetsOnceAndOnlyWhenDrawn) {
+    setFlatProfile(41);
+    Render();
+    EXPECT_EQ(state.world.mountainsBaseNoiseOffset1, -1.0f) << "no background, no offsets";
+    state.world.settings.bgType = BackgroundType::Trees;
+    Render();
+    const float first = state.world.mountainsBaseNoiseOffset1;
+    const float second = state.world.mountainsBaseNoiseOffset2;
+    EXPECT_GE(first, 0.0f);
+    EXPECT_LT(first, 50.0f);
+    EXPECT_GE(second, 9.0f);
+    Render();
+    EXPECT_EQ(state.world.mountainsBaseNoiseOffset1, first);
+    EXPECT_EQ(state.world.mountainsBaseNoiseOffset2, second);
+    EXPECT_EQ(state.world.cameraScale, 1.0f) << "the background restores the camera";
+}
+
+TEST(WeatherDrawing, RaindropsFadeInAndOutAndExpiredOnesDrawNothing) {
+    testing::HeadlessGui gui;
+    TreeGameState state;
+    state.viewSize = vec2(1280.0f, 800.0f);
+    ImDrawList* dl = gui.DrawList();
+    const vec4 color(0.8f, 0.9f, 1.0f, 1.0f);
+    auto alphaOf = [&](float age, float lifetime) {
+        const int before = dl->VtxBuffer.Size;
+        DrawRaindrop(state, dl, vec2(0.0f), vec2(0.0f, 500.0f), age, lifetime, color);
+        if (dl->VtxBuffer.Size == before) return -1;
+        int alpha = 0;
+        for (int i = before; i < dl->VtxBuffer.Size; ++i) alpha = std::max(alpha, int(dl->VtxBuffer[i].col >> 24));
+        return alpha;
+    };
+    EXPECT_EQ(alphaOf(1.0f, 2.0f), 255);
+    EXPECT_LT(alphaOf(0.2f, 0.35f), 255) << "a short life never reaches full alpha";
+    EXPECT_EQ(alphaOf(2.5f, 2.0f), -1);
+}
+
+} // namespace
+} // namespace Process

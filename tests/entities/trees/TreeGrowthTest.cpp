@@ -1,0 +1,257 @@
+// Growth: target lengths, ageing and health, roots meeting groundwater and the surface, seeds and the
+// pruning of leafless branches.
+#include "entities/trees/TreeTestWorld.h"
+
+#include "model/Achievement.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Seed.h"
+
+#include <gtest/gtest.h>
+
+namespace Process::testing {
+namespace {
+
+class TreeGrowth : public ::testing::Test {
+  protected:
+    TreeTestWorld world;
+    TreeGameState& game = world.game();
+
+    // A full update's growth, one time unit.
+    void grow(Tree& tree) { tree.growBranches(1.0f, game.world.random, game); }
+
+    static std::vector<vec2> Line(vec2 from, vec2 step, int count) {
+        std::vector<vec2> points;
+        for (int i = 0; i <= count; ++i)
+            points.push_back(from + step * static_cast<float>(i));
+        return points;
+    }
+};
+
+TEST_F(TreeGrowth, TheStemGrowsTowardsWhatItsLeavesCarry) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -100.0f), 30), 0.0f);
+    const TreeParameters& birch = world.species(EntityType::Birch);
+    tree.stem().aliveLeafCount = 4; // fewer than ten still count as ten
+    EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), 10.0f * birch.lengthPerLeaf);
+    tree.groundwaterCount = 2;
+    EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), 18.0f * birch.lengthPerLeaf);
+    tree.stem().aliveLeafCount = 1000; // more than the planned path holds
+    EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), tree.stem().targetPath.getLength());
+    // The stem never shrinks.
+    tree.stem().aliveLeafCount = 0;
+    tree.groundwaterCount = 0;
+    tree.stem().length = 500.0f;
+    EXPECT_FLOAT_EQ(tree.targetLength(birch, tree.stem(), nullptr), 500.0f);
+}
+
+TEST_F(TreeGrowth, SideBranchesReachForTheirShareOfWhatTheParentHasLeftAbove) {
+    const TreeParameters& p = world.species(EntityType::Oak);
+    const float r = p.branch.maxParentLengthRatio;
+    const float h = p.branch.maxLengthHeightBias;
+    Tree& tree = world.plant(EntityType::Oak, vec2(0.0f));
+    Branch parent;
+    parent.length = 1000.0f;
+    Branch child;
+    TreeTestWorld::SetPath(child, Line(vec2(0.0f), vec2(100.0f, 0.0f), 20), 0.0f);
+    struct Case {
+        float offset, target;
+    };
+    for (const Case c : {Case{0.0f, (1.0f - h) * r * 1000.0f},
+                         Case{500.0f, (0.5f * r * h + (1.0f - h) * r) * 500.0f}, Case{1000.0f, 0.0f}}) {
+        child.parentOffset = c.offset;
+        EXPECT_NEAR(tree.targetLength(p, child, &parent), c.target, 1e-2f) << c.offset;
+    }
+    // A broken parent counts the length it had.
+    parent.breakIndex = 3;
+    parent.length = 100.0f;
+    parent.lengthBeforeBreaking = 1000.0f;
+    child.parentOffset = 0.0f;
+    EXPECT_NEAR(tree.targetLength(p, child, &parent), (1.0f - h) * r * 1000.0f, 1e-2f);
+    // And never beyond the child's own planned path.
+    TreeTestWorld::SetPath(child, Line(vec2(0.0f), vec2(10.0f, 0.0f), 2), 0.0f);
+    EXPECT_FLOAT_EQ(tree.targetLength(p, child, &parent), 20.0f);
+}
+
+TEST_F(TreeGrowth, ABranchBeyondItsTargetShrinksButTheStemAndFirstRootsDoNot) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 8));
+    Branch& side =
+        TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, Line(vec2(0.0f, -300.0f), vec2(50.0f, 0.0f), 8));
+    side.parentOffset = 300.0f;
+    grow(world.tree(EntityType::Birch, 0));
+    const Tree& grown = world.tree(EntityType::Birch, 0);
+    EXPECT_LT(grown.treeBranches[1].growthStep, 0.0f);
+    EXPECT_GE(grown.stem().growthStep, 0.0f);
+    for (const int32_t root : grown.mainRoot().childIndices)
+        EXPECT_GE(grown.rootBranches[root].growthStep, 0.0f);
+}
+
+TEST_F(TreeGrowth, OldAgeAndFireWearAwayHealthInProportionToTheTree) {
+    Tree& old = world.plant(EntityType::Birch, vec2(0.0f));
+    old.health = 0.5f;
+    old.stem().totalChildBranchCount = 100;
+    old.age = old.maxAge = 1000.0f;
+    old.age += 0.2f * game.parameters.game.yearDuration + 1.0f;
+    old.maxAgeAtMaxLength = 0.0f;
+    grow(old);
+    EXPECT_NEAR(world.tree(EntityType::Birch, 0).health, 0.5f - 0.06f, 1e-5f);
+
+    Tree& burnt = world.plant(EntityType::Birch, vec2(500.0f, 0.0f));
+    burnt.stem().totalChildBranchCount = 100;
+    burnt.stem().totalBurntBranchCount = 51;
+    grow(burnt);
+    EXPECT_NEAR(world.tree(EntityType::Birch, 1).health, 1.0f - 0.3f, 1e-5f);
+}
+
+TEST_F(TreeGrowth, DyingOfOldAgeAsAGrownTreeEarnsItsAchievement) {
+    Tree& tree = world.plant(EntityType::Juniper, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 8));
+    tree.health = 0.01f;
+    tree.stem().totalChildBranchCount = 1;
+    tree.maxAgeAtMaxLength = 0.0f;
+    tree.age = 1000.0f;
+    tree.maxAge = 10.0f;
+    grow(tree);
+    EXPECT_LE(world.tree(EntityType::Juniper, 0).health, 0.0f);
+    EXPECT_TRUE(game.world.hasAchievement(ACH_TREE_DIE_OF_OLD_AGE));
+}
+
+TEST_F(TreeGrowth, ARootTipInGroundwaterLinksBothWaysAndLengthensTheTree) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    world.addGroundwater(vec2(-25.0f, 15.0f), 20.0f);
+    const uint64_t pocketId = world.container(EntityType::Groundwater).lastEntityId();
+    Branch& root = world.tree(EntityType::Birch, 0).rootBranches[1];
+    root.length = 25.0f; // its tip lies in the pocket, past the first contact check
+    Tree& birch = world.tree(EntityType::Birch, 0);
+    game.world.t = 10.0f;
+    grow(birch);
+    const uint64_t rootId = birch.rootBranches.idOfEntityAtIndex(1);
+    EXPECT_TRUE(birch.neighbors.contains(EntityType::Groundwater, pocketId, 0));
+    const Groundwater& pocket = world.container(EntityType::Groundwater).at<Groundwater>(0);
+    EXPECT_TRUE(pocket.neighbors.contains(EntityType::Birch, birch.treeId, rootId));
+    // The network check after the link counts the pocket.
+    birch.nextNeighborCheckT = 0.0f;
+    grow(birch);
+    EXPECT_EQ(birch.groundwaterCount, 1);
+    EXPECT_FLOAT_EQ(birch.branchLengthFactor(), 1.4f);
+}
+
+TEST_F(TreeGrowth, AnAspenRootNearTheSurfaceSendsUpOneSproutThere) {
+    world.flatGround(0.0f);
+    world.plant(EntityType::Aspen, vec2(0.0f));
+    // Two roots running east just under the surface, their tips 150 from the tree and 40 apart.
+    for (const float y : {20.0f, 25.0f}) {
+        Branch& root = TreeTestWorld::AddBranch(world.tree(EntityType::Aspen, 0),
+                                                world.tree(EntityType::Aspen, 0).rootBranches, 1,
+                                                Line(vec2(0.0f, y), vec2(50.0f, 0.0f), 4));
+        root.length = y == 20.0f ? 150.0f : 190.0f;
+    }
+    grow(world.tree(EntityType::Aspen, 0));
+    EntityVectorV2& sprouts = world.container(EntityType::FlyingSeed);
+    ASSERT_EQ(sprouts.size(), 1);
+    const FlyingSeed& sprout = sprouts.at<FlyingSeed>(0);
+    const Tree& tree = world.tree(EntityType::Aspen, 0);
+    EXPECT_TRUE(sprout.hasLanded);
+    EXPECT_FALSE(sprout.autoCreateTree);
+    EXPECT_EQ(sprout.treeEntityType, EntityType::Aspen);
+    EXPECT_EQ(sprout.parentTreeId, tree.treeId);
+    EXPECT_EQ(sprout.parentBranchId, tree.rootBranches.idOfEntityAtIndex(6));
+    EXPECT_NEAR(sprout.position.x, 150.0f, 1.0f);
+    EXPECT_NEAR(sprout.position.y, 0.0f, 1e-3f);
+    EXPECT_EQ(sprout.size, 20.0f);
+    EXPECT_EQ(sprout.branchOffset, 150.0f);
+}
+
+TEST_F(TreeGrowth, AGrownTreeInLeafMakesSeedsAndOneReleasesItselfEachYear) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 20));
+    TreeParameters& birch = world.species(EntityType::Birch);
+    birch.seed.buildChance = 0.2f;
+    birch.info.dynamicInfo.reproductionPerYear = 1;
+    Tree& grown = world.tree(EntityType::Birch, 0);
+    grown.stem().aliveLeafCount = 10000;
+    grow(grown);
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    ASSERT_GT(seeds.size(), 3);
+    int releasing = 0;
+    for (const Seed& seed : EntityRange<Seed>(seeds)) {
+        releasing += seed.autoRelease;
+        EXPECT_EQ(seed.treeId, grown.treeId);
+        EXPECT_EQ(seed.branchId, grown.treeBranches.idOfEntityAtIndex(0));
+        EXPECT_GE(seed.branchOffset, birch.leaf.spacing);
+    }
+    EXPECT_EQ(releasing, 1);
+    EXPECT_EQ(grown.stem().seedIds.size(), static_cast<std::size_t>(seeds.size()));
+
+    // A seed older than a year is dropped from its branch and goes.
+    seeds.at<Seed>(0).age = game.parameters.game.yearDuration + 1.0f;
+    const uint64_t oldSeed = seeds.idOfEntityAtIndex(0);
+    grown.stem().aliveLeafCount = 0; // no new seeds this time
+    grow(grown);
+    EXPECT_TRUE(seeds.entityIsMarkedForDeletion(oldSeed));
+    const std::vector<uint64_t>& carried = world.tree(EntityType::Birch, 0).stem().seedIds;
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), oldSeed), 0);
+}
+
+TEST_F(TreeGrowth, WillowsSetSeedOnlyEarlyInTheYear) {
+    struct Case {
+        float phase;
+        bool seeds;
+    };
+    for (const Case c : {Case{0.05f, true}, Case{0.5f, false}, Case{0.0f, false}}) {
+        TreeTestWorld local;
+        Tree& willow = local.plant(EntityType::Willow, vec2(0.0f));
+        TreeTestWorld::SetPath(willow.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 20));
+        willow.stem().aliveLeafCount = 10000;
+        local.game().yearPhase = c.phase;
+        willow.growBranches(1.0f, local.game().world.random, local.game());
+        EXPECT_EQ(local.container(EntityType::Seed).size() > 0, c.seeds) << c.phase;
+    }
+}
+
+TEST_F(TreeGrowth, LeaflessBranchesGoOutsideWinterUnlessThePlayerMadeThem) {
+    auto prunedWith = [](float winter, bool immune) {
+        TreeTestWorld local;
+        Tree& tree = local.plant(EntityType::Birch, vec2(0.0f));
+        TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f), vec2(0.0f, -400.0f)});
+        Branch& bare = TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                                {vec2(0.0f, -200.0f), vec2(200.0f, -200.0f)});
+        bare.autoBuildPath = true;
+        bare.isImmuneToBreaking = immune;
+        Tree& t = local.tree(EntityType::Birch, 0);
+        t.maxAge = 1000.0f;
+        t.autoBuildBranches(local.game().world.random, local.game(), winter);
+        return t.treeBranches.isIndexMarkedForDeletion(1);
+    };
+    EXPECT_TRUE(prunedWith(0.0f, false));
+    EXPECT_FALSE(prunedWith(0.3f, false));
+    EXPECT_FALSE(prunedWith(0.0f, true));
+}
+
+TEST_F(TreeGrowth, SubtreeStatisticsCountBranchesBurntWoodAndLeavesInTheLight) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -45.0f), 4));
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, Line(vec2(0.0f, -90.0f), vec2(45.0f, 0.0f), 2));
+    TreeTestWorld::AddBranch(world.tree(EntityType::Birch, 0), world.tree(EntityType::Birch, 0).treeBranches,
+                             1, Line(vec2(45.0f, -90.0f), vec2(0.0f, -45.0f), 2));
+    Tree& t = world.tree(EntityType::Birch, 0);
+    t.treeBranches[2].hasBurnt = true;
+    for (Branch& b : t.treeBranches.entities())
+        for (BranchSegmentData& segment : b.perSegmentData)
+            segment.smoothSunshine = vec2(1.0f);
+    t.treeBranches[1].perSegmentData[1].smoothSunshine = vec2(0.05f, 1.0f); // its second stretch is in shade
+    grow(t);
+    const float spacing = world.species(EntityType::Birch).leaf.spacing;
+    const Tree& after = world.tree(EntityType::Birch, 0);
+    EXPECT_EQ(after.stem().totalChildBranchCount, 3);
+    EXPECT_EQ(after.stem().totalBurntBranchCount, 1);
+    EXPECT_EQ(after.treeBranches[1].totalBurntBranchCount, 1);
+    const int32_t twig = static_cast<int32_t>(std::floor(90.0f / spacing));
+    EXPECT_EQ(after.treeBranches[2].aliveLeafCount, twig);
+    EXPECT_EQ(after.treeBranches[1].aliveLeafCount, twig + static_cast<int32_t>(std::floor(45.0f / spacing)));
+    EXPECT_EQ(after.stem().aliveLeafCount,
+              after.treeBranches[1].aliveLeafCount + static_cast<int32_t>(std::floor(180.0f / spacing)));
+}
+
+} // namespace
+} // namespace Process::testing
