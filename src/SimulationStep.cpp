@@ -85,6 +85,9 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
     if (state.sunshineTreeIndex >= TreeCount(state)) state.sunshineTreeIndex = state.sunshineBranchIndex = 0;
 
     MarkSeasonStarts(state, previousPhase);
+    // The ground goes first so this step's plants and fires already see the new year's burn recovery.
+    // The walk over every entity below updates it once more: a new year recovers the yearly amount
+    // twice, and the recovery constant is chosen with that in mind.
     UpdateGround(state);
     if (world.stormEndT != -1.0f) Run(stages.generateStormLakes, state);
     Run(stages.stepFireParticles, state);

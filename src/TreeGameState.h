@@ -8,6 +8,7 @@
 #include "model/EntityType.h"
 #include "GameWorld.h"
 #include "base/MathTypes.h"
+#include "model/InterfaceModes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "UserSettings.h"
@@ -40,7 +41,7 @@ struct PlacementTarget {
 // The in-game interface's state. Only what the camera input and the world view read is here yet;
 // the interface adds the rest of its members.
 struct UIState {
-    int32_t openPanel = 0; // 0 none, 1 plants, 2 animals, 3 tools, 5 the in-game menu
+    OpenPanel openPanel = OpenPanel::None;
     int32_t selectedPlantIndex = -1;
     int32_t selectedAnimalIndex = -1;
     int32_t toolListIndex = -1;
@@ -67,7 +68,7 @@ struct TreeGameState {
     std::string _previousCrashLog;
 
     // World pointer state, written by the camera input and the world's click handling
-    int32_t pointerMode = 0; // 0 idle, 1 panning, 2 pressed on an entity, 3 dragging a habitat edge
+    PressMode pointerMode = PressMode::None;
     vec2 pressPosition{0.0f, 0.0f};
     vec2 dragVelocity{0.0f, 0.0f};
     vec2 dragTarget{0.0f, 0.0f};

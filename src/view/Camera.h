@@ -4,6 +4,7 @@
 // these functions only move the camera the world keeps (its centre and raw scale) and keep the derived
 // scales in step, so they can be checked without a window.
 #include "base/MathTypes.h"
+#include "model/InterfaceModes.h"
 
 #include <cstdint>
 
@@ -12,9 +13,6 @@ namespace Process {
 struct TreeGameState;
 class Path;
 
-// What a left press over the world does; kept in TreeGameState::pointerMode.
-enum class PressMode : int32_t { None = 0, Pan = 1, Act = 2 };
-constexpr int32_t ToInt32(PressMode mode) { return static_cast<int32_t>(mode); }
 
 // cameraScale = rawCameraScale × the total interface scale; perceivedCameraScale removes the display's
 // DPI factor again, so detail thresholds compare the same at every DPI.

@@ -116,9 +116,9 @@ void HandleKeyboard(TreeGameState& state) {
             world.selectedSpeciesIndex = -1;
         } else if (world.selectedToolIndex != -1) {
             world.selectedToolIndex = -1;
-        } else if (state.ui.openPanel != 5 && !state.exitAfterSavePending) {
+        } else if (state.ui.openPanel != OpenPanel::Menu && !state.exitAfterSavePending) {
             state.menuJustOpened = true;
-            state.ui.openPanel = 5;
+            state.ui.openPanel = OpenPanel::Menu;
         }
     }
 }
@@ -132,7 +132,7 @@ void UpdatePointerBelowGround(TreeGameState& state, vec2 worldPoint, bool hovere
     vec2 normal(Path::kNoNormal, 0.0f);
     float distance = 0.0f;
     ground->path.findClosestPointNearX(worldPoint, closest, normal, distance, false);
-    const bool placing = state.ui.openPanel == 0 && state.world.selectedSpeciesIndex != -1;
+    const bool placing = state.ui.openPanel == OpenPanel::None && state.world.selectedSpeciesIndex != -1;
     state.pointerBelowGround = (hovered || placing) && closest.y < worldPoint.y;
 }
 
@@ -160,8 +160,8 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
         }
         if (act && HitTestWorld(worldPoint, state, false, sound)) state.lastActionTime = world.t;
     }
-    if (state.pointerMode == ToInt32(PressMode::Act) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        state.pointerMode = ToInt32(PressMode::None);
+    if (state.pointerMode == PressMode::Act && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        state.pointerMode = PressMode::None;
         state.lastActionTime = 0.0f;
     }
 }
@@ -295,20 +295,20 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
 }
 
 void ChoosePressMode(vec2 p, TreeGameState& state) {
-    state.pointerMode = ToInt32(PressMode::None);
+    state.pointerMode = PressMode::None;
     state.pressPosition = p;
     ClickSound sound = ClickSound::None;
     if (HitTestWorld(p, state, true, sound)) {
         // An info marker may stand outside the unlocked world and is still clickable there.
         if (InsideUnlockedWorld(state, p.x) || state.hoveredType == T::InfoPopup) {
-            state.pointerMode = ToInt32(PressMode::Act);
+            state.pointerMode = PressMode::Act;
             return;
         }
         ResetHighlight(state);
     }
     state.cameraCenterAtPress = state.world.cameraCenter;
     state.pressPosition = state.pointerScreenPosition;
-    state.pointerMode = ToInt32(PressMode::Pan);
+    state.pointerMode = PressMode::Pan;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -359,18 +359,18 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
         if (down && !clicked) ResetHighlight(state);
         if (!down && !released) {
             ResetHighlight(state);
-            state.pointerMode = ToInt32(PressMode::None);
+            state.pointerMode = PressMode::None;
         }
     }
 
-    if (clicked && pointerInWorld && !state.speedButtonHovered) state.ui.openPanel = 0;
+    if (clicked && pointerInWorld && !state.speedButtonHovered) state.ui.openPanel = OpenPanel::None;
 
     state.actionMoved = true;
     state.actionIsRepeat = false;
     ClickSound sound = ClickSound::None;
-    if (state.pointerMode == ToInt32(PressMode::Act)) HandleActPress(state, worldPoint, clicked, sound);
+    if (state.pointerMode == PressMode::Act) HandleActPress(state, worldPoint, clicked, sound);
 
-    if (state.pointerMode == ToInt32(PressMode::Pan)) {
+    if (state.pointerMode == PressMode::Pan) {
         if (clicked) state.cameraCenterAtPress = world.cameraCenter;
         const float threshold = io.MouseDragThreshold;
         if (down && io.MouseDragMaxDistanceSqr[0] > threshold * threshold) {

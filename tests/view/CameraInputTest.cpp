@@ -111,7 +111,7 @@ TEST_F(CameraInputTest, QAndEZoomLikeTheWheelAroundThePointer) {
 
 TEST_F(CameraInputTest, DragOnEmptyWorldPansAndGlidesAfterRelease) {
     Frame(); // hover: a press here would pan
-    EXPECT_EQ(state.pointerMode, ToInt32(PressMode::Pan));
+    EXPECT_EQ(state.pointerMode, PressMode::Pan);
     Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
     const vec2 pressCamera = state.world.cameraCenter;
     float x = 640.0f;
@@ -166,9 +166,9 @@ TEST_F(CameraInputTest, EscapeUndoesOneChoiceAtATime) {
     EXPECT_EQ(state.world.selectedToolIndex, 0);
     escape();
     EXPECT_EQ(state.world.selectedToolIndex, -1);
-    EXPECT_EQ(state.ui.openPanel, 0);
+    EXPECT_EQ(state.ui.openPanel, OpenPanel::None);
     escape();
-    EXPECT_EQ(state.ui.openPanel, 5);
+    EXPECT_EQ(state.ui.openPanel, OpenPanel::Menu);
     EXPECT_TRUE(state.menuJustOpened);
 }
 
