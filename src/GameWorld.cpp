@@ -3,8 +3,8 @@
 #include "base/Assert.h"
 #include "platform/SteamManager.h"
 #include "TreeGameState.h"
-#include "entities/trees/Tree.h"
 #include "entities/terrain/Ground.h"
+#include "registry/TypeRegistration.h"
 
 namespace Process {
 
@@ -64,20 +64,11 @@ int32_t CountTypesPresent(const TreeGameState& state, const GameWorld& world, En
 } // namespace
 
 int32_t GameWorld::statisticValue(const TreeGameState& state, StatisticType type) const {
-    auto reproductionOf = [this](EntityType kind) {
+    if (const EntityType kind = KindReproducingIn(type); kind != EntityType::None)
         return _entityInfos[ToInt(kind)]->dynamicInfo.reproductionPerYear;
-    };
     switch (type) {
     case StatisticType::BalancePoints:
         return balancePoints;
-    case StatisticType::SquirrelsPerYear:
-        return reproductionOf(EntityType::Squirrel);
-    case StatisticType::VolesPerYear:
-        return reproductionOf(EntityType::Vole);
-    case StatisticType::HaresPerYear:
-        return reproductionOf(EntityType::Hare);
-    case StatisticType::BirchesPerYear:
-        return reproductionOf(EntityType::Birch);
     case StatisticType::TypesOfFlowers:
         return CountTypesPresent(state, *this, EntityAttribute::Flower);
     case StatisticType::TypesOfPredators:
@@ -101,17 +92,12 @@ void GameWorld::saveEntityInfoStatistics(TreeGameState&) {
 }
 
 void GameWorld::restoreEntityInfoStatistics(TreeGameState& state) {
-    // Worlds whose ground container holds another class (tests of the save code) have no profile.
-    EntityVectorV2& grounds = entities[ToInt(EntityType::Ground)];
-    if (grounds.entityByteSize() == sizeof(Ground) && !grounds.empty()) {
-        Ground& g = ground();
-        g.burntAmounts.resize(g.path.getKeyFrames().size(), 0.0f);
-    }
     for (EntityInfo* info : _entityInfos) {
         auto it = _dynamicEntityInfo.find(info->type);
         if (it != _dynamicEntityInfo.end()) info->dynamicInfo = it->second;
     }
-    RefreshTreesAfterLoading(state);
+    for (AfterLoadHook hook : AfterLoadHooks())
+        hook(state);
 }
 
 Ground& GameWorld::ground() { return entities[ToInt(EntityType::Ground)].last<Ground>(); }

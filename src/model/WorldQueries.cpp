@@ -6,6 +6,7 @@
 #include "model/EntityInfo.h"
 #include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "registry/TypeRegistration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,32 +16,6 @@ namespace Process {
 namespace {
 
 using T = EntityType;
-
-// The animals whose count only matters where their habitat lies.
-bool CountedByHabitatRange(EntityType type) {
-    switch (type) {
-    case T::Butterfly:
-    case T::Squirrel:
-    case T::Chaffinch:
-    case T::Deer:
-    case T::BeeHive:
-    case T::AntHill:
-    case T::Vole:
-    case T::Hare:
-    case T::Fox:
-    case T::Lynx:
-    case T::Moose:
-    case T::Bear:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The plants counted one by one where they stand.
-bool CountedByPosition(EntityType type) {
-    return isTreeType(type) || type == T::TallGrass || type == T::Poppy || type == T::BlueberryBush;
-}
 
 int32_t CountPositionsInRange(const EntityTypeRecord& record, float minX, float maxX) {
     if (!record.begin || !record.end) return 0;
@@ -87,10 +62,10 @@ bool TreeGameState::hasEntities(EntityType type) const {
 }
 
 int32_t TreeGameState::countEntitiesInRange(EntityType type, float minX, float maxX) const {
-    if (CountedByPosition(type)) return CountPositionsInRange(entityTypeRecord(type), minX, maxX);
-
-    const EntityInfo& info = *entityInfo(type);
-    if (type == T::WaterBody) {
+    switch (HabitatCountOf(type)) {
+    case HabitatCount::ByPosition:
+        return CountPositionsInRange(entityTypeRecord(type), minX, maxX);
+    case HabitatCount::ByWaterOverlap: {
         const EntityTypeRecord& record = entityTypeRecord(type);
         if (record.hasNoContainer) return 0;
         int32_t count = 0;
@@ -100,13 +75,15 @@ int32_t TreeGameState::countEntitiesInRange(EntityType type, float minX, float m
         }
         return count;
     }
-    if (CountedByHabitatRange(type)) {
-        const bool overlaps =
-            info.dynamicInfo.habitatEdgeWest <= maxX && info.dynamicInfo.habitatEdgeEast >= minX;
-        return overlaps ? info.dynamicInfo.unlockedCount : 0;
+    case HabitatCount::ByHabitatRange: {
+        const DynamicEntityInfo& counters = entityInfo(type)->dynamicInfo;
+        const bool overlaps = counters.habitatEdgeWest <= maxX && counters.habitatEdgeEast >= minX;
+        return overlaps ? counters.unlockedCount : 0;
     }
-    // Everything else counts wherever it is (for plants the unlocked count is the number alive).
-    return info.dynamicInfo.unlockedCount;
+    case HabitatCount::Unlocked:
+        break;
+    }
+    return entityInfo(type)->dynamicInfo.unlockedCount;
 }
 
 int32_t TreeGameState::countEntitiesForInfo(const EntityInfo& info) const {

@@ -96,6 +96,14 @@ constexpr SpawnPointer NoSpawnYet = nullptr; // the kind spawns, but its class i
 // (`BindTreeSpecies<Tree>`; the fire's row takes `BindFire<Fire>`.)
 constexpr ClassBinder TreeSpecies = &BindTreeSpecies<Tree>;
 
+// A tree species: counted one by one where each tree stands, and refreshed (all species together)
+// once a world is read.
+constexpr TypeRegistration TreeSpeciesRow(EntityType type) {
+    return Kind(type, TreeSpecies, TreeSpeciesInfo, NoSpawn)
+        .counted(HabitatCount::ByPosition)
+        .afterLoading(&RefreshTreesAfterLoading);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The table: one row per EntityType value, in value order
 // ---------------------------------------------------------------------------------------------------
@@ -106,46 +114,65 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::None),
         Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn).sizeOnly().withoutIds(),
         Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn),
-        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn),
-        Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn),
-        Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn),
-        Kind(T::Bee, Unbound, nullptr, NoSpawn),
+        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn).hitTested(830),
+        Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
+        Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
+        Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         Kind(T::Ant, Unbound, nullptr, NoSpawn),
-        Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn).withoutIds(),
+        Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn)
+            .withoutIds()
+            .drawn(DrawLayer::BehindWaterFront, 10),
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
-        Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn).withOneAtStart(),
-        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn),
-        Kind(T::InfoCircle, Unbound, nullptr, NoSpawn).sizeOnly(),
-        Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly(),
+        Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn)
+            .withOneAtStart()
+            .hitTested(670)
+            .afterLoading(&FitGroundAfterLoading),
+        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn).hitTested(410),
+        Kind(T::InfoCircle, Unbound, nullptr, NoSpawn)
+            .sizeOnly()
+            .drawn(DrawLayer::OverWorld, 20)
+            .hitTested(880),
+        Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly().hitTested(870),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
         Kind(T::FlowerHead, Unbound, nullptr, NoSpawn),
-        Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn),
-        Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn),
+        Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
+        Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
+            .drawn(DrawLayer::OnBranches, 10),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
         Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
             .withOneAtStart(),
-        Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet),
-        Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly(),
-        Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn),
-        Kind(T::HoveringText, Unbound, RegistrationInfo, NoSpawn).withoutIds(),
+        Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet).drawn(DrawLayer::Underground, 10),
+        Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly().drawn(DrawLayer::Glow, 20),
+        Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 30),
+        Kind(T::HoveringText, Unbound, RegistrationInfo, NoSpawn)
+            .withoutIds()
+            .drawn(DrawLayer::OverWorld, 10),
         Default(T::Click, RegistrationInfo).inSecondPass(),
         Default(T::Automatic),
         Default(T::AutoReproduction),
         Default(T::Bonus),
-        Kind(T::FallenTrunk, &BindSavedClass<FallenTrunk>, RegistrationInfo, NoSpawn),
+        Kind(T::FallenTrunk, &BindSavedClass<FallenTrunk>, RegistrationInfo, NoSpawn).hitTested(170),
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
-        Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet).inSecondPass(),
+        Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet)
+            .inSecondPass()
+            .drawn(DrawLayer::OverWaterBack, 10)
+            .hitTested(20),
         Particle(T::DirtParticle, Unbound),
         Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
         Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
         Particle(T::FireParticle, Unbound),
         Default(T::ToolTypeStart),
         Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
-             OWN(tools.waterBody.info), NoSpawn),
+             OWN(tools.waterBody.info), NoSpawn)
+            .hitTested(10)
+            .counted(HabitatCount::ByWaterOverlap),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
-        Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn),
+        Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn)
+            .drawn(DrawLayer::Glow, 10)
+            .plainFill()
+            .hitTested(860),
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
         Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)),
         Default(T::MoveEntity, OWN(tools.moveEntity)),
@@ -154,91 +181,226 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::CreateBranch, OWN(tools.createBranch)),
         Default(T::ToolTypeEnd),
         Default(T::PlantTypeStart),
-        Kind(T::Lichen, Unbound, OWN(plants.lichen.info), NoSpawn),
-        Kind(T::BracketFungi, Unbound, OWN(plants.bracketFungi.info), NoSpawn),
+        Kind(T::Lichen, Unbound, OWN(plants.lichen.info), NoSpawn)
+            .drawn(DrawLayer::OnBranches, 20)
+            .hitTested(330),
+        Kind(T::BracketFungi, Unbound, OWN(plants.bracketFungi.info), NoSpawn).hitTested(320),
         Default(T::TreeTypeStart),
-        Kind(T::Birch, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Maple, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Spruce, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Pine, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Alder, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Aspen, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Oak, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Willow, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Rowan, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Juniper, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::Beech, TreeSpecies, TreeSpeciesInfo, NoSpawn),
-        Kind(T::MountainBirch, TreeSpecies, TreeSpeciesInfo, NoSpawn),
+        TreeSpeciesRow(T::Birch).hitTested(180).reproductionIn(StatisticType::BirchesPerYear),
+        TreeSpeciesRow(T::Maple).hitTested(190),
+        TreeSpeciesRow(T::Spruce).hitTested(200),
+        TreeSpeciesRow(T::Pine).hitTested(210),
+        TreeSpeciesRow(T::Alder).hitTested(220),
+        TreeSpeciesRow(T::Aspen).hitTested(230),
+        TreeSpeciesRow(T::Oak).hitTested(240),
+        TreeSpeciesRow(T::Willow).hitTested(250),
+        TreeSpeciesRow(T::Rowan).hitTested(260),
+        TreeSpeciesRow(T::Juniper).hitTested(270),
+        TreeSpeciesRow(T::Beech).hitTested(280),
+        TreeSpeciesRow(T::MountainBirch).hitTested(290),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
-        Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone).inSecondPass(),
-        Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn),
-        Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet), // class TallGrassLeaf
-        Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet),
-        Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet),
-        Kind(T::BlueberryBush, Unbound, OWN(plants.blueberry.info), NoSpawnYet),
-        Kind(T::LingonberryBush, Unbound, OWN(plants.lingonberry.info), NoSpawnYet),
-        Kind(T::FlyAgaric, Unbound, OWN(plants.flyAgaric.info), NoSpawnYet),
-        Kind(T::CowParsley, Unbound, OWN(plants.cowParsley), NoSpawnYet),
-        Kind(T::Lily, Unbound, OWN(plants.lily.info), NoSpawnYet),
+        Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone)
+            .inSecondPass()
+            .hitTested(30),
+        Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn)
+            .drawn(DrawLayer::Soil, 10),
+        Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet)
+            .hitTested(110)
+            .counted(HabitatCount::ByPosition), // class TallGrassLeaf
+        Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 170)
+            .hitTested(150)
+            .counted(HabitatCount::ByPosition),
+        Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet).hitTested(400),
+        Kind(T::BlueberryBush, Unbound, OWN(plants.blueberry.info), NoSpawnYet)
+            .hitTested(70)
+            .counted(HabitatCount::ByPosition),
+        Kind(T::LingonberryBush, Unbound, OWN(plants.lingonberry.info), NoSpawnYet).hitTested(60),
+        Kind(T::FlyAgaric, Unbound, OWN(plants.flyAgaric.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 110)
+            .plainFill()
+            .hitTested(310),
+        Kind(T::CowParsley, Unbound, OWN(plants.cowParsley), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 80)
+            .hitTested(80),
+        Kind(T::Lily, Unbound, OWN(plants.lily.info), NoSpawnYet).hitTested(130),
         Kind(T::Orchid, Unbound, OWN(plants.orchid.info), NoSpawnYet),
-        Kind(T::Daisy, Unbound, OWN(plants.daisy.info), NoSpawnYet),
-        Kind(T::Bellflower, Unbound, OWN(plants.bellflower.info), NoSpawnYet),
-        Kind(T::Cranesbill, Unbound, OWN(plants.cranesbill.info), NoSpawnYet),
-        Kind(T::Fern, Unbound, OWN(plants.fern), NoSpawnYet),
-        Kind(T::GreenAlgae, Unbound, OWN(plants.greenAlgae.info), NoSpawnYet),
-        Kind(T::PondWeed, Unbound, OWN(plants.pondWeed.info), NoSpawnYet),
-        Kind(T::Reed, Unbound, OWN(plants.reed.info), NoSpawnYet),
-        Kind(T::WaterLily, Unbound, OWN(plants.waterLily.info), NoSpawnYet),
-        Kind(T::Moss, Unbound, OWN(plants.moss.info), NoSpawnYet).inSecondPass(),
-        Kind(T::Heather, Unbound, OWN(plants.heather.info), NoSpawnYet),
-        Kind(T::Chanterelle, Unbound, OWN(plants.chanterelle.info), NoSpawnYet),
-        Kind(T::Sundew, Unbound, OWN(plants.sundew.info), NoSpawnYet),
+        Kind(T::Daisy, Unbound, OWN(plants.daisy.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 90)
+            .hitTested(140),
+        Kind(T::Bellflower, Unbound, OWN(plants.bellflower.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 120)
+            .hitTested(120),
+        Kind(T::Cranesbill, Unbound, OWN(plants.cranesbill.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 90)
+            .hitTested(90),
+        Kind(T::Fern, Unbound, OWN(plants.fern), NoSpawnYet).drawn(DrawLayer::OnGround, 100).hitTested(100),
+        Kind(T::GreenAlgae, Unbound, OWN(plants.greenAlgae.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 150)
+            .hitTested(360),
+        Kind(T::PondWeed, Unbound, OWN(plants.pondWeed.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 160)
+            .hitTested(350),
+        Kind(T::Reed, Unbound, OWN(plants.reed.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 20)
+            .hitTested(160),
+        Kind(T::WaterLily, Unbound, OWN(plants.waterLily.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 30)
+            .hitTested(340),
+        Kind(T::Moss, Unbound, OWN(plants.moss.info), NoSpawnYet).inSecondPass().hitTested(40),
+        Kind(T::Heather, Unbound, OWN(plants.heather.info), NoSpawnYet).drawn(DrawLayer::OnGround, 120),
+        Kind(T::Chanterelle, Unbound, OWN(plants.chanterelle.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 10)
+            .hitTested(300),
+        Kind(T::Sundew, Unbound, OWN(plants.sundew.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 130)
+            .hitTested(390),
         Default(T::SmallPlantTypeEnd),
         Default(T::PlantTypeEnd),
         Default(T::AnimalTypeStart),
-        Kind(T::Butterfly, Unbound, OWN(animals.butterfly.info), NoSpawnYet),
-        Kind(T::Squirrel, Unbound, OWN(animals.squirrel.info), NoSpawnYet),
-        Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet),
-        Kind(T::Earthworm, Unbound, OWN(animals.earthworm.info), NoSpawnYet),
-        Kind(T::Deer, Unbound, OWN(animals.deer.info), NoSpawnYet),
-        Kind(T::Reindeer, Unbound, OWN(animals.reindeer.info), NoSpawnYet),
-        Kind(T::BeeHive, Unbound, OWN(animals.bee.info), NoSpawnYet), // the bee block describes the hive
-        Kind(T::Bumblebee, Unbound, OWN(animals.bumblebee.info), NoSpawnYet),
-        Kind(T::AntHill, Unbound, OWN(animals.ant.info), NoSpawnYet), // the ant block describes the hill
-        Kind(T::Vole, Unbound, OWN(animals.vole.info), NoSpawnYet),
-        Kind(T::Hare, Unbound, OWN(animals.hare.info), NoSpawnYet),
-        Kind(T::WoodGrouse, Unbound, OWN(animals.woodGrouse.info), NoSpawnYet),
-        Kind(T::Beaver, Unbound, OWN(animals.beaver.info), NoSpawnYet).inSecondPass(),
-        Kind(T::WildBoar, Unbound, OWN(animals.wildBoar.info), NoSpawnYet),
-        Kind(T::Fox, Unbound, OWN(animals.fox.info), NoSpawnYet),
-        Kind(T::Owl, Unbound, OWN(animals.owl.info), NoSpawnYet),
-        Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet),
-        Kind(T::Moose, Unbound, OWN(animals.moose.info), NoSpawnYet),
-        Kind(T::Wolf, Unbound, OWN(animals.wolf.info), NoSpawnYet),
-        Kind(T::Wolverine, Unbound, OWN(animals.wolverine.info), NoSpawnYet),
-        Kind(T::WaterLouse, Unbound, OWN(animals.waterLouse.info), NoSpawnYet),
-        Kind(T::Stickleback, Unbound, OWN(animals.stickleback.info), NoSpawnYet),
-        Kind(T::Perch, Unbound, OWN(animals.perch.info), NoSpawnYet),
-        Kind(T::Pike, Unbound, OWN(animals.pike.info), NoSpawnYet),
-        Kind(T::Catfish, Unbound, OWN(animals.catfish.info), NoSpawnYet),
-        Kind(T::Bear, Unbound, OWN(animals.bear.info), NoSpawnYet),
-        Kind(T::Mosquito, Unbound, OWN(animals.mosquito.info), NoSpawnYet),
-        Kind(T::Seagull, Unbound, OWN(animals.seagull.info), NoSpawnYet),
-        Kind(T::Housefly, Unbound, OWN(animals.housefly.info), NoSpawnYet),
-        Kind(T::Dragonfly, Unbound, OWN(animals.dragonfly.info), NoSpawnYet),
-        Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet),
-        Kind(T::SwiftBird, Unbound, OWN(animals.swift.info), NoSpawnYet),
-        Kind(T::Woodpecker, Unbound, OWN(animals.woodpecker.info), NoSpawnYet),
-        Kind(T::Snail, Unbound, OWN(animals.snail.info), NoSpawnYet),
-        Kind(T::Frog, Unbound, OWN(animals.frog.info), NoSpawnYet),
-        Kind(T::Hedgehog, Unbound, OWN(animals.hedgehog.info), NoSpawnYet),
-        Kind(T::Marten, Unbound, OWN(animals.marten.info), NoSpawnYet),
-        Kind(T::Swan, Unbound, OWN(animals.swan.info), NoSpawnYet),
-        Kind(T::Salamander, Unbound, OWN(animals.salamander.info), NoSpawnYet),
-        Kind(T::Snake, Unbound, OWN(animals.snake.info), NoSpawnYet),
-        Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet),
-        Kind(T::Eagle, Unbound, OWN(animals.eagle.info), NoSpawnYet),
+        Kind(T::Butterfly, Unbound, OWN(animals.butterfly.info), NoSpawnYet)
+            .hitTested(480)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Squirrel, Unbound, OWN(animals.squirrel.info), NoSpawnYet)
+            .hitTested(540)
+            .counted(HabitatCount::ByHabitatRange)
+            .reproductionIn(StatisticType::SquirrelsPerYear),
+        Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet)
+            .hitTested(500)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Earthworm, Unbound, OWN(animals.earthworm.info), NoSpawnYet)
+            .drawn(DrawLayer::Foreground, 10)
+            .hitTested(840),
+        Kind(T::Deer, Unbound, OWN(animals.deer.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 170)
+            .plainFill()
+            .hitTested(590)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Reindeer, Unbound, OWN(animals.reindeer.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 160)
+            .plainFill()
+            .hitTested(580),
+        Kind(T::BeeHive, Unbound, OWN(animals.bee.info), NoSpawnYet)
+            .hitTested(440)
+            .counted(HabitatCount::ByHabitatRange), // the bee block describes the hive
+        Kind(T::Bumblebee, Unbound, OWN(animals.bumblebee.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 110)
+            .hitTested(470),
+        Kind(T::AntHill, Unbound, OWN(animals.ant.info), NoSpawnYet)
+            .hitTested(50)
+            .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
+        Kind(T::Vole, Unbound, OWN(animals.vole.info), NoSpawnYet)
+            .hitTested(420)
+            .counted(HabitatCount::ByHabitatRange)
+            .reproductionIn(StatisticType::VolesPerYear),
+        Kind(T::Hare, Unbound, OWN(animals.hare.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 130)
+            .plainFill()
+            .hitTested(680)
+            .counted(HabitatCount::ByHabitatRange)
+            .reproductionIn(StatisticType::HaresPerYear),
+        Kind(T::WoodGrouse, Unbound, OWN(animals.woodGrouse.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 190)
+            .plainFill()
+            .hitTested(770),
+        Kind(T::Beaver, Unbound, OWN(animals.beaver.info), NoSpawnYet)
+            .inSecondPass()
+            .drawn(DrawLayer::BehindWaterFront, 210)
+            .plainFill()
+            .hitTested(710),
+        Kind(T::WildBoar, Unbound, OWN(animals.wildBoar.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 220)
+            .plainFill()
+            .hitTested(730),
+        Kind(T::Fox, Unbound, OWN(animals.fox.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 200)
+            .plainFill()
+            .hitTested(700)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Owl, Unbound, OWN(animals.owl.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 150)
+            .plainFill()
+            .hitTested(560),
+        Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 230)
+            .plainFill()
+            .hitTested(690)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Moose, Unbound, OWN(animals.moose.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 180)
+            .plainFill()
+            .hitTested(610)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Wolf, Unbound, OWN(animals.wolf.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 240)
+            .plainFill()
+            .hitTested(740),
+        Kind(T::Wolverine, Unbound, OWN(animals.wolverine.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 250)
+            .plainFill()
+            .hitTested(750),
+        Kind(T::WaterLouse, Unbound, OWN(animals.waterLouse.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 20)
+            .hitTested(370),
+        Kind(T::Stickleback, Unbound, OWN(animals.stickleback.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 30)
+            .plainFill()
+            .hitTested(620),
+        Kind(T::Perch, Unbound, OWN(animals.perch.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 40)
+            .plainFill()
+            .hitTested(630),
+        Kind(T::Pike, Unbound, OWN(animals.pike.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 50)
+            .plainFill()
+            .hitTested(640),
+        Kind(T::Catfish, Unbound, OWN(animals.catfish.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 60)
+            .plainFill()
+            .hitTested(650),
+        Kind(T::Bear, Unbound, OWN(animals.bear.info), NoSpawnYet)
+            .hitTested(570)
+            .counted(HabitatCount::ByHabitatRange),
+        Kind(T::Mosquito, Unbound, OWN(animals.mosquito.info), NoSpawnYet).hitTested(450),
+        Kind(T::Seagull, Unbound, OWN(animals.seagull.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 80)
+            .plainFill()
+            .hitTested(550),
+        Kind(T::Housefly, Unbound, OWN(animals.housefly.info), NoSpawnYet).hitTested(460),
+        Kind(T::Dragonfly, Unbound, OWN(animals.dragonfly.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 140)
+            .hitTested(490),
+        Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet).drawn(DrawLayer::BehindWaterFront, 70),
+        Kind(T::SwiftBird, Unbound, OWN(animals.swift.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 50)
+            .plainFill()
+            .hitTested(520),
+        Kind(T::Woodpecker, Unbound, OWN(animals.woodpecker.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 60)
+            .plainFill()
+            .hitTested(530),
+        Kind(T::Snail, Unbound, OWN(animals.snail.info), NoSpawnYet)
+            .drawn(DrawLayer::Foreground, 40)
+            .plainFill()
+            .hitTested(790),
+        Kind(T::Frog, Unbound, OWN(animals.frog.info), NoSpawnYet).hitTested(810),
+        Kind(T::Hedgehog, Unbound, OWN(animals.hedgehog.info), NoSpawnYet).hitTested(820),
+        Kind(T::Marten, Unbound, OWN(animals.marten.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 140)
+            .plainFill()
+            .hitTested(760),
+        Kind(T::Swan, Unbound, OWN(animals.swan.info), NoSpawnYet)
+            .drawn(DrawLayer::BehindWaterFront, 260)
+            .plainFill()
+            .hitTested(660),
+        Kind(T::Salamander, Unbound, OWN(animals.salamander.info), NoSpawnYet).hitTested(780),
+        Kind(T::Snake, Unbound, OWN(animals.snake.info), NoSpawnYet).hitTested(800),
+        Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet).hitTested(720),
+        Kind(T::Eagle, Unbound, OWN(animals.eagle.info), NoSpawnYet)
+            .drawn(DrawLayer::OnGround, 70)
+            .plainFill()
+            .hitTested(600),
         Default(T::AnimalTypeEnd),
     };
     return table;

@@ -6,6 +6,7 @@
 #include "view/Camera.h"
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
+#include "registry/TypeRegistration.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <cmath>
@@ -181,27 +182,6 @@ void ResetHighlight(TreeGameState& state) {
     state.placementTarget.onBranch = false;
 }
 
-const std::array<EntityType, 88>& HitTestPriority() {
-    static const std::array<EntityType, 88> priority = {
-        T::InfoCircle,    T::InfoPopup,  T::Fire,       T::PooBall,        T::Earthworm,       T::FlyingSeed,
-        T::Hedgehog,      T::Frog,       T::Snake,      T::Snail,          T::Salamander,      T::WoodGrouse,
-        T::Marten,        T::Wolverine,  T::Wolf,       T::WildBoar,       T::Badger,          T::Beaver,
-        T::Fox,           T::Lynx,       T::Hare,       T::Ground,         T::Swan,            T::Catfish,
-        T::Pike,          T::Perch,      T::Stickleback, T::Moose,         T::Eagle,           T::Deer,
-        T::Reindeer,      T::Bear,       T::Owl,        T::Seagull,        T::Squirrel,        T::Woodpecker,
-        T::SwiftBird,     T::ChaffinchNest, T::Chaffinch, T::Dragonfly,    T::Butterfly,       T::Bumblebee,
-        T::Housefly,      T::Mosquito,   T::BeeHive,    T::Bee,            T::Vole,            T::Seed,
-        T::Dandelion,     T::Sundew,     T::SpiderWeb,  T::WaterLouse,     T::GreenAlgae,      T::PondWeed,
-        T::WaterLily,     T::Lichen,     T::BracketFungi, T::FlyAgaric,    T::Chanterelle,     T::MountainBirch,
-        T::Beech,         T::Juniper,    T::Rowan,      T::Willow,         T::Oak,             T::Aspen,
-        T::Alder,         T::Pine,       T::Spruce,     T::Maple,          T::Birch,           T::FallenTrunk,
-        T::Reed,          T::Poppy,      T::Daisy,      T::Lily,           T::Bellflower,      T::TallGrass,
-        T::Fern,          T::Cranesbill, T::CowParsley, T::BlueberryBush,  T::LingonberryBush, T::AntHill,
-        T::Moss,          T::Stone,      T::BeaverLodge, T::WaterBody,
-    };
-    return priority;
-}
-
 bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
     GameWorld& world = state.world;
     const EntityType tool = SelectedToolType(state);
@@ -232,7 +212,7 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
         return true;
     }
 
-    for (EntityType type : HitTestPriority()) {
+    for (EntityType type : HitTestOrder()) {
         if (groundTool && type != T::Ground) continue;
         const EntityTypeRecord& record = state.entityTypeRecord(type);
 

@@ -24,16 +24,14 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime);
 // Decides what a left press at the world point does (TreeGameState::pointerMode, see PressMode).
 void ChoosePressMode(vec2 point, TreeGameState& state);
 
-// Offers the world point to the entities under it, type by type in HitTestPriority() order and
+// Offers the world point to the entities under it, type by type in HitTestOrder() order (the
+// registration rows' hit priorities: small and moving things before the ground, the ground before the
+// large and static things behind it) and
 // within a type from the last entity to the first. With `testOnly` nothing changes but the highlight.
 // `sound` is left alone unless a click was taken.
 bool HitTestWorld(vec2 point, TreeGameState& state, bool testOnly, ClickSound& sound);
 
 // Clears the hovered entity, the further highlighted entities and the placement pointer.
 void ResetHighlight(TreeGameState& state);
-
-// The order in which the hit test offers a point: small and moving things before the ground, the
-// ground before the large and static things behind it.
-const std::array<EntityType, 88>& HitTestPriority();
 
 } // namespace Process

@@ -11,6 +11,7 @@
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
 #include "entities/trees/TreeRenderer.h"
+#include "registry/TypeRegistration.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -32,10 +33,6 @@ void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
     for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) it->render(state, drawList);
 }
 
-void RenderAll(TreeGameState& state, ImDrawList* drawList, std::initializer_list<EntityType> types) {
-    for (EntityType type : types) RenderAll(state, drawList, type);
-}
-
 bool HasEntities(TreeGameState& state, EntityType type) { return state.entityTypeRecord(type).entityCount() > 0; }
 
 // The entities of `highlightedEntities` of one type, in the set's order.
@@ -45,6 +42,39 @@ void RenderHighlighted(TreeGameState& state, ImDrawList* drawList, EntityType ty
     for (const auto& [highlightedType, id] : state.highlightedEntities) {
         if (highlightedType != type) continue;
         if (Entity* entity = record.findEntity(id)) entity->render(state, drawList);
+    }
+}
+
+// The fill the draw list has outside the kinds' own layers, and the one without anti-aliased fill.
+struct FillFlags {
+    ImDrawListFlags normal;
+    ImDrawListFlags plain;
+    ImDrawListFlags of(const TypeRegistration& row) const { return row.plainFillOn ? plain : normal; }
+};
+
+// Every kind registered for the layer through `draw`, in the layer's order, each with its own fill;
+// the normal fill after.
+template <class Draw>
+void ForEachInLayer(ImDrawList* drawList, DrawLayer layer, const FillFlags& fill, Draw&& draw) {
+    for (const TypeRegistration* row : RowsDrawnIn(layer)) {
+        drawList->Flags = fill.of(*row);
+        draw(row->type);
+    }
+    drawList->Flags = fill.normal;
+}
+
+void RenderLayer(TreeGameState& state, ImDrawList* drawList, DrawLayer layer, const FillFlags& fill) {
+    ForEachInLayer(drawList, layer, fill, [&](EntityType type) { RenderAll(state, drawList, type); });
+}
+
+// A layer that only shows at times: all of it while shown, otherwise the highlighted entities.
+void RenderLayerOrHighlighted(TreeGameState& state, ImDrawList* drawList, DrawLayer layer,
+                              const FillFlags& fill, bool shown) {
+    if (shown) {
+        RenderLayer(state, drawList, layer, fill);
+    } else if (!state.highlightedEntities.empty()) {
+        ForEachInLayer(drawList, layer, fill,
+                       [&](EntityType type) { RenderHighlighted(state, drawList, type); });
     }
 }
 
@@ -137,17 +167,14 @@ void TreeGameRenderer::render(TreeGameState& state) {
     UpdateSeasonColors(state);
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImDrawListFlags normalFill = dl->Flags;
-    const ImDrawListFlags plainFill = normalFill & ~ImDrawListFlags_AntiAliasedFill;
-    auto plain = [&] { dl->Flags = plainFill; };
-    auto normal = [&] { dl->Flags = normalFill; };
+    const FillFlags fill{dl->Flags, dl->Flags & ~ImDrawListFlags_AntiAliasedFill};
     // Additive light: fire, lightning and the storm's glow.
     auto glow = [&](bool plainLayer, auto&& draw) {
         dl->AddCallback(SetOverlayBlendMode, this);
-        if (plainLayer) plain();
+        if (plainLayer) dl->Flags = fill.plain;
         draw();
         dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-        normal();
+        dl->Flags = fill.normal;
     };
 
     // ----- Behind the ground: sky, background, weather, the back of the water
@@ -155,7 +182,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     DrawBackground(state, dl);
     DrawPrecipitation(state, dl);
     DrawWaterBodies(state, dl, true);
-    RenderAll(state, dl, T::BeaverLodge);
+    RenderLayer(state, dl, DrawLayer::OverWaterBack, fill);
     DrawWaterPreview(state, dl);
 
     const bool undergroundView = !state.inputDisabled && state.pointerBelowGround;
@@ -166,77 +193,39 @@ void TreeGameRenderer::render(TreeGameState& state) {
     TreeRenderer::drawFoliage(state, dl);
     TreeRenderer::drawFallingLeaves(state, dl);
     TreeRenderer::drawTreeBranches(state, dl);
-    RenderAll(state, dl, T::TreeHole);
-    RenderAll(state, dl, T::Lichen);
+    RenderLayer(state, dl, DrawLayer::OnBranches, fill);
     TreeRenderer::drawSeeds(state, dl);
-    RenderAll(state, dl, {T::BarkBeetle, T::Reed, T::WaterLily, T::SpiderWeb});
-    plain();
-    RenderAll(state, dl, {T::SwiftBird, T::Woodpecker});
-    normal();
-    RenderAll(state, dl, T::Spider);
-    plain();
-    RenderAll(state, dl, T::Seagull);
-    normal();
-    RenderAll(state, dl, {T::Daisy, T::Bee});
-    RenderAll(state, dl, T::Bumblebee);
-    RenderAll(state, dl, T::Bellflower);
-    plain();
-    RenderAll(state, dl, {T::Hare, T::Marten});
-    RenderAll(state, dl, T::Owl);
-    RenderAll(state, dl, {T::Reindeer, T::Deer, T::Moose, T::WoodGrouse, T::Fox, T::Beaver});
-    RenderAll(state, dl, {T::WildBoar, T::Lynx, T::Wolf, T::Wolverine});
-    RenderAll(state, dl, T::Swan);
-    normal();
+    RenderLayer(state, dl, DrawLayer::BehindWaterFront, fill);
     DrawWaterBodies(state, dl, false);
 
     // ----- The ground, what lies in it, and what grows and walks on it
     const Ground* ground = WorldGround(state);
     if (ground) DrawGroundFill(state, dl, *ground);
     TreeRenderer::drawRoots(state, dl, undergroundView);
-    if (undergroundView) {
-        RenderAll(state, dl, T::Mycelium);
-    } else if (!state.highlightedEntities.empty()) {
-        RenderHighlighted(state, dl, T::Mycelium);
-    }
-    if (SoilLayerShown(state, undergroundView)) {
-        RenderStones(state, dl, true);
-        RenderAll(state, dl, T::Groundwater);
-        if (ground) DrawSoilBands(state, dl, *ground);
-    } else if (!state.highlightedEntities.empty()) {
-        RenderHighlighted(state, dl, T::Groundwater);
-    }
+    RenderLayerOrHighlighted(state, dl, DrawLayer::Underground, fill, undergroundView);
+    const bool soilShown = SoilLayerShown(state, undergroundView);
+    if (soilShown) RenderStones(state, dl, true);
+    RenderLayerOrHighlighted(state, dl, DrawLayer::Soil, fill, soilShown);
+    if (soilShown && ground) DrawSoilBands(state, dl, *ground);
     if (ground) {
         DrawSteepFaces(state, dl, *ground);
         DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state), state.parameters.game.groundEdgeWidth,
                        state);
         DrawGrassBlades(state, dl, *ground);
     }
-    RenderAll(state, dl, {T::Chanterelle, T::WaterLouse});
-    plain();
-    RenderAll(state, dl, {T::Stickleback, T::Perch, T::Pike, T::Catfish});
-    RenderAll(state, dl, T::Eagle);
-    normal();
-    RenderAll(state, dl, {T::CowParsley, T::Cranesbill, T::Fern});
-    plain();
-    RenderAll(state, dl, T::FlyAgaric);
-    normal();
-    RenderAll(state, dl, {T::Heather, T::Sundew});
-    RenderAll(state, dl, {T::Dragonfly, T::GreenAlgae, T::PondWeed, T::Poppy});
+    RenderLayer(state, dl, DrawLayer::OnGround, fill);
     TreeRenderer::drawFlyingSeeds(state, dl, undergroundView);
-    RenderAll(state, dl, {T::Earthworm, T::PooBall, T::Egg});
-    plain();
-    RenderAll(state, dl, T::Snail);
-    normal();
+    RenderLayer(state, dl, DrawLayer::Foreground, fill);
 
-    // ----- Fire and light
-    if (HasEntities(state, T::Fire)) glow(true, [&] { RenderAll(state, dl, T::Fire); });
-    if (HasEntities(state, T::Lightning)) glow(false, [&] { RenderAll(state, dl, T::Lightning); });
+    // ----- Fire and light: each glowing kind in its own blend section while it has entities
+    for (const TypeRegistration* row : RowsDrawnIn(DrawLayer::Glow)) {
+        if (HasEntities(state, row->type)) glow(row->plainFillOn, [&] { RenderAll(state, dl, row->type); });
+    }
     if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
 
     // ----- Over the world
     RunOverlayCallbacks(state);
-    RenderAll(state, dl, T::HoveringText);
-    RenderAll(state, dl, T::InfoCircle);
+    RenderLayer(state, dl, DrawLayer::OverWorld, fill);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(state, dl);

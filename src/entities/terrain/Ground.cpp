@@ -218,4 +218,12 @@ void Ground::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     }
 }
 
+void FitGroundAfterLoading(TreeGameState& state) {
+    // Worlds whose ground container holds another class (tests of the save code) have no profile.
+    EntityVectorV2& grounds = state.world.entities[ToInt(EntityType::Ground)];
+    if (grounds.entityByteSize() != sizeof(Ground) || grounds.empty()) return;
+    Ground& ground = state.world.ground();
+    ground.burntAmounts.resize(ground.path.getKeyFrames().size(), 0.0f);
+}
+
 } // namespace Process

@@ -51,4 +51,7 @@ class Ground : public Entity {
 JSONValue SoilToJSON(const std::vector<SoilRange>& soil, JSONAllocator& allocator);
 void SoilFromJSON(std::vector<SoilRange>& soil, const JSONValue& value);
 
+// After a world is read: one burn amount per key frame of the profile, whatever the record held.
+void FitGroundAfterLoading(TreeGameState& state);
+
 } // namespace Process

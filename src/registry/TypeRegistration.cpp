@@ -1,0 +1,77 @@
+#include "registry/TypeRegistration.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace Process {
+
+const std::vector<const TypeRegistration*>& RowsDrawnIn(DrawLayer layer) {
+    static const auto layers = [] {
+        std::array<std::vector<const TypeRegistration*>, kDrawLayerCount> rows;
+        for (const TypeRegistration& row : RegistrationTable()) {
+            if (row.drawLayer != DrawLayer::None) rows[static_cast<int>(row.drawLayer)].push_back(&row);
+        }
+        // The table is in value order, so a stable sort leaves ties by value.
+        for (auto& list : rows) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const TypeRegistration* a, const TypeRegistration* b) {
+                                 return a->drawOrder < b->drawOrder;
+                             });
+        }
+        return rows;
+    }();
+    return layers[static_cast<int>(layer)];
+}
+
+const std::vector<EntityType>& HitTestOrder() {
+    static const auto order = [] {
+        std::vector<const TypeRegistration*> rows;
+        for (const TypeRegistration& row : RegistrationTable()) {
+            if (row.hitPriority > 0) rows.push_back(&row);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const TypeRegistration* a, const TypeRegistration* b) {
+            return a->hitPriority > b->hitPriority;
+        });
+        std::vector<EntityType> types;
+        types.reserve(rows.size());
+        for (const TypeRegistration* row : rows)
+            types.push_back(row->type);
+        return types;
+    }();
+    return order;
+}
+
+HabitatCount HabitatCountOf(EntityType type) {
+    const auto& table = RegistrationTable();
+    const int index = ToInt(type);
+    if (index < 0 || index >= static_cast<int>(table.size())) return HabitatCount::Unlocked;
+    return table[static_cast<std::size_t>(index)].habitatCount;
+}
+
+EntityType KindReproducingIn(StatisticType statistic) {
+    static const auto kinds = [] {
+        std::map<StatisticType, EntityType> map;
+        for (const TypeRegistration& row : RegistrationTable()) {
+            if (row.reproductionStatistic != StatisticType::None)
+                map.emplace(row.reproductionStatistic, row.type);
+        }
+        return map;
+    }();
+    const auto it = kinds.find(statistic);
+    return it != kinds.end() ? it->second : EntityType::None;
+}
+
+const std::vector<AfterLoadHook>& AfterLoadHooks() {
+    static const auto hooks = [] {
+        std::vector<AfterLoadHook> list;
+        for (const TypeRegistration& row : RegistrationTable()) {
+            if (row.afterLoad != nullptr && std::find(list.begin(), list.end(), row.afterLoad) == list.end())
+                list.push_back(row.afterLoad);
+        }
+        return list;
+    }();
+    return hooks;
+}
+
+} // namespace Process

@@ -1,0 +1,238 @@
+#include "registry/TypeRegistration.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
+#include "entities/trees/Tree.h"
+#include "registry/RegistryTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace Process::testing {
+namespace {
+
+using T = EntityType;
+
+struct DrawnKind {
+    EntityType type;
+    bool plainFill;
+
+    bool operator==(const DrawnKind&) const = default;
+};
+
+std::vector<DrawnKind> DrawnIn(DrawLayer layer) {
+    std::vector<DrawnKind> kinds;
+    for (const TypeRegistration* row : RowsDrawnIn(layer))
+        kinds.push_back({row->type, row->plainFillOn});
+    return kinds;
+}
+
+std::set<EntityType> CountedAs(HabitatCount how) {
+    std::set<EntityType> types;
+    for (const TypeRegistration& row : RegistrationTable()) {
+        if (row.habitatCount == how) types.insert(row.type);
+    }
+    return types;
+}
+
+// The renderer's kinds, layer by layer, in the order and with the fill the frame has always drawn
+// them: a change here moves a kind in front of or behind another on screen.
+TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
+    constexpr bool P = true;  // anti-aliased fill off
+    constexpr bool N = false; // normal fill
+    const std::vector<std::pair<DrawLayer, std::vector<DrawnKind>>> frame = {
+        {DrawLayer::OverWaterBack, {{T::BeaverLodge, N}}},
+        {DrawLayer::OnBranches, {{T::TreeHole, N}, {T::Lichen, N}}},
+        {DrawLayer::BehindWaterFront,
+         {{T::BarkBeetle, N}, {T::Reed, N},       {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
+          {T::Woodpecker, P}, {T::Spider, N},     {T::Seagull, P},   {T::Daisy, N},      {T::Bee, N},
+          {T::Bumblebee, N},  {T::Bellflower, N}, {T::Hare, P},      {T::Marten, P},     {T::Owl, P},
+          {T::Reindeer, P},   {T::Deer, P},       {T::Moose, P},     {T::WoodGrouse, P}, {T::Fox, P},
+          {T::Beaver, P},     {T::WildBoar, P},   {T::Lynx, P},      {T::Wolf, P},       {T::Wolverine, P},
+          {T::Swan, P}}},
+        {DrawLayer::Underground, {{T::Mycelium, N}}},
+        {DrawLayer::Soil, {{T::Groundwater, N}}},
+        {DrawLayer::OnGround,
+         {{T::Chanterelle, N},
+          {T::WaterLouse, N},
+          {T::Stickleback, P},
+          {T::Perch, P},
+          {T::Pike, P},
+          {T::Catfish, P},
+          {T::Eagle, P},
+          {T::CowParsley, N},
+          {T::Cranesbill, N},
+          {T::Fern, N},
+          {T::FlyAgaric, P},
+          {T::Heather, N},
+          {T::Sundew, N},
+          {T::Dragonfly, N},
+          {T::GreenAlgae, N},
+          {T::PondWeed, N},
+          {T::Poppy, N}}},
+        {DrawLayer::Foreground, {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Snail, P}}},
+        {DrawLayer::Glow, {{T::Fire, P}, {T::Lightning, N}}},
+        {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
+    };
+    std::size_t drawnRows = 0;
+    for (const auto& [layer, kinds] : frame) {
+        SCOPED_TRACE(static_cast<int>(layer));
+        EXPECT_EQ(DrawnIn(layer), kinds);
+        drawnRows += kinds.size();
+    }
+    EXPECT_TRUE(RowsDrawnIn(DrawLayer::None).empty()) << "undrawn rows are not a layer";
+    // No row is in a layer the renderer does not walk.
+    std::size_t rowsWithLayer = 0;
+    for (const TypeRegistration& row : RegistrationTable())
+        rowsWithLayer += row.drawLayer != DrawLayer::None;
+    EXPECT_EQ(rowsWithLayer, drawnRows);
+    // The list is built once: later calls hand out the same rows.
+    EXPECT_EQ(&RowsDrawnIn(DrawLayer::OnGround), &RowsDrawnIn(DrawLayer::OnGround));
+}
+
+TEST(RegistrationViews, TheHitTestOffersAPointInTheLongStandingOrder) {
+    const std::vector<EntityType> expected = {
+        T::InfoCircle,
+        T::InfoPopup,
+        T::Fire,
+        T::PooBall,
+        T::Earthworm,
+        T::FlyingSeed,
+        T::Hedgehog,
+        T::Frog,
+        T::Snake,
+        T::Snail,
+        T::Salamander,
+        T::WoodGrouse,
+        T::Marten,
+        T::Wolverine,
+        T::Wolf,
+        T::WildBoar,
+        T::Badger,
+        T::Beaver,
+        T::Fox,
+        T::Lynx,
+        T::Hare,
+        T::Ground,
+        T::Swan,
+        T::Catfish,
+        T::Pike,
+        T::Perch,
+        T::Stickleback,
+        T::Moose,
+        T::Eagle,
+        T::Deer,
+        T::Reindeer,
+        T::Bear,
+        T::Owl,
+        T::Seagull,
+        T::Squirrel,
+        T::Woodpecker,
+        T::SwiftBird,
+        T::ChaffinchNest,
+        T::Chaffinch,
+        T::Dragonfly,
+        T::Butterfly,
+        T::Bumblebee,
+        T::Housefly,
+        T::Mosquito,
+        T::BeeHive,
+        T::Bee,
+        T::Vole,
+        T::Seed,
+        T::Dandelion,
+        T::Sundew,
+        T::SpiderWeb,
+        T::WaterLouse,
+        T::GreenAlgae,
+        T::PondWeed,
+        T::WaterLily,
+        T::Lichen,
+        T::BracketFungi,
+        T::FlyAgaric,
+        T::Chanterelle,
+        T::MountainBirch,
+        T::Beech,
+        T::Juniper,
+        T::Rowan,
+        T::Willow,
+        T::Oak,
+        T::Aspen,
+        T::Alder,
+        T::Pine,
+        T::Spruce,
+        T::Maple,
+        T::Birch,
+        T::FallenTrunk,
+        T::Reed,
+        T::Poppy,
+        T::Daisy,
+        T::Lily,
+        T::Bellflower,
+        T::TallGrass,
+        T::Fern,
+        T::Cranesbill,
+        T::CowParsley,
+        T::BlueberryBush,
+        T::LingonberryBush,
+        T::AntHill,
+        T::Moss,
+        T::Stone,
+        T::BeaverLodge,
+        T::WaterBody,
+    };
+    EXPECT_EQ(HitTestOrder(), expected);
+    // Every priority is used once, so the order never rests on the tie-break by value.
+    std::set<int> priorities;
+    for (const TypeRegistration& row : RegistrationTable()) {
+        if (row.hitPriority > 0) EXPECT_TRUE(priorities.insert(row.hitPriority).second) << ToInt(row.type);
+    }
+}
+
+TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) {
+    std::set<EntityType> byPosition = {T::TallGrass, T::Poppy, T::BlueberryBush};
+    for (int type = ToInt(T::Birch); type <= ToInt(T::MountainBirch); ++type)
+        byPosition.insert(ToEntityType(type));
+    EXPECT_EQ(CountedAs(HabitatCount::ByPosition), byPosition);
+    EXPECT_EQ(CountedAs(HabitatCount::ByWaterOverlap), std::set<EntityType>{T::WaterBody});
+    EXPECT_EQ(CountedAs(HabitatCount::ByHabitatRange),
+              (std::set<EntityType>{T::Butterfly, T::Squirrel, T::Chaffinch, T::Deer, T::BeeHive, T::AntHill,
+                                    T::Vole, T::Hare, T::Fox, T::Lynx, T::Moose, T::Bear}));
+    EXPECT_EQ(HabitatCountOf(T::Wolf), HabitatCount::Unlocked);
+    EXPECT_EQ(HabitatCountOf(T::EntityCount), HabitatCount::Unlocked) << "outside the table";
+
+    const std::vector<std::pair<StatisticType, EntityType>> reproduction = {
+        {StatisticType::SquirrelsPerYear, T::Squirrel},
+        {StatisticType::VolesPerYear, T::Vole},
+        {StatisticType::HaresPerYear, T::Hare},
+        {StatisticType::BirchesPerYear, T::Birch},
+        {StatisticType::BalancePoints, T::None},
+        {StatisticType::TypesOfTrees, T::None},
+        {StatisticType::None, T::None},
+    };
+    for (const auto& [statistic, kind] : reproduction)
+        EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
+
+    // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
+    // boxes first.
+    EXPECT_EQ(AfterLoadHooks(),
+              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading}));
+}
+
+TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
+    auto state = MakeRegisteringState();
+    state->world.setup(*state);
+    Ground& ground = state->world.ground();
+    for (float x = 0.0f; x <= 800.0f; x += 200.0f)
+        ground.path._keyFrames.push_back(KeyFrame{vec2(x, 500.0f)});
+    ground.burntAmounts = {0.5f}; // a record that held fewer burn amounts than key frames
+
+    state->world.restoreEntityInfoStatistics(*state);
+    EXPECT_EQ(ground.burntAmounts, (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+} // namespace
+} // namespace Process::testing
