@@ -1,68 +1,67 @@
 // The record every entity's own record starts with: the members all kinds share. Kinds that save
-// more write this first and add their keys to it; kinds that save nothing more keep it as it is.
+// more start their description from this one and add their keys to it; kinds that save nothing more
+// keep it as it is.
 #include "serialization/EntityJson.h"
 
 #include "model/Entity.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
-#include "serialization/PairJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
-JSONValue Entity::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    JSONValue object(rapidjson::kObjectType);
-    AddVec2Member(object, "position", position, allocator);
-    AddFloatMember(object, "groundOffset", groundOffset, allocator);
-    AddFloatMember(object, "directionX", directionX, allocator);
-    AddFloatMember(object, "speed", speed, allocator);
-    AddVec2Member(object, "boundsMin", boundsMin, allocator);
-    AddVec2Member(object, "boundsMax", boundsMax, allocator);
-    return object;
+const RecordDescription<Entity>& EntityRecord() {
+    static const auto record = RecordDescription<Entity>()
+                                   .value("position", &Entity::position)
+                                   .value("groundOffset", &Entity::groundOffset)
+                                   .value("directionX", &Entity::directionX)
+                                   .value("speed", &Entity::speed)
+                                   .value("boundsMin", &Entity::boundsMin)
+                                   .value("boundsMax", &Entity::boundsMax);
+    return record;
 }
 
-// Each member only when its key is present with a usable value; anything else keeps the member.
+JSONValue Entity::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return EntityRecord().write(*this, allocator);
+}
+
 void Entity::setupFromJSON(const JSONValue& value, TreeGameState&) {
-    ReadVec2(value, "position", position);
-    ReadFloat(value, "groundOffset", groundOffset);
-    ReadFloat(value, "directionX", directionX);
-    ReadFloat(value, "speed", speed);
-    ReadVec2(value, "boundsMin", boundsMin);
-    ReadVec2(value, "boundsMax", boundsMax);
+    EntityRecord().read(value, *this);
+}
+
+namespace {
+
+const RecordDescription<EntityNeighbor>& NeighborRecord() {
+    static const auto record =
+        RecordDescription<EntityNeighbor>()
+            .name("entityType", &EntityNeighbor::entityType, EntityTypeToString, EntityTypeFromString)
+            .value("entityId", &EntityNeighbor::entityId)
+            .value("branchId", &EntityNeighbor::branchId);
+    return record;
+}
+
+} // namespace
+
+const RecordDescription<NeighborList>& NeighborListRecord() {
+    static const auto record = RecordDescription<NeighborList>().records("entries", &NeighborList::entries,
+                                                                         NeighborRecord(), kOmitWhenEmpty);
+    return record;
 }
 
 JSONValue EntityNeighborToJSON(const EntityNeighbor& neighbor, JSONAllocator& allocator) {
-    JSONValue object(rapidjson::kObjectType);
-    AddMember(object, "entityType", JSONValue(rapidjson::StringRef(EntityTypeToString(neighbor.entityType))),
-              allocator);
-    AddUInt64Member(object, "entityId", neighbor.entityId, allocator);
-    AddUInt64Member(object, "branchId", neighbor.branchId, allocator);
-    return object;
+    return NeighborRecord().write(neighbor, allocator);
 }
 
 void EntityNeighborFromJSON(const JSONValue& value, EntityNeighbor& neighbor) {
-    if (const JSONValue* type = FindMember(value, "entityType"); type && type->IsString())
-        neighbor.entityType = EntityTypeFromString(TextOf(*type));
-    ReadUInt64(value, "entityId", neighbor.entityId);
-    ReadUInt64(value, "branchId", neighbor.branchId);
+    NeighborRecord().read(value, neighbor);
 }
 
 JSONValue NeighborListToJSON(const NeighborList& list, JSONAllocator& allocator) {
-    JSONValue object(rapidjson::kObjectType);
-    if (list.empty()) return object;
-    JSONValue entries(rapidjson::kArrayType);
-    entries.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (const EntityNeighbor& neighbor : list.entries)
-        entries.PushBack(EntityNeighborToJSON(neighbor, allocator), allocator);
-    AddMember(object, "entries", std::move(entries), allocator);
-    return object;
+    return NeighborListRecord().write(list, allocator);
 }
 
 void NeighborListFromJSON(const JSONValue& value, NeighborList& list) {
-    const JSONValue* entries = FindArray(value, "entries");
-    if (!entries) return;
-    list.entries.resize(entries->Size());
-    for (rapidjson::SizeType i = 0; i < entries->Size(); ++i)
-        EntityNeighborFromJSON((*entries)[i], list.entries[i]);
+    NeighborListRecord().read(value, list);
 }
 
 } // namespace Process

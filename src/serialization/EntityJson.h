@@ -1,6 +1,6 @@
 #pragma once
 // The saved forms of what many entity kinds share. The base record every entity's record starts with
-// is written and read by Entity::JSONRepresentation and Entity::setupFromJSON (EntityJson.cpp):
+// is described by EntityRecord(); a kind's own description starts from it (RecordDescription.h):
 //
 //     {"position": [x, y], "groundOffset": n, "directionX": n, "speed": n, "boundsMin": [x, y], "boundsMax":
 //     [x, y]}
@@ -16,6 +16,13 @@
 #include <rapidjson/document.h>
 
 namespace Process {
+
+class Entity;
+template <class T> class RecordDescription;
+
+// The base record's description; every kind's own description starts from it.
+const RecordDescription<Entity>& EntityRecord();
+const RecordDescription<NeighborList>& NeighborListRecord();
 
 JSONValue EntityNeighborToJSON(const EntityNeighbor& neighbor, JSONAllocator& allocator);
 // An unknown type name reads as type 0.

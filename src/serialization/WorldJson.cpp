@@ -4,20 +4,20 @@
 #include "entities/trees/TreeJson.h"
 
 #include "TreeGameState.h"
+#include "container/EntityVectorJson.h"
 #include "serialization/EntityInfoJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/EntityStatsJson.h"
-#include "container/EntityVectorJson.h"
 #include "serialization/JsonValues.h"
 #include "serialization/NameTable.h"
 #include "serialization/PairJson.h"
+#include "serialization/RecordDescription.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <variant>
 #include <vector>
 
 namespace Process {
@@ -42,130 +42,75 @@ const NameTable<5>& ResourceAmountTable() {
 // The plain members of the world, in the order the record holds them
 // ---------------------------------------------------------------------------------------------------
 
-using MemberPointer = std::variant<bool GameWorld::*, int32_t GameWorld::*, uint64_t GameWorld::*,
-                                   float GameWorld::*, vec2 GameWorld::*>;
-
-struct PlainMember {
-    const char* key;
-    MemberPointer member;
-};
-
 // Between "settings" and "entityStats".
-const PlainMember kPlayerMembers[] = {
-    {"hasClickedOnAnimalOrPlant", &GameWorld::hasClickedOnAnimalOrPlant},
-};
-
-// Between "entityStats" and "statistics".
-const PlainMember kGenerationMembers[] = {
-    {"stonesWest", &GameWorld::stonesWest},
-    {"stonesEast", &GameWorld::stonesEast},
-    {"maxGeneratedWaterEdge", &GameWorld::maxGeneratedWaterEdge},
-    {"minGeneratedWaterEdge", &GameWorld::minGeneratedWaterEdge},
-    {"mountainsBaseNoiseOffset1", &GameWorld::mountainsBaseNoiseOffset1},
-    {"mountainsBaseNoiseOffset2", &GameWorld::mountainsBaseNoiseOffset2},
-    {"hasShownWelcomeMessage", &GameWorld::hasShownWelcomeMessage},
-};
-
-// Between "statistics" and "_dynamicEntityInfo".
-const PlainMember kRunningMembers[] = {
-    {"disableTutorial", &GameWorld::disableTutorial},
-    {"unlockedChunksWest", &GameWorld::unlockedChunksWest},
-    {"unlockedChunksEast", &GameWorld::unlockedChunksEast},
-    {"balancePoints", &GameWorld::balancePoints},
-    {"targetT", &GameWorld::targetT},
-    {"t", &GameWorld::t},
-    {"hasShownVictoryPopup", &GameWorld::hasShownVictoryPopup},
-    {"frameNumber", &GameWorld::frameNumber},
-    {"cameraCenter", &GameWorld::cameraCenter},
-    {"rawCameraScale", &GameWorld::rawCameraScale},
-    {"cameraScale", &GameWorld::cameraScale},
-    {"perceivedCameraScale", &GameWorld::perceivedCameraScale},
-    {"windVelocity", &GameWorld::windVelocity},
-    {"windVelocityNoiseOffset", &GameWorld::windVelocityNoiseOffset},
-    {"windAmount", &GameWorld::windAmount},
-    {"precipicationNoiseOffset", &GameWorld::precipicationNoiseOffset},
-    {"precipitation", &GameWorld::precipitation},
-    {"lastRainDropT", &GameWorld::lastRainDropT},
-    {"lastSnowflakeT", &GameWorld::lastSnowflakeT},
-    {"stormStartT", &GameWorld::stormStartT},
-    {"stormEndT", &GameWorld::stormEndT},
-};
-
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-
-template <std::size_t N>
-void WritePlainMembers(const PlainMember (&members)[N], const GameWorld& world, JSONValue& object,
-                       JSONAllocator& allocator) {
-    for (const PlainMember& m : members) {
-        std::visit(Overloaded{
-                       [&](bool GameWorld::*p) { AddBoolMember(object, m.key, world.*p, allocator); },
-                       [&](int32_t GameWorld::*p) { AddIntMember(object, m.key, world.*p, allocator); },
-                       [&](uint64_t GameWorld::*p) { AddUInt64Member(object, m.key, world.*p, allocator); },
-                       [&](float GameWorld::*p) { AddFloatMember(object, m.key, world.*p, allocator); },
-                       [&](vec2 GameWorld::*p) { AddVec2Member(object, m.key, world.*p, allocator); },
-                   },
-                   m.member);
-    }
+const RecordDescription<GameWorld>& PlayerMembers() {
+    static const auto record = RecordDescription<GameWorld>().value("hasClickedOnAnimalOrPlant",
+                                                                    &GameWorld::hasClickedOnAnimalOrPlant);
+    return record;
 }
 
-template <std::size_t N>
-void ReadPlainMembers(const PlainMember (&members)[N], const JSONValue& object, GameWorld& world) {
-    for (const PlainMember& m : members) {
-        std::visit(Overloaded{
-                       [&](bool GameWorld::*p) { ReadBool(object, m.key, world.*p); },
-                       [&](int32_t GameWorld::*p) { ReadInt(object, m.key, world.*p); },
-                       [&](uint64_t GameWorld::*p) { ReadUInt64(object, m.key, world.*p); },
-                       [&](float GameWorld::*p) { ReadFloat(object, m.key, world.*p); },
-                       [&](vec2 GameWorld::*p) { ReadVec2(object, m.key, world.*p); },
-                   },
-                   m.member);
-    }
+// Between "entityStats" and "statistics".
+const RecordDescription<GameWorld>& GenerationMembers() {
+    static const auto record = RecordDescription<GameWorld>()
+                                   .value("stonesWest", &GameWorld::stonesWest)
+                                   .value("stonesEast", &GameWorld::stonesEast)
+                                   .value("maxGeneratedWaterEdge", &GameWorld::maxGeneratedWaterEdge)
+                                   .value("minGeneratedWaterEdge", &GameWorld::minGeneratedWaterEdge)
+                                   .value("mountainsBaseNoiseOffset1", &GameWorld::mountainsBaseNoiseOffset1)
+                                   .value("mountainsBaseNoiseOffset2", &GameWorld::mountainsBaseNoiseOffset2)
+                                   .value("hasShownWelcomeMessage", &GameWorld::hasShownWelcomeMessage);
+    return record;
+}
+
+// Between "statistics" and "_dynamicEntityInfo".
+const RecordDescription<GameWorld>& RunningMembers() {
+    static const auto record = RecordDescription<GameWorld>()
+                                   .value("disableTutorial", &GameWorld::disableTutorial)
+                                   .value("unlockedChunksWest", &GameWorld::unlockedChunksWest)
+                                   .value("unlockedChunksEast", &GameWorld::unlockedChunksEast)
+                                   .value("balancePoints", &GameWorld::balancePoints)
+                                   .value("targetT", &GameWorld::targetT)
+                                   .value("t", &GameWorld::t)
+                                   .value("hasShownVictoryPopup", &GameWorld::hasShownVictoryPopup)
+                                   .value("frameNumber", &GameWorld::frameNumber)
+                                   .value("cameraCenter", &GameWorld::cameraCenter)
+                                   .value("rawCameraScale", &GameWorld::rawCameraScale)
+                                   .value("cameraScale", &GameWorld::cameraScale)
+                                   .value("perceivedCameraScale", &GameWorld::perceivedCameraScale)
+                                   .value("windVelocity", &GameWorld::windVelocity)
+                                   .value("windVelocityNoiseOffset", &GameWorld::windVelocityNoiseOffset)
+                                   .value("windAmount", &GameWorld::windAmount)
+                                   .value("precipicationNoiseOffset", &GameWorld::precipicationNoiseOffset)
+                                   .value("precipitation", &GameWorld::precipitation)
+                                   .value("lastRainDropT", &GameWorld::lastRainDropT)
+                                   .value("lastSnowflakeT", &GameWorld::lastSnowflakeT)
+                                   .value("stormStartT", &GameWorld::stormStartT)
+                                   .value("stormEndT", &GameWorld::stormEndT);
+    return record;
+}
+
+const RecordDescription<GameWorldSettings>& SettingsRecord() {
+    static const auto record =
+        RecordDescription<GameWorldSettings>()
+            .name("bgType", &GameWorldSettings::bgType, BackgroundTypeToString, BackgroundTypeFromString)
+            .value("bgOffset", &GameWorldSettings::bgOffset)
+            .object("groundNoise", &GameWorldSettings::groundNoise)
+            .value("hasWaterLevel", &GameWorldSettings::hasWaterLevel)
+            .value("treesNeverDieOfOldAge", &GameWorldSettings::treesNeverDieOfOldAge)
+            .value("infiniteBp", &GameWorldSettings::infiniteBp)
+            .value("ignoreHabitatNeeds", &GameWorldSettings::ignoreHabitatNeeds)
+            .name("surfaceStoneAmount", &GameWorldSettings::surfaceStoneAmount, ResourceAmountToString,
+                  ResourceAmountFromString)
+            .name("undergroundStoneAmount", &GameWorldSettings::undergroundStoneAmount,
+                  ResourceAmountToString, ResourceAmountFromString)
+            .name("groundwaterAmount", &GameWorldSettings::groundwaterAmount, ResourceAmountToString,
+                  ResourceAmountFromString);
+    return record;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Checking a record before anything is read from it
 // ---------------------------------------------------------------------------------------------------
-
-// A number that reads as a finite float. The float limits themselves are written as their shortest
-// text, which reads back a little beyond them; anything below 2^128 - 2^103 still rounds to a finite
-// float, so those count too (a fresh world keeps its water edges at the limits).
-bool IsFloat(const JSONValue& value) {
-    if (!value.IsNumber()) return false;
-    const double number = value.GetDouble();
-    const double firstOverflowing = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
-    return std::isfinite(number) && std::fabs(number) < firstOverflowing;
-}
-
-template <std::size_t N>
-std::string CheckPlainMembers(const PlainMember (&members)[N], const JSONValue& object) {
-    for (const PlainMember& m : members) {
-        const JSONValue* value = FindMember(object, m.key);
-        if (!value) continue;
-        const char* expected =
-            std::visit(Overloaded{
-                           // Any value is a boolean's value: only JSON true reads as true.
-                           [&](bool GameWorld::*) -> const char* { return nullptr; },
-                           [&](int32_t GameWorld::*) -> const char* {
-                               return value->IsInt() ? nullptr : "a 32-bit whole number";
-                           },
-                           [&](uint64_t GameWorld::*) -> const char* {
-                               return value->IsUint64() ? nullptr : "a whole number from 0";
-                           },
-                           [&](float GameWorld::*) -> const char* {
-                               return IsFloat(*value) ? nullptr : "a number within float range";
-                           },
-                           [&](vec2 GameWorld::*) -> const char* {
-                               const bool ok = value->IsArray() && value->Size() >= 2 &&
-                                               IsFloat((*value)[0]) && IsFloat((*value)[1]);
-                               return ok ? nullptr : "a pair of numbers [x, y]";
-                           },
-                       },
-                       m.member);
-        if (expected) return fmt::format("\"{}\" is not {}", m.key, expected);
-    }
-    return {};
-}
 
 // Every element of the array under `key` must be [name, value] with a value that `valueIsUsable`
 // accepts (`valueKind` names it in the error).
@@ -242,40 +187,11 @@ ResourceAmount ResourceAmountFromString(std::string_view name) {
 }
 
 JSONValue GameWorldSettingsToJSON(const GameWorldSettings& settings, JSONAllocator& allocator) {
-    JSONValue object(rapidjson::kObjectType);
-    auto addName = [&](const char* key, const char* name) {
-        AddMember(object, key, JSONValue(rapidjson::StringRef(name)), allocator);
-    };
-    addName("bgType", BackgroundTypeToString(settings.bgType));
-    AddFloatMember(object, "bgOffset", settings.bgOffset, allocator);
-    AddMember(object, "groundNoise", settings.groundNoise.JSONRepresentation(allocator), allocator);
-    AddBoolMember(object, "hasWaterLevel", settings.hasWaterLevel, allocator);
-    AddBoolMember(object, "treesNeverDieOfOldAge", settings.treesNeverDieOfOldAge, allocator);
-    AddBoolMember(object, "infiniteBp", settings.infiniteBp, allocator);
-    AddBoolMember(object, "ignoreHabitatNeeds", settings.ignoreHabitatNeeds, allocator);
-    addName("surfaceStoneAmount", ResourceAmountToString(settings.surfaceStoneAmount));
-    addName("undergroundStoneAmount", ResourceAmountToString(settings.undergroundStoneAmount));
-    addName("groundwaterAmount", ResourceAmountToString(settings.groundwaterAmount));
-    return object;
+    return SettingsRecord().write(settings, allocator);
 }
 
 void GameWorldSettingsFromJSON(const JSONValue& value, GameWorldSettings& settings) {
-    auto readAmount = [&value](const char* key, ResourceAmount& amount) {
-        if (const JSONValue* name = FindMember(value, key); name && name->IsString())
-            amount = ResourceAmountFromString(TextOf(*name));
-    };
-    if (const JSONValue* name = FindMember(value, "bgType"); name && name->IsString())
-        settings.bgType = BackgroundTypeFromString(TextOf(*name));
-    ReadFloat(value, "bgOffset", settings.bgOffset);
-    if (const JSONValue* terrain = FindMember(value, "groundNoise"); terrain && terrain->IsObject())
-        settings.groundNoise.setupFromJSON(*terrain);
-    ReadBool(value, "hasWaterLevel", settings.hasWaterLevel);
-    ReadBool(value, "treesNeverDieOfOldAge", settings.treesNeverDieOfOldAge);
-    ReadBool(value, "infiniteBp", settings.infiniteBp);
-    ReadBool(value, "ignoreHabitatNeeds", settings.ignoreHabitatNeeds);
-    readAmount("surfaceStoneAmount", settings.surfaceStoneAmount);
-    readAmount("undergroundStoneAmount", settings.undergroundStoneAmount);
-    readAmount("groundwaterAmount", settings.groundwaterAmount);
+    SettingsRecord().read(value, settings);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -293,15 +209,15 @@ JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameSt
     JSONValue object(rapidjson::kObjectType);
     AddMember(object, "random", RandomToJSON(world.random, allocator), allocator);
     AddMember(object, "settings", GameWorldSettingsToJSON(world.settings, allocator), allocator);
-    WritePlainMembers(kPlayerMembers, world, object, allocator);
+    PlayerMembers().writeInto(world, object, allocator);
     AddNamedPairs(
         object, "entityStats", world.entityStats, EntityTypeToString,
         [&](const EntityStats& stats) { return EntityStatsToJSON(stats, allocator); }, allocator);
-    WritePlainMembers(kGenerationMembers, world, object, allocator);
+    GenerationMembers().writeInto(world, object, allocator);
     AddNamedPairs(
         object, "statistics", world.statistics, StatisticTypeToString,
         [](int32_t count) { return JSONValue(count); }, allocator);
-    WritePlainMembers(kRunningMembers, world, object, allocator);
+    RunningMembers().writeInto(world, object, allocator);
     AddNamedPairs(
         object, "_dynamicEntityInfo", world._dynamicEntityInfo, EntityTypeToString,
         [&](const DynamicEntityInfo& info) { return DynamicEntityInfoToJSON(info, allocator); }, allocator);
@@ -329,11 +245,11 @@ std::string CheckGameWorldJSON(const GameWorld& world, const JSONValue& value) {
         FindMember(value, "settings") && !FindMember(value, "settings")->IsObject()
             ? "\"settings\" is not an object"
             : std::string(),
-        CheckPlainMembers(kPlayerMembers, value),
+        PlayerMembers().check(value),
         CheckPairs(value, "entityStats", "balance-point history object", isObject),
-        CheckPlainMembers(kGenerationMembers, value),
+        GenerationMembers().check(value),
         CheckPairs(value, "statistics", "32-bit whole number", isInt),
-        CheckPlainMembers(kRunningMembers, value),
+        RunningMembers().check(value),
         CheckPairs(value, "_dynamicEntityInfo", "description object", isObject),
         CheckContainers(world, value),
     };
@@ -350,17 +266,17 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
         world.random = RandomFromJSON(*random, world.random);
     if (const JSONValue* settings = FindMember(value, "settings"))
         GameWorldSettingsFromJSON(*settings, world.settings);
-    ReadPlainMembers(kPlayerMembers, value, world);
+    PlayerMembers().read(value, world);
     if (const JSONValue* pairs = FindArray(value, "entityStats"))
         world.entityStats.reserve(world.entityStats.size() + pairs->Size());
     ForEachNamedPair(value, "entityStats", [&world](std::string_view name, const JSONValue& stats) {
         EntityStatsFromJSON(stats, world.entityStats[EntityTypeFromString(name)]);
     });
-    ReadPlainMembers(kGenerationMembers, value, world);
+    GenerationMembers().read(value, world);
     ForEachNamedPair(value, "statistics", [&world](std::string_view name, const JSONValue& count) {
         world.statistics[StatisticTypeFromString(name)] = count.GetInt();
     });
-    ReadPlainMembers(kRunningMembers, value, world);
+    RunningMembers().read(value, world);
     ForEachNamedPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });

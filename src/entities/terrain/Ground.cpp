@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TreeGameState.h"
 #include "base/Assert.h"
 #include "base/Log.h"
-#include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -128,95 +130,63 @@ void Ground::update(TreeGameState& state) {
 // Save record
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+const RecordDescription<SoilRange>& SoilRangeRecord() {
+    static const auto record =
+        RecordDescription<SoilRange>()
+            .names("fertilizers", &SoilRange::fertilizers, EntityTypeToString, EntityTypeFromString,
+                   kOmitWhenEmpty)
+            .name("type", &SoilRange::type, SoilNutrientLevelToString, SoilNutrientLevelFromString)
+            .value("start", &SoilRange::start)
+            .value("end", &SoilRange::end);
+    return record;
+}
+
+// A hand-edited or damaged record may disagree with its profile; every burn query relies on one
+// entry per key frame, so repair the list instead of failing later.
+void RepairBurntAmounts(Ground& ground) {
+    const std::size_t keys = ground.path.getKeyFrames().size();
+    if (ground.burntAmounts.size() == keys) return;
+    LOG_ERROR("Ground record has {} burnt amounts for {} key frames; resizing", ground.burntAmounts.size(),
+              keys);
+    ground.burntAmounts.resize(keys, 0.0f);
+}
+
+const RecordDescription<Ground>& GroundRecord() {
+    static const auto record =
+        RecordDescription<Ground>(EntityRecord())
+            .object("path", &Ground::path)
+            .list("burntAmounts", &Ground::burntAmounts, kOmitWhenEmpty)
+            .custom(
+                "soil",
+                [](const Ground& ground, JSONAllocator& allocator) {
+                    return SoilToJSON(ground.soil, allocator);
+                },
+                [](const JSONValue& value, Ground& ground) { SoilFromJSON(ground.soil, value); },
+                [](const char* key, const JSONValue& value) -> std::string {
+                    if (!value.IsObject()) return RecordKindError(key, "an object");
+                    const JSONValue* ranges = FindMember(value, "ranges");
+                    return ranges ? SoilRangeRecord().checkList("ranges", *ranges) : std::string();
+                })
+            .value("noiseOffset", &Ground::noiseOffset)
+            .afterReading(RepairBurntAmounts);
+    return record;
+}
+
+} // namespace
+
 JSONValue SoilToJSON(const std::vector<SoilRange>& soil, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
-    if (soil.empty()) {
-        return object;
-    }
-    JSONValue ranges(rapidjson::kArrayType);
-    for (const SoilRange& range : soil) {
-        JSONValue record(rapidjson::kObjectType);
-        if (!range.fertilizers.empty()) {
-            JSONValue fertilizers(rapidjson::kArrayType);
-            for (EntityType type : range.fertilizers) {
-                fertilizers.PushBack(rapidjson::StringRef(EntityTypeToString(type)), allocator);
-            }
-            record.AddMember("fertilizers", fertilizers, allocator);
-        }
-        record.AddMember("type", rapidjson::StringRef(SoilNutrientLevelToString(range.type)), allocator);
-        AddFloatMember(record, "start", range.start, allocator);
-        AddFloatMember(record, "end", range.end, allocator);
-        ranges.PushBack(record, allocator);
-    }
-    object.AddMember("ranges", ranges, allocator);
+    if (!soil.empty()) AddMember(object, "ranges", SoilRangeRecord().writeList(soil, allocator), allocator);
     return object;
 }
 
 void SoilFromJSON(std::vector<SoilRange>& soil, const JSONValue& value) {
-    const JSONValue* ranges = FindMember(value, "ranges");
-    if (ranges == nullptr || !ranges->IsArray()) {
-        return;
-    }
-    soil.resize(ranges->Size());
-    for (rapidjson::SizeType i = 0; i < ranges->Size(); ++i) {
-        const JSONValue& record = (*ranges)[i];
-        SoilRange& range = soil[i];
-        if (const JSONValue* fertilizers = FindMember(record, "fertilizers");
-            fertilizers != nullptr && fertilizers->IsArray()) {
-            for (const JSONValue& name : fertilizers->GetArray()) {
-                if (name.IsString()) {
-                    range.fertilizers.insert(EntityTypeFromString(name.GetString()));
-                }
-            }
-        }
-        if (const JSONValue* type = FindMember(record, "type"); type != nullptr && type->IsString()) {
-            range.type = SoilNutrientLevelFromString(type->GetString());
-        }
-        ReadFloat(record, "start", range.start);
-        ReadFloat(record, "end", range.end);
-    }
+    if (const JSONValue* ranges = FindMember(value, "ranges")) SoilRangeRecord().readList(*ranges, soil);
 }
 
-JSONValue Ground::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    object.AddMember("path", path.JSONRepresentation(allocator), allocator);
-    if (!burntAmounts.empty()) {
-        JSONValue burnt(rapidjson::kArrayType);
-        for (float amount : burntAmounts) {
-            PushFloat(burnt, amount, allocator);
-        }
-        object.AddMember("burntAmounts", burnt, allocator);
-    }
-    object.AddMember("soil", SoilToJSON(soil, allocator), allocator);
-    AddFloatMember(object, "noiseOffset", noiseOffset, allocator);
-    return object;
-}
-
-void Ground::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    if (const JSONValue* record = FindMember(value, "path"); record != nullptr && record->IsObject()) {
-        path.setupFromJSON(*record);
-    }
-    if (const JSONValue* burnt = FindMember(value, "burntAmounts"); burnt != nullptr && burnt->IsArray()) {
-        burntAmounts.assign(burnt->Size(), 0.0f);
-        for (rapidjson::SizeType i = 0; i < burnt->Size(); ++i) {
-            if ((*burnt)[i].IsNumber()) {
-                burntAmounts[i] = static_cast<float>((*burnt)[i].GetDouble());
-            }
-        }
-    }
-    if (const JSONValue* record = FindMember(value, "soil"); record != nullptr && record->IsObject()) {
-        SoilFromJSON(soil, *record);
-    }
-    ReadFloat(value, "noiseOffset", noiseOffset);
-    // A hand-edited or damaged record may disagree with its profile; every burn query relies on one
-    // entry per key frame, so repair the list instead of failing later.
-    if (burntAmounts.size() != path.getKeyFrames().size()) {
-        LOG_ERROR("Ground record has {} burnt amounts for {} key frames; resizing", burntAmounts.size(),
-                  path.getKeyFrames().size());
-        burntAmounts.resize(path.getKeyFrames().size(), 0.0f);
-    }
-}
+WILDMERE_ENTITY_RECORD(Ground, GroundRecord)
 
 void FitGroundAfterLoading(TreeGameState& state) {
     // Worlds whose ground container holds another class (tests of the save code) have no profile.

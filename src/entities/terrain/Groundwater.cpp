@@ -7,8 +7,8 @@
 
 #include "TreeGameState.h"
 #include "parameters/Noise.h"
-#include "serialization/JsonValues.h"
 #include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -83,26 +83,29 @@ void Groundwater::update(TreeGameState& state) {
     neighbors.prune(resolver);
 }
 
-JSONValue Groundwater::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddFloatMember(object, "radius", radius, allocator);
-    AddFloatMember(object, "colorProgress", colorProgress, allocator);
-    AddFloatMember(object, "scale", scale, allocator);
-    // The record repeats these two names after the entity's own pair; readers take the first pair.
-    AddVec2Member(object, "boundsMin", boundsMin, allocator);
-    AddVec2Member(object, "boundsMax", boundsMax, allocator);
-    AddMember(object, "neighbors", NeighborListToJSON(neighbors, allocator), allocator);
-    return object;
+namespace {
+
+const RecordDescription<Groundwater>& GroundwaterRecord() {
+    static const auto record =
+        RecordDescription<Groundwater>(EntityRecord())
+            .value("radius", &Groundwater::radius)
+            .value("colorProgress", &Groundwater::colorProgress)
+            .value("scale", &Groundwater::scale)
+            // The record repeats these two names after the entity's own pair; readers take the first pair.
+            .value("boundsMin", &Groundwater::boundsMin, kWriteOnly)
+            .value("boundsMax", &Groundwater::boundsMax, kWriteOnly)
+            .record("neighbors", &Groundwater::neighbors, NeighborListRecord());
+    return record;
+}
+
+} // namespace
+
+JSONValue Groundwater::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return GroundwaterRecord().write(*this, allocator);
 }
 
 void Groundwater::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    ReadFloat(value, "radius", radius);
-    ReadFloat(value, "colorProgress", colorProgress);
-    ReadFloat(value, "scale", scale);
-    if (const JSONValue* record = FindMember(value, "neighbors"); record != nullptr && record->IsObject()) {
-        NeighborListFromJSON(*record, neighbors);
-    }
+    GroundwaterRecord().read(value, *this);
     // The outline is not saved: a loaded pocket gets a new shape of the same size, and its own bounds
     // follow that shape.
     outlineOffsets.clear();

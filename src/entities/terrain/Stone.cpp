@@ -7,7 +7,8 @@
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Noise.h"
-#include "serialization/JsonValues.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -85,38 +86,22 @@ void Stone::update(TreeGameState& state) {
     boundsMax = position + vec2(radius + 5.0f);
 }
 
-JSONValue Stone::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddFloatMember(object, "colorProgress", colorProgress, allocator);
-    AddFloatMember(object, "radius", radius, allocator);
-    if (!offsets.empty()) {
-        JSONValue points(rapidjson::kArrayType);
-        for (const vec2& offset : offsets) {
-            points.PushBack(Vec2ToJSON(offset, allocator), allocator);
-        }
-        object.AddMember("offsets", points, allocator);
-    }
-    AddFloatMember(object, "minOffsetX", minOffsetX, allocator);
-    AddFloatMember(object, "maxOffsetX", maxOffsetX, allocator);
-    AddFloatMember(object, "nextUndergroundCheckT", nextUndergroundCheckT, allocator);
-    AddBoolMember(object, "isUnderground", isUnderground, allocator);
-    return object;
+namespace {
+
+const RecordDescription<Stone>& StoneRecord() {
+    static const auto record = RecordDescription<Stone>(EntityRecord())
+                                   .value("colorProgress", &Stone::colorProgress)
+                                   .value("radius", &Stone::radius)
+                                   .list("offsets", &Stone::offsets, kOmitWhenEmpty)
+                                   .value("minOffsetX", &Stone::minOffsetX)
+                                   .value("maxOffsetX", &Stone::maxOffsetX)
+                                   .value("nextUndergroundCheckT", &Stone::nextUndergroundCheckT)
+                                   .value("isUnderground", &Stone::isUnderground);
+    return record;
 }
 
-void Stone::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    ReadFloat(value, "colorProgress", colorProgress);
-    ReadFloat(value, "radius", radius);
-    if (const JSONValue* points = FindMember(value, "offsets"); points != nullptr && points->IsArray()) {
-        offsets.clear();
-        for (const JSONValue& point : points->GetArray()) {
-            offsets.push_back(Vec2FromJSON(point));
-        }
-    }
-    ReadFloat(value, "minOffsetX", minOffsetX);
-    ReadFloat(value, "maxOffsetX", maxOffsetX);
-    ReadFloat(value, "nextUndergroundCheckT", nextUndergroundCheckT);
-    ReadBool(value, "isUnderground", isUnderground);
-}
+} // namespace
+
+WILDMERE_ENTITY_RECORD(Stone, StoneRecord)
 
 } // namespace Process

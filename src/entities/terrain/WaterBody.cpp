@@ -8,7 +8,8 @@
 
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
-#include "serialization/JsonValues.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -262,30 +263,24 @@ void CreateWaterLevelLakes(TreeGameState& state, float fromX, float toX) {
 // Save record
 // ---------------------------------------------------------------------------------------------
 
-JSONValue WaterBody::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddBoolMember(object, "isInvalid", isInvalid, allocator);
-    AddVec2Member(object, "positionWest", positionWest, allocator);
-    AddVec2Member(object, "positionEast", positionEast, allocator);
-    AddFloatMember(object, "surfaceY", surfaceY, allocator);
-    AddIntMember(object, "cost", cost, allocator);
-    AddFloatMember(object, "depth", depth, allocator);
-    AddFloatMember(object, "width", width, allocator);
-    AddFloatMember(object, "volume", volume, allocator);
-    return object;
+namespace {
+
+const RecordDescription<WaterBody>& WaterBodyRecord() {
+    static const auto record = RecordDescription<WaterBody>(EntityRecord())
+                                   .value("isInvalid", &WaterBody::isInvalid)
+                                   .value("positionWest", &WaterBody::positionWest)
+                                   .value("positionEast", &WaterBody::positionEast)
+                                   .value("surfaceY", &WaterBody::surfaceY)
+                                   .value("cost", &WaterBody::cost)
+                                   .value("depth", &WaterBody::depth)
+                                   .value("width", &WaterBody::width)
+                                   .value("volume", &WaterBody::volume);
+    return record;
 }
 
-void WaterBody::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    ReadBool(value, "isInvalid", isInvalid);
-    ReadVec2(value, "positionWest", positionWest);
-    ReadVec2(value, "positionEast", positionEast);
-    ReadFloat(value, "surfaceY", surfaceY);
-    ReadInt(value, "cost", cost);
-    ReadFloat(value, "depth", depth);
-    ReadFloat(value, "width", width);
-    ReadFloat(value, "volume", volume);
-}
+} // namespace
+
+WILDMERE_ENTITY_RECORD(WaterBody, WaterBodyRecord)
 
 bool WaterBody::operator==(const WaterBody& o) const {
     return position == o.position && boundsMin == o.boundsMin && boundsMax == o.boundsMax &&

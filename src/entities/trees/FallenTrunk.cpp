@@ -1,24 +1,22 @@
 #include "entities/trees/FallenTrunk.h"
-
-#include "serialization/JsonValues.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
-JSONValue FallenTrunk::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddUInt64Member(object, "fallingBranchId", fallingBranchId, allocator);
-    AddBoolMember(object, "cutByBeaver", cutByBeaver, allocator);
-    AddUInt64Member(object, "carriedByBeaverID", carriedByBeaverID, allocator);
-    AddBoolMember(object, "hasDetectedFallComplete", hasDetectedFallComplete, allocator);
-    return object;
+namespace {
+
+const RecordDescription<FallenTrunk>& FallenTrunkRecord() {
+    static const auto record = RecordDescription<FallenTrunk>(EntityRecord())
+                                   .value("fallingBranchId", &FallenTrunk::fallingBranchId)
+                                   .value("cutByBeaver", &FallenTrunk::cutByBeaver)
+                                   .value("carriedByBeaverID", &FallenTrunk::carriedByBeaverID)
+                                   .value("hasDetectedFallComplete", &FallenTrunk::hasDetectedFallComplete);
+    return record;
 }
 
-void FallenTrunk::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    ReadUInt64(value, "fallingBranchId", fallingBranchId);
-    ReadBool(value, "cutByBeaver", cutByBeaver);
-    ReadUInt64(value, "carriedByBeaverID", carriedByBeaverID);
-    ReadBool(value, "hasDetectedFallComplete", hasDetectedFallComplete);
-}
+} // namespace
+
+WILDMERE_ENTITY_RECORD(FallenTrunk, FallenTrunkRecord)
 
 } // namespace Process

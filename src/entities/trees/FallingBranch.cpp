@@ -1,9 +1,9 @@
 #include "entities/trees/FallingBranch.h"
 
 #include "entities/trees/TreeJson.h"
+#include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
-#include "serialization/JsonValues.h"
-#include "serialization/PairJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -13,50 +13,33 @@ FallingBranch::FallingBranch(Random&, const Branch& broken, EntityType species)
     rotationDirection = branch.targetPath.directionAtDistance(0.0f).x > 0.0f ? 1.0f : -1.0f;
 }
 
-JSONValue FallingBranch::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddMember(object, "treeEntityType", JSONValue(rapidjson::StringRef(EntityTypeToString(treeEntityType))),
-              allocator);
-    AddMember(object, "branch", BranchToJSON(branch, allocator), allocator);
-    AddVec2Member(object, "oldPosition", oldPosition, allocator);
-    AddFloatMember(object, "alpha", alpha, allocator);
-    AddVec2Member(object, "velocity", velocity, allocator);
-    AddFloatMember(object, "rotationDirection", rotationDirection, allocator);
-    AddFloatMember(object, "rotationDirectionAfterGroundHit", rotationDirectionAfterGroundHit, allocator);
-    AddFloatMember(object, "health", health, allocator);
-    AddFloatMember(object, "minHealth", minHealth, allocator);
-    AddUInt64Member(object, "rootFallingBranchId", rootFallingBranchId, allocator);
-    AddIntMember(object, "intersectionIndex1", intersectionIndex1, allocator);
-    AddIntMember(object, "intersectionIndex2", intersectionIndex2, allocator);
-    AddFloatMember(object, "age", age, allocator);
-    AddFloatMember(object, "fallSpeed", fallSpeed, allocator);
-    AddFloatMember(object, "timeInGround", timeInGround, allocator);
-    AddFloatMember(object, "nextRecalculateBoundsT", nextRecalculateBoundsT, allocator);
-    AddIntMember(object, "framesUpdated", framesUpdated, allocator);
-    return object;
+namespace {
+
+const RecordDescription<FallingBranch>& FallingBranchRecord() {
+    static const auto record =
+        RecordDescription<FallingBranch>(EntityRecord())
+            .name("treeEntityType", &FallingBranch::treeEntityType, EntityTypeToString, EntityTypeFromString)
+            .record("branch", &FallingBranch::branch, BranchRecord())
+            .value("oldPosition", &FallingBranch::oldPosition)
+            .value("alpha", &FallingBranch::alpha)
+            .value("velocity", &FallingBranch::velocity)
+            .value("rotationDirection", &FallingBranch::rotationDirection)
+            .value("rotationDirectionAfterGroundHit", &FallingBranch::rotationDirectionAfterGroundHit)
+            .value("health", &FallingBranch::health)
+            .value("minHealth", &FallingBranch::minHealth)
+            .value("rootFallingBranchId", &FallingBranch::rootFallingBranchId)
+            .value("intersectionIndex1", &FallingBranch::intersectionIndex1)
+            .value("intersectionIndex2", &FallingBranch::intersectionIndex2)
+            .value("age", &FallingBranch::age)
+            .value("fallSpeed", &FallingBranch::fallSpeed)
+            .value("timeInGround", &FallingBranch::timeInGround)
+            .value("nextRecalculateBoundsT", &FallingBranch::nextRecalculateBoundsT)
+            .value("framesUpdated", &FallingBranch::framesUpdated);
+    return record;
 }
 
-void FallingBranch::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    if (const JSONValue* type = FindMember(value, "treeEntityType"); type && type->IsString())
-        treeEntityType = EntityTypeFromString(TextOf(*type));
-    if (const JSONValue* record = FindMember(value, "branch"); record && record->IsObject())
-        BranchFromJSON(*record, branch);
-    ReadVec2(value, "oldPosition", oldPosition);
-    ReadFloat(value, "alpha", alpha);
-    ReadVec2(value, "velocity", velocity);
-    ReadFloat(value, "rotationDirection", rotationDirection);
-    ReadFloat(value, "rotationDirectionAfterGroundHit", rotationDirectionAfterGroundHit);
-    ReadFloat(value, "health", health);
-    ReadFloat(value, "minHealth", minHealth);
-    ReadUInt64(value, "rootFallingBranchId", rootFallingBranchId);
-    ReadInt(value, "intersectionIndex1", intersectionIndex1);
-    ReadInt(value, "intersectionIndex2", intersectionIndex2);
-    ReadFloat(value, "age", age);
-    ReadFloat(value, "fallSpeed", fallSpeed);
-    ReadFloat(value, "timeInGround", timeInGround);
-    ReadFloat(value, "nextRecalculateBoundsT", nextRecalculateBoundsT);
-    ReadInt(value, "framesUpdated", framesUpdated);
-}
+} // namespace
+
+WILDMERE_ENTITY_RECORD(FallingBranch, FallingBranchRecord)
 
 } // namespace Process

@@ -1,13 +1,13 @@
 #include "entities/trees/FlyingSeed.h"
 
-#include "base/Assert.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
+#include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
-#include "serialization/JsonValues.h"
-#include "serialization/PairJson.h"
+#include "serialization/RecordDescription.h"
 
 namespace Process {
 
@@ -30,39 +30,28 @@ FlyingSeed::FlyingSeed(EntityType species, vec2 point, TreeGameState& state) : t
     colorMixFactor = random.uniform(0.0f, 1.0f);
 }
 
-JSONValue FlyingSeed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddMember(object, "treeEntityType", JSONValue(rapidjson::StringRef(EntityTypeToString(treeEntityType))),
-              allocator);
-    AddVec2Member(object, "velocity", velocity, allocator);
-    AddFloatMember(object, "size", size, allocator);
-    AddFloatMember(object, "windFactor", windFactor, allocator);
-    AddFloatMember(object, "colorMixFactor", colorMixFactor, allocator);
-    AddBoolMember(object, "hasLanded", hasLanded, allocator);
-    AddBoolMember(object, "comesFromPoop", comesFromPoop, allocator);
-    AddBoolMember(object, "autoCreateTree", autoCreateTree, allocator);
-    AddFloatMember(object, "timeInTheGround", timeInTheGround, allocator);
-    AddFloatMember(object, "branchOffset", branchOffset, allocator);
-    AddUInt64Member(object, "parentTreeId", parentTreeId, allocator);
-    AddUInt64Member(object, "parentBranchId", parentBranchId, allocator);
-    return object;
+namespace {
+
+const RecordDescription<FlyingSeed>& FlyingSeedRecord() {
+    static const auto record =
+        RecordDescription<FlyingSeed>(EntityRecord())
+            .name("treeEntityType", &FlyingSeed::treeEntityType, EntityTypeToString, EntityTypeFromString)
+            .value("velocity", &FlyingSeed::velocity)
+            .value("size", &FlyingSeed::size)
+            .value("windFactor", &FlyingSeed::windFactor)
+            .value("colorMixFactor", &FlyingSeed::colorMixFactor)
+            .value("hasLanded", &FlyingSeed::hasLanded)
+            .value("comesFromPoop", &FlyingSeed::comesFromPoop)
+            .value("autoCreateTree", &FlyingSeed::autoCreateTree)
+            .value("timeInTheGround", &FlyingSeed::timeInTheGround)
+            .value("branchOffset", &FlyingSeed::branchOffset)
+            .value("parentTreeId", &FlyingSeed::parentTreeId)
+            .value("parentBranchId", &FlyingSeed::parentBranchId);
+    return record;
 }
 
-void FlyingSeed::setupFromJSON(const JSONValue& value, TreeGameState& state) {
-    Entity::setupFromJSON(value, state);
-    if (const JSONValue* type = FindMember(value, "treeEntityType"); type && type->IsString())
-        treeEntityType = EntityTypeFromString(TextOf(*type));
-    ReadVec2(value, "velocity", velocity);
-    ReadFloat(value, "size", size);
-    ReadFloat(value, "windFactor", windFactor);
-    ReadFloat(value, "colorMixFactor", colorMixFactor);
-    ReadBool(value, "hasLanded", hasLanded);
-    ReadBool(value, "comesFromPoop", comesFromPoop);
-    ReadBool(value, "autoCreateTree", autoCreateTree);
-    ReadFloat(value, "timeInTheGround", timeInTheGround);
-    ReadFloat(value, "branchOffset", branchOffset);
-    ReadUInt64(value, "parentTreeId", parentTreeId);
-    ReadUInt64(value, "parentBranchId", parentBranchId);
-}
+} // namespace
+
+WILDMERE_ENTITY_RECORD(FlyingSeed, FlyingSeedRecord)
 
 } // namespace Process

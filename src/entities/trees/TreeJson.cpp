@@ -1,14 +1,15 @@
 // The saved forms of trees and their branches, and the check that keeps a damaged tree record out.
 #include "entities/trees/TreeJson.h"
 
-#include "base/Log.h"
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeInvariants.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 #include "serialization/PairJson.h"
+#include "serialization/RecordDescription.h"
 
 #include <fmt/format.h>
 
@@ -19,75 +20,20 @@ namespace Process {
 
 namespace {
 
-JSONValue TypeName(EntityType type) {
-    return JSONValue(rapidjson::StringRef(EntityTypeToString(type)));
-}
-
-template <class Int> JSONValue IntList(const std::vector<Int>& list, JSONAllocator& allocator) {
-    JSONValue array(rapidjson::kArrayType);
-    array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
-    for (const Int value : list)
-        array.PushBack(JSONValue(value), allocator);
-    return array;
-}
-
-void AddListIfAny(JSONValue& object, const char* key, const std::vector<int32_t>& list,
-                  JSONAllocator& allocator) {
-    if (!list.empty()) AddMember(object, key, IntList(list, allocator), allocator);
-}
-
-// Integer lists read element by element; an element of another kind keeps what the list held.
-void ReadIntList(const JSONValue& object, const char* key, std::vector<int32_t>& list) {
-    const JSONValue* array = FindArray(object, key);
-    if (array == nullptr) return;
-    list.resize(array->Size(), 0);
-    for (rapidjson::SizeType i = 0; i < array->Size(); ++i)
-        if ((*array)[i].IsInt()) list[i] = (*array)[i].GetInt();
-}
-
-void ReadIdList(const JSONValue& object, const char* key, std::vector<uint64_t>& list) {
-    const JSONValue* array = FindArray(object, key);
-    if (array == nullptr) return;
-    list.resize(array->Size(), 0);
-    for (rapidjson::SizeType i = 0; i < array->Size(); ++i)
-        if ((*array)[i].IsUint64()) list[i] = (*array)[i].GetUint64();
-}
-
-JSONValue SegmentToJSON(const BranchSegmentData& segment, JSONAllocator& allocator) {
-    JSONValue object(rapidjson::kObjectType);
-    AddVec2Member(object, "smoothSunshine", segment.smoothSunshine, allocator);
-    AddVec2Member(object, "sunshine", segment.sunshine, allocator);
-    AddFloatMember(object, "burntAmount", segment.burntAmount, allocator);
-    AddFloatMember(object, "eatenAmount", segment.eatenAmount, allocator);
-    return object;
-}
-
-void SegmentFromJSON(const JSONValue& value, BranchSegmentData& segment) {
-    ReadVec2(value, "smoothSunshine", segment.smoothSunshine);
-    ReadVec2(value, "sunshine", segment.sunshine);
-    ReadFloat(value, "burntAmount", segment.burntAmount);
-    ReadFloat(value, "eatenAmount", segment.eatenAmount);
+const RecordDescription<BranchSegmentData>& SegmentRecord() {
+    static const auto record = RecordDescription<BranchSegmentData>()
+                                   .value("smoothSunshine", &BranchSegmentData::smoothSunshine)
+                                   .value("sunshine", &BranchSegmentData::sunshine)
+                                   .value("burntAmount", &BranchSegmentData::burntAmount)
+                                   .value("eatenAmount", &BranchSegmentData::eatenAmount);
+    return record;
 }
 
 // ----- Checking a record from a file
 
-std::string CheckIntList(const JSONValue& branch, const char* key) {
-    const JSONValue* list = FindMember(branch, key);
-    if (list == nullptr) return {};
-    if (!list->IsArray()) return fmt::format("\"{}\" is not an array", key);
-    for (const JSONValue& element : list->GetArray())
-        if (!element.IsInt()) return fmt::format("\"{}\" holds something other than a whole number", key);
-    return {};
-}
-
 std::string CheckBranchRecord(const JSONValue& branch) {
     if (!branch.IsObject()) return "it is not an object";
-    for (const char* key : {"parentIndices", "childIndices", "ancestorIndices"})
-        if (std::string error = CheckIntList(branch, key); !error.empty()) return error;
-    for (const char* key : {"index", "breakIndex"}) {
-        const JSONValue* number = FindMember(branch, key);
-        if (number != nullptr && !number->IsInt()) return fmt::format("\"{}\" is not a whole number", key);
-    }
+    if (std::string error = BranchRecord().check(branch); !error.empty()) return error;
     const JSONValue* path = FindMember(branch, "targetPath");
     const JSONValue* keys = path != nullptr ? FindArray(*path, "_keyFrames") : nullptr;
     if (keys == nullptr || keys->Size() < 2) return "its path has fewer than two key frames";
@@ -99,84 +45,98 @@ std::string CheckBranchRecord(const JSONValue& branch) {
     return {};
 }
 
+// A branch container member of a tree: left out when empty, refused by the check when damaged.
+std::string CheckBranchContainerMember(const char* key, const JSONValue& value) {
+    std::string error = CheckBranchContainerJSON(value);
+    return error.empty() ? error : fmt::format("\"{}\": {}", key, error);
+}
+
+const RecordDescription<Tree>& TreeRecord() {
+    static const auto record =
+        RecordDescription<Tree>(EntityRecord())
+            .value("treeId", &Tree::treeId)
+            .name("treeEntityType", &Tree::treeEntityType, EntityTypeToString, EntityTypeFromString,
+                  kRequired)
+            .value("health", &Tree::health)
+            .value("cutByBeaver", &Tree::cutByBeaver)
+            .custom(
+                "treeBranches",
+                [](const Tree& tree, JSONAllocator& allocator) {
+                    return BranchContainerToJSON(tree.treeBranches, allocator);
+                },
+                [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.treeBranches); },
+                CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
+                [](const Tree& tree) { return tree.treeBranches.empty(); })
+            .custom(
+                "rootBranches",
+                [](const Tree& tree, JSONAllocator& allocator) {
+                    return BranchContainerToJSON(tree.rootBranches, allocator);
+                },
+                [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.rootBranches); },
+                CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
+                [](const Tree& tree) { return tree.rootBranches.empty(); })
+            .value("autoSeedsReleasedThisYear", &Tree::autoSeedsReleasedThisYear)
+            .value("age", &Tree::age)
+            .value("maxAge", &Tree::maxAge)
+            .value("maxAgeAtMaxLength", &Tree::maxAgeAtMaxLength)
+            .value("autoBuildPath", &Tree::autoBuildPath)
+            .value("nextNeighborCheckT", &Tree::nextNeighborCheckT)
+            .value("nextRecalculateBoundsT", &Tree::nextRecalculateBoundsT)
+            .value("groundwaterCount", &Tree::groundwaterCount)
+            .value("parentTreeId", &Tree::parentTreeId)
+            .record("neighbors", &Tree::neighbors, NeighborListRecord())
+            .value("stumpInitialChildCount", &Tree::stumpInitialChildCount)
+            .value("calcSunshineBranchIndex", &Tree::calcSunshineBranchIndex)
+            .afterReading([](Tree& tree) { tree.updateBucket = -1; });
+    return record;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Branches
 // ---------------------------------------------------------------------------------------------------
 
+const RecordDescription<Branch>& BranchRecord() {
+    static const auto record =
+        RecordDescription<Branch>()
+            .value("autoBuildPath", &Branch::autoBuildPath)
+            .value("autoBuildBlocked", &Branch::autoBuildBlocked)
+            .value("lastBlockCheckT", &Branch::lastBlockCheckT)
+            .value("isRoot", &Branch::isRoot)
+            .list("seedIds", &Branch::seedIds, kOmitWhenEmpty)
+            .value("lastChildBranchOffset", &Branch::lastChildBranchOffset)
+            .value("nextChildBranchOffset", &Branch::nextChildBranchOffset)
+            .value("lastChildWasFlipped", &Branch::lastChildWasFlipped)
+            .value("widthToLength", &Branch::widthToLength)
+            .value("length", &Branch::length)
+            .value("lengthBeforeBreaking", &Branch::lengthBeforeBreaking)
+            .value("breakIndex", &Branch::breakIndex)
+            .value("parentOffset", &Branch::parentOffset)
+            .list("parentIndices", &Branch::parentIndices, kOmitWhenEmpty)
+            .value("index", &Branch::index)
+            .value("rootNoiseProgress", &Branch::rootNoiseProgress)
+            .value("aliveLeafCount", &Branch::aliveLeafCount)
+            .value("totalChildBranchCount", &Branch::totalChildBranchCount)
+            .value("totalBurntBranchCount", &Branch::totalBurntBranchCount)
+            .value("isImmuneToBreaking", &Branch::isImmuneToBreaking)
+            .value("lastNeighborCheckOffset", &Branch::lastNeighborCheckOffset)
+            .records("perSegmentData", &Branch::perSegmentData, SegmentRecord(), kOmitWhenEmpty)
+            .value("hasBurnt", &Branch::hasBurnt)
+            .value("hasBeenEatenOn", &Branch::hasBeenEatenOn)
+            .object("targetPath", &Branch::targetPath)
+            .list("childIndices", &Branch::childIndices, kOmitWhenEmpty)
+            .list("ancestorIndices", &Branch::ancestorIndices, kOmitWhenEmpty)
+            .afterReading([](Branch& b) { b.resetPerSegmentData(); });
+    return record;
+}
+
 JSONValue BranchToJSON(const Branch& b, JSONAllocator& allocator) {
-    JSONValue object(rapidjson::kObjectType);
-    AddBoolMember(object, "autoBuildPath", b.autoBuildPath, allocator);
-    AddBoolMember(object, "autoBuildBlocked", b.autoBuildBlocked, allocator);
-    AddFloatMember(object, "lastBlockCheckT", b.lastBlockCheckT, allocator);
-    AddBoolMember(object, "isRoot", b.isRoot, allocator);
-    if (!b.seedIds.empty()) AddMember(object, "seedIds", IntList(b.seedIds, allocator), allocator);
-    AddFloatMember(object, "lastChildBranchOffset", b.lastChildBranchOffset, allocator);
-    AddFloatMember(object, "nextChildBranchOffset", b.nextChildBranchOffset, allocator);
-    AddBoolMember(object, "lastChildWasFlipped", b.lastChildWasFlipped, allocator);
-    AddFloatMember(object, "widthToLength", b.widthToLength, allocator);
-    AddFloatMember(object, "length", b.length, allocator);
-    AddFloatMember(object, "lengthBeforeBreaking", b.lengthBeforeBreaking, allocator);
-    AddIntMember(object, "breakIndex", b.breakIndex, allocator);
-    AddFloatMember(object, "parentOffset", b.parentOffset, allocator);
-    AddListIfAny(object, "parentIndices", b.parentIndices, allocator);
-    AddIntMember(object, "index", b.index, allocator);
-    AddFloatMember(object, "rootNoiseProgress", b.rootNoiseProgress, allocator);
-    AddIntMember(object, "aliveLeafCount", b.aliveLeafCount, allocator);
-    AddIntMember(object, "totalChildBranchCount", b.totalChildBranchCount, allocator);
-    AddIntMember(object, "totalBurntBranchCount", b.totalBurntBranchCount, allocator);
-    AddBoolMember(object, "isImmuneToBreaking", b.isImmuneToBreaking, allocator);
-    AddFloatMember(object, "lastNeighborCheckOffset", b.lastNeighborCheckOffset, allocator);
-    if (!b.perSegmentData.empty()) {
-        JSONValue segments(rapidjson::kArrayType);
-        segments.Reserve(static_cast<rapidjson::SizeType>(b.perSegmentData.size()), allocator);
-        for (const BranchSegmentData& segment : b.perSegmentData)
-            segments.PushBack(SegmentToJSON(segment, allocator), allocator);
-        AddMember(object, "perSegmentData", std::move(segments), allocator);
-    }
-    AddBoolMember(object, "hasBurnt", b.hasBurnt, allocator);
-    AddBoolMember(object, "hasBeenEatenOn", b.hasBeenEatenOn, allocator);
-    AddMember(object, "targetPath", b.targetPath.JSONRepresentation(allocator), allocator);
-    AddListIfAny(object, "childIndices", b.childIndices, allocator);
-    AddListIfAny(object, "ancestorIndices", b.ancestorIndices, allocator);
-    return object;
+    return BranchRecord().write(b, allocator);
 }
 
 void BranchFromJSON(const JSONValue& value, Branch& b) {
-    ReadBool(value, "autoBuildPath", b.autoBuildPath);
-    ReadBool(value, "autoBuildBlocked", b.autoBuildBlocked);
-    ReadFloat(value, "lastBlockCheckT", b.lastBlockCheckT);
-    ReadBool(value, "isRoot", b.isRoot);
-    ReadIdList(value, "seedIds", b.seedIds);
-    ReadFloat(value, "lastChildBranchOffset", b.lastChildBranchOffset);
-    ReadFloat(value, "nextChildBranchOffset", b.nextChildBranchOffset);
-    ReadBool(value, "lastChildWasFlipped", b.lastChildWasFlipped);
-    ReadFloat(value, "widthToLength", b.widthToLength);
-    ReadFloat(value, "length", b.length);
-    ReadFloat(value, "lengthBeforeBreaking", b.lengthBeforeBreaking);
-    ReadInt(value, "breakIndex", b.breakIndex);
-    ReadFloat(value, "parentOffset", b.parentOffset);
-    ReadIntList(value, "parentIndices", b.parentIndices);
-    ReadInt(value, "index", b.index);
-    ReadFloat(value, "rootNoiseProgress", b.rootNoiseProgress);
-    ReadInt(value, "aliveLeafCount", b.aliveLeafCount);
-    ReadInt(value, "totalChildBranchCount", b.totalChildBranchCount);
-    ReadInt(value, "totalBurntBranchCount", b.totalBurntBranchCount);
-    ReadBool(value, "isImmuneToBreaking", b.isImmuneToBreaking);
-    ReadFloat(value, "lastNeighborCheckOffset", b.lastNeighborCheckOffset);
-    if (const JSONValue* segments = FindArray(value, "perSegmentData")) {
-        b.perSegmentData.resize(segments->Size());
-        for (rapidjson::SizeType i = 0; i < segments->Size(); ++i)
-            SegmentFromJSON((*segments)[i], b.perSegmentData[i]);
-    }
-    ReadBool(value, "hasBurnt", b.hasBurnt);
-    ReadBool(value, "hasBeenEatenOn", b.hasBeenEatenOn);
-    if (const JSONValue* path = FindMember(value, "targetPath"); path != nullptr && path->IsObject())
-        b.targetPath.setupFromJSON(*path);
-    ReadIntList(value, "childIndices", b.childIndices);
-    ReadIntList(value, "ancestorIndices", b.ancestorIndices);
-    b.resetPerSegmentData();
+    BranchRecord().read(value, b);
 }
 
 JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
@@ -249,13 +209,7 @@ std::string CheckTreeRecordJSON(const JSONValue& value) {
     const JSONValue* species = FindMember(value, "treeEntityType");
     if (species == nullptr || !species->IsString() || !isTreeType(EntityTypeFromString(TextOf(*species))))
         return "it names no tree species";
-    for (const char* key : {"treeBranches", "rootBranches"}) {
-        const JSONValue* container = FindMember(value, key);
-        if (container == nullptr) return fmt::format("it has no \"{}\"", key);
-        if (std::string error = CheckBranchContainerJSON(*container); !error.empty())
-            return fmt::format("\"{}\": {}", key, error);
-    }
-    return {};
+    return TreeRecord().check(value);
 }
 
 std::string CheckTreeContainerJSON(const JSONValue& value) {
@@ -272,58 +226,18 @@ std::string CheckTreeContainerJSON(const JSONValue& value) {
 // Trees
 // ---------------------------------------------------------------------------------------------------
 
-JSONValue Tree::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    JSONValue object = Entity::JSONRepresentation(allocator, state);
-    AddUInt64Member(object, "treeId", treeId, allocator);
-    AddMember(object, "treeEntityType", TypeName(treeEntityType), allocator);
-    AddFloatMember(object, "health", health, allocator);
-    AddBoolMember(object, "cutByBeaver", cutByBeaver, allocator);
-    if (!treeBranches.empty())
-        AddMember(object, "treeBranches", BranchContainerToJSON(treeBranches, allocator), allocator);
-    if (!rootBranches.empty())
-        AddMember(object, "rootBranches", BranchContainerToJSON(rootBranches, allocator), allocator);
-    AddIntMember(object, "autoSeedsReleasedThisYear", autoSeedsReleasedThisYear, allocator);
-    AddFloatMember(object, "age", age, allocator);
-    AddFloatMember(object, "maxAge", maxAge, allocator);
-    AddFloatMember(object, "maxAgeAtMaxLength", maxAgeAtMaxLength, allocator);
-    AddBoolMember(object, "autoBuildPath", autoBuildPath, allocator);
-    AddFloatMember(object, "nextNeighborCheckT", nextNeighborCheckT, allocator);
-    AddFloatMember(object, "nextRecalculateBoundsT", nextRecalculateBoundsT, allocator);
-    AddIntMember(object, "groundwaterCount", groundwaterCount, allocator);
-    AddUInt64Member(object, "parentTreeId", parentTreeId, allocator);
-    AddMember(object, "neighbors", NeighborListToJSON(neighbors, allocator), allocator);
-    AddIntMember(object, "stumpInitialChildCount", stumpInitialChildCount, allocator);
-    AddIntMember(object, "calcSunshineBranchIndex", calcSunshineBranchIndex, allocator);
-    return object;
+JSONValue Tree::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return TreeRecord().write(*this, allocator);
 }
 
-void Tree::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+void Tree::setupFromJSON(const JSONValue& value, TreeGameState&) {
     // The world checks every tree record before it reads any; this guard keeps a record that reaches
     // a tree some other way from leaving half a tree behind.
     if (const std::string error = CheckTreeRecordJSON(value); !error.empty()) {
         LOG_ERROR("Tree record not read: {:s}", error);
         return;
     }
-    Entity::setupFromJSON(value, state);
-    ReadUInt64(value, "treeId", treeId);
-    treeEntityType = EntityTypeFromString(TextOf(*FindMember(value, "treeEntityType")));
-    ReadFloat(value, "health", health);
-    ReadBool(value, "cutByBeaver", cutByBeaver);
-    BranchContainerFromJSON(*FindMember(value, "treeBranches"), treeBranches);
-    BranchContainerFromJSON(*FindMember(value, "rootBranches"), rootBranches);
-    ReadInt(value, "autoSeedsReleasedThisYear", autoSeedsReleasedThisYear);
-    ReadFloat(value, "age", age);
-    ReadFloat(value, "maxAge", maxAge);
-    ReadFloat(value, "maxAgeAtMaxLength", maxAgeAtMaxLength);
-    ReadBool(value, "autoBuildPath", autoBuildPath);
-    ReadFloat(value, "nextNeighborCheckT", nextNeighborCheckT);
-    ReadFloat(value, "nextRecalculateBoundsT", nextRecalculateBoundsT);
-    ReadInt(value, "groundwaterCount", groundwaterCount);
-    ReadUInt64(value, "parentTreeId", parentTreeId);
-    if (const JSONValue* links = FindMember(value, "neighbors")) NeighborListFromJSON(*links, neighbors);
-    ReadInt(value, "stumpInitialChildCount", stumpInitialChildCount);
-    ReadInt(value, "calcSunshineBranchIndex", calcSunshineBranchIndex);
-    updateBucket = -1;
+    TreeRecord().read(value, *this);
 }
 
 } // namespace Process

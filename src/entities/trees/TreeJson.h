@@ -16,6 +16,10 @@ namespace Process {
 
 class Branch;
 template <class T> class EntityVector;
+template <class T> class RecordDescription;
+
+// A branch's saved members; also the "branch" of a falling piece.
+const RecordDescription<Branch>& BranchRecord();
 
 JSONValue BranchToJSON(const Branch& branch, JSONAllocator& allocator);
 // Reads the members present, then marks the per-segment light as unmeasured (BranchFromJSON never

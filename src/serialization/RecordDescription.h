@@ -1,0 +1,451 @@
+#pragma once
+// A saved record described once. A description lists a class's saved members in file order, each
+// with its key, where its value lives (a member pointer, or a getter and a setter) and how it travels;
+// that one list drives the writer, the reader and the reader's check, so a kind's record is stated in
+// one place next to its class:
+//
+//     const RecordDescription<Seed>& SeedRecord() {
+//         static const auto record = RecordDescription<Seed>(EntityRecord())
+//                                        .value("age", &Seed::age)
+//                                        .name("treeEntityType", &Seed::treeEntityType, EntityTypeToString,
+//                                              EntityTypeFromString);
+//         return record;
+//     }
+//
+// Value kinds: float, int32_t, uint64_t, bool, vec2, vec4 and std::string (`value`), enumerations by
+// their name tables (`name`), lists of those (`list`, `names`), nested records and lists of them
+// (`record`, `records`), values that write and read their own object (`object`) and anything else
+// (`custom`).
+//
+// Reading follows the rule every record keeps: a member is taken only when its key is present with a
+// usable value, anything else keeps the field; booleans read true only from JSON true; a list takes
+// the array's length and an element of another kind keeps its entry; a nested record is read member
+// by member into the nested value. `check` is the strict counterpart for records from files: the first
+// present member whose value is of the wrong kind (a float that is not finite, a whole number out of
+// range, a short vector, a list element of another kind, a nested member of the wrong kind) or a
+// required member that is missing is named in an error text. Neither ever reads outside a value, and
+// nesting is as deep as the descriptions themselves (they cannot refer to themselves), never as deep
+// as a file says.
+#include "base/JSONTypes.h"
+#include "base/MathTypes.h"
+#include "serialization/JsonValues.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+// How a member is treated beyond its kind.
+enum RecordOption : unsigned {
+    kRecordDefault = 0,
+    kOmitWhenEmpty = 1u << 0, // a list (or custom value) with no elements is left out of the record
+    kRequired = 1u << 1,      // the check refuses a record without the key
+    kWriteOnly = 1u << 2,     // written (for files that expect it) but never read or checked
+};
+
+// ----- Value kinds: how one value is written, read and recognised
+
+// A number that reads as a finite float (the float limits, written as their shortest text, count).
+bool IsFiniteFloatValue(const JSONValue& value);
+// "\"key\" is not <what>" and "\"key\" holds something other than <what>".
+std::string RecordKindError(const char* key, const char* what);
+std::string RecordElementError(const char* key, const char* what);
+
+template <class V> struct RecordValue;
+
+template <> struct RecordValue<float> {
+    static constexpr const char* kWhat = "a number within float range";
+    static JSONValue write(float v, JSONAllocator&, const char* key) { return FloatToJSON(v, key); }
+    static bool read(const JSONValue& j, float& out) {
+        if (!j.IsNumber()) return false;
+        out = static_cast<float>(j.GetDouble());
+        return true;
+    }
+    static bool usable(const JSONValue& j) { return IsFiniteFloatValue(j); }
+};
+
+template <> struct RecordValue<int32_t> {
+    static constexpr const char* kWhat = "a whole number";
+    static JSONValue write(int32_t v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static bool read(const JSONValue& j, int32_t& out) {
+        if (!j.IsInt()) return false;
+        out = j.GetInt();
+        return true;
+    }
+    static bool usable(const JSONValue& j) { return j.IsInt(); }
+};
+
+template <> struct RecordValue<uint64_t> {
+    static constexpr const char* kWhat = "a whole number from 0";
+    static JSONValue write(uint64_t v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static bool read(const JSONValue& j, uint64_t& out) {
+        if (j.IsUint64()) {
+            out = j.GetUint64();
+            return true;
+        }
+        if (j.IsInt64()) { // a negative value stands for its 64 bits
+            out = static_cast<uint64_t>(j.GetInt64());
+            return true;
+        }
+        return false;
+    }
+    static bool usable(const JSONValue& j) { return j.IsUint64(); }
+};
+
+template <> struct RecordValue<bool> {
+    static constexpr const char* kWhat = "true or false";
+    static JSONValue write(bool v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static bool read(const JSONValue& j, bool& out) {
+        out = j.IsTrue();
+        return true;
+    }
+    static bool usable(const JSONValue&) { return true; } // any value is a boolean's value
+};
+
+template <int N> struct RecordVecValue {
+    using Vec = glm::vec<N, float>;
+    static JSONValue write(Vec v, JSONAllocator& allocator, const char* key) {
+        JSONValue array(rapidjson::kArrayType);
+        array.Reserve(N, allocator);
+        for (int i = 0; i < N; ++i)
+            PushFloat(array, v[i], allocator, key);
+        return array;
+    }
+    // A non-number element keeps that component.
+    static bool read(const JSONValue& j, Vec& out) {
+        if (!j.IsArray() || j.Size() < static_cast<rapidjson::SizeType>(N)) return false;
+        for (int i = 0; i < N; ++i) {
+            const JSONValue& element = j[static_cast<rapidjson::SizeType>(i)];
+            if (element.IsNumber()) out[i] = static_cast<float>(element.GetDouble());
+        }
+        return true;
+    }
+    static bool usable(const JSONValue& j) {
+        if (!j.IsArray() || j.Size() < static_cast<rapidjson::SizeType>(N)) return false;
+        for (int i = 0; i < N; ++i)
+            if (!IsFiniteFloatValue(j[static_cast<rapidjson::SizeType>(i)])) return false;
+        return true;
+    }
+};
+template <> struct RecordValue<vec2> : RecordVecValue<2> {
+    static constexpr const char* kWhat = "a pair of numbers [x, y]";
+};
+template <> struct RecordValue<vec4> : RecordVecValue<4> {
+    static constexpr const char* kWhat = "four numbers [x, y, z, w]";
+};
+
+template <> struct RecordValue<std::string> {
+    static constexpr const char* kWhat = "a text";
+    static JSONValue write(const std::string& v, JSONAllocator& allocator, const char*) {
+        return JSONValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), allocator);
+    }
+    static bool read(const JSONValue& j, std::string& out) {
+        if (!j.IsString()) return false;
+        out.assign(j.GetString(), j.GetStringLength());
+        return true;
+    }
+    static bool usable(const JSONValue& j) { return j.IsString(); }
+};
+
+// An enumeration by its name table. The names are constant texts, held by reference.
+template <class E> struct RecordName {
+    static constexpr const char* kWhat = "a name";
+    const char* (*toName)(E);
+    E (*fromName)(std::string_view);
+    JSONValue write(E v, JSONAllocator&, const char*) const {
+        return JSONValue(rapidjson::StringRef(toName(v)));
+    }
+    bool read(const JSONValue& j, E& out) const {
+        if (!j.IsString()) return false;
+        out = fromName(std::string_view(j.GetString(), j.GetStringLength()));
+        return true;
+    }
+    static bool usable(const JSONValue& j) { return j.IsString(); } // an unknown name reads as 0
+};
+
+// ----- The description
+
+template <class T> class RecordDescription {
+  public:
+    struct Field {
+        const char* key = "";
+        unsigned options = kRecordDefault;
+        std::function<bool(const T&)> isEmpty;                           // for kOmitWhenEmpty
+        std::function<JSONValue(const T&, JSONAllocator&)> write;        // the member's value
+        std::function<void(const JSONValue&, T&)> read;                  // given the present value
+        std::function<std::string(const char*, const JSONValue&)> check; // "" when usable
+    };
+
+    RecordDescription() = default;
+    // Starts with every member of a base class's description (in its order) and its after-read step.
+    template <class Base> explicit RecordDescription(const RecordDescription<Base>& base) {
+        static_assert(std::is_base_of_v<Base, T>);
+        for (const auto& f : base.fields()) {
+            Field field{f.key, f.options, nullptr, nullptr, nullptr, f.check};
+            if (f.isEmpty) field.isEmpty = [g = f.isEmpty](const T& t) { return g(t); };
+            if (f.write) field.write = [g = f.write](const T& t, JSONAllocator& a) { return g(t, a); };
+            if (f.read) field.read = [g = f.read](const JSONValue& v, T& t) { g(v, t); };
+            _fields.push_back(std::move(field));
+        }
+        if (base.afterReadingStep()) _afterReading = [g = base.afterReadingStep()](T& t) { g(t); };
+    }
+
+    // A float, int32_t, uint64_t, bool, vec2, vec4 or std::string member.
+    template <class V, class C>
+    RecordDescription& value(const char* key, V C::*member, unsigned options = 0) {
+        return add(key, options, member, RecordValue<V>{});
+    }
+    // The same through a getter and a setter.
+    template <class V>
+    RecordDescription& value(const char* key, V (*get)(const T&), void (*set)(T&, V), unsigned options = 0) {
+        Field field = scalar<V>(key, options, RecordValue<V>{});
+        field.write = [get, key](const T& t, JSONAllocator& a) {
+            return RecordValue<V>::write(get(t), a, key);
+        };
+        field.read = [set](const JSONValue& j, T& t) {
+            V v{};
+            if (RecordValue<V>::read(j, v)) set(t, v);
+        };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+    // An enumeration written as its name.
+    template <class E, class C>
+    RecordDescription& name(const char* key, E C::*member, const char* (*toName)(E),
+                            E (*fromName)(std::string_view), unsigned options = 0) {
+        return add(key, options, member, RecordName<E>{toName, fromName});
+    }
+
+    // A std::vector of values of one kind, as an array.
+    template <class V, class C>
+    RecordDescription& list(const char* key, std::vector<V> C::*member, unsigned options = 0) {
+        return addList(key, options, member, RecordValue<V>{});
+    }
+    // A container of enumerations (a std::vector or a std::set), as an array of names. A set gains the
+    // names read; a vector takes the array's length.
+    template <class Container, class C, class E = typename Container::value_type>
+    RecordDescription& names(const char* key, Container C::*member, const char* (*toName)(E),
+                             E (*fromName)(std::string_view), unsigned options = 0) {
+        return addList(key, options, member, RecordName<E>{toName, fromName});
+    }
+
+    // A nested record, read only from an object.
+    template <class U, class C>
+    RecordDescription& record(const char* key, U C::*member, const RecordDescription<U>& nested,
+                              unsigned options = 0) {
+        Field field = startField(key, options);
+        field.write = [member, &nested](const T& t, JSONAllocator& a) { return nested.write(t.*member, a); };
+        field.read = [member, &nested](const JSONValue& j, T& t) {
+            if (j.IsObject()) nested.read(j, t.*member);
+        };
+        field.check = [&nested](const char* k, const JSONValue& j) -> std::string {
+            if (!j.IsObject()) return RecordKindError(k, "an object");
+            std::string error = nested.check(j);
+            return error.empty() ? error : "\"" + std::string(k) + "\": " + error;
+        };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+    // A std::vector of nested records, as an array of objects.
+    template <class U, class C>
+    RecordDescription& records(const char* key, std::vector<U> C::*member, const RecordDescription<U>& nested,
+                               unsigned options = 0) {
+        Field field = startField(key, options);
+        field.isEmpty = [member](const T& t) { return (t.*member).empty(); };
+        field.write = [member, &nested](const T& t, JSONAllocator& a) {
+            return nested.writeList(t.*member, a);
+        };
+        field.read = [member, &nested](const JSONValue& j, T& t) { nested.readList(j, t.*member); };
+        field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A value that writes and reads its own object (JSONRepresentation(allocator), setupFromJSON(value)),
+    // read only from an object.
+    template <class U, class C>
+    RecordDescription& object(const char* key, U C::*member, unsigned options = 0) {
+        Field field = startField(key, options);
+        field.write = [member](const T& t, JSONAllocator& a) { return (t.*member).JSONRepresentation(a); };
+        field.read = [member](const JSONValue& j, T& t) {
+            if (j.IsObject()) (t.*member).setupFromJSON(j);
+        };
+        field.check = [](const char* k, const JSONValue& j) {
+            return j.IsObject() ? std::string() : RecordKindError(k, "an object");
+        };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A value with a JSON form of its own. `read` gets the present value of any kind; `check` (may be
+    // null) returns what is wrong with it; `isEmpty` (may be null) serves kOmitWhenEmpty.
+    RecordDescription& custom(const char* key, std::function<JSONValue(const T&, JSONAllocator&)> write,
+                              std::function<void(const JSONValue&, T&)> read,
+                              std::function<std::string(const char*, const JSONValue&)> check = nullptr,
+                              unsigned options = 0, std::function<bool(const T&)> isEmpty = nullptr) {
+        _fields.push_back(
+            Field{key, options, std::move(isEmpty), std::move(write), std::move(read), std::move(check)});
+        return *this;
+    }
+
+    // A step run after every read (derived values, "unmeasured" markers).
+    RecordDescription& afterReading(std::function<void(T&)> step) {
+        _afterReading = std::move(step);
+        return *this;
+    }
+
+    // ----- Using it
+
+    JSONValue write(const T& t, JSONAllocator& allocator) const {
+        JSONValue object(rapidjson::kObjectType);
+        writeInto(t, object, allocator);
+        return object;
+    }
+    // Adds the members to an object that already holds others.
+    void writeInto(const T& t, JSONValue& object, JSONAllocator& allocator) const {
+        for (const Field& f : _fields) {
+            if ((f.options & kOmitWhenEmpty) && f.isEmpty && f.isEmpty(t)) continue;
+            AddMember(object, f.key, f.write(t, allocator), allocator);
+        }
+    }
+    // Reads every present member (see the rule at the top), then the after-read step.
+    void read(const JSONValue& object, T& t) const {
+        for (const Field& f : _fields) {
+            if (f.options & kWriteOnly) continue;
+            if (const JSONValue* value = FindMember(object, f.key)) f.read(*value, t);
+        }
+        if (_afterReading) _afterReading(t);
+    }
+    // Empty when every present member is usable and every required one is there; else the first
+    // problem, naming its key.
+    std::string check(const JSONValue& object) const {
+        if (!object.IsObject()) return "the record is not an object";
+        for (const Field& f : _fields) {
+            if (f.options & kWriteOnly) continue;
+            const JSONValue* value = FindMember(object, f.key);
+            if (!value) {
+                if (f.options & kRequired) return "it has no \"" + std::string(f.key) + "\"";
+                continue;
+            }
+            if (!f.check) continue;
+            if (std::string error = f.check(f.key, *value); !error.empty()) return error;
+        }
+        return {};
+    }
+
+    // Lists of records: arrays of objects. Reading takes the array's length and reads element i into
+    // entry i (an element that is no object reads nothing).
+    JSONValue writeList(const std::vector<T>& list, JSONAllocator& allocator) const {
+        JSONValue array(rapidjson::kArrayType);
+        array.Reserve(static_cast<rapidjson::SizeType>(list.size()), allocator);
+        for (const T& t : list)
+            array.PushBack(write(t, allocator), allocator);
+        return array;
+    }
+    void readList(const JSONValue& array, std::vector<T>& list) const {
+        if (!array.IsArray()) return;
+        list.resize(array.Size());
+        for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
+            read(array[i], list[i]);
+    }
+    std::string checkList(const char* key, const JSONValue& array) const {
+        if (!array.IsArray()) return RecordKindError(key, "an array");
+        for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
+            if (std::string error = check(array[i]); !error.empty())
+                return "element " + std::to_string(i) + " of \"" + key + "\": " + error;
+        }
+        return {};
+    }
+
+    const std::vector<Field>& fields() const { return _fields; }
+    const std::function<void(T&)>& afterReadingStep() const { return _afterReading; }
+
+  private:
+    static Field startField(const char* key, unsigned options) {
+        Field field;
+        field.key = key;
+        field.options = options;
+        return field;
+    }
+
+    template <class V, class Kind> static Field scalar(const char* key, unsigned options, Kind) {
+        Field field = startField(key, options);
+        field.check = [](const char* k, const JSONValue& j) {
+            return Kind::usable(j) ? std::string() : RecordKindError(k, Kind::kWhat);
+        };
+        return field;
+    }
+
+    template <class V, class C, class Kind>
+    RecordDescription& add(const char* key, unsigned options, V C::*member, Kind kind) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        Field field = scalar<V>(key, options, kind);
+        field.write = [member, key, kind](const T& t, JSONAllocator& a) {
+            return kind.write(t.*member, a, key);
+        };
+        field.read = [member, kind](const JSONValue& j, T& t) { kind.read(j, t.*member); };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+
+    template <class Container, class C, class Kind>
+    RecordDescription& addList(const char* key, unsigned options, Container C::*member, Kind kind) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        using V = typename Container::value_type;
+        Field field = startField(key, options);
+        field.isEmpty = [member](const T& t) { return (t.*member).empty(); };
+        field.write = [member, key, kind](const T& t, JSONAllocator& a) {
+            JSONValue array(rapidjson::kArrayType);
+            array.Reserve(static_cast<rapidjson::SizeType>((t.*member).size()), a);
+            for (const V& v : t.*member)
+                array.PushBack(kind.write(v, a, key), a);
+            return array;
+        };
+        field.read = [member, kind](const JSONValue& j, T& t) {
+            if (!j.IsArray()) return;
+            Container& list = t.*member;
+            if constexpr (std::is_same_v<Container, std::vector<V>>) {
+                list.resize(j.Size(), V{});
+                for (rapidjson::SizeType i = 0; i < j.Size(); ++i) {
+                    V v = list[i];
+                    if (kind.read(j[i], v)) list[i] = v; // std::vector<bool> has no references
+                }
+            } else {
+                for (const JSONValue& element : j.GetArray()) {
+                    V v{};
+                    if (kind.read(element, v)) list.insert(v);
+                }
+            }
+        };
+        field.check = [](const char* k, const JSONValue& j) -> std::string {
+            if (!j.IsArray()) return RecordKindError(k, "an array");
+            for (const JSONValue& element : j.GetArray())
+                if (!Kind::usable(element)) return RecordElementError(k, Kind::kWhat);
+            return {};
+        };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+
+    std::vector<Field> _fields;
+    std::function<void(T&)> _afterReading;
+};
+
+} // namespace Process
+
+// Defines an entity kind's two record overrides through its description, for kinds that need nothing
+// around the read:  WILDMERE_ENTITY_RECORD(Seed, SeedRecord)
+#define WILDMERE_ENTITY_RECORD(Class, description)                                                           \
+    JSONValue Class::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {                    \
+        return description().write(*this, allocator);                                                        \
+    }                                                                                                        \
+    void Class::setupFromJSON(const JSONValue& value, TreeGameState&) {                                      \
+        description().read(value, *this);                                                                    \
+    }
