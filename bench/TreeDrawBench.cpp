@@ -6,13 +6,13 @@
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
-#include "parameters/GraphJson.h"
+#include "entities/trees/TreeRenderer.h"
 #include "parameters/TreeParameters.h"
-#include "registry/RegisterEntityTypes.h"
 #include "view/Camera.h"
 #include "view/SeasonColors.h"
-#include "entities/trees/TreeRenderer.h"
 #include "widgets/DrawListAdditions.h"
+
+#include "TestWorld.h"
 
 // The tests' headless GUI context: a frame begun on a 1280 × 800 display without a window.
 #include "../tests/widgets/HeadlessGui.h"
@@ -30,68 +30,29 @@ constexpr int kTreeCount = 100;
 constexpr float kTreeSpacing = 400.0f;
 constexpr float kGrowthYears = 2.0f;
 
-// One simulation step of the trees and what they make, as the game's step runs it for them: the year
-// turns, every tree updates in forest order, then the marked entities of their kinds leave.
-void StepTrees(TreeGameState& state) {
-    const float year = state.parameters.game.yearDuration;
-    const float phase = state.world.t + state.springStart * year;
-    state.newYearStarted = std::floor(phase / year) != std::floor((phase + state.stepLength) / year);
-    state.yearPhase = std::fmod(phase, year) / year;
-    if (state.sunshineTreeIndex >= CountTrees(state.world))
-        state.sunshineTreeIndex = state.sunshineBranchIndex = 0;
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
-        EntityVectorV2& trees = state.world.entities[static_cast<std::size_t>(type)];
-        for (int i = 0; i < trees.size(); ++i)
-            trees.at<Tree>(i).update(state);
-    }
-    for (int type = 0; type < kEntityTypeSlotCount; ++type)
-        state.entityTypeRecord(ToEntityType(type)).processPendingDeletions();
-    ++state.world.frameNumber;
-    state.world.t = static_cast<float>(state.world.frameNumber) * state.stepLength;
-}
-
-std::unique_ptr<TreeGameState> GrownForest() {
-    auto state = std::make_unique<TreeGameState>();
-    Graph document;
-    uint64_t nodeIds = 1;
-    const std::string error = LoadParameterDocument(assetPath("tree_game.json"), nodeIds, document);
-    if (!error.empty() || document.nodes.empty()) {
-        std::fprintf(stderr, "Cannot read the parameters: %s\n", error.c_str());
-        return nullptr;
-    }
-    state->parameters.load(document.nodes.back());
-    state->parameters.game.currentWind = state->parameters.game.standardWind;
-    state->_registerEntityTypes = RegisterAllEntityTypes;
-    state->world.setup(*state);
-
+// The forest grown through the game's own simulation step, seen in high summer.
+std::unique_ptr<testing::TestWorld> GrownForest() {
+    auto world = std::make_unique<testing::TestWorld>();
     const float halfWidth = kTreeSpacing * kTreeCount;
-    Ground& ground = state->world.ground();
-    ground.path._keyFrames.clear();
-    for (float x = -halfWidth; x <= halfWidth; x += 200.0f)
-        ground.path._keyFrames.push_back(KeyFrame{vec2(x, 0.0f)});
-    ground.path.rebuild();
-    ground.burntAmounts.assign(ground.path.getKeyFrames().size(), 0.0f);
-
+    world->flatGround(0.0f, -halfWidth, halfWidth);
     for (int i = 0; i < kTreeCount; ++i) {
         const auto species = ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount);
         const float x = (static_cast<float>(i) - kTreeCount * 0.5f) * kTreeSpacing;
-        state->entityTypeRecord(species).spawn(*state, false, vec2(x, 0.0f), 0.0f);
+        world->plant(species, vec2(x, 0.0f));
     }
-    const int steps =
-        static_cast<int>(kGrowthYears * state->parameters.game.yearDuration / state->stepLength);
-    for (int step = 0; step < steps; ++step)
-        StepTrees(*state);
+    world->runYears(kGrowthYears);
 
-    state->viewSize = vec2(1280.0f, 800.0f);
-    state->yearPhase = 0.5f;
-    UpdateSeasonColors(*state);
-    return state;
+    world->setView();
+    TreeGameState& state = world->game();
+    state.yearPhase = 0.5f;
+    UpdateSeasonColors(state);
+    return world;
 }
 
 TreeGameState* Forest() {
     static testing::HeadlessGui gui;
-    static std::unique_ptr<TreeGameState> forest = GrownForest();
-    return forest.get();
+    static std::unique_ptr<testing::TestWorld> forest = GrownForest();
+    return &forest->game();
 }
 
 ImDrawList& FreshDrawList() {

@@ -2,7 +2,7 @@
 
 #include "FrameContext.h"
 #include "StartUp.h"
-#include "TestFiles.h"
+#include "TempFolder.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ bool HasDisplay() {
 
 TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
     if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
-    const std::string folder = Testing::MakeTempFolder();
+    const Testing::TempFolder temp;
+    const std::string folder = temp.slash();
     std::vector<std::string> order;
     int frames = 0, beforeFrames = 0;
     FrameContext context;

@@ -1,5 +1,5 @@
 // Runs the game executable itself, as a player would, on the test display.
-#include "TestFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,8 @@ class GameProcessTest : public ::testing::Test {
             GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
         ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
     }
-    std::string _home = Testing::MakeTempFolder();
+    Testing::TempFolder _folder;
+    std::string _home = _folder.slash();
     std::string _gameFolder = _home + "Oakhaven/Wildmere/";
 };
 

@@ -1,7 +1,7 @@
 #include "StartUp.h"
 
 #include "AppRunner.h"
-#include "TestFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ TEST(StartUp, CrashCopyIsNamedFromTheLogsLocalLastWriteTime) {
 }
 
 TEST(StartUp, PreviousLogWithCriticalLineIsCopiedAndKept) {
-    const std::string folder = Testing::MakeTempFolder() + "logs/";
+    const Testing::TempFolder temp;
+    const std::string folder = temp / "logs/";
     fs::create_directories(folder);
     const std::string crashed = "[info] starting\n[critical] Assertion failed: roots\n";
     WriteLog(folder + "logs.txt", crashed);
@@ -53,7 +54,8 @@ TEST(StartUp, PreviousLogWithCriticalLineIsCopiedAndKept) {
 }
 
 TEST(StartUp, NoCopyWithoutCriticalLineOrWithoutLog) {
-    const std::string folder = Testing::MakeTempFolder() + "logs/";
+    const Testing::TempFolder temp;
+    const std::string folder = temp / "logs/";
     PreviousLog previous = KeepPreviousCrashLog(folder);
     EXPECT_TRUE(fs::is_directory(folder)) << "the log folder is created";
     EXPECT_EQ(previous.crashLogText, "");
@@ -68,7 +70,8 @@ TEST(StartUp, NoCopyWithoutCriticalLineOrWithoutLog) {
 
 TEST(StartUp, FileSystemFailuresAreCollectedInsteadOfStoppingTheStart) {
     // The copy cannot be written: a folder already has the copy's name.
-    const std::string folder = Testing::MakeTempFolder() + "logs/";
+    const Testing::TempFolder temp;
+    const std::string folder = temp / "logs/";
     fs::create_directories(folder + "crash_240131_1405_07.txt");
     WriteLog(folder + "logs.txt", "[critical] Encountered uncaught structured exception in main SIGSEGV\n");
     PreviousLog previous = KeepPreviousCrashLog(folder);
@@ -79,7 +82,7 @@ TEST(StartUp, FileSystemFailuresAreCollectedInsteadOfStoppingTheStart) {
     EXPECT_NE(previous.crashLogText, "") << "the crash report is still offered";
 
     // The log folder cannot be made: a file stands where a folder should be.
-    const std::string blocked = Testing::MakeTempFolder() + "not_a_folder";
+    const std::string blocked = temp / "not_a_folder";
     std::ofstream(blocked) << "x";
     previous = KeepPreviousCrashLog(blocked + "/logs/");
     ASSERT_FALSE(previous.problems.empty());
@@ -115,7 +118,8 @@ TEST(StartUpDeathTest, UnusableParameterDocumentEndsTheStartWithItsReason) {
         {"{\"nodes\": [", "Tree game error: "},
     };
     for (const Case& c : cases) {
-        const std::string folder = Testing::MakeTempFolder();
+        const Testing::TempFolder temp;
+        const std::string folder = temp.slash();
         std::ofstream(folder + "tree_game.json") << c.text;
         SetAssetFolder(folder);
         FrameContext context;

@@ -1,35 +1,17 @@
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace Process::Testing {
 
-std::string MakeTempFolder() {
-    std::string pattern = ::testing::TempDir() + "wildmere_XXXXXX";
-    if (!mkdtemp(pattern.data())) return ::testing::TempDir();
-    return pattern + "/";
-}
-
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-std::string DeathTestFilePath(const std::string& name) {
-    constexpr const char* kVariable = "WILDMERE_DEATH_TEST_FOLDER";
-    const char* folder = std::getenv(kVariable);
-    if (!folder || !*folder) {
-        setenv(kVariable, MakeTempFolder().c_str(), 1);
-        folder = std::getenv(kVariable);
-    }
-    return std::string(folder) + name;
+void WriteTextFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 } // namespace Process::Testing

@@ -4,14 +4,10 @@
 
 namespace Process::Testing {
 
-// A new empty folder under the test temporary folder; ends in '/'.
-std::string MakeTempFolder();
-
 // The whole file, or an empty text when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
-// A file path that is the same in a test and in the child process its death test starts (which
-// runs the test body again in a fresh process), so the test can read what the child wrote.
-std::string DeathTestFilePath(const std::string& name);
+// Writes the bytes as the whole file, replacing what was there.
+void WriteTextFile(const std::string& path, const std::string& bytes);
 
 } // namespace Process::Testing

@@ -1,8 +1,20 @@
 #include "base/ThreadPool.h"
 
 #include "base/Log.h"
+#include "base/ThreadPoolHooks.h"
 
 namespace Process {
+
+namespace {
+std::function<void(const std::string&)>& StopRequestedHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+} // namespace
+
+void SetThreadPoolStopRequestedHook(std::function<void(const std::string& poolName)> hook) {
+    StopRequestedHook() = std::move(hook);
+}
 
 ThreadPool::ThreadPool(std::string name, int threadCount) : _name(std::move(name)) {
     _threads.reserve(threadCount > 0 ? threadCount : 0);
@@ -33,6 +45,7 @@ void ThreadPool::stopAndJoin() {
         _stop = true;
         _condition.notify_all();
     }
+    if (StopRequestedHook()) StopRequestedHook()(_name);
     for (std::thread& thread : _threads)
         if (thread.joinable()) thread.join();
 }

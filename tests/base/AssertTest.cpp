@@ -1,11 +1,9 @@
 #include "base/Assert.h"
+#include "TempFolder.h"
 #include "base/Log.h"
 #include "base/Logging.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace Process {
 namespace {
@@ -40,8 +38,8 @@ TEST(QualifiedFunctionName, StripsReturnTypeAndParameters) {
 }
 
 TEST(GameAssertDeathTest, LogsConditionStackAndBacktraceThenAborts) {
-    const std::string logPath = Testing::DeathTestFilePath("assert_logs.txt");
-    std::filesystem::remove(logPath);
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "assert_logs.txt";
     EXPECT_DEATH(
         {
             SetupLogging(logPath);

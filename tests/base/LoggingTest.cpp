@@ -1,6 +1,6 @@
 #include "base/Logging.h"
+#include "TempFolder.h"
 #include "base/Log.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 class LogFileTest : public ::testing::Test {
   protected:
     void TearDown() override { ShutdownLogging(); }
-    std::string _logPath = Testing::MakeTempFolder() + "logs.txt";
+    Testing::TempFolder _folder;
+    std::string _logPath = _folder / "logs.txt";
 };
 
 TEST_F(LogFileTest, StartsEmptyAndWritesDefaultLayoutWithSourceLocation) {

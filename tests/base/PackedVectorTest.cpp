@@ -1,5 +1,7 @@
 #include "base/PackedVector.h"
 
+#include "base/FatalExpectation.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +61,7 @@ TEST(PackedVector, RemovingTheLastOrOnlyElementMovesNothing) {
 TEST(PackedVectorDeathTest, IndexOutsideTheElementsIsFatal) {
     PackedVector<int> v;
     v._entities = {1, 2};
+    testing::ReadDebugInformationOnce();
     EXPECT_DEATH(v.deleteEntityAtIndex(-1),
                  "Assertion failed: deleteI >= 0 && deleteI < \\(int\\)_entities.size\\(\\)");
     EXPECT_DEATH(v.deleteEntityAtIndex(2),

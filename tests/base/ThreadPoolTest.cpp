@@ -1,8 +1,10 @@
 #include "base/ThreadPool.h"
 
+#include "base/ThreadPoolHooks.h"
+
+#include "TempFolder.h"
 #include "base/Log.h"
 #include "base/Logging.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +44,8 @@ TEST(ThreadPool, RunsJobsOneAtATimeInPostingOrder) {
     EXPECT_FALSE(overlapped);
 }
 
-// Holds the worker inside a job until released, and releases it a little after the pool's
-// destructor has started, so the stop request is already set when the job ends.
+// Holds the worker inside a job until released, and releases it once the pool's destructor has set
+// the stop request, so the request is already set when the job ends.
 struct BlockedWorker {
     std::promise<void> started;
     std::promise<void> release;
@@ -54,6 +56,7 @@ struct BlockedWorker {
         return [this] {
             started.set_value();
             released.wait();
+            // Some work after the release, so a destructor that did not wait would return first.
             std::this_thread::sleep_for(20ms);
             finished = true;
         };
@@ -61,16 +64,9 @@ struct BlockedWorker {
 };
 
 void DestroyWhileBlocked(std::optional<ThreadPool>& pool, BlockedWorker& worker) {
-    std::atomic<bool> destroying{false};
-    std::thread releaser([&] {
-        while (!destroying)
-            std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(100ms);
-        worker.release.set_value();
-    });
-    destroying = true;
+    SetThreadPoolStopRequestedHook([&worker](const std::string&) { worker.release.set_value(); });
     pool.reset();
-    releaser.join();
+    SetThreadPoolStopRequestedHook(nullptr);
 }
 
 TEST(ThreadPool, StoppingWaitsForTheRunningJob) {
@@ -84,7 +80,8 @@ TEST(ThreadPool, StoppingWaitsForTheRunningJob) {
 }
 
 TEST(ThreadPool, StoppingDropsQueuedJobsUnrunAndLogsEachOne) {
-    const std::string logPath = Testing::MakeTempFolder() + "logs.txt";
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "logs.txt";
     SetupLogging(logPath);
     BlockedWorker worker;
     auto document = std::make_shared<std::string>("a whole saved forest");

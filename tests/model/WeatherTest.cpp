@@ -233,12 +233,16 @@ int DropsOfAge(TreeGameState& state, float age) {
 TEST(WeatherTest, RainCreationIsCappedPerFrame) {
     HeadlessGame game;
     TreeGameState& state = game.state();
-    // Far enough out that one frame's share of the downpour is over two thousand drops.
-    StartDownpour(state, 0.005f);
+    // At the highest speed a frame advances the world eighteen steps, so at this zoom one frame's share
+    // of the downpour is over two thousand drops. (Zooming further out would do the same, but the
+    // ground would first have to grow across a far wider view.)
+    StartDownpour(state, 0.1f);
+    state.speed = 18.0f;
     game.runFrame(1.0f / 60.0f);
     for (int frame = 0; frame < 3; ++frame) {
         const float before = state.world.targetT;
         game.runFrame(1.0f / 60.0f);
+        EXPECT_NEAR(state.world.targetT - before, 0.3f, 1e-4f) << "a frame at the highest speed";
         EXPECT_EQ(DropsOfAge(state, state.world.targetT - before), kMaxPrecipitationParticlesPerFrame);
     }
 

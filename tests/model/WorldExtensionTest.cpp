@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "model/GroundOffsets.h"
 #include "model/WorldExtension.h"
@@ -27,16 +25,7 @@ class WorldExtensionTest : public GroundTestWorld {
         state.world.cameraScale = 1.0f;
     }
 
-    void loadTerrain(const char* fileName) {
-        std::ifstream file(std::string(WILDMERE_ASSET_DIR) + "/ground_noise/" + fileName);
-        ASSERT_TRUE(file.good()) << fileName;
-        std::stringstream text;
-        text << file.rdbuf();
-        rapidjson::Document document;
-        ASSERT_EQ(ParseJsonText(text.str(), document), "");
-        ASSERT_TRUE(document.IsObject() && document.HasMember("groundNoise"));
-        state.world.settings.groundNoise.setupFromJSON(document["groundNoise"]);
-    }
+    void loadTerrain(const char* fileName) { world.useTerrainPreset(fileName); }
 
     EntityVectorV2& container(EntityType type) { return state.world.entities[ToInt(type)]; }
 
@@ -262,9 +251,8 @@ TEST_F(GeneratedLakeWorldTest, TerrainSurvivesAWorldFileSaveAndLoad) {
         const std::string path = folder / name;
         ASSERT_EQ(SaveWorldToFile(path, state), "");
 
-        TreeGameState loaded;
-        loaded._registerEntityTypes = RegisterAllEntityTypes;
-        loaded.world.setup(loaded);
+        testing::TestWorld loadedWorld{testing::TestParameters::BuiltIn};
+        TreeGameState& loaded = loadedWorld.game();
         ASSERT_EQ(LoadWorldFromFile(path, loaded), "");
         for (EntityType type : {EntityType::Ground, EntityType::WaterBody, EntityType::Stone}) {
             SCOPED_TRACE(EntityTypeToString(type));

@@ -2,15 +2,14 @@
 #undef NDEBUG
 #include "platform/CrashGuard.h"
 
+#include "TempFolder.h"
 #include "base/Log.h"
 #include "base/Logging.h"
-#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cassert>
 #include <csignal>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -52,8 +51,8 @@ void EscapingFromAThread(void (*body)()) {
 }
 
 std::string RunCrash(const CrashCase& crashCase) {
-    const std::string logPath = Testing::DeathTestFilePath(std::string(crashCase.name) + ".txt");
-    std::filesystem::remove(logPath);
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / (std::string(crashCase.name) + ".txt");
     EXPECT_DEATH(
         {
             SetupLogging(logPath);
@@ -65,7 +64,7 @@ std::string RunCrash(const CrashCase& crashCase) {
     return Testing::ReadTextFile(logPath);
 }
 
-// One death test per case: the death test's child runs the test body again up to its statement.
+// One death test per case.
 class CrashGuardDeathTest : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashGuardDeathTest, LogsMessageStackWalkAndBacktraceOnceThenAborts) {
@@ -114,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 TEST(CrashGuardUnguardedDeathTest, ThreadWithoutGuardKeepsDefaultHandling) {
-    const std::string logPath = Testing::DeathTestFilePath("unguarded.txt");
-    std::filesystem::remove(logPath);
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "unguarded.txt";
     EXPECT_DEATH(
         {
             SetupLogging(logPath);
@@ -143,7 +142,8 @@ TEST(SignalName, NamesFatalSignalsAndUnknown) {
 }
 
 TEST(LogStackWalkLine, DropsOneFinalLineFeedAndKeepsBraces) {
-    const std::string logPath = Testing::MakeTempFolder() + "walk.txt";
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "walk.txt";
     SetupLogging(logPath);
     LogStackWalkLine("frame one\n\n");
     LogStackWalkLine("frame {two} {}");

@@ -1,7 +1,7 @@
 #include "platform/SteamManager.h"
 
+#include "TempFolder.h"
 #include "base/Logging.h"
-#include "TestFiles.h"
 #include "platform/RecordingPlatformClient.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@ namespace Process {
 namespace {
 
 TEST(SteamManager, WithoutThePlatformSetUpReportsZeroAndEveryCallDoesNothing) {
-    const std::string logPath = Testing::MakeTempFolder() + "logs.txt";
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "logs.txt";
     SetupLogging(logPath);
     SteamManager steam;
     EXPECT_FALSE(steam.setup());

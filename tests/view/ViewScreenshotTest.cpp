@@ -1,8 +1,9 @@
 // The world view in a real window: a lake-valley world with its sky, mountains, ground, soil, grass,
 // lakes and stones, shot once, then again after the player held the D key.
 #include "AppRunner.h"
-#include "model/Entity.h"
+#include "TempFolder.h"
 #include "TreeGameState.h"
+#include "model/Entity.h"
 #include "model/WorldExtension.h"
 #include "parameters/GraphJson.h"
 #include "registry/RegisterEntityTypes.h"
@@ -100,8 +101,9 @@ TEST(ViewScreenshot, LandscapeShowsAndTheViewFollowsTheKeyboard) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     WorldInWindow world;
     ASSERT_EQ(world.error, "");
-    const std::string before = "view_before.png";
-    const std::string after = "view_after.png";
+    const Testing::TempFolder folder;
+    const std::string before = Testing::PicturePath(folder, "view_before.png");
+    const std::string after = Testing::PicturePath(folder, "view_after.png");
     // Look at the stone nearest to the start of the world: the first shot should show one.
     ASSERT_TRUE(world.run(before, 2, nullptr));
     const EntityTypeRecord& stones = world.state->entityTypeRecord(EntityType::Stone);

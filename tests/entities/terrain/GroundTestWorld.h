@@ -1,49 +1,31 @@
 #pragma once
-// A set-up world whose ground profile and water bodies a test lays out by hand.
+// A set-up world with the built-in values whose ground profile and water bodies a test lays out by
+// hand: the shared test world as a test fixture.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "TreeGameState.h"
+#include "TestWorld.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
-#include "registry/RegisterEntityTypes.h"
 
 namespace Process {
 
 class GroundTestWorld : public ::testing::Test {
   protected:
-    TreeGameState state;
+    testing::TestWorld world{testing::TestParameters::BuiltIn};
+    TreeGameState& state = world.game();
 
-    void SetUp() override {
-        state._registerEntityTypes = RegisterAllEntityTypes;
-        state.world.setup(state);
-    }
-
-    Ground& ground() { return state.world.ground(); }
+    Ground& ground() { return world.ground(); }
 
     // Key frames 200 apart from x0 with flat handles, one unburnt amount each.
-    void setProfile(float x0, const std::vector<float>& heights) {
-        Ground& g = ground();
-        g.path._keyFrames.clear();
-        for (size_t i = 0; i < heights.size(); ++i) {
-            KeyFrame key;
-            key.value = vec2(x0 + 200.0f * static_cast<float>(i), heights[i]);
-            g.path._keyFrames.push_back(key);
-        }
-        g.path.rebuild();
-        g.burntAmounts.assign(heights.size(), 0.0f);
-    }
+    void setProfile(float x0, const std::vector<float>& heights) { world.setProfile(x0, heights); }
 
     WaterBody& addWater(float westX, float eastX, float surfaceY) {
-        WaterBody& body = state.world.entities[ToInt(EntityType::WaterBody)].addEntity<WaterBody>();
-        body.positionWest = vec2(westX, surfaceY);
-        body.positionEast = vec2(eastX, surfaceY);
-        body.surfaceY = surfaceY;
-        return body;
+        return world.addWater(westX, eastX, surfaceY);
     }
 
-    int waterBodyCount() { return state.world.entities[ToInt(EntityType::WaterBody)].size(); }
+    int waterBodyCount() { return world.count(EntityType::WaterBody); }
 };
 
 } // namespace Process

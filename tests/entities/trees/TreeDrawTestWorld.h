@@ -2,10 +2,9 @@
 // A world for the tree drawing tests: the shipped parameters, a flat ground line at y = 0, a
 // 1280 × 800 view, and helpers that plant and grow trees, set the time of year and draw one frame of
 // the tree layers into a draw list.
-#include "entities/trees/TreeTestWorld.h"
-#include "view/Camera.h"
-#include "view/SeasonColors.h"
 #include "entities/trees/TreeRenderer.h"
+#include "entities/trees/TreeTestWorld.h"
+#include "view/SeasonColors.h"
 
 #include <algorithm>
 
@@ -15,15 +14,12 @@ class TreeDrawTestWorld : public TreeTestWorld {
   public:
     explicit TreeDrawTestWorld(float groundHalfWidth = 24000.0f) {
         flatGround(0.0f, -groundHalfWidth, groundHalfWidth);
-        TreeGameState& state = game();
-        state.viewSize = vec2(1280.0f, 800.0f);
-        state.frameRate = 60.0f;
-        RefreshCameraScale(state);
+        setView();
         setSeason(0.5f, 0.0f);
     }
 
     // Lets every tree live through `years` simulated years, step by step as the game runs them.
-    void growYears(float years) { run(static_cast<int>(static_cast<float>(stepsPerYear()) * years)); }
+    void growYears(float years) { runYears(years); }
 
     // The time of year and how far winter has come (0 in summer, 1 in deep winter), with the season
     // colours blended for it.
@@ -32,13 +28,6 @@ class TreeDrawTestWorld : public TreeTestWorld {
         state.yearPhase = yearPhase;
         state.winterAmount = winterAmount;
         UpdateSeasonColors(state);
-    }
-
-    void lookAt(vec2 centre, float rawScale) {
-        TreeGameState& state = game();
-        state.world.cameraCenter = centre;
-        state.world.rawCameraScale = rawScale;
-        RefreshCameraScale(state);
     }
 
     // The tree layers of one frame, in the world view's order.

@@ -68,9 +68,8 @@ TEST(TreeSaving, AGrownForestComesBackExactlyAndGoesOnGrowing) {
         world.plant(ToEntityType(type),
                     vec2(-6000.0f + 1000.0f * static_cast<float>(type - ToInt(EntityType::Birch)), 0.0f));
     world.run(world.stepsPerYear() / 2);
-    world.game().stormAmount = 1.0f; // a short storm leaves broken branches and fallen pieces to save
+    world.forceStorm(27.0f); // a short storm leaves broken branches and fallen pieces to save
     world.run(60 * 30);
-    world.game().stormAmount = 0.0f;
     ASSERT_GT(world.container(EntityType::Seed).size(), 0);
     ASSERT_GT(world.container(EntityType::FallingBranch).size(), 0);
     const std::string saved = SaveWorld(world);

@@ -2,6 +2,7 @@
 // that trees divide by or step with are taken back to usable ones when the document is read.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "parameters/Graph.h"
 #include "parameters/ParameterSet.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,7 @@ void SetValue(ParameterSet& set, const std::string& name, ParameterType type, ve
 }
 
 TEST(TreeSpeciesValues, ZeroSpansLengthsAndSpeedsAreTakenBackToUsableValues) {
-    Graph document;
-    uint64_t nodeIds = 1;
-    ASSERT_EQ(LoadParameterDocument(ShippedParameterDocument(), nodeIds, document), "");
-    ParameterSet& set = document.nodes.back();
+    GraphNode set = ShippedParameters();
     for (const char* key : {"ageSpan", "branch.childSpacingSpan"})
         SetValue(set, std::string("trees.oak.") + key, ParameterType::Float2, vec4(0.0f));
     for (const char* key : {"branch.growthSpeed", "branch.maxLength", "lengthPerLeaf", "leaf.spacing",

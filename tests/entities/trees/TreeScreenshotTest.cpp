@@ -1,7 +1,9 @@
 // The twelve species in a real window, grown side by side for some simulated years, in summer,
 // autumn and winter, and up close. Each picture is one frame of the world view in six panels (three
-// across, two down); the PNGs are left in the test's working folder for a person to look at.
+// across, two down); the PNGs are kept for a person to look at
+// when WILDMERE_TEST_PICTURES names a folder.
 #include "AppRunner.h"
+#include "TempFolder.h"
 #include "TreeGameState.h"
 #include "entities/trees/TreeDrawTestWorld.h"
 #include "view/TreeGameRenderer.h"
@@ -108,9 +110,12 @@ class Forest {
 
 TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const Testing::TempFolder folder;
+    const std::string summerShot = Testing::PicturePath(folder, "trees_summer.png");
+    const std::string winterShot = Testing::PicturePath(folder, "trees_winter.png");
     Forest forest;
     forest.world.setSeason(0.5f, 0.0f);
-    ASSERT_TRUE(forest.shoot("trees_summer.png", Forest::AllSpecies()));
+    ASSERT_TRUE(forest.shoot(summerShot, Forest::AllSpecies()));
     // Up close, the crowns of six species with their own leaves and needles.
     std::array<PanelView, kPanelCount> close{};
     const int closeUps[kPanelCount] = {0, 1, 2, 6, 7, 9};
@@ -118,16 +123,16 @@ TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
         const Tree& tree = forest.world.container(kSpecies[closeUps[i]]).at<Tree>(0);
         close[static_cast<std::size_t>(i)] = {(tree.stem().boundsMin + tree.stem().boundsMax) * 0.5f, 0.45f};
     }
-    ASSERT_TRUE(forest.shoot("trees_summer_close.png", close));
+    ASSERT_TRUE(forest.shoot(Testing::PicturePath(folder, "trees_summer_close.png"), close));
     // Late in the fall, before the first frost takes the leaves.
     forest.world.setSeason(0.88f, 0.0f);
-    ASSERT_TRUE(forest.shoot("trees_autumn.png", Forest::AllSpecies()));
+    ASSERT_TRUE(forest.shoot(Testing::PicturePath(folder, "trees_autumn.png"), Forest::AllSpecies()));
     forest.world.setSeason(0.05f, 1.0f);
-    ASSERT_TRUE(forest.shoot("trees_winter.png", Forest::AllSpecies()));
+    ASSERT_TRUE(forest.shoot(winterShot, Forest::AllSpecies()));
 
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<unsigned char> summer = ReadPixels("trees_summer.png", w1, h1);
-    const std::vector<unsigned char> winter = ReadPixels("trees_winter.png", w2, h2);
+    const std::vector<unsigned char> summer = ReadPixels(summerShot, w1, h1);
+    const std::vector<unsigned char> winter = ReadPixels(winterShot, w2, h2);
     ASSERT_FALSE(summer.empty());
     ASSERT_EQ(summer.size(), winter.size());
     size_t changed = 0;

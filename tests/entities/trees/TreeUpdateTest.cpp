@@ -115,8 +115,15 @@ TEST_F(TreeUpdate, ANewYearAgesTheDeadAndForgetsBrowsing) {
 TEST_F(TreeUpdate, LivingTreesOutsideAFullStormBreakNothing) {
     grownBirch();
     world.species(EntityType::Birch).lengthForLowBranchTrim = 1e6f; // no trimming of low branches
-    game.stormAmount = 0.99f;
-    world.run(60 * 200);
+    // Storms that never quite reach full strength (0.99 at their peak), one after another.
+    for (int step = 0; step < 60 * 200; ++step) {
+        if (game.world.stormEndT < game.world.t) {
+            game.world.stormStartT = game.world.t;
+            game.world.stormEndT = game.world.t + 5.97f;
+        }
+        world.step();
+        ASSERT_LT(game.stormAmount, 1.0f);
+    }
     EXPECT_EQ(world.container(EntityType::FallingBranch).size(), 0);
     EXPECT_EQ(world.tree(EntityType::Birch, 0).stem().breakIndex, 0);
 }
@@ -135,7 +142,7 @@ TEST_F(TreeUpdate, AFullStormBreaksLongSideBranchesBeforeTheStem) {
         side.parentOffset = at;
     }
     world.species(EntityType::Birch).lengthForLowBranchTrim = 1e6f;
-    game.stormAmount = 1.0f;
+    world.forceStorm(1000.0f); // at full strength for the whole wait
     auto longChildren = [this] {
         int count = 0;
         const Tree& tree = world.tree(EntityType::Birch, 0);
