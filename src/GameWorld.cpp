@@ -10,6 +10,20 @@ namespace Process {
 
 GameWorld::GameWorld() : entities(kEntityTypeSlotCount) {}
 
+void GameWorld::SetUpMark::checkMovable() const {
+    // The type records of a set-up world hold its address: a moved copy would act on the old place.
+    GAME_ASSERT(!value);
+}
+
+EntityVectorV2& GameWorld::untypedContainer(EntityType type) {
+    GAME_ASSERT(ToInt(type) >= 0 && ToInt(type) < static_cast<int>(entities.size()));
+    return entities[ToInt(type)];
+}
+
+const EntityVectorV2& GameWorld::untypedContainer(EntityType type) const {
+    return const_cast<GameWorld*>(this)->untypedContainer(type);
+}
+
 void GameWorld::setup(TreeGameState& state) {
     balancePoints = static_cast<int32_t>(state.parameters.game.initialBalancePoints);
     if (state.settings.hasEvolution(Evolution::MoreStartingPointsLevel2)) {
@@ -26,7 +40,8 @@ void GameWorld::setup(TreeGameState& state) {
     precipicationNoiseOffset = random.uniform(0.0f, 20.0f);
     windVelocityNoiseOffset.y = windVelocityNoiseOffset.x + random.uniform(5.0f, 20.0f);
 
-    // An empty hook is a set-up fault: calling it throws.
+    // An empty hook is a set-up fault: calling it throws. From here on the world may not move.
+    _setUp.value = true;
     state._registerEntityTypes(state, *this);
 
     _entityInfos.resize(kEntityTypeSlotCount);
@@ -100,10 +115,12 @@ void GameWorld::restoreEntityInfoStatistics(TreeGameState& state) {
         hook(state);
 }
 
-Ground& GameWorld::ground() { return entities[ToInt(EntityType::Ground)].last<Ground>(); }
+Ground& GameWorld::ground() {
+    return container<Ground>(EntityType::Ground).last<Ground>();
+}
 
 const Ground& GameWorld::ground() const {
-    return const_cast<EntityVectorV2&>(entities[ToInt(EntityType::Ground)]).last<Ground>();
+    return const_cast<GameWorld*>(this)->ground();
 }
 
 } // namespace Process

@@ -4,17 +4,19 @@
 // container per EntityType value beside one type record and one description pointer per value.
 //
 // The type records that set-up builds hold the world's address, so a world is set up in its final
-// place (the game state's `world`, replaced by move assignment first) and never moved or copied after.
+// place (the game state's `world`, replaced by move assignment first) and never moved or copied after:
+// moving a set-up world is fatal.
 // The containers sit in one array made with the world; moving the world hands the array over without
 // moving the containers, whose save hooks hold their own addresses.
+#include "GameWorldSettings.h"
+#include "base/Assert.h"
+#include "base/MathTypes.h"
+#include "container/EntityRange.h"
+#include "container/EntityVectorV2.h"
 #include "model/Achievement.h"
 #include "model/EntityInfo.h"
-#include "container/EntityRange.h"
 #include "model/EntityStats.h"
 #include "model/EntityType.h"
-#include "container/EntityVectorV2.h"
-#include "GameWorldSettings.h"
-#include "base/MathTypes.h"
 #include "parameters/Random.h"
 #include "registry/EntityTypeRecord.h"
 
@@ -30,6 +32,23 @@ struct TreeGameState;
 class Ground;
 
 class GameWorld {
+    // Set by setup. Declared first so that a move checks it before any other member moves; the world
+    // moved into is fresh again, whatever it was before.
+    struct SetUpMark {
+        bool value = false;
+        SetUpMark() = default;
+        SetUpMark(const SetUpMark&) = delete;
+        SetUpMark& operator=(const SetUpMark&) = delete;
+        SetUpMark(SetUpMark&& other) noexcept { other.checkMovable(); }
+        SetUpMark& operator=(SetUpMark&& other) noexcept {
+            other.checkMovable();
+            value = false;
+            return *this;
+        }
+        void checkMovable() const;
+    };
+    SetUpMark _setUp;
+
   public:
     Random random;
     GameWorldSettings settings;
@@ -89,6 +108,7 @@ class GameWorld {
     // Prepares the world in its final place: starting balance points, a fresh weather pattern, the
     // registration of every entity type, and the description table with its per-world counters reset.
     void setup(TreeGameState& state);
+    bool isSetUp() const { return _setUp.value; }
 
     // Sets the bit and reports it to the platform, except in a world with unlimited balance points
     // unless `force` is set. Reports every time it is called.
@@ -111,11 +131,42 @@ class GameWorld {
     std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
     const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }
     std::vector<EntityTypeRecord>& entityTypeRecords() { return _entityTypeRecords; }
-    // A typed view over the container of a type value; T is the class that the value stores.
+
+    // ---- Entities by type value ----------------------------------------------------------------
+    // The container of a type value, for what needs no class: sizes, ids, marks, binding, saving.
+    EntityVectorV2& untypedContainer(EntityType type);
+    const EntityVectorV2& untypedContainer(EntityType type) const;
+    // The container of a type value read as T. T must be the very class the value holds (another
+    // class of the same size is fatal too). An unbound container passes; using it is fatal anyway.
+    template <class T> EntityVectorV2& container(EntityType type);
+    template <class T> const EntityVectorV2& container(EntityType type) const {
+        return const_cast<GameWorld*>(this)->container<T>(type);
+    }
+    // A typed view over the same container, with the same check.
     template <class T> EntityRange<T> entityVector(EntityType type) {
-        return EntityRange<T>(entities[ToInt(type)]);
+        return EntityRange<T>(container<T>(type));
+    }
+    // The entity of a type value with the id, read as T (checked as above); null once it is gone.
+    template <class T> T* find(EntityType type, uint64_t id) {
+        return container<T>(type).template findEntity<T>(id);
+    }
+    template <class T> const T* find(EntityType type, uint64_t id) const {
+        return const_cast<GameWorld*>(this)->find<T>(type, id);
+    }
+    // The same for an id known to be in use: a missing entity is fatal.
+    template <class T> T& get(EntityType type, uint64_t id) {
+        return container<T>(type).template entityWithId<T>(id);
+    }
+    template <class T> const T& get(EntityType type, uint64_t id) const {
+        return const_cast<GameWorld*>(this)->get<T>(type, id);
     }
     const std::vector<EntityTypeRecord>& entityTypeRecords() const { return _entityTypeRecords; }
 };
+
+template <class T> EntityVectorV2& GameWorld::container(EntityType type) {
+    EntityVectorV2& vector = untypedContainer(type);
+    GAME_ASSERT(vector.entityByteSize() == 0 || vector.holdsClass<T>());
+    return vector;
+}
 
 } // namespace Process

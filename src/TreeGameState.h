@@ -26,6 +26,7 @@
 namespace Process {
 
 class AudioManager;
+struct ViewTransform;
 class TreeGameRenderer;
 class SteamManager;
 
@@ -191,6 +192,8 @@ struct TreeGameState {
     const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
 
     // ----- View mapping and visibility (inline, ViewMapping.h)
+    // The camera and view as a small value, for drawing code that needs nothing else of the state.
+    ViewTransform viewTransform() const;
     vec2 worldToScreen(const vec2& worldPoint) const;
     vec2 screenToWorld(const vec2& screenPoint) const;
     // Whether the world rectangle overlaps the display; touching an edge is not enough.

@@ -117,6 +117,50 @@ TEST(GameWorldReplacement, FreesEveryEntityOfTheOldWorldAndBindsTheNewOne) {
     EXPECT_EQ(CountingEntity::counts.alive(), 0);
 }
 
+TEST(GameWorldReplacement, MovingASetUpWorldIsFatalWhileAFreshOneMoves) {
+    auto state = MakeRegisteringState();
+    state->world.setup(*state);
+    EXPECT_TRUE(state->world.isSetUp());
+    EXPECT_FATAL(GameWorld moved(std::move(state->world)), "GameWorld::SetUpMark::checkMovable");
+    EXPECT_FATAL(
+        {
+            GameWorld target;
+            target = std::move(state->world);
+        },
+        "GameWorld::SetUpMark::checkMovable");
+
+    // A fresh world moves, also over a set-up one, and the world moved into may then be set up.
+    GameWorld fresh;
+    GameWorld movedFresh(std::move(fresh));
+    state->world = std::move(movedFresh);
+    EXPECT_FALSE(state->world.isSetUp());
+    state->world.setup(*state);
+    EXPECT_TRUE(state->world.isSetUp());
+}
+
+// Two classes of one size, which a check of the size alone cannot tell apart.
+struct SameSizeAsPlain : Entity {
+    int other = 0;
+};
+static_assert(sizeof(SameSizeAsPlain) == sizeof(PlainEntity));
+
+TEST(GameWorldLookup, ByTypeAndIdThroughTheClassTheTypeHolds) {
+    GameWorld world;
+    EntityVectorV2& voles = world.untypedContainer(EntityType::Vole);
+    voles.setupForTypeWithoutJSON<PlainEntity>();
+    voles.addEntity<PlainEntity>(7);
+    voles.addEntity<PlainEntity>(8);
+    EXPECT_EQ(world.get<PlainEntity>(EntityType::Vole, 2).value, 8);
+    ASSERT_NE(world.find<PlainEntity>(EntityType::Vole, 1), nullptr);
+    EXPECT_EQ(world.find<PlainEntity>(EntityType::Vole, 1)->value, 7);
+    EXPECT_EQ(world.find<PlainEntity>(EntityType::Vole, 3), nullptr);
+    EXPECT_EQ(world.entityVector<PlainEntity>(EntityType::Vole).size(), 2);
+
+    EXPECT_FATAL(world.find<SameSizeAsPlain>(EntityType::Vole, 1), "holdsClass<T>\\(\\)");
+    EXPECT_FATAL(world.entityVector<SameSizeAsPlain>(EntityType::Vole), "GameWorld::container");
+    EXPECT_FATAL(world.get<PlainEntity>(EntityType::Vole, 3), "indexOfEntityWithId");
+}
+
 TEST(GameWorldAchievements, UnlockingAllLeavesOnlyTheMainMenusOwnThree) {
     GameWorld world;
     world.unlockAllAchievements();

@@ -5,8 +5,10 @@
 // instead. A tree walk reads sizes as it goes, so trees appended to the species being walked, or to a
 // later one, are still visited.
 #include "base/Assert.h"
-#include "model/EntityType.h"
+#include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
+#include "container/PendingDeletions.h"
+#include "model/EntityType.h"
 
 #include <array>
 #include <cstdint>

@@ -11,17 +11,6 @@ namespace Process {
 
 // ---- Binding ----------------------------------------------------------------------------------
 
-template <class T> void EntityVectorV2::setupForType() {
-    setEntityByteSize(sizeof(T));
-    _classOperations = OperationsOfClass<T>();
-    _JSONRepresentationFunction = [this](JSONAllocator& allocator, TreeGameState& state) {
-        return templatedJSONRepresentation<T>(allocator, state);
-    };
-    _setupFromJSONFunction = [this](const JSONValue& value, TreeGameState& state) {
-        templatedSetupFromJSON<T>(value, state);
-    };
-}
-
 template <class T> void EntityVectorV2::setupForTypeWithoutJSON() {
     setEntityByteSize(sizeof(T));
     _classOperations = OperationsOfClass<T>();
@@ -29,19 +18,32 @@ template <class T> void EntityVectorV2::setupForTypeWithoutJSON() {
 
 // ---- Typed access -----------------------------------------------------------------------------
 
+// The class itself is compared, not its size: two classes of one size read each other's bytes as
+// their own, which no later check would notice.
+template <class T> bool EntityVectorV2::holdsClass() const {
+    if (_classOperations) return _classOperations == OperationsOfClass<T>();
+    return _entityByteSize != 0 && _entityByteSize == sizeof(T);
+}
+
+template <class T> void EntityVectorV2::checkClass(const char* function) const {
+    GAME_ASSERT_IN(holdsClass<T>(), function);
+}
+
 template <class T> T& EntityVectorV2::operator[](int i) {
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::operator[]");
+    checkClass<T>("Process::EntityVectorV2::operator[]");
     GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::operator[]");
     return element<T>(i);
 }
 
 template <class T> T& EntityVectorV2::at(int i) {
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::at");
+    checkClass<T>("Process::EntityVectorV2::at");
     GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::at");
     return element<T>(i);
 }
 
 template <class T> T* EntityVectorV2::begin() {
+    // An unbound container is empty: any class walks it as nothing.
+    if (_entityByteSize != 0) checkClass<T>("Process::EntityVectorV2::begin");
     return reinterpret_cast<T*>(_buffer.data());
 }
 
@@ -54,7 +56,7 @@ template <class T> T& EntityVectorV2::last() {
 }
 
 template <class T> int EntityVectorV2::indexOfEntity(const T& entity) const {
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::indexOfEntity");
+    checkClass<T>("Process::EntityVectorV2::indexOfEntity");
     // An address before the buffer is no element, however close it lies.
     const int64_t distance = static_cast<int64_t>(reinterpret_cast<intptr_t>(&entity) -
                                                   reinterpret_cast<intptr_t>(_buffer.data()));
@@ -79,7 +81,7 @@ template <class T> T& EntityVectorV2::entityWithId(uint64_t id) {
 
 template <class T> T* EntityVectorV2::findEntity(uint64_t id) {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::findEntity");
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::findEntity");
+    checkClass<T>("Process::EntityVectorV2::findEntity");
     const auto it = _entityIdToIndex.find(id);
     if (it == _entityIdToIndex.end()) return nullptr;
     return &operator[]<T>(it->second);
@@ -114,7 +116,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         _indexToEntityId[index] = entityId;
         _entityIdToIndex[entityId] = index;
     }
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::addEntity");
+    checkClass<T>("Process::EntityVectorV2::addEntity");
     // A container bound by size alone learns its class here; after that only that class may add.
     if (!_classOperations) _classOperations = OperationsOfClass<T>();
     GAME_ASSERT_IN(_classOperations == OperationsOfClass<T>(), "Process::EntityVectorV2::addEntity");

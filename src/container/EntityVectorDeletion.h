@@ -1,5 +1,6 @@
 #pragma once
 // Immediate removal and clearing of EntityVectorV2 (declared in EntityVectorV2.h).
+#include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
 
 #include <type_traits>
@@ -8,6 +9,7 @@ namespace Process {
 
 template <class T> void EntityVectorV2::popBack() {
     GAME_ASSERT_IN(!_buffer.empty(), "Process::EntityVectorV2::popBack");
+    checkClass<T>("Process::EntityVectorV2::popBack");
     const int lastIndex = static_cast<int>(_buffer.size() / sizeof(T)) - 1;
     element<T>(lastIndex).~T();
     _buffer.setSize(_buffer.size() - sizeof(T));
@@ -21,7 +23,7 @@ template <class T> void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
 }
 
 template <class T> void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t entityId, int deleteI) {
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
+    checkClass<T>("Process::EntityVectorV2::deleteEntityWithIdAndIndex");
     GAME_ASSERT_IN(deleteI >= 0 && deleteI < (int)size(),
                    "Process::EntityVectorV2::deleteEntityWithIdAndIndex");
     if (_usesEntityIDs) {
@@ -54,7 +56,7 @@ template <class T> void EntityVectorV2::deleteEntityWithId(uint64_t entityId) {
 }
 
 template <class T> void EntityVectorV2::clear() {
-    GAME_ASSERT_IN(sizeof(T) == _entityByteSize, "Process::EntityVectorV2::clear");
+    checkClass<T>("Process::EntityVectorV2::clear");
     const int count = size();
     if constexpr (!std::is_trivially_destructible_v<T>) {
         for (int i = 0; i < count; ++i)

@@ -1,5 +1,7 @@
 #include "container/EntityVectorJson.h"
 
+#include "base/Log.h"
+
 #include <fmt/format.h>
 
 #include <limits>
@@ -119,6 +121,17 @@ std::string ReadContainerJSON(EntityVectorV2& container, const JSONValue& value,
     std::string error = CheckContainerJSON(value, container.usesEntityIds());
     if (error.empty()) container.setupFromJSON(value, state);
     return error;
+}
+
+} // namespace Process
+
+namespace Process {
+
+bool CheckContainerJSONOrLog(const JSONValue& value, bool containerUsesIds) {
+    const std::string error = CheckContainerJSON(value, containerUsesIds);
+    if (error.empty()) return true;
+    LOG_ERROR("Entity container left unchanged: {:s}", error);
+    return false;
 }
 
 } // namespace Process

@@ -10,8 +10,9 @@
 //
 // A file is outside input: a container record is checked whole before anything is read from it, and a
 // record that fails the check leaves the container exactly as it was.
+#include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
-#include "base/Log.h"
+#include "container/PendingDeletions.h"
 #include "serialization/JsonValues.h"
 
 #include <algorithm>
@@ -40,6 +41,21 @@ uint64_t NextEntityIdAfterReading(const JSONValue& value, uint64_t currentNextId
 // read hook. Returns the check's error text (the container is then unchanged). A container without a
 // read hook is never saved, so its record is passed over with an empty text.
 std::string ReadContainerJSON(EntityVectorV2& container, const JSONValue& value, TreeGameState& state);
+
+// CheckContainerJSON, with a failed check logged as leaving the container unchanged. True when the
+// record can be read. (Keeps the logging library out of every binder's translation unit.)
+bool CheckContainerJSONOrLog(const JSONValue& value, bool containerUsesIds);
+
+template <class T> void EntityVectorV2::setupForType() {
+    setEntityByteSize(sizeof(T));
+    _classOperations = OperationsOfClass<T>();
+    _JSONRepresentationFunction = [this](JSONAllocator& allocator, TreeGameState& state) {
+        return templatedJSONRepresentation<T>(allocator, state);
+    };
+    _setupFromJSONFunction = [this](const JSONValue& value, TreeGameState& state) {
+        templatedSetupFromJSON<T>(value, state);
+    };
+}
 
 template <class T>
 JSONValue EntityVectorV2::templatedJSONRepresentation(JSONAllocator& allocator, TreeGameState& state) {
@@ -77,10 +93,7 @@ JSONValue EntityVectorV2::templatedJSONRepresentation(JSONAllocator& allocator, 
 template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& value, TreeGameState& state) {
     // Callers that want the reason call ReadContainerJSON; a record that reaches the hook unchecked
     // is still never read half-way.
-    if (const std::string error = CheckContainerJSON(value, _usesEntityIDs); !error.empty()) {
-        LOG_ERROR("Entity container left unchanged: {:s}", error);
-        return;
-    }
+    if (!CheckContainerJSONOrLog(value, _usesEntityIDs)) return;
 
     clear<T>();
     const JSONValue* records = FindMember(value, kEntitiesKey);

@@ -1,5 +1,7 @@
 #include "container/EntityVectorV2.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>

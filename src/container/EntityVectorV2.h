@@ -8,14 +8,18 @@
 //
 // Removal closes the hole with the last entity. While a container is walked nothing is added to it or
 // removed from it at once: entities are marked and the marks are applied afterwards in one pass.
+//
+// This header only declares. The member templates live in container/EntityVectorAccess.h (access and
+// additions), container/EntityVectorDeletion.h and container/PendingDeletions.h (removal), and
+// container/EntityVectorJson.h (binding with the save hooks), which only the binders and the save
+// code include.
 #include "base/Assert.h"
 #include "container/EntityBuffer.h"
 #include "container/EntityClassOperations.h"
 #include "container/EntityIdMaps.h"
 #include "base/JSONTypes.h"
 
-#include <rapidjson/document.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,7 +50,8 @@ class EntityVectorV2 {
     ~EntityVectorV2();
 
     // ---- Binding (only while empty) ------------------------------------------------------------
-    // Binds to T and installs the hooks that save and load the whole container.
+    // Binds to T and installs the hooks that save and load the whole container (defined with the
+    // save templates in container/EntityVectorJson.h, included only where classes are bound).
     template <class T> void setupForType();
     // Binds to T for a container that is never saved.
     template <class T> void setupForTypeWithoutJSON();
@@ -72,7 +77,12 @@ class EntityVectorV2 {
     const std::vector<int>& pendingDeletionIndexHeap() const { return _pendingDeletionIndices; }
     std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
 
-    // ---- Typed access (T is the bound class; only its size can be checked) ----------------------
+    // ---- Typed access (T must be the bound class itself: another class of the same size is fatal) --
+    // Whether T is the class the container holds. A container bound by size alone holds its class
+    // from the first addition on; before that any class of that size passes. Unbound: none.
+    template <class T> bool holdsClass() const;
+    // The storage's first byte, for class-free walks that step by entityByteSize().
+    std::byte* rawBegin() { return _buffer.data(); }
     template <class T> T& operator[](int i);
     template <class T> T& at(int i);
     template <class T> T* begin();
@@ -131,6 +141,8 @@ class EntityVectorV2 {
   private:
     friend std::string VerifyEntityVectorInvariants(const EntityVectorV2& vector);
 
+    // Fatal unless holdsClass<T>(); `function` names the caller in the report.
+    template <class T> void checkClass(const char* function) const;
     template <class T> T& element(int i) {
         return *detail::EntityAt<T>(_buffer.data(), static_cast<std::size_t>(i));
     }
@@ -157,8 +169,3 @@ class EntityVectorV2 {
 };
 
 } // namespace Process
-
-#include "container/EntityVectorAccess.h"
-#include "container/EntityVectorDeletion.h"
-#include "container/PendingDeletions.h"
-#include "container/EntityVectorJson.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Applying the deletion marks of one container in a single pass, after the update pass has finished
 // walking it. Removal moves the last entity into each hole; ids survive every move.
+#include "container/EntityVectorAccess.h"
+#include "container/EntityVectorDeletion.h"
 #include "container/EntityVectorV2.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 namespace Process {
 
 template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
+    checkClass<T>("Process::EntityVectorV2::processPendingDeletions");
     if (_usesEntityIDs) {
         GAME_ASSERT_IN(_pendingDeletions.size() <= (std::size_t)size(),
                        "Process::EntityVectorV2::processPendingDeletions");

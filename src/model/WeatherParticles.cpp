@@ -75,8 +75,8 @@ void UpdateWeatherParticles(TreeGameState& state, float worldTimeAdvance) {
     float rate = (right - left) * world.precipitation * 0.3f;
     if (storm) rate *= 2.0f;
 
-    EntityVectorV2& raindrops = world.entities[ToInt(EntityType::Raindrop)];
-    EntityVectorV2& snowflakes = world.entities[ToInt(EntityType::Snowflake)];
+    EntityVectorV2& raindrops = world.container<Raindrop>(EntityType::Raindrop);
+    EntityVectorV2& snowflakes = world.container<Snowflake>(EntityType::Snowflake);
     Random& random = world.random;
     float& lastT = snow ? world.lastSnowflakeT : world.lastRainDropT;
     const int count = DueParticleCount(world.t, lastT, rate, worldTimeAdvance);

@@ -2,10 +2,11 @@
 // The binders that the registration table names for each class: bind the value's empty container to
 // the class (with its save hooks or by size alone), switch its ids off where the row says so, build
 // the class record, and add the one entity that every new world starts with where the row asks.
-#include "base/Assert.h"
-#include "container/EntityVectorV2.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
+#include "container/EntityVectorJson.h"
+#include "container/EntityVectorV2.h"
 #include "registry/MakeEntityTypeRecord.h"
 #include "registry/TreeAndFireRecordOperations.h"
 #include "registry/TypeRegistration.h"
@@ -26,7 +27,7 @@ inline SpawnFunction RowSpawn(const TypeRegistration& row) {
 // class record (the plain particle records have containers but no class record: the step drives them
 // directly), and the entity that every new world starts with.
 template <class T> void FinishBinding(RegistrationContext& context, const TypeRegistration& row) {
-    EntityVectorV2& container = context.world.entities[ToInt(row.type)];
+    EntityVectorV2& container = context.world.container<T>(row.type);
     if (row.idsOff) container.turnOffEntityIds();
     if constexpr (std::is_base_of_v<Entity, T>) {
         if (row.record == RecordKind::Class) {
@@ -40,14 +41,14 @@ template <class T> void FinishBinding(RegistrationContext& context, const TypeRe
 // A saved kind: the container gets T's size and the hooks that write and read it whole.
 template <class T> void BindSavedClass(RegistrationContext& context, const TypeRegistration& row) {
     GAME_ASSERT(row.storage == Storage::Bound);
-    context.world.entities[ToInt(row.type)].template setupForType<T>();
+    context.world.untypedContainer(row.type).template setupForType<T>();
     FinishBinding<T>(context, row);
 }
 
 // A kind that is never saved: T's size alone.
 template <class T> void BindUnsavedClass(RegistrationContext& context, const TypeRegistration& row) {
     GAME_ASSERT(row.storage == Storage::SizeOnly);
-    context.world.entities[ToInt(row.type)].template setupForTypeWithoutJSON<T>();
+    context.world.untypedContainer(row.type).template setupForTypeWithoutJSON<T>();
     FinishBinding<T>(context, row);
 }
 
@@ -77,7 +78,7 @@ void BindWithQueuedInsertions(RegistrationContext& context, const TypeRegistrati
     GameWorld* world = &context.world;
     const EntityType type = row.type;
     context.world.entityTypeRecords()[ToInt(type)].processPendingDeletions = [world, type] {
-        EntityVectorV2& container = world->entities[ToInt(type)];
+        EntityVectorV2& container = world->template container<T>(type);
         container.template processPendingDeletions<T>();
         container.processPendingInsertions();
     };

@@ -16,29 +16,25 @@ namespace Process {
 
 namespace RecordOperations {
 
-// The container of a type value, looked up again at every call: records keep no container pointer.
-inline EntityVectorV2& ContainerOf(GameWorld* world, EntityType type) {
-    return world->entities[ToInt(type)];
-}
-
 // Both ends carry the same start and stride, so a walk may run either way.
 inline EntityIterator RangeAt(GameWorld* world, EntityType type, bool atEnd) {
-    EntityVectorV2& container = ContainerOf(world, type);
+    // Containers are looked up again at every call: records keep no container pointer.
+    EntityVectorV2& container = world->untypedContainer(type);
     const int64_t count = container.size();
-    auto* start = reinterpret_cast<uint8_t*>(container.template begin<std::byte>());
+    auto* start = reinterpret_cast<uint8_t*>(container.rawBegin());
     return EntityIterator(start, count, container.entityByteSize(), atEnd ? count : 0);
 }
 
 template <class T> Entity* Find(GameWorld* world, EntityType type, uint64_t id) {
-    return static_cast<Entity*>(ContainerOf(world, type).template findEntity<T>(id));
+    return static_cast<Entity*>(world->template find<T>(type, id));
 }
 
 template <class T> uint64_t IdOf(GameWorld* world, EntityType type, Entity& entity) {
-    return ContainerOf(world, type).template idOfEntity<T>(static_cast<T&>(entity));
+    return world->template container<T>(type).template idOfEntity<T>(static_cast<T&>(entity));
 }
 
 template <class T> bool Remove(GameWorld* world, EntityType type, Entity* entity, bool now) {
-    EntityVectorV2& container = ContainerOf(world, type);
+    EntityVectorV2& container = world->template container<T>(type);
     T& typed = static_cast<T&>(*entity);
     if (!now) return container.template markEntityForDeletion<T>(typed);
     container.template deleteEntity<T>(&typed);
@@ -46,7 +42,7 @@ template <class T> bool Remove(GameWorld* world, EntityType type, Entity* entity
 }
 
 template <class T> void ProcessPending(GameWorld* world, EntityType type) {
-    ContainerOf(world, type).template processPendingDeletions<T>();
+    world->template container<T>(type).template processPendingDeletions<T>();
 }
 
 } // namespace RecordOperations

@@ -20,7 +20,7 @@ std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityTy
     GameWorld* w = &world;
     TreeGameState* s = &state;
     return [w, type, s] {
-        EntityVectorV2& trees = w->entities[ToInt(type)];
+        EntityVectorV2& trees = w->template container<TreeClass>(type);
         trees.template processPendingDeletions<TreeClass>();
         const int count = trees.size();
         for (int i = 0; i < count; ++i) {
@@ -35,7 +35,7 @@ std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityTy
 template <class FireClass> std::function<void()> MakeFirePendingDeletions(GameWorld& world) {
     GameWorld* w = &world;
     return [w] {
-        EntityVectorV2& fires = w->entities[ToInt(EntityType::Fire)];
+        EntityVectorV2& fires = w->template container<FireClass>(EntityType::Fire);
         fires.template processPendingDeletions<FireClass>();
         fires.processPendingInsertions();
     };
@@ -47,7 +47,7 @@ template <class TreeClass> struct SpawnTree {
     EntityType type;
 
     bool operator()(TreeGameState& state, bool, const vec2& position, float groundOffset) const {
-        EntityVectorV2& trees = state.world.entities[ToInt(type)];
+        EntityVectorV2& trees = state.world.template container<TreeClass>(type);
         trees.template addEntity<TreeClass>();
         const uint64_t id = trees.lastEntityId();
         trees.template last<TreeClass>().setup(state.world, id, position, state, type, groundOffset, true);

@@ -145,7 +145,7 @@ std::string CheckRandom(const JSONValue& object) {
 const EntityVectorV2* SavedContainerNamed(const GameWorld& world, std::string_view name) {
     const int32_t index = ToInt(EntityTypeFromString(name));
     if (index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return nullptr;
-    const EntityVectorV2& container = world.entities[static_cast<std::size_t>(index)];
+    const EntityVectorV2& container = world.untypedContainer(static_cast<EntityType>(index));
     return container.hasJSONHooks() ? &container : nullptr;
 }
 
@@ -224,7 +224,7 @@ JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameSt
 
     JSONValue containers(rapidjson::kArrayType);
     for (std::size_t i = 0; i < world.entities.size(); ++i) {
-        const EntityVectorV2& container = world.entities[i];
+        const EntityVectorV2& container = world.untypedContainer(static_cast<EntityType>(i));
         if (container.empty()) continue;
         JSONValue record = container.JSONRepresentation(allocator, state);
         if (record.IsNull()) continue; // never saved
@@ -286,7 +286,7 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
     ForEachNamedPair(value, "entities", [&](std::string_view name, const JSONValue& record) {
         const int32_t index = ToInt(EntityTypeFromString(name));
         if (index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return;
-        world.entities[static_cast<std::size_t>(index)].setupFromJSON(record, state);
+        world.untypedContainer(static_cast<EntityType>(index)).setupFromJSON(record, state);
     });
 
     world.restoreEntityInfoStatistics(state);

@@ -46,7 +46,7 @@ bool InsideUnlockedWorld(const TreeGameState& state, float x) {
 }
 
 const Ground* WorldGround(const TreeGameState& state) {
-    const EntityVectorV2& grounds = state.world.entities[ToInt(T::Ground)];
+    const EntityVectorV2& grounds = state.world.untypedContainer(T::Ground);
     if (grounds.size() == 0) return nullptr;
     return &state.world.ground();
 }

@@ -23,8 +23,6 @@ namespace {
 
 using T = EntityType;
 
-EntityVectorV2& Container(TreeGameState& state, EntityType type) { return state.world.entities[ToInt(type)]; }
-
 // Every entity of the type through its own drawing, in index order. Kinds whose class is not built
 // yet have an empty container and draw nothing.
 void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
@@ -79,12 +77,12 @@ void RenderLayerOrHighlighted(TreeGameState& state, ImDrawList* drawList, DrawLa
 }
 
 void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, bool opaque) {
-    EntityVectorV2& bodies = Container(state, T::WaterBody);
+    EntityVectorV2& bodies = state.world.container<WaterBody>(T::WaterBody);
     for (int i = 0; i < bodies.size(); ++i) bodies.at<WaterBody>(i).draw(state, drawList, opaque);
 }
 
 void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {
-    EntityVectorV2& previews = Container(state, T::WaterBodyPreview);
+    EntityVectorV2& previews = state.world.container<WaterBody>(T::WaterBodyPreview);
     if (previews.size() == 0) return;
     const auto& tools = state.parameters.toolParameters();
     const int32_t tool = state.world.selectedToolIndex;
@@ -95,7 +93,7 @@ void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {
 }
 
 void RenderStones(TreeGameState& state, ImDrawList* drawList, bool underground) {
-    EntityVectorV2& stones = Container(state, T::Stone);
+    EntityVectorV2& stones = state.world.container<Stone>(T::Stone);
     for (int i = 0; i < stones.size(); ++i) {
         Stone& stone = stones.at<Stone>(i);
         if (stone.isUnderground == underground) stone.render(state, drawList);
@@ -104,12 +102,12 @@ void RenderStones(TreeGameState& state, ImDrawList* drawList, bool underground) 
 
 // Raindrops, then snowflakes: plain records the weather keeps in their own containers.
 void DrawPrecipitation(TreeGameState& state, ImDrawList* drawList) {
-    EntityVectorV2& rain = state.world.entities[ToInt(EntityType::Raindrop)];
+    EntityVectorV2& rain = state.world.container<Raindrop>(T::Raindrop);
     for (int i = 0; i < rain.size(); ++i) {
         const Raindrop& drop = rain.at<Raindrop>(i);
         DrawRaindrop(state, drawList, drop.position, drop.velocity, drop.age, drop.lifetime, drop.color);
     }
-    EntityVectorV2& snow = state.world.entities[ToInt(EntityType::Snowflake)];
+    EntityVectorV2& snow = state.world.container<Snowflake>(T::Snowflake);
     for (int i = 0; i < snow.size(); ++i) {
         const Snowflake& flake = snow.at<Snowflake>(i);
         DrawSnowflake(state, drawList, flake.position, flake.age, flake.lifetime);
@@ -126,7 +124,7 @@ bool SoilLayerShown(const TreeGameState& state, bool undergroundView) {
 }
 
 const Ground* WorldGround(TreeGameState& state) {
-    if (Container(state, T::Ground).size() == 0) return nullptr;
+    if (state.world.untypedContainer(T::Ground).size() == 0) return nullptr;
     return &state.world.ground();
 }
 

@@ -9,34 +9,32 @@
 // nothing. The declarations are members of TreeGameState; this header holds their definitions (the
 // world view's free functions in view/ScreenMapping.h are the same mapping).
 #include "TreeGameState.h"
+#include "view/ViewTransform.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace Process {
 
+inline ViewTransform TreeGameState::viewTransform() const {
+    return ViewTransform{world.cameraCenter, world.cameraScale, viewSize, dpiScale};
+}
+
 inline vec2 TreeGameState::worldToScreen(const vec2& p) const {
-    const float k = world.cameraScale;
-    return vec2((p.x - world.cameraCenter.x) * k + viewSize.x * 0.5f,
-                (p.y - world.cameraCenter.y) * k + viewSize.y * 0.5f);
+    return WorldToScreen(viewTransform(), p);
 }
 
 inline vec2 TreeGameState::screenToWorld(const vec2& s) const {
-    const float r = 1.0f / world.cameraScale;
-    return vec2((s.x - viewSize.x * 0.5f) * r + world.cameraCenter.x,
-                (s.y - viewSize.y * 0.5f) * r + world.cameraCenter.y);
+    return ScreenToWorld(viewTransform(), s);
 }
 
 // A rectangle that only touches an edge of the display is off screen.
 inline bool TreeGameState::isRectOnScreen(const vec2& minCorner, const vec2& maxCorner) const {
-    const vec2 a = worldToScreen(minCorner);
-    const vec2 b = worldToScreen(maxCorner);
-    return viewSize.x > a.x && b.x > 0.0f && viewSize.y > a.y && b.y > 0.0f;
+    return IsRectOnScreen(viewTransform(), minCorner, maxCorner);
 }
 
 inline bool TreeGameState::isBoxOnScreen(const vec2& minCorner, const vec2& maxCorner, float margin) const {
-    const vec2 grow(margin, margin);
-    return isRectOnScreen(minCorner - grow, maxCorner + grow);
+    return IsBoxOnScreen(viewTransform(), minCorner, maxCorner, margin);
 }
 
 // Points on the border of the visible rectangle count as visible.

@@ -1,4 +1,5 @@
 #include "container/EntityVectorV2.h"
+#include "container/PendingDeletions.h"
 
 #include "container/EntityVectorInvariants.h"
 #include "base/FatalExpectation.h"

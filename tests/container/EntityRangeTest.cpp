@@ -100,7 +100,7 @@ TEST(TreeRangeDeathTest, ASpeciesBoundToAnotherClassEndsTheWalk) {
         containers[static_cast<std::size_t>(ToInt(EntityType::Birch) + i)].setupForTypeWithoutJSON<Bigger>();
     containers[static_cast<std::size_t>(ToInt(EntityType::Birch))].addEntity<Bigger>();
     const auto trees = BasicTreeRange<PlainEntity>::fromContainersByType(containers);
-    EXPECT_FATAL(*trees.begin(), "sizeof\\(T\\) == _entityByteSize");
+    EXPECT_FATAL(*trees.begin(), "holdsClass<T>\\(\\)");
 }
 
 } // namespace

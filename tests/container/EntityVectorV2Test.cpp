@@ -1,4 +1,5 @@
 #include "container/EntityVectorV2.h"
+#include "container/EntityVectorJson.h"
 
 #include "container/EntityVectorInvariants.h"
 #include "base/FatalExpectation.h"
@@ -351,9 +352,9 @@ TEST_F(EntityVectorDeathTest, MisuseEndsTheProgram) {
     vector.deleteEntityAtIndex<PlainEntity>(1);
     EXPECT_EQ(vector.findEntity<PlainEntity>(goneId), nullptr);
     EXPECT_FATAL(vector.entityWithId<PlainEntity>(goneId), "it != _entityIdToIndex.end\\(\\)");
-    EXPECT_FATAL(vector.at<OtherSizeEntity>(0), "sizeof\\(T\\) == _entityByteSize");
-    EXPECT_FATAL(vector.findEntity<OtherSizeEntity>(1), "sizeof\\(T\\) == _entityByteSize");
-    EXPECT_FATAL(vector.addEntity<OtherSizeEntity>(), "sizeof\\(T\\) == _entityByteSize");
+    EXPECT_FATAL(vector.at<OtherSizeEntity>(0), "holdsClass<T>\\(\\)");
+    EXPECT_FATAL(vector.findEntity<OtherSizeEntity>(1), "holdsClass<T>\\(\\)");
+    EXPECT_FATAL(vector.addEntity<OtherSizeEntity>(), "holdsClass<T>\\(\\)");
     EXPECT_FATAL(vector.at<PlainEntity>(1), "i >= 0 && i < \\(int\\)size\\(\\)");
     EXPECT_FATAL(vector.at<PlainEntity>(-1), "i >= 0 && i < \\(int\\)size\\(\\)");
     EXPECT_FATAL(vector.idOfEntityAtIndex(-1), "it != _indexToEntityId.end\\(\\)");
@@ -376,6 +377,28 @@ TEST_F(EntityVectorDeathTest, FailuresNameTheContainerMember) {
     EXPECT_FATAL(vector.at<PlainEntity>(0), "Process::EntityVectorV2::at");
     EXPECT_FATAL(vector.operator[]<PlainEntity>(0), "Process::EntityVectorV2::operator\\[\\]");
     EXPECT_FATAL(vector.findEntity<OtherSizeEntity>(0), "Process::EntityVectorV2::findEntity");
+}
+
+// Another class of the same size: only the class itself tells the two apart.
+struct SameSizeEntity : Entity {
+    int other = 0;
+};
+static_assert(sizeof(SameSizeEntity) == sizeof(PlainEntity));
+
+TEST_F(EntityVectorDeathTest, AnotherClassOfTheSameSizeIsRefused) {
+    EntityVectorV2 bound;
+    bound.setupForTypeWithoutJSON<PlainEntity>();
+    EXPECT_TRUE(bound.holdsClass<PlainEntity>());
+    EXPECT_FALSE(bound.holdsClass<SameSizeEntity>());
+
+    // Bound by size alone, the container takes the class of its first addition.
+    EntityVectorV2 bySize;
+    bySize.setEntityByteSize(sizeof(PlainEntity));
+    EXPECT_TRUE(bySize.holdsClass<SameSizeEntity>());
+    bySize.addEntity<PlainEntity>(3);
+    EXPECT_FALSE(bySize.holdsClass<SameSizeEntity>());
+    EXPECT_FATAL(bySize.at<SameSizeEntity>(0), "holdsClass<T>\\(\\)");
+    EXPECT_FATAL(bySize.begin<SameSizeEntity>(), "Process::EntityVectorV2::begin");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "container/NeighborList.h"
 
 #include "container/EntityVectorV2.h"
+#include "container/PendingDeletions.h"
 #include "container/TestEntities.h"
 
 #include <gtest/gtest.h>

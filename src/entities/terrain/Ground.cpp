@@ -190,8 +190,8 @@ WILDMERE_ENTITY_RECORD(Ground, GroundRecord)
 
 void FitGroundAfterLoading(TreeGameState& state) {
     // Worlds whose ground container holds another class (tests of the save code) have no profile.
-    EntityVectorV2& grounds = state.world.entities[ToInt(EntityType::Ground)];
-    if (grounds.entityByteSize() != sizeof(Ground) || grounds.empty()) return;
+    EntityVectorV2& grounds = state.world.untypedContainer(EntityType::Ground);
+    if (!grounds.holdsClass<Ground>() || grounds.empty()) return;
     Ground& ground = state.world.ground();
     ground.burntAmounts.resize(ground.path.getKeyFrames().size(), 0.0f);
 }

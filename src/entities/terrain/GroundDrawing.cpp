@@ -166,7 +166,7 @@ void DrawSteepFaces(TreeGameState& state, ImDrawList* drawList, const Ground& gr
 
 void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec4 edgeColor, float edgeWidth,
                     TreeGameState& state) {
-    const EntityVectorV2& grounds = state.world.entities[ToInt(EntityType::Ground)];
+    const EntityVectorV2& grounds = state.world.untypedContainer(EntityType::Ground);
     static const std::vector<float> kUnburnt;
     const std::vector<float>& burnt = grounds.size() > 0 ? state.world.ground().burntAmounts : kUnburnt;
     const vec4 steepEdge = state.parameters.game.colors.ground.steepEdge;
@@ -209,9 +209,10 @@ void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec
 
 WaterSpan WaterSpanOfSegment(const TreeGameState& state, float x0, float x1) {
     WaterSpan span{FLT_MAX, -FLT_MAX};
-    const EntityVectorV2& bodies = state.world.entities[ToInt(EntityType::WaterBody)];
+    // Only read; the container's typed access is not const.
+    EntityVectorV2& bodies = const_cast<GameWorld&>(state.world).container<WaterBody>(EntityType::WaterBody);
     for (int b = 0; b < bodies.size(); ++b) {
-        const WaterBody& body = const_cast<EntityVectorV2&>(bodies).at<WaterBody>(b);
+        const WaterBody& body = bodies.at<WaterBody>(b);
         const WaterSpan before = span;
         const float xW = body.positionWest.x;
         const float xE = body.positionEast.x;

@@ -17,14 +17,11 @@ namespace {
 constexpr float kOutlineNoiseRadius = 0.7f;
 const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
 
-EntityVectorV2& Pockets(TreeGameState& state) {
-    return state.world.entities[ToInt(EntityType::Groundwater)];
-}
-
 } // namespace
 
 bool SpawnGroundwater(TreeGameState& state, bool, const vec2& point, float) {
-    Groundwater& pocket = Pockets(state).addEntity<Groundwater>();
+    Groundwater& pocket =
+        state.world.container<Groundwater>(EntityType::Groundwater).addEntity<Groundwater>();
     pocket.position = point;
     const GroundwaterParameters& parameters = state.parameters.game.groundwater;
     pocket.scale = state.world.random.uniformIn(parameters.scaleRange);

@@ -18,10 +18,6 @@ namespace {
 constexpr float kOutlineNoiseRadius = 0.7f;
 const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
 
-EntityVectorV2& Stones(TreeGameState& state) {
-    return state.world.entities[ToInt(EntityType::Stone)];
-}
-
 bool IsBelowSurface(const TreeGameState& state, const vec2& point) {
     return point.y - state.world.ground().path.pointAtX(point.x).y > Stone::kUndergroundDepth;
 }
@@ -29,7 +25,7 @@ bool IsBelowSurface(const TreeGameState& state, const vec2& point) {
 } // namespace
 
 bool SpawnStone(TreeGameState& state, bool, const vec2& point, float) {
-    Stone& stone = Stones(state).addEntity<Stone>();
+    Stone& stone = state.world.container<Stone>(EntityType::Stone).addEntity<Stone>();
     stone.position = point;
     stone.isUnderground = IsBelowSurface(state, point);
 

@@ -10,7 +10,7 @@ void Stone::render(TreeGameState& state, ImDrawList* drawList) {
     if (!IsRectOnScreen(state, boundsMin, boundsMax) || offsets.empty()) return;
     vec4 c = EvaluateGradient(state.parameters.game.stone.color, colorProgress);
     if (state.hoveredType == EntityType::Stone &&
-        state.world.entities[ToInt(EntityType::Stone)].idOfEntity(*this) == state.hoveredId) {
+        state.world.container<Stone>(EntityType::Stone).idOfEntity(*this) == state.hoveredId) {
         c = c * 0.8f + 0.2f;
     }
     for (const vec2& offset : offsets) drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));

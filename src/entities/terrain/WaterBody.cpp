@@ -16,12 +16,8 @@ namespace Process {
 namespace {
 
 // Lookups only read the container; its typed access is not const, so read through a cast here.
-EntityVectorV2& Bodies(const TreeGameState& state) {
-    return const_cast<TreeGameState&>(state).world.entities[ToInt(EntityType::WaterBody)];
-}
 WaterBody& Preview(TreeGameState& state) {
-    EntityVectorV2& previews = state.world.entities[ToInt(EntityType::WaterBodyPreview)];
-    return previews.at<WaterBody>(previews.size() - 1);
+    return state.world.container<WaterBody>(EntityType::WaterBodyPreview).last<WaterBody>();
 }
 
 void UpdateBounds(WaterBody& body) {
@@ -86,7 +82,8 @@ int32_t WaterBody::volumeCost(const TreeGameState& state) const {
 }
 
 const WaterBody* WaterBodyAtX(const TreeGameState& state, float x) {
-    EntityVectorV2& bodies = Bodies(state);
+    // Only read; the container's typed access is not const.
+    EntityVectorV2& bodies = const_cast<GameWorld&>(state.world).container<WaterBody>(EntityType::WaterBody);
     for (int i = 0; i < bodies.size(); ++i) {
         const WaterBody& body = bodies.at<WaterBody>(i);
         if (body.containsX(x)) {
@@ -133,7 +130,7 @@ void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
     const WaterBody source = preview;
     preview.isInvalid = true;
 
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     WaterBody& added = bodies.addEntity<WaterBody>();
     added = source;
     UpdateBounds(added);
@@ -155,7 +152,7 @@ void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
 }
 
 void QueueWaterBody(TreeGameState& state, const WaterBody& body) {
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     bodies.queueInsertion([&bodies, body]() {
         WaterBody& added = bodies.addEntity<WaterBody>();
         added = body;
@@ -193,7 +190,8 @@ std::vector<WaterLevelCrossing> WaterLevelCrossings(const Path& ground) {
 }
 
 bool OverlapsExistingBody(const TreeGameState& state, const WaterBody& lake) {
-    EntityVectorV2& bodies = Bodies(state);
+    // Only read; the container's typed access is not const.
+    EntityVectorV2& bodies = const_cast<GameWorld&>(state.world).container<WaterBody>(EntityType::WaterBody);
     for (int i = 0; i < bodies.size(); ++i) {
         const WaterBody& body = bodies.at<WaterBody>(i);
         const bool sameShores = std::abs(body.positionWest.x - lake.positionWest.x) < 1.0f &&

@@ -14,7 +14,7 @@ void WaterBody::draw(TreeGameState& state, ImDrawList* drawList, bool opaque) co
     if (opaque) color.a = 1.0f;
     drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), PackColor(color));
     if (opaque || state.hoveredType != EntityType::WaterBody) return;
-    const EntityVectorV2& bodies = state.world.entities[ToInt(EntityType::WaterBody)];
+    const EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     if (bodies.idOfEntity(*this) == state.hoveredId) drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), 0x1EFFFFFF);
 }
 

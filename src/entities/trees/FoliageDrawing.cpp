@@ -130,8 +130,8 @@ const BranchSegmentData* DataOf(const Branch& branch, int segment) {
 }
 
 void DropLeaf(TreeGameState& state, const Tree& tree, const Branch& branch, const TreeLeaf& leaf) {
-    state.world.entities[ToInt(EntityType::FallingLeaf)].addEntity<FallingLeaf>(state.world.random, tree,
-                                                                                branch, leaf);
+    state.world.container<FallingLeaf>(EntityType::FallingLeaf)
+        .addEntity<FallingLeaf>(state.world.random, tree, branch, leaf);
 }
 
 // Copies the stamp (the species' leaf, pointing along +x from the screen origin, at full size) to a

@@ -103,7 +103,7 @@ void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Se
 
 void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
     const vec2 sway = glm::abs(state.parameters.game.currentWind.noiseIntensity);
-    for (const Seed& seed : EntityRange<Seed>(state.world.entities[ToInt(EntityType::Seed)])) {
+    for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
         if (!isTreeType(seed.treeEntityType)) continue;
         // Culled by its point before its tree and branch are looked up: it hangs at most the
         // branch's half width and the wind's sway away, and reaches its length from there.
@@ -121,8 +121,7 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
 
 void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
     const float scale = state.world.cameraScale;
-    for (const FlyingSeed& seed :
-         EntityRange<FlyingSeed>(state.world.entities[ToInt(EntityType::FlyingSeed)])) {
+    for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed)) {
         if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
             continue;
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);

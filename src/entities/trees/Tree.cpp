@@ -119,8 +119,7 @@ void Tree::setParentTreeId(TreeGameState& state, uint64_t id) {
     if (founder == 0) return;
 
     int colony = 1; // the founder has no parent and is not counted below
-    EntityVectorV2& aspens = state.world.entities[ToInt(EntityType::Aspen)];
-    for (Tree& aspen : EntityRange<Tree>(aspens)) {
+    for (Tree& aspen : state.world.entityVector<Tree>(EntityType::Aspen)) {
         if (rootParentTreeId(state, aspen) == founder) ++colony;
     }
     RecordAspenColony(state, colony);
@@ -129,7 +128,7 @@ void Tree::setParentTreeId(TreeGameState& state, uint64_t id) {
 }
 
 uint64_t Tree::rootParentTreeId(TreeGameState& state, const Tree& tree) {
-    EntityVectorV2& sameSpecies = state.world.entities[ToInt(tree.treeEntityType)];
+    EntityVectorV2& sameSpecies = state.world.container<Tree>(tree.treeEntityType);
     uint64_t reached = tree.parentTreeId;
     if (reached == 0) return 0;
     // A chain of parents is a chain of older trees; the bound only guards against a damaged save
@@ -157,8 +156,8 @@ bool Tree::isTapRoot(const Branch& branch) const {
 int Tree::forestIndex(TreeGameState& state) const {
     int before = 0;
     for (int type = ToInt(EntityType::Birch); type < ToInt(treeEntityType); ++type)
-        before += state.world.entities[static_cast<std::size_t>(type)].size();
-    return before + state.world.entities[ToInt(treeEntityType)].indexOfEntity<Tree>(*this);
+        before += state.world.untypedContainer(static_cast<EntityType>(type)).size();
+    return before + state.world.container<Tree>(treeEntityType).indexOfEntity<Tree>(*this);
 }
 
 TreeRange AllTrees(GameWorld& world) {
@@ -168,18 +167,18 @@ TreeRange AllTrees(GameWorld& world) {
 int CountTrees(GameWorld& world) {
     int count = 0;
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
-        count += world.entities[static_cast<std::size_t>(type)].size();
+        count += world.untypedContainer(static_cast<EntityType>(type)).size();
     return count;
 }
 
 bool HoldsTrees(const EntityVectorV2& container) {
-    return container.entityByteSize() == sizeof(Tree);
+    return container.holdsClass<Tree>();
 }
 
 void RefreshTreesAfterLoading(TreeGameState& state) {
     std::vector<Tree*> trees;
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
-        EntityVectorV2& species = state.world.entities[static_cast<std::size_t>(type)];
+        EntityVectorV2& species = state.world.untypedContainer(static_cast<EntityType>(type));
         if (!HoldsTrees(species)) continue;
         for (Tree& tree : EntityRange<Tree>(species))
             if (!tree.treeBranches.empty() && !tree.rootBranches.empty()) trees.push_back(&tree);
@@ -196,8 +195,8 @@ void RefreshTreesAfterLoading(TreeGameState& state) {
 
 Tree* FindTree(GameWorld& world, EntityType species, uint64_t id) {
     if (!isTreeType(species)) return nullptr;
-    EntityVectorV2& trees = world.entities[ToInt(species)];
-    if (trees.entityByteSize() != sizeof(Tree)) return nullptr;
+    EntityVectorV2& trees = world.untypedContainer(species);
+    if (!trees.holdsClass<Tree>()) return nullptr;
     return trees.findEntity<Tree>(id);
 }
 

@@ -23,13 +23,9 @@ constexpr float kLastingTrunkLength = 300.0f;
 // Leaves drawn within this much world time fall with their branch; the others were never seen.
 constexpr float kRecentlyDrawn = 0.5f;
 
-EntityVectorV2& Container(TreeGameState& state, EntityType type) {
-    return state.world.entities[ToInt(type)];
-}
-
 // The leaves of the branch from `offset` on that were drawn lately drop as falling leaves.
 void DropLeaves(TreeGameState& state, const Tree& tree, const Branch& branch, float offset) {
-    EntityVectorV2& falling = Container(state, EntityType::FallingLeaf);
+    EntityVectorV2& falling = state.world.container<FallingLeaf>(EntityType::FallingLeaf);
     for (const TreeLeaf& leaf : branch.leaves) {
         if (leaf.branchOffset < offset || !(state.world.t - leaf.lastRenderT < kRecentlyDrawn)) continue;
         falling.addEntity<FallingLeaf>(state.world.random, tree, branch, leaf);
@@ -63,7 +59,7 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
     if (k == 0) {
         if (isStem) {
             // Cut at the ground: the tree goes, and what stood above the first segment falls.
-            Container(state, treeEntityType).markEntityForDeletion<Tree>(*this);
+            state.world.container<Tree>(treeEntityType).markEntityForDeletion<Tree>(*this);
             cutByBeaver = byBeaver;
             k = 1;
         } else {
@@ -109,7 +105,7 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
 
     DropLeaves(state, *this, b, d);
     const vec2 velocity = FallVelocity(state);
-    EntityVectorV2& fallingBranches = Container(state, EntityType::FallingBranch);
+    EntityVectorV2& fallingBranches = state.world.container<FallingBranch>(EntityType::FallingBranch);
     uint64_t fallingId = 0;
     {
         FallingBranch& piece =
@@ -121,7 +117,7 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
     }
     uint64_t result = 0;
     if (isStem) {
-        EntityVectorV2& trunks = Container(state, EntityType::FallenTrunk);
+        EntityVectorV2& trunks = state.world.container<FallenTrunk>(EntityType::FallenTrunk);
         FallenTrunk& trunk = trunks.addEntity<FallenTrunk>();
         trunk.fallingBranchId = fallingId;
         trunk.cutByBeaver = byBeaver;

@@ -31,10 +31,6 @@ constexpr float kSproutDistanceFromTree = 100.0f;
 constexpr float kSproutSpacing = 50.0f;
 constexpr float kSproutSize = 20.0f;
 
-EntityVectorV2& Container(TreeGameState& state, EntityType type) {
-    return state.world.entities[ToInt(type)];
-}
-
 void RegisterOnce(TreeGameState& state, int achievement) {
     if (!state.world.hasAchievement(achievement)) state.world.registerAchievement(state, achievement, false);
 }
@@ -44,7 +40,7 @@ float Distance(vec2 a, vec2 b) {
 }
 
 bool SproutNear(TreeGameState& state, vec2 point) {
-    for (const FlyingSeed& seed : EntityRange<FlyingSeed>(Container(state, EntityType::FlyingSeed)))
+    for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed))
         if (Distance(seed.position, point) < kSproutSpacing) return true;
     return false;
 }
@@ -130,7 +126,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
     // Branches: how far each grows next, its taper, and the seeds it still carries.
     const float seedAgeLimit = treeEntityType == EntityType::Willow ? 2.0f * year : year;
-    EntityVectorV2& seeds = Container(state, EntityType::Seed);
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
         const Branch* parent = b.parentIndices.empty() ? nullptr : &treeBranches[b.parentIndices.back()];
@@ -199,7 +195,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
                 const uint64_t parentId = treeId;
                 const EntityType sproutSpecies = treeEntityType;
                 const float colorMix = random.range(0.0f, 1.0f);
-                FlyingSeed& sprout = Container(state, EntityType::FlyingSeed).addEntity<FlyingSeed>();
+                FlyingSeed& sprout =
+                    state.world.container<FlyingSeed>(EntityType::FlyingSeed).addEntity<FlyingSeed>();
                 sprout.position = surface;
                 sprout.groundOffset = along;
                 sprout.size = kSproutSize;
@@ -213,8 +210,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             }
         }
 
-        EntityVectorV2& pockets = Container(state, EntityType::Groundwater);
-        if (pockets.entityByteSize() == sizeof(Groundwater)) {
+        EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
+        if (pockets.holdsClass<Groundwater>()) {
             const int count = pockets.size();
             for (int p = 0; p < count; ++p) {
                 Groundwater& pocket = pockets.at<Groundwater>(p);

@@ -59,10 +59,6 @@ bool IsHighlightedTree(const TreeHighlight& highlight, const Tree& tree, bool ro
            highlight.branchIndex != -1 && highlight.branchIsRoot == roots;
 }
 
-EntityVectorV2& Container(TreeGameState& state, EntityType type) {
-    return state.world.entities[ToInt(type)];
-}
-
 TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
     if (!isTreeType(type)) return nullptr;
     return &SeedParametersOf(state, type);
@@ -71,7 +67,7 @@ TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
 } // namespace
 
 void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawList) {
-    EntityVectorV2& pieces = Container(state, EntityType::FallingBranch);
+    EntityVectorV2& pieces = state.world.container<FallingBranch>(EntityType::FallingBranch);
     if (pieces.size() == 0) return;
 
     // A highlighted fallen trunk lights up the pieces of the stem it came from.
@@ -79,8 +75,7 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
     const FallingBranch* litPiece = nullptr;
     uint64_t litRootId = 0;
     if (highlight.type == EntityType::FallenTrunk && !highlight.pointVisible) {
-        const FallenTrunk* trunk =
-            Container(state, EntityType::FallenTrunk).findEntity<FallenTrunk>(highlight.id);
+        const FallenTrunk* trunk = state.world.find<FallenTrunk>(EntityType::FallenTrunk, highlight.id);
         if (trunk != nullptr) {
             litPiece = pieces.findEntity<FallingBranch>(trunk->fallingBranchId);
             if (litPiece != nullptr) litRootId = trunk->fallingBranchId;
@@ -101,7 +96,7 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
 }
 
 void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList) {
-    for (const FallingLeaf& falling : EntityRange<FallingLeaf>(Container(state, EntityType::FallingLeaf))) {
+    for (const FallingLeaf& falling : state.world.entityVector<FallingLeaf>(EntityType::FallingLeaf)) {
         const TreeLeaf& leaf = falling.leaf;
         if (leaf.size < kSmallestFallingLeaf) continue;
         TreeParameters* species = SpeciesOf(state, falling.treeEntityType);

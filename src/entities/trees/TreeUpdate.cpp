@@ -126,7 +126,7 @@ void Tree::updateInternal(TreeGameState& state) {
             }
         } else {
             LOG_DEBUG("Killing tree with health -1");
-            state.world.entities[ToInt(treeEntityType)].markEntityForDeletion<Tree>(*this);
+            state.world.container<Tree>(treeEntityType).markEntityForDeletion<Tree>(*this);
         }
     }
 

@@ -15,8 +15,8 @@ namespace {
 
 // A kind's container, or null while the kind is not bound (worlds that were never set up).
 template <class T> EntityVectorV2* BoundContainer(TreeGameState& state, EntityType type) {
-    EntityVectorV2& container = state.world.entities[ToInt(type)];
-    return container.entityByteSize() == sizeof(T) ? &container : nullptr;
+    EntityVectorV2& container = state.world.untypedContainer(type);
+    return container.holdsClass<T>() ? &container : nullptr;
 }
 
 float DistanceSquared(vec2 a, vec2 b) {
