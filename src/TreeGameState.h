@@ -5,13 +5,14 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
-#include "model/EntityType.h"
 #include "GameWorld.h"
+#include "UserSettings.h"
 #include "base/MathTypes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
-#include "UserSettings.h"
+#include "model/EntityType.h"
 #include "parameters/GameParameters.h"
+#include "text/Localization.h"
 
 #include <array>
 #include <atomic>
@@ -155,6 +156,8 @@ struct TreeGameState {
     PlacementTarget placementTarget;
     std::string currentLevelKey;
     UserSettings settings;
+    // Every text the player reads, in all nine languages; read once by the game object's set-up.
+    Localization localization;
     float lastSettingsCheckTime = -1.0f;
     int32_t sunshineTreeIndex = 0;
     int32_t sunshineBranchIndex = 0;
