@@ -1,15 +1,15 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "StartUp.h"
-#include "TreeGameState.h"
 #include "base/Assert.h"
-#include "base/Log.h"
+#include "StartUp.h"
 #include "platform/SteamManager.h"
+#include "TreeGameState.h"
+#include "base/Log.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
-#include "text/FontLoader.h"
 #include "view/Keys.h"
+#include "text/FontLoader.h"
 
 #include <imgui.h>
 

@@ -5,12 +5,12 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
+#include "model/EntityType.h"
 #include "GameWorld.h"
-#include "UserSettings.h"
 #include "base/MathTypes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
-#include "model/EntityType.h"
+#include "UserSettings.h"
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
 

@@ -208,6 +208,9 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table
     _rangeArrays.clear();
     loadFonts(atlas, table, uiScale, dpiFontFactor);
     atlas.Build();
+    // The atlas keeps its own copy of every font file it was given (the CJK collections are large);
+    // a rebuild starts again from the cached bytes, so the copies can go now.
+    atlas.ClearInputData();
     // The space is every text font's fallback: a character it lacks takes a space's width.
     for (ImFont* font : atlas.Fonts) {
         if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
