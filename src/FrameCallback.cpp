@@ -9,6 +9,9 @@
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
 #include "view/Keys.h"
+#include "text/FontLoader.h"
+
+#include <imgui.h>
 
 namespace Process {
 
@@ -36,6 +39,10 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     FailOnTreeGameError(game.error);
     frameContext.definitionChanged = false;
     SetUiScale(state.settings.uiScale);
+    // Automatic follows the platform's language; without a platform client that is English.
+    game.setLanguage(state.settings.chosenLanguage == Language::Count
+                         ? static_cast<int>(Language::English)
+                         : static_cast<int>(state.settings.chosenLanguage));
 
     StartFreePlayWorld(state);
 }
@@ -57,6 +64,12 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
 
     frameContext.time += frameContext.deltaTime;
     settingsAutosave.update(frameContext.time, state.settings);
+}
+
+void GameSession::beforeNewFrame() {
+    TreeGameState& state = *game.state;
+    GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
+                                         DpiFontLoadingFactor(), DpiWindowSizeFactor());
 }
 
 void GameSession::shutdown() {

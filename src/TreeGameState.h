@@ -13,6 +13,7 @@
 #include "base/ThreadPool.h"
 #include "UserSettings.h"
 #include "parameters/GameParameters.h"
+#include "text/Localization.h"
 
 #include <array>
 #include <atomic>
@@ -156,6 +157,8 @@ struct TreeGameState {
     PlacementTarget placementTarget;
     std::string currentLevelKey;
     UserSettings settings;
+    // Every text the player reads, in all nine languages; read once by the game object's set-up.
+    Localization localization;
     float lastSettingsCheckTime = -1.0f;
     int32_t sunshineTreeIndex = 0;
     int32_t sunshineBranchIndex = 0;
