@@ -11,6 +11,7 @@
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "UserSettings.h"
+#include "animation/MeshCache.h"
 #include "parameters/GameParameters.h"
 
 #include <array>
@@ -225,6 +226,10 @@ struct TreeGameState {
     bool isFireToolSelected();
     bool isWaterBodyToolSelected();
     bool isGroundToolSelected(); // raising or lowering the ground
+
+    // ----- Mesh cache (animation/MeshCache.h): one mesh per file and scale; callers copy it.
+    MeshCache meshCache;
+    Mesh& loadMesh(const std::string& fileName, float scale);
 };
 
 // The second state of the process: only the state argument for reading behaviour-tree files. Its

@@ -166,7 +166,8 @@ class MeshBuilder:
             if cross > 0:
                 idx = (idx[2], idx[1], idx[0])
             tris.append({"color": [f32(c) for c in (list(color) + [1.0])[:4]], "indices": list(idx)})
-        mesh = {"vertices": verts, "triangles": tris, "joints": joints}
+        # The pose starts as the rest pose, as the game writes a freshly loaded mesh.
+        mesh = {"vertices": verts, "triangles": tris, "joints": joints, "pose": joints}
         if self.ik:
             mesh["ikHandles"] = [dict(rootJointI=h["rootJointI"], midJointI=h["midJointI"], tipJointI=h["tipJointI"],
                                       rootToMidLength=f32(h["rootToMidLength"]), midToTipLength=f32(h["midToTipLength"]),
@@ -310,16 +311,16 @@ def antlers(m, kind, base, R):
     w = R * 0.16
     if kind == "moose":
         # A broad palm with short tines.
-        pts = [(base[0], base[1]), (base[0] + R * 0.4, base[1] - R * 0.5), (base[0] + R * 2.2, base[1] - R * 0.9),
-               (base[0] + R * 2.5, base[1] - R * 0.3), (base[0] + R * 1.2, base[1] + R * 0.1)]
+        pts = [(base[0], base[1]), (base[0] + R * 0.6, base[1] - R * 1.0), (base[0] + R * 3.0, base[1] - R * 1.6),
+               (base[0] + R * 3.3, base[1] - R * 0.6), (base[0] + R * 1.4, base[1] + R * 0.1)]
         m.poly(pts, c, "Head")
         for i in range(5):
             t = 0.15 + 0.18 * i
-            px, py = base[0] + R * (0.4 + 1.9 * t), base[1] - R * (0.5 + 0.45 * t)
+            px, py = base[0] + R * (0.6 + 2.6 * t), base[1] - R * (1.0 + 0.6 * t)
             m.triangle((px - w, py + w), (px + w, py + w), (px + R * 0.05, py - R * 0.45), c, "Head")
         return
-    spread = 1.6 if kind == "reindeer" else 1.2
-    for side, shift in ((0, R * 0.25), (1, 0.0)):
+    spread = 2.3 if kind == "reindeer" else 1.8
+    for side, shift in ((0, R * 0.6), (1, 0.0)):
         cc = shade(c, 0.8) if side == 0 else c
         b = (base[0] + shift, base[1])
         main = [b, (b[0] + R * 0.3 * spread, b[1] - R * 0.9 * spread), (b[0] + R * 0.1 * spread, b[1] - R * 1.8 * spread),
@@ -587,9 +588,9 @@ def bird(p, order=BIRD_ORDER, extra=None):
 
     def draw_wing(side, c):
         sh, el, tip = (m.pos(f"{side} {k}") for k in ("Shoulder", "Elbow", "Tip"))
-        m.poly([sh, (sh[0] + span * 0.05, sh[1] + B * 0.1), (el[0] + span * 0.15, el[1] + span * 0.05), el], c,
-               f"{side} Elbow")
-        m.poly([el, (el[0] + span * 0.15, el[1] + span * 0.05), (tip[0] + span * 0.1, tip[1] + span * 0.05), tip], c,
+        chord = span * 0.22
+        m.poly([sh, (sh[0] + chord, sh[1] + B * 0.1), (el[0] + chord, el[1] + chord * 0.4), el], c, f"{side} Elbow")
+        m.poly([el, (el[0] + chord, el[1] + chord * 0.4), (tip[0] + chord * 0.5, tip[1] + chord * 0.3), tip], c,
                f"{side} Tip")
         if p.get("wing_tip"):
             m.triangle(tip, (tip[0] + span * 0.1, tip[1] + span * 0.05), (tip[0] - span * 0.05, tip[1] + span * 0.02),
