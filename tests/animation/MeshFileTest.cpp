@@ -100,7 +100,7 @@ TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
     };
     const std::vector<Case> cases = {
         {"", "The document is empty"},
-        {"{\"vertices\": [", "Missing a name"},
+        {"{\"vertices\": [", "offset 14"},
         {"[]", "mesh: expected an object"},
         {R"({"vertices":{}})", "mesh.vertices: expected an array"},
         {R"({"vertices":[{"position":[1]}]})", "expected 2 numbers"},

@@ -341,9 +341,8 @@ TEST(MeshOutline, TriangleAndSquare) {
     m.vertices.push_back(V({10, 10}, 0));
     m.triangles.push_back(Triangle{vec4(1), {1, 3, 2}});
     m.generateOutline();
-    ASSERT_EQ(m.outline.size(), 4u);
-    EXPECT_EQ(m.outline[0], 0);
-    EXPECT_EQ(m.outline[3], 3); // 0 -> 1 -> 2 (fewest triangles first) -> 3
+    // Around the ring: from 1 the corner with fewer triangles (3) comes before the shared corner 2.
+    EXPECT_EQ(m.outline, (std::vector<int32_t>{0, 1, 3, 2}));
 }
 
 TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
@@ -370,6 +369,7 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
     auto drawn = [&](auto&& draw) {
         ImDrawList* list = gui.DrawList();
         list->_ResetForNewFrame();
+        list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
         list->PushClipRectFullScreen();
         list->PushTextureID(ImGui::GetIO().Fonts->TexID);
         const int before = list->VtxBuffer.Size;
@@ -388,6 +388,7 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
     // The first triangle's colour and its first corner, mapped from world to screen.
     ImDrawList* list = gui.DrawList();
     list->_ResetForNewFrame();
+    list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
     list->PushClipRectFullScreen();
     list->PushTextureID(ImGui::GetIO().Fonts->TexID);
     m.draw(state, list);
@@ -401,6 +402,7 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
     one.vertices = {V({0, 0}, 0), V({10, 0}, 0), V({0, 10}, 0)};
     one.triangles = {Triangle{vec4(1), {0, 1, 2}}};
     list->_ResetForNewFrame();
+    list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
     list->PushClipRectFullScreen();
     list->PushTextureID(ImGui::GetIO().Fonts->TexID);
     one.drawRestTransformedColored(vec2(100, 100), vec2(1, 1), vec2(0.5f, 0.5f), 0.0f, list);

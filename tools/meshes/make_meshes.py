@@ -17,8 +17,8 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file_
 
 def f32(x):
     """The float32 value of x, printed as briefly as it reads back."""
-    v = struct.unpack("f", struct.pack("f", float(x)))[0]
-    for digits in range(1, 10):
+    v = struct.unpack("f", struct.pack("f", round(float(x), 3) + 0.0))[0]
+    for digits in range(1, 18):
         s = float(f"{v:.{digits}g}")
         if struct.unpack("f", struct.pack("f", s))[0] == v:
             return s
