@@ -6,6 +6,8 @@
 #include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
 
+#include "animation/MeshNames.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -17,13 +19,7 @@ namespace {
 
 const std::string kMeshFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/";
 
-const std::vector<std::string> kMeshNames = {
-    "deer",      "reindeer",    "moose",           "bear",     "fox",       "lynx",       "wolf",
-    "wolverine", "beaver",      "badger",          "hedgehog", "wild_boar", "marten",     "hare",
-    "vole",      "squirrel",    "golden_squirrel", "owl",      "swift",     "woodpecker", "swan",
-    "eagle",     "wood_grouse", "seagull",         "bird",     "bird_nest", "frog",       "salamander",
-    "snake",     "stickleback", "perch",           "pike",     "catfish",   "snail",      "butterfly",
-    "dragonfly", "bumblebee",   "bee_hive"};
+const std::vector<std::string>& kMeshNames = AllMeshNames();
 
 std::string ReadMeshText(const std::string& name) {
     return ReadFileToString(kMeshFolder + name + ".json");

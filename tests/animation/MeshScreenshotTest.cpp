@@ -6,6 +6,8 @@
 #include "serialization/SaveDocument.h"
 #include "widgets/ImGuiCompat.h"
 
+#include "animation/MeshNames.h"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -17,13 +19,7 @@
 namespace Process {
 namespace {
 
-const std::vector<std::string> kNames = {
-    "deer",      "reindeer",    "moose",           "bear",     "fox",       "lynx",       "wolf",
-    "wolverine", "beaver",      "badger",          "hedgehog", "wild_boar", "marten",     "hare",
-    "vole",      "squirrel",    "golden_squirrel", "owl",      "swift",     "woodpecker", "swan",
-    "eagle",     "wood_grouse", "seagull",         "bird",     "bird_nest", "frog",       "salamander",
-    "snake",     "stickleback", "perch",           "pike",     "catfish",   "snail",      "butterfly",
-    "dragonfly", "bumblebee",   "bee_hive"};
+const std::vector<std::string>& kNames = AllMeshNames();
 
 // Each mesh fitted into its grid cell: posed (mid-animation) or at rest, drawn from its posed vertices.
 void DrawGallery(const TreeGameState& state, std::vector<Mesh>& meshes, bool animated) {
