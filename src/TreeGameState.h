@@ -12,6 +12,7 @@
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "UserSettings.h"
+#include "animation/MeshCache.h"
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
 
@@ -229,6 +230,10 @@ struct TreeGameState {
     bool isFireToolSelected();
     bool isWaterBodyToolSelected();
     bool isGroundToolSelected(); // raising or lowering the ground
+
+    // ----- Mesh cache (animation/MeshCache.h): one mesh per file and scale; callers copy it.
+    MeshCache meshCache;
+    Mesh& loadMesh(const std::string& fileName, float scale);
 };
 
 // The second state of the process: only the state argument for reading behaviour-tree files. Its
