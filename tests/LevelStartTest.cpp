@@ -1,8 +1,8 @@
 // Every campaign level starts from its own terrain and settings, lives through a year and comes back
 // from its save as it was.
+#include "LevelStart.h"
 #include "AppRunner.h"
 #include "HeadlessDriver.h"
-#include "LevelStart.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
@@ -70,9 +70,9 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
         EXPECT_EQ(state.world.settings.groundwaterAmount, level.settings.groundwaterAmount);
         EXPECT_EQ(state.world.settings.groundNoise.name, level.settings.groundNoise.name);
 
-        const int yearBefore = state.yearNumber;
+        EXPECT_EQ(state.world.frameNumber, 0u) << "a fresh world";
         game.runSteps(static_cast<int>(year / state.stepLength) + 1);
-        EXPECT_EQ(state.yearNumber, yearBefore + 1);
+        EXPECT_EQ(state.yearNumber, 1) << "the world's second year has begun";
         ASSERT_FALSE(state.world.ground().path._keyFrames.empty());
         if (level.settings.hasWaterLevel)
             EXPECT_GT(CountOf(state, EntityType::WaterBody), 0) << "the terrain's water level makes lakes";
@@ -96,7 +96,8 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
         EXPECT_EQ(CountOf(state, EntityType::Stone), stones);
         EXPECT_EQ(state.world.ground().path._keyFrames.size(), keys);
     }
-    EXPECT_TRUE(std::filesystem::exists(userFolder.path() + "/Oakhaven/Wildmere/campaign/level_mother_tree.zip"));
+    EXPECT_TRUE(
+        std::filesystem::exists(userFolder.path() + "/Oakhaven/Wildmere/campaign/level_mother_tree.zip"));
 }
 
 } // namespace

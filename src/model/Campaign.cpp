@@ -4,7 +4,6 @@
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 namespace Process {
@@ -28,20 +27,21 @@ struct RowSettings {
 struct LevelRow {
     const char* key;
     const char* fileName;
-    std::initializer_list<const char*> prerequisites;
+    std::vector<const char*> prerequisites;
     vec2 rawMapPosition;
     const char* icon;
     RowSettings settings;
-    std::initializer_list<std::pair<ET, int32_t>> speciesGoals;
-    std::initializer_list<std::pair<EntityAttribute, int32_t>> attributeGoals;
-    std::initializer_list<std::pair<SA, int32_t>> statisticGoals;
-    std::initializer_list<ET> plants;
-    std::initializer_list<ET> animals;
-    std::initializer_list<ET> tools;
+    std::vector<std::pair<ET, int32_t>> speciesGoals;
+    std::vector<std::pair<EntityAttribute, int32_t>> attributeGoals;
+    std::vector<std::pair<SA, int32_t>> statisticGoals;
+    std::vector<ET> plants;
+    std::vector<ET> animals;
+    std::vector<ET> tools;
 };
 
-RowSettings Settings(BackgroundType bg, float offset = 0.0f, bool water = false, RA surfaceStone = RA::Several,
-                     RA undergroundStone = RA::Several, RA groundwater = RA::Several) {
+RowSettings Settings(BackgroundType bg, float offset = 0.0f, bool water = false,
+                     RA surfaceStone = RA::Several, RA undergroundStone = RA::Several,
+                     RA groundwater = RA::Several) {
     return RowSettings{bg, offset, water, surfaceStone, undergroundStone, groundwater};
 }
 
@@ -71,7 +71,10 @@ const std::vector<LevelRow>& LevelTable() {
          Settings(kMountains, 0.0f, false, RA::Several, RA::Several, RA::None),
          {{ET::Wolf, 3}},
          {},
-         {{SA::TypesOfPredators, 4}, {SA::AnimalsHunted, 20}, {SA::SquirrelsPerYear, 2}, {SA::BirchesPerYear, 2}},
+         {{SA::TypesOfPredators, 4},
+          {SA::AnimalsHunted, 20},
+          {SA::SquirrelsPerYear, 2},
+          {SA::BirchesPerYear, 2}},
          {ET::Birch, ET::Spruce, ET::Pine, ET::TallGrass, ET::Poppy, ET::BlueberryBush, ET::LingonberryBush},
          {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::BeeHive, ET::AntHill, ET::Hare, ET::Fox,
           ET::Lynx, ET::Moose, ET::Wolf, ET::Marten},
@@ -87,8 +90,8 @@ const std::vector<LevelRow>& LevelTable() {
          {{SA::BarkBeetleSwarms, 2}, {SA::SquirrelsCapturedByOwl, 5}},
          {ET::BracketFungi, ET::Birch, ET::Pine, ET::Beech, ET::TallGrass, ET::Poppy, ET::LingonberryBush,
           ET::Orchid},
-         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Earthworm, ET::Deer, ET::BeeHive, ET::AntHill, ET::Vole,
-          ET::Hare, ET::Owl, ET::Housefly, ET::Woodpecker, ET::Snail},
+         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Earthworm, ET::Deer, ET::BeeHive, ET::AntHill,
+          ET::Vole, ET::Hare, ET::Owl, ET::Housefly, ET::Woodpecker, ET::Snail},
          {ET::BarkBeetleSwarm}},
         {"level_golden_meadow",
          "golden_meadow.json",
@@ -99,8 +102,9 @@ const std::vector<LevelRow>& LevelTable() {
          {{ET::Bumblebee, 4}, {ET::Butterfly, 20}},
          {{EntityAttribute::Flower, 40}},
          {{SA::TypesOfFlowers, 8}},
-         {ET::BracketFungi, ET::Birch, ET::Pine, ET::Willow, ET::Beech, ET::TallGrass, ET::Poppy, ET::Dandelion,
-          ET::LingonberryBush, ET::CowParsley, ET::Lily, ET::Orchid, ET::Daisy, ET::Bellflower, ET::Moss},
+         {ET::BracketFungi, ET::Birch, ET::Pine, ET::Willow, ET::Beech, ET::TallGrass, ET::Poppy,
+          ET::Dandelion, ET::LingonberryBush, ET::CowParsley, ET::Lily, ET::Orchid, ET::Daisy, ET::Bellflower,
+          ET::Moss},
          {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Earthworm, ET::Deer, ET::BeeHive, ET::Bumblebee,
           ET::AntHill, ET::Vole, ET::Hare, ET::Owl, ET::Housefly, ET::Woodpecker, ET::Snail},
          {ET::BarkBeetleSwarm}},
@@ -116,12 +120,13 @@ const std::vector<LevelRow>& LevelTable() {
           {SA::SundewInsectKills, 12},
           {SA::StormsStarted, 2},
           {SA::TypesOfAmphibians, 2}},
-         {ET::BracketFungi, ET::Birch, ET::Pine, ET::Willow, ET::Beech, ET::TallGrass, ET::Poppy, ET::Dandelion,
-          ET::LingonberryBush, ET::CowParsley, ET::Lily, ET::Orchid, ET::Daisy, ET::Bellflower, ET::Fern, ET::Moss,
-          ET::Sundew},
-         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Earthworm, ET::Deer, ET::BeeHive, ET::Bumblebee,
-          ET::AntHill, ET::Vole, ET::Hare, ET::Owl, ET::Mosquito, ET::Housefly, ET::Dragonfly, ET::Spider,
-          ET::Woodpecker, ET::Snail, ET::Frog, ET::Salamander, ET::Snake},
+         {ET::BracketFungi, ET::Birch, ET::Pine, ET::Willow, ET::Beech, ET::TallGrass, ET::Poppy,
+          ET::Dandelion, ET::LingonberryBush, ET::CowParsley, ET::Lily, ET::Orchid, ET::Daisy, ET::Bellflower,
+          ET::Fern, ET::Moss, ET::Sundew},
+         {ET::Butterfly,  ET::Squirrel,  ET::Chaffinch, ET::Earthworm,  ET::Deer,
+          ET::BeeHive,    ET::Bumblebee, ET::AntHill,   ET::Vole,       ET::Hare,
+          ET::Owl,        ET::Mosquito,  ET::Housefly,  ET::Dragonfly,  ET::Spider,
+          ET::Woodpecker, ET::Snail,     ET::Frog,      ET::Salamander, ET::Snake},
          {ET::Storm, ET::BarkBeetleSwarm}},
         {"level_mountain_winds",
          "mountain_winds.json",
@@ -132,10 +137,10 @@ const std::vector<LevelRow>& LevelTable() {
          {{ET::Reindeer, 2}, {ET::MountainBirch, 10}},
          {},
          {{SA::AnimalsEatenByWolverine, 10}, {SA::Altitude, 50}},
-         {ET::Lichen, ET::Birch, ET::Spruce, ET::Pine, ET::Juniper, ET::MountainBirch, ET::TallGrass, ET::Poppy,
-          ET::BlueberryBush, ET::LingonberryBush, ET::Heather},
-         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::Reindeer, ET::BeeHive, ET::AntHill, ET::Hare,
-          ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::Wolverine, ET::Marten},
+         {ET::Lichen, ET::Birch, ET::Spruce, ET::Pine, ET::Juniper, ET::MountainBirch, ET::TallGrass,
+          ET::Poppy, ET::BlueberryBush, ET::LingonberryBush, ET::Heather},
+         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::Reindeer, ET::BeeHive, ET::AntHill,
+          ET::Hare, ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::Wolverine, ET::Marten},
          {ET::MoveEntity}},
         {"level_the_lakes",
          "lakes.json",
@@ -148,9 +153,9 @@ const std::vector<LevelRow>& LevelTable() {
          {{SA::BeaverLodges, 3}, {SA::BearTreeRubs, 5}},
          {ET::Birch, ET::Spruce, ET::Pine, ET::Alder, ET::TallGrass, ET::Poppy, ET::BlueberryBush,
           ET::LingonberryBush, ET::GreenAlgae, ET::PondWeed, ET::Reed, ET::WaterLily},
-         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::BeeHive, ET::AntHill, ET::Hare, ET::Beaver,
-          ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::WaterLouse, ET::Stickleback, ET::Perch, ET::Pike, ET::Bear,
-          ET::Marten},
+         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::BeeHive, ET::AntHill, ET::Hare,
+          ET::Beaver, ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::WaterLouse, ET::Stickleback, ET::Perch,
+          ET::Pike, ET::Bear, ET::Marten},
          {}},
         {"level_the_fjords",
          "the_fjords.json",
@@ -161,12 +166,13 @@ const std::vector<LevelRow>& LevelTable() {
          {{ET::Swan, 2}},
          {},
          {{SA::AnimalsCapturedByEagle, 5}, {SA::SeagullPoop, 100}, {SA::FishEatenByCatfish, 5}},
-         {ET::Lichen, ET::Birch, ET::Spruce, ET::Pine, ET::Alder, ET::Juniper, ET::MountainBirch, ET::TallGrass,
-          ET::Poppy, ET::BlueberryBush, ET::LingonberryBush, ET::GreenAlgae, ET::PondWeed, ET::Reed, ET::WaterLily,
-          ET::Heather},
-         {ET::Butterfly, ET::Squirrel, ET::Chaffinch, ET::Deer, ET::Reindeer, ET::BeeHive, ET::AntHill, ET::Hare,
-          ET::Beaver, ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::Wolverine, ET::WaterLouse, ET::Stickleback,
-          ET::Perch, ET::Pike, ET::Catfish, ET::Bear, ET::Seagull, ET::Marten, ET::Swan, ET::Eagle},
+         {ET::Lichen, ET::Birch, ET::Spruce, ET::Pine, ET::Alder, ET::Juniper, ET::MountainBirch,
+          ET::TallGrass, ET::Poppy, ET::BlueberryBush, ET::LingonberryBush, ET::GreenAlgae, ET::PondWeed,
+          ET::Reed, ET::WaterLily, ET::Heather},
+         {ET::Butterfly, ET::Squirrel,  ET::Chaffinch,  ET::Deer,        ET::Reindeer, ET::BeeHive,
+          ET::AntHill,   ET::Hare,      ET::Beaver,     ET::Fox,         ET::Lynx,     ET::Moose,
+          ET::Wolf,      ET::Wolverine, ET::WaterLouse, ET::Stickleback, ET::Perch,    ET::Pike,
+          ET::Catfish,   ET::Bear,      ET::Seagull,    ET::Marten,      ET::Swan,     ET::Eagle},
          {ET::MoveEntity}},
         {"level_ashfields",
          "ashfields.json",
@@ -177,18 +183,24 @@ const std::vector<LevelRow>& LevelTable() {
          {{ET::Aspen, 10}, {ET::Cranesbill, 10}},
          {},
          {{SA::FiresStarted, 2}, {SA::TypesOfEggEaters, 4}, {SA::EggsEaten, 100}},
-         {ET::Lichen,      ET::BracketFungi, ET::Birch,   ET::Maple,         ET::Spruce,     ET::Pine,
-          ET::Alder,       ET::Aspen,        ET::Willow,  ET::Rowan,         ET::Juniper,    ET::Beech,
-          ET::MountainBirch, ET::TallGrass,  ET::Poppy,   ET::Dandelion,     ET::BlueberryBush,
-          ET::LingonberryBush, ET::CowParsley, ET::Lily,  ET::Orchid,        ET::Daisy,      ET::Bellflower,
-          ET::Cranesbill,  ET::Fern,         ET::GreenAlgae, ET::PondWeed,   ET::Reed,       ET::WaterLily,
-          ET::Moss,        ET::Heather,      ET::Sundew},
-         {ET::Butterfly, ET::Squirrel,  ET::Chaffinch, ET::Earthworm, ET::Deer,     ET::Reindeer, ET::BeeHive,
-          ET::Bumblebee, ET::AntHill,   ET::Vole,      ET::Hare,      ET::WoodGrouse, ET::Beaver, ET::Fox,
-          ET::Owl,       ET::Lynx,      ET::Moose,     ET::Wolf,      ET::Wolverine, ET::WaterLouse,
-          ET::Stickleback, ET::Perch,   ET::Pike,      ET::Catfish,   ET::Bear,     ET::Mosquito, ET::Seagull,
-          ET::Housefly,  ET::Dragonfly, ET::Spider,    ET::SwiftBird, ET::Woodpecker, ET::Snail,  ET::Frog,
-          ET::Hedgehog,  ET::Marten,    ET::Swan,      ET::Salamander, ET::Snake,   ET::Badger,   ET::Eagle},
+         {ET::Lichen,        ET::BracketFungi,  ET::Birch,
+          ET::Maple,         ET::Spruce,        ET::Pine,
+          ET::Alder,         ET::Aspen,         ET::Willow,
+          ET::Rowan,         ET::Juniper,       ET::Beech,
+          ET::MountainBirch, ET::TallGrass,     ET::Poppy,
+          ET::Dandelion,     ET::BlueberryBush, ET::LingonberryBush,
+          ET::CowParsley,    ET::Lily,          ET::Orchid,
+          ET::Daisy,         ET::Bellflower,    ET::Cranesbill,
+          ET::Fern,          ET::GreenAlgae,    ET::PondWeed,
+          ET::Reed,          ET::WaterLily,     ET::Moss,
+          ET::Heather,       ET::Sundew},
+         {ET::Butterfly, ET::Squirrel,   ET::Chaffinch,   ET::Earthworm, ET::Deer,      ET::Reindeer,
+          ET::BeeHive,   ET::Bumblebee,  ET::AntHill,     ET::Vole,      ET::Hare,      ET::WoodGrouse,
+          ET::Beaver,    ET::Fox,        ET::Owl,         ET::Lynx,      ET::Moose,     ET::Wolf,
+          ET::Wolverine, ET::WaterLouse, ET::Stickleback, ET::Perch,     ET::Pike,      ET::Catfish,
+          ET::Bear,      ET::Mosquito,   ET::Seagull,     ET::Housefly,  ET::Dragonfly, ET::Spider,
+          ET::SwiftBird, ET::Woodpecker, ET::Snail,       ET::Frog,      ET::Hedgehog,  ET::Marten,
+          ET::Swan,      ET::Salamander, ET::Snake,       ET::Badger,    ET::Eagle},
          {ET::Fire, ET::Storm, ET::BarkBeetleSwarm, ET::MoveEntity}},
         {"level_mother_tree",
          "mother_tree.json",
@@ -199,18 +211,48 @@ const std::vector<LevelRow>& LevelTable() {
          {{ET::Oak, 3}},
          {},
          {{SA::TallTree, 40}, {SA::TypesOfTrees, 12}},
-         {ET::Lichen,      ET::BracketFungi, ET::Birch,   ET::Maple,         ET::Spruce,     ET::Pine,
-          ET::Alder,       ET::Aspen,        ET::Oak,     ET::Willow,        ET::Rowan,      ET::Juniper,
-          ET::Beech,       ET::MountainBirch, ET::TallGrass, ET::Poppy,      ET::Dandelion,  ET::BlueberryBush,
-          ET::LingonberryBush, ET::FlyAgaric, ET::CowParsley, ET::Lily,      ET::Orchid,     ET::Daisy,
-          ET::Bellflower,  ET::Cranesbill,   ET::Fern,    ET::GreenAlgae,    ET::PondWeed,   ET::Reed,
-          ET::WaterLily,   ET::Moss,         ET::Heather, ET::Chanterelle,   ET::Sundew},
-         {ET::Butterfly, ET::Squirrel,  ET::Chaffinch, ET::Earthworm, ET::Deer,     ET::Reindeer, ET::BeeHive,
-          ET::Bumblebee, ET::AntHill,   ET::Vole,      ET::Hare,      ET::WoodGrouse, ET::Beaver, ET::WildBoar,
-          ET::Fox,       ET::Owl,       ET::Lynx,      ET::Moose,     ET::Wolf,     ET::Wolverine, ET::WaterLouse,
-          ET::Stickleback, ET::Perch,   ET::Pike,      ET::Catfish,   ET::Bear,     ET::Mosquito, ET::Seagull,
-          ET::Housefly,  ET::Dragonfly, ET::Spider,    ET::SwiftBird, ET::Woodpecker, ET::Snail,  ET::Frog,
-          ET::Hedgehog,  ET::Marten,    ET::Swan,      ET::Salamander, ET::Snake,   ET::Badger,   ET::Eagle},
+         {ET::Lichen,
+          ET::BracketFungi,
+          ET::Birch,
+          ET::Maple,
+          ET::Spruce,
+          ET::Pine,
+          ET::Alder,
+          ET::Aspen,
+          ET::Oak,
+          ET::Willow,
+          ET::Rowan,
+          ET::Juniper,
+          ET::Beech,
+          ET::MountainBirch,
+          ET::TallGrass,
+          ET::Poppy,
+          ET::Dandelion,
+          ET::BlueberryBush,
+          ET::LingonberryBush,
+          ET::FlyAgaric,
+          ET::CowParsley,
+          ET::Lily,
+          ET::Orchid,
+          ET::Daisy,
+          ET::Bellflower,
+          ET::Cranesbill,
+          ET::Fern,
+          ET::GreenAlgae,
+          ET::PondWeed,
+          ET::Reed,
+          ET::WaterLily,
+          ET::Moss,
+          ET::Heather,
+          ET::Chanterelle,
+          ET::Sundew},
+         {ET::Butterfly, ET::Squirrel,  ET::Chaffinch,  ET::Earthworm,   ET::Deer,     ET::Reindeer,
+          ET::BeeHive,   ET::Bumblebee, ET::AntHill,    ET::Vole,        ET::Hare,     ET::WoodGrouse,
+          ET::Beaver,    ET::WildBoar,  ET::Fox,        ET::Owl,         ET::Lynx,     ET::Moose,
+          ET::Wolf,      ET::Wolverine, ET::WaterLouse, ET::Stickleback, ET::Perch,    ET::Pike,
+          ET::Catfish,   ET::Bear,      ET::Mosquito,   ET::Seagull,     ET::Housefly, ET::Dragonfly,
+          ET::Spider,    ET::SwiftBird, ET::Woodpecker, ET::Snail,       ET::Frog,     ET::Hedgehog,
+          ET::Marten,    ET::Swan,      ET::Salamander, ET::Snake,       ET::Badger,   ET::Eagle},
          {ET::Fire, ET::Storm, ET::BarkBeetleSwarm, ET::MoveEntity}},
     };
     return table;
@@ -295,7 +337,8 @@ void Campaign::setupNewPlantsAndAnimalsExperiencedEntityTypes(CampaignLevel& lev
     }
     level.newPlantsAndAnimals.clear();
     level.newPlantsAndAnimals.reserve(level.availablePlants.size() + level.availableAnimals.size());
-    for (const EntityTypeSet* offered : {&level.availablePlants, &level.availableAnimals, &level.availableTools})
+    for (const EntityTypeSet* offered :
+         {&level.availablePlants, &level.availableAnimals, &level.availableTools})
         for (EntityType type : *offered)
             if (level.experiencedEntityTypes.insert(type).second) level.newPlantsAndAnimals.push_back(type);
     std::sort(level.newPlantsAndAnimals.begin(), level.newPlantsAndAnimals.end());

@@ -5,6 +5,7 @@
 #include "serialization/SafeFileWriter.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace Process {
@@ -31,7 +32,7 @@ SavePath Inside(std::string_view subfolder) {
 std::string MakeFolder(const std::string& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return "Could not make the folder '" + folder + "': " + error.message();
+    if (error) return "could not make the folder '" + folder + "': " + error.message();
     if (!fs::is_directory(folder, error)) return "'" + folder + "' is not a folder";
     return {};
 }
@@ -52,57 +53,46 @@ ForestNameProblem CheckForestName(std::string_view name) {
     return ForestNameProblem::None;
 }
 
+namespace {
+
+struct ProblemTexts {
+    const char* textKey;
+    const char* description;
+};
+
+// In the order of ForestNameProblem.
+constexpr ProblemTexts kProblemTexts[] = {
+    {"", ""},
+    {"forest_name_empty", "the name is empty"},
+    {"forest_name_too_long", "the name is too long"},
+    {"forest_name_separator", "the name holds a slash or a backslash"},
+    {"forest_name_dots", "the name holds \"..\""},
+    {"forest_name_leading_dot", "the name begins with a dot"},
+    {"forest_name_control_character", "the name holds a control character"},
+    {"forest_name_file_suffix", "the name holds \".tmp\" or \".backup\""},
+};
+
+const ProblemTexts& TextsOf(ForestNameProblem problem) {
+    const auto index = static_cast<size_t>(problem);
+    return index < std::size(kProblemTexts) ? kProblemTexts[index] : kProblemTexts[0];
+}
+
+} // namespace
+
 const char* ForestNameProblemTextKey(ForestNameProblem problem) {
-    switch (problem) {
-    case ForestNameProblem::None:
-        return "";
-    case ForestNameProblem::Empty:
-        return "forest_name_empty";
-    case ForestNameProblem::TooLong:
-        return "forest_name_too_long";
-    case ForestNameProblem::PathSeparator:
-        return "forest_name_separator";
-    case ForestNameProblem::ParentFolder:
-        return "forest_name_dots";
-    case ForestNameProblem::LeadingDot:
-        return "forest_name_leading_dot";
-    case ForestNameProblem::ControlCharacter:
-        return "forest_name_control_character";
-    case ForestNameProblem::FileSuffix:
-        return "forest_name_file_suffix";
-    }
-    return "";
+    return TextsOf(problem).textKey;
 }
 
 const char* ForestNameProblemDescription(ForestNameProblem problem) {
-    switch (problem) {
-    case ForestNameProblem::None:
-        return "";
-    case ForestNameProblem::Empty:
-        return "the name is empty";
-    case ForestNameProblem::TooLong:
-        return "the name is too long";
-    case ForestNameProblem::PathSeparator:
-        return "the name holds a slash or a backslash";
-    case ForestNameProblem::ParentFolder:
-        return "the name holds \"..\"";
-    case ForestNameProblem::LeadingDot:
-        return "the name begins with a dot";
-    case ForestNameProblem::ControlCharacter:
-        return "the name holds a control character";
-    case ForestNameProblem::FileSuffix:
-        return "the name holds \".tmp\" or \".backup\"";
-    }
-    return "";
+    return TextsOf(problem).description;
 }
 
 SavePath UserGameFolder() {
     const std::string base = ApplicationDataFolder();
     const fs::path normal = fs::path(base).lexically_normal();
-    if (!normal.is_absolute())
-        return {{}, "The per-user folder could not be found (no home folder is set), so saving is off."};
+    if (!normal.is_absolute()) return {{}, "the per-user folder could not be found (no home folder is set)"};
     if (normal == normal.root_path())
-        return {{}, "The per-user folder is the filesystem root '" + base + "', so saving is off."};
+        return {{}, "the per-user folder is the filesystem root '" + base + "'"};
     return {base + std::string(kGameFolder), {}};
 }
 
@@ -117,7 +107,9 @@ SavePath CampaignSavesFolder() {
 SavePath SaveFilePath(bool isFreeplay, std::string_view name, std::string_view extension) {
     if (isFreeplay) {
         if (const ForestNameProblem problem = CheckForestName(name); problem != ForestNameProblem::None)
-            return {{}, "Cannot save the forest '" + std::string(name) + "': " + ForestNameProblemDescription(problem)};
+            return {{},
+                    "Cannot save the forest '" + std::string(name) +
+                        "': " + ForestNameProblemDescription(problem)};
     } else if (CheckForestName(name) != ForestNameProblem::None) {
         // Level keys are ours, but they become file names all the same.
         return {{}, "'" + std::string(name) + "' is not a level key that can name a file"};

@@ -1,7 +1,7 @@
 // The campaign table: the map, what each level introduces along its prerequisite chain, and which
 // levels open after which completions.
-#include "TreeGameState.h"
 #include "model/Campaign.h"
+#include "TreeGameState.h"
 #include "serialization/EntityNames.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,11 +37,11 @@ TEST(Campaign, TenLevelsSitOnAMapWithAMarginAroundTheOutermostMarkers) {
     EXPECT_FLOAT_EQ(campaign.mapSize.x, 993.0f);
     EXPECT_FLOAT_EQ(campaign.mapSize.y, 350.0f);
     const std::vector<std::pair<std::string, vec2>> expected = {
-        {"level_a_new_seed", {25.0f, 213.0f}},       {"level_hunting_grounds", {251.5f, 277.0f}},
-        {"level_old_grove", {225.5f, 115.5f}},       {"level_golden_meadow", {412.0f, 25.0f}},
-        {"level_wetlands", {619.0f, 46.0f}},         {"level_mountain_winds", {452.0f, 325.0f}},
-        {"level_the_lakes", {478.5f, 161.5f}},       {"level_the_fjords", {636.0f, 243.0f}},
-        {"level_ashfields", {814.0f, 163.0f}},       {"level_mother_tree", {968.0f, 184.0f}},
+        {"level_a_new_seed", {25.0f, 213.0f}}, {"level_hunting_grounds", {251.5f, 277.0f}},
+        {"level_old_grove", {225.5f, 115.5f}}, {"level_golden_meadow", {412.0f, 25.0f}},
+        {"level_wetlands", {619.0f, 46.0f}},   {"level_mountain_winds", {452.0f, 325.0f}},
+        {"level_the_lakes", {478.5f, 161.5f}}, {"level_the_fjords", {636.0f, 243.0f}},
+        {"level_ashfields", {814.0f, 163.0f}}, {"level_mother_tree", {968.0f, 184.0f}},
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         const CampaignLevel& level = campaign.levels[i];
@@ -69,24 +69,27 @@ TEST(Campaign, EachLevelIntroducesWhatItsPrerequisiteChainHasNotOffered) {
     const Campaign campaign;
     const std::vector<std::pair<std::string, std::vector<ET>>> expected = {
         {"level_a_new_seed", {}},
-        {"level_hunting_grounds", {ET::Spruce, ET::BlueberryBush, ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::Marten}},
+        {"level_hunting_grounds",
+         {ET::Spruce, ET::BlueberryBush, ET::Fox, ET::Lynx, ET::Moose, ET::Wolf, ET::Marten}},
         {"level_old_grove",
          {ET::BarkBeetleSwarm, ET::BracketFungi, ET::Beech, ET::Orchid, ET::Earthworm, ET::Vole, ET::Owl,
           ET::Housefly, ET::Woodpecker, ET::Snail}},
         {"level_golden_meadow",
-         {ET::Willow, ET::Dandelion, ET::CowParsley, ET::Lily, ET::Daisy, ET::Bellflower, ET::Moss, ET::Bumblebee}},
+         {ET::Willow, ET::Dandelion, ET::CowParsley, ET::Lily, ET::Daisy, ET::Bellflower, ET::Moss,
+          ET::Bumblebee}},
         {"level_wetlands",
          {ET::Storm, ET::Fern, ET::Sundew, ET::Mosquito, ET::Dragonfly, ET::Spider, ET::Frog, ET::Salamander,
           ET::Snake}},
         {"level_mountain_winds",
-         {ET::MoveEntity, ET::Lichen, ET::Juniper, ET::MountainBirch, ET::Heather, ET::Reindeer, ET::Wolverine}},
+         {ET::MoveEntity, ET::Lichen, ET::Juniper, ET::MountainBirch, ET::Heather, ET::Reindeer,
+          ET::Wolverine}},
         {"level_the_lakes",
          {ET::Alder, ET::GreenAlgae, ET::PondWeed, ET::Reed, ET::WaterLily, ET::Beaver, ET::WaterLouse,
           ET::Stickleback, ET::Perch, ET::Pike, ET::Bear}},
         {"level_the_fjords", {ET::Catfish, ET::Seagull, ET::Swan, ET::Eagle}},
         {"level_ashfields",
-         {ET::Fire, ET::Maple, ET::Aspen, ET::Rowan, ET::Cranesbill, ET::WoodGrouse, ET::SwiftBird, ET::Hedgehog,
-          ET::Badger}},
+         {ET::Fire, ET::Maple, ET::Aspen, ET::Rowan, ET::Cranesbill, ET::WoodGrouse, ET::SwiftBird,
+          ET::Hedgehog, ET::Badger}},
         {"level_mother_tree", {ET::Oak, ET::FlyAgaric, ET::Chanterelle, ET::WildBoar}},
     };
     for (const auto& [key, types] : expected)
@@ -122,7 +125,8 @@ TEST(Campaign, TypesAlreadyMetAlongTheChainAreNotNewAgain) {
     extra.availableAnimals = {ET::Pike, ET::WildBoar};
     campaign.setupNewPlantsAndAnimalsExperiencedEntityTypes(extra);
     EXPECT_EQ(extra.newPlantsAndAnimals, std::vector<ET>{ET::WildBoar});
-    EXPECT_TRUE(extra.experiencedEntityTypes.contains(ET::Birch)) << "from the chain, though not offered here";
+    EXPECT_TRUE(extra.experiencedEntityTypes.contains(ET::Birch))
+        << "from the chain, though not offered here";
 }
 
 TEST(Campaign, LevelsOpenAsTheirPrerequisitesAreCompleted) {
@@ -173,8 +177,8 @@ TEST(Campaign, EveryLevelTitleAndGoalNameHasAllNineLanguages) {
         for (std::string cell; std::getline(row, cell, '\t');)
             cells.push_back(cell);
         ASSERT_EQ(cells.size(), 11u) << line;
-        texts[cells[0]] = static_cast<int>(std::count_if(cells.begin() + 2, cells.end(),
-                                                         [](const std::string& c) { return !c.empty(); }));
+        texts[cells[0]] = static_cast<int>(
+            std::count_if(cells.begin() + 2, cells.end(), [](const std::string& c) { return !c.empty(); }));
     }
     const Campaign campaign;
     for (const CampaignLevel& level : campaign.levels) {

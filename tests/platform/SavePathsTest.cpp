@@ -1,6 +1,6 @@
 // Where saves live, and what a player's forest name must be before it becomes a file name.
-#include "TempFolder.h"
 #include "platform/SavePaths.h"
+#include "TempFolder.h"
 #include "platform/UserFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,8 @@ TEST(ForestNames, OnlyPlainNamesAreAccepted) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckForestName(c.name), c.problem) << "'" << c.name << "'";
-        EXPECT_EQ(std::string(ForestNameProblemTextKey(c.problem)).empty(), c.problem == ForestNameProblem::None);
+        EXPECT_EQ(std::string(ForestNameProblemTextKey(c.problem)).empty(),
+                  c.problem == ForestNameProblem::None);
     }
 }
 

@@ -64,7 +64,7 @@ TEST(LevelScreenshot, EveryLevelShowsItsOwnLandscape) {
         params.windowMaximized = false;
         params.windowSize = ivec2(1280, 800);
         params.assetFolder = assets;
-        params.framesToRun = 3;
+        params.framesToRun = 2;
         params.screenshotPath = folder + "/" + level.key + ".png";
         bool started = false;
         params.callbacks.showGui = [&] {

@@ -21,7 +21,7 @@ T = {
  "golden_meadow": ("Golden meadow", [("plain",0.7,0.5,2,20.65,-1,0.02),("swells",3.0,0.06,2,9.9,-1,1)], 0.0, False),
  "wetlands": ("Wetlands", [("basin",0.6,0.25,2,3.3,-1,1),("pools",4.5,0.16,2,44.4,-1,1),("tussocks",12.0,0.02,2,71.0,-1,1)], 0.03, True),
  "mountain_winds": ("Mountain winds", [("peaks",1.1,2.0,4,6.2,-1,1),("crags",6.0,0.12,2,23.3,-1,1)], 0.0, False),
- "lakes": ("The lakes", [("basins",1.0,1.2,3,12.7,-0.34,1),("hills",3.2,0.15,2,35.1,-1,1),("bumps",9.0,0.03,2,63.5,-1,1)], -0.05, True),
+ "lakes": ("The lakes", [("basins",1.0,1.2,3,13.2,-0.34,1),("hills",3.2,0.15,2,36.7,-1,1),("bumps",9.0,0.03,2,68.0,-1,1)], -0.05, True),
  "the_fjords": ("The fjords", [("fjords",1.6,2.2,3,4.8,-0.5,1),("cliffs",5.0,0.2,2,28.8,-1,1)], 0.0, True),
  "ashfields": ("Ashfields", [("plain",0.8,0.35,2,18.3,-0.12,1),("ash heaps",5.5,0.08,2,48.2,-1,1)], -0.03, True),
  "mother_tree": ("Mother tree", [("hill",0.45,1.2,2,1.25,-0.25,1),("slopes",2.4,0.15,2,26.6,-1,1),("bumps",8.0,0.02,2,77.3,-1,1)], 0.0, True),
