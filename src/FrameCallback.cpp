@@ -6,6 +6,8 @@
 #include "platform/SteamManager.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "LevelStart.h"
+#include "platform/SavePaths.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
 #include "view/Keys.h"
@@ -43,6 +45,8 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     game.setLanguage(state.settings.chosenLanguage == Language::Count
                          ? static_cast<int>(Language::English)
                          : static_cast<int>(state.settings.chosenLanguage));
+    // Without a folder for saves the game still runs; the interface shows why it cannot save.
+    state.saveFolderError = PrepareSaveFolders();
 
     StartFreePlayWorld(state);
 }
@@ -87,11 +91,7 @@ void StartFreePlayWorld(TreeGameState& state) {
         LOG_ERROR("Failed to load the starting terrain, using flat ground: {:s}", error);
     state.world.setup(state);
     state.currentLevelKey.clear();
-    state.overlayCallbacks._entities.clear();
-    state.showMainMenu = false;
-    state.inputDisabled = false;
-    state.running = true;
-    state.speed = 1.0f;
+    ShowNewWorld(state);
 }
 
 } // namespace Process

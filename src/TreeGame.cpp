@@ -89,8 +89,7 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
         RefreshCameraScale(s);
     }
     Run(stages.updateUnlockedAndMaxEntityCount, s);
-    // The campaign comes later: no level is being played yet.
-    const bool inCampaignLevel = false;
+    const bool inCampaignLevel = s.campaign.levelByKey(s.currentLevelKey) != nullptr;
     Run(stages.growGroundTowardView, s, inCampaignLevel);
     Run(stages.showWelcomeNotice, s);
 

@@ -5,6 +5,7 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
+#include "model/Campaign.h"
 #include "model/EntityType.h"
 #include "GameWorld.h"
 #include "base/MathTypes.h"
@@ -157,6 +158,10 @@ struct TreeGameState {
     uint64_t hoveredId = 0;
     PlacementTarget placementTarget;
     std::string currentLevelKey;
+    // The ten levels, built with the state; the record of the level being played is in it.
+    Campaign campaign;
+    // Why saving is off (the per-user folder cannot be found or made); empty while saving works.
+    std::string saveFolderError;
     UserSettings settings;
     // Every text the player reads, in all nine languages; read once by the game object's set-up.
     Localization localization;
