@@ -6,9 +6,14 @@
 #include "platform/SteamManager.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "LevelStart.h"
+#include "platform/SavePaths.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
 #include "view/Keys.h"
+#include "text/FontLoader.h"
+
+#include <imgui.h>
 
 namespace Process {
 
@@ -36,6 +41,12 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     FailOnTreeGameError(game.error);
     frameContext.definitionChanged = false;
     SetUiScale(state.settings.uiScale);
+    // Automatic follows the platform's language; without a platform client that is English.
+    game.setLanguage(state.settings.chosenLanguage == Language::Count
+                         ? static_cast<int>(Language::English)
+                         : static_cast<int>(state.settings.chosenLanguage));
+    // Without a folder for saves the game still runs; the interface shows why it cannot save.
+    state.saveFolderError = PrepareSaveFolders();
 
     StartFreePlayWorld(state);
 }
@@ -59,6 +70,12 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
     settingsAutosave.update(frameContext.time, state.settings);
 }
 
+void GameSession::beforeNewFrame() {
+    TreeGameState& state = *game.state;
+    GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
+                                         DpiFontLoadingFactor(), DpiWindowSizeFactor());
+}
+
 void GameSession::shutdown() {
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
 }
@@ -74,11 +91,7 @@ void StartFreePlayWorld(TreeGameState& state) {
         LOG_ERROR("Failed to load the starting terrain, using flat ground: {:s}", error);
     state.world.setup(state);
     state.currentLevelKey.clear();
-    state.overlayCallbacks._entities.clear();
-    state.showMainMenu = false;
-    state.inputDisabled = false;
-    state.running = true;
-    state.speed = 1.0f;
+    ShowNewWorld(state);
 }
 
 } // namespace Process

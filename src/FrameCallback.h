@@ -34,6 +34,10 @@ class GameSession {
     // The runner's per-frame callback. Runs inside a GUI frame.
     void frame(FrameContext& frameContext, SteamManager& steam);
 
+    // The runner's pre-frame callback: adds the glyphs the last frame's texts lacked and rebuilds
+    // the font atlas when needed (and builds it the first time, for the player's language).
+    void beforeNewFrame();
+
     // After the runner returned: writes the settings once more if they changed since the last write.
     void shutdown();
 };

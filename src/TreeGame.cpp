@@ -49,6 +49,10 @@ void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
     parameterSet.useNameIndex = true;
     // The world's weather offsets and starting balance points are drawn by each world's own set-up.
     state->parameters.load(parameterSet);
+    // A missing or damaged table is logged and leaves the keys showing; the game still starts.
+    state->localization.setup(AssetFolder() + "localization.tsv");
+    state->localization.setLanguage(static_cast<int>(Language::English));
+    if (pendingLanguage >= 0) state->localization.setLanguage(pendingLanguage);
 
     if (!renderer->error.empty()) {
         error = renderer->error;
@@ -85,8 +89,7 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
         RefreshCameraScale(s);
     }
     Run(stages.updateUnlockedAndMaxEntityCount, s);
-    // The campaign comes later: no level is being played yet.
-    const bool inCampaignLevel = false;
+    const bool inCampaignLevel = s.campaign.levelByKey(s.currentLevelKey) != nullptr;
     Run(stages.growGroundTowardView, s, inCampaignLevel);
     Run(stages.showWelcomeNotice, s);
 
@@ -129,6 +132,7 @@ void TreeGame::setTouchScreen(bool touchScreen) {
 int TreeGame::setLanguage(int language) {
     const int clamped = std::clamp(language, 0, 8);
     pendingLanguage = clamped;
+    if (state) state->localization.setLanguage(clamped);
     return clamped;
 }
 

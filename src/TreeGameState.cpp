@@ -1,5 +1,7 @@
 #include "TreeGameState.h"
 
+#include "AppRunner.h"
+
 #include <algorithm>
 
 namespace Process {
@@ -32,6 +34,10 @@ const std::vector<EntityInfo*>& TreeGameState::entityInfosWithAttribute(EntityAt
     const int index = static_cast<int>(attribute);
     if (index < 0 || index >= static_cast<int>(entityInfosByAttribute.size())) return none;
     return entityInfosByAttribute[index];
+}
+
+Mesh& TreeGameState::loadMesh(const std::string& fileName, float scale) {
+    return meshCache.load(AssetFolder(), fileName, scale);
 }
 
 } // namespace Process

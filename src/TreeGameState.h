@@ -5,6 +5,7 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
+#include "model/Campaign.h"
 #include "model/EntityType.h"
 #include "GameWorld.h"
 #include "base/MathTypes.h"
@@ -12,7 +13,9 @@
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "UserSettings.h"
+#include "animation/MeshCache.h"
 #include "parameters/GameParameters.h"
+#include "text/Localization.h"
 
 #include <array>
 #include <atomic>
@@ -156,7 +159,13 @@ struct TreeGameState {
     uint64_t hoveredId = 0;
     PlacementTarget placementTarget;
     std::string currentLevelKey;
+    // The ten levels, built with the state; the record of the level being played is in it.
+    Campaign campaign;
+    // Why saving is off (the per-user folder cannot be found or made); empty while saving works.
+    std::string saveFolderError;
     UserSettings settings;
+    // Every text the player reads, in all nine languages; read once by the game object's set-up.
+    Localization localization;
     float lastSettingsCheckTime = -1.0f;
     int32_t sunshineTreeIndex = 0;
     int32_t sunshineBranchIndex = 0;
@@ -229,6 +238,10 @@ struct TreeGameState {
     bool isFireToolSelected();
     bool isWaterBodyToolSelected();
     bool isGroundToolSelected(); // raising or lowering the ground
+
+    // ----- Mesh cache (animation/MeshCache.h): one mesh per file and scale; callers copy it.
+    MeshCache meshCache;
+    Mesh& loadMesh(const std::string& fileName, float scale);
 };
 
 // The second state of the process: only the state argument for reading behaviour-tree files. Its

@@ -56,6 +56,7 @@ int main() {
     RunnerParams params;
     params.callbacks.showGui = update;
     params.callbacks.postInit = setup;
+    params.callbacks.beforeNewFrame = [] { Session().beforeNewFrame(); };
     params.callbacks.setupImGuiStyle = SetupStyle;
     params.windowTitle = "Wildmere";
     params.windowMaximized = true;

@@ -1,0 +1,575 @@
+#include "animation/Mesh.h"
+
+#include "base/Assert.h"
+#include "parameters/Path.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+namespace Process {
+
+namespace {
+
+float Cross(vec2 u, vec2 v) {
+    return u.x * v.y - u.y * v.x;
+}
+
+mat3 Translation(vec2 v) {
+    mat3 m(1.0f);
+    m[2] = vec3(v, 1.0f);
+    return m;
+}
+
+mat3 Rotation(float a) {
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    mat3 m(1.0f);
+    m[0] = vec3(c, s, 0.0f);
+    m[1] = vec3(-s, c, 0.0f);
+    return m;
+}
+
+vec2 Apply(const mat3& m, vec2 p) {
+    return vec2(m * vec3(p, 1.0f));
+}
+
+vec2 Rotate(vec2 v, float a) {
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+// Per-joint curve lists may be shorter than the joint list; a missing curve counts as empty.
+const Curve* CurveAt(const std::vector<Curve>& curves, int32_t i) {
+    if (i < 0 || static_cast<size_t>(i) >= curves.size() || curves[i].empty()) return nullptr;
+    return &curves[i];
+}
+
+// The base bone of joint h in the start posture: unit direction (or (0, -1) for a bone of no length)
+// and length.
+void BaseBone(const std::vector<Joint>& base, int32_t h, vec2& dir, float& length) {
+    const int32_t o = base[h].parentI;
+    const vec2 v = (o >= 0 ? base[h].position - base[o].position : vec2(0.0f));
+    length = glm::length(v);
+    dir = (length > 0.0f && !std::isnan(length)) ? v / length : vec2(0.0f, -1.0f);
+    if (!(length > 0.0f)) length = 0.0f;
+}
+
+} // namespace
+
+float MeshAnimation::durationSeconds() const {
+    if (framesPerSecond <= 0 || durationInFrames <= 0) return 0.0f;
+    return static_cast<float>(durationInFrames) / static_cast<float>(framesPerSecond);
+}
+
+// ----- Lifetime
+
+Mesh::Mesh(Mesh&& other) noexcept {
+    *this = std::move(other);
+}
+
+Mesh& Mesh::operator=(Mesh&& other) noexcept {
+    if (this == &other) return *this;
+    auto take = [](auto& to, auto& from) {
+        to = std::move(from);
+        from.clear();
+    };
+    take(vertices, other.vertices);
+    take(triangles, other.triangles);
+    take(joints, other.joints);
+    take(pose, other.pose);
+    take(animationStartPose, other.animationStartPose);
+    take(ikHandles, other.ikHandles);
+    take(animations, other.animations);
+    take(decals, other.decals);
+    take(posedVertices, other.posedVertices);
+    take(outline, other.outline);
+    take(jointOrder, other.jointOrder);
+    take(animationJointAngles, other.animationJointAngles);
+    take(skinTransforms, other.skinTransforms);
+    take(restJointTransforms, other.restJointTransforms);
+    take(restJointVisited, other.restJointVisited);
+    take(restJointAngles, other.restJointAngles);
+    take(posedJointTransforms, other.posedJointTransforms);
+    take(posedJointVisited, other.posedJointVisited);
+    take(posedJointAngles, other.posedJointAngles);
+    return *this;
+}
+
+bool Mesh::operator==(const Mesh& other) const {
+    return vertices == other.vertices && triangles == other.triangles && joints == other.joints &&
+           pose == other.pose && ikHandles == other.ikHandles;
+}
+
+// ----- Queries
+
+int32_t Mesh::rootJointIndex() const {
+    for (size_t i = 0; i < joints.size(); ++i) {
+        if (joints[i].parentI == -1) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t Mesh::ikHandleIndexWithTip(int32_t tipJointI) const {
+    for (size_t i = 0; i < ikHandles.size(); ++i) {
+        if (ikHandles[i].tipJointI == tipJointI) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t Mesh::jointIndex(const std::string& name) const {
+    for (size_t i = 0; i < joints.size(); ++i) {
+        if (joints[i].name == name) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+vec2 Mesh::minVertexPosition() const {
+    vec2 m(FLT_MAX, FLT_MAX);
+    for (const Vertex& v : vertices)
+        m = glm::min(m, v.position);
+    return m;
+}
+
+vec2 Mesh::maxVertexPosition() const {
+    vec2 m(-FLT_MAX, -FLT_MAX);
+    for (const Vertex& v : vertices)
+        m = glm::max(m, v.position);
+    return m;
+}
+
+void Mesh::setAnimationStartPose(const std::vector<Joint>& start) {
+    animationStartPose.resize(start.size());
+    for (size_t i = 0; i < start.size(); ++i) {
+        animationStartPose[i].position = start[i].position;
+        animationStartPose[i].parentI = start[i].parentI;
+    }
+}
+
+bool Mesh::updateJointOrder() {
+    if (jointOrder.size() == pose.size()) return true;
+    jointOrder.clear();
+    jointOrder.reserve(pose.size());
+    for (size_t i = 0; i < pose.size(); ++i) {
+        if (pose[i].parentI == -1) {
+            jointOrder.push_back(static_cast<int32_t>(i));
+            break;
+        }
+    }
+    for (size_t n = 0; n < jointOrder.size(); ++n) {
+        const int32_t j = jointOrder[n];
+        for (size_t k = 0; k < pose.size(); ++k) {
+            if (pose[k].parentI == j) jointOrder.push_back(static_cast<int32_t>(k));
+        }
+    }
+    return jointOrder.size() == pose.size();
+}
+
+float Mesh::animationDuration(int32_t animationI) const {
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
+    return animations[animationI].durationSeconds();
+}
+
+// ----- Posing
+
+void Mesh::computeJointTransform(const std::vector<Joint>& list, int32_t i, std::vector<mat3>& transforms,
+                                 std::vector<float>& angles, std::vector<bool>& visited) {
+    if (visited[i]) return;
+    const int32_t p = list[i].parentI;
+    if (p == -1) {
+        angles[i] = 0.0f;
+        transforms[i] = Translation(list[i].position);
+    } else {
+        computeJointTransform(list, p, transforms, angles, visited);
+        const vec2 d = list[i].position - list[p].position;
+        const float theta = std::atan2(d.y, d.x);
+        const float e = angles[p];
+        const float length = glm::length(d);
+        const mat3 m = RotationAboutPoint(mat3(1.0f), list[p].position, theta - e) *
+                       Translation(vec2(length * std::cos(e), length * std::sin(e)));
+        angles[i] = theta;
+        transforms[i] = m * transforms[p];
+    }
+    visited[i] = true;
+}
+
+void Mesh::updatePosedVertices() {
+    if (joints.empty()) return;
+    if (pose.size() != joints.size()) pose = joints;
+    GAME_ASSERT(joints.size() == pose.size());
+    const size_t n = joints.size();
+    restJointTransforms.resize(n);
+    restJointVisited.assign(n, false);
+    restJointAngles.assign(n, 0.0f);
+    posedJointTransforms.resize(n);
+    posedJointVisited.assign(n, false);
+    posedJointAngles.assign(n, 0.0f);
+    skinTransforms.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t j = static_cast<int32_t>(i);
+        computeJointTransform(joints, j, restJointTransforms, restJointAngles, restJointVisited);
+        computeJointTransform(pose, j, posedJointTransforms, posedJointAngles, posedJointVisited);
+        skinTransforms[i] = posedJointTransforms[i] * glm::inverse(restJointTransforms[i]);
+    }
+    posedVertices.resize(vertices.size());
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const Vertex& vertex = vertices[v];
+        vec2 p(0.0f);
+        for (const VertexWeight& w : vertex.weights) {
+            if (w.value != 0.0f) p += w.value * Apply(skinTransforms[w.jointI], vertex.position);
+        }
+        posedVertices[v] = p;
+    }
+    for (const Decal& d : decals) {
+        const Triangle& t = triangles[d.triangleI];
+        posedVertices[d.vertexI] = d.barycentric.x * posedVertices[t.indices[0]] +
+                                   d.barycentric.y * posedVertices[t.indices[1]] +
+                                   d.barycentric.z * posedVertices[t.indices[2]];
+    }
+}
+
+// ----- Animation and IK
+
+float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirrored, bool skipIKHandles,
+                           float rotation) {
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
+    const MeshAnimation& a = animations[animationI];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0.0f;
+    if (pose.size() != joints.size()) pose = joints;
+    updateJointOrder();
+    animationJointAngles.assign(pose.size(), 0.0f);
+
+    const float f = static_cast<float>(a.framesPerSecond) * time;
+    const float duration = static_cast<float>(a.durationInFrames);
+    float t = f;
+    if (loop) {
+        t = std::fmod(f, duration);
+    } else if (duration - 1.0f < f) {
+        t = duration - 1.0f;
+    }
+    const float s = mirrored ? -1.0f : 1.0f;
+    const std::vector<Joint>& base =
+        (animationStartPose.size() == joints.size()) ? animationStartPose : joints;
+
+    auto isTip = [&](int32_t h) {
+        return std::any_of(ikHandles.begin(), ikHandles.end(),
+                           [h](const IKHandle& handle) { return handle.tipJointI == h; });
+    };
+
+    bool rootFound = false;
+    for (int32_t h : jointOrder) {
+        if (joints[h].parentI == -1) {
+            rootFound = true;
+            if (!a.rootJointX.empty())
+                pose[h].position.x = s * EvaluateKeyFrameCurve(a.rootJointX, t) + base[h].position.x;
+            if (!a.rootJointY.empty())
+                pose[h].position.y = EvaluateKeyFrameCurve(a.rootJointY, t) + base[h].position.y;
+            continue;
+        }
+        const int32_t o = base[h].parentI;
+        if (o < 0) continue;
+        vec2 dir;
+        float length;
+        BaseBone(base, h, dir, length);
+        if (const Curve* c = CurveAt(a.distances, h)) length += EvaluateKeyFrameCurve(*c, t);
+        const Curve* rc = CurveAt(a.rotations, h);
+        const float w = rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f;
+        const float angle = w + animationJointAngles[o];
+        animationJointAngles[h] = angle;
+        if (isTip(h)) continue;
+        pose[h].position = Rotate(dir, angle) * length + pose[o].position;
+    }
+    if (skipIKHandles) return t;
+
+    for (size_t j = 0; j < ikHandles.size(); ++j) {
+        const int32_t tip = ikHandles[j].tipJointI;
+        pose[tip].position = base[tip].position;
+        if (const Curve* c = CurveAt(a.ikHandlesJointX, static_cast<int32_t>(j)))
+            pose[tip].position.x = s * EvaluateKeyFrameCurve(*c, t) + base[tip].position.x;
+        if (const Curve* c = CurveAt(a.ikHandlesJointY, static_cast<int32_t>(j)))
+            pose[tip].position.y = EvaluateKeyFrameCurve(*c, t) + base[tip].position.y;
+        solveIK(tip);
+        for (size_t l = 0; l < pose.size(); ++l) {
+            if (pose[l].parentI != tip) continue;
+            const int32_t o = base[l].parentI;
+            if (o < 0) continue;
+            vec2 dir;
+            float length;
+            BaseBone(base, static_cast<int32_t>(l), dir, length);
+            if (const Curve* c = CurveAt(a.distances, static_cast<int32_t>(l)))
+                length += EvaluateKeyFrameCurve(*c, t);
+            const Curve* rc = CurveAt(a.rotations, static_cast<int32_t>(l));
+            const float w = rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f;
+            pose[l].position = Rotate(dir, w) * length + pose[o].position;
+        }
+    }
+    if (rotation == 0.0f || std::isnan(rotation) || !rootFound) return t;
+    for (int32_t m : jointOrder) {
+        pose[m].position = base[m].position + Rotate(pose[m].position - base[m].position, rotation);
+    }
+    return t;
+}
+
+int32_t Mesh::applyAnimationKeyFrames(int32_t animationI, float time) {
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0;
+    const MeshAnimation& a = animations[animationI];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0;
+    const float t =
+        std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
+    const size_t nx = std::min(a.keyFramesX.size(), pose.size());
+    for (size_t j = 0; j < nx; ++j) {
+        if (!a.keyFramesX[j].empty()) pose[j].position.x = EvaluateKeyFrameCurve(a.keyFramesX[j], t);
+    }
+    const size_t ny = std::min(a.keyFramesY.size(), pose.size());
+    for (size_t j = 0; j < ny; ++j) {
+        if (!a.keyFramesY[j].empty()) pose[j].position.y = EvaluateKeyFrameCurve(a.keyFramesY[j], t);
+    }
+    return static_cast<int32_t>(t);
+}
+
+void Mesh::solveIK(int32_t tipJointI) {
+    for (const IKHandle& handle : ikHandles) {
+        if (tipJointI != -1 && tipJointI != handle.tipJointI) continue;
+        const vec2 r = pose[handle.rootJointI].position;
+        const vec2 q = pose[handle.tipJointI].position;
+        const vec2 dv = q - r;
+        const float d = glm::length(dv);
+        const float a = handle.rootToMidLength;
+        const float b = handle.midToTipLength;
+        vec2 mid;
+        if (d >= a + b - 0.01f || !(d > std::max(a, b) - std::min(a, b) + 0.01f)) {
+            mid = r + dv * a / (a + b);
+        } else {
+            const float alpha = std::acos((a * a + d * d - b * b) / (2.0f * d * a));
+            const float sigma = handle.midJointIsLeftOfLine ? 1.0f : -1.0f;
+            const float phi = std::atan2(dv.y, dv.x) + sigma * alpha;
+            mid = r + a * vec2(std::cos(phi), std::sin(phi));
+        }
+        pose[handle.midJointI].position = mid;
+    }
+}
+
+// ----- Transforms, hit tests, outline
+
+void Mesh::scale(vec2 f, bool withAnimations) {
+    const int32_t root = rootJointIndex();
+    if (root == -1) {
+        for (Vertex& v : vertices)
+            v.position *= f;
+        return;
+    }
+    const vec2 c = joints[root].position;
+    const vec2 b = static_cast<size_t>(root) < pose.size() ? pose[root].position : c;
+    for (Joint& j : joints)
+        j.position = c + (j.position - c) * f;
+    for (Vertex& v : vertices)
+        v.position = c + (v.position - c) * f;
+    for (Joint& j : pose)
+        j.position = b + (j.position - b) * f;
+    for (IKHandle& h : ikHandles) {
+        h.rootToMidLength = glm::length(joints[h.midJointI].position - joints[h.rootJointI].position);
+        h.midToTipLength = glm::length(joints[h.tipJointI].position - joints[h.midJointI].position);
+    }
+    if (!withAnimations) return;
+    auto scaleCurve = [](Curve& curve, float k) {
+        for (KeyFrame& key : curve) {
+            key.value.y *= k;
+            key.inDir.y *= k;
+            key.outDir.y *= k;
+        }
+    };
+    for (MeshAnimation& a : animations) {
+        for (Curve& c : a.keyFramesX)
+            scaleCurve(c, f.x);
+        for (Curve& c : a.distances)
+            scaleCurve(c, f.x);
+        for (Curve& c : a.ikHandlesJointX)
+            scaleCurve(c, f.x);
+        scaleCurve(a.rootJointX, f.x);
+        for (Curve& c : a.keyFramesY)
+            scaleCurve(c, f.y);
+        for (Curve& c : a.ikHandlesJointY)
+            scaleCurve(c, f.y);
+        scaleCurve(a.rootJointY, f.y);
+        if (f.x < 0.0f) {
+            for (Curve& c : a.rotations)
+                scaleCurve(c, -1.0f);
+        }
+    }
+}
+
+void Mesh::mirrorX() {
+    const int32_t root = rootJointIndex();
+    if (root == -1) return;
+    const float rx = joints[root].position.x;
+    const float px = static_cast<size_t>(root) < pose.size() ? pose[root].position.x : rx;
+    for (Joint& j : joints)
+        j.position.x = rx - (j.position.x - rx);
+    for (Vertex& v : vertices)
+        v.position.x = rx - (v.position.x - rx);
+    for (Joint& j : pose)
+        j.position.x = px - (j.position.x - px);
+    for (IKHandle& h : ikHandles) {
+        const vec2 r = joints[h.rootJointI].position;
+        h.midJointIsLeftOfLine =
+            Cross(joints[h.tipJointI].position - r, joints[h.midJointI].position - r) > 0.0f;
+    }
+    fixTriangleWinding();
+}
+
+void Mesh::fixTriangleWinding() {
+    for (Triangle& t : triangles) {
+        const vec2 p0 = vertices[t.indices[0]].position;
+        if (Cross(vertices[t.indices[1]].position - p0, vertices[t.indices[2]].position - p0) > 0.0f)
+            std::swap(t.indices[0], t.indices[2]);
+    }
+}
+
+void Mesh::fixTriangleWindingReversed() {
+    for (Triangle& t : triangles) {
+        const vec2 p0 = vertices[t.indices[0]].position;
+        if (!(Cross(vertices[t.indices[1]].position - p0, vertices[t.indices[2]].position - p0) > 0.0f))
+            std::swap(t.indices[0], t.indices[2]);
+    }
+}
+
+bool Mesh::containsPoint(vec2 q) const {
+    for (const Triangle& t : triangles) {
+        if (PointInTriangle(q, posedVertices[t.indices[0]], posedVertices[t.indices[1]],
+                            posedVertices[t.indices[2]]))
+            return true;
+    }
+    return false;
+}
+
+void Mesh::generateOutline() {
+    outline.clear();
+    std::vector<std::vector<int32_t>> trianglesOf(vertices.size());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        for (int32_t v : triangles[t].indices)
+            trianglesOf[v].push_back(static_cast<int32_t>(t));
+    }
+    // Sorted sets keep the walk deterministic.
+    struct Group {
+        std::vector<int32_t> triangles; // sorted, unique
+        std::vector<int32_t> vertices;  // sorted, unique
+    };
+    auto unite = [](std::vector<int32_t>& into, const std::vector<int32_t>& from) {
+        std::vector<int32_t> merged;
+        std::set_union(into.begin(), into.end(), from.begin(), from.end(), std::back_inserter(merged));
+        into = std::move(merged);
+    };
+    auto sortedUnique = [](std::vector<int32_t> v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        std::vector<int32_t> neighbours;
+        for (int32_t t : trianglesOf[i]) {
+            for (int32_t v : triangles[t].indices)
+                neighbours.push_back(v);
+        }
+        neighbours = sortedUnique(std::move(neighbours));
+        for (int32_t n : neighbours) {
+            if (n == static_cast<int32_t>(i)) continue;
+            int shared = 0;
+            for (int32_t t : trianglesOf[n]) {
+                const auto& idx = triangles[t].indices;
+                if (std::find(idx.begin(), idx.end(), static_cast<int32_t>(i)) != idx.end()) ++shared;
+            }
+            if (shared < 2) {
+                groups.push_back({sortedUnique(trianglesOf[i]), {static_cast<int32_t>(i)}});
+                break;
+            }
+        }
+    }
+    auto sharesTriangle = [](const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+        std::vector<int32_t> common;
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+        return !common.empty();
+    };
+    for (size_t k = 0; k < groups.size(); ++k) {
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                if (g == k || groups[g].triangles.empty()) continue;
+                if (!sharesTriangle(groups[k].triangles, groups[g].triangles)) continue;
+                unite(groups[k].triangles, groups[g].triangles);
+                unite(groups[k].vertices, groups[g].vertices);
+                groups[g] = {};
+                merged = true;
+                break;
+            }
+        }
+    }
+    int32_t largest = -1;
+    size_t largestSize = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].vertices.size() > largestSize) {
+            largest = static_cast<int32_t>(g);
+            largestSize = groups[g].vertices.size();
+        }
+    }
+    // A mesh without a boundary (no triangles) has no outline.
+    if (largest == -1) return;
+    const Group& group = groups[largest];
+    outline.push_back(group.vertices.front());
+    std::vector<bool> used(vertices.size(), false);
+    used[group.vertices.front()] = true;
+    while (outline.size() < group.vertices.size()) {
+        const std::vector<int32_t> lastTriangles = sortedUnique(trianglesOf[outline.back()]);
+        int32_t best = -1;
+        size_t bestCount = 999999;
+        for (int32_t v : group.vertices) {
+            if (used[v]) continue;
+            if (!sharesTriangle(sortedUnique(trianglesOf[v]), lastTriangles)) continue;
+            if (trianglesOf[v].size() < bestCount) {
+                best = v;
+                bestCount = trianglesOf[v].size();
+            }
+        }
+        if (best == -1) break;
+        outline.push_back(best);
+        used[best] = true;
+    }
+}
+
+// ----- Free functions
+
+mat3 RotationAboutPoint(const mat3& m, vec2 point, float angle) {
+    return m * Translation(point) * Rotation(angle) * Translation(-point);
+}
+
+bool PointInTriangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    auto side = [](vec2 p, vec2 u, vec2 w) { return (p.x - w.x) * (u.y - w.y) - (u.x - w.x) * (p.y - w.y); };
+    const float d1 = side(p, a, b);
+    const float d2 = side(p, b, c);
+    const float d3 = side(p, c, a);
+    const bool negative = d1 < 0.0f || d2 < 0.0f || d3 < 0.0f;
+    const bool positive = d1 > 0.0f || d2 > 0.0f || d3 > 0.0f;
+    return !(negative && positive);
+}
+
+vec3 BarycentricCoordinates(vec2 p, vec2 a, vec2 b, vec2 c) {
+    const float d = Cross(b - a, c - a);
+    const float wb = Cross(p - a, c - a) / d;
+    const float wc = Cross(b - a, p - a) / d;
+    return vec3(1.0f - wb - wc, wb, wc);
+}
+
+uint32_t PackMeshColor(vec4 color) {
+    auto channel = [](float c) -> uint32_t {
+        if (!(c > 0.0f)) return 0;
+        if (c > 1.0f) c = 1.0f;
+        return static_cast<uint32_t>(c * 255.0f + 0.5f);
+    };
+    return channel(color.r) | channel(color.g) << 8 | channel(color.b) << 16 | channel(color.a) << 24;
+}
+
+} // namespace Process

@@ -1,0 +1,192 @@
+#pragma once
+// The body of an animal: a skinned 2D triangle mesh seen from the side. Vertices are weighted to a
+// tree of named joints, triangles are filled with one colour each. `joints` is the rest pose the
+// vertices were modelled in, `pose` the posture that animations, two-bone IK and the walk animators
+// write; updatePosedVertices() carries every vertex from the one to the other.
+//
+// The data members are read from mesh files and saves (animation/MeshJson.h), which validate every
+// index, so the operations here trust them. The derived buffers after the data only carry results
+// between calls and reuse their storage from frame to frame.
+#include "base/MathTypes.h"
+#include "parameters/KeyFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ImDrawList;
+
+namespace Process {
+
+struct TreeGameState;
+
+using Curve = std::vector<KeyFrame>;
+
+struct Joint {
+    std::string name;
+    vec2 position{0.0f};
+    int32_t parentI = -1; // index in the same list; -1 marks a root
+
+    bool operator==(const Joint&) const = default;
+};
+
+struct VertexWeight {
+    int32_t jointI = 0;
+    float value = 0.0f; // used as stored, never normalised
+
+    bool operator==(const VertexWeight&) const = default;
+};
+
+struct Vertex {
+    vec2 position{0.0f}; // rest position
+    std::array<VertexWeight, 3> weights{};
+
+    bool operator==(const Vertex&) const = default;
+};
+
+struct Triangle {
+    vec4 color{1.0f};
+    std::array<int32_t, 3> indices{0, 0, 0};
+
+    bool operator==(const Triangle&) const = default;
+};
+
+struct IKHandle {
+    int32_t rootJointI = -1;
+    int32_t midJointI = -1;
+    int32_t tipJointI = -1;
+    float rootToMidLength = 0.0f;
+    float midToTipLength = 0.0f;
+    // Which side of the root-to-tip line the mid joint bends to: cross(tip - root, mid - root) > 0.
+    bool midJointIsLeftOfLine = false;
+
+    bool operator==(const IKHandle&) const = default;
+};
+
+// A vertex pinned to the posed surface of a triangle.
+struct Decal {
+    int32_t vertexI = 0;
+    int32_t triangleI = 0;
+    vec3 barycentric{0.0f};
+
+    bool operator==(const Decal&) const = default;
+};
+
+struct MeshAnimation {
+    std::string name;
+    int32_t framesPerSecond = 60;
+    int32_t durationInFrames = 60;
+    std::vector<Curve> keyFramesX; // absolute joint x, per joint index (may be shorter)
+    std::vector<Curve> keyFramesY;
+    std::vector<Curve> rotations; // added to each joint's bone, per joint index
+    std::vector<Curve> distances; // added to each joint's bone length
+    Curve rootJointX;
+    Curve rootJointY;
+    std::vector<Curve> ikHandlesJointX; // tip offsets, per IK handle index
+    std::vector<Curve> ikHandlesJointY;
+
+    // Seconds; 0 when the frame rate or the length is not positive, so an action built on it ends at once.
+    float durationSeconds() const;
+    bool operator==(const MeshAnimation&) const = default;
+};
+
+class Mesh {
+  public:
+    // ----- Data (saved)
+    std::vector<Vertex> vertices;
+    std::vector<Triangle> triangles; // drawing order: later ones cover earlier ones
+    std::vector<Joint> joints;       // rest pose
+    std::vector<Joint> pose;         // current posture, index for index with joints
+    std::vector<Joint> animationStartPose;
+    std::vector<IKHandle> ikHandles;
+    std::vector<MeshAnimation> animations;
+    std::vector<Decal> decals;
+
+    // ----- Derived buffers (never saved)
+    std::vector<vec2> posedVertices;
+    std::vector<int32_t> outline;
+    std::vector<int32_t> jointOrder;
+    std::vector<float> animationJointAngles;
+    std::vector<mat3> skinTransforms;
+    std::vector<mat3> restJointTransforms;
+    std::vector<bool> restJointVisited;
+    std::vector<float> restJointAngles;
+    std::vector<mat3> posedJointTransforms;
+    std::vector<bool> posedJointVisited;
+    std::vector<float> posedJointAngles;
+
+    Mesh() = default;
+    Mesh(const Mesh&) = default;
+    Mesh& operator=(const Mesh&) = default;
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+
+    // Vertices, triangles, joints, pose and IK handles.
+    bool operator==(const Mesh& other) const;
+
+    // ----- Queries
+    int32_t rootJointIndex() const;
+    int32_t ikHandleIndexWithTip(int32_t tipJointI) const;
+    int32_t jointIndex(const std::string& name) const; // first joint of that name, -1 when none
+    vec2 minVertexPosition() const;
+    vec2 maxVertexPosition() const;
+    void setAnimationStartPose(const std::vector<Joint>& start);
+    bool updateJointOrder();
+    // 0 for an index that names no animation or an animation that cannot play.
+    float animationDuration(int32_t animationI) const;
+
+    // ----- Posing
+    static void computeJointTransform(const std::vector<Joint>& list, int32_t i,
+                                      std::vector<mat3>& transforms, std::vector<float>& angles,
+                                      std::vector<bool>& visited);
+    void updatePosedVertices();
+
+    // ----- Animation and IK
+    // Plays animation `animationI` at `time` seconds on top of animationStartPose (or joints when that is
+    // empty). A missing animation, or one whose frame rate or length is not positive, leaves the pose
+    // alone and returns 0. Returns the frame position used.
+    float applyAnimation(int32_t animationI, float time, bool loop, bool mirrored, bool skipIKHandles,
+                         float rotation);
+    // Sets joint positions from the absolute key-frame curves; always loops. Returns the frame, truncated.
+    int32_t applyAnimationKeyFrames(int32_t animationI, float time);
+    // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1.
+    void solveIK(int32_t tipJointI);
+
+    // ----- Transforms, hit tests, outline
+    void scale(vec2 factor, bool withAnimations);
+    void scaleUniform(float factor) { scale(vec2(factor), true); }
+    void mirrorX();
+    void fixTriangleWinding();
+    void fixTriangleWindingReversed();
+    bool containsPoint(vec2 point) const;
+    void generateOutline();
+
+    // ----- Drawing into a GUI draw list (animation/MeshDrawing.cpp)
+    void draw(const TreeGameState& state, ImDrawList* list) const;
+    void drawTinted(const TreeGameState& state, ImDrawList* list, uint32_t color) const;
+    void drawFirstTriangles(const TreeGameState& state, ImDrawList* list, int32_t lastIndex) const;
+    void drawFirstTrianglesTinted(const TreeGameState& state, ImDrawList* list, uint32_t color,
+                                  int32_t lastIndex) const;
+    void drawScreenSpace(const TreeGameState& state, ImDrawList* list) const;
+    void drawScreenSpaceTinted(const TreeGameState& state, ImDrawList* list, uint32_t color) const;
+    void drawTriangleRange(const TreeGameState& state, ImDrawList* list, int32_t extraIndex, int32_t first,
+                           int32_t last) const;
+    void drawTriangleRangeTinted(const TreeGameState& state, ImDrawList* list, uint32_t color,
+                                 int32_t extraIndex, int32_t first, int32_t last) const;
+    void drawRestTransformedColored(vec2 position, vec2 scale, vec2 anchor, float angle,
+                                    ImDrawList* list) const;
+    void drawRestTransformed(vec2 position, vec2 scale, vec2 anchor, float angle, ImDrawList* list,
+                             uint32_t color) const;
+};
+
+// M · T(p) · R(angle) · T(-p) for column-major 2D affine matrices.
+mat3 RotationAboutPoint(const mat3& m, vec2 point, float angle);
+// Points on an edge or a corner are inside; either orientation works.
+bool PointInTriangle(vec2 p, vec2 a, vec2 b, vec2 c);
+// (wa, wb, wc) with p = wa·a + wb·b + wc·c.
+vec3 BarycentricCoordinates(vec2 p, vec2 a, vec2 b, vec2 c);
+// A triangle colour as the draw list's packed 32-bit colour: each channel clamped to [0, 1].
+uint32_t PackMeshColor(vec4 color);
+
+} // namespace Process

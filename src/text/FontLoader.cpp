@@ -1,0 +1,242 @@
+#include "text/FontLoader.h"
+
+#include "AppRunner.h"
+#include "base/Log.h"
+#include "text/Localization.h"
+#include "widgets/ImGuiCompat.h"
+#include "widgets/TextAdditions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Process {
+
+static_assert(sizeof(ImWchar) == sizeof(uint16_t), "the range arrays are stored as 16-bit characters");
+
+namespace {
+
+constexpr const char* kText = "fonts/ui_text.ttf";
+constexpr const char* kCyrillic = "fonts/ui_cyrillic.ttf";
+constexpr const char* kJapanese = "fonts/ui_japanese.ttc";
+constexpr const char* kChinese = "fonts/ui_chinese.ttc";
+constexpr const char* kKorean = "fonts/ui_korean.ttc";
+constexpr const char* kChineseHand = "fonts/ui_chinese_hand.ttc";
+constexpr const char* kIcons = "fonts/icons.ttf";
+constexpr const char* kTabIcons = "fonts/tab_icons.ttf";
+constexpr const char* kMono = "fonts/mono.ttf";
+
+// Faces inside the CJK collection.
+constexpr int kFaceJapanese = 0, kFaceKorean = 1, kFaceChinese = 2;
+
+FontFilePlan File(const char* file, float factor, int face = 0) {
+    return FontFilePlan{file, face, factor, std::strcmp(file, kChineseHand) == 0 ? 1.0f : 1.3f};
+}
+
+// The script files merged into the text slots 2, 3, 5 and 6.
+std::vector<FontFilePlan> LanguageFiles(Language language) {
+    switch (language) {
+    case Language::ChineseSimplified:
+        return {File(kChineseHand, 0.86f), File(kChinese, 1.0f, kFaceChinese)};
+    case Language::Japanese:
+        return {File(kJapanese, 0.85f, kFaceJapanese)};
+    case Language::Russian:
+        return {File(kCyrillic, 1.15f)};
+    default:
+        return {};
+    }
+}
+
+uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+} // namespace
+
+std::vector<FontSlotPlan> FontSlotPlans(Language language) {
+    const std::vector<FontFilePlan> scripts = LanguageFiles(language);
+    auto textSlot = [&](float size, std::vector<FontFilePlan> before, std::vector<FontFilePlan> after) {
+        FontSlotPlan slot{size, {File(kText, 1.0f)}, true, 0.0f};
+        slot.files.insert(slot.files.end(), before.begin(), before.end());
+        slot.files.insert(slot.files.end(), scripts.begin(), scripts.end());
+        slot.files.insert(slot.files.end(), after.begin(), after.end());
+        return slot;
+    };
+
+    // Slot 0 draws every script in every language (the language names, the language switch). The
+    // first merged file wins a shared code point, so Japanese leads the CJK files in Japanese.
+    FontSlotPlan slot0{21.0f, {File(kText, 1.0f), File(kCyrillic, 1.15f)}, true, 0.0f};
+    const FontFilePlan japanese = File(kJapanese, 0.85f, kFaceJapanese);
+    const FontFilePlan hand = File(kChineseHand, 0.86f);
+    const FontFilePlan chinese = File(kChinese, 1.0f, kFaceChinese);
+    if (language == Language::Japanese)
+        slot0.files.insert(slot0.files.end(), {japanese, hand, chinese});
+    else
+        slot0.files.insert(slot0.files.end(), {hand, chinese, japanese});
+    slot0.files.push_back(File(kKorean, 1.06f, kFaceKorean));
+
+    std::vector<FontSlotPlan> slots;
+    slots.push_back(slot0);
+    slots.push_back(FontSlotPlan{30.0f, {File(kIcons, 1.0f)}, true, 1.0f});
+    slots.push_back(textSlot(17.4f, {}, {File(kIcons, 1.0f)}));
+    slots.push_back(textSlot(28.0f, {}, {}));
+    slots.push_back(FontSlotPlan{22.0f, {File(kTabIcons, 1.0f)}, true, 0.0f});
+    slots.push_back(textSlot(19.0f, {}, {}));
+    slots.push_back(textSlot(40.0f, {File(kIcons, 1.0f)}, {}));
+    slots.push_back(FontSlotPlan{17.0f, {File(kMono, 1.0f)}, false, 0.0f});
+    return slots;
+}
+
+bool LooksLikeFont(const std::string& bytes, int faceIndex) {
+    const uint32_t tag = ReadBigEndian32(bytes, 0);
+    if (tag == 0x74746366) { // "ttcf": a collection with its number of faces at byte 8
+        const uint32_t faces = ReadBigEndian32(bytes, 8);
+        if (faceIndex < 0 || static_cast<uint32_t>(faceIndex) >= faces || faces > 1000) return false;
+        const uint32_t offset = ReadBigEndian32(bytes, 12 + 4 * static_cast<size_t>(faceIndex));
+        return offset + 12 <= bytes.size();
+    }
+    const bool single = tag == 0x00010000 || tag == 0x4F54544F /* OTTO */ || tag == 0x74727565 /* true */;
+    return single && faceIndex == 0 && bytes.size() >= 12;
+}
+
+const std::string* FontLoader::fileBytes(const FontFilePlan& file) {
+    const std::string key = file.file + "#" + std::to_string(file.faceIndex);
+    if (_missingFiles.count(key)) return nullptr;
+    if (auto found = _fileBytes.find(file.file); found != _fileBytes.end()) {
+        if (LooksLikeFont(found->second, file.faceIndex)) return &found->second;
+    } else {
+        const std::string path = (assetFolder.empty() ? AssetFolder() : assetFolder) + file.file;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        if (in && !in.bad()) {
+            auto& stored = _fileBytes[file.file] = bytes.str();
+            if (LooksLikeFont(stored, file.faceIndex)) return &stored;
+        }
+    }
+    _missingFiles.insert(key);
+    LOG_ERROR("Font file '{:s}' (face {:d}) is missing or is not a font; its characters are left out. "
+              "Run scripts/setup and build again to install the font packages",
+              file.file, file.faceIndex);
+    return nullptr;
+}
+
+void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float uiScale,
+                           float dpiFontFactor) {
+    const Language current = static_cast<Language>(table.language());
+    const std::vector<FontSlotPlan> plans = FontSlotPlans(current);
+    for (int slot = 0; slot < static_cast<int>(plans.size()); ++slot) {
+        const FontSlotPlan& plan = plans[slot];
+        const int i = atlas.Fonts.Size;
+        if (static_cast<int>(fontGlyphRanges.size()) <= i) {
+            fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
+            triedGlyphs.resize(fontGlyphRanges.size());
+            triedGlyphs[i] = InitialTriedGlyphs(slot, current);
+        }
+        const ImWchar* ranges = nullptr;
+        if (plan.passGlyphList) {
+            std::vector<uint16_t>& array = _rangeArrays.emplace_back();
+            for (const GlyphRange& range : fontGlyphRanges[i]) {
+                if (range.first == 0 || range.first > 0xFFFF) continue; // not a 16-bit character
+                array.push_back(static_cast<uint16_t>(range.first));
+                array.push_back(static_cast<uint16_t>(std::min<uint32_t>(range.second, 0xFFFF)));
+            }
+            array.push_back(0);
+            ranges = reinterpret_cast<const ImWchar*>(array.data());
+        }
+        const float size = plan.baseSize * uiScale * dpiFontFactor;
+        bool first = true;
+        for (const FontFilePlan& file : plan.files) {
+            ImFontConfig config;
+            config.FontDataOwnedByAtlas = false;
+            config.FontNo = file.faceIndex;
+            config.RasterizerMultiply = file.rasterizerMultiply;
+            config.GlyphExtraSpacing.x = 0.6f * dpiFontFactor * uiScale;
+            config.GlyphOffset = ImVec2(plan.glyphOffsetX, 0.0f);
+            config.MergeMode = !first;
+            std::snprintf(config.Name, sizeof(config.Name), "%s, %.1f px", file.file.c_str(),
+                          size * file.sizeFactor);
+            const std::string* bytes = fileBytes(file);
+            if (!bytes && first) {
+                // The slot keeps its position with the library's own font.
+                config.SizePixels = size;
+                atlas.AddFontDefault(&config);
+            } else if (bytes) {
+                atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()),
+                                           size * file.sizeFactor, &config, ranges);
+            }
+            first = false;
+        }
+    }
+    for (ImFont* font : atlas.Fonts)
+        font->FallbackChar = ' ';
+}
+
+bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale,
+                                   float dpiFontFactor, float dpiWindowFactor) {
+    bool added = false;
+    if (static_cast<int>(triedGlyphs.size()) < atlas.Fonts.Size) triedGlyphs.resize(atlas.Fonts.Size);
+    if (static_cast<int>(fontGlyphRanges.size()) < atlas.Fonts.Size) fontGlyphRanges.resize(atlas.Fonts.Size);
+    for (int i = 0; i < atlas.Fonts.Size; ++i) {
+        const ImFont* font = atlas.Fonts[i];
+        const std::vector<uint32_t>& missing = MissingCodepoints(font);
+        for (uint32_t c : missing) {
+            if (triedGlyphs[i].count(c)) continue;
+            fontGlyphRanges[i].emplace_back(c, c);
+            triedGlyphs[i].insert(c);
+            added = true;
+            std::printf("missing font triggered at index: %d, character: 0x%X\n", i, c);
+        }
+        ClearMissingCodepoints(font);
+    }
+    const float scale = dpiWindowFactor * uiScale;
+    const Language current = static_cast<Language>(table.language());
+    const bool rebuild = !_built || (lastScale != -1.0f && lastScale != scale) || added;
+    lastScale = scale;
+    if (!rebuild) return false;
+
+    if (language != current) {
+        fontGlyphRanges.clear();
+        triedGlyphs.clear();
+    }
+    language = current;
+    atlas.Clear();
+    ClearAllMissingCodepoints();
+    _rangeArrays.clear();
+    loadFonts(atlas, table, uiScale, dpiFontFactor);
+    atlas.Build();
+    // The atlas keeps its own copy of every font file it was given (the CJK collections are large);
+    // a rebuild starts again from the cached bytes, so the copies can go now.
+    atlas.ClearInputData();
+    // The space is every text font's fallback: a character it lacks takes a space's width.
+    for (ImFont* font : atlas.Fonts) {
+        if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
+            font->FallbackChar = ' ';
+            font->BuildLookupTable();
+        }
+    }
+    ReloadFontTexture();
+    _built = true;
+    return true;
+}
+
+void FontLoader::reset() {
+    fontGlyphRanges.clear();
+    triedGlyphs.clear();
+    lastScale = -1.0f;
+    language = Language::English;
+    _fileBytes.clear();
+    _rangeArrays.clear();
+    _missingFiles.clear();
+    _built = false;
+}
+
+FontLoader& GlobalFontLoader() {
+    static FontLoader loader;
+    return loader;
+}
+
+} // namespace Process

@@ -1,0 +1,89 @@
+#pragma once
+// The GUI font atlas: eight fonts at fixed slots, each a base file with other files merged into it,
+// chosen by the interface language, and each with its own glyph list. The lists outlive every
+// atlas build, so code points added on demand are loaded again by each later build.
+//
+// Slots (sizes before the interface scale and the DPI factor): 0 text 21, 1 icons 30, 2 text 17.4
+// with icons, 3 text 28, 4 tab icons 22, 5 text 19, 6 text 40 with icons, 7 monospace 17.
+//
+// Font files come from the asset folder's "fonts/" under role names. A missing or unreadable file is
+// logged once and left out; a slot whose base file is missing uses the GUI library's built-in font,
+// so the slots keep their positions and the game still starts.
+#include "text/GlyphRanges.h"
+#include "text/Language.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ImFontAtlas;
+
+namespace Process {
+
+class Localization;
+
+// One file of a slot: its role file under the asset folder, the face inside a collection, its size
+// relative to the slot's size and its rasteriser brightening.
+struct FontFilePlan {
+    std::string file;
+    int faceIndex = 0;
+    float sizeFactor = 1.0f;
+    float rasterizerMultiply = 1.3f;
+};
+
+struct FontSlotPlan {
+    float baseSize = 0.0f;
+    std::vector<FontFilePlan> files; // the base file first, then the merged files in merge order
+    bool passGlyphList = true;       // the monospace slot uses the library's default range
+    float glyphOffsetX = 0.0f;
+};
+
+// Role files: "fonts/ui_text.ttf", "fonts/ui_cyrillic.ttf", "fonts/ui_japanese.ttc" (face 0),
+// "fonts/ui_chinese.ttc" (face 2), "fonts/ui_korean.ttc" (face 1), "fonts/ui_chinese_hand.ttc",
+// "fonts/mono.ttf", "fonts/icons.ttf", "fonts/tab_icons.ttf".
+std::vector<FontSlotPlan> FontSlotPlans(Language language);
+
+// Whether the bytes look like a font file with the face (TrueType, OpenType or a collection).
+bool LooksLikeFont(const std::string& bytes, int faceIndex);
+
+class FontLoader {
+  public:
+    std::vector<GlyphList> fontGlyphRanges; // per slot
+    std::vector<TriedGlyphs> triedGlyphs;   // per slot
+    float lastScale = -1.0f;
+    Language language = Language::English; // the language the lists were filled for
+
+    // Fills the (empty) atlas with the eight slots for the table's current language at the scale.
+    // Installs a slot's initial list only when it has none yet. Does not build the atlas.
+    void loadFonts(ImFontAtlas& atlas, const Localization& table, float uiScale, float dpiFontFactor);
+
+    // Once per frame before the GUI frame: adds every code point the fonts reported missing (and
+    // not tried before) to its slot's list, then rebuilds the atlas and its texture when something
+    // was added, the window scale changed, or the atlas was never built by this loader. Returns
+    // whether it rebuilt.
+    bool loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale, float dpiFontFactor,
+                           float dpiWindowFactor);
+
+    // The files that could not be used, as logged.
+    const std::set<std::string>& missingFiles() const { return _missingFiles; }
+    // Where the role files are; the runner's asset folder unless set (tests).
+    std::string assetFolder;
+
+    // Releases the font bytes and range arrays (tests, shutdown).
+    void reset();
+
+  private:
+    std::map<std::string, std::string> _fileBytes;   // by file, kept while the atlas uses them
+    std::vector<std::vector<uint16_t>> _rangeArrays; // handed to the atlas until the next build
+    std::set<std::string> _missingFiles;
+    bool _built = false;
+
+    const std::string* fileBytes(const FontFilePlan& file);
+};
+
+// The process's loader, used by the runner's callbacks.
+FontLoader& GlobalFontLoader();
+
+} // namespace Process

@@ -1,0 +1,94 @@
+#pragma once
+// Every text the player reads, in all nine interface languages, from the table "localization.tsv".
+// The whole table is read once; switching the language only changes which column answers. A lookup
+// falls back to English and then to the key itself, so a missing translation never shows a blank.
+// Link markup ("[conifers](A:Conifer)") is removed at load and kept as Link records per language.
+//
+// The table is outside input: a damaged table logs a clear message and keeps what it could read.
+#include "text/Language.h"
+#include "text/LinkType.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+inline constexpr int kLanguageCount = static_cast<int>(Language::Count);
+
+// One link inside a localised text: the byte range of its visible characters (endI inclusive,
+// startI − 1 when empty), what it points at, and where it was last drawn.
+struct Link {
+    static constexpr float kNotDrawn = 3.4028235e38f;
+    struct Rect {
+        float minX = kNotDrawn, minY = kNotDrawn, maxX = kNotDrawn, maxY = kNotDrawn;
+    };
+    int32_t startI = 0;
+    int32_t endI = -1;
+    LinkType targetKind = LinkType::Entity;
+    int32_t targetId = 0;
+    // The link's first line and the line it wraps onto.
+    std::array<Rect, 2> lineRects{};
+};
+
+// The cells of the next line of `in`, cut at every tab, one carriage return removed from the end of
+// each cell. At the end of the stream: one empty cell.
+std::vector<std::string> ReadTabSeparatedLine(std::istream& in);
+
+// The printf conversions of a text in order ("d s" for "%d of %s"), "%%" excluded. Translations must
+// carry exactly the English conversions; the table drops those that do not.
+std::string PrintfConversions(std::string_view text);
+
+// The longest prefix of `text` of at most `maxBytes` bytes that ends on a UTF-8 character boundary.
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes);
+
+class Localization {
+  public:
+    static constexpr int kCellsPerRow = 11;
+
+    // Reads the table file. A file that cannot be read, or a damaged header, is logged and leaves
+    // the table empty (every lookup then answers its key). Returns whether any text was read.
+    bool setup(const std::string& path);
+    // The same from the table's text (tests, tools).
+    bool setupFromText(const std::string& text);
+
+    // The key's text in the current language, else in English, else `key` itself (the same
+    // pointer). The two further texts are ignored: the table is the only source of texts.
+    const char* text(const char* key, const char* = nullptr, const char* = nullptr) const;
+    // Whether the key has a text in the current language or in English.
+    bool hasText(const char* key) const;
+    // The key's text in one language, or null: no fallback.
+    const char* textIn(Language language, const char* key) const;
+    // The links of the key's text in the current language; null when that text has none. No
+    // fallback to English: a text shown through the fallback has no links.
+    std::vector<Link>* links(const char* key);
+    const std::vector<Link>* links(const char* key) const;
+
+    int language() const { return _currentLanguage; }
+    // Values outside 0 … 8 are clamped.
+    void setLanguage(int language);
+
+    // Every key with a text in English, in file order (tests, tools).
+    std::vector<std::string_view> keys(Language language = Language::English) const;
+
+    // Removes the link markup from `text` in place and appends one record per link. A malformed
+    // link is logged and stops the parse; the text keeps what was already removed.
+    static void findLinks(std::string& text, std::vector<Link>& links);
+
+  private:
+    using Entry = std::pair<std::string, std::string>;
+    std::array<std::vector<Entry>, kLanguageCount> _entries;
+    std::array<std::unordered_map<std::string_view, const char*>, kLanguageCount> _textIndex;
+    std::array<std::unordered_map<std::string_view, std::vector<Link>>, kLanguageCount> _linkIndex;
+    int _currentLanguage = 0;
+
+    void clear();
+};
+
+} // namespace Process

@@ -1,0 +1,54 @@
+#pragma once
+// Our additions to the GUI library's text drawing, kept beside the library rather than inside it:
+//
+// - a record per font of the code points that a drawn text needed and the font could not draw
+//   (no glyph, or only the fallback glyph); the font loader reads it before the next frame and adds
+//   those glyphs to the atlas;
+// - text drawn with coloured byte ranges whose screen rectangles are recorded, for clickable links.
+//
+// The library itself is never changed, so only text drawn through these functions is recorded.
+#include "widgets/ImGuiCompat.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Process {
+
+// Records, for every character of the text other than a line feed or a carriage return, the code
+// point when the font lacks a glyph for it or only has its fallback glyph. Repeats are recorded
+// every time, as drawn.
+void RecordMissingCodepoints(const ImFont* font, std::string_view text);
+// The font's record (empty when it has none).
+const std::vector<uint32_t>& MissingCodepoints(const ImFont* font);
+// Empties and releases the font's record.
+void ClearMissingCodepoints(const ImFont* font);
+// Drops every record (a rebuilt atlas has new fonts).
+void ClearAllMissingCodepoints();
+
+// ImGui::TextUnformatted that records the current font's missing code points.
+void TextRecorded(std::string_view text);
+// ImDrawList::AddText with the current font, recording its missing code points.
+void AddTextRecorded(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text);
+
+// One coloured range of a text: byte indices from the start of the text (end inclusive), the
+// colour, and the rectangles its glyphs covered on its first line and on the lines after a wrap
+// (min x, min y, max x, max y; unset while min x is the largest float).
+struct TextColorRange {
+    static constexpr float kUnset = 3.4028235e38f;
+    int32_t start = 0;
+    int32_t end = -1;
+    ImU32 col = 0;
+    ImVec4 rect1{kUnset, kUnset, kUnset, kUnset};
+    ImVec4 rect2{kUnset, kUnset, kUnset, kUnset};
+};
+
+// Draws the text with the font at the size and position, wrapped at `wrapWidth` (0: no wrap), the
+// characters inside each range (ranges ordered by start) in its colour, and grows each range's
+// rectangles by the quads of its glyphs. Records missing code points like the functions above.
+// Returns the text's size.
+ImVec2 AddTextWithColorRanges(ImDrawList* drawList, ImFont* font, float fontSize, ImVec2 position,
+                              ImU32 color, std::string_view text, float wrapWidth,
+                              std::vector<TextColorRange>& ranges);
+
+} // namespace Process

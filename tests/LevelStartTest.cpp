@@ -1,0 +1,104 @@
+// Every campaign level starts from its own terrain and settings, lives through a year and comes back
+// from its save as it was.
+#include "LevelStart.h"
+#include "AppRunner.h"
+#include "HeadlessDriver.h"
+#include "TempFolder.h"
+#include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
+#include "model/Campaign.h"
+#include "platform/SavePaths.h"
+#include "platform/UserFolder.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace Process {
+namespace {
+
+// A headless game whose assets are the source tree's and whose per-user folder is a temporary one.
+// (A local set-up until the shared test world builder offers one.)
+class LevelStart : public ::testing::Test {
+  protected:
+    Testing::TempFolder userFolder;
+    std::string previousAssets = AssetFolder();
+
+    void SetUp() override {
+        SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
+        SetApplicationDataFolderOverride(userFolder.path());
+    }
+    void TearDown() override {
+        SetApplicationDataFolderOverride({});
+        SetAssetFolder(previousAssets);
+    }
+};
+
+int CountOf(TreeGameState& state, EntityType type) {
+    return state.entityTypeRecord(type).entityCount();
+}
+
+TEST_F(LevelStart, EveryLevelHasANamedTerrainThatMatchesItsWaterSetting) {
+    Campaign campaign;
+    for (CampaignLevel& level : campaign.levels) {
+        ASSERT_EQ(LoadLevelTerrain(level), "") << level.key;
+        const GroundNoise& terrain = level.settings.groundNoise;
+        EXPECT_FALSE(terrain.name.empty()) << level.key << ": the create-forest window lists it by name";
+        EXPECT_FALSE(terrain.noiseFunctions.empty()) << level.key;
+        EXPECT_EQ(terrain.hasWaterLevel, level.settings.hasWaterLevel) << level.key;
+    }
+    CampaignLevel missing;
+    missing.fileName = "no_such_level.json";
+    EXPECT_NE(LoadLevelTerrain(missing), "");
+    EXPECT_TRUE(missing.settings.groundNoise.name.empty()) << "a failed read changes nothing";
+}
+
+TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    // A year of an empty world at a coarse step: the seasons and the ground matter here, not the detail.
+    state.stepLength = 1.0f;
+    const float year = state.parameters.game.yearDuration;
+    for (CampaignLevel& level : state.campaign.levels) {
+        SCOPED_TRACE(level.key);
+        ASSERT_EQ(StartFreshLevelWorld(state, level), "");
+        EXPECT_EQ(state.currentLevelKey, level.key);
+        EXPECT_EQ(state.world.settings.bgType, level.settings.bgType);
+        EXPECT_EQ(state.world.settings.groundwaterAmount, level.settings.groundwaterAmount);
+        EXPECT_EQ(state.world.settings.groundNoise.name, level.settings.groundNoise.name);
+
+        EXPECT_EQ(state.world.frameNumber, 0u) << "a fresh world";
+        game.runSteps(static_cast<int>(year / state.stepLength) + 1);
+        EXPECT_EQ(state.yearNumber, 1) << "the world's second year has begun";
+        ASSERT_FALSE(state.world.ground().path._keyFrames.empty());
+        if (level.settings.hasWaterLevel)
+            EXPECT_GT(CountOf(state, EntityType::WaterBody), 0) << "the terrain's water level makes lakes";
+        if (level.settings.surfaceStoneAmount == ResourceAmount::None &&
+            level.settings.undergroundStoneAmount == ResourceAmount::None)
+            EXPECT_EQ(CountOf(state, EntityType::Stone), 0);
+
+        const SavePath path = SaveFilePath(false, level.key, ".zip");
+        ASSERT_TRUE(path.ok()) << path.error;
+        ASSERT_EQ(SaveWorldToFile(path.path, state), "");
+        const uint64_t frame = state.world.frameNumber;
+        const int lakes = CountOf(state, EntityType::WaterBody);
+        const int stones = CountOf(state, EntityType::Stone);
+        const size_t keys = state.world.ground().path._keyFrames.size();
+
+        ASSERT_EQ(LoadWorldFromFile(path.path, state), "");
+        EXPECT_EQ(state.world.frameNumber, frame);
+        EXPECT_EQ(state.world.settings.groundNoise, level.settings.groundNoise);
+        EXPECT_EQ(state.world.settings.hasWaterLevel, level.settings.hasWaterLevel);
+        EXPECT_EQ(CountOf(state, EntityType::WaterBody), lakes);
+        EXPECT_EQ(CountOf(state, EntityType::Stone), stones);
+        EXPECT_EQ(state.world.ground().path._keyFrames.size(), keys);
+    }
+    EXPECT_TRUE(
+        std::filesystem::exists(userFolder.path() + "/Oakhaven/Wildmere/campaign/level_mother_tree.zip"));
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,444 @@
+// The skinned mesh: joint order, skinning and decals, animation frames and IK, transforms, hit tests,
+// the outline and drawing into a headless draw list.
+#include "animation/Mesh.h"
+#include "TreeGameState.h"
+#include "animation/MeshJson.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace Process {
+namespace {
+
+Joint J(vec2 p, int32_t parent, const char* name = "") {
+    return Joint{name, p, parent};
+}
+
+Vertex V(vec2 p, int32_t joint, float w = 1.0f) {
+    Vertex v;
+    v.position = p;
+    v.weights[0] = {joint, w};
+    return v;
+}
+
+void ExpectNear(vec2 a, vec2 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+Curve Linear(std::initializer_list<std::pair<float, float>> keys) {
+    Curve c;
+    for (auto [x, y] : keys)
+        c.push_back(KeyFrame{vec2(x, y), vec2(0.0f), vec2(0.0f)});
+    return c;
+}
+
+TEST(Mesh, EmptyMeshAnswersItsEmptyCases) {
+    Mesh m;
+    EXPECT_EQ(m.rootJointIndex(), -1);
+    EXPECT_EQ(m.minVertexPosition(), vec2(FLT_MAX));
+    EXPECT_EQ(m.maxVertexPosition(), vec2(-FLT_MAX));
+    EXPECT_TRUE(m.updateJointOrder());
+    EXPECT_TRUE(m.jointOrder.empty());
+    EXPECT_FALSE(m.containsPoint(vec2(0.0f)));
+    m.generateOutline(); // no boundary: no outline, no stop
+    EXPECT_TRUE(m.outline.empty());
+}
+
+TEST(Mesh, JointOrderIsBreadthFirstFromTheFirstRoot) {
+    Mesh m;
+    m.pose = {J({}, -1), J({}, 0), J({}, 1), J({}, 0), J({}, 3)};
+    EXPECT_TRUE(m.updateJointOrder());
+    EXPECT_EQ(m.jointOrder, (std::vector<int32_t>{0, 1, 3, 2, 4}));
+
+    Mesh two;
+    two.pose = {J({}, -1), J({}, 0), J({}, -1), J({}, 2)};
+    EXPECT_FALSE(two.updateJointOrder());
+    EXPECT_EQ(two.jointOrder, (std::vector<int32_t>{0, 1}));
+    two.joints = {J({}, 1), J({}, -1)};
+    EXPECT_EQ(two.rootJointIndex(), 1);
+}
+
+TEST(Mesh, SkinningCarriesVerticesAlongTheChain) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1)};
+    m.pose = {J({0, 0}, -1), J({0, 10}, 0), J({0, 20}, 1)};
+    m.vertices = {V({15, 0}, 2), V({15, 0}, 1), V({15, 0}, 0)};
+    m.updatePosedVertices();
+    ExpectNear(m.posedVertices[0], {0, 15});
+    ExpectNear(m.posedVertices[1], {0, 15});
+    ExpectNear(m.posedVertices[2], {15, 0}); // a root's frame never turns
+
+    // A root that moves carries its vertices without turning them; an empty pose copies the joints.
+    m.pose = {J({5, 5}, -1), J({15, 5}, 0), J({25, 5}, 1)};
+    m.updatePosedVertices();
+    ExpectNear(m.posedVertices[2], {20, 5});
+    m.pose.clear();
+    m.vertices = {V({3, 4}, 1, 0.5f)};
+    m.vertices[0].weights[1] = {2, 0.5f};
+    m.updatePosedVertices();
+    EXPECT_EQ(m.pose, m.joints);
+    ExpectNear(m.posedVertices[0], {3, 4});
+}
+
+TEST(Mesh, ChildListedBeforeItsParentGetsTheSameTransform) {
+    Mesh a;
+    a.joints = {J({0, 0}, -1), J({10, 0}, 0), J({10, 10}, 1)};
+    a.pose = {J({0, 0}, -1), J({0, 10}, 0), J({-10, 10}, 1)};
+    a.vertices = {V({12, 12}, 2)};
+    a.updatePosedVertices();
+    Mesh b;
+    b.joints = {J({10, 10}, 2), J({0, 0}, -1), J({10, 0}, 1)};
+    b.pose = {J({-10, 10}, 2), J({0, 0}, -1), J({0, 10}, 1)};
+    b.vertices = {V({12, 12}, 0)};
+    b.updatePosedVertices();
+    ExpectNear(a.posedVertices[0], b.posedVertices[0]);
+}
+
+TEST(Mesh, DecalsPinVerticesInListOrder) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1)};
+    m.pose = {J({1, 1}, -1)};
+    m.vertices = {V({0, 0}, 0), V({10, 0}, 0), V({0, 10}, 0), V({99, 99}, 0), V({99, 99}, 0)};
+    m.triangles = {Triangle{vec4(1), {0, 1, 2}}, Triangle{vec4(1), {3, 1, 2}}};
+    m.decals = {Decal{3, 0, vec3(1.0f / 3.0f)}, Decal{4, 1, vec3(1.0f, 0.0f, 0.0f)}};
+    m.updatePosedVertices();
+    ExpectNear(m.posedVertices[3], vec2(10.0f / 3.0f + 1.0f));
+    ExpectNear(m.posedVertices[4], m.posedVertices[3]); // sees the first decal's position
+}
+
+// A root with one bone to joint 1, and an animation of 60 frames at 30 frames per second.
+Mesh OneBone() {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({10, 0}, 0)};
+    m.pose = m.joints;
+    MeshAnimation a;
+    a.framesPerSecond = 30;
+    a.durationInFrames = 60;
+    a.rotations = {{}, Linear({{0, 0}, {60, 6}})}; // one radian per ten frames
+    a.rootJointY = Linear({{0, 0}, {60, 60}});
+    m.animations = {a};
+    return m;
+}
+
+TEST(MeshAnimation, FramePositionsWithAndWithoutLooping) {
+    struct Case {
+        float time;
+        bool loop;
+        float frame;
+    };
+    for (Case c : {Case{2.5f, true, 15.0f}, Case{2.5f, false, 59.0f}, Case{1.0f, false, 30.0f},
+                   Case{-0.5f, false, -15.0f}, Case{-0.5f, true, -15.0f}}) {
+        Mesh m = OneBone();
+        EXPECT_FLOAT_EQ(m.applyAnimation(0, c.time, c.loop, false, false, 0.0f), c.frame) << c.time << c.loop;
+    }
+    Mesh m = OneBone();
+    m.applyAnimation(0, 2.5f, true, false, false, 0.0f);
+    ExpectNear(m.pose[0].position, {0, 15});
+    ExpectNear(m.pose[1].position, vec2(10.0f * std::cos(1.5f), 10.0f * std::sin(1.5f) + 15.0f));
+    // Before the first key the curves hold their first value.
+    m.applyAnimation(0, -0.5f, false, false, false, 0.0f);
+    ExpectNear(m.pose[1].position, {10, 0});
+
+    Mesh k = OneBone();
+    k.animations[0].keyFramesX = {{}, Linear({{0, 100}, {60, 160}})};
+    EXPECT_EQ(k.applyAnimationKeyFrames(0, 2.5f), 15);
+    ExpectNear(k.pose[0].position, {0, 0}); // no curve, not set
+    ExpectNear(k.pose[1].position, {115, 0});
+}
+
+TEST(MeshAnimation, AnimationsThatCannotPlayLeaveThePoseAlone) {
+    for (int32_t fps : {0, -5}) {
+        Mesh m = OneBone();
+        m.pose[1].position = vec2(3, 4);
+        m.animations[0].framesPerSecond = fps;
+        EXPECT_EQ(m.applyAnimation(0, 1.0f, true, false, false, 0.0f), 0.0f);
+        EXPECT_EQ(m.applyAnimationKeyFrames(0, 1.0f), 0);
+        EXPECT_EQ(m.animationDuration(0), 0.0f);
+        ExpectNear(m.pose[1].position, {3, 4});
+    }
+    Mesh m = OneBone();
+    m.animations[0].durationInFrames = 0;
+    EXPECT_EQ(m.applyAnimation(0, 1.0f, true, false, false, 0.0f), 0.0f);
+    EXPECT_EQ(m.applyAnimation(7, 1.0f, true, false, false, 0.0f), 0.0f);
+    EXPECT_EQ(m.applyAnimation(-1, 1.0f, true, false, false, 0.0f), 0.0f);
+    EXPECT_EQ(m.animationDuration(7), 0.0f);
+    ExpectNear(m.pose[1].position, {10, 0});
+    // Missing per-joint curves count as empty: the bone keeps its base shape.
+    Mesh shortLists = OneBone();
+    shortLists.animations[0].rotations.clear();
+    shortLists.applyAnimation(0, 1.0f, true, false, false, 0.0f);
+    ExpectNear(shortLists.pose[1].position, {10, 30});
+    EXPECT_FLOAT_EQ(OneBone().animationDuration(0), 2.0f);
+}
+
+// A leg: hip (root) at (0, 0), knee, ankle, foot below the ankle, one IK handle.
+Mesh Leg() {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({-2, 10}, 0), J({0, 20}, 1), J({-5, 20}, 2)};
+    m.pose = m.joints;
+    IKHandle h{0, 1, 2, std::sqrt(104.0f), std::sqrt(104.0f), false};
+    const vec2 tip = m.joints[2].position, mid = m.joints[1].position;
+    h.midJointIsLeftOfLine = tip.x * mid.y - tip.y * mid.x > 0.0f;
+    m.ikHandles = {h};
+    return m;
+}
+
+TEST(MeshIK, TwoBoneCases) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({0, 10}, 0), J({0, 20}, 1)};
+    m.pose = m.joints;
+    m.ikHandles = {IKHandle{0, 1, 2, 10, 10, true}};
+    struct Case {
+        vec2 tip;
+        bool left;
+        vec2 mid;
+    };
+    const float r = 10.0f * std::sqrt(2.0f);
+    const float s = std::sqrt(0.5f) * 10.0f;
+    for (Case c : {Case{{r, 0}, true, {s, s}}, Case{{r, 0}, false, {s, -s}}, Case{{25, 0}, true, {12.5f, 0}},
+                   Case{{19.995f, 0}, true, {9.9975f, 0}}, Case{{0, 0}, true, {0, 0}}}) {
+        m.ikHandles[0].midJointIsLeftOfLine = c.left;
+        m.pose[2].position = c.tip;
+        m.solveIK(-1);
+        ExpectNear(m.pose[1].position, c.mid, 1e-3f);
+        ExpectNear(m.pose[2].position, c.tip); // the tip is never moved
+    }
+    m.pose[1].position = vec2(7, 7);
+    m.solveIK(0); // joint 0 is no handle's tip
+    ExpectNear(m.pose[1].position, {7, 7});
+}
+
+TEST(MeshAnimation, MirroredPlaybackIsTheMirrorImage) {
+    Mesh m = Leg();
+    MeshAnimation a;
+    a.framesPerSecond = 10;
+    a.durationInFrames = 10;
+    a.rotations = {{}, Linear({{0, 0}, {10, 0.5f}}), {}, Linear({{0, 0}, {10, -0.4f}})};
+    a.rootJointX = Linear({{0, 0}, {10, 6}});
+    a.rootJointY = Linear({{0, 0}, {10, -3}});
+    a.ikHandlesJointX = {Linear({{0, 0}, {10, -4}})};
+    a.ikHandlesJointY = {Linear({{0, 0}, {10, -2}})};
+    m.animations = {a};
+    Mesh mirrored = m;
+    mirrored.mirrorX();
+    m.applyAnimation(0, 0.55f, false, false, false, 0.3f);
+    mirrored.applyAnimation(0, 0.55f, false, true, false, -0.3f);
+    for (size_t i = 0; i < m.pose.size(); ++i) {
+        ExpectNear(mirrored.pose[i].position, vec2(-m.pose[i].position.x, m.pose[i].position.y), 1e-3f);
+    }
+    // Skipping the handles leaves the tips where they were and ignores the rotation.
+    Mesh skip = Leg();
+    skip.animations = {a};
+    skip.pose[2].position = vec2(4, 4);
+    skip.applyAnimation(0, 0.5f, false, false, true, 1.0f);
+    ExpectNear(skip.pose[2].position, {4, 4});
+}
+
+TEST(MeshTransforms, ScaleAndMirror) {
+    Mesh m;
+    m.joints = {J({10, 0}, -1), J({20, 0}, 0), J({20, 10}, 1)};
+    m.pose = {J({100, 0}, -1), J({110, 0}, 0), J({110, 10}, 1)};
+    m.vertices = {V({12, 0}, 0)};
+    m.ikHandles = {IKHandle{0, 1, 2, 10, 10, false}};
+    MeshAnimation a;
+    a.rotations = {{}, Linear({{0, 1}})};
+    a.distances = {{}, Linear({{0, 2}})};
+    a.rootJointX = Linear({{0, 3}});
+    a.rootJointY = Linear({{0, 4}});
+    m.animations = {a};
+    Mesh s = m;
+    s.scale(vec2(2, 2), true);
+    ExpectNear(s.joints[1].position, {30, 0});
+    ExpectNear(s.pose[1].position, {120, 0});
+    ExpectNear(s.vertices[0].position, {14, 0});
+    EXPECT_FLOAT_EQ(s.ikHandles[0].rootToMidLength, 20.0f);
+    EXPECT_FLOAT_EQ(s.ikHandles[0].midToTipLength, 20.0f);
+    Mesh f = m;
+    f.scale(vec2(-1, 1), true);
+    EXPECT_FLOAT_EQ(f.animations[0].rotations[1][0].value.y, -1.0f);
+    EXPECT_FLOAT_EQ(f.animations[0].distances[1][0].value.y, -2.0f);
+    EXPECT_FLOAT_EQ(f.animations[0].rootJointX[0].value.y, -3.0f);
+    EXPECT_FLOAT_EQ(f.animations[0].rootJointY[0].value.y, 4.0f);
+    Mesh h = m;
+    h.scale(vec2(0.5f, 2), true);
+    EXPECT_FLOAT_EQ(h.animations[0].rotations[1][0].value.y, 1.0f);
+    EXPECT_FLOAT_EQ(h.animations[0].rootJointX[0].value.y, 1.5f);
+    EXPECT_FLOAT_EQ(h.animations[0].rootJointY[0].value.y, 8.0f);
+
+    Mesh noJoints;
+    noJoints.vertices = {V({3, 4}, 0)};
+    noJoints.scale(vec2(2, 2), true);
+    ExpectNear(noJoints.vertices[0].position, {6, 8});
+    noJoints.mirrorX();
+    ExpectNear(noJoints.vertices[0].position, {6, 8});
+
+    Mesh r = m;
+    r.joints[1].position = vec2(8, 0);
+    r.joints[0].position = vec2(5, 0);
+    r.mirrorX();
+    ExpectNear(r.joints[1].position, {2, 0});
+    ExpectNear(r.pose[1].position, {90, 0});
+    EXPECT_TRUE(r.ikHandles[0].midJointIsLeftOfLine); // recomputed from the mirrored rest joints
+}
+
+TEST(MeshTransforms, WindingAfterMirroringTwice) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1)};
+    m.vertices = {V({0, 0}, 0), V({10, 0}, 0), V({0, 10}, 0), V({5, 5}, 0)};
+    m.triangles = {Triangle{vec4(1), {0, 2, 1}}, Triangle{vec4(1), {1, 2, 3}}}; // negative and flat
+    const std::vector<Triangle> before = m.triangles;
+    m.mirrorX();
+    m.mirrorX();
+    EXPECT_EQ(m.triangles, before);
+    m.triangles = {Triangle{vec4(1), {0, 1, 2}}};
+    m.fixTriangleWinding();
+    EXPECT_EQ(m.triangles[0].indices, (std::array<int32_t, 3>{2, 1, 0}));
+    m.fixTriangleWindingReversed();
+    EXPECT_EQ(m.triangles[0].indices, (std::array<int32_t, 3>{0, 1, 2}));
+}
+
+TEST(MeshHitTests, PointInTriangleAndBarycentric) {
+    const vec2 a(0, 0), b(10, 0), c(0, 10);
+    struct Case {
+        vec2 p;
+        bool inside;
+    };
+    for (Case k : {Case{a, true}, Case{{5, 0}, true}, Case{{5, 5}, true}, Case{{2, 2}, true},
+                   Case{{5.01f, 5.01f}, false}, Case{{-0.01f, 3}, false}}) {
+        EXPECT_EQ(PointInTriangle(k.p, a, b, c), k.inside) << k.p.x << "," << k.p.y;
+        EXPECT_EQ(PointInTriangle(k.p, a, c, b), k.inside) << "other orientation";
+    }
+    struct Bary {
+        vec2 p;
+        vec3 w;
+    };
+    for (Bary k : {Bary{a, {1, 0, 0}}, Bary{b, {0, 1, 0}}, Bary{c, {0, 0, 1}},
+                   Bary{{10.0f / 3.0f, 10.0f / 3.0f}, vec3(1.0f / 3.0f)}}) {
+        const vec3 w = BarycentricCoordinates(k.p, a, b, c);
+        EXPECT_NEAR(w.x, k.w.x, 1e-5f);
+        EXPECT_NEAR(w.y, k.w.y, 1e-5f);
+        EXPECT_NEAR(w.z, k.w.z, 1e-5f);
+    }
+    Mesh m;
+    m.joints = {J({0, 0}, -1)};
+    m.vertices = {V(a, 0), V(b, 0), V(c, 0)};
+    m.triangles = {Triangle{vec4(1), {0, 1, 2}}};
+    m.updatePosedVertices();
+    EXPECT_TRUE(m.containsPoint({1, 1}));
+    EXPECT_FALSE(m.containsPoint({9, 9}));
+}
+
+TEST(MeshOutline, TriangleAndSquare) {
+    Mesh m;
+    m.vertices = {V({0, 0}, 0), V({10, 0}, 0), V({0, 10}, 0)};
+    m.triangles = {Triangle{vec4(1), {0, 1, 2}}};
+    m.generateOutline();
+    EXPECT_EQ(m.outline, (std::vector<int32_t>{0, 1, 2}));
+    m.vertices.push_back(V({10, 10}, 0));
+    m.triangles.push_back(Triangle{vec4(1), {1, 3, 2}});
+    m.generateOutline();
+    // Around the ring: from 1 the corner with fewer triangles (3) comes before the shared corner 2.
+    EXPECT_EQ(m.outline, (std::vector<int32_t>{0, 1, 3, 2}));
+}
+
+TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
+    testing::HeadlessGui gui;
+    TreeGameState state;
+    state.viewSize = vec2(200, 100);
+    state.world.cameraCenter = vec2(0, 0);
+    state.world.cameraScale = 2.0f;
+    Mesh m;
+    m.joints = {J({0, 0}, -1)};
+    for (int i = 0; i < 8; ++i) {
+        m.vertices.push_back(V({float(i), 0}, 0));
+        m.vertices.push_back(V({float(i), 1}, 0));
+        m.vertices.push_back(V({float(i) + 1, 0}, 0));
+        m.triangles.push_back(Triangle{vec4(0.2f), {3 * i, 3 * i + 1, 3 * i + 2}});
+    }
+    m.triangles[0].color = vec4(1, 0.5f, 0, 1);
+    m.triangles[1].color = vec4(2, -1, 0.25f, 0.5f);
+    m.triangles[2].color = vec4(1, 1, 1, 0); // not drawn
+    m.updatePosedVertices();
+    EXPECT_EQ(PackMeshColor(m.triangles[0].color), 0xFF0080FFu);
+    EXPECT_EQ(PackMeshColor(m.triangles[1].color), 0x804000FFu);
+
+    auto drawn = [&](auto&& draw) {
+        ImDrawList* list = gui.DrawList();
+        list->_ResetForNewFrame();
+        list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        const int before = list->VtxBuffer.Size;
+        draw(list);
+        return (list->VtxBuffer.Size - before) / 3;
+    };
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.draw(state, l); }), 7);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state, l, 0x00FFFFFF); }), 0);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state, l, 0x10FFFFFF); }), 8);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawFirstTriangles(state, l, 1); }), 2);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawFirstTrianglesTinted(state, l, 0xFF000000, -1); }), 1);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(state, l, 0, 5, 9999999); }), 4);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(state, l, -1, 5, 9999999); }), 3);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRangeTinted(state, l, 0xFFFFFFFF, 7, 3, 4); }), 2);
+
+    // The first triangle's colour and its first corner, mapped from world to screen.
+    ImDrawList* list = gui.DrawList();
+    list->_ResetForNewFrame();
+    list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
+    list->PushClipRectFullScreen();
+    list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    m.draw(state, list);
+    EXPECT_EQ(list->VtxBuffer[0].col, 0xFF0080FFu);
+    EXPECT_EQ(list->VtxBuffer[3].col, 0x804000FFu);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[0].pos.x, 100.0f);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[0].pos.y, 50.0f);
+
+    // Rest-transformed, centred on (100, 100); mirrored swaps the second and third corners.
+    Mesh one;
+    one.vertices = {V({0, 0}, 0), V({10, 0}, 0), V({0, 10}, 0)};
+    one.triangles = {Triangle{vec4(1), {0, 1, 2}}};
+    list->_ResetForNewFrame();
+    list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
+    list->PushClipRectFullScreen();
+    list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    one.drawRestTransformedColored(vec2(100, 100), vec2(1, 1), vec2(0.5f, 0.5f), 0.0f, list);
+    one.drawRestTransformed(vec2(100, 100), vec2(-1, 1), vec2(0.5f, 0.5f), 0.0f, list, 0xFF00FF00);
+    ASSERT_EQ(list->VtxBuffer.Size, 6);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[0].pos.x, 95.0f);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[1].pos.x, 105.0f);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[2].pos.y, 105.0f);
+    EXPECT_FLOAT_EQ(list->VtxBuffer[3].pos.x, 105.0f); // mirrored first corner
+    EXPECT_FLOAT_EQ(list->VtxBuffer[4].pos.y, 105.0f); // the third corner comes second
+    EXPECT_EQ(list->VtxBuffer[4].col, 0xFF00FF00u);
+    // Without joints there are no posed corners: the posed operations draw nothing.
+    EXPECT_EQ(drawn([&](ImDrawList* l) { one.draw(state, l); }), 0);
+}
+
+TEST(Mesh, MovedFromIsEmptyAndCopiesCompareEqual) {
+    Mesh m = Leg();
+    m.vertices = {V({1, 1}, 1)};
+    m.updatePosedVertices();
+    Mesh copy = m;
+    EXPECT_EQ(copy, m);
+    copy.animations.push_back({});
+    copy.decals.push_back({});
+    EXPECT_EQ(copy, m);
+    Mesh moved = std::move(copy);
+    EXPECT_TRUE(copy.vertices.empty() && copy.joints.empty() && copy.posedVertices.empty() &&
+                copy.skinTransforms.empty() && copy.animations.empty());
+    EXPECT_EQ(moved, m);
+    std::vector<Joint> start = {J({1, 2}, -1, "a"), J({3, 4}, 0, "b")};
+    m.animationStartPose = {J({}, -1, "x"), J({}, -1, "y"), J({}, -1, "z")};
+    m.setAnimationStartPose(start);
+    ASSERT_EQ(m.animationStartPose.size(), 2u);
+    EXPECT_EQ(m.animationStartPose[1].name, "y");
+    EXPECT_EQ(m.animationStartPose[1].position, vec2(3, 4));
+    EXPECT_EQ(m.animationStartPose[1].parentI, 0);
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,187 @@
+#include "text/FontLoader.h"
+
+#include "TempFolder.h"
+#include "text/GlyphRanges.h"
+#include "text/Localization.h"
+#include "widgets/ImGuiCompat.h"
+#include "widgets/TextAdditions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Process {
+namespace {
+
+struct Expected {
+    std::string file;
+    float size;
+};
+
+std::vector<Expected> Sizes(const FontSlotPlan& plan) {
+    std::vector<Expected> out;
+    for (const FontFilePlan& f : plan.files)
+        out.push_back({f.file, plan.baseSize * f.sizeFactor});
+    return out;
+}
+
+void ExpectSlot(const FontSlotPlan& plan, const std::vector<Expected>& expected, const std::string& what) {
+    const std::vector<Expected> got = Sizes(plan);
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].file, expected[i].file) << what << " file " << i;
+        EXPECT_NEAR(got[i].size, expected[i].size, 1e-3) << what << " file " << i;
+    }
+}
+
+TEST(FontSlots, FilesMergeOrderAndSizesFollowTheLanguage) {
+    const std::string text = "fonts/ui_text.ttf", cyr = "fonts/ui_cyrillic.ttf", ja = "fonts/ui_japanese.ttc",
+                      hand = "fonts/ui_chinese_hand.ttc", zh = "fonts/ui_chinese.ttc",
+                      ko = "fonts/ui_korean.ttc", icons = "fonts/icons.ttf";
+    const auto english = FontSlotPlans(Language::English);
+    ASSERT_EQ(english.size(), 8u);
+    ExpectSlot(english[0], {{text, 21}, {cyr, 24.15f}, {hand, 18.06f}, {zh, 21}, {ja, 17.85f}, {ko, 22.26f}},
+               "en 0");
+    ExpectSlot(english[1], {{icons, 30}}, "en 1");
+    ExpectSlot(english[2], {{text, 17.4f}, {icons, 17.4f}}, "en 2");
+    ExpectSlot(english[3], {{text, 28}}, "en 3");
+    ExpectSlot(english[4], {{"fonts/tab_icons.ttf", 22}}, "en 4");
+    ExpectSlot(english[5], {{text, 19}}, "en 5");
+    ExpectSlot(english[6], {{text, 40}, {icons, 40}}, "en 6");
+    ExpectSlot(english[7], {{"fonts/mono.ttf", 17}}, "en 7");
+    EXPECT_FALSE(english[7].passGlyphList);
+    EXPECT_EQ(english[1].glyphOffsetX, 1.0f);
+    EXPECT_EQ(english[0].files[2].rasterizerMultiply, 1.0f) << "the brush font is not brightened";
+    EXPECT_EQ(english[0].files[3].rasterizerMultiply, 1.3f);
+    EXPECT_EQ(english[0].files[3].faceIndex, 2);
+    EXPECT_EQ(english[0].files[4].faceIndex, 0);
+    EXPECT_EQ(english[0].files[5].faceIndex, 1);
+
+    const auto japanese = FontSlotPlans(Language::Japanese);
+    ExpectSlot(japanese[0], {{text, 21}, {cyr, 24.15f}, {ja, 17.85f}, {hand, 18.06f}, {zh, 21}, {ko, 22.26f}},
+               "ja 0");
+    ExpectSlot(japanese[2], {{text, 17.4f}, {ja, 14.79f}, {icons, 17.4f}}, "ja 2");
+    ExpectSlot(japanese[6], {{text, 40}, {icons, 40}, {ja, 34}}, "ja 6");
+
+    const auto chinese = FontSlotPlans(Language::ChineseSimplified);
+    ExpectSlot(chinese[3], {{text, 28}, {hand, 24.08f}, {zh, 28}}, "zh 3");
+    const auto russian = FontSlotPlans(Language::Russian);
+    for (int slot : {2, 3, 5, 6})
+        EXPECT_EQ(russian[slot].files[slot == 6 ? 2 : 1].file, cyr) << slot;
+    EXPECT_NEAR(russian[3].baseSize * russian[3].files[1].sizeFactor, 32.2f, 1e-3);
+}
+
+TEST(GlyphLists, InitialListsAndTriedSetsPerSlotAndLanguage) {
+    const GlyphList russian3 = InitialGlyphList(3, Language::Russian, nullptr);
+    EXPECT_EQ(russian3, (GlyphList{{0x153, 0x153},
+                                   {0x20, 0xFF},
+                                   {0x200B, 0x201F},
+                                   {0x400, 0x52F},
+                                   {0x2DE0, 0x2DFF},
+                                   {0xA640, 0xA69F}}));
+    EXPECT_EQ(InitialTriedGlyphs(3, Language::Russian), (TriedGlyphs{0x20, 0x200B}));
+    const GlyphList english0 = InitialGlyphList(0, Language::English, nullptr);
+    EXPECT_EQ(english0.size(), 23u);
+    for (uint32_t c : {0x7B80u, 0x0420u, 0x65E5u, 0x8A9Eu, 0xD55Cu, 0xE9u})
+        EXPECT_TRUE(GlyphListHas(english0, c)) << c;
+    EXPECT_EQ(InitialGlyphList(2, Language::German, nullptr).front(), GlyphRange(0x153, 0x153));
+    EXPECT_EQ(InitialGlyphList(2, Language::German, nullptr)[1], GlyphRange(0xEDE2, 0xEDE2));
+    EXPECT_EQ(InitialGlyphList(1, Language::Japanese, nullptr).size(), 24u);
+    EXPECT_EQ(InitialTriedGlyphs(1, Language::English).size(), 33u);
+    EXPECT_EQ(InitialGlyphList(4, Language::English, nullptr).size(), 11u);
+    EXPECT_TRUE(InitialTriedGlyphs(4, Language::English).count(0xEF34));
+    EXPECT_EQ(InitialGlyphList(7, Language::ChineseSimplified, nullptr), (GlyphList{{0x20, 0x20}}));
+    EXPECT_EQ(InitialTriedGlyphs(7, Language::ChineseSimplified), (TriedGlyphs{0x20}));
+
+    // Chinese and Japanese lists hold the single code points their texts use, ascending.
+    Localization table;
+    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\n"
+                        "a\t\tForest\t森林，树\t\tもりの木\t\t\t\t\t\n");
+    const GlyphList zh2 = InitialGlyphList(2, Language::ChineseSimplified, &table);
+    EXPECT_EQ(zh2[0], GlyphRange(0xEDE2, 0xEDE2));
+    EXPECT_EQ(zh2[1], GlyphRange(0x20, 0xFF));
+    EXPECT_EQ(GlyphList(zh2.begin() + 2, zh2.end()),
+              (GlyphList{{0x6797, 0x6797}, {0x6811, 0x6811}, {0x68EE, 0x68EE}, {0xFF0C, 0xFF0C}}));
+    EXPECT_TRUE(GlyphListHas(InitialGlyphList(0, Language::ChineseSimplified, &table), 0xD55C));
+    const GlyphList ja5 = InitialGlyphList(5, Language::Japanese, &table);
+    EXPECT_TRUE(GlyphListHas(ja5, 0x3082));
+    EXPECT_FALSE(GlyphListHas(ja5, 0x68EE));
+    EXPECT_LT(InitialGlyphList(3, Language::Japanese, &table).size(), 20u) << "headline fonts start small";
+}
+
+// A font folder holding only the role files that exist in the build's asset folder.
+std::string AssetFonts() {
+    return std::string(WILDMERE_ASSET_DIR) + "/";
+}
+
+TEST(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
+    if (!std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"))
+        GTEST_SKIP() << "font packages not installed";
+    Localization table;
+    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
+    ImFontAtlas atlas;
+    FontLoader loader;
+    loader.assetFolder = AssetFonts();
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first call builds";
+    ASSERT_EQ(atlas.Fonts.Size, 8);
+    EXPECT_TRUE(loader.missingFiles().empty());
+    for (int slot : {0, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(atlas.Fonts[slot]->FallbackChar, ' ') << slot;
+        EXPECT_NE(atlas.Fonts[slot]->FindGlyphNoFallback('A'), nullptr) << slot;
+    }
+    EXPECT_NE(atlas.Fonts[1]->FindGlyphNoFallback(0xEDDB), nullptr);
+    EXPECT_NE(atlas.Fonts[4]->FindGlyphNoFallback(0xEF43), nullptr);
+    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x65E5), nullptr) << "language names in slot 0";
+    EXPECT_EQ(atlas.Fonts[3]->FindGlyphNoFallback(0x68EE), nullptr);
+
+    // Nothing missing and the same scale: no rebuild.
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    // A drawn ideograph, reported many times, and drawn spaces (the fallback, so reported too).
+    EXPECT_EQ(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+    for (int i = 0; i < 100; ++i)
+        RecordMissingCodepoints(atlas.Fonts[0], "森 林");
+    EXPECT_EQ(MissingCodepoints(atlas.Fonts[0]).size(), 300u);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "missing font triggered at index: 0, character: 0x68EE\n"
+              "missing font triggered at index: 0, character: 0x6797\n");
+    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn from the next frame on";
+    EXPECT_TRUE(MissingCodepoints(atlas.Fonts[0]).empty());
+    RecordMissingCodepoints(atlas.Fonts[0], "森");
+    EXPECT_TRUE(MissingCodepoints(atlas.Fonts[0]).empty());
+
+    // A new window scale rebuilds and keeps the added glyphs.
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.5f, 1.0f, 1.0f));
+    EXPECT_NEAR(atlas.Fonts[3]->FontSize, 42.0f, 1e-3);
+    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+
+    // Another language starts again from its own lists at the next rebuild.
+    table.setLanguage(static_cast<int>(Language::Russian));
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(loader.language, Language::Russian);
+    EXPECT_NE(atlas.Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
+    EXPECT_EQ(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+    ClearAllMissingCodepoints();
+}
+
+TEST(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
+    Testing::TempFolder folder;
+    std::filesystem::create_directories(folder / "fonts");
+    Testing::WriteTextFile(folder / "fonts/ui_text.ttf", "not a font at all");
+    Localization table;
+    ImFontAtlas atlas;
+    FontLoader loader;
+    loader.assetFolder = folder.path() + "/";
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(atlas.Fonts.Size, 8) << "every slot is there, with the library's own font";
+    EXPECT_TRUE(loader.missingFiles().count("fonts/ui_text.ttf#0"));
+    EXPECT_TRUE(loader.missingFiles().count("fonts/icons.ttf#0"));
+    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback('A'), nullptr);
+    EXPECT_TRUE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16) + std::string(40, '\0'), 1));
+    EXPECT_FALSE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16), 2));
+    ClearAllMissingCodepoints();
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,233 @@
+#include "text/Localization.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
+namespace Process {
+namespace {
+
+const std::string kHeader = "key\tComment\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\n";
+
+std::string Row(const std::string& key, const std::string& en, const std::string& sv = "",
+                const std::string& pt = "") {
+    return key + "\t\t" + en + "\t\t" + sv + "\t\t\t\t\t\t" + pt + "\n";
+}
+
+// Captures the default logger's messages (message text only) while alive.
+class LogCapture {
+  public:
+    LogCapture() {
+        _previous = spdlog::default_logger();
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(_stream);
+        sink->set_pattern("%v");
+        auto logger = std::make_shared<spdlog::logger>("capture", sink);
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~LogCapture() { spdlog::set_default_logger(_previous); }
+    std::string text() const { return _stream.str(); }
+
+  private:
+    std::ostringstream _stream;
+    std::shared_ptr<spdlog::logger> _previous;
+};
+
+TEST(TextTable, SplitsLinesIntoCellsAtTabs) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> cells;
+    } cases[] = {
+        {"a\tb\n", {"a", "b"}},
+        {"a\tb\t\n", {"a", "b", ""}},
+        {"a\r\tb\r\n", {"a", "b"}},
+        {"\n", {""}},
+        {"", {""}},
+        {"a\"b\"\tc", {"a\"b\"", "c"}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.line);
+        EXPECT_EQ(ReadTabSeparatedLine(in), c.cells) << c.line;
+    }
+}
+
+TEST(TextTable, LooksUpTheLanguageThenEnglishThenTheKey) {
+    Localization table;
+    ASSERT_TRUE(table.setupFromText(kHeader + Row("hello", "Hello", "Hej") + Row("only_sv", "", "Bara") +
+                                    "escape\t\tLine\\none\\tx\t\t\t\t\t\t\t\t\r\n"));
+    const char* missing = "no_such_key";
+    EXPECT_STREQ(table.text("hello"), "Hello");
+    EXPECT_EQ(table.text(missing), missing);
+    EXPECT_STREQ(table.text("escape"), "Line\none\\tx");
+    EXPECT_EQ(table.text("only_sv"), std::string("only_sv"));
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_STREQ(table.text("hello"), "Hej");
+    EXPECT_STREQ(table.text("only_sv"), "Bara");
+    EXPECT_STREQ(table.text("escape"), "Line\none\\tx");
+    table.setLanguage(static_cast<int>(Language::Portuguese));
+    EXPECT_STREQ(table.text("hello"), "Hello");
+    EXPECT_TRUE(table.hasText("hello"));
+    EXPECT_FALSE(table.hasText("only_sv"));
+    table.setLanguage(42);
+    EXPECT_EQ(table.language(), static_cast<int>(Language::Portuguese));
+}
+
+TEST(TextTable, AKeyListedTwiceKeepsTheLaterTextWhereItHasOne) {
+    Localization table;
+    table.setupFromText(kHeader + Row("k", "First", "Första") + Row("k", "Second", ""));
+    EXPECT_STREQ(table.text("k"), "Second");
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_STREQ(table.text("k"), "Första");
+}
+
+TEST(TextTable, StopsAtTheFirstRowWithoutElevenCells) {
+    struct Case {
+        std::string name, between;
+        bool logged;
+    } cases[] = {
+        {"ten cells", "bad\t\tx\t\t\t\t\t\t\t\n", true},
+        {"twelve cells", "bad\t\tx\t\t\t\t\t\t\t\t\t\n", true},
+        {"blank line", "\n", true},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Localization table;
+        table.setupFromText(kHeader + Row("before", "B") + c.between + Row("after", "A"));
+        EXPECT_STREQ(table.text("before"), "B") << c.name;
+        EXPECT_STREQ(table.text("after"), "after") << c.name;
+        EXPECT_EQ(log.text().find("instead of 11") != std::string::npos, c.logged) << c.name;
+    }
+    LogCapture log;
+    Localization table;
+    table.setupFromText(kHeader + Row("last", "L", "", ""));
+    EXPECT_STREQ(table.text("last"), "L");
+    EXPECT_EQ(log.text(), "") << "a table ending normally logs nothing";
+}
+
+TEST(TextTable, AHeaderWithoutElevenCellsLoadsNothing) {
+    LogCapture log;
+    Localization table;
+    EXPECT_FALSE(table.setupFromText("a\tb\tc\td\te\tf\tg\th\ti\tj\tk\tl\n" + Row("k", "K")));
+    EXPECT_EQ(log.text(), "Can't parse localization, too few tokens in header: 12\n");
+    EXPECT_STREQ(table.text("k"), "k");
+    EXPECT_FALSE(table.hasText("k"));
+}
+
+TEST(TextTable, AFileThatCannotBeReadIsLoggedAndLeavesTheKeys) {
+    LogCapture log;
+    Localization table;
+    Testing::TempFolder folder;
+    EXPECT_FALSE(table.setup(folder / "missing.tsv"));
+    EXPECT_NE(log.text().find("Could not read the text table"), std::string::npos);
+    EXPECT_STREQ(table.text("k"), "k");
+}
+
+TEST(TextTable, ATranslationWithOtherConversionsFallsBackToEnglish) {
+    LogCapture log;
+    Localization table;
+    table.setupFromText(kHeader + Row("price", "Costs %d BP", "Kostar %s BP", "Custa %d PE") +
+                        Row("plain", "Fine", "100% bra"));
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_STREQ(table.text("price"), "Costs %d BP");
+    EXPECT_STREQ(table.text("plain"), "Fine");
+    table.setLanguage(static_cast<int>(Language::Portuguese));
+    EXPECT_STREQ(table.text("price"), "Custa %d PE");
+    EXPECT_NE(log.text().find("'price' in language 2"), std::string::npos);
+    EXPECT_EQ(PrintfConversions("%5.2f%% of %s and %-3d %"), "5.2f s -3d ?");
+}
+
+TEST(TextTable, CutsTextsOnlyAtCharacterBoundaries) {
+    const std::string text = "aé中b"; // 1 + 2 + 3 + 1 bytes
+    EXPECT_EQ(CutUtf8(text, 100), text);
+    EXPECT_EQ(CutUtf8(text, 2), "a");
+    EXPECT_EQ(CutUtf8(text, 3), "aé");
+    EXPECT_EQ(CutUtf8(text, 5), "aé");
+    EXPECT_EQ(CutUtf8(text, 6), "aé中");
+    EXPECT_EQ(CutUtf8(text, 0), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link markup
+// ---------------------------------------------------------------------------------------------
+
+struct LinkCase {
+    std::string markup, text;
+    std::vector<std::array<int, 4>> links; // start, end, kind, id
+    std::string log;
+};
+
+TEST(TextLinks, MarkupBecomesLinksAndMalformedLinksStopWithTheirMessage) {
+    const LinkCase cases[] = {
+        {"Plant [conifers](A:Conifer) near [water](E:WaterBody).",
+         "Plant conifers near water.",
+         {{6, 13, 1, 2}, {20, 24, 0, 36}},
+         ""},
+        {"[a](E:Birch)[b](A:Tree)", "ab", {{0, 0, 0, 51}, {1, 1, 1, 1}}, ""},
+        {"Oak (Quercus) gives [acorns](E:Seed).", "Oak (Quercus) gives acorns.", {{20, 25, 0, 11}}, ""},
+        {"[](E:Oak)", "", {{0, -1, 0, 57}}, ""},
+        {"[x](E:None)", "x", {{0, 0, 0, 1}}, ""},
+        {"a] [b](E:Oak)", "a] b", {{3, 3, 0, 57}}, ""},
+        {"[x](E:Tree) rest",
+         "xTree) rest",
+         {},
+         "Failed to find target id for link target name: Tree, in string: xTree) rest, targetEndI: 5, "
+         "linkEndI: 1\n"},
+        {"[x](Q:Oak)", "xQ:Oak)", {}, "Couldn't identify link target type: Q\n"},
+        {"a [b](E:Oak) [c](Q:x) [d](E:Oak)",
+         "a b cQ:x) [d](E:Oak)",
+         {{2, 2, 0, 57}},
+         "Couldn't identify link target type: Q\n"},
+        {"[x]", "x", {}, "Couldn't link target start, too short\n"},
+        {"[x](E;Oak)", "x;Oak)", {}, "Wrong separator for links\n"},
+        {"[x](A:None)",
+         "xNone)",
+         {},
+         "Failed to find target id for link target name: None, in string: xNone), targetEndI: 5, linkEndI: "
+         "1\n"},
+        {"[x", "x", {}, "Couldn't find end I for link in string: x\n"},
+        {"[x] y", "x y", {}, "No link start ( found, in string: x y\n"},
+        {"[x](", "x", {}, "Couldn't find link target type, too short\n"},
+        {"[x](E", "x", {}, "Couldn't find link target, too short\n"},
+        {"[x](E:Oak", "xOak", {}, "Failed to find ending ) for link target\n"},
+    };
+    for (const LinkCase& c : cases) {
+        LogCapture log;
+        std::string text = c.markup;
+        std::vector<Link> links;
+        Localization::findLinks(text, links);
+        EXPECT_EQ(text, c.text) << c.markup;
+        EXPECT_EQ(log.text(), c.log) << c.markup;
+        ASSERT_EQ(links.size(), c.links.size()) << c.markup;
+        for (size_t i = 0; i < links.size(); ++i) {
+            EXPECT_EQ(links[i].startI, c.links[i][0]) << c.markup;
+            EXPECT_EQ(links[i].endI, c.links[i][1]) << c.markup;
+            EXPECT_EQ(static_cast<int>(links[i].targetKind), c.links[i][2]) << c.markup;
+            EXPECT_EQ(links[i].targetId, c.links[i][3]) << c.markup;
+            EXPECT_EQ(links[i].lineRects[0].minX, Link::kNotDrawn);
+        }
+    }
+}
+
+TEST(TextLinks, AreKeptPerLanguageWithoutFallback) {
+    Localization table;
+    table.setupFromText(kHeader + Row("l", "See [oaks](E:Oak).", "Se ekar.",
+                                      "Veja [carvalhos](E:Oak) e [água](E:WaterBody)."));
+    ASSERT_NE(table.links("l"), nullptr);
+    EXPECT_EQ(table.links("l")->size(), 1u);
+    EXPECT_STREQ(table.text("l"), "See oaks.");
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_EQ(table.links("l"), nullptr);
+    table.setLanguage(static_cast<int>(Language::German));
+    EXPECT_EQ(table.links("l"), nullptr) << "the English fallback has no links";
+    table.setLanguage(static_cast<int>(Language::Portuguese));
+    ASSERT_NE(table.links("l"), nullptr);
+    EXPECT_EQ(table.links("l")->size(), 2u);
+    EXPECT_EQ(table.links("l")->at(1).startI, 17);
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,90 @@
+#include "widgets/TextHelpers.h"
+
+#include "widgets/HeadlessGui.h"
+#include "widgets/TextAdditions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Process {
+namespace {
+
+TEST(TextHelpers, PacksColoursWithClampedChannels) {
+    EXPECT_EQ(ColorToU32(vec4(1.0f, 0.5f, 0.0f, 1.0f)), 0xFF0080FFu);
+    EXPECT_EQ(ColorToU32(vec4(-1.0f, 2.0f, std::nanf(""), 0.5f)), 0x8000FF00u);
+    EXPECT_EQ(PastelColorByIndex(1), 0xFFFFC8B4u);
+    EXPECT_EQ(PastelColorByIndex(7), 0xFFFFFFFFu);
+}
+
+TEST(TextHelpers, CheckerboardClipsItsLastRowAndColumn) {
+    testing::HeadlessGui gui;
+    ImDrawList* list = gui.DrawList();
+    const int before = list->VtxBuffer.Size;
+    DrawLightCheckerboard(list, ImVec2(0, 0), ImVec2(25, 15), 10);
+    // The grey base, then white cells (0,0), (20,0) clipped to 25, and (10,10) clipped to 15 high.
+    ASSERT_EQ(list->VtxBuffer.Size - before, 4 * 4);
+    const ImDrawVert* last = &list->VtxBuffer[list->VtxBuffer.Size - 4];
+    EXPECT_EQ(last[0].pos.x, 10.0f);
+    EXPECT_EQ(last[2].pos.y, 15.0f);
+    EXPECT_EQ(list->VtxBuffer[before + 8 + 2].pos.x, 25.0f);
+}
+
+TEST(TextHelpers, FittedTextReservesItsLineAndLeavesTheScaleAtOne) {
+    testing::HeadlessGui gui;
+    ImGui::Begin("fit");
+    const ImVec2 start = ImGui::GetCursorPos();
+    FittedText("A rather long line of text", 40.0f);
+    EXPECT_EQ(ImGui::GetCurrentWindow()->FontWindowScale, 1.0f);
+    EXPECT_NEAR(ImGui::GetCursorPos().y - start.y,
+                ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y, 1e-3);
+    FittedText("Zero", 0.0f);
+    EXPECT_EQ(ImGui::GetCurrentWindow()->FontWindowScale, 1.0f);
+    ImGui::End();
+}
+
+TEST(TextColorRanges, ColourTheirGlyphsAndRecordWhereTheyWereDrawn) {
+    testing::HeadlessGui gui;
+    ImFont* font = ImGui::GetFont();
+    ImDrawList* list = gui.DrawList();
+    // "ab cd é": a range over "b c" (blank inside), one over the two-byte "é" by its first byte, one
+    // made only of a blank, and one wrapped onto the second line.
+    std::vector<TextColorRange> ranges{{1, 3, 0xFF0000FF}, {6, 6, 0xFF00FF00}, {5, 5, 0xFFFF0000}};
+    std::sort(ranges.begin(), ranges.end(), [](auto& a, auto& b) { return a.start < b.start; });
+    const int before = list->VtxBuffer.Size;
+    AddTextWithColorRanges(list, font, font->FontSize, ImVec2(10, 10), 0xFFFFFFFF, "ab cd \xC3\xA9", 0.0f,
+                           ranges);
+    const int quads = (list->VtxBuffer.Size - before) / 4;
+    EXPECT_EQ(quads, 5) << "blanks make no quad";
+    EXPECT_EQ(list->VtxBuffer[before + 4].col, 0xFF0000FFu) << "b";
+    EXPECT_EQ(list->VtxBuffer[before + 8].col, 0xFF0000FFu) << "c";
+    EXPECT_EQ(list->VtxBuffer[before + 12].col, 0xFFFFFFFFu) << "d";
+    EXPECT_EQ(list->VtxBuffer[before + 16].col, 0xFF00FF00u) << "é";
+    EXPECT_NE(ranges[0].rect1.x, TextColorRange::kUnset);
+    EXPECT_EQ(ranges[0].rect2.x, TextColorRange::kUnset);
+    EXPECT_EQ(ranges[1].rect1.x, TextColorRange::kUnset) << "a range of blanks stays unset";
+
+    // Wrapped: the range's second line goes into rect2.
+    std::vector<TextColorRange> wrapped{{0, 10, 0xFF0000FF}};
+    const float wrapWidth = ImGui::CalcTextSize("aaaa ").x;
+    AddTextWithColorRanges(list, font, font->FontSize, ImVec2(0, 0), 0xFFFFFFFF, "aaaa bbbb", wrapWidth,
+                           wrapped);
+    EXPECT_NE(wrapped[0].rect2.x, TextColorRange::kUnset);
+    EXPECT_GT(wrapped[0].rect2.y, wrapped[0].rect1.y);
+    EXPECT_EQ(wrapped[0].rect2.x, 0.0f + font->FindGlyph('b')->X0);
+}
+
+TEST(TextColorRanges, RecordCodePointsTheFontLacks) {
+    testing::HeadlessGui gui;
+    ImFont* font = ImGui::GetFont();
+    ClearMissingCodepoints(font);
+    RecordMissingCodepoints(font, "a\n\xE6\xA3\xAE\r\t\xE6\xA3\xAE");
+    std::vector<uint32_t> expected{0x68EE, 0x68EE};
+    if (!font->FindGlyphNoFallback('\t')) expected.insert(expected.begin() + 1, '\t');
+    EXPECT_EQ(MissingCodepoints(font), expected);
+    ClearMissingCodepoints(font);
+    EXPECT_TRUE(MissingCodepoints(font).empty());
+}
+
+} // namespace
+} // namespace Process
