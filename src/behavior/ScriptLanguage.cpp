@@ -659,11 +659,12 @@ class Linker {
         }
         const int32_t nodeCount = static_cast<int32_t>(p.nodes.size());
         auto target = [&](int32_t node) { return _firstOfSubtree[roots[node]]; };
+        // A jump to the index past the last statement ends the run.
         for (int32_t n = 0; n < nodeCount; ++n) {
             const ScriptNode& node = p.nodes[n];
-            if (node.next != kNone && node.next < nodeCount) _instructions[roots[n]].next = target(node.next);
-            if (node.alternative != kNone && node.alternative < nodeCount)
-                _instructions[roots[n]].alternative = target(node.alternative);
+            if (node.next != kNone) _instructions[roots[n]].next = node.next < nodeCount ? target(node.next) : kNone;
+            if (node.alternative != kNone)
+                _instructions[roots[n]].alternative = node.alternative < nodeCount ? target(node.alternative) : kNone;
         }
         return pack(entry);
     }

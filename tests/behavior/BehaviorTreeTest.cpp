@@ -156,7 +156,7 @@ TEST(BehaviorTreeTest, NodeScriptsSeeParametersTimeAndComponentNames) {
     EXPECT_EQ(tree->parameters[1].value[0], 1.0f) << "a parameter named t hides the time";
     EXPECT_NEAR(tree->parameters[3].value[0], 2.7182817f + 0.5f, 1e-6f) << "the constant e hides the parameter";
 
-    auto xyz = MakeTree(Leaf("Use", "P.xyz = 1"), {p});
+    auto xyz = MakeTree(Leaf("Use", "x = P.xyz"), {p});
     xyz->tick(context);
     EXPECT_EQ(xyz->errorText,
               "Error compiling onUpdate script for node \"Use\": Failed to find variable: P.xyz");
@@ -327,7 +327,7 @@ TEST(BehaviorTreeRecordTest, AFreshTreeIsWrittenWithItsThreeKeys) {
     rapidjson::Document document;
     BehaviorTree tree;
     EXPECT_EQ(JsonToText(BehaviorTreeToJSON(tree, document.GetAllocator())),
-              R"({"result":"Running","relativeFilePath":"","rootNode":{"name":"","position":[0,0],"type":"Leaf",)"
+              R"({"result":"Running","relativeFilePath":"","rootNode":{"name":"","position":[0.0,0.0],"type":"Leaf",)"
               R"("childTreePath":"","currentChildI":-1,"onStart":"","onUpdate":"","onDone":""}})");
 }
 

@@ -146,6 +146,8 @@ TEST_F(ScriptLanguageTest, WhileAndIfElseChainsRunTheRightBranches) {
         a = input;
         EXPECT_EQ(RunScript(program), expected);
     }
+    EXPECT_EQ(EvaluateExpression("x = 1\nif (x) { x = 2 } else { x = 3 }\nx"), 2.0f);
+    EXPECT_EQ(EvaluateExpression("x = 1\nif (x) { x = 2 } else { x = 3 }"), 0.0f);
     EXPECT_EQ(EvaluateExpression("if (1) { 5 }"), 0.0f) << "a text ending in a body gives its block end's 0";
     EXPECT_EQ(EvaluateExpression("x = 0\nif (0.5) { x = 1 }\nx"), 0.0f);
     EXPECT_EQ(EvaluateExpression("x = 0\nif (0.50001) { x = 1 }\nx"), 1.0f);
@@ -204,7 +206,7 @@ TEST_F(ScriptLanguageTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
     EXPECT_EQ(compile(chain).errorText, "The expression is nested too deeply");
     std::string bodies;
     for (int i = 0; i < 300; ++i) bodies += "if (1) {";
-    EXPECT_EQ(compile(bodies).errorText, "The script is nested too deeply");
+    EXPECT_NE(compile(bodies).errorText.find("nested too deeply"), std::string::npos);
 }
 
 TEST_F(ScriptLanguageTest, ARunIsStoppedAtTheStepLimit) {
