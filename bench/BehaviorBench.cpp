@@ -50,7 +50,8 @@ void BM_RunCompiledScript(benchmark::State& state) {
     ScriptVariableTable variables;
     AddScriptVariable(variables, "x", &x, 1, true, true, true, -1);
     CompileScript(program, "i = 0\nwhile (i < 10) { x = x + sin(i) * 0.5\n i += 1 }", variables, {});
-    for (auto _ : state) benchmark::DoNotOptimize(RunScript(program));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunScript(program));
 }
 BENCHMARK(BM_RunCompiledScript);
 

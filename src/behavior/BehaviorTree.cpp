@@ -24,13 +24,15 @@ void BehaviorTreeContext::clear() {
 
 namespace {
 const NameTable<3> kResultNames({"Running", "Success", "Failure"});
-const NameTable<8> kNodeTypeNames(
-    {"None", "Leaf", "ChildTree", "ChildProcess", "Decorator", "Sequence", "Selector", "Count"});
-const NameTable<8> kParameterTypeNames(
-    {"Float", "Float2", "Float3", "Float4", "Color3", "Color4", "EntityID", "Count"});
+const NameTable<8> kNodeTypeNames({"None", "Leaf", "ChildTree", "ChildProcess", "Decorator", "Sequence",
+                                   "Selector", "Count"});
+const NameTable<8> kParameterTypeNames({"Float", "Float2", "Float3", "Float4", "Color3", "Color4", "EntityID",
+                                        "Count"});
 } // namespace
 
-const char* BehaviorResultToString(BehaviorResult value) { return kResultNames.name(static_cast<int32_t>(value)); }
+const char* BehaviorResultToString(BehaviorResult value) {
+    return kResultNames.name(static_cast<int32_t>(value));
+}
 BehaviorResult BehaviorResultFromString(std::string_view name) {
     return static_cast<BehaviorResult>(kResultNames.value(name));
 }
@@ -49,13 +51,20 @@ BehaviorParameterType BehaviorParameterTypeFromString(std::string_view name) {
 
 int32_t BehaviorParameterWidth(BehaviorParameterType type) {
     switch (type) {
-    case BehaviorParameterType::Float2: return 2;
-    case BehaviorParameterType::Float3: return 3;
-    case BehaviorParameterType::Float4: return 4;
-    case BehaviorParameterType::Color3: return 3;
-    case BehaviorParameterType::Color4: return 4;
-    case BehaviorParameterType::EntityID: return 2;
-    default: return 1;
+    case BehaviorParameterType::Float2:
+        return 2;
+    case BehaviorParameterType::Float3:
+        return 3;
+    case BehaviorParameterType::Float4:
+        return 4;
+    case BehaviorParameterType::Color3:
+        return 3;
+    case BehaviorParameterType::Color4:
+        return 4;
+    case BehaviorParameterType::EntityID:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -66,7 +75,8 @@ bool IsSafeBehaviorTreePath(std::string_view path) {
     size_t start = 0;
     for (;;) {
         const size_t end = path.find('/', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? path.npos : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         for (char c : part)
             if (c == '\\' || c == ':' || c == '\0') return false;
@@ -131,7 +141,8 @@ std::shared_ptr<BehaviorTree> LoadBehaviorTree(BehaviorTreeContext& context, con
     if (!parentPath.empty()) {
         const std::string folder = BehaviorTreeFolder(parentPath);
         const std::string prefix = folder.empty() ? std::string() : folder + "/";
-        result->relativeFilePath = path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
+        result->relativeFilePath =
+            path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
     }
     result->setup(context);
     return result;
@@ -175,12 +186,14 @@ void BehaviorTree::numberNodes() {
 }
 
 void BehaviorNode::forEach(const std::function<void(BehaviorNode&)>& function) {
-    for (BehaviorNode& child : children) child.forEach(function);
+    for (BehaviorNode& child : children)
+        child.forEach(function);
     function(*this);
 }
 
 void BehaviorNode::forEach(const std::function<void(const BehaviorNode&)>& function) const {
-    for (const BehaviorNode& child : children) child.forEach(function);
+    for (const BehaviorNode& child : children)
+        child.forEach(function);
     function(*this);
 }
 

@@ -55,9 +55,9 @@ const char* BehaviorParameterTypeToString(BehaviorParameterType value);
 BehaviorParameterType BehaviorParameterTypeFromString(std::string_view name);
 
 // Bounds on what a file or a save may hold, and on nesting while ticking.
-inline constexpr int32_t kMaxBehaviorNodeDepth = 64;    // levels of nodes within one tree
-inline constexpr int32_t kMaxBehaviorTreeNesting = 16;  // trees within trees (child trees, processes)
-inline constexpr int32_t kMaxBehaviorTreeNodes = 4096;  // nodes of one tree
+inline constexpr int32_t kMaxBehaviorNodeDepth = 64;   // levels of nodes within one tree
+inline constexpr int32_t kMaxBehaviorTreeNesting = 16; // trees within trees (child trees, processes)
+inline constexpr int32_t kMaxBehaviorTreeNodes = 4096; // nodes of one tree
 inline constexpr int32_t kMaxBehaviorChildProcesses = 64;
 
 struct BehaviorTree;

@@ -17,7 +17,8 @@ JSONValue ParameterToJSON(const BehaviorTreeParameter& parameter, JSONAllocator&
     JSONValue object(rapidjson::kObjectType);
     AddStringMember(object, "type", BehaviorParameterTypeToString(parameter.type), allocator);
     AddStringMember(object, "name", parameter.name, allocator);
-    AddVec4Member(object, "value", vec4(parameter.value[0], parameter.value[1], parameter.value[2], parameter.value[3]),
+    AddVec4Member(object, "value",
+                  vec4(parameter.value[0], parameter.value[1], parameter.value[2], parameter.value[3]),
                   allocator);
     return object;
 }
@@ -45,7 +46,8 @@ struct Reader {
                 std::fabs(element.GetDouble()) > 3.4028234663852886e38)
                 return fmt::format("\"{}\" holds a value that is not a finite number", key);
         }
-        for (rapidjson::SizeType i = 0; i < count; ++i) out[i] = static_cast<float>((*value)[i].GetDouble());
+        for (rapidjson::SizeType i = 0; i < count; ++i)
+            out[i] = static_cast<float>((*value)[i].GetDouble());
         return {};
     }
 
@@ -93,10 +95,12 @@ struct Reader {
                     !error.empty())
                     return error;
         }
-        const bool hasChildPath = node.type == BehaviorNodeType::ChildTree || node.type == BehaviorNodeType::ChildProcess;
+        const bool hasChildPath =
+            node.type == BehaviorNodeType::ChildTree || node.type == BehaviorNodeType::ChildProcess;
         if (hasChildPath && !node.childTreePath.empty() && !IsSafeBehaviorTreePath(node.childTreePath))
             return fmt::format("child tree path \"{}\" leaves the behaviour tree folder", node.childTreePath);
-        const bool indexesChildren = node.type == BehaviorNodeType::Sequence || node.type == BehaviorNodeType::Selector;
+        const bool indexesChildren =
+            node.type == BehaviorNodeType::Sequence || node.type == BehaviorNodeType::Selector;
         if (indexesChildren && node.currentChildI >= static_cast<int32_t>(node.children.size()))
             return "\"currentChildI\" is beyond the node's children";
         return {};
@@ -148,11 +152,13 @@ JSONValue BehaviorNodeToJSON(const BehaviorNode& node, JSONAllocator& allocator)
     AddVec2Member(object, "position", node.position, allocator);
     AddStringMember(object, "type", BehaviorNodeTypeToString(node.type), allocator);
     AddStringMember(object, "childTreePath", node.childTreePath, allocator);
-    if (node.childTree) AddMember(object, "childTree", BehaviorTreeToJSON(*node.childTree, allocator), allocator);
+    if (node.childTree)
+        AddMember(object, "childTree", BehaviorTreeToJSON(*node.childTree, allocator), allocator);
     AddIntMember(object, "currentChildI", node.currentChildI, allocator);
     if (!node.children.empty()) {
         JSONValue children(rapidjson::kArrayType);
-        for (const BehaviorNode& child : node.children) children.PushBack(BehaviorNodeToJSON(child, allocator), allocator);
+        for (const BehaviorNode& child : node.children)
+            children.PushBack(BehaviorNodeToJSON(child, allocator), allocator);
         AddMember(object, "children", std::move(children), allocator);
     }
     AddStringMember(object, "onStart", node.onStart, allocator);

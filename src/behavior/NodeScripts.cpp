@@ -32,10 +32,12 @@ float KeepLarge(float x, float (*round)(float)) {
 
 void StemCreateNode(In& in) {
     Stem* stem = ContextOf(in, 2).stem;
-    in.value[0] = stem ? static_cast<float>(stem->createNode(ToIndex(in.argument(0)[0]), in.argument(1)[0])) : -1.0f;
+    in.value[0] =
+        stem ? static_cast<float>(stem->createNode(ToIndex(in.argument(0)[0]), in.argument(1)[0])) : -1.0f;
 }
 void StemSetNodeDistance(In& in) {
-    if (Stem* stem = ContextOf(in, 2).stem) stem->setNodeDistance(ToIndex(in.argument(0)[0]), in.argument(1)[0]);
+    if (Stem* stem = ContextOf(in, 2).stem)
+        stem->setNodeDistance(ToIndex(in.argument(0)[0]), in.argument(1)[0]);
 }
 void StemSetNodeAngle(In& in) {
     if (Stem* stem = ContextOf(in, 2).stem) stem->setNodeAngle(ToIndex(in.argument(0)[0]), in.argument(1)[0]);
@@ -45,10 +47,18 @@ void StemSetNodeType(In& in) {
     const float type = in.argument(1)[0];
     if (stem && ToIndex(type) != INT32_MIN) stem->setNodeType(ToIndex(in.argument(0)[0]), ToIndex(type));
 }
-void RandomUniform(In& in) { in.value[0] = ContextOf(in, 2).random.uniform(in.argument(0)[0], in.argument(1)[0]); }
-void Floor(In& in) { in.value[0] = KeepLarge(in.argument(0)[0], std::floor); }
-void Ceil(In& in) { in.value[0] = KeepLarge(in.argument(0)[0], std::ceil); }
-void Round(In& in) { in.value[0] = KeepLarge(in.argument(0)[0], std::round); }
+void RandomUniform(In& in) {
+    in.value[0] = ContextOf(in, 2).random.uniform(in.argument(0)[0], in.argument(1)[0]);
+}
+void Floor(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::floor);
+}
+void Ceil(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::ceil);
+}
+void Round(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::round);
+}
 
 ScriptFunctionTable NodeFunctions(BehaviorTreeContext& context) {
     ScriptFunctionTable table;
@@ -69,7 +79,8 @@ ScriptFunctionTable NodeFunctions(BehaviorTreeContext& context) {
 
 int32_t ParameterFloats(const std::vector<BehaviorTreeParameter>& parameters) {
     int32_t total = 0;
-    for (const BehaviorTreeParameter& parameter : parameters) total += BehaviorParameterWidth(parameter.type);
+    for (const BehaviorTreeParameter& parameter : parameters)
+        total += BehaviorParameterWidth(parameter.type);
     return total;
 }
 
@@ -97,7 +108,8 @@ void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std
             parameter.value[i] = storage[at++];
 }
 
-BehaviorNodeScripts* FindNodeScripts(BehaviorTreeContext& context, const BehaviorTree& tree, int32_t nodeIndex) {
+BehaviorNodeScripts* FindNodeScripts(BehaviorTreeContext& context, const BehaviorTree& tree,
+                                     int32_t nodeIndex) {
     auto found = context.scriptStates.find(tree.filePath);
     if (found == context.scriptStates.end()) return nullptr;
     std::vector<BehaviorNodeScripts>& scripts = found->second->nodeScripts;
@@ -119,7 +131,8 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
 
     if (!childTreePath.empty() && !childTree) {
         if (!IsSafeBehaviorTreePath(childTreePath)) {
-            const std::string text = "Refused child tree path outside the behaviour tree folder: " + childTreePath;
+            const std::string text =
+                "Refused child tree path outside the behaviour tree folder: " + childTreePath;
             if (tree->errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree->filePath, text);
             tree->errorText = text;
         } else {
@@ -154,7 +167,8 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
             if (program->compiled) *program = ScriptProgram();
 
     bool pending = false;
-    for (int32_t i = 0; i < 3; ++i) pending |= !texts[i]->empty() && !programs[i]->compiled;
+    for (int32_t i = 0; i < 3; ++i)
+        pending |= !texts[i]->empty() && !programs[i]->compiled;
     if (!pending) return;
 
     ScriptFunctionTable functions = NodeFunctions(context);
@@ -189,8 +203,9 @@ float BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, Behav
     if (!tree || which < 0 || which > 2) return 0.0f;
     BehaviorNodeScripts* scripts = FindNodeScripts(context, *tree, nodeIndex);
     if (!scripts) return 0.0f;
-    ScriptProgram& program =
-        which == 0 ? scripts->onStartProgram : which == 1 ? scripts->onUpdateProgram : scripts->onDoneProgram;
+    ScriptProgram& program = which == 0   ? scripts->onStartProgram
+                             : which == 1 ? scripts->onUpdateProgram
+                                          : scripts->onDoneProgram;
     if (program.code.empty()) return 0.0f; // not compiled, failed, or nothing to run
 
     std::vector<float>& parameterValues = context.scriptStates[tree->filePath]->parameterValues;

@@ -32,7 +32,8 @@ bool StepScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& 
 
 void WriteScriptGrowth(const ScriptGrowth& growth, const Stem& stem, JSONValue& plantObject,
                        JSONAllocator& allocator) {
-    if (growth.tree) AddMember(plantObject, "behaviorTree", BehaviorTreeToJSON(*growth.tree, allocator), allocator);
+    if (growth.tree)
+        AddMember(plantObject, "behaviorTree", BehaviorTreeToJSON(*growth.tree, allocator), allocator);
     AddMember(plantObject, "stem", StemToJSON(stem, allocator), allocator);
 }
 

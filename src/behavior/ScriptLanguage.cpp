@@ -16,9 +16,28 @@ constexpr float kFreeComponent = std::numeric_limits<float>::max();
 
 bool IsDelimiter(char c) {
     switch (c) {
-    case '\n': case ' ': case '\t': case ';': case '!': case '%': case '&': case '(': case ')':
-    case '*': case '+': case ',': case '-': case '/': case '<': case '=': case '>': case '[':
-    case ']': case '{': case '|': case '}':
+    case '\n':
+    case ' ':
+    case '\t':
+    case ';':
+    case '!':
+    case '%':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '|':
+    case '}':
         return true;
     default:
         return false;
@@ -46,10 +65,12 @@ bool IsNumberWord(std::string_view word) {
 ScriptToken ScriptTokenizer::next() {
     const int32_t size = static_cast<int32_t>(_text.size());
     for (;;) {
-        while (_position < size && (_text[_position] == ' ' || _text[_position] == '\t' || _text[_position] == ';'))
+        while (_position < size &&
+               (_text[_position] == ' ' || _text[_position] == '\t' || _text[_position] == ';'))
             ++_position;
         if (_position + 1 < size && _text[_position] == '/' && _text[_position + 1] == '/') {
-            while (_position < size && _text[_position] != '\n') ++_position;
+            while (_position < size && _text[_position] != '\n')
+                ++_position;
             continue;
         }
         break;
@@ -58,7 +79,8 @@ ScriptToken ScriptTokenizer::next() {
 
     const int32_t start = _position;
     int32_t end = start;
-    while (end < size && !IsDelimiter(_text[end])) ++end;
+    while (end < size && !IsDelimiter(_text[end]))
+        ++end;
     if (end == start) {
         const char c = _text[start];
         const bool equalFollows = start + 1 < size && _text[start + 1] == '=';
@@ -71,37 +93,57 @@ ScriptToken ScriptTokenizer::next() {
             return ScriptToken{kind, start, 2};
         };
         switch (c) {
-        case '\n': return single(ScriptTokenKind::Newline);
-        case '(': return single(ScriptTokenKind::OpenParenthesis);
-        case ')': return single(ScriptTokenKind::CloseParenthesis);
-        case '{': return single(ScriptTokenKind::OpenBracket);
-        case '}': return single(ScriptTokenKind::CloseBracket);
-        case ',': return single(ScriptTokenKind::Comma);
-        case '+': return single(ScriptTokenKind::Plus);
-        case '-': return single(ScriptTokenKind::Minus);
-        case '*': return single(ScriptTokenKind::Star);
-        case '/': return single(ScriptTokenKind::Slash);
-        case '%': return single(ScriptTokenKind::Percent);
-        case '=': return equalFollows ? pair(ScriptTokenKind::Equal) : single(ScriptTokenKind::Assign);
-        case '<': return equalFollows ? pair(ScriptTokenKind::LessEqual) : single(ScriptTokenKind::Less);
-        case '>': return equalFollows ? pair(ScriptTokenKind::GreaterEqual) : single(ScriptTokenKind::Greater);
-        case '!': return equalFollows ? pair(ScriptTokenKind::NotEqual) : single(ScriptTokenKind::Not);
+        case '\n':
+            return single(ScriptTokenKind::Newline);
+        case '(':
+            return single(ScriptTokenKind::OpenParenthesis);
+        case ')':
+            return single(ScriptTokenKind::CloseParenthesis);
+        case '{':
+            return single(ScriptTokenKind::OpenBracket);
+        case '}':
+            return single(ScriptTokenKind::CloseBracket);
+        case ',':
+            return single(ScriptTokenKind::Comma);
+        case '+':
+            return single(ScriptTokenKind::Plus);
+        case '-':
+            return single(ScriptTokenKind::Minus);
+        case '*':
+            return single(ScriptTokenKind::Star);
+        case '/':
+            return single(ScriptTokenKind::Slash);
+        case '%':
+            return single(ScriptTokenKind::Percent);
+        case '=':
+            return equalFollows ? pair(ScriptTokenKind::Equal) : single(ScriptTokenKind::Assign);
+        case '<':
+            return equalFollows ? pair(ScriptTokenKind::LessEqual) : single(ScriptTokenKind::Less);
+        case '>':
+            return equalFollows ? pair(ScriptTokenKind::GreaterEqual) : single(ScriptTokenKind::Greater);
+        case '!':
+            return equalFollows ? pair(ScriptTokenKind::NotEqual) : single(ScriptTokenKind::Not);
         case '&':
             return start + 1 < size && _text[start + 1] == '&' ? pair(ScriptTokenKind::And)
                                                                : single(ScriptTokenKind::And);
         case '|':
             return start + 1 < size && _text[start + 1] == '|' ? pair(ScriptTokenKind::Or)
                                                                : single(ScriptTokenKind::Or);
-        default: return single(ScriptTokenKind::End); // "[" and "]"
+        default:
+            return single(ScriptTokenKind::End); // "[" and "]"
         }
     }
     _position = end;
     const std::string_view word = _text.substr(start, end - start);
     ScriptTokenKind kind = ScriptTokenKind::Identifier;
-    if (word == "while") kind = ScriptTokenKind::While;
-    else if (word == "if") kind = ScriptTokenKind::If;
-    else if (word == "else") kind = ScriptTokenKind::Else;
-    else if (IsNumberWord(word)) kind = ScriptTokenKind::Number;
+    if (word == "while")
+        kind = ScriptTokenKind::While;
+    else if (word == "if")
+        kind = ScriptTokenKind::If;
+    else if (word == "else")
+        kind = ScriptTokenKind::Else;
+    else if (IsNumberWord(word))
+        kind = ScriptTokenKind::Number;
     return {kind, start, end - start};
 }
 
@@ -132,12 +174,14 @@ namespace {
 
 template <int W> void Negate(ScriptInstruction& in) {
     const float* a = in.argument(0);
-    for (int i = 0; i < W; ++i) in.value[i] = -a[i];
+    for (int i = 0; i < W; ++i)
+        in.value[i] = -a[i];
 }
 template <int W> void Remainder(ScriptInstruction& in) {
     const float* a = in.argument(0);
     const float b = in.argument(1)[0];
-    for (int i = 0; i < W; ++i) in.value[i] = std::fmod(a[i], b);
+    for (int i = 0; i < W; ++i)
+        in.value[i] = std::fmod(a[i], b);
 }
 constexpr ScriptFunction kNegate[4] = {Negate<1>, Negate<2>, Negate<3>, Negate<4>};
 constexpr ScriptFunction kRemainder[4] = {Remainder<1>, Remainder<2>, Remainder<3>, Remainder<4>};
@@ -147,7 +191,9 @@ constexpr int32_t kAddWidths[10][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1},
                                        {3, 1}, {4, 1}, {2, 2}, {3, 3}, {4, 4}};
 constexpr int32_t kDivideWidths[7][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 3}, {4, 4}};
 
-int32_t Clamp4(int32_t w) { return w > 4 ? 4 : w; }
+int32_t Clamp4(int32_t w) {
+    return w > 4 ? 4 : w;
+}
 
 // The node kind of an arithmetic operator for a pair of widths; 0 when none exists.
 int32_t ArithmeticKind(ScriptTokenKind op, int32_t left, int32_t right) {
@@ -196,7 +242,8 @@ class Parser {
         _next = _tokenizer.next();
     }
     void skipNewlines() {
-        while (_current.kind == Kind::Newline) advance();
+        while (_current.kind == Kind::Newline)
+            advance();
     }
     std::string word() const { return std::string(_text.substr(_current.start, _current.length)); }
 
@@ -319,13 +366,15 @@ class Parser {
                 if (values[i] == kFreeComponent) ++free;
             if (free >= width) {
                 slot = static_cast<int32_t>(values.size()) - free;
-                for (int32_t i = 0; i < width; ++i) values[slot + i] = 0.0f;
+                for (int32_t i = 0; i < width; ++i)
+                    values[slot + i] = 0.0f;
             }
         }
         if (slot < 0) {
             slot = static_cast<int32_t>(values.size());
             values.insert(values.end(), {0.0f, 0.0f, 0.0f, 0.0f});
-            for (int32_t i = width; i < 4; ++i) values[slot + i] = kFreeComponent;
+            for (int32_t i = width; i < 4; ++i)
+                values[slot + i] = kFreeComponent;
         }
         AddScriptVariable(_program.locals, name, nullptr, width, true, true, true, slot);
         return _program.locals[name];
@@ -391,7 +440,8 @@ class Parser {
             advance();
             break;
         }
-        for (int32_t index : blockEnds) _program.nodes[index].next = static_cast<int32_t>(_program.nodes.size());
+        for (int32_t index : blockEnds)
+            _program.nodes[index].next = static_cast<int32_t>(_program.nodes.size());
         return {};
     }
 
@@ -410,7 +460,8 @@ class Parser {
         node.kind = ScriptOpCall;
         node.operand = reinterpret_cast<uint64_t>(function);
         node.width = width;
-        for (const ScriptNode& argument : arguments) node.depth = std::max(node.depth, argument.depth + 1);
+        for (const ScriptNode& argument : arguments)
+            node.depth = std::max(node.depth, argument.depth + 1);
         node.children = std::move(arguments);
         return node;
     }
@@ -441,13 +492,26 @@ class Parser {
         for (;;) {
             int32_t kind = 0;
             switch (_current.kind) {
-            case Kind::Less: kind = ScriptOpLess; break;
-            case Kind::Greater: kind = ScriptOpGreater; break;
-            case Kind::LessEqual: kind = ScriptOpLessEqual; break;
-            case Kind::GreaterEqual: kind = ScriptOpGreaterEqual; break;
-            case Kind::Equal: kind = ScriptOpEqual; break;
-            case Kind::NotEqual: kind = ScriptOpNotEqual; break;
-            default: return {};
+            case Kind::Less:
+                kind = ScriptOpLess;
+                break;
+            case Kind::Greater:
+                kind = ScriptOpGreater;
+                break;
+            case Kind::LessEqual:
+                kind = ScriptOpLessEqual;
+                break;
+            case Kind::GreaterEqual:
+                kind = ScriptOpGreaterEqual;
+                break;
+            case Kind::Equal:
+                kind = ScriptOpEqual;
+                break;
+            case Kind::NotEqual:
+                kind = ScriptOpNotEqual;
+                break;
+            default:
+                return {};
             }
             advance();
             ScriptNode right;
@@ -548,7 +612,8 @@ class Parser {
             // "()" as a value would have no node to stand for it.
             if (_current.kind == Kind::CloseParenthesis) return "Empty parentheses are not a value";
             if (std::string error = parseExpression(out); !error.empty()) return error;
-            if (_current.kind != Kind::CloseParenthesis) return "Missing closing parenthesis after expression";
+            if (_current.kind != Kind::CloseParenthesis)
+                return "Missing closing parenthesis after expression";
             advance();
             return {};
         }
@@ -575,8 +640,10 @@ class Parser {
         const std::string name = word();
         const std::vector<ScriptFunctionOverload>* overloads = nullptr;
         const ScriptFunctionTable& builtins = ScriptBuiltinFunctions();
-        if (auto it = builtins.find(name); it != builtins.end()) overloads = &it->second;
-        else if (auto host = _functions.find(name); host != _functions.end()) overloads = &host->second;
+        if (auto it = builtins.find(name); it != builtins.end())
+            overloads = &it->second;
+        else if (auto host = _functions.find(name); host != _functions.end())
+            overloads = &host->second;
         if (!overloads) return "Failed to find function: " + name;
         advance();
         std::vector<ScriptNode> arguments;
@@ -593,7 +660,8 @@ class Parser {
                 advance();
             }
         }
-        if (_current.kind != Kind::CloseParenthesis) return "Function call must end with a closing parenthesis";
+        if (_current.kind != Kind::CloseParenthesis)
+            return "Function call must end with a closing parenthesis";
         for (const ScriptFunctionOverload& overload : *overloads) {
             if (overload.argumentWidths.size() != arguments.size()) continue;
             bool matches = true;
@@ -640,12 +708,14 @@ class Linker {
         ScriptProgram& p = _program;
         p.localBase = p.localValues.empty() ? nullptr : p.localValues.data();
         int32_t total = 0;
-        for (const ScriptNode& node : p.nodes) total += count(node, false);
+        for (const ScriptNode& node : p.nodes)
+            total += count(node, false);
         _instructions.resize(total);
         _firstOfSubtree.resize(total);
         std::vector<int32_t> roots;
         roots.reserve(p.nodes.size());
-        for (const ScriptNode& node : p.nodes) roots.push_back(emit(node));
+        for (const ScriptNode& node : p.nodes)
+            roots.push_back(emit(node));
 
         int32_t previous = -1, entry = kNone;
         for (int32_t i = 0; i < total; ++i) {
@@ -653,8 +723,10 @@ class Linker {
                 _instructions[i].next = i + 1;
                 continue;
             }
-            if (previous >= 0) _instructions[previous].next = i;
-            else entry = i;
+            if (previous >= 0)
+                _instructions[previous].next = i;
+            else
+                entry = i;
             previous = i;
         }
         const int32_t nodeCount = static_cast<int32_t>(p.nodes.size());
@@ -662,9 +734,11 @@ class Linker {
         // A jump to the index past the last statement ends the run.
         for (int32_t n = 0; n < nodeCount; ++n) {
             const ScriptNode& node = p.nodes[n];
-            if (node.next != kNone) _instructions[roots[n]].next = node.next < nodeCount ? target(node.next) : kNone;
+            if (node.next != kNone)
+                _instructions[roots[n]].next = node.next < nodeCount ? target(node.next) : kNone;
             if (node.alternative != kNone)
-                _instructions[roots[n]].alternative = node.alternative < nodeCount ? target(node.alternative) : kNone;
+                _instructions[roots[n]].alternative =
+                    node.alternative < nodeCount ? target(node.alternative) : kNone;
         }
         return pack(entry);
     }
@@ -674,7 +748,8 @@ class Linker {
         if (isTarget) return 0;
         const bool store = node.kind == ScriptOpStoreHost || node.kind == ScriptOpStoreLocal;
         int32_t total = 1;
-        for (size_t i = 0; i < node.children.size(); ++i) total += count(node.children[i], store && i == 0);
+        for (size_t i = 0; i < node.children.size(); ++i)
+            total += count(node.children[i], store && i == 0);
         return total;
     }
 
@@ -697,11 +772,11 @@ class Linker {
     }
 
     static int32_t units(const LinkedInstruction& instruction) {
-        const bool store = instruction.op >= ScriptOpStoreHost + 1 && instruction.op <= ScriptOpStoreLocal + 4 &&
-                           instruction.op != ScriptOpStoreLocal;
+        const bool store = instruction.op >= ScriptOpStoreHost + 1 &&
+                           instruction.op <= ScriptOpStoreLocal + 4 && instruction.op != ScriptOpStoreLocal;
         if (store) return 2;
-        const int32_t bytes = 32 + 8 * static_cast<int32_t>(instruction.arguments.size()) +
-                              (instruction.userData ? 8 : 0);
+        const int32_t bytes =
+            32 + 8 * static_cast<int32_t>(instruction.arguments.size()) + (instruction.userData ? 8 : 0);
         return (bytes + 15) / 16;
     }
 
@@ -727,7 +802,8 @@ class Linker {
             const LinkedInstruction& linked = _instructions[i];
             unsigned char* bytes = address(i);
             auto* packed = new (bytes) ScriptInstruction{};
-            for (int k = 0; k < 4; ++k) packed->value[k] = linked.value[k];
+            for (int k = 0; k < 4; ++k)
+                packed->value[k] = linked.value[k];
             packed->operand = linked.operand;
             packed->op = linked.op;
             packed->next = offset(linked.next);
@@ -794,13 +870,17 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
 
 namespace {
 
-inline float Truth(bool b) { return b ? 1.0f : 0.0f; }
+inline float Truth(bool b) {
+    return b ? 1.0f : 0.0f;
+}
 
-template <typename Operation> inline void Arithmetic(ScriptInstruction& in, int32_t lw, int32_t rw, Operation f) {
+template <typename Operation>
+inline void Arithmetic(ScriptInstruction& in, int32_t lw, int32_t rw, Operation f) {
     const float* a = in.argument(0);
     const float* b = in.argument(1);
     const int32_t w = lw > rw ? lw : rw;
-    for (int32_t i = 0; i < w; ++i) in.value[i] = f(a[lw == 1 ? 0 : i], b[rw == 1 ? 0 : i]);
+    for (int32_t i = 0; i < w; ++i)
+        in.value[i] = f(a[lw == 1 ? 0 : i], b[rw == 1 ? 0 : i]);
 }
 
 } // namespace
@@ -818,7 +898,8 @@ bool ScriptProgram::execute(int32_t stepLimit) {
         offset = in.next;
         const int32_t op = in.op;
         if (op >= ScriptOpLoadHost + 1 && op <= ScriptOpLoadHost + 4) {
-            std::memcpy(in.value, reinterpret_cast<const float*>(in.operand), sizeof(float) * (op - ScriptOpLoadHost));
+            std::memcpy(in.value, reinterpret_cast<const float*>(in.operand),
+                        sizeof(float) * (op - ScriptOpLoadHost));
         } else if (op >= ScriptOpLoadLocal + 1 && op <= ScriptOpLoadLocal + 4) {
             std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand),
                         sizeof(float) * (op - ScriptOpLoadLocal));
@@ -827,7 +908,8 @@ bool ScriptProgram::execute(int32_t stepLimit) {
         } else if (op >= ScriptOpStoreHost + 1 && op <= ScriptOpStoreHost + 4) {
             const float* source;
             std::memcpy(&source, in.value, sizeof source);
-            std::memcpy(reinterpret_cast<float*>(in.operand), source, sizeof(float) * (op - ScriptOpStoreHost));
+            std::memcpy(reinterpret_cast<float*>(in.operand), source,
+                        sizeof(float) * (op - ScriptOpStoreHost));
         } else if (op >= ScriptOpStoreLocal + 1 && op <= ScriptOpStoreLocal + 4) {
             const float* source;
             std::memcpy(&source, in.value, sizeof source);
@@ -847,16 +929,25 @@ bool ScriptProgram::execute(int32_t stepLimit) {
             if (w[0] > 1 && w[1] == 1) {
                 const float* a = in.argument(0);
                 const float reciprocal = 1.0f / in.argument(1)[0];
-                for (int32_t i = 0; i < w[0]; ++i) in.value[i] = a[i] * reciprocal;
+                for (int32_t i = 0; i < w[0]; ++i)
+                    in.value[i] = a[i] * reciprocal;
             } else {
                 Arithmetic(in, w[0], w[1], [](float a, float b) { return a / b; });
             }
         } else {
             switch (op) {
-            case ScriptOpLess: in.value[0] = Truth(!(in.argument(0)[0] >= in.argument(1)[0])); break;
-            case ScriptOpGreater: in.value[0] = Truth(!(in.argument(0)[0] <= in.argument(1)[0])); break;
-            case ScriptOpLessEqual: in.value[0] = Truth(!(in.argument(0)[0] > in.argument(1)[0])); break;
-            case ScriptOpGreaterEqual: in.value[0] = Truth(!(in.argument(0)[0] < in.argument(1)[0])); break;
+            case ScriptOpLess:
+                in.value[0] = Truth(!(in.argument(0)[0] >= in.argument(1)[0]));
+                break;
+            case ScriptOpGreater:
+                in.value[0] = Truth(!(in.argument(0)[0] <= in.argument(1)[0]));
+                break;
+            case ScriptOpLessEqual:
+                in.value[0] = Truth(!(in.argument(0)[0] > in.argument(1)[0]));
+                break;
+            case ScriptOpGreaterEqual:
+                in.value[0] = Truth(!(in.argument(0)[0] < in.argument(1)[0]));
+                break;
             case ScriptOpEqual: {
                 const float a = in.argument(0)[0], b = in.argument(1)[0];
                 in.value[0] = Truth(!(a < b || a > b));
@@ -873,11 +964,14 @@ bool ScriptProgram::execute(int32_t stepLimit) {
             case ScriptOpOr:
                 in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f && in.argument(1)[0] <= 0.5f));
                 break;
-            case ScriptOpNot: in.value[0] = Truth(in.argument(0)[0] <= 0.5f); break;
+            case ScriptOpNot:
+                in.value[0] = Truth(in.argument(0)[0] <= 0.5f);
+                break;
             case ScriptOpConditional:
                 if (in.argument(0)[0] <= 0.5f) offset = in.alternative;
                 break;
-            default: break; // BlockEnd and anything else carry only their jump
+            default:
+                break; // BlockEnd and anything else carry only their jump
             }
         }
     }
@@ -895,10 +989,12 @@ std::array<float, 4> ScriptProgram::lastValue() const {
         const float* source;
         std::memcpy(&source, in.value, sizeof source);
         const int32_t width = in.op - (in.op > ScriptOpStoreLocal ? ScriptOpStoreLocal : ScriptOpStoreHost);
-        for (int32_t i = 0; i < width; ++i) result[i] = source[i];
+        for (int32_t i = 0; i < width; ++i)
+            result[i] = source[i];
         return result;
     }
-    for (int32_t i = 0; i < 4; ++i) result[i] = in.value[i];
+    for (int32_t i = 0; i < 4; ++i)
+        result[i] = in.value[i];
     return result;
 }
 
@@ -908,15 +1004,24 @@ template <size_t N> std::array<float, N> RunScriptN(ScriptProgram& program) {
     if (program.code.empty()) return result;
     program.execute();
     const std::array<float, 4> last = program.lastValue();
-    for (size_t i = 0; i < N; ++i) result[i] = last[i];
+    for (size_t i = 0; i < N; ++i)
+        result[i] = last[i];
     return result;
 }
 } // namespace
 
-float RunScript(ScriptProgram& program) { return RunScriptN<1>(program)[0]; }
-std::array<float, 2> RunScript2(ScriptProgram& program) { return RunScriptN<2>(program); }
-std::array<float, 3> RunScript3(ScriptProgram& program) { return RunScriptN<3>(program); }
-std::array<float, 4> RunScript4(ScriptProgram& program) { return RunScriptN<4>(program); }
+float RunScript(ScriptProgram& program) {
+    return RunScriptN<1>(program)[0];
+}
+std::array<float, 2> RunScript2(ScriptProgram& program) {
+    return RunScriptN<2>(program);
+}
+std::array<float, 3> RunScript3(ScriptProgram& program) {
+    return RunScriptN<3>(program);
+}
+std::array<float, 4> RunScript4(ScriptProgram& program) {
+    return RunScriptN<4>(program);
+}
 
 std::array<float, 4> EvaluateExpression4(std::string_view text, const ScriptVariableTable& variables,
                                          const ScriptFunctionTable& functions) {

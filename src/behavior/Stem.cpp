@@ -84,7 +84,8 @@ void Stem::forEachNode(int32_t start, const StemVisitor& visitor, const ParentDa
         visitor(nodes[current.index], current.parentData, childData);
         const auto& children = nodes[current.index].childrenI;
         int32_t used = 0;
-        while (used < StemNode::maxChildCount && children[used] != -1) ++used;
+        while (used < StemNode::maxChildCount && children[used] != -1)
+            ++used;
         for (int32_t slot = used - 1; slot >= 0; --slot)
             if (isValidIndex(children[slot])) pending.push_back({children[slot], childData});
     }
@@ -93,26 +94,32 @@ void Stem::forEachNode(int32_t start, const StemVisitor& visitor, const ParentDa
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
     if (stem.nodes.empty()) return;
     const float maxLength = stem.maxLength;
-    stem.forEachNode(0, [&](StemNode& node, const ParentData& parent, ParentData& child) {
-        const float theta = parent.angle + node.angle;
-        child.angle = theta;
-        const float radians = theta * 3.14159265358979f / 180.0f;
-        const float x = parent.position.x + std::cos(radians) * node.distance * scale;
-        const float y = parent.position.y + std::sin(radians) * node.distance * scale;
-        const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
-        const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
-        const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
-        float k = 0.0f;
-        if (rule == StemSwayRule::ByDepth) k = 0.0125f * static_cast<float>(node.depth);
-        else if (maxLength > 0.0f) k = 0.15f * node.accumulatedLength / maxLength;
-        node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
-        child.position = node.position;
-    }, ParentData{origin, -90.0f});
+    stem.forEachNode(
+        0,
+        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+            const float theta = parent.angle + node.angle;
+            child.angle = theta;
+            const float radians = theta * 3.14159265358979f / 180.0f;
+            const float x = parent.position.x + std::cos(radians) * node.distance * scale;
+            const float y = parent.position.y + std::sin(radians) * node.distance * scale;
+            const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
+            const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
+            const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+            float k = 0.0f;
+            if (rule == StemSwayRule::ByDepth)
+                k = 0.0125f * static_cast<float>(node.depth);
+            else if (maxLength > 0.0f)
+                k = 0.15f * node.accumulatedLength / maxLength;
+            node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
+            child.position = node.position;
+        },
+        ParentData{origin, -90.0f});
 }
 
 std::string CheckStemLinks(const Stem& stem) {
     const int32_t count = static_cast<int32_t>(stem.nodes.size());
-    if (count > Stem::maxNodeCount) return fmt::format("a stem holds {} nodes, more than {}", count, Stem::maxNodeCount);
+    if (count > Stem::maxNodeCount)
+        return fmt::format("a stem holds {} nodes, more than {}", count, Stem::maxNodeCount);
     for (int32_t i = 0; i < count; ++i) {
         const StemNode& node = stem.nodes[i];
         if (node.parentI != -1 && (node.parentI < 0 || node.parentI >= i))
@@ -128,7 +135,8 @@ std::string CheckStemLinks(const Stem& stem) {
             if (child <= previous || child >= count)
                 return fmt::format("node {} lists child {} out of order or out of range", i, child);
             if (stem.nodes[child].parentI != i)
-                return fmt::format("node {} lists child {}, whose parent is {}", i, child, stem.nodes[child].parentI);
+                return fmt::format("node {} lists child {}, whose parent is {}", i, child,
+                                   stem.nodes[child].parentI);
             previous = child;
         }
     }
@@ -149,7 +157,8 @@ JSONValue StemNodeToJSON(const StemNode& node, JSONAllocator& allocator) {
     AddFloatMember(object, "accumulatedLength", node.accumulatedLength, allocator);
     AddIntMember(object, "parentI", node.parentI, allocator);
     JSONValue children(rapidjson::kArrayType);
-    for (int32_t child : node.childrenI) children.PushBack(child, allocator);
+    for (int32_t child : node.childrenI)
+        children.PushBack(child, allocator);
     AddMember(object, "childrenI", std::move(children), allocator);
     return object;
 }
@@ -158,7 +167,8 @@ JSONValue StemToJSON(const Stem& stem, JSONAllocator& allocator) {
     JSONValue object(rapidjson::kObjectType);
     if (!stem.nodes.empty()) {
         JSONValue nodes(rapidjson::kArrayType);
-        for (const StemNode& node : stem.nodes) nodes.PushBack(StemNodeToJSON(node, allocator), allocator);
+        for (const StemNode& node : stem.nodes)
+            nodes.PushBack(StemNodeToJSON(node, allocator), allocator);
         AddMember(object, "nodes", std::move(nodes), allocator);
     }
     AddIntMember(object, "maxDepth", stem.maxDepth, allocator);
@@ -195,8 +205,10 @@ std::string ReadNode(const JSONValue& object, StemNode& node) {
                                                      {"accumulatedLength", &node.accumulatedLength}};
     for (const auto& [key, target] : floats)
         if (std::string error = ReadStrictFloat(object, key, *target); !error.empty()) return error;
-    const std::pair<const char*, int32_t*> ints[] = {
-        {"depth", &node.depth}, {"attribute", &node.attribute}, {"type", &node.type}, {"parentI", &node.parentI}};
+    const std::pair<const char*, int32_t*> ints[] = {{"depth", &node.depth},
+                                                     {"attribute", &node.attribute},
+                                                     {"type", &node.type},
+                                                     {"parentI", &node.parentI}};
     for (const auto& [key, target] : ints)
         if (std::string error = ReadStrictInt(object, key, *target); !error.empty()) return error;
     if (const JSONValue* position = FindMember(object, "position")) {

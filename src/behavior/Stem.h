@@ -62,7 +62,9 @@ struct Stem {
     bool setNodeAngle(int32_t index, float angle);
     bool setNodeDistance(int32_t index, float distance);
     bool setNodeType(int32_t index, int32_t type);
-    bool isValidIndex(int32_t index) const { return index >= 0 && index < static_cast<int32_t>(nodes.size()); }
+    bool isValidIndex(int32_t index) const {
+        return index >= 0 && index < static_cast<int32_t>(nodes.size());
+    }
 
     // Depth first from `start`, parent before children, children in slot order; stops at a node's
     // first empty slot. Iterative, so a long chain cannot exhaust the stack.

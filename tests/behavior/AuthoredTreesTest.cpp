@@ -24,7 +24,8 @@ Grown Grow(const std::string& fileName) {
     context.dt = 1.0f / 60.0f;
     Grown grown;
     ScriptGrowth growth;
-    EXPECT_TRUE(StartScriptGrowth(context, growth, std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/" + fileName))
+    EXPECT_TRUE(
+        StartScriptGrowth(context, growth, std::string(WILDMERE_ASSET_DIR) + "/behavior_trees/" + fileName))
         << context.errorText;
     if (!growth.isGrowing()) return grown;
     while (grown.ticks < kTickBound) {
@@ -122,8 +123,10 @@ TEST(AuthoredTreesTest, FlyAgaricGrowsStalkNodesThenTheCapRim) {
     ASSERT_GE(chain.size(), 5u);
     const StemNode& top = grown.stem.nodes[chain.back()];
     EXPECT_EQ(top.childCount(), 7);
-    for (int32_t i = 0; i < top.childCount(); ++i) EXPECT_TRUE(IsChildlessOfType(grown.stem, top.childrenI[i], 3));
-    for (size_t i = 0; i + 1 < chain.size(); ++i) EXPECT_EQ(grown.stem.nodes[chain[i]].type, StemSegment);
+    for (int32_t i = 0; i < top.childCount(); ++i)
+        EXPECT_TRUE(IsChildlessOfType(grown.stem, top.childrenI[i], 3));
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        EXPECT_EQ(grown.stem.nodes[chain[i]].type, StemSegment);
 }
 
 } // namespace

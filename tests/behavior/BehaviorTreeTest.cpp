@@ -1,8 +1,8 @@
 #include "behavior/BehaviorTree.h"
+#include "TempFolder.h"
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"
 #include "serialization/JsonValues.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -18,8 +18,8 @@ namespace {
 using R = BehaviorResult;
 using Type = BehaviorNodeType;
 
-BehaviorNode MakeNode(Type type, std::string name, std::vector<BehaviorNode> children = {}, std::string onStart = "",
-                      std::string onUpdate = "", std::string onDone = "") {
+BehaviorNode MakeNode(Type type, std::string name, std::vector<BehaviorNode> children = {},
+                      std::string onStart = "", std::string onUpdate = "", std::string onDone = "") {
     BehaviorNode node;
     node.type = type;
     node.name = std::move(name);
@@ -76,8 +76,8 @@ TEST(BehaviorTreeTest, LeavesSucceedOrKeepRunningAsTheirScriptsSay) {
 
 TEST(BehaviorTreeTest, ScriptResultsAreTruncatedAndAnythingElseFails) {
     const std::pair<const char*, R> cases[] = {
-        {"result = 1.7", R::Success}, {"result = -0.5", R::Running}, {"result = Failure", R::Failure},
-        {"result = 7", R::Failure},   {"result = -3", R::Failure},   {"result = 0 / 0", R::Failure},
+        {"result = 1.7", R::Success},   {"result = -0.5", R::Running},   {"result = Failure", R::Failure},
+        {"result = 7", R::Failure},     {"result = -3", R::Failure},     {"result = 0 / 0", R::Failure},
         {"result = 1 / 0", R::Failure}, {"result = result", R::Success},
     };
     for (const auto& [script, expected] : cases) {
@@ -86,9 +86,9 @@ TEST(BehaviorTreeTest, ScriptResultsAreTruncatedAndAnythingElseFails) {
         EXPECT_EQ(tree->tick(context), expected) << script;
     }
     BehaviorTreeContext context;
-    auto failing = MakeTree(
-        MakeNode(Type::Sequence, "Seq", {Leaf("Never", "result = 5"), Leaf("After", "reached = 1")}, "", "", ""),
-        {Parameter("reached")});
+    auto failing = MakeTree(MakeNode(Type::Sequence, "Seq",
+                                     {Leaf("Never", "result = 5"), Leaf("After", "reached = 1")}, "", "", ""),
+                            {Parameter("reached")});
     EXPECT_EQ(failing->tick(context), R::Failure);
     EXPECT_EQ(failing->parameters[0].value[0], 0.0f);
 }
@@ -96,8 +96,8 @@ TEST(BehaviorTreeTest, ScriptResultsAreTruncatedAndAnythingElseFails) {
 TEST(BehaviorTreeTest, OnStartFailureEndsAnyNodeAtOnce) {
     for (Type type : {Type::Leaf, Type::Sequence, Type::Selector, Type::Decorator}) {
         BehaviorTreeContext context;
-        auto tree = MakeTree(MakeNode(type, "N", {Leaf("Child", "touched = 1")}, "result = Failure", "touched = 2",
-                                      "touched = 3"),
+        auto tree = MakeTree(MakeNode(type, "N", {Leaf("Child", "touched = 1")}, "result = Failure",
+                                      "touched = 2", "touched = 3"),
                              {Parameter("touched")});
         EXPECT_EQ(tree->tick(context), R::Failure);
         EXPECT_EQ(tree->parameters[0].value[0], 0.0f);
@@ -109,12 +109,14 @@ TEST(BehaviorTreeTest, SequencesSelectorsAndDecoratorsDriveTheirChildren) {
     BehaviorTreeContext context;
     auto sequence = MakeTree(MakeNode(Type::Sequence, "S", {Leaf("A"), Leaf("B"), Leaf("C")}));
     EXPECT_EQ(sequence->tick(context), R::Success);
-    for (const BehaviorNode& child : sequence->rootNode.children) EXPECT_TRUE(child.wasTicked);
+    for (const BehaviorNode& child : sequence->rootNode.children)
+        EXPECT_TRUE(child.wasTicked);
 
-    auto selector = MakeTree(MakeNode(Type::Selector, "F",
-                                      {Leaf("A", "result = Failure"), Leaf("B", "result = Failure")}));
+    auto selector = MakeTree(
+        MakeNode(Type::Selector, "F", {Leaf("A", "result = Failure"), Leaf("B", "result = Failure")}));
     EXPECT_EQ(selector->tick(context), R::Failure);
-    auto chooses = MakeTree(MakeNode(Type::Selector, "F", {Leaf("A", "result = Failure"), Leaf("B"), Leaf("C")}));
+    auto chooses =
+        MakeTree(MakeNode(Type::Selector, "F", {Leaf("A", "result = Failure"), Leaf("B"), Leaf("C")}));
     EXPECT_EQ(chooses->tick(context), R::Success);
     EXPECT_FALSE(chooses->rootNode.children[2].wasTicked);
 
@@ -122,16 +124,19 @@ TEST(BehaviorTreeTest, SequencesSelectorsAndDecoratorsDriveTheirChildren) {
                                     "if (result == Success) { result = Failure } else { result = Success }"));
     EXPECT_EQ(invert->tick(context), R::Failure);
 
-    auto repeat = MakeTree(MakeNode(Type::Decorator, "Repeat", {Leaf("Count", "n += 1")}, "", "", "result = Running"),
-                           {Parameter("n")});
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(repeat->tick(context), R::Running);
+    auto repeat =
+        MakeTree(MakeNode(Type::Decorator, "Repeat", {Leaf("Count", "n += 1")}, "", "", "result = Running"),
+                 {Parameter("n")});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(repeat->tick(context), R::Running);
     EXPECT_EQ(repeat->parameters[0].value[0], 5.0f);
 
     // Nodes the tree cannot drive fail instead of reading outside their children.
     const BehaviorNode broken[] = {MakeNode(Type::Decorator, "Empty"), MakeNode(Type::Sequence, "Empty"),
                                    MakeNode(Type::Selector, "Empty"), MakeNode(Type::None, "None"),
                                    MakeNode(Type::ChildTree, "No child")};
-    for (const BehaviorNode& node : broken) EXPECT_EQ(MakeTree(node)->tick(context), R::Failure) << node.name;
+    for (const BehaviorNode& node : broken)
+        EXPECT_EQ(MakeTree(node)->tick(context), R::Failure) << node.name;
 }
 
 TEST(BehaviorTreeTest, NodesAreNumberedChildrenFirst) {
@@ -154,7 +159,8 @@ TEST(BehaviorTreeTest, NodeScriptsSeeParametersTimeAndComponentNames) {
     EXPECT_EQ(tree->parameters[0].value[0], 1.0f);
     EXPECT_EQ(tree->parameters[0].value[1], 3.0f);
     EXPECT_EQ(tree->parameters[1].value[0], 1.0f) << "a parameter named t hides the time";
-    EXPECT_NEAR(tree->parameters[3].value[0], 2.7182817f + 0.5f, 1e-6f) << "the constant e hides the parameter";
+    EXPECT_NEAR(tree->parameters[3].value[0], 2.7182817f + 0.5f, 1e-6f)
+        << "the constant e hides the parameter";
 
     auto xyz = MakeTree(Leaf("Use", "x = P.xyz"), {p});
     xyz->tick(context);
@@ -168,7 +174,8 @@ TEST(BehaviorTreeTest, TreesOfOneFileShareProgramsButKeepTheirOwnParameters) {
     auto first = MakeTree(Leaf("Grow", "age += dt\nresult = Running"), {Parameter("age")});
     auto second = std::make_shared<BehaviorTree>(*first);
     second->parameters[0].value[0] = 10.0f;
-    for (int i = 0; i < 4; ++i) first->tick(context);
+    for (int i = 0; i < 4; ++i)
+        first->tick(context);
     second->tick(context);
     EXPECT_FLOAT_EQ(first->parameters[0].value[0], 1.0f);
     EXPECT_FLOAT_EQ(second->parameters[0].value[0], 10.25f);
@@ -191,8 +198,8 @@ Stem.setNodeAngle(-5, 1)
 huge = Stem.createNode(1 / 0, 0)
 r = random(4, 4)
 rounded = round(2.5) + floor(-1.5) + ceil(1.2))"),
-                         {Parameter("root"), Parameter("a"), Parameter("bad"), Parameter("huge"), Parameter("r"),
-                          Parameter("rounded")});
+                         {Parameter("root"), Parameter("a"), Parameter("bad"), Parameter("huge"),
+                          Parameter("r"), Parameter("rounded")});
     EXPECT_EQ(tree->tick(context), R::Success);
     EXPECT_EQ(tree->errorText, "");
     ASSERT_EQ(stem.nodes.size(), 2u);
@@ -207,15 +214,17 @@ rounded = round(2.5) + floor(-1.5) + ceil(1.2))"),
     EXPECT_EQ(tree->parameters[5].value[0], 3.0f + -2.0f + 2.0f);
 
     context.stem = nullptr;
-    auto withoutStem = MakeTree(Leaf("Grow", "x = Stem.createNode(-1, 0)"), {Parameter("x")}, "memory/other.json");
+    auto withoutStem =
+        MakeTree(Leaf("Grow", "x = Stem.createNode(-1, 0)"), {Parameter("x")}, "memory/other.json");
     EXPECT_EQ(withoutStem->tick(context), R::Success);
     EXPECT_EQ(withoutStem->parameters[0].value[0], -1.0f);
 }
 
 TEST(BehaviorTreeTest, AnEndlessScriptIsStoppedWithAnErrorAndTheTreeGoesOn) {
     BehaviorTreeContext context;
-    auto tree = MakeTree(MakeNode(Type::Selector, "Try", {Leaf("Spin", "while (1) { n += 1 }"), Leaf("Fallback", "ok = 1")}),
-                         {Parameter("n"), Parameter("ok")});
+    auto tree = MakeTree(
+        MakeNode(Type::Selector, "Try", {Leaf("Spin", "while (1) { n += 1 }"), Leaf("Fallback", "ok = 1")}),
+        {Parameter("n"), Parameter("ok")});
     EXPECT_EQ(tree->tick(context), R::Success);
     EXPECT_EQ(tree->errorText, "The onUpdate script of node \"Spin\" was stopped after 100000 instructions");
     EXPECT_EQ(tree->parameters[1].value[0], 1.0f);
@@ -234,13 +243,16 @@ class BehaviorTreeFileTest : public ::testing::Test {
 };
 
 TEST_F(BehaviorTreeFileTest, ChildTreesLoadFromTheFolderAndExchangeParameters) {
-    write("trees/parts/child.json",
-          TreeFile(R"({"type":"Leaf","onUpdate":"seen = speed\nspeed += 1"})",
-                   R"([{"type":"Float","name":"speed","value":[0,0,0,0]},{"type":"Float","name":"seen","value":[0,0,0,0]}])"));
+    write(
+        "trees/parts/child.json",
+        TreeFile(
+            R"({"type":"Leaf","onUpdate":"seen = speed\nspeed += 1"})",
+            R"([{"type":"Float","name":"speed","value":[0,0,0,0]},{"type":"Float","name":"seen","value":[0,0,0,0]}])"));
     const std::string parent = write(
         "trees/parent.json",
-        TreeFile(R"({"type":"ChildTree","name":"Child","childTreePath":"parts/child.json","onStart":"child.speed = 3","onDone":"back = child.speed"})",
-                 R"([{"type":"Float","name":"back","value":[0,0,0,0]}])"));
+        TreeFile(
+            R"({"type":"ChildTree","name":"Child","childTreePath":"parts/child.json","onStart":"child.speed = 3","onDone":"back = child.speed"})",
+            R"([{"type":"Float","name":"back","value":[0,0,0,0]}])"));
     auto tree = LoadBehaviorTree(context, parent, "");
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->tick(context), R::Success);
@@ -256,8 +268,9 @@ TEST_F(BehaviorTreeFileTest, ChildTreesLoadFromTheFolderAndExchangeParameters) {
 
 TEST_F(BehaviorTreeFileTest, ChildPathsOutsideTheFolderAreRefused) {
     write("secret.json", TreeFile(R"({"type":"Leaf"})"));
-    for (const std::string& path : {std::string("../secret.json"), std::string("parts/../../secret.json"),
-                                    folder / "secret.json", std::string("./x.json"), std::string("a//b.json")}) {
+    for (const std::string& path :
+         {std::string("../secret.json"), std::string("parts/../../secret.json"), folder / "secret.json",
+          std::string("./x.json"), std::string("a//b.json")}) {
         SCOPED_TRACE(path);
         BehaviorNode node = MakeNode(Type::ChildTree, "Escape");
         node.childTreePath = path;
@@ -267,7 +280,9 @@ TEST_F(BehaviorTreeFileTest, ChildPathsOutsideTheFolderAreRefused) {
         EXPECT_NE(tree->errorText.find("Refused child tree path"), std::string::npos);
         EXPECT_TRUE(context.treeCache.empty());
 
-        const std::string file = write("trees/escape.json", TreeFile(std::string(R"({"type":"ChildTree","childTreePath":")") + path + "\"}"));
+        const std::string file =
+            write("trees/escape.json",
+                  TreeFile(std::string(R"({"type":"ChildTree","childTreePath":")") + path + "\"}"));
         EXPECT_FALSE(LoadBehaviorTree(context, file, ""));
     }
 }
@@ -309,7 +324,8 @@ TEST_F(BehaviorTreeFileTest, ChildProcessesRunBesideTheTreeUntilTheyFinish) {
 
     BehaviorNode repeated = MakeNode(Type::Decorator, "Repeat", {node}, "", "", "result = Running");
     auto spawner = MakeTree(repeated, {}, folder / "spawner.json");
-    for (int i = 0; i < 3 * kMaxBehaviorChildProcesses; ++i) spawner->tick(context);
+    for (int i = 0; i < 3 * kMaxBehaviorChildProcesses; ++i)
+        spawner->tick(context);
     EXPECT_EQ(static_cast<int32_t>(spawner->childProcesses.size()), kMaxBehaviorChildProcesses);
     EXPECT_EQ(spawner->errorText, "Too many child processes");
 }
@@ -326,9 +342,10 @@ TEST_F(BehaviorTreeFileTest, ATreeThatRunsItselfAsAChildStopsAtTheNestingBound) 
 TEST(BehaviorTreeRecordTest, AFreshTreeIsWrittenWithItsThreeKeys) {
     rapidjson::Document document;
     BehaviorTree tree;
-    EXPECT_EQ(JsonToText(BehaviorTreeToJSON(tree, document.GetAllocator())),
-              R"({"result":"Running","relativeFilePath":"","rootNode":{"name":"","position":[0.0,0.0],"type":"Leaf",)"
-              R"("childTreePath":"","currentChildI":-1,"onStart":"","onUpdate":"","onDone":""}})");
+    EXPECT_EQ(
+        JsonToText(BehaviorTreeToJSON(tree, document.GetAllocator())),
+        R"({"result":"Running","relativeFilePath":"","rootNode":{"name":"","position":[0.0,0.0],"type":"Leaf",)"
+        R"("childTreePath":"","currentChildI":-1,"onStart":"","onUpdate":"","onDone":""}})");
 }
 
 TEST(BehaviorTreeRecordTest, TreesRoundTripWithRunStateAndUnknownNamesFallBack) {
@@ -348,7 +365,11 @@ TEST(BehaviorTreeRecordTest, TreesRoundTripWithRunStateAndUnknownNamesFallBack) 
     EXPECT_EQ(read.rootNode.childTree->nodeCount, 1);
 
     rapidjson::Document unknown;
-    ASSERT_EQ(ParseJsonText(R"({"result":"Maybe","parameters":[{"type":"Float9"}],"rootNode":{"type":"Loop","childTreePath":"x.json"}})", unknown), "");
+    ASSERT_EQ(
+        ParseJsonText(
+            R"({"result":"Maybe","parameters":[{"type":"Float9"}],"rootNode":{"type":"Loop","childTreePath":"x.json"}})",
+            unknown),
+        "");
     BehaviorTree fallback;
     ASSERT_EQ(BehaviorTreeFromJSON(unknown, fallback), "");
     EXPECT_EQ(fallback.result, R::Running);
@@ -359,9 +380,11 @@ TEST(BehaviorTreeRecordTest, TreesRoundTripWithRunStateAndUnknownNamesFallBack) 
 
 TEST(BehaviorTreeRecordTest, DamagedTreeRecordsAreRefused) {
     std::string deep = R"({"rootNode":)";
-    for (int i = 0; i <= kMaxBehaviorNodeDepth + 1; ++i) deep += R"({"type":"Decorator","children":[)";
+    for (int i = 0; i <= kMaxBehaviorNodeDepth + 1; ++i)
+        deep += R"({"type":"Decorator","children":[)";
     deep += "{}";
-    for (int i = 0; i <= kMaxBehaviorNodeDepth + 1; ++i) deep += "]}";
+    for (int i = 0; i <= kMaxBehaviorNodeDepth + 1; ++i)
+        deep += "]}";
     deep += "}";
     const std::string cases[] = {
         R"([])",
@@ -392,7 +415,9 @@ TEST(ScriptGrowthRecordTest, CraftedSavesCannotHoldTheStepOrLeaveTheFolder) {
     BehaviorTreeContext context;
     rapidjson::Document looping;
     ASSERT_EQ(ParseJsonText(R"({"behaviorTree":{"rootNode":{"type":"Leaf","onUpdate":"while (1) { x = 1 }"}},
-                               "stem":{"nodes":[{"parentI":-1}],"maxDepth":0,"maxLength":0}})", looping), "");
+                               "stem":{"nodes":[{"parentI":-1}],"maxDepth":0,"maxLength":0}})",
+                            looping),
+              "");
     ScriptGrowth growth;
     Stem stem;
     EXPECT_EQ(ReadScriptGrowth(context, looping, "trees/plant.json", growth, stem), "");
@@ -402,8 +427,11 @@ TEST(ScriptGrowthRecordTest, CraftedSavesCannotHoldTheStepOrLeaveTheFolder) {
     EXPECT_EQ(stem.nodes.size(), 1u);
 
     rapidjson::Document escaping;
-    ASSERT_EQ(ParseJsonText(R"({"behaviorTree":{"rootNode":{"type":"ChildTree","childTreePath":"../../x.json"}},
-                                "stem":{"nodes":[{"parentI":0}]}})", escaping), "");
+    ASSERT_EQ(
+        ParseJsonText(R"({"behaviorTree":{"rootNode":{"type":"ChildTree","childTreePath":"../../x.json"}},
+                                "stem":{"nodes":[{"parentI":0}]}})",
+                      escaping),
+        "");
     ScriptGrowth refused;
     Stem kept;
     kept.createNode(-1, 0.0f);
@@ -413,12 +441,17 @@ TEST(ScriptGrowthRecordTest, CraftedSavesCannotHoldTheStepOrLeaveTheFolder) {
     EXPECT_EQ(kept.nodes[0].parentI, -1);
 
     rapidjson::Document embedded;
-    ASSERT_EQ(ParseJsonText(R"({"behaviorTree":{"rootNode":{"type":"ChildTree","childTree":{"relativeFilePath":"../../x.json",
-                                "rootNode":{"type":"ChildTree","childTreePath":"y.json"}}}}})", embedded), "");
+    ASSERT_EQ(
+        ParseJsonText(
+            R"({"behaviorTree":{"rootNode":{"type":"ChildTree","childTree":{"relativeFilePath":"../../x.json",
+                                "rootNode":{"type":"ChildTree","childTreePath":"y.json"}}}}})",
+            embedded),
+        "");
     ScriptGrowth dropped;
     EXPECT_EQ(ReadScriptGrowth(context, embedded, "trees/plant.json", dropped, kept), "");
     ASSERT_TRUE(dropped.isGrowing());
-    EXPECT_FALSE(dropped.tree->rootNode.childTree) << "a saved child tree whose path leaves the folder is dropped";
+    EXPECT_FALSE(dropped.tree->rootNode.childTree)
+        << "a saved child tree whose path leaves the folder is dropped";
 }
 
 } // namespace

@@ -45,7 +45,8 @@ TEST_F(ScriptLanguageTest, EveryCompileErrorHasItsTextAndPosition) {
         {"x = .", "Failed to parse number: .", 4, 1},
         {"x = .f", "Failed to parse number: .f", 4, 2},
         {"x = 1e50", "Failed to find variable: 1e50", 4, 4},
-        {"x = 99999999999999999999999999999999999999999", "Failed to parse number: 99999999999999999999999999999999999999999", 4, 41},
+        {"x = 99999999999999999999999999999999999999999",
+         "Failed to parse number: 99999999999999999999999999999999999999999", 4, 41},
         {"nothing(1)", "Failed to find function: nothing", 0, 7},
         {"sin(1 2)", "Function call must end with a closing parenthesis", 6, 1},
         {"sin(1\n)", "Function call must end with a closing parenthesis", 5, 1},
@@ -97,18 +98,22 @@ TEST_F(ScriptLanguageTest, EveryCompileErrorHasItsTextAndPosition) {
 
 TEST_F(ScriptLanguageTest, PrecedenceAndGroupingFollowTheLevels) {
     const std::pair<const char*, float> cases[] = {
-        {"1 + 2 * 3", 7.0f},      {"1 - 2 - 3", -4.0f},       {"-2 * 3", -6.0f},
-        {"2 < 3 < 1", 0.0f},      {"1 || 0 && 0", 0.0f},      {"1 | 0 & 0", 0.0f},
-        {"(1 + 2) * 3", 9.0f},    {"7 % 4 * 2", 6.0f},        {"-5 % 3", -2.0f},
-        {"2 + 3 == 5", 1.0f},     {"!0 + 1", 2.0f},           {"10 / 4", 2.5f},
-        {"1;2", 2.0f},            {"  \t 3 ; // comment", 3.0f}, {"ifx = 2\nifx", 2.0f},
-        {"whilst = 3; elsewhere = whilst + 1; elsewhere", 4.0f},
+        {"1 + 2 * 3", 7.0f},    {"1 - 2 - 3", -4.0f},
+        {"-2 * 3", -6.0f},      {"2 < 3 < 1", 0.0f},
+        {"1 || 0 && 0", 0.0f},  {"1 | 0 & 0", 0.0f},
+        {"(1 + 2) * 3", 9.0f},  {"7 % 4 * 2", 6.0f},
+        {"-5 % 3", -2.0f},      {"2 + 3 == 5", 1.0f},
+        {"!0 + 1", 2.0f},       {"10 / 4", 2.5f},
+        {"1;2", 2.0f},          {"  \t 3 ; // comment", 3.0f},
+        {"ifx = 2\nifx", 2.0f}, {"whilst = 3; elsewhere = whilst + 1; elsewhere", 4.0f},
     };
-    for (const auto& [text, expected] : cases) EXPECT_FLOAT_EQ(EvaluateExpression(text), expected) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_FLOAT_EQ(EvaluateExpression(text), expected) << text;
 }
 
 TEST_F(ScriptLanguageTest, LocalsPackIntoGroupsAndKeepTheirValuesBetweenRuns) {
-    ScriptProgram program = compile("p = 1\nq = 2\nr = 3\ns = vec2(4, 5)\nu = 6\nw = vec3(7, 8, 9)\nw.y = 0\nw");
+    ScriptProgram program =
+        compile("p = 1\nq = 2\nr = 3\ns = vec2(4, 5)\nu = 6\nw = vec3(7, 8, 9)\nw.y = 0\nw");
     ASSERT_EQ(program.errorText, "");
     EXPECT_EQ(program.locals["p"].slot, 0);
     EXPECT_EQ(program.locals["q"].slot, 1);
@@ -140,7 +145,8 @@ TEST_F(ScriptLanguageTest, WhileAndIfElseChainsRunTheRightBranches) {
     EXPECT_EQ(EvaluateExpression("i = 5\nwhile (i < 3) { i = 100 }\ni"), 5.0f);
     EXPECT_EQ(EvaluateExpression("i = 5\nwhile (i < 3) { i = 100 }\n// only a comment\n"), 0.0f);
     const std::pair<float, float> chain[] = {{1.0f, 10.0f}, {2.0f, 20.0f}, {3.0f, 30.0f}};
-    ScriptProgram program = compile("if (a == 1) { r = 10 } else if (a == 2) { r = 20 }\n\n else { r = 30 }\nr");
+    ScriptProgram program =
+        compile("if (a == 1) { r = 10 } else if (a == 2) { r = 20 }\n\n else { r = 30 }\nr");
     ASSERT_EQ(program.errorText, "");
     for (const auto& [input, expected] : chain) {
         a = input;
@@ -156,12 +162,14 @@ TEST_F(ScriptLanguageTest, WhileAndIfElseChainsRunTheRightBranches) {
 TEST_F(ScriptLanguageTest, InstructionsPackIntoSixteenByteUnits) {
     float counter = 0.0f;
     ScriptFunctionTable host;
-    host["three"].push_back(ScriptFunctionOverload{
-        [](ScriptInstruction& in) {
-            in.value[0] = in.argument(0)[0] + in.argument(1)[0] + in.argument(2)[0];
-            *static_cast<float*>(in.userData(3)) += 1.0f;
-        },
-        {1, 1, 1}, 1, &counter});
+    host["three"].push_back(ScriptFunctionOverload{[](ScriptInstruction& in) {
+                                                       in.value[0] = in.argument(0)[0] + in.argument(1)[0] +
+                                                                     in.argument(2)[0];
+                                                       *static_cast<float*>(in.userData(3)) += 1.0f;
+                                                   },
+                                                   {1, 1, 1},
+                                                   1,
+                                                   &counter});
     const std::pair<const char*, int32_t> cases[] = {
         {"", 0}, {"1", 2}, {"a", 2}, {"a + 1", 7}, {"a = 1", 4}, {"sin(1)", 5}, {"three(1, 2, 3)", 10},
     };
@@ -176,13 +184,15 @@ TEST_F(ScriptLanguageTest, InstructionsPackIntoSixteenByteUnits) {
     EXPECT_EQ(RunScript(call), 6.0f);
     EXPECT_EQ(counter, 1.0f);
     // A built-in hides a host function of the same name.
-    host["sin"].push_back(ScriptFunctionOverload{[](ScriptInstruction& in) { in.value[0] = 42; }, {1}, 1, nullptr});
+    host["sin"].push_back(
+        ScriptFunctionOverload{[](ScriptInstruction& in) { in.value[0] = 42; }, {1}, 1, nullptr});
     EXPECT_FLOAT_EQ(EvaluateExpression("sin(0)", variables, host), 0.0f);
 }
 
 TEST_F(ScriptLanguageTest, ProgramsAreLimitedTo65535Units) {
     std::string fits;
-    for (int i = 0; i < 32765; ++i) fits += "1 ";
+    for (int i = 0; i < 32765; ++i)
+        fits += "1 ";
     fits += "abs(1)";
     ScriptProgram program = compile(fits);
     EXPECT_EQ(program.errorText, "");
@@ -190,7 +200,8 @@ TEST_F(ScriptLanguageTest, ProgramsAreLimitedTo65535Units) {
     EXPECT_EQ(RunScript(program), 1.0f);
 
     std::string tooLarge;
-    for (int i = 0; i < 32768; ++i) tooLarge += "1 ";
+    for (int i = 0; i < 32768; ++i)
+        tooLarge += "1 ";
     ScriptProgram refused = compile(tooLarge);
     EXPECT_EQ(refused.errorText, "The script is too large");
     EXPECT_EQ(refused.errorStart, 0);
@@ -202,10 +213,12 @@ TEST_F(ScriptLanguageTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
     std::string parentheses = "a = " + std::string(5000, '(') + "1" + std::string(5000, ')');
     EXPECT_EQ(compile(parentheses).errorText, "The expression is nested too deeply");
     std::string chain = "a = 1";
-    for (int i = 0; i < 5000; ++i) chain += " + 1";
+    for (int i = 0; i < 5000; ++i)
+        chain += " + 1";
     EXPECT_EQ(compile(chain).errorText, "The expression is nested too deeply");
     std::string bodies;
-    for (int i = 0; i < 300; ++i) bodies += "if (1) {";
+    for (int i = 0; i < 300; ++i)
+        bodies += "if (1) {";
     EXPECT_NE(compile(bodies).errorText.find("nested too deeply"), std::string::npos);
 }
 
@@ -231,32 +244,57 @@ TEST_F(ScriptLanguageTest, NotANumberCountsAsTrueAndComparesAsSpecified) {
     EXPECT_TRUE(std::signbit(negativeZero));
     EXPECT_EQ(EvaluateExpression("-0 == 0"), 1.0f);
     const std::pair<const char*, float> nan[] = {
-        {"n = 0 / 0\nn < 1", 1}, {"n = 0 / 0\nn > 1", 1}, {"n = 0 / 0\nn <= 1", 1}, {"n = 0 / 0\nn >= 1", 1},
-        {"n = 0 / 0\nn == 1", 1}, {"n = 0 / 0\nn != 1", 0}, {"n = 0 / 0\nn && 1", 1}, {"n = 0 / 0\nn || 0", 1},
-        {"n = 0 / 0\n!n", 0},    {"n = 0 / 0\nx = 0\nif (n) { x = 1 }\nx", 1},
+        {"n = 0 / 0\nn < 1", 1},  {"n = 0 / 0\nn > 1", 1},
+        {"n = 0 / 0\nn <= 1", 1}, {"n = 0 / 0\nn >= 1", 1},
+        {"n = 0 / 0\nn == 1", 1}, {"n = 0 / 0\nn != 1", 0},
+        {"n = 0 / 0\nn && 1", 1}, {"n = 0 / 0\nn || 0", 1},
+        {"n = 0 / 0\n!n", 0},     {"n = 0 / 0\nx = 0\nif (n) { x = 1 }\nx", 1},
     };
-    for (const auto& [text, expected] : nan) EXPECT_EQ(EvaluateExpression(text), expected) << text;
+    for (const auto& [text, expected] : nan)
+        EXPECT_EQ(EvaluateExpression(text), expected) << text;
 }
 
 TEST_F(ScriptLanguageTest, BuiltInsComputeTheirTable) {
     const std::pair<const char*, float> cases[] = {
-        {"sign(0)", 1},          {"abs(-0)", 0},           {"nsin(0.25)", 1},        {"nsin(0.75)", 0},
-        {"ncos(0)", 1},          {"ncos(0.5)", 0},         {"map(5, 0, 10, 100, 200)", 150},
-        {"map(20, 0, 10, 100, 200)", 200},                 {"map(5, 0, 10, 200, 100)", 150},
-        {"clamp(5, 0, 1)", 1},   {"clamp(0.5, 1, 0)", 0},  {"fif(0.5, 1, 2)", 2},    {"fif(0.51, 1, 2)", 1},
-        {"floor(-1.5)", -2},     {"floor(3000000000)", 3e9f}, {"noise(0)", 0.5f},    {"min(2, 1)", 1},
-        {"max(2, 1)", 2},        {"atan2(1, 0)", 1.5707964f}, {"pow(2, 10)", 1024},  {"dot(vec3(1, 2, 3), vec3(4, 5, 6))", 32},
-        {"length(vec2(3, 4))", 5}, {"distance(vec2(1, 1), vec2(4, 5))", 5},          {"ease(0.5, 0.3)", 0.5f},
-        {"ease(0.5, 0.9)", 0.5f},  {"pi", 3.1415927f},     {"e", 2.7182817f},        {"true + false", 1},
+        {"sign(0)", 1},
+        {"abs(-0)", 0},
+        {"nsin(0.25)", 1},
+        {"nsin(0.75)", 0},
+        {"ncos(0)", 1},
+        {"ncos(0.5)", 0},
+        {"map(5, 0, 10, 100, 200)", 150},
+        {"map(20, 0, 10, 100, 200)", 200},
+        {"map(5, 0, 10, 200, 100)", 150},
+        {"clamp(5, 0, 1)", 1},
+        {"clamp(0.5, 1, 0)", 0},
+        {"fif(0.5, 1, 2)", 2},
+        {"fif(0.51, 1, 2)", 1},
+        {"floor(-1.5)", -2},
+        {"floor(3000000000)", 3e9f},
+        {"noise(0)", 0.5f},
+        {"min(2, 1)", 1},
+        {"max(2, 1)", 2},
+        {"atan2(1, 0)", 1.5707964f},
+        {"pow(2, 10)", 1024},
+        {"dot(vec3(1, 2, 3), vec3(4, 5, 6))", 32},
+        {"length(vec2(3, 4))", 5},
+        {"distance(vec2(1, 1), vec2(4, 5))", 5},
+        {"ease(0.5, 0.3)", 0.5f},
+        {"ease(0.5, 0.9)", 0.5f},
+        {"pi", 3.1415927f},
+        {"e", 2.7182817f},
+        {"true + false", 1},
     };
-    for (const auto& [text, expected] : cases) EXPECT_NEAR(EvaluateExpression(text), expected, 1e-5f) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_NEAR(EvaluateExpression(text), expected, 1e-5f) << text;
 
     for (float x : {0.0f, 0.1f, 0.37f, 0.5f, 0.81f, 1.0f})
         EXPECT_NEAR(EvaluateExpression("bezier(" + std::to_string(x) + ", 0, 0, 1, 1)"), x, 1e-4f);
     EXPECT_NEAR(EvaluateExpression("bezier(0.25, 0.42, 0, 0.58, 1)"), 0.1291f, 1e-3f);
 
     auto near4 = [](std::array<float, 4> actual, std::array<float, 4> expected, int width) {
-        for (int i = 0; i < width; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
+        for (int i = 0; i < width; ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
     };
     near4(EvaluateExpression4("hsv2rgb(vec3(0, 1, 1))"), {1, 0, 0, 0}, 3);
     near4(EvaluateExpression4("hsv2rgb(vec3(1 / 3, 1, 1))"), {0, 1, 0, 0}, 3);

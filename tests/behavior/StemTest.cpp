@@ -47,7 +47,8 @@ TEST(StemTest, BadIndicesAndFullParentsAreRefused) {
     Stem stem;
     EXPECT_EQ(stem.createNode(0, 0.0f), -1) << "no parent yet";
     stem.createNode(-1, 0.0f);
-    for (int i = 0; i < StemNode::maxChildCount; ++i) EXPECT_EQ(stem.createNode(0, 0.0f), i + 1);
+    for (int i = 0; i < StemNode::maxChildCount; ++i)
+        EXPECT_EQ(stem.createNode(0, 0.0f), i + 1);
     EXPECT_EQ(stem.createNode(0, 0.0f), -1) << "all eight slots are used";
     EXPECT_EQ(stem.createNode(-7, 0.0f), -1);
     EXPECT_EQ(stem.createNode(1000, 0.0f), -1);
@@ -59,7 +60,8 @@ TEST(StemTest, BadIndicesAndFullParentsAreRefused) {
 
     Stem full;
     full.createNode(-1, 0.0f);
-    for (int i = 1; i < Stem::maxNodeCount; ++i) full.createNode(i - 1, 0.0f);
+    for (int i = 1; i < Stem::maxNodeCount; ++i)
+        full.createNode(i - 1, 0.0f);
     EXPECT_EQ(full.createNode(-1, 0.0f), -1);
     int visited = 0;
     full.forEachNode(0, [&](StemNode&, const ParentData&, ParentData&) { ++visited; }, {});
@@ -125,12 +127,13 @@ TEST(StemTest, DamagedRecordsAreRefusedAndLeaveTheStemUnchanged) {
         R"({"nodes":[{"position":[1]}]})",
         R"({"nodes":[{"parentI":2.5}]})",
         R"({"maxLength":"long"})",
-        std::string(R"({"nodes":[)") + node + R"(]})",                                      // child out of range
-        R"({"nodes":[{"parentI":0,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})",                 // its own parent
-        R"({"nodes":[{"parentI":1},{"parentI":-1,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // parent after child
-        std::string(R"({"nodes":[{"childrenI":[1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}",    // listed twice
-        std::string(R"({"nodes":[{"childrenI":[-1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}",   // after a gap
-        R"({"nodes":[{"childrenI":[1,-1,-1,-1,-1,-1,-1,-1]},{"parentI":-1}]})",              // other parent
+        std::string(R"({"nodes":[)") + node + R"(]})",                       // child out of range
+        R"({"nodes":[{"parentI":0,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // its own parent
+        R"({"nodes":[{"parentI":1},{"parentI":-1,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // parent after
+                                                                                            // child
+        std::string(R"({"nodes":[{"childrenI":[1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}",  // listed twice
+        std::string(R"({"nodes":[{"childrenI":[-1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}", // after a gap
+        R"({"nodes":[{"childrenI":[1,-1,-1,-1,-1,-1,-1,-1]},{"parentI":-1}]})",             // other parent
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
