@@ -106,6 +106,8 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
     // Recomputed from the count rather than accumulated, so a reloaded world resumes at the same time.
     world.frameNumber += 1;
     world.t = static_cast<float>(world.frameNumber) * state.stepLength;
+    state.behaviorTrees.t = world.t;
+    state.behaviorTrees.dt = state.stepLength;
 }
 
 void ProcessAllPendingDeletions(TreeGameState& state) {

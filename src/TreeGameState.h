@@ -12,6 +12,7 @@
 #include "model/InterfaceModes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
+#include "behavior/BehaviorTreeContext.h"
 #include "UserSettings.h"
 #include "animation/MeshCache.h"
 #include "parameters/GameParameters.h"
@@ -171,6 +172,9 @@ struct TreeGameState {
     int32_t sunshineBranchIndex = 0;
     vec2 pointerWorldPosition{0.0f, 0.0f};
     vec2 pointerScreenPosition{0.0f, 0.0f};
+
+    // Shared by every plant that grows by a behaviour tree; the step writes its time.
+    BehaviorTreeContext behaviorTrees;
 
     bool isSaving = false;
     std::atomic<int32_t> _savesInFlight{0};

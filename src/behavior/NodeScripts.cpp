@@ -1,0 +1,234 @@
+// How a behaviour-tree node's scripts are compiled and run, and what they can see: the tree's
+// parameters, the child tree's parameters under "child.", time, the result codes, the Stem functions
+// and a few number functions.
+#include "base/Log.h"
+#include "behavior/BehaviorTree.h"
+#include "behavior/Stem.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using In = ScriptInstruction;
+
+// Node indices reach the stem as floats; anything that is not a plain int32 is no index.
+int32_t ToIndex(float value) {
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+BehaviorTreeContext& ContextOf(const In& in, int32_t arguments) {
+    return *static_cast<BehaviorTreeContext*>(in.userData(arguments));
+}
+
+float KeepLarge(float x, float (*round)(float)) {
+    if (std::isnan(x) || std::fabs(x) >= 2147483648.0f) return x;
+    return round(x);
+}
+
+void StemCreateNode(In& in) {
+    Stem* stem = ContextOf(in, 2).stem;
+    in.value[0] =
+        stem ? static_cast<float>(stem->createNode(ToIndex(in.argument(0)[0]), in.argument(1)[0])) : -1.0f;
+}
+void StemSetNodeDistance(In& in) {
+    if (Stem* stem = ContextOf(in, 2).stem)
+        stem->setNodeDistance(ToIndex(in.argument(0)[0]), in.argument(1)[0]);
+}
+void StemSetNodeAngle(In& in) {
+    if (Stem* stem = ContextOf(in, 2).stem) stem->setNodeAngle(ToIndex(in.argument(0)[0]), in.argument(1)[0]);
+}
+void StemSetNodeType(In& in) {
+    Stem* stem = ContextOf(in, 2).stem;
+    const float type = in.argument(1)[0];
+    if (stem && ToIndex(type) != INT32_MIN) stem->setNodeType(ToIndex(in.argument(0)[0]), ToIndex(type));
+}
+void RandomUniform(In& in) {
+    in.value[0] = ContextOf(in, 2).random.uniform(in.argument(0)[0], in.argument(1)[0]);
+}
+void Floor(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::floor);
+}
+void Ceil(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::ceil);
+}
+void Round(In& in) {
+    in.value[0] = KeepLarge(in.argument(0)[0], std::round);
+}
+
+ScriptFunctionTable NodeFunctions(BehaviorTreeContext& context) {
+    ScriptFunctionTable table;
+    auto add = [&](const char* name, ScriptFunction function, int32_t arguments, int32_t result) {
+        table[name].push_back(
+            ScriptFunctionOverload{function, std::vector<int32_t>(arguments, 1), result, &context});
+    };
+    add("Stem.createNode", StemCreateNode, 2, 1);
+    add("Stem.setNodeDistance", StemSetNodeDistance, 2, 0);
+    add("Stem.setNodeAngle", StemSetNodeAngle, 2, 0);
+    add("Stem.setNodeType", StemSetNodeType, 2, 0);
+    add("random", RandomUniform, 2, 1);
+    add("floor", Floor, 1, 1);
+    add("ceil", Ceil, 1, 1);
+    add("round", Round, 1, 1);
+    return table;
+}
+
+int32_t ParameterFloats(const std::vector<BehaviorTreeParameter>& parameters) {
+    int32_t total = 0;
+    for (const BehaviorTreeParameter& parameter : parameters)
+        total += BehaviorParameterWidth(parameter.type);
+    return total;
+}
+
+void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreeParameter>& parameters,
+                   std::vector<float>& storage, const std::string& prefix) {
+    int32_t at = 0;
+    for (const BehaviorTreeParameter& parameter : parameters) {
+        const int32_t width = BehaviorParameterWidth(parameter.type);
+        AddScriptVariable(table, prefix + parameter.name, storage.data() + at, width, true, true, true, -1);
+        at += width;
+    }
+}
+
+void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::vector<float>& storage) {
+    size_t at = 0;
+    for (const BehaviorTreeParameter& parameter : parameters)
+        for (int32_t i = 0; i < BehaviorParameterWidth(parameter.type) && at < storage.size(); ++i)
+            storage[at++] = parameter.value[i];
+}
+
+void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std::vector<float>& storage) {
+    size_t at = 0;
+    for (BehaviorTreeParameter& parameter : parameters)
+        for (int32_t i = 0; i < BehaviorParameterWidth(parameter.type) && at < storage.size(); ++i)
+            parameter.value[i] = storage[at++];
+}
+
+BehaviorNodeScripts* FindNodeScripts(BehaviorTreeContext& context, const BehaviorTree& tree,
+                                     int32_t nodeIndex) {
+    auto found = context.scriptStates.find(tree.filePath);
+    if (found == context.scriptStates.end()) return nullptr;
+    std::vector<BehaviorNodeScripts>& scripts = found->second->nodeScripts;
+    if (nodeIndex < 0 || nodeIndex >= static_cast<int32_t>(scripts.size())) return nullptr;
+    return &scripts[nodeIndex];
+}
+
+// Script results are truncated toward zero; anything but Running, Success and Failure is a failure.
+BehaviorResult ResultFromScript(float value) {
+    if (!(value > -1.0f && value < 3.0f)) return BehaviorResult::Failure;
+    return static_cast<BehaviorResult>(static_cast<int32_t>(value));
+}
+
+} // namespace
+
+void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
+    BehaviorTree* tree = context.tree;
+    if (!tree) return;
+
+    if (!childTreePath.empty() && !childTree) {
+        if (!IsSafeBehaviorTreePath(childTreePath)) {
+            const std::string text =
+                "Refused child tree path outside the behaviour tree folder: " + childTreePath;
+            if (tree->errorText != text) LOG_WARN("Behaviour tree '{}': {}", tree->filePath, text);
+            tree->errorText = text;
+        } else {
+            const std::string folder = BehaviorTreeFolder(tree->filePath);
+            const std::string path = folder.empty() ? childTreePath : folder + "/" + childTreePath;
+            childTree = LoadBehaviorTree(context, path, tree->filePath);
+            if (!childTree && !context.errorText.empty()) tree->errorText = context.errorText;
+        }
+    }
+
+    if (onStart.empty() && onUpdate.empty() && onDone.empty()) return;
+    if (nodeIndex < 0 || tree->nodeCount <= 0 || nodeIndex >= tree->nodeCount) return;
+
+    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree->filePath];
+    if (!state) state = std::make_unique<BehaviorTreeScripts>();
+    const int32_t parameterFloats = ParameterFloats(tree->parameters);
+    if (parameterFloats != static_cast<int32_t>(state->parameterValues.size())) {
+        state->nodeScripts.clear();
+        state->parameterValues.assign(parameterFloats, 0.0f);
+    }
+    if (static_cast<int32_t>(state->nodeScripts.size()) != tree->nodeCount) {
+        state->nodeScripts.clear();
+        state->nodeScripts.resize(tree->nodeCount);
+    }
+    BehaviorNodeScripts& scripts = state->nodeScripts[nodeIndex];
+    ScriptProgram* programs[3] = {&scripts.onStartProgram, &scripts.onUpdateProgram, &scripts.onDoneProgram};
+    const std::string* texts[3] = {&onStart, &onUpdate, &onDone};
+
+    const int32_t childFloats = childTree ? ParameterFloats(childTree->parameters) : 0;
+    if (childTree && childFloats != static_cast<int32_t>(scripts.childParameterValues.size()))
+        for (ScriptProgram* program : programs)
+            if (program->compiled) *program = ScriptProgram();
+
+    bool pending = false;
+    for (int32_t i = 0; i < 3; ++i)
+        pending |= !texts[i]->empty() && !programs[i]->compiled;
+    if (!pending) return;
+
+    ScriptFunctionTable functions = NodeFunctions(context);
+    ScriptVariableTable variables;
+    if (childTree) {
+        scripts.childParameterValues.assign(childFloats, 0.0f);
+        AddParameters(variables, childTree->parameters, scripts.childParameterValues, "child.");
+    }
+    AddScriptVariable(variables, "dt", &context.dt, 1, true, true, true, -1);
+    AddScriptVariable(variables, "t", &context.t, 1, true, true, true, -1);
+    AddScriptVariable(variables, "result", &context.result, 1, true, true, true, -1);
+    AddScriptVariable(variables, "Running", &context.resultCodes[0], 1, true, true, true, -1);
+    AddScriptVariable(variables, "Success", &context.resultCodes[1], 1, true, true, true, -1);
+    AddScriptVariable(variables, "Failure", &context.resultCodes[2], 1, true, true, true, -1);
+    AddParameters(variables, tree->parameters, state->parameterValues, "");
+
+    static const char* const kPrefixes[3] = {"Error compiling onStartScript script for node ",
+                                             "Error compiling onUpdate script for node ",
+                                             "Error compiling onDone script for node "};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (texts[i]->empty() || programs[i]->compiled) continue;
+        CompileScript(*programs[i], *texts[i], variables, functions);
+        if (!programs[i]->errorText.empty()) {
+            tree->errorText = fmt::format("{}\"{}\": {}", kPrefixes[i], name, programs[i]->errorText);
+            LOG_WARN("Behaviour tree '{}': {}", tree->filePath, tree->errorText);
+        }
+    }
+}
+
+float BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result) {
+    BehaviorTree* tree = context.tree;
+    if (!tree || which < 0 || which > 2) return 0.0f;
+    BehaviorNodeScripts* scripts = FindNodeScripts(context, *tree, nodeIndex);
+    if (!scripts) return 0.0f;
+    ScriptProgram& program = which == 0   ? scripts->onStartProgram
+                             : which == 1 ? scripts->onUpdateProgram
+                                          : scripts->onDoneProgram;
+    if (program.code.empty()) return 0.0f; // not compiled, failed, or nothing to run
+
+    std::vector<float>& parameterValues = context.scriptStates[tree->filePath]->parameterValues;
+    StageParameters(tree->parameters, parameterValues);
+    if (childTree) StageParameters(childTree->parameters, scripts->childParameterValues);
+    context.result = static_cast<float>(static_cast<int32_t>(result));
+
+    const bool completed = program.execute();
+    const float value = program.lastValue()[0];
+    if (completed) {
+        result = ResultFromScript(context.result);
+    } else {
+        static const char* const kNames[3] = {"onStart", "onUpdate", "onDone"};
+        const std::string text = fmt::format("The {} script of node \"{}\" was stopped after {} instructions",
+                                             kNames[which], name, kScriptStepLimit);
+        if (tree->errorText != text) LOG_ERROR("Behaviour tree '{}': {}", tree->filePath, text);
+        tree->errorText = text;
+        result = BehaviorResult::Failure;
+    }
+
+    UnstageParameters(tree->parameters, parameterValues);
+    if (childTree) UnstageParameters(childTree->parameters, scripts->childParameterValues);
+    return value;
+}
+
+} // namespace Process

@@ -1,0 +1,254 @@
+#include "behavior/Stem.h"
+#include "parameters/Noise.h"
+#include "serialization/JsonValues.h"
+
+#include <fmt/format.h>
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <utility>
+
+namespace Process {
+
+int32_t StemNode::childCount() const {
+    int32_t count = 0;
+    for (int32_t child : childrenI)
+        if (child != -1) ++count;
+    return count;
+}
+
+int32_t Stem::createNode(int32_t parentI, float angle) {
+    if (static_cast<int32_t>(nodes.size()) >= maxNodeCount) return -1;
+    if (parentI != -1 && !isValidIndex(parentI)) return -1;
+    const int32_t index = static_cast<int32_t>(nodes.size());
+    int32_t depth = 0;
+    float length = 0.0f;
+    if (parentI != -1) {
+        StemNode& parent = nodes[parentI];
+        int32_t* slot = nullptr;
+        for (int32_t& child : parent.childrenI)
+            if (child == -1) {
+                slot = &child;
+                break;
+            }
+        if (!slot) return -1;
+        *slot = index;
+        depth = parent.depth + 1;
+        length = parent.accumulatedLength;
+    }
+    StemNode node;
+    node.angle = angle;
+    node.depth = depth;
+    node.accumulatedLength = length;
+    node.parentI = parentI;
+    nodes.push_back(node);
+    if (depth > maxDepth) maxDepth = depth;
+    return index;
+}
+
+bool Stem::setNodeAngle(int32_t index, float angle) {
+    if (!isValidIndex(index)) return false;
+    nodes[index].angle = angle;
+    return true;
+}
+
+bool Stem::setNodeDistance(int32_t index, float distance) {
+    if (!isValidIndex(index)) return false;
+    StemNode& node = nodes[index];
+    node.accumulatedLength += distance - node.distance;
+    node.distance = distance;
+    if (node.accumulatedLength > maxLength) maxLength = node.accumulatedLength;
+    return true;
+}
+
+bool Stem::setNodeType(int32_t index, int32_t type) {
+    if (!isValidIndex(index)) return false;
+    nodes[index].type = type;
+    return true;
+}
+
+void Stem::forEachNode(int32_t start, const StemVisitor& visitor, const ParentData& parentData) {
+    if (!isValidIndex(start)) return;
+    struct Pending {
+        int32_t index;
+        ParentData parentData;
+    };
+    std::vector<Pending> pending{{start, parentData}};
+    // Every node is visited at most once along valid links; the bound also holds for links that a
+    // caller has broken by hand.
+    int64_t budget = static_cast<int64_t>(nodes.size());
+    while (!pending.empty() && budget-- > 0) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        ParentData childData;
+        visitor(nodes[current.index], current.parentData, childData);
+        const auto& children = nodes[current.index].childrenI;
+        int32_t used = 0;
+        while (used < StemNode::maxChildCount && children[used] != -1)
+            ++used;
+        for (int32_t slot = used - 1; slot >= 0; --slot)
+            if (isValidIndex(children[slot])) pending.push_back({children[slot], childData});
+    }
+}
+
+void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {
+    if (stem.nodes.empty()) return;
+    const float maxLength = stem.maxLength;
+    stem.forEachNode(
+        0,
+        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+            const float theta = parent.angle + node.angle;
+            child.angle = theta;
+            const float radians = theta * 3.14159265358979f / 180.0f;
+            const float x = parent.position.x + std::cos(radians) * node.distance * scale;
+            const float y = parent.position.y + std::sin(radians) * node.distance * scale;
+            const float base = sway.time * sway.noiseSpeed + sway.noiseFrequency * x;
+            const float nx = SimplexNoise2D(base, sway.noiseFrequency * y);
+            const float ny = SimplexNoise2D(base + sway.yOffset, sway.noiseFrequency * y);
+            float k = 0.0f;
+            if (rule == StemSwayRule::ByDepth)
+                k = 0.0125f * static_cast<float>(node.depth);
+            else if (maxLength > 0.0f)
+                k = 0.15f * node.accumulatedLength / maxLength;
+            node.position = vec2(x + nx * sway.noiseIntensity.x * k, y + ny * sway.noiseIntensity.y * k);
+            child.position = node.position;
+        },
+        ParentData{origin, -90.0f});
+}
+
+std::string CheckStemLinks(const Stem& stem) {
+    const int32_t count = static_cast<int32_t>(stem.nodes.size());
+    if (count > Stem::maxNodeCount)
+        return fmt::format("a stem holds {} nodes, more than {}", count, Stem::maxNodeCount);
+    for (int32_t i = 0; i < count; ++i) {
+        const StemNode& node = stem.nodes[i];
+        if (node.parentI != -1 && (node.parentI < 0 || node.parentI >= i))
+            return fmt::format("node {} names parent {}, which is not an earlier node", i, node.parentI);
+        bool ended = false;
+        int32_t previous = i;
+        for (int32_t child : node.childrenI) {
+            if (child == -1) {
+                ended = true;
+                continue;
+            }
+            if (ended) return fmt::format("node {} has a child after an empty slot", i);
+            if (child <= previous || child >= count)
+                return fmt::format("node {} lists child {} out of order or out of range", i, child);
+            if (stem.nodes[child].parentI != i)
+                return fmt::format("node {} lists child {}, whose parent is {}", i, child,
+                                   stem.nodes[child].parentI);
+            previous = child;
+        }
+    }
+    return {};
+}
+
+// ----- Records
+
+JSONValue StemNodeToJSON(const StemNode& node, JSONAllocator& allocator) {
+    JSONValue object(rapidjson::kObjectType);
+    AddFloatMember(object, "width", node.width, allocator);
+    AddIntMember(object, "depth", node.depth, allocator);
+    AddVec2Member(object, "position", node.position, allocator);
+    AddFloatMember(object, "angle", node.angle, allocator);
+    AddFloatMember(object, "distance", node.distance, allocator);
+    AddIntMember(object, "attribute", node.attribute, allocator);
+    AddIntMember(object, "type", node.type, allocator);
+    AddFloatMember(object, "accumulatedLength", node.accumulatedLength, allocator);
+    AddIntMember(object, "parentI", node.parentI, allocator);
+    JSONValue children(rapidjson::kArrayType);
+    for (int32_t child : node.childrenI)
+        children.PushBack(child, allocator);
+    AddMember(object, "childrenI", std::move(children), allocator);
+    return object;
+}
+
+JSONValue StemToJSON(const Stem& stem, JSONAllocator& allocator) {
+    JSONValue object(rapidjson::kObjectType);
+    if (!stem.nodes.empty()) {
+        JSONValue nodes(rapidjson::kArrayType);
+        for (const StemNode& node : stem.nodes)
+            nodes.PushBack(StemNodeToJSON(node, allocator), allocator);
+        AddMember(object, "nodes", std::move(nodes), allocator);
+    }
+    AddIntMember(object, "maxDepth", stem.maxDepth, allocator);
+    AddFloatMember(object, "maxLength", stem.maxLength, allocator);
+    return object;
+}
+
+namespace {
+
+std::string ReadStrictFloat(const JSONValue& object, const char* key, float& out) {
+    const JSONValue* value = FindMember(object, key);
+    if (!value) return {};
+    if (!value->IsNumber()) return fmt::format("\"{}\" is not a number", key);
+    const double number = value->GetDouble();
+    if (!std::isfinite(number) || std::fabs(number) > 3.4028234663852886e38)
+        return fmt::format("\"{}\" is not a finite float", key);
+    out = static_cast<float>(number);
+    return {};
+}
+
+std::string ReadStrictInt(const JSONValue& object, const char* key, int32_t& out) {
+    const JSONValue* value = FindMember(object, key);
+    if (!value) return {};
+    if (!value->IsInt()) return fmt::format("\"{}\" is not a 32-bit integer", key);
+    out = value->GetInt();
+    return {};
+}
+
+std::string ReadNode(const JSONValue& object, StemNode& node) {
+    if (!object.IsObject()) return "a node is not an object";
+    const std::pair<const char*, float*> floats[] = {{"width", &node.width},
+                                                     {"angle", &node.angle},
+                                                     {"distance", &node.distance},
+                                                     {"accumulatedLength", &node.accumulatedLength}};
+    for (const auto& [key, target] : floats)
+        if (std::string error = ReadStrictFloat(object, key, *target); !error.empty()) return error;
+    const std::pair<const char*, int32_t*> ints[] = {{"depth", &node.depth},
+                                                     {"attribute", &node.attribute},
+                                                     {"type", &node.type},
+                                                     {"parentI", &node.parentI}};
+    for (const auto& [key, target] : ints)
+        if (std::string error = ReadStrictInt(object, key, *target); !error.empty()) return error;
+    if (const JSONValue* position = FindMember(object, "position")) {
+        if (!position->IsArray() || position->Size() != 2 || !(*position)[0].IsNumber() ||
+            !(*position)[1].IsNumber() || !std::isfinite((*position)[0].GetDouble()) ||
+            !std::isfinite((*position)[1].GetDouble()))
+            return "\"position\" is not two finite numbers";
+        node.position = vec2(static_cast<float>((*position)[0].GetDouble()),
+                             static_cast<float>((*position)[1].GetDouble()));
+    }
+    if (const JSONValue* children = FindMember(object, "childrenI")) {
+        if (!children->IsArray() || children->Size() != StemNode::maxChildCount)
+            return "\"childrenI\" is not an array of eight integers";
+        for (rapidjson::SizeType i = 0; i < StemNode::maxChildCount; ++i) {
+            if (!(*children)[i].IsInt()) return "\"childrenI\" is not an array of eight integers";
+            node.childrenI[i] = (*children)[i].GetInt();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string StemFromJSON(const JSONValue& value, Stem& stem) {
+    if (!value.IsObject()) return "the stem is not an object";
+    Stem read = stem;
+    if (const JSONValue* nodes = FindMember(value, "nodes")) {
+        if (!nodes->IsArray()) return "\"nodes\" is not an array";
+        if (nodes->Size() > static_cast<rapidjson::SizeType>(Stem::maxNodeCount))
+            return fmt::format("the stem holds {} nodes, more than {}", nodes->Size(), Stem::maxNodeCount);
+        read.nodes.resize(nodes->Size());
+        for (rapidjson::SizeType i = 0; i < nodes->Size(); ++i)
+            if (std::string error = ReadNode((*nodes)[i], read.nodes[i]); !error.empty())
+                return fmt::format("node {}: {}", i, error);
+    }
+    if (std::string error = ReadStrictInt(value, "maxDepth", read.maxDepth); !error.empty()) return error;
+    if (std::string error = ReadStrictFloat(value, "maxLength", read.maxLength); !error.empty()) return error;
+    if (std::string error = CheckStemLinks(read); !error.empty()) return error;
+    stem = std::move(read);
+    return {};
+}
+
+} // namespace Process

@@ -1,0 +1,103 @@
+#pragma once
+// The stem of a plant that grows by script: a list of nodes linked into a tree by indices, each node
+// hanging from its parent at an angle and a distance. Behaviour-tree scripts grow it node by node;
+// the plant computes world positions from it and draws it.
+//
+// Indices reach the operations from scripts and saved worlds, so every operation checks them: a call
+// with an index out of range, or a parent without a free child slot, is refused and changes nothing.
+// A stem read from a record is checked as a whole (every child after its parent, each child listed
+// once by the parent it names), so walking it always ends.
+#include "base/JSONTypes.h"
+#include "base/MathTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Process {
+
+struct StemNode {
+    static constexpr int32_t maxChildCount = 8;
+
+    float width = 0.0f;
+    int32_t depth = 0;
+    vec2 position{0.0f, 0.0f}; // world position of the node's end point
+    float angle = 0.0f;        // degrees, relative to the parent's accumulated direction
+    float distance = 0.0f;
+    int32_t attribute = 0;
+    int32_t type = 0; // 0 stem segment, 1 leaf, 2 flower; plants give other values their own meaning
+    float accumulatedLength = 0.0f;
+    int32_t parentI = -1;
+    std::array<int32_t, maxChildCount> childrenI{-1, -1, -1, -1, -1, -1, -1, -1};
+
+    int32_t childCount() const;
+    bool operator==(const StemNode&) const = default;
+};
+
+// What the walk hands from a node to its children.
+struct ParentData {
+    vec2 position{0.0f, 0.0f};
+    float angle = 0.0f; // degrees
+};
+
+enum StemNodeType : int32_t { StemSegment = 0, StemLeaf = 1, StemFlower = 2 };
+
+using StemVisitor = std::function<void(StemNode& node, const ParentData& parentData, ParentData& childData)>;
+
+struct Stem {
+    // Scripts run every tick; a stem never needs more nodes than this, and the bound keeps a runaway
+    // script from growing one without end.
+    static constexpr int32_t maxNodeCount = 4096;
+
+    std::vector<StemNode> nodes;
+    int32_t maxDepth = 0;
+    float maxLength = 0.0f;
+
+    // Appends a node under `parentI` (-1: without parent) and returns its index; -1 when refused (no
+    // such parent, no free child slot, or the stem is full).
+    int32_t createNode(int32_t parentI, float angle);
+    // Each returns false and changes nothing for an index out of range.
+    bool setNodeAngle(int32_t index, float angle);
+    bool setNodeDistance(int32_t index, float distance);
+    bool setNodeType(int32_t index, int32_t type);
+    bool isValidIndex(int32_t index) const {
+        return index >= 0 && index < static_cast<int32_t>(nodes.size());
+    }
+
+    // Depth first from `start`, parent before children, children in slot order; stops at a node's
+    // first empty slot. Iterative, so a long chain cannot exhaust the stack.
+    void forEachNode(int32_t start, const StemVisitor& visitor, const ParentData& parentData);
+
+    bool operator==(const Stem&) const = default;
+};
+
+// The wind and time that sway a stem's nodes.
+struct StemSway {
+    float time = 0.0f;
+    float noiseFrequency = 0.0f;
+    vec2 noiseIntensity{0.0f, 0.0f};
+    float noiseSpeed = 0.0f;
+    float yOffset = 57.432f;
+};
+
+// How far a node sways: the flowering plants by their share of the stem's length, the fern by depth.
+enum class StemSwayRule { ByLength, ByDepth };
+
+// Writes every reachable node's world position from the plant's origin and scale.
+void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway);
+
+// Empty when the links of `stem` form a tree the walks can trust; otherwise what is wrong.
+std::string CheckStemLinks(const Stem& stem);
+
+// ----- Records
+
+JSONValue StemNodeToJSON(const StemNode& node, JSONAllocator& allocator);
+JSONValue StemToJSON(const Stem& stem, JSONAllocator& allocator);
+// Reads `value` into `stem`, each key only when present. Returns an empty text on success; on any
+// error (a member of the wrong kind, "childrenI" not of eight integers, a number that is not finite,
+// too many nodes, or links that do not form a tree) `stem` is left unchanged and the reason returned.
+std::string StemFromJSON(const JSONValue& value, Stem& stem);
+
+} // namespace Process

@@ -1,0 +1,155 @@
+#include "behavior/Stem.h"
+#include "serialization/JsonValues.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+namespace Process {
+namespace {
+
+TEST(StemTest, NodesLinkUnderTheirParentsInCreationOrder) {
+    Stem stem;
+    EXPECT_EQ(stem.createNode(-1, 0.0f), 0);
+    EXPECT_EQ(stem.nodes[0].depth, 0);
+    EXPECT_EQ(stem.nodes[0].parentI, -1);
+    EXPECT_EQ(stem.nodes[0].childCount(), 0);
+    EXPECT_EQ(stem.maxDepth, 0);
+    EXPECT_EQ(stem.createNode(0, 10.0f), 1);
+    EXPECT_EQ(stem.createNode(0, 20.0f), 2);
+    EXPECT_EQ(stem.createNode(0, 30.0f), 3);
+    EXPECT_EQ(stem.nodes[0].childrenI[0], 1);
+    EXPECT_EQ(stem.nodes[0].childrenI[1], 2);
+    EXPECT_EQ(stem.nodes[0].childrenI[2], 3);
+    EXPECT_EQ(stem.nodes[0].childCount(), 3);
+    EXPECT_EQ(stem.nodes[3].angle, 30.0f);
+    EXPECT_EQ(stem.nodes[3].depth, 1);
+    EXPECT_EQ(stem.maxDepth, 1);
+}
+
+TEST(StemTest, DistancesAccumulateAndTheMaximumNeverShrinks) {
+    Stem stem;
+    stem.createNode(-1, 0.0f);
+    stem.setNodeDistance(0, 30.0f);
+    stem.createNode(0, 0.0f);
+    EXPECT_EQ(stem.nodes[1].accumulatedLength, 30.0f);
+    stem.setNodeDistance(1, 20.0f);
+    EXPECT_EQ(stem.nodes[1].accumulatedLength, 50.0f);
+    EXPECT_EQ(stem.maxLength, 50.0f);
+    stem.setNodeDistance(1, 10.0f);
+    EXPECT_EQ(stem.nodes[1].accumulatedLength, 40.0f);
+    EXPECT_EQ(stem.maxLength, 50.0f);
+}
+
+TEST(StemTest, BadIndicesAndFullParentsAreRefused) {
+    Stem stem;
+    EXPECT_EQ(stem.createNode(0, 0.0f), -1) << "no parent yet";
+    stem.createNode(-1, 0.0f);
+    for (int i = 0; i < StemNode::maxChildCount; ++i)
+        EXPECT_EQ(stem.createNode(0, 0.0f), i + 1);
+    EXPECT_EQ(stem.createNode(0, 0.0f), -1) << "all eight slots are used";
+    EXPECT_EQ(stem.createNode(-7, 0.0f), -1);
+    EXPECT_EQ(stem.createNode(1000, 0.0f), -1);
+    const Stem before = stem;
+    EXPECT_FALSE(stem.setNodeAngle(-1, 5.0f));
+    EXPECT_FALSE(stem.setNodeDistance(9, 5.0f));
+    EXPECT_FALSE(stem.setNodeType(INT32_MIN, 1));
+    EXPECT_EQ(stem, before);
+
+    Stem full;
+    full.createNode(-1, 0.0f);
+    for (int i = 1; i < Stem::maxNodeCount; ++i)
+        full.createNode(i - 1, 0.0f);
+    EXPECT_EQ(full.createNode(-1, 0.0f), -1);
+    int visited = 0;
+    full.forEachNode(0, [&](StemNode&, const ParentData&, ParentData&) { ++visited; }, {});
+    EXPECT_EQ(visited, Stem::maxNodeCount) << "a long chain is walked without recursion";
+}
+
+TEST(StemTest, PositionsAreExactPolarSumsWithoutWind) {
+    Stem stem;
+    stem.createNode(-1, 0.0f);
+    stem.setNodeDistance(0, 30.0f);
+    stem.createNode(0, 90.0f);
+    stem.setNodeDistance(1, 20.0f);
+    CalculateStemPositions(stem, vec2(100.0f, 500.0f), 0.5f, StemSwayRule::ByLength, StemSway{});
+    EXPECT_NEAR(stem.nodes[0].position.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(stem.nodes[0].position.y, 485.0f, 1e-4f);
+    EXPECT_NEAR(stem.nodes[1].position.x, 110.0f, 1e-4f);
+    EXPECT_NEAR(stem.nodes[1].position.y, 485.0f, 1e-4f);
+}
+
+TEST(StemTest, AWalkStopsAtTheFirstEmptySlot) {
+    Stem stem;
+    stem.createNode(-1, 0.0f);
+    stem.createNode(0, 0.0f);
+    stem.nodes[0].childrenI = {-1, 1, -1, -1, -1, -1, -1, -1};
+    int visited = 0;
+    stem.forEachNode(0, [&](StemNode&, const ParentData&, ParentData&) { ++visited; }, {});
+    EXPECT_EQ(visited, 1);
+}
+
+TEST(StemTest, RecordsRoundTripAndKeepAbsentMembers) {
+    Stem stem;
+    stem.createNode(-1, 3.0f);
+    stem.setNodeDistance(0, 12.0f);
+    stem.createNode(0, -40.0f);
+    stem.createNode(0, 40.0f);
+    stem.createNode(0, 0.0f);
+    stem.setNodeType(2, 2);
+    stem.nodes[1].position = vec2(4.5f, -7.25f);
+    rapidjson::Document document;
+    JSONValue value = StemToJSON(stem, document.GetAllocator());
+    EXPECT_EQ(JsonToText(value["nodes"][0]["childrenI"]), "[1,2,3,-1,-1,-1,-1,-1]");
+    EXPECT_EQ(value["nodes"][0]["parentI"].GetInt(), -1);
+    Stem read;
+    ASSERT_EQ(StemFromJSON(value, read), "");
+    EXPECT_EQ(read, stem);
+
+    JSONValue empty = StemToJSON(Stem{}, document.GetAllocator());
+    EXPECT_EQ(empty.MemberCount(), 2u);
+    ASSERT_EQ(StemFromJSON(empty, read), "");
+    EXPECT_EQ(read.nodes.size(), 4u) << "a record without nodes leaves the list";
+}
+
+TEST(StemTest, DamagedRecordsAreRefusedAndLeaveTheStemUnchanged) {
+    const char* node = R"({"parentI":-1,"childrenI":[1,-1,-1,-1,-1,-1,-1,-1]})";
+    const char* child = R"({"parentI":0,"childrenI":[-1,-1,-1,-1,-1,-1,-1,-1]})";
+    const std::string cases[] = {
+        R"([])",
+        R"({"nodes":{}})",
+        R"({"nodes":[1]})",
+        R"({"nodes":[{"childrenI":[1,2]}]})",
+        R"({"nodes":[{"childrenI":[-1,-1,-1,-1,-1,-1,-1,"x"]}]})",
+        R"({"nodes":[{"angle":"up"}]})",
+        R"({"nodes":[{"position":[1]}]})",
+        R"({"nodes":[{"parentI":2.5}]})",
+        R"({"maxLength":"long"})",
+        std::string(R"({"nodes":[)") + node + R"(]})",                       // child out of range
+        R"({"nodes":[{"parentI":0,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // its own parent
+        R"({"nodes":[{"parentI":1},{"parentI":-1,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // parent after
+                                                                                            // child
+        std::string(R"({"nodes":[{"childrenI":[1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}",  // listed twice
+        std::string(R"({"nodes":[{"childrenI":[-1,1,-1,-1,-1,-1,-1,-1]},)") + child + "]}", // after a gap
+        R"({"nodes":[{"childrenI":[1,-1,-1,-1,-1,-1,-1,-1]},{"parentI":-1}]})",             // other parent
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        rapidjson::Document document;
+        ASSERT_EQ(ParseJsonText(text, document), "");
+        Stem stem;
+        stem.createNode(-1, 5.0f);
+        const Stem before = stem;
+        EXPECT_NE(StemFromJSON(document, stem), "");
+        EXPECT_EQ(stem, before);
+    }
+    rapidjson::Document nan;
+    nan.Parse<rapidjson::kParseNanAndInfFlag>(R"({"nodes":[{"distance":NaN}]})");
+    Stem stem;
+    EXPECT_NE(StemFromJSON(nan, stem), "");
+}
+
+} // namespace
+} // namespace Process
