@@ -14,6 +14,8 @@
 #include "registry/TypeRegistration.h"
 
 #define GL_GLEXT_PROTOTYPES
+#include "entities/interface/InfoPopup.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -226,6 +228,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- Over the world
     RunOverlayCallbacks(state);
     RenderLayer(state, dl, DrawLayer::OverWorld, fill);
+    DrawInfoPopups(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(state, dl);
