@@ -11,8 +11,10 @@ namespace {
 
 using T = EntityType;
 
+// A container whose class is not bound yet holds nothing.
 int32_t ContainerSize(TreeGameState& state, EntityType type) {
-    return static_cast<int32_t>(state.world.entities[ToInt(type)].size());
+    const EntityVectorV2& container = state.world.entities[ToInt(type)];
+    return container.entityByteSize() > 0 ? static_cast<int32_t>(container.size()) : 0;
 }
 
 bool HabitatsOverlap(const DynamicEntityInfo& a, const DynamicEntityInfo& b) {
@@ -66,7 +68,7 @@ void TreeGameState::updateUnlockedAndMaxEntityCount() {
 
     int32_t stones = 0;
     EntityVectorV2& stoneContainer = world.entities[ToInt(T::Stone)];
-    for (int i = 0; i < stoneContainer.size(); ++i) {
+    for (int i = 0; i < ContainerSize(*this, T::Stone); ++i) {
         const Stone& stone = stoneContainer.at<Stone>(i);
         const bool overlaps = stone.position.x + stone.maxOffsetX >= west && stone.position.x + stone.minOffsetX <= east;
         if (!stone.isUnderground && overlaps) ++stones;

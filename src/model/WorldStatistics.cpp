@@ -41,7 +41,7 @@ void MeasureGround(TreeGameState& state, float west, float east) {
     float depth = 0.0f;
     float width = 0.0f;
     EntityVectorV2& waters = world.entities[ToInt(T::WaterBody)];
-    for (int w = 0; w < waters.size(); ++w) {
+    for (int w = 0; waters.entityByteSize() > 0 && w < waters.size(); ++w) {
         const WaterBody& water = waters.at<WaterBody>(w);
         if (water.positionEast.x < west || water.positionWest.x > east) continue;
         const float o = std::max(west, water.positionWest.x);
