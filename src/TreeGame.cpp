@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "FrameContext.h"
 #include "TreeGameState.h"
+#include "text/EconomyText.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
 #include "view/Camera.h"
@@ -129,6 +130,7 @@ void TreeGame::setTouchScreen(bool touchScreen) {
 int TreeGame::setLanguage(int language) {
     const int clamped = std::clamp(language, 0, 8);
     pendingLanguage = clamped;
+    SetLocalizationLanguage(clamped);
     return clamped;
 }
 
