@@ -1,9 +1,9 @@
 #include "GameWorld.h"
 
-#include "base/Assert.h"
-#include "platform/SteamManager.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "entities/terrain/Ground.h"
+#include "platform/SteamManager.h"
 #include "registry/TypeRegistration.h"
 
 namespace Process {
@@ -103,7 +103,9 @@ void GameWorld::restoreEntityInfoStatistics(TreeGameState& state) {
         hook(state);
 }
 
-Ground& GameWorld::ground() { return entities[ToInt(EntityType::Ground)].last<Ground>(); }
+Ground& GameWorld::ground() {
+    return entities[ToInt(EntityType::Ground)].last<Ground>();
+}
 
 const Ground& GameWorld::ground() const {
     return const_cast<EntityVectorV2&>(entities[ToInt(EntityType::Ground)]).last<Ground>();

@@ -1,8 +1,8 @@
 #include "SimulationStep.h"
 
+#include "TreeGameState.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
-#include "TreeGameState.h"
 #include "model/Weather.h"
 #include "model/WorldExtension.h"
 

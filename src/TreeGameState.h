@@ -5,13 +5,13 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
-#include "model/EntityType.h"
 #include "GameWorld.h"
+#include "UserSettings.h"
 #include "base/MathTypes.h"
-#include "model/InterfaceModes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
-#include "UserSettings.h"
+#include "model/EntityType.h"
+#include "model/InterfaceModes.h"
 #include "parameters/GameParameters.h"
 
 #include <array>
@@ -215,8 +215,8 @@ struct TreeGameState {
                                       Activity targetActivity = Activity::None, int targetAmount = 0);
     // Gains from several parties at once (in ascending type order) plus a bonus.
     void registerBPGainedFromActivity(const std::map<EntityType, BPGain>& gains, int bonus, EntityType source,
-                                      Activity activity, bool isClick, const vec2& position, float popupDuration,
-                                      Activity targetActivity = Activity::None);
+                                      Activity activity, bool isClick, const vec2& position,
+                                      float popupDuration, Activity targetActivity = Activity::None);
     // Drops every type's gains older than one year of world time.
     void trimBPWindow();
 

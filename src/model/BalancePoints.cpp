@@ -2,10 +2,10 @@
 #include "TreeGameState.h"
 
 #include "base/Log.h"
-#include "platform/SteamManager.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
+#include "platform/SteamManager.h"
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
@@ -71,9 +71,11 @@ void ShowFirstHuntNotice(TreeGameState& state, EntityType source, vec2 position)
 
 void TreeGameState::registerBPGainedFromActivity(int amount, EntityType source, Activity activity,
                                                  EntityType target, bool isClick, const vec2& position,
-                                                 float popupDuration, Activity targetActivity, int targetAmount) {
+                                                 float popupDuration, Activity targetActivity,
+                                                 int targetAmount) {
     LOG_DEBUG("bp gained: {:d}, source: {:s}, activity: {:s}, target: {:s}, isClick: {:d}", amount,
-              EntityTypeToString(source), ActivityToString(activity), EntityTypeToString(target), isClick ? 1 : 0);
+              EntityTypeToString(source), ActivityToString(activity), EntityTypeToString(target),
+              isClick ? 1 : 0);
     world.balancePoints += amount;
 
     if (isClick) {
@@ -97,9 +99,9 @@ void TreeGameState::registerBPGainedFromActivity(int amount, EntityType source, 
 
     if (activity == Activity::Poop) {
         const int32_t poops = ++world.statistics[StatisticType::Poop];
-        RegisterAtThresholds(*this, poops,
-                             {{100, ACH_POOP_100}, {1000, ACH_POOP_1000}, {10000, ACH_POOP_10000},
-                              {100000, ACH_POOP_100000}});
+        RegisterAtThresholds(
+            *this, poops,
+            {{100, ACH_POOP_100}, {1000, ACH_POOP_1000}, {10000, ACH_POOP_10000}, {100000, ACH_POOP_100000}});
     }
     if (activity == Activity::SuckBlood && source == T::Mosquito) {
         world.statistics[StatisticType::MosquitoBites] += 1;

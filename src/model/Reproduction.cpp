@@ -28,9 +28,13 @@ constexpr uint32_t kWarningColor = 0xff0d23aa;
 constexpr uint32_t kWarningHoverColor = 0xff1432c8;
 constexpr uint32_t kWarningTextColor = 0xff3333f2;
 
-vec2 NoticeOffset(EntityType type) { return vec2(0.0f, type == T::BeeHive ? 90.0f : 40.0f); }
+vec2 NoticeOffset(EntityType type) {
+    return vec2(0.0f, type == T::BeeHive ? 90.0f : 40.0f);
+}
 
-EntityVectorV2& PopupContainer(TreeGameState& state) { return state.world.entities[ToInt(T::InfoPopup)]; }
+EntityVectorV2& PopupContainer(TreeGameState& state) {
+    return state.world.entities[ToInt(T::InfoPopup)];
+}
 
 template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
     EntityVectorV2& popups = PopupContainer(state);
@@ -38,7 +42,9 @@ template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
         visit(popups.at<InfoPopup>(i));
 }
 
-Entity* EntityAt(const EntityTypeRecord& record, int64_t index) { return record.begin().entityAt(index); }
+Entity* EntityAt(const EntityTypeRecord& record, int64_t index) {
+    return record.begin().entityAt(index);
+}
 
 int64_t EntityCountOf(const EntityTypeRecord& record) {
     return record.hasNoContainer || !record.begin ? 0 : record.begin().count;
@@ -151,9 +157,11 @@ int FindSeed(TreeGameState& state, EntityType type, const EntityInfo& info) {
     for (int i = 0; i < seeds.size(); ++i) {
         const FlyingSeed& seed = seeds.at<FlyingSeed>(i);
         if (seed.treeEntityType != type || !seed.hasLanded) continue;
-        if (seed.position.x < info.dynamicInfo.habitatEdgeWest || seed.position.x > info.dynamicInfo.habitatEdgeEast)
+        if (seed.position.x < info.dynamicInfo.habitatEdgeWest ||
+            seed.position.x > info.dynamicInfo.habitatEdgeEast)
             continue;
-        if (!CheckPlacementRequirements(state, type, seed.position, 0, seed.parentTreeId != 0).empty()) continue;
+        if (!CheckPlacementRequirements(state, type, seed.position, 0, seed.parentTreeId != 0).empty())
+            continue;
         if (type != T::Dandelion && type != T::Willow && FlowerCrowded(state, seed.position)) continue;
         const float score = SeedIsolation(state, type, seed);
         if (score > bestScore) {
@@ -174,7 +182,8 @@ bool BlockedByStone(TreeGameState& state, float x) {
     if (stones.entityByteSize() != sizeof(Stone)) return false;
     for (int i = 0; i < stones.size(); ++i) {
         const Stone& stone = stones.at<Stone>(i);
-        if (!stone.isUnderground && stone.position.x + stone.minOffsetX < x && x < stone.position.x + stone.maxOffsetX)
+        if (!stone.isUnderground && stone.position.x + stone.minOffsetX < x &&
+            x < stone.position.x + stone.maxOffsetX)
             return true;
     }
     return false;
@@ -199,22 +208,29 @@ Candidate GroundPointUnder(TreeGameState& state, float x, float y) {
     return candidate;
 }
 
-std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type, const EntityTypeRecord& record) {
+std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type,
+                                       const EntityTypeRecord& record) {
     const EntityInfo& info = *record.info;
     std::vector<Candidate> candidates;
     const int64_t count = EntityCountOf(record);
     for (int64_t i = 0; i < count; ++i) {
         const vec2 from = EntityAt(record, i)->position;
         for (float side : {1.0f, -1.0f}) {
-            const float x = from.x + side * state.world.random.uniform(1.01f * info.minSpacing, 3.0f * info.minSpacing);
+            const float x =
+                from.x + side * state.world.random.uniform(1.01f * info.minSpacing, 3.0f * info.minSpacing);
             if (x < info.dynamicInfo.habitatEdgeWest || x > info.dynamicInfo.habitatEdgeEast) continue;
             if (CrowdedBySmallPlant(state, info, x) || BlockedByStone(state, x)) continue;
             const Candidate candidate = GroundPointUnder(state, x, from.y);
             if (!CheckPlacementRequirements(state, type, candidate.point, 0, false).empty()) continue;
             if (info.countPerPlacement > 1) {
                 const float h = type == T::TallGrass ? 25.0f : 15.0f;
-                const bool sidesFree = CheckPlacementRequirements(state, type, GroundPointUnder(state, x - h, from.y).point, 0, false).empty() &&
-                                       CheckPlacementRequirements(state, type, GroundPointUnder(state, x + h, from.y).point, 0, false).empty();
+                const bool sidesFree =
+                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x - h, from.y).point, 0,
+                                               false)
+                        .empty() &&
+                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x + h, from.y).point, 0,
+                                               false)
+                        .empty();
                 if (!sidesFree) continue;
             }
             candidates.push_back(candidate);
@@ -224,7 +240,8 @@ std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type, co
 }
 
 void CountAutoReproduction(TreeGameState& state, EntityType type) {
-    state.world.entityStats[type].entries[BPHistoryType::NumberOf].entries[Activity::AutoReproduce].value += 1;
+    state.world.entityStats[type].entries[BPHistoryType::NumberOf].entries[Activity::AutoReproduce].value +=
+        1;
 }
 
 // ----- The kinds of reproduction; each returns the newest entity's id (0: none made)
@@ -308,7 +325,8 @@ uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecor
     while (n > 0 && record.entityCount() > 0) {
         for (int attempt = 0; attempt < 40; ++attempt) {
             const int32_t count = record.entityCount();
-            const int index = static_cast<int>(state.world.random.uniform(0.0f, static_cast<float>(count - 1)));
+            const int index =
+                static_cast<int>(state.world.random.uniform(0.0f, static_cast<float>(count - 1)));
             const vec2 at = EntityAt(record, index)->position;
             if (record.spawn && record.spawn(state, true, at, 0.0f)) {
                 CountAutoReproduction(state, type);
@@ -332,8 +350,8 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
         if (k < info.maxEntityCount) {
             if (entity.warningCircleId != 0) ClearWarning(state, entity);
         } else if (entity.warningCircleId == 0) {
-            entity.warningCircleId =
-                AddWarningCircle(state, type, record.idOfEntity(entity), "animal_habitat_gone_will_disappear", {});
+            entity.warningCircleId = AddWarningCircle(state, type, record.idOfEntity(entity),
+                                                      "animal_habitat_gone_will_disappear", {});
         }
     }
     const float yearDuration = state.parameters.game.yearDuration;
@@ -377,7 +395,8 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
             continue;
         }
         if (state.world.t - circle->createdT < yearDuration) continue;
-        if (CheckPlacementRequirements(state, type, entity.position, record.idOfEntity(entity), false).empty()) {
+        if (CheckPlacementRequirements(state, type, entity.position, record.idOfEntity(entity), false)
+                .empty()) {
             ClearWarning(state, entity);
         } else {
             record.removeEntity(&entity, false);
@@ -389,8 +408,8 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
 
 // ----- Notices
 
-void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRecord& record, ReproductionClass kind,
-                            uint64_t newest) {
+void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRecord& record,
+                            ReproductionClass kind, uint64_t newest) {
     UserSettings& settings = state.settings;
     const bool shown = kind == ReproductionClass::Animal ? settings.hasShownAnimalReproductionInfo
                        : kind == ReproductionClass::Tree ? settings.hasShownTreeReproductionInfo
@@ -399,7 +418,8 @@ void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRec
     bool reused = false;
     ForEachPopup(state, [&](InfoPopup& popup) {
         if (!popup.isReproductionInfo) return;
-        if (ClassifyForReproduction(popup.targetType, state.entityTypeRecord(popup.targetType)) != kind) return;
+        if (ClassifyForReproduction(popup.targetType, state.entityTypeRecord(popup.targetType)) != kind)
+            return;
         reused = true;
         if (popup.targetId == 0) {
             popup.targetType = type;
@@ -470,7 +490,8 @@ void ShowFirstTimeNotices(TreeGameState& state) {
                 }
             });
             if (!reused) {
-                AddInfoPopup(state, type, newest, vec2(0.0f, 40.0f), attributeKey).attribute = static_cast<int>(attribute);
+                AddInfoPopup(state, type, newest, vec2(0.0f, 40.0f), attributeKey).attribute =
+                    static_cast<int>(attribute);
                 settings.shownEntityPopups.insert(type);
             }
         }
@@ -499,14 +520,16 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     }
     uint64_t newest = 0;
     const int32_t done = counts.autoReproductionsTriggeredThisYear;
-    if (kind != ReproductionClass::None && state.yearPhase >= state.springStart && done < counts.reproductionPerYear) {
+    if (kind != ReproductionClass::None && state.yearPhase >= state.springStart &&
+        done < counts.reproductionPerYear) {
         const int32_t n = ReproductionsThisStep(counts.reproductionPerYear, done);
         if (kind == ReproductionClass::Animal) {
             newest = ReproduceAnimals(state, type, record, n);
         } else if (kind == ReproductionClass::Tree || type == T::Dandelion) {
             newest = ReproduceFromSeeds(state, type, record, n);
         } else if (info.requirements.onTree) {
-            if (type == T::Lichen || type == T::BracketFungi) newest = ReproduceOnTrees(state, type, record, n);
+            if (type == T::Lichen || type == T::BracketFungi)
+                newest = ReproduceOnTrees(state, type, record, n);
         } else {
             newest = ReproduceBySpreading(state, type, record, n);
         }

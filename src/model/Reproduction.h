@@ -2,8 +2,8 @@
 // What the step does for every kind after the update pass: first-time notices, each kind's automatic
 // reproduction from its yearly quota, the red warnings over entities their habitat no longer
 // supports (and their removal a year later), and the first reproduction notice of each class.
-#include "model/EntityType.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <cstdint>
 #include <string>

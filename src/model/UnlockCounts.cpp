@@ -70,7 +70,8 @@ void TreeGameState::updateUnlockedAndMaxEntityCount() {
     EntityVectorV2& stoneContainer = world.entities[ToInt(T::Stone)];
     for (int i = 0; i < ContainerSize(*this, T::Stone); ++i) {
         const Stone& stone = stoneContainer.at<Stone>(i);
-        const bool overlaps = stone.position.x + stone.maxOffsetX >= west && stone.position.x + stone.minOffsetX <= east;
+        const bool overlaps =
+            stone.position.x + stone.maxOffsetX >= west && stone.position.x + stone.minOffsetX <= east;
         if (!stone.isUnderground && overlaps) ++stones;
     }
     entityInfo(T::Stone)->maxEntityCount = entityInfo(T::Stone)->dynamicInfo.unlockedCount = stones;
@@ -91,7 +92,8 @@ void TreeGameState::updateUnlockedAndMaxEntityCount() {
         info.maxEntityCount = info.dynamicInfo.unlockedCount;
         for (const SpeciesRatio& species : info.requirements.species) {
             const EntityInfo& required = *entityInfo(species.type);
-            const int32_t available = Available(*this, info, required) + required.dynamicInfo.reproductionPerYear;
+            const int32_t available =
+                Available(*this, info, required) + required.dynamicInfo.reproductionPerYear;
             info.maxEntityCount = std::min(info.maxEntityCount, Capacity(available, species.countRatio));
         }
         for (const AttributeRatio& attribute : info.requirements.attributes) {

@@ -76,7 +76,8 @@ bool AllReproduce(const std::vector<EntityInfo*>& infos) {
 int CountDroppingKinds(TreeGameState& state) {
     int kinds = 0;
     for (const EntityInfo* info : state.parameters.animalParameters()) {
-        const bool fertilises = info->hasAttribute(EntityAttribute::Fertilizer) || info->type == T::WaterLouse;
+        const bool fertilises =
+            info->hasAttribute(EntityAttribute::Fertilizer) || info->type == T::WaterLouse;
         if (!fertilises) continue;
         auto stats = state.world.entityStats.find(info->type);
         if (stats == state.world.entityStats.end()) continue;
@@ -154,7 +155,8 @@ void TreeGameState::checkAchievements() {
         {ACH_BALANCE_POINTS_3, [&] { return world.balancePoints >= 1000000; }},
     };
     for (const auto& [achievement, holds] : conditions) {
-        if (!world.hasAchievement(achievement) && holds()) world.registerAchievement(*this, achievement, false);
+        if (!world.hasAchievement(achievement) && holds())
+            world.registerAchievement(*this, achievement, false);
     }
 }
 

@@ -65,6 +65,8 @@ const AchievementRow kRows[kAchievementCount] = {
 };
 } // namespace
 
-const AchievementRow& AchievementRowAt(int index) { return kRows[index]; }
+const AchievementRow& AchievementRowAt(int index) {
+    return kRows[index];
+}
 
 } // namespace Process

@@ -10,7 +10,8 @@ namespace Process {
 // ----- The achievement client
 
 SteamAchievements::SteamAchievements(PlatformClient& client)
-    : _client(client), _names(kAchievementCount), _descriptions(kAchievementCount), _achieved(kAchievementCount) {
+    : _client(client), _names(kAchievementCount), _descriptions(kAchievementCount),
+      _achieved(kAchievementCount) {
     for (int i = 0; i < kAchievementCount; ++i)
         _names[i] = AchievementRowAt(i).defaultName;
     PlatformHandlers handlers;
@@ -23,7 +24,9 @@ SteamAchievements::SteamAchievements(PlatformClient& client)
     requestStats();
 }
 
-SteamAchievements::~SteamAchievements() { _client.setHandlers({}); }
+SteamAchievements::~SteamAchievements() {
+    _client.setHandlers({});
+}
 
 bool SteamAchievements::requestStats() {
     if (!_client.loggedOn()) return false;
@@ -76,7 +79,9 @@ SteamManager::SteamManager() : SteamManager(MakePlatformClient()) {}
 SteamManager::SteamManager(std::unique_ptr<PlatformClient> client) : _client(std::move(client)) {}
 
 // The client goes first: it unregisters its handlers from the platform it still talks to.
-SteamManager::~SteamManager() { g_SteamAchievements.reset(); }
+SteamManager::~SteamManager() {
+    g_SteamAchievements.reset();
+}
 
 bool SteamManager::setup() {
     steamInitialized = _client && _client->init() == 0;
@@ -100,9 +105,9 @@ void SteamManager::setCampaignLevelCompleteAchievement(const std::string& levelK
         return;
     }
     static const std::map<std::string, int> levels = {
-        {"level_a_new_seed", 0}, {"level_golden_meadow", 1}, {"level_hunting_grounds", 2},
-        {"level_old_grove", 3},  {"level_wetlands", 4},      {"level_the_lakes", 5},
-        {"level_mountain_winds", 6}, {"level_the_fjords", 7}, {"level_ashfields", 8},
+        {"level_a_new_seed", 0},     {"level_golden_meadow", 1}, {"level_hunting_grounds", 2},
+        {"level_old_grove", 3},      {"level_wetlands", 4},      {"level_the_lakes", 5},
+        {"level_mountain_winds", 6}, {"level_the_fjords", 7},    {"level_ashfields", 8},
         {"level_mother_tree", 9}};
     auto it = levels.find(levelKey);
     if (it != levels.end()) g_SteamAchievements->setAchievement(it->second);
@@ -114,11 +119,11 @@ Language SteamManager::currentLanguage() {
     if (!name) return Language::Count;
     LOG_INFO("Steam language id: {:s}", *name);
     static const std::map<std::string, Language> languages = {
-        {"english", Language::English},  {"schinese", Language::ChineseSimplified},
-        {"swedish", Language::Swedish},  {"japanese", Language::Japanese},
-        {"french", Language::French},    {"german", Language::German},
-        {"russian", Language::Russian},  {"latam", Language::Spanish},
-        {"spanish", Language::Spanish},  {"portuguese", Language::Portuguese},
+        {"english", Language::English},     {"schinese", Language::ChineseSimplified},
+        {"swedish", Language::Swedish},     {"japanese", Language::Japanese},
+        {"french", Language::French},       {"german", Language::German},
+        {"russian", Language::Russian},     {"latam", Language::Spanish},
+        {"spanish", Language::Spanish},     {"portuguese", Language::Portuguese},
         {"brazilian", Language::Portuguese}};
     auto it = languages.find(*name);
     return it != languages.end() ? it->second : Language::Count;

@@ -100,6 +100,8 @@ void SetLocalizationLanguage(int language) {
     if (language >= 0 && language < kLanguageCount) Table().language = language;
 }
 
-int LocalizationLanguage() { return Table().language; }
+int LocalizationLanguage() {
+    return Table().language;
+}
 
 } // namespace Process

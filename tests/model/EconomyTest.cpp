@@ -1,12 +1,12 @@
 // The arithmetic of balance points and automatic reproduction, over a headless world whose kinds are
 // stood in for by plain entities with made-up spawn operations.
 #include "HeadlessDriver.h"
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Stone.h"
 #include "model/Reproduction.h"
-#include "SimulationStep.h"
 #include "platform/SteamManager.h"
 #include "text/EconomyText.h"
 
@@ -39,7 +39,8 @@ struct ReadyPlatform {
 
     ReadyPlatform() : steam(Make(client)) {
         steam.setup();
-        client->pendingAnswers.push_back([this](PlatformHandlers& h) { h.userStatsReceived(client->gameAppId, 1); });
+        client->pendingAnswers.push_back(
+            [this](PlatformHandlers& h) { h.userStatsReceived(client->gameAppId, 1); });
         steam.runCallbacks();
     }
     static std::unique_ptr<PlatformClient> Make(Testing::RecordingPlatformClient*& out) {
@@ -69,7 +70,8 @@ TEST(EconomyTest, AClickOnDroppingsRecordsTheGainUnderActivitySourceAndTarget) {
     EXPECT_EQ(Section(state, T::Deer, BPHistoryType::NumberOf), 0);
     for (EntityType type : {T::Click, T::Deer}) {
         EXPECT_EQ(Section(state, type, BPHistoryType::BPProfit),
-                  Section(state, type, BPHistoryType::BPGained) - Section(state, type, BPHistoryType::BPSpent));
+                  Section(state, type, BPHistoryType::BPGained) -
+                      Section(state, type, BPHistoryType::BPSpent));
     }
     EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYear, 2);
     EXPECT_EQ(state.entityInfo(T::Deer)->bpGainedThisYear, 2);
@@ -101,8 +103,8 @@ TEST(EconomyTest, TheListFormWithOnlyABonusRecordsTheBonusAndNoEvents) {
     EXPECT_EQ(Under(state, T::Moose, BPHistoryType::NumberOf, Activity::Eat).value, 0);
 
     // With parties: each one's share, and the targets' own histories.
-    state.registerBPGainedFromActivity({{T::Birch, BPGain{2, 3}}, {T::Oak, BPGain{1, 4}}}, 0, T::Moose, Activity::Eat,
-                                       false, vec2(0.0f), 0.5f, Activity::LeafNeedle);
+    state.registerBPGainedFromActivity({{T::Birch, BPGain{2, 3}}, {T::Oak, BPGain{1, 4}}}, 0, T::Moose,
+                                       Activity::Eat, false, vec2(0.0f), 0.5f, Activity::LeafNeedle);
     EXPECT_EQ(state.world.balancePoints, before + 12);
     EXPECT_EQ(Under(state, T::Moose, BPHistoryType::NumberOf, Activity::Eat).value, 3);
     EXPECT_EQ(Under(state, T::Oak, BPHistoryType::BPGained, Activity::LeafNeedle).entries[T::Moose], 4);
@@ -127,7 +129,8 @@ TEST(EconomyTest, AStepMakesAThousandthOfTheYearlyQuotaRoundedUp) {
     struct Case {
         int32_t perYear, done, expected;
     };
-    for (const Case& c : {Case{2500, 0, 3}, Case{500, 0, 1}, Case{2500, 2499, 1}, Case{0, 0, 0}, Case{10, 10, 0}})
+    for (const Case& c :
+         {Case{2500, 0, 3}, Case{500, 0, 1}, Case{2500, 2499, 1}, Case{0, 0, 0}, Case{10, 10, 0}})
         EXPECT_EQ(ReproductionsThisStep(c.perYear, c.done), c.expected) << c.perYear << " " << c.done;
 }
 
@@ -140,7 +143,9 @@ struct SpringWorld {
         state.yearPhase = state.springStart + 0.01f;
         state.springStarted = false;
     }
-    EntityTypeRecord& bind(EntityType type) { return BindForTest<PlainEntity>(state.world, type, state.entityInfo(type)); }
+    EntityTypeRecord& bind(EntityType type) {
+        return BindForTest<PlainEntity>(state.world, type, state.entityInfo(type));
+    }
     PlainEntity& add(EntityType type, float x) {
         PlainEntity& e = state.world.entities[ToInt(type)].addEntity<PlainEntity>();
         e.position = vec2(x, 0.0f);

@@ -1,8 +1,8 @@
 // World statistics, whole-world achievements and the per-frame unlock counts.
 #include "HeadlessDriver.h"
+#include "TestFiles.h"
 #include "TreeGameState.h"
 #include "base/Logging.h"
-#include "TestFiles.h"
 
 #include "entities/trees/TreeTestWorld.h"
 
@@ -25,7 +25,10 @@ TEST(WorldStatisticsTest, TheTallestStemGivesTheHeightClassAndItsAchievements) {
         Tree& tree = world.plant(T::Birch, vec2(0.0f, 0.0f));
         tree.stem().length = c.length;
         state.updateStatistics();
-        EXPECT_EQ(state.world.entityStats[T::Birch].entries[BPHistoryType::NumberOf].entries[Activity::TallestTree].value,
+        EXPECT_EQ(state.world.entityStats[T::Birch]
+                      .entries[BPHistoryType::NumberOf]
+                      .entries[Activity::TallestTree]
+                      .value,
                   c.heightClass);
         EXPECT_EQ(state.world.statistics[StatisticType::TallTree], c.heightClass);
         state.checkAchievements();

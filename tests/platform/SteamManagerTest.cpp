@@ -1,8 +1,8 @@
 #include "platform/SteamManager.h"
 
+#include "TestFiles.h"
 #include "base/Logging.h"
 #include "model/Achievement.h"
-#include "TestFiles.h"
 #include "platform/RecordingPlatformClient.h"
 
 #include <gtest/gtest.h>

@@ -25,13 +25,16 @@ float HoveringTextProgress(float now, float startT, float endT) {
     return std::min((now - startT) / (endT - startT), 1.0f);
 }
 
-float HoveringTextFade(float progress) { return std::clamp(1.0f - (progress - 0.7f) * 3.3333333f, 0.0f, 1.0f); }
+float HoveringTextFade(float progress) {
+    return std::clamp(1.0f - (progress - 0.7f) * 3.3333333f, 0.0f, 1.0f);
+}
 
 void HoveringText::render(TreeGameState& state, ImDrawList* drawList) {
     const float progress = HoveringTextProgress(state.time, startT, endT);
     vec2 p = state.worldToScreen(anchor);
     p.y += rise * progress;
-    const uint32_t alpha = static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
+    const uint32_t alpha =
+        static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
     drawList->AddText(ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data());
 }
 
@@ -50,8 +53,8 @@ void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPo
 void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration) {
     if (state.settings.disableBPAndWarningPopups) return;
     if (!state.anyPointOnScreen({worldPoint})) return;
-    ShowHoveringText(state, FormatWithNumber(LocalizationText("bp_add_format"), amount), worldPoint, 0xFF50EE50,
-                     duration);
+    ShowHoveringText(state, FormatWithNumber(LocalizationText("bp_add_format"), amount), worldPoint,
+                     0xFF50EE50, duration);
 }
 
 void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint) {
@@ -60,8 +63,8 @@ void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint) {
 }
 
 void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint) {
-    ShowHoveringText(state, FormatWithNumber(LocalizationText("not_enough_bp"), amount), worldPoint, 0xFF3333F2,
-                     1.5f);
+    ShowHoveringText(state, FormatWithNumber(LocalizationText("not_enough_bp"), amount), worldPoint,
+                     0xFF3333F2, 1.5f);
 }
 
 void ShowWarningText(TreeGameState& state, std::string_view value, vec2 worldPoint) {

@@ -27,7 +27,8 @@ class HoveringText : public Entity {
 float HoveringTextProgress(float now, float startT, float endT);
 float HoveringTextFade(float progress);
 
-void ShowHoveringText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color, float duration);
+void ShowHoveringText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color,
+                      float duration);
 // "+N" in green; nothing when the player switched such texts off or the point is off screen.
 void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration);
 // "-N" in yellow for 1.5 s.

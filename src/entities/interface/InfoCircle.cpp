@@ -7,7 +7,9 @@
 namespace Process {
 
 namespace {
-EntityVectorV2& Circles(TreeGameState& state) { return state.world.entities[ToInt(EntityType::InfoCircle)]; }
+EntityVectorV2& Circles(TreeGameState& state) {
+    return state.world.entities[ToInt(EntityType::InfoCircle)];
+}
 } // namespace
 
 bool TargetHidden(TreeGameState& state, EntityType type, uint64_t id) {
@@ -57,8 +59,9 @@ void InfoCircle::render(TreeGameState& state, ImDrawList* drawList) {
     const vec2 p = state.worldToScreen(position);
     drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? hoverColor : color, 24);
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    drawList->AddText(ImVec2(p.x - size.x * 0.5f + labelOffset.x * u, p.y - size.y * 0.5f + labelOffset.y * u),
-                      0xFFFFFFFF, label.c_str());
+    drawList->AddText(
+        ImVec2(p.x - size.x * 0.5f + labelOffset.x * u, p.y - size.y * 0.5f + labelOffset.y * u), 0xFFFFFFFF,
+        label.c_str());
 }
 
 uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset) {

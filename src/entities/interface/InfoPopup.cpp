@@ -15,7 +15,9 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Popups(TreeGameState& state) { return state.world.entities[ToInt(EntityType::InfoPopup)]; }
+EntityVectorV2& Popups(TreeGameState& state) {
+    return state.world.entities[ToInt(EntityType::InfoPopup)];
+}
 
 Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
@@ -90,7 +92,8 @@ void InfoPopup::update(TreeGameState& state) {
     if (isOpen) {
         // Only the newest open popup stays; an open panel (the menu aside) closes it.
         bool newerOpen = false;
-        for (InfoPopup* other = Popups(state).begin<InfoPopup>(); other != Popups(state).end<InfoPopup>(); ++other)
+        for (InfoPopup* other = Popups(state).begin<InfoPopup>(); other != Popups(state).end<InfoPopup>();
+             ++other)
             newerOpen = newerOpen || (other != this && other->isOpen && other->openT > openT);
         if (newerOpen || PanelOtherThanMenuOpen(state)) popups.removeEntity(this, false);
         return;
@@ -118,7 +121,8 @@ void InfoPopup::showWindow(TreeGameState& state) {
         const int language = LocalizationLanguage();
         // German, Russian and Portuguese names run long.
         if (fixedWidth == 0.0f && (language == 5 || language == 6 || language == 8)) b = 280.0f * u;
-        text = FormatWithText(LocalizationText(textKey.c_str()), LocalizationText(EntityTypeToString(targetType)));
+        text = FormatWithText(LocalizationText(textKey.c_str()),
+                              LocalizationText(EntityTypeToString(targetType)));
         if (text.size() > 255) text.resize(255);
     } else {
         text = LocalizationText(textKey.c_str());
@@ -157,13 +161,15 @@ void InfoPopup::showWindow(TreeGameState& state) {
     if (drawContent) drawContent(state, drawList);
 
     ImGui::SetCursorScreenPos(ImVec2(boxMin.x, boxMin.y));
-    if (ImGui::InvisibleButton("close_info_popup", ImVec2(boxMax.x - boxMin.x, boxMax.y - boxMin.y)) && !dragged)
+    if (ImGui::InvisibleButton("close_info_popup", ImVec2(boxMax.x - boxMin.x, boxMax.y - boxMin.y)) &&
+        !dragged)
         state.entityTypeRecord(EntityType::InfoPopup).removeEntity(this, false);
     ImGui::EndChild();
     DrawPortraitBubble(state, background, boxMin, boxMax, false, false);
 }
 
-void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode, bool flip) {
+void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
+                        bool flip) {
     const float u = state.uiScale;
     float l = std::max((boxMin.y + boxMax.y) * 0.5f, boxMin.y + 80.0f * u);
     ImVec2 tail[4];
@@ -200,7 +206,9 @@ InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t ta
     return Popups(state).addEntity<InfoPopup>(state, targetType, targetId, offset, textKey);
 }
 
-uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) { return Popups(state).idOfEntity(popup); }
+uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
+    return Popups(state).idOfEntity(popup);
+}
 
 void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList) {
     EntityVectorV2& popups = Popups(state);

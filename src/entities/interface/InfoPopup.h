@@ -33,10 +33,11 @@ class InfoPopup : public Entity {
     bool isReproductionInfo = false;
 
     InfoPopup() = default;
-    InfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset, std::string textKey);
+    InfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
+              std::string textKey);
     // Opened at once at a world point, with custom content and no key.
-    InfoPopup(TreeGameState& state, std::function<void(TreeGameState&, ImDrawList*)> drawContent, vec2 position,
-              float extraHeight);
+    InfoPopup(TreeGameState& state, std::function<void(TreeGameState&, ImDrawList*)> drawContent,
+              vec2 position, float extraHeight);
 
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
@@ -56,7 +57,8 @@ uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup);
 
 // The narrator's portrait beside a message box with a speech tail in the box's colour. sideMode puts
 // the tail on the box's right.
-void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode, bool flip);
+void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
+                        bool flip);
 
 // The renderer's pass over the popups: closed markers, then open boxes.
 void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList);

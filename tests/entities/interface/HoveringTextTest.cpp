@@ -15,7 +15,8 @@ TEST(HoveringTextTest, ATextKeepsItsAlphaForSeventyPercentOfItsLifeThenFadesOut)
     struct Case {
         float now, fade;
     };
-    for (const Case& c : {Case{0.0f, 1.0f}, Case{1.05f, 1.0f}, Case{1.275f, 0.5f}, Case{1.5f, 0.0f}, Case{9.0f, 0.0f}})
+    for (const Case& c :
+         {Case{0.0f, 1.0f}, Case{1.05f, 1.0f}, Case{1.275f, 0.5f}, Case{1.5f, 0.0f}, Case{9.0f, 0.0f}})
         EXPECT_NEAR(HoveringTextFade(HoveringTextProgress(c.now, 0.0f, 1.5f)), c.fade, 1e-4f) << c.now;
 }
 

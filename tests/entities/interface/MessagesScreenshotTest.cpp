@@ -37,7 +37,8 @@ struct MessagesInWindow {
     MessagesInWindow() {
         uint64_t nodeIds = 1;
         Graph document;
-        error = LoadParameterDocument(std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds, document);
+        error = LoadParameterDocument(std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json", nodeIds,
+                                      document);
         if (!error.empty()) return;
         ParameterSet& set = document.nodes.back();
         set.createMissing = true;
@@ -59,7 +60,8 @@ struct MessagesInWindow {
         GrowGroundTowardView(*state, false);
         for (EntityType type : {EntityType::HoveringText, EntityType::InfoPopup}) {
             EntityTypeRecord& record = state->entityTypeRecord(type);
-            for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) it->update(*state);
+            for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
+                it->update(*state);
             record.processPendingDeletions();
         }
         renderer.render(*state);
@@ -105,8 +107,8 @@ TEST(MessagesScreenshot, AGainRisesAndFadesAndAClickedMarkerOpensBesideThePortra
     }));
     EntityVectorV2& texts = state.world.entities[ToInt(EntityType::HoveringText)];
     ASSERT_EQ(texts.size(), 1);
-    const float earlyFade = HoveringTextFade(HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT,
-                                                                   texts.at<HoveringText>(0).endT));
+    const float earlyFade = HoveringTextFade(
+        HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT, texts.at<HoveringText>(0).endT));
     EXPECT_FLOAT_EQ(earlyFade, 1.0f);
 
     // A click on the marker, offered to the world as the camera input offers a released press.
@@ -123,8 +125,8 @@ TEST(MessagesScreenshot, AGainRisesAndFadesAndAClickedMarkerOpensBesideThePortra
     EXPECT_TRUE(popups.at<InfoPopup>(0).isOpen);
     // 76 frames of 1/60 s: past 70 % of the text's 1.5 s, so it is fading and has risen.
     ASSERT_EQ(texts.size(), 1);
-    const float lateFade = HoveringTextFade(HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT,
-                                                                  texts.at<HoveringText>(0).endT));
+    const float lateFade = HoveringTextFade(
+        HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT, texts.at<HoveringText>(0).endT));
     EXPECT_LT(lateFade, 1.0f);
     EXPECT_GT(lateFade, 0.0f);
 
