@@ -1,9 +1,9 @@
 #include "GameWorld.h"
 
-#include "base/Assert.h"
-#include "platform/SteamManager.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "entities/terrain/Ground.h"
+#include "platform/SteamManager.h"
 #include "registry/TypeRegistration.h"
 
 namespace Process {
@@ -33,6 +33,9 @@ void GameWorld::setup(TreeGameState& state) {
     }
     state.lastPoopTime = -1000.0f;
     state.lastPlacementTime = -1000.0f;
+    // The whole-world achievements of a new or loaded world are tested from its own start, not
+    // after the time the previous world had reached.
+    state.nextAchievementCheckT = 0.0f;
 
     // Each world draws its own weather pattern from its own generator. A saved world read after
     // set-up brings back the offsets it was saved with.

@@ -1,7 +1,8 @@
 #include "SimulationStep.h"
 
-#include "model/Entity.h"
 #include "TreeGameState.h"
+#include "model/Entity.h"
+#include "model/Reproduction.h"
 #include "model/Weather.h"
 #include "model/WorldExtension.h"
 
@@ -36,6 +37,12 @@ void UpdateGround(TreeGameState& state) {
 SimulationStages BuiltSimulationStages() {
     SimulationStages stages;
     stages.growGroundTowardView = GrowGroundTowardView;
+    stages.updateUnlockedAndMaxEntityCount = [](TreeGameState& s) { s.updateUnlockedAndMaxEntityCount(); };
+    stages.updateStatistics = [](TreeGameState& s) { s.updateStatistics(); };
+    stages.checkAchievements = [](TreeGameState& s) { s.checkAchievements(); };
+    stages.showFirstTimeNotices = ShowFirstTimeNotices;
+    stages.reproduceType = ReproduceType;
+    stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
     return stages;
 }
 

@@ -1,9 +1,9 @@
 #include "TreeGame.h"
 
 #include "AppRunner.h"
-#include "audio/AudioManager.h"
 #include "FrameContext.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
 #include "view/Camera.h"

@@ -5,16 +5,16 @@
 //
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
-#include "model/Campaign.h"
-#include "model/EntityType.h"
 #include "GameWorld.h"
+#include "UserSettings.h"
+#include "animation/MeshCache.h"
 #include "base/MathTypes.h"
-#include "model/InterfaceModes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "behavior/BehaviorTreeContext.h"
-#include "UserSettings.h"
-#include "animation/MeshCache.h"
+#include "model/Campaign.h"
+#include "model/EntityType.h"
+#include "model/InterfaceModes.h"
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
 
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -221,6 +222,24 @@ struct TreeGameState {
     bool isInsideWorldX(float x) const;
     // The camera centre with its x held inside the unlocked world span.
     vec2 clampToWorldX() const;
+
+    // ----- Balance points and activities (model/BalancePoints.cpp)
+    // Adds the amount to the balance and records it in the source's (and the target's) history, the
+    // click history, the statistics and their achievements; shows "+N" at the position.
+    void registerBPGainedFromActivity(int amount, EntityType source, Activity activity, EntityType target,
+                                      bool isClick, const vec2& position, float popupDuration,
+                                      Activity targetActivity = Activity::None, int targetAmount = 0);
+    // Gains from several parties at once (in ascending type order) plus a bonus.
+    void registerBPGainedFromActivity(const std::map<EntityType, BPGain>& gains, int bonus, EntityType source,
+                                      Activity activity, bool isClick, const vec2& position,
+                                      float popupDuration, Activity targetActivity = Activity::None);
+    // Drops every type's gains older than one year of world time.
+    void trimBPWindow();
+
+    // ----- Unlocks, statistics and achievements (model/UnlockCounts.cpp, model/WorldStatistics.cpp)
+    void updateUnlockedAndMaxEntityCount();
+    void updateStatistics();
+    void checkAchievements();
 
     // ----- World queries and selection tests (WorldQueries.cpp)
     bool hasEntities(EntityType type) const;

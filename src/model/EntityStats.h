@@ -41,6 +41,12 @@ struct BPGainEntry {
     bool operator==(const BPGainEntry&) const = default;
 };
 
+// What a source earned from one other party in a list of gains: events and points.
+struct BPGain {
+    int32_t count = 0;
+    int32_t bp = 0;
+};
+
 struct EntityStats {
     std::map<BPHistoryType, BPHistoryEntry> entries;
     std::vector<BPGainEntry> bpLastYearEntries; // oldest first

@@ -1,21 +1,24 @@
 #include "registry/RegisterEntityTypes.h"
 
-#include "model/EntityInfo.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
-#include "model/WeatherParticles.h"
+#include "container/EntityVectorJson.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoCircle.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/Groundwater.h"
+#include "entities/terrain/Stone.h"
+#include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/FlyingSeed.h"
-#include "entities/terrain/Ground.h"
-#include "entities/terrain/Groundwater.h"
 #include "entities/trees/Seed.h"
-#include "entities/terrain/Stone.h"
 #include "entities/trees/Tree.h"
-#include "entities/terrain/WaterBody.h"
+#include "model/EntityInfo.h"
+#include "model/WeatherParticles.h"
 #include "registry/BindClass.h"
-#include "container/EntityVectorJson.h"
 #include "registry/TypeRegistration.h"
 
 #include <map>
@@ -128,11 +131,11 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(670)
             .afterLoading(&FitGroundAfterLoading),
         Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn).hitTested(410),
-        Kind(T::InfoCircle, Unbound, nullptr, NoSpawn)
+        Kind(T::InfoCircle, &BindUnsavedClass<InfoCircle>, nullptr, NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::OverWorld, 20)
             .hitTested(880),
-        Kind(T::InfoPopup, Unbound, nullptr, NoSpawn).sizeOnly().hitTested(870),
+        Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn).sizeOnly().hitTested(870),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
         Kind(T::FlowerHead, Unbound, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
@@ -145,7 +148,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet).drawn(DrawLayer::Underground, 10),
         Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly().drawn(DrawLayer::Glow, 20),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 30),
-        Kind(T::HoveringText, Unbound, RegistrationInfo, NoSpawn)
+        Kind(T::HoveringText, &BindSavedClass<HoveringText>, RegistrationInfo, NoSpawn)
             .withoutIds()
             .drawn(DrawLayer::OverWorld, 10),
         Default(T::Click, RegistrationInfo).inSecondPass(),

@@ -1,19 +1,21 @@
 #include "view/TreeGameRenderer.h"
 
-#include "model/Entity.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
-#include "view/Keys.h"
+#include "entities/trees/TreeRenderer.h"
+#include "model/Entity.h"
 #include "model/WeatherParticles.h"
+#include "registry/TypeRegistration.h"
+#include "view/Keys.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
-#include "entities/trees/TreeRenderer.h"
-#include "registry/TypeRegistration.h"
 
 #define GL_GLEXT_PROTOTYPES
+#include "entities/interface/InfoPopup.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -28,10 +30,13 @@ using T = EntityType;
 void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
     if (record.hasNoContainer || !record.begin || !record.end) return;
-    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) it->render(state, drawList);
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
+        it->render(state, drawList);
 }
 
-bool HasEntities(TreeGameState& state, EntityType type) { return state.entityTypeRecord(type).entityCount() > 0; }
+bool HasEntities(TreeGameState& state, EntityType type) {
+    return state.entityTypeRecord(type).entityCount() > 0;
+}
 
 // The entities of `highlightedEntities` of one type, in the set's order.
 void RenderHighlighted(TreeGameState& state, ImDrawList* drawList, EntityType type) {
@@ -147,8 +152,8 @@ void DrawEntityBounds(TreeGameState& state, ImDrawList* drawList) {
         for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
             const Entity& e = *it;
             if (e.boundsMax.x == e.boundsMin.x && e.boundsMax.y == e.boundsMin.y) continue;
-            drawList->AddRect(ToImVec2(WorldToScreen(state, e.boundsMin)), ToImVec2(WorldToScreen(state, e.boundsMax)),
-                              0xFF0000FF, 0.0f, 0, 1.0f);
+            drawList->AddRect(ToImVec2(WorldToScreen(state, e.boundsMin)),
+                              ToImVec2(WorldToScreen(state, e.boundsMax)), 0xFF0000FF, 0.0f, 0, 1.0f);
         }
     }
 }
@@ -207,8 +212,8 @@ void TreeGameRenderer::render(TreeGameState& state) {
     if (soilShown && ground) DrawSoilBands(state, dl, *ground);
     if (ground) {
         DrawSteepFaces(state, dl, *ground);
-        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state), state.parameters.game.groundEdgeWidth,
-                       state);
+        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state),
+                       state.parameters.game.groundEdgeWidth, state);
         DrawGrassBlades(state, dl, *ground);
     }
     RenderLayer(state, dl, DrawLayer::OnGround, fill);
@@ -224,6 +229,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- Over the world
     RunOverlayCallbacks(state);
     RenderLayer(state, dl, DrawLayer::OverWorld, fill);
+    DrawInfoPopups(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(state, dl);

@@ -1,7 +1,9 @@
 #include "platform/SteamManager.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "base/Logging.h"
+#include "model/Achievement.h"
 #include "platform/RecordingPlatformClient.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,49 @@ TEST(SteamManager, TalksToThePlatformOnlyOnceItHasInitialised) {
     EXPECT_TRUE(present.setup());
     EXPECT_TRUE(present.initialized());
     present.runCallbacks();
-    EXPECT_EQ(client->calls, (std::vector<std::string>{"init", "runCallbacks"}));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"init", "setHandlers", "requestCurrentStats", "runCallbacks"}));
+}
+
+TEST(SteamManager, AchievementsAreSentOnlyOnceTheUserStatisticsHaveArrived) {
+    auto owned = std::make_unique<Testing::RecordingPlatformClient>();
+    Testing::RecordingPlatformClient* client = owned.get();
+    SteamManager steam(std::move(owned));
+    ASSERT_TRUE(steam.setup());
+    client->calls.clear();
+    steam.setAchievement(ACH_TREE_HEIGHT_20);
+    EXPECT_TRUE(client->calls.empty());
+
+    // Another game's answer is ignored; ours makes the statistics ready.
+    client->pendingAnswers.push_back([](PlatformHandlers& h) { h.userStatsReceived(7, kPlatformResultOk); });
+    client->pendingAnswers.push_back([&](PlatformHandlers& h) { h.userStatsReceived(client->gameAppId, 1); });
+    steam.runCallbacks();
+    ASSERT_TRUE(steam.achievements()->statsReady());
+    EXPECT_EQ(steam.achievements()->name(ACH_TREE_HEIGHT_20), "name of ACH_TREE_HEIGHT_20");
+    client->calls.clear();
+    steam.setAchievement(ACH_TREE_HEIGHT_20);
+    steam.setCampaignLevelCompleteAchievement("level_golden_meadow");
+    steam.setCampaignLevelCompleteAchievement("freeplay");
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"setAchievement ACH_TREE_HEIGHT_20", "storeStats",
+                                        "setAchievement ACH_LEVEL_GOLDEN_MEADOW", "storeStats"}));
+}
+
+TEST(SteamManager, ThePlatformLanguageMapsToAnInterfaceLanguage) {
+    struct Case {
+        const char* name;
+        Language expected;
+    };
+    for (const Case& c : {Case{"latam", Language::Spanish}, Case{"brazilian", Language::Portuguese},
+                          Case{"schinese", Language::ChineseSimplified}, Case{"klingon", Language::Count}}) {
+        auto owned = std::make_unique<Testing::RecordingPlatformClient>();
+        owned->language = c.name;
+        SteamManager steam(std::move(owned));
+        steam.setup();
+        EXPECT_EQ(steam.currentLanguage(), c.expected) << c.name;
+    }
+    SteamManager absent;
+    EXPECT_EQ(absent.currentLanguage(), Language::Count);
 }
 
 } // namespace

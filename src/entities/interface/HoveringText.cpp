@@ -1,0 +1,80 @@
+#include "entities/interface/HoveringText.h"
+
+#include "TreeGameState.h"
+#include "entities/interface/MessageFormat.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Process {
+
+void HoveringText::setText(std::string_view value) {
+    text.fill('\0');
+    std::memcpy(text.data(), value.data(), std::min(value.size(), text.size() - 1));
+}
+
+void HoveringText::update(TreeGameState& state) {
+    if (endT <= state.time) state.entityTypeRecord(EntityType::HoveringText).removeEntity(this, false);
+}
+
+float HoveringTextProgress(float now, float startT, float endT) {
+    if (endT <= startT) return 1.0f;
+    return std::min((now - startT) / (endT - startT), 1.0f);
+}
+
+float HoveringTextFade(float progress) {
+    return std::clamp(1.0f - (progress - 0.7f) * 3.3333333f, 0.0f, 1.0f);
+}
+
+void HoveringText::render(TreeGameState& state, ImDrawList* drawList) {
+    const float progress = HoveringTextProgress(state.time, startT, endT);
+    vec2 p = state.worldToScreen(anchor);
+    p.y += rise * progress;
+    const uint32_t alpha =
+        static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
+    drawList->AddText(ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data());
+}
+
+void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color,
+                      float duration) {
+    HoveringText& text = state.world.entities[ToInt(EntityType::HoveringText)].addEntity<HoveringText>();
+    text.anchor = worldPoint;
+    text.position = worldPoint;
+    text.rise = -50.0f * state.uiScale;
+    text.startT = state.time;
+    text.endT = state.time + duration;
+    text.color = color;
+    text.setText(value);
+}
+
+void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration) {
+    if (state.settings.disableBPAndWarningPopups) return;
+    if (!state.anyPointOnScreen({worldPoint})) return;
+    ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_add_format"), amount), worldPoint,
+                     0xFF50EE50, duration);
+}
+
+void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint) {
+    ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_subtract_format"), amount), worldPoint,
+                     0xFF00FFFF, 1.5f);
+}
+
+void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint) {
+    ShowHoveringText(state, FormatWithNumber(state.localization.text("not_enough_bp"), amount), worldPoint,
+                     0xFF3333F2, 1.5f);
+}
+
+void ShowWarningText(TreeGameState& state, std::string_view value, vec2 worldPoint) {
+    float width = 0.0f;
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetFont() != nullptr) {
+        const std::string copy(value);
+        width = ImGui::CalcTextSize(copy.c_str()).x;
+    }
+    const float scale = state.world.cameraScale != 0.0f ? state.world.cameraScale : 1.0f;
+    ShowHoveringText(state, value, vec2(worldPoint.x - width * 0.5f / scale, worldPoint.y - 20.0f / scale),
+                     0xFF3333F2, 1.5f);
+}
+
+} // namespace Process

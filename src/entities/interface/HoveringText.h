@@ -1,0 +1,40 @@
+#pragma once
+// A short text that rises from a world point and fades out: balance points gained or spent, "not
+// enough" messages, warnings. It follows the frame clock, not the world clock, so game speed and pause
+// do not change how long it stays. Saved by its base record only, so a loaded one leaves at once.
+#include "model/Entity.h"
+
+#include <array>
+#include <string_view>
+
+namespace Process {
+
+class HoveringText : public Entity {
+  public:
+    vec2 anchor{0.0f, 0.0f}; // world point where the text starts
+    float rise = -50.0f;     // screen pixels over the whole life; negative rises
+    float startT = 0.0f;     // frame clock
+    float endT = 0.0f;
+    uint32_t color = 0xFFFFFFFF;
+    std::array<char, 64> text{};
+
+    void setText(std::string_view value); // cut to 63 characters
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+};
+
+// Where along its life a text is: 0 … 1, and its opacity (full for the first 70 %, then fading).
+float HoveringTextProgress(float now, float startT, float endT);
+float HoveringTextFade(float progress);
+
+void ShowHoveringText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color,
+                      float duration);
+// "+N" in green; nothing when the player switched such texts off or the point is off screen.
+void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, float duration);
+// "-N" in yellow for 1.5 s.
+void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint);
+void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint);
+// Red, centred over the point.
+void ShowWarningText(TreeGameState& state, std::string_view text, vec2 worldPoint);
+
+} // namespace Process

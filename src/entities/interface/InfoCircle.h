@@ -1,0 +1,45 @@
+#pragma once
+// A clickable disc with a one-character label over an entity or at a world point; its click runs an
+// action. The game puts a red "!" one over every entity whose habitat no longer supports it. Never
+// saved.
+#include "model/Entity.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Process {
+
+class InfoCircle : public Entity {
+  public:
+    EntityType targetType = EntityType::None;
+    uint64_t targetId = 0; // 0: the circle stands at `offset`
+    vec2 offset{0.0f, 0.0f};
+    float createdT = 0.0f; // world time
+    uint32_t color = 0xFF212121;
+    uint32_t hoverColor = 0xFF424242;
+    std::string label = "i";
+    vec2 labelOffset{0.5f, -1.0f}; // in interface pixels
+    std::function<void(TreeGameState&)> action = [](TreeGameState&) {};
+
+    InfoCircle() = default;
+    InfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset);
+
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+
+    // "!" circles are hidden and inert while the player has switched such messages off.
+    bool isWarning() const { return label == "!"; }
+};
+
+// Adds a circle to the world and returns its id.
+uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset);
+InfoCircle* FindInfoCircle(TreeGameState& state, uint64_t id);
+// Removes at once (the caller is not walking the circles).
+void DeleteInfoCircle(TreeGameState& state, uint64_t id);
+
+// Whether an entity's drawn box is empty (it is not shown): markers over it hide and take no clicks.
+bool TargetHidden(TreeGameState& state, EntityType type, uint64_t id);
+
+} // namespace Process

@@ -1,0 +1,229 @@
+#include "entities/interface/InfoPopup.h"
+
+#include "TreeGameState.h"
+#include "entities/interface/InfoCircle.h"
+#include "entities/interface/MessageFormat.h"
+#include "serialization/EntityNames.h"
+#include "widgets/AssetImage.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+EntityVectorV2& Popups(TreeGameState& state) {
+    return state.world.entities[ToInt(EntityType::InfoPopup)];
+}
+
+Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    return record.findEntity ? record.findEntity(id) : nullptr;
+}
+
+bool PanelOtherThanMenuOpen(const TreeGameState& state) {
+    return state.ui.openPanel != OpenPanel::None && state.ui.openPanel != OpenPanel::Menu;
+}
+
+} // namespace
+
+std::vector<std::string>& ShownPopupKeys() {
+    static std::vector<std::string> keys;
+    return keys;
+}
+
+InfoPopup::InfoPopup(TreeGameState& state, EntityType type, uint64_t id, vec2 at, std::string key)
+    : targetType(type), targetId(id), offset(at), textKey(std::move(key)) {
+    if (targetId == 0) {
+        position = offset;
+    } else if (const Entity* target = FindTarget(state, targetType, targetId)) {
+        position = target->position + offset;
+    }
+}
+
+InfoPopup::InfoPopup(TreeGameState& state, std::function<void(TreeGameState&, ImDrawList*)> content, vec2 at,
+                     float height)
+    : isOpen(true), openT(state.world.t), extraHeight(height), drawContent(std::move(content)) {
+    position = at;
+    offset = at;
+}
+
+void InfoPopup::markShown(TreeGameState& state) {
+    openT = state.world.t;
+    isOpen = true;
+    if (!textKey.empty()) ShownPopupKeys().push_back(textKey);
+}
+
+bool InfoPopup::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    if (isOpen) return false;
+    if (glm::length(point - position) > 25.0f * state.uiScale / state.world.cameraScale) return false;
+    if (targetId != 0 && TargetHidden(state, targetType, targetId)) return false;
+    if (state.actionIsRepeat) return false;
+    if (testOnly) return true;
+    markShown(state);
+    UserSettings& settings = state.settings;
+    if (attribute != 0) {
+        settings.shownAttributePopups.insert(static_cast<EntityAttribute>(attribute));
+    } else if (targetType == EntityType::None) {
+    } else if (isReproductionInfo) {
+        if (isAnimalType(targetType)) {
+            settings.hasShownAnimalReproductionInfo = true;
+        } else if (isTreeType(targetType)) {
+            settings.hasShownTreeReproductionInfo = true;
+        } else {
+            settings.hasShownPlantReproductionInfo = true;
+        }
+    } else {
+        settings.shownEntityPopups.insert(targetType);
+    }
+    return true;
+}
+
+void InfoPopup::update(TreeGameState& state) {
+    EntityTypeRecord& popups = state.entityTypeRecord(EntityType::InfoPopup);
+    const Entity* target = targetId != 0 ? FindTarget(state, targetType, targetId) : nullptr;
+    if (targetId != 0 && target == nullptr && !isOpen) {
+        popups.removeEntity(this, false);
+        return;
+    }
+    if (isOpen) {
+        // Only the newest open popup stays; an open panel (the menu aside) closes it.
+        bool newerOpen = false;
+        for (InfoPopup* other = Popups(state).begin<InfoPopup>(); other != Popups(state).end<InfoPopup>();
+             ++other)
+            newerOpen = newerOpen || (other != this && other->isOpen && other->openT > openT);
+        if (newerOpen || PanelOtherThanMenuOpen(state)) popups.removeEntity(this, false);
+        return;
+    }
+    if (target != nullptr) position = target->position + offset;
+}
+
+void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
+    if (targetId != 0 && TargetHidden(state, targetType, targetId)) return;
+    const bool highlighted =
+        state.hoveredType == EntityType::InfoPopup && state.hoveredId == Popups(state).idOfEntity(*this);
+    const float u = state.uiScale;
+    const vec2 p = state.worldToScreen(position);
+    drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? 0xFF424242 : 0xFF212121, 24);
+    const ImVec2 size = ImGui::CalcTextSize("i");
+    drawList->AddText(ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF, "i");
+}
+
+void InfoPopup::showWindow(TreeGameState& state) {
+    if (state.ui.openPanel != OpenPanel::None) return;
+    const float u = state.uiScale;
+    float b = fixedWidth != 0.0f ? fixedWidth : 232.0f * u;
+    std::string text;
+    if (insertTypeName && targetType != EntityType::None) {
+        const int language = state.localization.language();
+        // German, Russian and Portuguese names run long.
+        if (fixedWidth == 0.0f && (language == 5 || language == 6 || language == 8)) b = 280.0f * u;
+        text = FormatWithText(state.localization.text(textKey.c_str()),
+                              state.localization.text(EntityTypeToString(targetType)));
+        if (text.size() > 255) text.resize(255);
+    } else {
+        text = state.localization.text(textKey.c_str());
+    }
+    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, b);
+    const vec2 anchor = state.worldToScreen(position);
+    const float h = std::round(anchor.x - b * 0.5f);
+    float l = std::round(anchor.y);
+    boxMin = vec2(h - 20.0f * u, l - 20.0f * u);
+    boxMax = vec2(h + (fixedWidth != 0.0f ? fixedWidth : textSize.x) + 20.0f * u,
+                  l + 20.0f * u + extraHeight + textSize.y);
+    if (centerOnPoint) {
+        const float shift = std::round((boxMax.y - boxMin.y) * 0.5f);
+        boxMin.y -= shift;
+        boxMax.y -= shift;
+        l -= shift;
+    }
+
+    ImGui::SetCursorScreenPos(ImVec2(boxMin.x, boxMin.y));
+    const vec2 size = boxMax - boxMin + vec2(2.0f * u);
+    ImGui::BeginChild("Info Popup", ImVec2(size.x, size.y), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
+    const bool dragged = ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    const bool hovered = ImGui::IsWindowHovered();
+    state.infoPopupWindowHovered = hovered;
+    const uint32_t background = hovered ? 0xFF323232 : 0xFF212121;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->AddRectFilled(ImVec2(boxMin.x, boxMin.y), ImVec2(boxMax.x, boxMax.y), background, 5.0f * u);
+
+    ImGui::SetCursorScreenPos(ImVec2(h, l));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + b);
+    ImGui::PushStyleColor(ImGuiCol_Text, textColor);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    if (drawContent) drawContent(state, drawList);
+
+    ImGui::SetCursorScreenPos(ImVec2(boxMin.x, boxMin.y));
+    if (ImGui::InvisibleButton("close_info_popup", ImVec2(boxMax.x - boxMin.x, boxMax.y - boxMin.y)) &&
+        !dragged)
+        state.entityTypeRecord(EntityType::InfoPopup).removeEntity(this, false);
+    ImGui::EndChild();
+    DrawPortraitBubble(state, background, boxMin, boxMax, false, false);
+}
+
+void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
+                        bool flip) {
+    const float u = state.uiScale;
+    float l = std::max((boxMin.y + boxMax.y) * 0.5f, boxMin.y + 80.0f * u);
+    ImVec2 tail[4];
+    vec2 corner;
+    if (!sideMode && boxMin.x - 160.0f * u > 40.0f * u) {
+        tail[0] = ImVec2(boxMin.x + u, l - 35.0f * u);
+        tail[1] = ImVec2(boxMin.x - 30.0f * u, l - 10.0f * u);
+        tail[2] = ImVec2(boxMin.x + u, l - 70.0f * u);
+        tail[3] = tail[0];
+        corner = vec2(boxMin.x - 160.0f * u, l - 34.0f * u);
+    } else if (!sideMode) {
+        const float c = (boxMin.x + boxMax.x) * 0.5f;
+        tail[0] = ImVec2(c + 55.0f * u, boxMax.y - u);
+        tail[1] = ImVec2(c + 90.0f * u, boxMax.y - u);
+        tail[2] = ImVec2(c + 30.0f * u, boxMax.y + 30.0f * u);
+        tail[3] = tail[0];
+        corner = vec2(c - 90.0f * u, boxMax.y + 15.0f * u);
+    } else {
+        if (flip) l = std::min(l - 60.0f * u, boxMax.y - 75.0f * u);
+        const float s = flip ? -1.0f : 1.0f;
+        tail[0] = ImVec2(boxMax.x - u, l - 35.0f * u * s);
+        tail[1] = ImVec2(boxMax.x + 30.0f * u, l - 10.0f * u * s);
+        tail[2] = ImVec2(boxMax.x - u, l - 70.0f * u * s);
+        tail[3] = tail[0];
+        corner = vec2(boxMax.x + 32.0f * u, l + 30.0f * u * s - 64.0f * u + (flip ? 40.0f * u : 0.0f));
+    }
+    ImGui::GetWindowDrawList()->AddConvexPolyFilled(tail, 4, color);
+    ImGui::SetCursorScreenPos(ImVec2(corner.x, corner.y));
+    ImageFromAsset("images/moose_portrait.png", vec2(128.0f * u, 128.0f * u));
+}
+
+InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
+                        const std::string& textKey) {
+    return Popups(state).addEntity<InfoPopup>(state, targetType, targetId, offset, textKey);
+}
+
+uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
+    return Popups(state).idOfEntity(popup);
+}
+
+void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList) {
+    EntityVectorV2& popups = Popups(state);
+    for (int i = 0; i < popups.size(); ++i) {
+        InfoPopup& popup = popups.at<InfoPopup>(i);
+        if (!popup.isOpen) popup.drawMarker(state, drawList);
+    }
+    state.infoPopupWindowHovered = false;
+    // A box's content may add popups; walk by index and look each up again.
+    for (int i = 0; i < popups.size(); ++i) {
+        if (popups.at<InfoPopup>(i).isOpen) {
+            ImGui::PushID(i);
+            popups.at<InfoPopup>(i).showWindow(state);
+            ImGui::PopID();
+        }
+    }
+}
+
+} // namespace Process

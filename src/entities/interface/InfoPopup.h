@@ -1,0 +1,66 @@
+#pragma once
+// The world's explanatory message: a dark disc marked "i" over an entity or at a world point that
+// opens, when clicked, into a text box beside the narrator's portrait. Never saved. The renderer draws
+// the closed markers first, then the open boxes.
+#include "model/Entity.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Process {
+
+class InfoPopup : public Entity {
+  public:
+    bool showUnderground = false;
+    int attribute = 0; // the EntityAttribute the popup explains, 0: none
+    EntityType targetType = EntityType::None;
+    uint64_t targetId = 0; // 0: the popup stands at `offset`
+    vec2 offset{0.0f, 0.0f};
+    bool isOpen = false;
+    std::string textKey;
+    bool insertTypeName = false; // the text is a format whose %s takes the target kind's name
+    vec2 boxMin{0.0f, 0.0f};
+    vec2 boxMax{0.0f, 0.0f};
+    float openT = 0.0f;
+    float extraHeight = 0.0f; // pixels below the text for drawContent
+    float fixedWidth = 0.0f;  // 0: 232 interface pixels
+    bool centerOnPoint = false;
+    uint32_t textColor = 0xFFFFFFFF;
+    int fontIndex = 0;
+    std::function<void(TreeGameState&, ImDrawList*)> drawContent;
+    bool isReproductionInfo = false;
+
+    InfoPopup() = default;
+    InfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
+              std::string textKey);
+    // Opened at once at a world point, with custom content and no key.
+    InfoPopup(TreeGameState& state, std::function<void(TreeGameState&, ImDrawList*)> drawContent,
+              vec2 position, float extraHeight);
+
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+
+    void markShown(TreeGameState& state);
+    void showWindow(TreeGameState& state);
+    void drawMarker(TreeGameState& state, ImDrawList* drawList);
+};
+
+// Every opened popup's key, in opening order, duplicates kept.
+std::vector<std::string>& ShownPopupKeys();
+
+// Adds a closed popup and returns it (valid until the popup container changes).
+InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
+                        const std::string& textKey);
+uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup);
+
+// The narrator's portrait beside a message box with a speech tail in the box's colour. sideMode puts
+// the tail on the box's right.
+void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
+                        bool flip);
+
+// The renderer's pass over the popups: closed markers, then open boxes.
+void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList);
+
+} // namespace Process

@@ -1,0 +1,549 @@
+#include "model/Reproduction.h"
+
+#include "TreeGameState.h"
+#include "entities/interface/InfoCircle.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/Stone.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Tree.h"
+#include "serialization/EntityNames.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+constexpr uint32_t kWarningColor = 0xff0d23aa;
+constexpr uint32_t kWarningHoverColor = 0xff1432c8;
+constexpr uint32_t kWarningTextColor = 0xff3333f2;
+
+vec2 NoticeOffset(EntityType type) {
+    return vec2(0.0f, type == T::BeeHive ? 90.0f : 40.0f);
+}
+
+EntityVectorV2& PopupContainer(TreeGameState& state) {
+    return state.world.entities[ToInt(T::InfoPopup)];
+}
+
+template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
+    EntityVectorV2& popups = PopupContainer(state);
+    for (int i = 0; i < popups.size(); ++i)
+        visit(popups.at<InfoPopup>(i));
+}
+
+Entity* EntityAt(const EntityTypeRecord& record, int64_t index) {
+    return record.begin().entityAt(index);
+}
+
+int64_t EntityCountOf(const EntityTypeRecord& record) {
+    return record.hasNoContainer || !record.begin ? 0 : record.begin().count;
+}
+
+// ----- Warning circles and their popups
+
+void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key, std::string reason) {
+    const EntityType type = circle.targetType;
+    InfoPopup& popup = AddInfoPopup(state, type, 0, circle.position, key);
+    popup.markShown(state);
+    popup.textColor = kWarningTextColor;
+    const float u = state.uiScale;
+    if (reason.empty()) {
+        const HabitatRequirement& needs = state.entityInfo(type)->requirements;
+        const size_t rows = needs.species.size() + needs.attributes.size() + needs.statistics.size();
+        popup.extraHeight = (static_cast<float>(rows) * 21.0f + 40.0f) * u;
+        popup.drawContent = [type](TreeGameState& s, ImDrawList*) {
+            const EntityInfo& info = *s.entityInfo(type);
+            const float west = info.dynamicInfo.habitatEdgeWest;
+            const float east = info.dynamicInfo.habitatEdgeEast;
+            for (const SpeciesRatio& species : info.requirements.species) {
+                ImGui::Text("%s: %d / %d", s.localization.text(EntityTypeToString(species.type)),
+                            s.countEntitiesInRange(species.type, west, east), species.countRatio.x);
+            }
+            for (const AttributeRatio& attribute : info.requirements.attributes) {
+                ImGui::Text("%s: %d / %d", s.localization.text(EntityAttributeToString(attribute.type)),
+                            s.countEntitiesWithAttribute(attribute.type, west, east), attribute.countRatio.x);
+            }
+            for (const StatisticRatio& statistic : info.requirements.statistics) {
+                ImGui::Text("%s: %d / %d", s.localization.text(StatisticTypeToString(statistic.type)),
+                            s.world.statisticValue(s, statistic.type), statistic.countRatio.x);
+            }
+        };
+    } else {
+        popup.extraHeight = 61.0f * u;
+        popup.drawContent = [reason](TreeGameState&, ImDrawList*) {
+            ImGui::PushStyleColor(ImGuiCol_Text, kWarningTextColor);
+            ImGui::TextWrapped("%s", s.localization.text(reason.c_str()));
+            ImGui::PopStyleColor();
+        };
+    }
+}
+
+uint64_t AddWarningCircle(TreeGameState& state, EntityType type, uint64_t id, const char* key,
+                          std::string reason) {
+    const uint64_t circleId = AddInfoCircle(state, type, id, NoticeOffset(type));
+    InfoCircle& circle = *FindInfoCircle(state, circleId);
+    circle.label = "!";
+    circle.color = kWarningColor;
+    circle.hoverColor = kWarningHoverColor;
+    circle.labelOffset = vec2(1.0f, 0.0f);
+    circle.action = [circleId, key, reason](TreeGameState& s) {
+        if (InfoCircle* self = FindInfoCircle(s, circleId)) OpenWarningPopup(s, *self, key, reason);
+    };
+    return circleId;
+}
+
+void ClearWarning(TreeGameState& state, Entity& entity) {
+    DeleteInfoCircle(state, entity.warningCircleId);
+    entity.warningCircleId = 0;
+}
+
+// ----- Seeds and candidate places
+
+bool FlowerCrowded(TreeGameState& state, vec2 seed) {
+    int kinds = 0;
+    for (const EntityInfo* info : state.entityInfosWithAttribute(EntityAttribute::Flower)) {
+        if (!info->requirements.notUnderTree) continue;
+        const EntityTypeRecord& record = state.entityTypeRecord(info->type);
+        const int64_t count = EntityCountOf(record);
+        for (int64_t i = 0; i < count; ++i) {
+            if (std::abs(EntityAt(record, i)->position.x - seed.x) <= 500.0f) {
+                ++kinds;
+                break;
+            }
+        }
+    }
+    return kinds > 1;
+}
+
+// How alone a seed lies: for the dandelion the squared distance to the nearest dandelion, for trees
+// the difference of ground offsets to the nearest tree of any species.
+float SeedIsolation(TreeGameState& state, EntityType type, const FlyingSeed& seed) {
+    float best = FLT_MAX;
+    auto consider = [&](EntityType kind, auto&& measure) {
+        const EntityTypeRecord& record = state.entityTypeRecord(kind);
+        const int64_t count = EntityCountOf(record);
+        for (int64_t i = 0; i < count; ++i)
+            best = std::min(best, measure(*EntityAt(record, i)));
+    };
+    if (type == T::Dandelion) {
+        consider(T::Dandelion, [&](const Entity& e) {
+            const vec2 d = e.position - seed.position;
+            return glm::dot(d, d);
+        });
+    } else {
+        for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value)
+            consider(static_cast<EntityType>(value),
+                     [&](const Entity& e) { return std::abs(e.groundOffset - seed.groundOffset); });
+    }
+    return best;
+}
+
+int FindSeed(TreeGameState& state, EntityType type, const EntityInfo& info) {
+    EntityVectorV2& seeds = state.world.entities[ToInt(T::FlyingSeed)];
+    if (seeds.entityByteSize() != sizeof(FlyingSeed)) return -1;
+    int chosen = -1;
+    float bestScore = 0.0f;
+    for (int i = 0; i < seeds.size(); ++i) {
+        const FlyingSeed& seed = seeds.at<FlyingSeed>(i);
+        if (seed.treeEntityType != type || !seed.hasLanded) continue;
+        if (seed.position.x < info.dynamicInfo.habitatEdgeWest ||
+            seed.position.x > info.dynamicInfo.habitatEdgeEast)
+            continue;
+        if (!CheckPlacementRequirements(state, type, seed.position, 0, seed.parentTreeId != 0).empty())
+            continue;
+        if (type != T::Dandelion && type != T::Willow && FlowerCrowded(state, seed.position)) continue;
+        const float score = SeedIsolation(state, type, seed);
+        if (score > bestScore) {
+            bestScore = score;
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+struct Candidate {
+    vec2 point;
+    float groundDistance;
+};
+
+bool BlockedByStone(TreeGameState& state, float x) {
+    EntityVectorV2& stones = state.world.entities[ToInt(T::Stone)];
+    if (stones.entityByteSize() != sizeof(Stone)) return false;
+    for (int i = 0; i < stones.size(); ++i) {
+        const Stone& stone = stones.at<Stone>(i);
+        if (!stone.isUnderground && stone.position.x + stone.minOffsetX < x &&
+            x < stone.position.x + stone.maxOffsetX)
+            return true;
+    }
+    return false;
+}
+
+bool CrowdedBySmallPlant(TreeGameState& state, const EntityInfo& info, float x) {
+    for (int value = ToInt(T::Stone) + 1; value <= ToInt(T::Sundew); ++value) {
+        const EntityType other = static_cast<EntityType>(value);
+        if (other == T::Groundwater) continue;
+        const EntityTypeRecord& record = state.entityTypeRecord(other);
+        if (record.info == nullptr || record.info->canBePlantedOver != info.canBePlantedOver) continue;
+        const int64_t count = EntityCountOf(record);
+        for (int64_t i = 0; i < count; ++i)
+            if (std::abs(EntityAt(record, i)->position.x - x) <= info.minSpacing) return true;
+    }
+    return false;
+}
+
+Candidate GroundPointUnder(TreeGameState& state, float x, float y) {
+    Candidate candidate{vec2(x, y), 0.0f};
+    state.world.ground().path.sampleWithDistance(vec2(x, y), candidate.point, candidate.groundDistance);
+    return candidate;
+}
+
+std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type,
+                                       const EntityTypeRecord& record) {
+    const EntityInfo& info = *record.info;
+    std::vector<Candidate> candidates;
+    const int64_t count = EntityCountOf(record);
+    for (int64_t i = 0; i < count; ++i) {
+        const vec2 from = EntityAt(record, i)->position;
+        for (float side : {1.0f, -1.0f}) {
+            const float x =
+                from.x + side * state.world.random.uniform(1.01f * info.minSpacing, 3.0f * info.minSpacing);
+            if (x < info.dynamicInfo.habitatEdgeWest || x > info.dynamicInfo.habitatEdgeEast) continue;
+            if (CrowdedBySmallPlant(state, info, x) || BlockedByStone(state, x)) continue;
+            const Candidate candidate = GroundPointUnder(state, x, from.y);
+            if (!CheckPlacementRequirements(state, type, candidate.point, 0, false).empty()) continue;
+            if (info.countPerPlacement > 1) {
+                const float h = type == T::TallGrass ? 25.0f : 15.0f;
+                const bool sidesFree =
+                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x - h, from.y).point, 0,
+                                               false)
+                        .empty() &&
+                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x + h, from.y).point, 0,
+                                               false)
+                        .empty();
+                if (!sidesFree) continue;
+            }
+            candidates.push_back(candidate);
+        }
+    }
+    return candidates;
+}
+
+void CountAutoReproduction(TreeGameState& state, EntityType type) {
+    state.world.entityStats[type].entries[BPHistoryType::NumberOf].entries[Activity::AutoReproduce].value +=
+        1;
+}
+
+// ----- The kinds of reproduction; each returns the newest entity's id (0: none made)
+
+uint64_t ReproduceAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record, int32_t n) {
+    EntityInfo& info = *record.info;
+    uint64_t newest = 0;
+    for (; n > 0; --n) {
+        if (!state.habitatSupports(info, info.dynamicInfo.unlockedCount + 1)) break;
+        if (!record.spawn || !record.spawn(state, false, vec2(0.0f), 0.0f)) break;
+        newest = record.lastEntityId(state);
+        CountAutoReproduction(state, type);
+        if (!state.world.hasAchievement(ACH_ANIMAL_REPRODUCTION))
+            state.world.registerAchievement(state, ACH_ANIMAL_REPRODUCTION, false);
+        info.dynamicInfo.unlockedCount += 1;
+        info.maxEntityCount += 1;
+        info.dynamicInfo.autoReproductionsTriggeredThisYear += 1;
+    }
+    return newest;
+}
+
+uint64_t ReproduceFromSeeds(TreeGameState& state, EntityType type, EntityTypeRecord& record, int32_t n) {
+    EntityInfo& info = *record.info;
+    DynamicEntityInfo& counts = info.dynamicInfo;
+    uint64_t newest = 0;
+    EntityVectorV2& seeds = state.world.entities[ToInt(T::FlyingSeed)];
+    while (n > 0) {
+        const int index = FindSeed(state, type, info);
+        if (index < 0) {
+            counts.autoReproductionsTriggeredThisYear = counts.reproductionPerYear;
+            break;
+        }
+        const FlyingSeed seed = seeds.at<FlyingSeed>(index);
+        n -= 1;
+        counts.autoReproductionsTriggeredThisYear += 1;
+        state.registerBPGainedFromActivity(1, info.type, Activity::PlantSeed, T::AutoReproduction, false,
+                                           seed.position - vec2(0.0f, 14.0f), 1.5f);
+        seeds.deleteEntityAtIndex<FlyingSeed>(index);
+        if (!record.spawn || !record.spawn(state, false, seed.position, seed.groundOffset)) continue;
+        newest = record.lastEntityId(state);
+        CountAutoReproduction(state, type);
+        EntityVectorV2& container = state.world.entities[ToInt(type)];
+        if (isTreeType(type) && container.entityByteSize() == sizeof(Tree))
+            container.last<Tree>().parentTreeId = seed.parentTreeId;
+    }
+    return newest;
+}
+
+uint64_t ReproduceBySpreading(TreeGameState& state, EntityType type, EntityTypeRecord& record, int32_t n) {
+    EntityInfo& info = *record.info;
+    DynamicEntityInfo& counts = info.dynamicInfo;
+    uint64_t newest = 0;
+    while (n > 0) {
+        const std::vector<Candidate> candidates = SpawnCandidates(state, type, record);
+        counts.autoReproductionsTriggeredThisYear += 1;
+        n -= 1;
+        if (candidates.empty()) continue;
+        const Candidate& chosen =
+            candidates[state.world.random.intRange(0, static_cast<int32_t>(candidates.size()) - 1)];
+        const int32_t before = record.entityCount();
+        record.spawn(state, false, chosen.point, chosen.groundDistance);
+        const int32_t made = record.entityCount() - before;
+        CountAutoReproduction(state, type);
+        newest = record.lastEntityId(state);
+        counts.unlockedCount += std::max(1, made);
+        info.maxEntityCount += std::max(1, made);
+        // A group placement counts as that many reproductions.
+        if (made > 1) {
+            n = std::max(0, n - (made - 1));
+            counts.autoReproductionsTriggeredThisYear += made - 1;
+        }
+    }
+    return newest;
+}
+
+// Lichen and bracket fungi spread from one of their own: the spawn operation with the flag set
+// is asked to grow next to the entity at the point.
+uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecord& record, int32_t n) {
+    DynamicEntityInfo& counts = record.info->dynamicInfo;
+    uint64_t newest = 0;
+    while (n > 0 && record.entityCount() > 0) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const int32_t count = record.entityCount();
+            const int index =
+                static_cast<int>(state.world.random.uniform(0.0f, static_cast<float>(count - 1)));
+            const vec2 at = EntityAt(record, index)->position;
+            if (record.spawn && record.spawn(state, true, at, 0.0f)) {
+                CountAutoReproduction(state, type);
+                newest = record.lastEntityId(state);
+                break;
+            }
+        }
+        counts.autoReproductionsTriggeredThisYear += 1;
+        n -= 1;
+    }
+    return newest;
+}
+
+// ----- Habitat warnings
+
+void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+    const EntityInfo& info = *record.info;
+    const int64_t count = EntityCountOf(record);
+    for (int64_t k = 0; k < count; ++k) {
+        Entity& entity = *EntityAt(record, k);
+        if (k < info.maxEntityCount) {
+            if (entity.warningCircleId != 0) ClearWarning(state, entity);
+        } else if (entity.warningCircleId == 0) {
+            entity.warningCircleId = AddWarningCircle(state, type, record.idOfEntity(entity),
+                                                      "animal_habitat_gone_will_disappear", {});
+        }
+    }
+    const float yearDuration = state.parameters.game.yearDuration;
+    const int32_t population = record.hasNoContainer ? info.maxEntityCount : static_cast<int32_t>(count);
+    for (int64_t k = count - 1; k >= 0; --k) {
+        Entity& entity = *EntityAt(record, k);
+        if (entity.warningCircleId == 0) break;
+        const InfoCircle* circle = FindInfoCircle(state, entity.warningCircleId);
+        if (circle == nullptr) {
+            entity.warningCircleId = 0;
+            continue;
+        }
+        if (population <= info.maxEntityCount) {
+            ClearWarning(state, entity);
+        } else if (state.world.t - circle->createdT > yearDuration) {
+            record.removeEntity(&entity, false);
+            ClearWarning(state, entity);
+            record.info->dynamicInfo.unlockedCount -= 1;
+        }
+    }
+}
+
+void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+    const int64_t count = EntityCountOf(record);
+    for (int64_t k = count - 1; k >= 0; --k) {
+        Entity& entity = *EntityAt(record, k);
+        if (entity.warningCircleId != 0) continue;
+        const uint64_t id = record.idOfEntity(entity);
+        std::string reason = CheckPlacementRequirements(state, type, entity.position, id, false);
+        if (!reason.empty())
+            entity.warningCircleId =
+                AddWarningCircle(state, type, id, "plant_habitat_gone_will_disappear", std::move(reason));
+    }
+    const float yearDuration = state.parameters.game.yearDuration;
+    for (int64_t k = count - 1; k >= 0; --k) {
+        Entity& entity = *EntityAt(record, k);
+        if (entity.warningCircleId == 0) continue;
+        const InfoCircle* circle = FindInfoCircle(state, entity.warningCircleId);
+        if (circle == nullptr) {
+            entity.warningCircleId = 0;
+            continue;
+        }
+        if (state.world.t - circle->createdT < yearDuration) continue;
+        if (CheckPlacementRequirements(state, type, entity.position, record.idOfEntity(entity), false)
+                .empty()) {
+            ClearWarning(state, entity);
+        } else {
+            record.removeEntity(&entity, false);
+            ClearWarning(state, entity);
+            record.info->dynamicInfo.unlockedCount -= 1;
+        }
+    }
+}
+
+// ----- Notices
+
+void ShowReproductionNotice(TreeGameState& state, EntityType type, EntityTypeRecord& record,
+                            ReproductionClass kind, uint64_t newest) {
+    UserSettings& settings = state.settings;
+    const bool shown = kind == ReproductionClass::Animal ? settings.hasShownAnimalReproductionInfo
+                       : kind == ReproductionClass::Tree ? settings.hasShownTreeReproductionInfo
+                                                         : settings.hasShownPlantReproductionInfo;
+    if (shown || state.world.disableTutorial || newest == 0 || record.findEntity(newest) == nullptr) return;
+    bool reused = false;
+    ForEachPopup(state, [&](InfoPopup& popup) {
+        if (!popup.isReproductionInfo) return;
+        if (ClassifyForReproduction(popup.targetType, state.entityTypeRecord(popup.targetType)) != kind)
+            return;
+        reused = true;
+        if (popup.targetId == 0) {
+            popup.targetType = type;
+            popup.targetId = newest;
+        }
+    });
+    if (reused) return;
+    const char* key = kind == ReproductionClass::Animal ? "reproduction_info_animal"
+                      : kind == ReproductionClass::Tree ? "reproduction_info_tree"
+                                                        : "reproduction_info_plant";
+    AddInfoPopup(state, type, record.lastEntityId(state), NoticeOffset(type), key).isReproductionInfo = true;
+}
+
+} // namespace
+
+ReproductionClass ClassifyForReproduction(EntityType type, const EntityTypeRecord& record) {
+    if (isAnimalType(type)) return ReproductionClass::Animal;
+    if (isTreeType(type)) return ReproductionClass::Tree;
+    if (record.spawn) return ReproductionClass::SpawningPlant;
+    return ReproductionClass::None;
+}
+
+int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear) {
+    const int32_t share = static_cast<int32_t>(std::ceil(static_cast<double>(perYear) * 0.001));
+    return std::max(0, std::min(perYear - doneThisYear, share));
+}
+
+std::string CheckPlacementRequirements(TreeGameState& state, EntityType type, vec2 point, uint64_t, bool) {
+    // The full placement rules (soil, slopes, shade, neighbours) belong to the placement code; here
+    // the rules every kind shares: inside the unlocked world, and on land or in water as it lives.
+    if (!state.isInsideWorldX(point.x)) return "placement_outside_world";
+    const EntityInfo* info = state.entityInfo(type);
+    if (info == nullptr) return {};
+    const bool inWater = state.isInsideWaterBody(point);
+    if (inWater && !info->canBeUnderwater) return "placement_not_in_water";
+    if (!inWater && !info->canBeOnLand) return "placement_needs_water";
+    return {};
+}
+
+void ShowFirstTimeNotices(TreeGameState& state) {
+    if (state.world.disableTutorial) return;
+    UserSettings& settings = state.settings;
+    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (size_t value = 0; value < records.size(); ++value) {
+        const EntityType type = static_cast<EntityType>(value);
+        EntityTypeRecord& record = records[value];
+        if (record.info == nullptr || record.entityCount() == 0) continue;
+        const uint64_t newest = record.lastEntityId(state);
+        const std::string name = EntityTypeToString(type);
+        const std::string entityKey = name + (type == T::Seed ? "_info_first" : "_info");
+
+        EntityAttribute attribute = EntityAttribute{};
+        if (isTreeType(type)) {
+            attribute = EntityAttribute::Tree;
+        } else if (record.info->hasAttribute(EntityAttribute::Flower)) {
+            attribute = EntityAttribute::Flower;
+        }
+        const std::string attributeKey = std::string(EntityAttributeToString(attribute)) + "_info_first";
+        if (attribute != EntityAttribute{} && state.localization.hasText(attributeKey.c_str()) &&
+            settings.shownAttributePopups.count(attribute) == 0) {
+            bool reused = false;
+            ForEachPopup(state, [&](InfoPopup& popup) {
+                if (popup.attribute != static_cast<int>(attribute)) return;
+                reused = true;
+                if (popup.targetId == 0) {
+                    popup.targetType = type;
+                    popup.targetId = newest;
+                }
+            });
+            if (!reused) {
+                AddInfoPopup(state, type, newest, vec2(0.0f, 40.0f), attributeKey).attribute =
+                    static_cast<int>(attribute);
+                settings.shownEntityPopups.insert(type);
+            }
+        }
+
+        if (state.localization.hasText(entityKey.c_str()) && settings.shownEntityPopups.count(type) == 0 &&
+            !isToolType(type) && type != T::Groundwater && type != T::Mycelium) {
+            bool reused = false;
+            ForEachPopup(state, [&](InfoPopup& popup) {
+                if (popup.isReproductionInfo || popup.targetType != type) return;
+                reused = true;
+                if (popup.targetId == 0) popup.targetId = newest;
+            });
+            if (!reused) AddInfoPopup(state, type, newest, NoticeOffset(type), entityKey);
+        }
+    }
+}
+
+void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
+    if (record.info == nullptr) return;
+    EntityInfo& info = *record.info;
+    DynamicEntityInfo& counts = info.dynamicInfo;
+    const ReproductionClass kind = ClassifyForReproduction(type, record);
+    if (state.springStarted) {
+        counts.autoAbilitiesTriggeredThisYear = 0;
+        counts.autoReproductionsTriggeredThisYear = 0;
+    }
+    uint64_t newest = 0;
+    const int32_t done = counts.autoReproductionsTriggeredThisYear;
+    if (kind != ReproductionClass::None && state.yearPhase >= state.springStart &&
+        done < counts.reproductionPerYear) {
+        const int32_t n = ReproductionsThisStep(counts.reproductionPerYear, done);
+        if (kind == ReproductionClass::Animal) {
+            newest = ReproduceAnimals(state, type, record, n);
+        } else if (kind == ReproductionClass::Tree || type == T::Dandelion) {
+            newest = ReproduceFromSeeds(state, type, record, n);
+        } else if (info.requirements.onTree) {
+            if (type == T::Lichen || type == T::BracketFungi)
+                newest = ReproduceOnTrees(state, type, record, n);
+        } else {
+            newest = ReproduceBySpreading(state, type, record, n);
+        }
+        // A step that made nothing lets the rest of the year's quota lapse.
+        if (counts.autoReproductionsTriggeredThisYear == done)
+            counts.autoReproductionsTriggeredThisYear = counts.reproductionPerYear;
+    }
+
+    if (kind == ReproductionClass::Animal) {
+        WarnAnimals(state, type, record);
+    } else if (kind == ReproductionClass::SpawningPlant && type != T::Stone && state.springStarted) {
+        WarnPlants(state, type, record);
+    }
+    if (record.processPendingDeletions) record.processPendingDeletions();
+    if (kind != ReproductionClass::None) ShowReproductionNotice(state, type, record, kind, newest);
+}
+
+} // namespace Process

@@ -1,0 +1,31 @@
+#pragma once
+// What the step does for every kind after the update pass: first-time notices, each kind's automatic
+// reproduction from its yearly quota, the red warnings over entities their habitat no longer
+// supports (and their removal a year later), and the first reproduction notice of each class.
+#include "base/MathTypes.h"
+#include "model/EntityType.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Process {
+
+struct TreeGameState;
+struct EntityTypeRecord;
+
+// Animal, tree, or a plant that spawns on its own (anything else with a spawn operation).
+enum class ReproductionClass : uint8_t { None, Animal, Tree, SpawningPlant };
+ReproductionClass ClassifyForReproduction(EntityType type, const EntityTypeRecord& record);
+
+// The number a kind makes in one step: 0.1 % of its yearly quota, rounded up, never more than is left.
+int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear);
+
+// Why an entity of the kind may not stand at the point (a text key), or empty when it may. `selfId`
+// is the entity being re-checked (0 for a new one); `rootSprout` marks a sprout from a parent's root.
+std::string CheckPlacementRequirements(TreeGameState& state, EntityType type, vec2 point, uint64_t selfId,
+                                       bool rootSprout);
+
+void ShowFirstTimeNotices(TreeGameState& state);
+void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record);
+
+} // namespace Process

@@ -1,0 +1,261 @@
+// The arithmetic of balance points and automatic reproduction, over a headless world whose kinds are
+// stood in for by plain entities with made-up spawn operations.
+#include "HeadlessDriver.h"
+#include "SimulationStep.h"
+#include "TreeGameState.h"
+#include "entities/interface/InfoCircle.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Stone.h"
+#include "model/Reproduction.h"
+#include "platform/SteamManager.h"
+
+#include "platform/RecordingPlatformClient.h"
+#include "registry/RegistryTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Process {
+namespace {
+
+using testing::BindForTest;
+using testing::PlainEntity;
+using T = EntityType;
+
+int32_t Section(TreeGameState& state, EntityType type, BPHistoryType section) {
+    return state.world.entityStats[type].entries[section].value;
+}
+
+ActivityEntry& Under(TreeGameState& state, EntityType type, BPHistoryType section, Activity activity) {
+    return state.world.entityStats[type].entries[section].entries[activity];
+}
+
+// A platform that has answered with the user's statistics, so every achievement request is sent.
+struct ReadyPlatform {
+    Testing::RecordingPlatformClient* client = nullptr;
+    SteamManager steam;
+
+    ReadyPlatform() : steam(Make(client)) {
+        steam.setup();
+        client->pendingAnswers.push_back(
+            [this](PlatformHandlers& h) { h.userStatsReceived(client->gameAppId, 1); });
+        steam.runCallbacks();
+    }
+    static std::unique_ptr<PlatformClient> Make(Testing::RecordingPlatformClient*& out) {
+        auto client = std::make_unique<Testing::RecordingPlatformClient>();
+        out = client.get();
+        return client;
+    }
+    long sent(const std::string& apiName) const {
+        return std::count(client->calls.begin(), client->calls.end(), "setAchievement " + apiName);
+    }
+};
+
+TEST(EconomyTest, AClickOnDroppingsRecordsTheGainUnderActivitySourceAndTarget) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    const int32_t before = state.world.balancePoints;
+    state.registerBPGainedFromActivity(2, T::Deer, Activity::Poop, T::Click, true, vec2(0.0f), 0.5f);
+
+    EXPECT_EQ(state.world.balancePoints, before + 2);
+    EXPECT_EQ(Section(state, T::Click, BPHistoryType::NumberOf), 1);
+    EXPECT_EQ(Under(state, T::Click, BPHistoryType::NumberOf, Activity::Poop).entries[T::Deer], 1);
+    EXPECT_EQ(Under(state, T::Click, BPHistoryType::BPGained, Activity::Poop).entries[T::Deer], 2);
+    EXPECT_EQ(Under(state, T::Deer, BPHistoryType::NumberOf, Activity::Poop).value, 1);
+    EXPECT_EQ(Under(state, T::Deer, BPHistoryType::NumberOf, Activity::Poop).entries[T::Click], 1);
+    EXPECT_EQ(Under(state, T::Deer, BPHistoryType::BPGained, Activity::Poop).entries[T::Click], 2);
+    // A source's own event count stays with its activities.
+    EXPECT_EQ(Section(state, T::Deer, BPHistoryType::NumberOf), 0);
+    for (EntityType type : {T::Click, T::Deer}) {
+        EXPECT_EQ(Section(state, type, BPHistoryType::BPProfit),
+                  Section(state, type, BPHistoryType::BPGained) -
+                      Section(state, type, BPHistoryType::BPSpent));
+    }
+    EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYear, 2);
+    EXPECT_EQ(state.entityInfo(T::Deer)->bpGainedThisYear, 2);
+}
+
+TEST(EconomyTest, TheHundredthDroppingsEarnTheirAchievementOnceWithOnePlatformCall) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    ReadyPlatform platform;
+    state.steam = &platform.steam;
+    for (int i = 0; i < 99; ++i)
+        state.registerBPGainedFromActivity(1, T::Deer, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+    EXPECT_FALSE(state.world.hasAchievement(ACH_POOP_100));
+    state.registerBPGainedFromActivity(1, T::Deer, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+    state.registerBPGainedFromActivity(1, T::Deer, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+    EXPECT_TRUE(state.world.hasAchievement(ACH_POOP_100));
+    EXPECT_EQ(platform.sent("ACH_POOP_100"), 1);
+    EXPECT_EQ(state.world.statistics[StatisticType::Poop], 101);
+    state.steam = nullptr;
+}
+
+TEST(EconomyTest, TheListFormWithOnlyABonusRecordsTheBonusAndNoEvents) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    const int32_t before = state.world.balancePoints;
+    state.registerBPGainedFromActivity({}, 5, T::Moose, Activity::Eat, false, vec2(0.0f), 0.5f);
+    EXPECT_EQ(state.world.balancePoints, before + 5);
+    EXPECT_EQ(Under(state, T::Moose, BPHistoryType::BPGained, Activity::Eat).entries[T::Bonus], 5);
+    EXPECT_EQ(Under(state, T::Moose, BPHistoryType::NumberOf, Activity::Eat).value, 0);
+
+    // With parties: each one's share, and the targets' own histories.
+    state.registerBPGainedFromActivity({{T::Birch, BPGain{2, 3}}, {T::Oak, BPGain{1, 4}}}, 0, T::Moose,
+                                       Activity::Eat, false, vec2(0.0f), 0.5f, Activity::LeafNeedle);
+    EXPECT_EQ(state.world.balancePoints, before + 12);
+    EXPECT_EQ(Under(state, T::Moose, BPHistoryType::NumberOf, Activity::Eat).value, 3);
+    EXPECT_EQ(Under(state, T::Oak, BPHistoryType::BPGained, Activity::LeafNeedle).entries[T::Moose], 4);
+    EXPECT_EQ(Section(state, T::Birch, BPHistoryType::BPProfit), 3);
+}
+
+TEST(EconomyTest, TheYearWindowDropsGainsOlderThanAYear) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    const float year = state.parameters.game.yearDuration;
+    state.world.t = 1.0f;
+    state.registerBPGainedFromActivity(3, T::Deer, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+    state.world.t = 1.0f + 0.5f * year;
+    state.registerBPGainedFromActivity(4, T::Deer, Activity::Poop, T::Automatic, false, vec2(0.0f), 0.5f);
+    state.world.t = 1.0f + 1.2f * year;
+    state.trimBPWindow();
+    EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYear, 4);
+    EXPECT_EQ(state.world.entityStats[T::Deer].bpLastYearEntries.size(), 1u);
+}
+
+TEST(EconomyTest, AStepMakesAThousandthOfTheYearlyQuotaRoundedUp) {
+    struct Case {
+        int32_t perYear, done, expected;
+    };
+    for (const Case& c :
+         {Case{2500, 0, 3}, Case{500, 0, 1}, Case{2500, 2499, 1}, Case{0, 0, 0}, Case{10, 10, 0}})
+        EXPECT_EQ(ReproductionsThisStep(c.perYear, c.done), c.expected) << c.perYear << " " << c.done;
+}
+
+// A world in spring whose kinds are plain entities.
+struct SpringWorld {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+
+    SpringWorld() {
+        state.yearPhase = state.springStart + 0.01f;
+        state.springStarted = false;
+    }
+    EntityTypeRecord& bind(EntityType type) {
+        return BindForTest<PlainEntity>(state.world, type, state.entityInfo(type));
+    }
+    PlainEntity& add(EntityType type, float x) {
+        PlainEntity& e = state.world.entities[ToInt(type)].addEntity<PlainEntity>();
+        e.position = vec2(x, 0.0f);
+        e.boundsMax = vec2(1.0f);
+        return e;
+    }
+    int circles() { return state.world.entities[ToInt(T::InfoCircle)].size(); }
+};
+
+TEST(EconomyTest, ATreeKindWithoutLandedSeedsLosesItsYearlyQuota) {
+    SpringWorld world;
+    EntityTypeRecord& birches = world.state.entityTypeRecord(T::Birch);
+    birches.info->dynamicInfo.reproductionPerYear = 40;
+    ReproduceType(world.state, T::Birch, birches);
+    EXPECT_EQ(birches.info->dynamicInfo.autoReproductionsTriggeredThisYear, 40);
+}
+
+TEST(EconomyTest, AGroupSpawnOfFourCountsFourReproductions) {
+    SpringWorld world;
+    EntityTypeRecord& poppies = world.bind(T::Poppy);
+    DynamicEntityInfo& counts = poppies.info->dynamicInfo;
+    counts.reproductionPerYear = 100;
+    counts.habitatEdgeWest = world.state.unlockedWorldWest();
+    counts.habitatEdgeEast = world.state.unlockedWorldEast();
+    poppies.info->minSpacing = 10.0f;
+    world.add(T::Poppy, 0.0f);
+    poppies.spawn = [&world](TreeGameState&, bool, const vec2& at, float) {
+        for (int i = 0; i < 4; ++i)
+            world.add(T::Poppy, at.x + static_cast<float>(i));
+        return true;
+    };
+    const int32_t unlockedBefore = counts.unlockedCount;
+    ReproduceType(world.state, T::Poppy, poppies);
+    EXPECT_EQ(poppies.entityCount(), 5);
+    EXPECT_EQ(counts.autoReproductionsTriggeredThisYear, 4);
+    EXPECT_EQ(counts.unlockedCount, unlockedBefore + 4);
+    EXPECT_EQ(Under(world.state, T::Poppy, BPHistoryType::NumberOf, Activity::AutoReproduce).value, 1);
+}
+
+TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
+    SpringWorld world;
+    TreeGameState& state = world.state;
+    EntityTypeRecord& foxes = world.bind(T::Fox);
+    for (int i = 0; i < 5; ++i)
+        world.add(T::Fox, 100.0f * static_cast<float>(i));
+    foxes.info->dynamicInfo.unlockedCount = 5;
+    foxes.info->maxEntityCount = 3;
+
+    ReproduceType(state, T::Fox, foxes);
+    auto warned = [&] {
+        std::vector<bool> flags;
+        for (int i = 0; i < foxes.entityCount(); ++i)
+            flags.push_back(state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i).warningCircleId != 0);
+        return flags;
+    };
+    EXPECT_EQ(warned(), (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_EQ(world.circles(), 2);
+    const InfoCircle& circle = state.world.entities[ToInt(T::InfoCircle)].at<InfoCircle>(0);
+    EXPECT_EQ(circle.label, "!");
+    EXPECT_EQ(circle.color, 0xff0d23aau);
+
+    // Within the year nothing leaves; after it the two go.
+    state.world.t += 0.5f * state.parameters.game.yearDuration;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(foxes.entityCount(), 5);
+    state.world.t += 0.6f * state.parameters.game.yearDuration;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(foxes.entityCount(), 3);
+    EXPECT_EQ(foxes.info->dynamicInfo.unlockedCount, 3);
+    EXPECT_EQ(world.circles(), 0);
+}
+
+TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {
+    SpringWorld world;
+    EntityTypeRecord& foxes = world.bind(T::Fox);
+    for (int i = 0; i < 4; ++i)
+        world.add(T::Fox, 0.0f);
+    foxes.info->maxEntityCount = 3;
+    ReproduceType(world.state, T::Fox, foxes);
+    EXPECT_EQ(world.circles(), 1);
+    foxes.info->maxEntityCount = 4;
+    ReproduceType(world.state, T::Fox, foxes);
+    EXPECT_EQ(world.circles(), 0);
+}
+
+TEST(EconomyTest, FirstTimeNoticesAppearOnlyWhileTheTutorialIsOn) {
+    for (bool tutorialOff : {true, false}) {
+        HeadlessGame game;
+        TreeGameState& state = game.state();
+        state.localization.setup(std::string(WILDMERE_ASSET_DIR) + "/localization.tsv");
+        state.world.disableTutorial = tutorialOff;
+        SpawnStone(state, false, vec2(0.0f, 0.0f), 0.0f);
+        const SimulationStages stages = BuiltSimulationStages();
+        RunSimulationStep(state, stages);
+        EntityVectorV2& popups = state.world.entities[ToInt(T::InfoPopup)];
+        auto stoneNotices = [&] {
+            int count = 0;
+            for (int i = 0; i < popups.size(); ++i)
+                count += popups.at<InfoPopup>(i).textKey == "Stone_info";
+            return count;
+        };
+        if (tutorialOff) {
+            EXPECT_EQ(popups.size(), 0);
+        } else {
+            EXPECT_EQ(stoneNotices(), 1);
+            // The same notice is not made twice.
+            RunSimulationStep(state, stages);
+            EXPECT_EQ(stoneNotices(), 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace Process
