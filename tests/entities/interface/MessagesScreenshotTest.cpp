@@ -1,6 +1,7 @@
 // The world's messages in a real window: a "+N" text rises and fades, and a clicked info marker opens
 // into a text box beside the narrator's portrait.
 #include "AppRunner.h"
+#include "TempFolder.h"
 #include "TestFiles.h"
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
@@ -91,7 +92,8 @@ TEST(MessagesScreenshot, AGainRisesAndFadesAndAClickedMarkerOpensBesideThePortra
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     MessagesInWindow world;
     ASSERT_EQ(world.error, "");
-    const std::string folder = Testing::MakeTempFolder();
+    const Testing::TempFolder temp;
+    const std::string folder = temp.path() + "/";
     const std::string early = folder + "messages_early.png";
     const std::string late = folder + "messages_late.png";
     TreeGameState& state = *world.state;
