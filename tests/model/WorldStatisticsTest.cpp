@@ -1,4 +1,5 @@
 // World statistics, whole-world achievements and the per-frame unlock counts.
+#include "TempFolder.h"
 #include "HeadlessDriver.h"
 #include "TestFiles.h"
 #include "TreeGameState.h"
@@ -67,7 +68,8 @@ TEST(WorldStatisticsTest, ANewWorldIsTestedFromItsOwnStart) {
 }
 
 TEST(WorldStatisticsTest, AnAnimalFedByALaterTypeLogsTheWrongOrderAndGetsNoCapacity) {
-    const std::string logPath = Testing::MakeTempFolder() + "logs.txt";
+    const Testing::TempFolder temp;
+    const std::string logPath = temp.path() + "/logs.txt";
     SetupLogging(logPath);
     {
         HeadlessGame game;
