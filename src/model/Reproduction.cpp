@@ -80,7 +80,7 @@ void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key,
         };
     } else {
         popup.extraHeight = 61.0f * u;
-        popup.drawContent = [reason](TreeGameState&, ImDrawList*) {
+        popup.drawContent = [reason](TreeGameState& s, ImDrawList*) {
             ImGui::PushStyleColor(ImGuiCol_Text, kWarningTextColor);
             ImGui::TextWrapped("%s", s.localization.text(reason.c_str()));
             ImGui::PopStyleColor();

@@ -1,6 +1,6 @@
 // World statistics, whole-world achievements and the per-frame unlock counts.
 #include "HeadlessDriver.h"
-#include "TestFiles.h"
+#include "TempFolder.h"
 #include "TreeGameState.h"
 #include "base/Logging.h"
 
@@ -67,7 +67,8 @@ TEST(WorldStatisticsTest, ANewWorldIsTestedFromItsOwnStart) {
 }
 
 TEST(WorldStatisticsTest, AnAnimalFedByALaterTypeLogsTheWrongOrderAndGetsNoCapacity) {
-    const std::string logPath = Testing::MakeTempFolder() + "logs.txt";
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "logs.txt";
     SetupLogging(logPath);
     {
         HeadlessGame game;
