@@ -107,7 +107,7 @@ TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
                           {"trees_summer_close.png", 0.5f, 0.0f, true},
                           {"trees_autumn.png", 0.88f, 0.0f, false},
                           {"trees_winter.png", 0.05f, 1.0f, false}};
-    Testing::ScreenshotWindow window(ivec2(kWindowSize));
+    Testing::ScreenshotWindow window{ivec2(kWindowSize)};
     std::array<PanelView, kPanelCount> panels{};
     ASSERT_TRUE(window.run(2 * static_cast<int>(std::size(shots)), [&](int frame) {
         const Shot& shot = shots[frame / 2];
