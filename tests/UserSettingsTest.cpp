@@ -10,9 +10,7 @@
 namespace Process {
 namespace {
 
-using Testing::ReadTextFile;
-using Testing::TempFolder;
-using Testing::WriteTextFile;
+using namespace Testing;
 namespace fs = std::filesystem;
 
 // Points the per-user folder at a fresh temporary folder for the test.

@@ -1,5 +1,5 @@
 // All 38 meshes in a real window: once in their rest pose, labelled, and once mid-animation.
-#include "AppRunner.h"
+#include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"
@@ -9,7 +9,6 @@
 #include "animation/MeshNames.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,18 +58,6 @@ void DrawGallery(const TreeGameState& state, std::vector<Mesh>& meshes, bool ani
     }
 }
 
-bool Shoot(std::vector<Mesh>& meshes, bool animated, const std::string& path) {
-    RunnerParams params;
-    params.windowMaximized = false;
-    params.windowSize = ivec2(1280, 800);
-    params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-    params.framesToRun = 3;
-    params.screenshotPath = path;
-    TreeGameState state;
-    params.callbacks.showGui = [&] { DrawGallery(state, meshes, animated); };
-    return RunApp(params);
-}
-
 TEST(MeshScreenshot, AllMeshesAtRestAndMidAnimation) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     std::vector<Mesh> meshes(kNames.size());
@@ -79,23 +66,22 @@ TEST(MeshScreenshot, AllMeshesAtRestAndMidAnimation) {
             ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + kNames[i] + ".json");
         ASSERT_EQ(MeshFromJSONText(text, meshes[i]), "") << kNames[i];
     }
-    ASSERT_TRUE(Shoot(meshes, false, "meshes_rest.png"));
-    ASSERT_TRUE(Shoot(meshes, true, "meshes_animated.png"));
-    int w1 = 0, h1 = 0, c = 0, w2 = 0, h2 = 0;
-    unsigned char* a = stbi_load("meshes_rest.png", &w1, &h1, &c, 3);
-    unsigned char* b = stbi_load("meshes_animated.png", &w2, &h2, &c, 3);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(w1 * h1, w2 * h2);
-    size_t changed = 0, background = 0;
-    for (int i = 0; i < w1 * h1; ++i) {
-        if (a[3 * i] != b[3 * i] || a[3 * i + 1] != b[3 * i + 1] || a[3 * i + 2] != b[3 * i + 2]) ++changed;
-        if (a[3 * i] == 120 && a[3 * i + 1] == 160 && a[3 * i + 2] == 110) ++background;
-    }
-    stbi_image_free(a);
-    stbi_image_free(b);
-    const size_t pixels = size_t(w1) * h1;
-    EXPECT_LT(background, pixels * 9 / 10) << "the animals cover part of the picture";
-    EXPECT_GT(changed, pixels / 100) << "the animated shot differs from the rest pose";
+    // Three frames at rest, then three mid-animation, in one window.
+    constexpr int kFrames = 3;
+    TreeGameState state;
+    Testing::ScreenshotWindow window;
+    ASSERT_TRUE(window.run(2 * kFrames, [&](int frame) {
+        const bool animated = frame >= kFrames;
+        DrawGallery(state, meshes, animated);
+        if (frame % kFrames == kFrames - 1)
+            window.shoot(animated ? "meshes_animated.png" : "meshes_rest.png");
+    }));
+    const Testing::Picture& rest = window.picture("meshes_rest.png");
+    const Testing::Picture& animated = window.picture("meshes_animated.png");
+    ASSERT_TRUE(!rest.empty() && !animated.empty());
+    ASSERT_EQ(rest.pixelCount(), animated.pixelCount());
+    EXPECT_GT(Testing::ShareNotColour(rest, 120, 160, 110), 0.1) << "the animals cover part of the picture";
+    EXPECT_GT(Testing::ChangedShare(rest, animated), 0.01) << "the animated shot differs from the rest pose";
 }
 
 } // namespace

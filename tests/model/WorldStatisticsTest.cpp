@@ -1,7 +1,6 @@
 // World statistics, whole-world achievements and the per-frame unlock counts.
-#include "TempFolder.h"
 #include "HeadlessDriver.h"
-#include "TestFiles.h"
+#include "TempFolder.h"
 #include "TreeGameState.h"
 #include "base/Logging.h"
 
@@ -68,8 +67,8 @@ TEST(WorldStatisticsTest, ANewWorldIsTestedFromItsOwnStart) {
 }
 
 TEST(WorldStatisticsTest, AnAnimalFedByALaterTypeLogsTheWrongOrderAndGetsNoCapacity) {
-    const Testing::TempFolder temp;
-    const std::string logPath = temp.path() + "/logs.txt";
+    const Testing::TempFolder folder;
+    const std::string logPath = folder / "logs.txt";
     SetupLogging(logPath);
     {
         HeadlessGame game;

@@ -11,9 +11,7 @@
 namespace Process {
 namespace {
 
-using Testing::ReadTextFile;
-using Testing::TempFolder;
-using Testing::WriteTextFile;
+using namespace Testing;
 namespace fs = std::filesystem;
 
 TEST(SafeFileWriter, EachWriteKeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {

@@ -18,9 +18,7 @@
 namespace Process {
 namespace {
 
-using Testing::ReadTextFile;
-using Testing::TempFolder;
-using Testing::WriteTextFile;
+using namespace Testing;
 namespace fs = std::filesystem;
 
 rapidjson::Document Parsed(const char* json) {

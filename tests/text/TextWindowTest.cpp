@@ -1,14 +1,12 @@
 // A real window under the virtual display: every language's sample text, a row of every icon, a text
 // with links, and a text whose characters are not in the atlas until the frame after it is drawn.
-// Set WILDMERE_TEXT_SCREENSHOT to keep the picture somewhere to look at.
-#include "AppRunner.h"
-#include "TempFolder.h"
+// Set WILDMERE_TEST_PICTURES to a folder to keep the picture for a look.
+#include "ScreenshotWindow.h"
 #include "text/FontLoader.h"
 #include "text/Localization.h"
 #include "widgets/TextAdditions.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +28,6 @@ TEST(TextWindow, EveryLanguageAndIconIsDrawnWithRealGlyphs) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
     if (!std::filesystem::exists(std::string(WILDMERE_ASSET_DIR) + "/fonts/ui_text.ttf"))
         GTEST_SKIP() << "font packages not installed";
-    Testing::TempFolder folder;
-    const char* keep = std::getenv("WILDMERE_TEXT_SCREENSHOT");
     Localization table;
     ASSERT_TRUE(table.setup(std::string(WILDMERE_ASSET_DIR) + "/localization.tsv"));
     FontLoader loader;
@@ -39,20 +35,17 @@ TEST(TextWindow, EveryLanguageAndIconIsDrawnWithRealGlyphs) {
     int frame = 0;
     int languagesShown = 0;
 
-    RunnerParams params;
-    params.windowMaximized = false;
-    params.windowSize = {1200, 760};
-    params.framesToRun = 2 * kLanguageCount + 4; // a switch drops what it added: two rebuilds
-    params.assetFolder = WILDMERE_ASSET_DIR;
-    params.screenshotPath = keep && *keep ? std::string(keep) : folder / "text.png";
-    params.clearColor = {0.12f, 0.16f, 0.14f, 1.0f};
-    params.callbacks.beforeNewFrame = [&] {
+    const int frames = 2 * kLanguageCount + 4; // a switch drops what it added: two rebuilds
+    Testing::ScreenshotWindow window(ivec2(1200, 760));
+    window.params.assetFolder = WILDMERE_ASSET_DIR;
+    window.params.clearColor = {0.12f, 0.16f, 0.14f, 1.0f};
+    window.params.callbacks.beforeNewFrame = [&] {
         // The fonts follow the language through every rebuild; the last frames show Japanese.
         table.setLanguage(frame / 2 < kLanguageCount ? frame / 2 : static_cast<int>(Language::Japanese));
         loader.loadMissingGlyphs(*ImGui::GetIO().Fonts, table, 1.0f, DpiFontLoadingFactor(),
                                  DpiWindowSizeFactor());
     };
-    params.callbacks.showGui = [&] {
+    ASSERT_TRUE(window.shootLast("text.png", frames, [&](int) {
         ++frame;
         ImGui::SetCursorPos(ImVec2(20, 16));
         PushSlot(0);
@@ -113,23 +106,17 @@ TEST(TextWindow, EveryLanguageAndIconIsDrawnWithRealGlyphs) {
         ImGui::SetCursorPosX(20);
         TextRecorded("森林 · Skogsbryn · Лесная опушка");
         ImGui::PopFont();
-    };
-    ASSERT_TRUE(RunApp(params));
-    EXPECT_EQ(languagesShown, params.framesToRun);
+    }));
+    EXPECT_EQ(languagesShown, frames);
     EXPECT_TRUE(loader.missingFiles().empty());
     EXPECT_EQ(loader.language, Language::Japanese);
     // The headline's Cyrillic and ideographs were added to slot 3 on demand.
     EXPECT_TRUE(GlyphListHas(loader.fontGlyphRanges[3], 0x68EE));
     EXPECT_TRUE(GlyphListHas(loader.fontGlyphRanges[3], 0x041B));
 
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(params.screenshotPath.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(pixels, nullptr);
-    int bright = 0;
-    for (int i = 0; i < width * height; ++i)
-        if (pixels[i * 3] > 180 && pixels[i * 3 + 1] > 180 && pixels[i * 3 + 2] > 180) ++bright;
-    stbi_image_free(pixels);
-    EXPECT_GT(bright, 5000) << "text and icons are drawn";
+    const Testing::Picture& picture = window.picture("text.png");
+    ASSERT_FALSE(picture.empty());
+    EXPECT_GT(Testing::BrightPixels(picture, 180), 5000u) << "text and icons are drawn";
 }
 
 } // namespace

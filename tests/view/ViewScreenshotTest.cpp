@@ -1,7 +1,6 @@
 // The world view in a real window: a lake-valley world with its sky, mountains, ground, soil, grass,
 // lakes and stones, shot once, then again after the player held the D key.
-#include "AppRunner.h"
-#include "TempFolder.h"
+#include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "model/Entity.h"
 #include "model/WorldExtension.h"
@@ -13,7 +12,6 @@
 #include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,15 +22,6 @@
 
 namespace Process {
 namespace {
-
-std::vector<unsigned char> ReadPixels(const std::string& path, int& width, int& height) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!data) return {};
-    std::vector<unsigned char> pixels(data, data + static_cast<size_t>(width) * height * 3);
-    stbi_image_free(data);
-    return pixels;
-}
 
 class WorldInWindow {
   public:
@@ -74,22 +63,9 @@ class WorldInWindow {
         HandleWorldInput(*state, io.DeltaTime);
         GrowGroundTowardView(*state, false);
         const EntityTypeRecord& stones = state->entityTypeRecord(EntityType::Stone);
-        for (EntityIterator it = stones.begin(), end = stones.end(); it != end; ++it) it->update(*state);
+        for (EntityIterator it = stones.begin(), end = stones.end(); it != end; ++it)
+            it->update(*state);
         renderer.render(*state);
-    }
-
-    bool run(const std::string& screenshot, int frames, const std::function<void()>& input) {
-        RunnerParams params;
-        params.windowMaximized = false;
-        params.windowSize = ivec2(1280, 800);
-        params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-        params.framesToRun = frames;
-        params.screenshotPath = screenshot;
-        params.callbacks.showGui = [&] {
-            if (input) input();
-            frame();
-        };
-        return RunApp(params);
     }
 
     std::string error;
@@ -101,40 +77,39 @@ TEST(ViewScreenshot, LandscapeShowsAndTheViewFollowsTheKeyboard) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     WorldInWindow world;
     ASSERT_EQ(world.error, "");
-    const Testing::TempFolder folder;
-    const std::string before = Testing::PicturePath(folder, "view_before.png");
-    const std::string after = Testing::PicturePath(folder, "view_after.png");
-    // Look at the stone nearest to the start of the world: the first shot should show one.
-    ASSERT_TRUE(world.run(before, 2, nullptr));
-    const EntityTypeRecord& stones = world.state->entityTypeRecord(EntityType::Stone);
-    ASSERT_GT(stones.entityCount(), 0) << "the terrain places stones";
-    vec2 nearest(1e9f);
-    for (EntityIterator it = stones.begin(), end = stones.end(); it != end; ++it) {
-        if (std::fabs(it->position.x) < std::fabs(nearest.x)) nearest = it->position;
-    }
-    std::printf("%d stones, nearest at (%.0f, %.0f)\n", stones.entityCount(), nearest.x, nearest.y);
-    world.state->world.cameraCenter.x = nearest.x + 300.0f;
-    ASSERT_TRUE(world.run(before, 10, nullptr));
-    const float startX = world.state->world.cameraCenter.x;
-
-    // A synthetic press of D, held for the whole run, as the window system would report it.
-    ASSERT_TRUE(world.run(after, 30, [] { ImGui::GetIO().KeysDown[static_cast<int>(Key::D)] = true; }));
+    Testing::ScreenshotWindow window;
+    // Two frames to settle the stones, ten looking at the stone nearest to the start of the world
+    // (the first shot should show one), then thirty with the D key held.
+    constexpr int kLook = 2, kBefore = kLook + 10, kAfter = kBefore + 30;
+    size_t stoneCount = 0;
+    float startX = 0.0f;
+    ASSERT_TRUE(window.run(kAfter, [&](int frame) {
+        if (frame == kLook) {
+            const EntityTypeRecord& stones = world.state->entityTypeRecord(EntityType::Stone);
+            stoneCount = static_cast<size_t>(stones.entityCount());
+            vec2 nearest(1e9f);
+            for (EntityIterator it = stones.begin(), end = stones.end(); it != end; ++it) {
+                if (std::fabs(it->position.x) < std::fabs(nearest.x)) nearest = it->position;
+            }
+            std::printf("%d stones, nearest at (%.0f, %.0f)\n", stones.entityCount(), nearest.x, nearest.y);
+            world.state->world.cameraCenter.x = nearest.x + 300.0f;
+        }
+        if (frame == kBefore) startX = world.state->world.cameraCenter.x;
+        // A synthetic press of D, held to the end, as the window system would report it.
+        if (frame >= kBefore) ImGui::GetIO().KeysDown[static_cast<int>(Key::D)] = true;
+        world.frame();
+        if (frame == kBefore - 1) window.shoot("view_before.png");
+        if (frame == kAfter - 1) window.shoot("view_after.png");
+    }));
+    ASSERT_GT(stoneCount, 0u) << "the terrain places stones";
     EXPECT_GT(world.state->world.cameraCenter.x, startX + 200.0f);
 
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<unsigned char> a = ReadPixels(before, w1, h1);
-    const std::vector<unsigned char> b = ReadPixels(after, w2, h2);
-    ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
-    size_t changed = 0;
-    size_t distinct = 0;
-    for (size_t i = 0; i + 2 < a.size(); i += 3) {
-        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++changed;
-        if (i >= 3 && (a[i] != a[i - 3] || a[i + 1] != a[i - 2])) ++distinct;
-    }
-    const size_t pixels = a.size() / 3;
-    EXPECT_GT(distinct, pixels / 200) << "the first shot is not one flat colour";
-    EXPECT_GT(changed, pixels / 20) << "the view moved between the shots";
+    const Testing::Picture& before = window.picture("view_before.png");
+    const Testing::Picture& after = window.picture("view_after.png");
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before.rgb.size(), after.rgb.size());
+    EXPECT_GT(Testing::DistinctShare(before), 1.0 / 200) << "the first shot is not one flat colour";
+    EXPECT_GT(Testing::ChangedShare(before, after), 1.0 / 20) << "the view moved between the shots";
 }
 
 } // namespace

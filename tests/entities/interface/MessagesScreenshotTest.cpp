@@ -1,8 +1,6 @@
 // The world's messages in a real window: a "+N" text rises and fades, and a clicked info marker opens
 // into a text box beside the narrator's portrait.
-#include "AppRunner.h"
-#include "TempFolder.h"
-#include "TestFiles.h"
+#include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoPopup.h"
@@ -14,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <memory>
@@ -23,15 +20,6 @@
 
 namespace Process {
 namespace {
-
-std::vector<unsigned char> ReadPixels(const std::string& path, int& width, int& height) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!data) return {};
-    std::vector<unsigned char> pixels(data, data + static_cast<size_t>(width) * height * 3);
-    stbi_image_free(data);
-    return pixels;
-}
 
 struct MessagesInWindow {
     MessagesInWindow() {
@@ -65,85 +53,73 @@ struct MessagesInWindow {
             record.processPendingDeletions();
         }
         renderer.render(*state);
-        ++frames;
-    }
-
-    bool run(const std::string& screenshot, int count, const std::function<void()>& input) {
-        RunnerParams params;
-        params.windowMaximized = false;
-        params.windowSize = ivec2(1280, 800);
-        params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-        params.framesToRun = count;
-        params.screenshotPath = screenshot;
-        params.callbacks.showGui = [&] {
-            if (input) input();
-            frame();
-        };
-        return RunApp(params);
     }
 
     std::string error;
     std::unique_ptr<TreeGameState> state = std::make_unique<TreeGameState>();
     TreeGameRenderer renderer;
-    int frames = 0;
 };
+
+float TextFade(const TreeGameState& state, const HoveringText& text) {
+    return HoveringTextFade(HoveringTextProgress(state.time, text.startT, text.endT));
+}
 
 TEST(MessagesScreenshot, AGainRisesAndFadesAndAClickedMarkerOpensBesideThePortrait) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     MessagesInWindow world;
     ASSERT_EQ(world.error, "");
-    const Testing::TempFolder temp;
-    const std::string folder = temp.path() + "/";
-    const std::string early = folder + "messages_early.png";
-    const std::string late = folder + "messages_late.png";
     TreeGameState& state = *world.state;
+    EntityVectorV2& texts = state.world.entities[ToInt(EntityType::HoveringText)];
 
+    // Six frames after the gain and the marker appear, then seventy more with a click on the marker
+    // in their third, offered to the world as the camera input offers a released press.
+    constexpr int kEarly = 6, kClick = kEarly + 2, kLate = kEarly + 70;
     const vec2 textPoint = state.world.cameraCenter + vec2(-200.0f, 0.0f);
     const vec2 markerPoint = state.world.cameraCenter + vec2(250.0f, -50.0f);
-    ASSERT_TRUE(world.run(early, 6, [&] {
-        if (world.frames != 0) return;
-        state.viewSize = vec2(1280.0f, 800.0f);
-        ShowBalancePointsGained(state, 5, textPoint, 1.5f);
-        AddInfoPopup(state, EntityType::None, 0, markerPoint, "hunting_info");
+    int earlyTexts = -1;
+    float earlyFade = 0.0f;
+    Testing::ScreenshotWindow window;
+    ASSERT_TRUE(window.run(kLate, [&](int frame) {
+        if (frame == 0) {
+            state.viewSize = vec2(1280.0f, 800.0f);
+            ShowBalancePointsGained(state, 5, textPoint, 1.5f);
+            AddInfoPopup(state, EntityType::None, 0, markerPoint, "hunting_info");
+        }
+        if (frame == kEarly) {
+            earlyTexts = texts.size();
+            if (earlyTexts == 1) earlyFade = TextFade(state, texts.at<HoveringText>(0));
+        }
+        if (frame == kClick) {
+            ClickSound sound = ClickSound::None;
+            EXPECT_TRUE(HitTestWorld(markerPoint + vec2(3.0f, 2.0f), state, true, sound));
+            EXPECT_TRUE(HitTestWorld(markerPoint + vec2(3.0f, 2.0f), state, false, sound));
+        }
+        world.frame();
+        if (frame == kEarly - 1) window.shoot("messages_early.png");
+        if (frame == kLate - 1) window.shoot("messages_late.png");
     }));
-    EntityVectorV2& texts = state.world.entities[ToInt(EntityType::HoveringText)];
-    ASSERT_EQ(texts.size(), 1);
-    const float earlyFade = HoveringTextFade(
-        HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT, texts.at<HoveringText>(0).endT));
+    ASSERT_EQ(earlyTexts, 1);
     EXPECT_FLOAT_EQ(earlyFade, 1.0f);
-
-    // A click on the marker, offered to the world as the camera input offers a released press.
-    int clickFrame = -1;
-    ASSERT_TRUE(world.run(late, 70, [&] {
-        if (clickFrame < 0) clickFrame = world.frames;
-        if (world.frames != clickFrame + 2) return;
-        ClickSound sound = ClickSound::None;
-        EXPECT_TRUE(HitTestWorld(markerPoint + vec2(3.0f, 2.0f), state, true, sound));
-        EXPECT_TRUE(HitTestWorld(markerPoint + vec2(3.0f, 2.0f), state, false, sound));
-    }));
     EntityVectorV2& popups = state.world.entities[ToInt(EntityType::InfoPopup)];
     ASSERT_EQ(popups.size(), 1);
     EXPECT_TRUE(popups.at<InfoPopup>(0).isOpen);
     // 76 frames of 1/60 s: past 70 % of the text's 1.5 s, so it is fading and has risen.
     ASSERT_EQ(texts.size(), 1);
-    const float lateFade = HoveringTextFade(
-        HoveringTextProgress(state.time, texts.at<HoveringText>(0).startT, texts.at<HoveringText>(0).endT));
+    const float lateFade = TextFade(state, texts.at<HoveringText>(0));
     EXPECT_LT(lateFade, 1.0f);
     EXPECT_GT(lateFade, 0.0f);
 
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<unsigned char> a = ReadPixels(early, w1, h1);
-    const std::vector<unsigned char> b = ReadPixels(late, w2, h2);
+    const Testing::Picture& a = window.picture("messages_early.png");
+    const Testing::Picture& b = window.picture("messages_late.png");
     ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
     // The open box is dark grey where the early shot showed the world.
     const InfoPopup& popup = popups.at<InfoPopup>(0);
     const int bx = static_cast<int>(popup.boxMax.x) - 10;
     const int by = static_cast<int>(popup.boxMax.y) - 10;
-    ASSERT_TRUE(bx > 0 && by > 0 && bx < w2 && by < h2);
-    const size_t at = (static_cast<size_t>(by) * w2 + bx) * 3;
-    EXPECT_LT(b[at], 0x40);
-    EXPECT_NE(a[at], b[at]);
+    ASSERT_TRUE(bx > 0 && by > 0 && bx < b.width && by < b.height);
+    EXPECT_LT(b.at(bx, by)[0], 0x40);
+    EXPECT_NE(a.at(bx, by)[0], b.at(bx, by)[0]);
 }
 
 } // namespace

@@ -2,33 +2,20 @@
 // autumn and winter, and up close. Each picture is one frame of the world view in six panels (three
 // across, two down); the PNGs are kept for a person to look at
 // when WILDMERE_TEST_PICTURES names a folder.
-#include "AppRunner.h"
-#include "TempFolder.h"
+#include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "entities/trees/TreeDrawTestWorld.h"
 #include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace Process::testing {
 namespace {
-
-std::vector<unsigned char> ReadPixels(const std::string& path, int& width, int& height) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!data) return {};
-    std::vector<unsigned char> pixels(data, data + static_cast<size_t>(width) * height * 3);
-    stbi_image_free(data);
-    return pixels;
-}
 
 constexpr EntityType kSpecies[] = {EntityType::Birch,   EntityType::Maple,  EntityType::Spruce,
                                    EntityType::Pine,    EntityType::Alder,  EntityType::Aspen,
@@ -59,40 +46,37 @@ class Forest {
 
     // The world view of one frame drawn once per panel: each time at the window's origin with the
     // panel's size, then moved into its place.
-    bool shoot(const std::string& path, const std::array<PanelView, kPanelCount>& panels) {
-        RunnerParams params;
-        params.windowMaximized = false;
-        params.windowSize = ivec2(kWindowSize);
-        params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-        params.framesToRun = 2;
-        params.screenshotPath = path;
-        params.callbacks.showGui = [&] {
-            TreeGameState& state = world.game();
-            ImDrawList* drawList = ImGui::GetWindowDrawList();
-            const vec2 panelSize = kWindowSize / vec2(kPanelsAcross, kPanelCount / kPanelsAcross);
-            for (int i = 0; i < kPanelCount; ++i) {
-                const vec2 origin = panelSize * vec2(i % kPanelsAcross, i / kPanelsAcross);
-                drawList->PushClipRect(ImVec2(origin.x, origin.y),
-                                       ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
-                const int first = drawList->VtxBuffer.Size;
-                state.viewSize = panelSize;
-                world.lookAt(panels[static_cast<std::size_t>(i)].centre,
-                             panels[static_cast<std::size_t>(i)].scale);
-                renderer.render(state);
-                for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
-                    drawList->VtxBuffer[v].pos.x += origin.x;
-                    drawList->VtxBuffer[v].pos.y += origin.y;
-                }
-                drawList->PopClipRect();
+    void draw(const std::array<PanelView, kPanelCount>& panels) {
+        TreeGameState& state = world.game();
+        ImDrawList* drawList = ImGui::GetWindowDrawList();
+        const vec2 panelSize = kWindowSize / vec2(kPanelsAcross, kPanelCount / kPanelsAcross);
+        for (int i = 0; i < kPanelCount; ++i) {
+            const vec2 origin = panelSize * vec2(i % kPanelsAcross, i / kPanelsAcross);
+            drawList->PushClipRect(ImVec2(origin.x, origin.y),
+                                   ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
+            const int first = drawList->VtxBuffer.Size;
+            state.viewSize = panelSize;
+            world.lookAt(panels[static_cast<std::size_t>(i)].centre,
+                         panels[static_cast<std::size_t>(i)].scale);
+            renderer.render(state);
+            for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
+                drawList->VtxBuffer[v].pos.x += origin.x;
+                drawList->VtxBuffer[v].pos.y += origin.y;
             }
-        };
-        // The virtual display resets whenever its last client leaves, which other tests running at
-        // the same time can make coincide with this window opening: then try again a moment later.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (RunApp(params)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            drawList->PopClipRect();
         }
-        return false;
+    }
+
+    // Up close, the crowns of six species with their own leaves and needles.
+    std::array<PanelView, kPanelCount> closeUps() {
+        std::array<PanelView, kPanelCount> close{};
+        const int species[kPanelCount] = {0, 1, 2, 6, 7, 9};
+        for (int i = 0; i < kPanelCount; ++i) {
+            const Tree& tree = world.container(kSpecies[species[i]]).at<Tree>(0);
+            close[static_cast<std::size_t>(i)] = {(tree.stem().boundsMin + tree.stem().boundsMax) * 0.5f,
+                                                  0.45f};
+        }
+        return close;
     }
 
     // Two species to a panel, zoomed out as far as the tallest need.
@@ -110,41 +94,37 @@ class Forest {
 
 TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    const Testing::TempFolder folder;
-    const std::string summerShot = Testing::PicturePath(folder, "trees_summer.png");
-    const std::string winterShot = Testing::PicturePath(folder, "trees_winter.png");
     Forest forest;
-    forest.world.setSeason(0.5f, 0.0f);
-    ASSERT_TRUE(forest.shoot(summerShot, Forest::AllSpecies()));
-    // Up close, the crowns of six species with their own leaves and needles.
-    std::array<PanelView, kPanelCount> close{};
-    const int closeUps[kPanelCount] = {0, 1, 2, 6, 7, 9};
-    for (int i = 0; i < kPanelCount; ++i) {
-        const Tree& tree = forest.world.container(kSpecies[closeUps[i]]).at<Tree>(0);
-        close[static_cast<std::size_t>(i)] = {(tree.stem().boundsMin + tree.stem().boundsMax) * 0.5f, 0.45f};
-    }
-    ASSERT_TRUE(forest.shoot(Testing::PicturePath(folder, "trees_summer_close.png"), close));
-    // Late in the fall, before the first frost takes the leaves.
-    forest.world.setSeason(0.88f, 0.0f);
-    ASSERT_TRUE(forest.shoot(Testing::PicturePath(folder, "trees_autumn.png"), Forest::AllSpecies()));
-    forest.world.setSeason(0.05f, 1.0f);
-    ASSERT_TRUE(forest.shoot(winterShot, Forest::AllSpecies()));
+    // Summer, up close in summer, late in the fall before the first frost takes the leaves, and
+    // winter: each set up in one frame of the one window and shot in the next.
+    struct Shot {
+        const char* name;
+        float yearPhase;
+        float winter;
+        bool close;
+    };
+    const Shot shots[] = {{"trees_summer.png", 0.5f, 0.0f, false},
+                          {"trees_summer_close.png", 0.5f, 0.0f, true},
+                          {"trees_autumn.png", 0.88f, 0.0f, false},
+                          {"trees_winter.png", 0.05f, 1.0f, false}};
+    Testing::ScreenshotWindow window{ivec2(kWindowSize)};
+    std::array<PanelView, kPanelCount> panels{};
+    ASSERT_TRUE(window.run(2 * static_cast<int>(std::size(shots)), [&](int frame) {
+        const Shot& shot = shots[frame / 2];
+        if (frame % 2 == 0) {
+            forest.world.setSeason(shot.yearPhase, shot.winter);
+            panels = shot.close ? forest.closeUps() : Forest::AllSpecies();
+        }
+        forest.draw(panels);
+        if (frame % 2 == 1) window.shoot(shot.name);
+    }));
 
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<unsigned char> summer = ReadPixels(summerShot, w1, h1);
-    const std::vector<unsigned char> winter = ReadPixels(winterShot, w2, h2);
+    const Testing::Picture& summer = window.picture("trees_summer.png");
+    const Testing::Picture& winter = window.picture("trees_winter.png");
     ASSERT_FALSE(summer.empty());
-    ASSERT_EQ(summer.size(), winter.size());
-    size_t changed = 0;
-    size_t distinct = 0;
-    for (size_t i = 0; i + 2 < summer.size(); i += 3) {
-        if (summer[i] != winter[i] || summer[i + 1] != winter[i + 1] || summer[i + 2] != winter[i + 2])
-            ++changed;
-        if (i >= 3 && (summer[i] != summer[i - 3] || summer[i + 1] != summer[i - 2])) ++distinct;
-    }
-    const size_t pixels = summer.size() / 3;
-    EXPECT_GT(distinct, pixels / 100) << "the summer picture is not one flat colour";
-    EXPECT_GT(changed, pixels / 100) << "summer and winter differ";
+    ASSERT_EQ(summer.rgb.size(), winter.rgb.size());
+    EXPECT_GT(Testing::DistinctShare(summer), 1.0 / 100) << "the summer picture is not one flat colour";
+    EXPECT_GT(Testing::ChangedShare(summer, winter), 1.0 / 100) << "summer and winter differ";
 }
 
 } // namespace

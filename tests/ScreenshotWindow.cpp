@@ -1,0 +1,138 @@
+#include "ScreenshotWindow.h"
+
+#include <GL/gl.h>
+#include <imgui.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Process::Testing {
+
+Picture LoadPicture(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!data) return {};
+    picture.rgb.assign(data, data + picture.pixelCount() * 3);
+    stbi_image_free(data);
+    return picture;
+}
+
+double ChangedShare(const Picture& a, const Picture& b) {
+    if (a.empty() || a.rgb.size() != b.rgb.size()) return 1.0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++changed;
+    return static_cast<double>(changed) / static_cast<double>(a.pixelCount());
+}
+
+double DistinctShare(const Picture& picture) {
+    if (picture.empty()) return 0.0;
+    const std::vector<unsigned char>& p = picture.rgb;
+    std::size_t distinct = 0;
+    for (std::size_t i = 3; i + 2 < p.size(); i += 3)
+        if (p[i] != p[i - 3] || p[i + 1] != p[i - 2]) ++distinct;
+    return static_cast<double>(distinct) / static_cast<double>(picture.pixelCount());
+}
+
+double ShareNotColour(const Picture& picture, unsigned char r, unsigned char g, unsigned char b) {
+    if (picture.empty()) return 0.0;
+    const std::vector<unsigned char>& p = picture.rgb;
+    std::size_t other = 0;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3)
+        if (p[i] != r || p[i + 1] != g || p[i + 2] != b) ++other;
+    return static_cast<double>(other) / static_cast<double>(picture.pixelCount());
+}
+
+std::size_t BrightPixels(const Picture& picture, unsigned char level) {
+    const std::vector<unsigned char>& p = picture.rgb;
+    std::size_t bright = 0;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3)
+        if (p[i] > level && p[i + 1] > level && p[i + 2] > level) ++bright;
+    return bright;
+}
+
+ScreenshotWindow::ScreenshotWindow(ivec2 size) {
+    params.windowMaximized = false;
+    params.windowSize = size;
+    params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
+}
+
+bool ScreenshotWindow::run(int frames, const std::function<void(int)>& frame) {
+    RunnerParams runner = params;
+    runner.framesToRun = frames;
+    runner.screenshotPath.clear();
+    int count = 0;
+    runner.callbacks.showGui = [&] {
+        if (frame) frame(count);
+        ++count;
+    };
+    _saved = true;
+    // A window that cannot open at all (the virtual display still starting, or busy with another
+    // client) is tried again a moment later; a run that drew frames is never repeated.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const bool opened = RunApp(runner);
+        if (opened || count > 0) return opened && _saved;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return false;
+}
+
+bool ScreenshotWindow::shootLast(const std::string& name, int frames, const std::function<void(int)>& frame) {
+    return run(frames, [&](int i) {
+        if (frame) frame(i);
+        if (i + 1 == frames) shoot(name);
+    });
+}
+
+void ScreenshotWindow::shoot(const std::string& name) {
+    _pending.push_back({this, name});
+    // The foreground list is drawn last, so its callback reads the finished frame from the back
+    // buffer before it is shown.
+    ImGui::GetForegroundDrawList()->AddCallback(
+        [](const ImDrawList*, const ImDrawCmd* command) {
+            ReadBack(*static_cast<const Pending*>(command->UserCallbackData));
+        },
+        &_pending.back());
+}
+
+void ScreenshotWindow::ReadBack(const Pending& pending) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Picture picture;
+    picture.width = viewport[2];
+    picture.height = viewport[3];
+    if (picture.width <= 0 || picture.height <= 0) {
+        pending.window->_saved = false;
+        return;
+    }
+    std::vector<unsigned char> raw(picture.pixelCount() * 3);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // GL rows run bottom up.
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 3;
+    picture.rgb.resize(raw.size());
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(raw.data() + static_cast<std::size_t>(picture.height - 1 - y) * row, row,
+                    picture.rgb.data() + static_cast<std::size_t>(y) * row);
+    ScreenshotWindow& window = *pending.window;
+    if (!stbi_write_png(window.path(pending.name).c_str(), picture.width, picture.height, 3,
+                        picture.rgb.data(), static_cast<int>(row)))
+        window._saved = false;
+    window._pictures[pending.name] = std::move(picture);
+}
+
+const Picture& ScreenshotWindow::picture(const std::string& name) const {
+    static const Picture none;
+    const auto found = _pictures.find(name);
+    return found == _pictures.end() ? none : found->second;
+}
+
+} // namespace Process::Testing
