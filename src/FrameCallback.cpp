@@ -1,19 +1,21 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "base/Assert.h"
-#include "StartUp.h"
-#include "platform/SteamManager.h"
-#include "TreeGameState.h"
-#include "base/Log.h"
 #include "LevelStart.h"
+#include "StartUp.h"
+#include "TreeGameState.h"
+#include "base/Assert.h"
+#include "base/Log.h"
 #include "platform/SavePaths.h"
+#include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
-#include "view/Keys.h"
 #include "text/FontLoader.h"
+#include "view/Keys.h"
 
 #include <imgui.h>
+
+#include <cstdlib>
 
 namespace Process {
 
@@ -48,7 +50,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
 
-    StartFreePlayWorld(state);
+    StartFirstWorld(state);
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
@@ -78,6 +80,19 @@ void GameSession::beforeNewFrame() {
 
 void GameSession::shutdown() {
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
+}
+
+// Until the main menu lands, WILDMERE_START_LEVEL names a campaign level to start instead of the
+// free-play world (the scripted runs of the interface use it).
+void StartFirstWorld(TreeGameState& state) {
+    if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) {
+        if (CampaignLevel* level = state.campaign.levelByKey(key)) {
+            if (StartFreshLevelWorld(state, *level).empty()) return;
+        } else {
+            LOG_ERROR("There is no campaign level '{:s}' to start; starting the free-play world", key);
+        }
+    }
+    StartFreePlayWorld(state);
 }
 
 void StartFreePlayWorld(TreeGameState& state) {

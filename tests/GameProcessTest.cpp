@@ -43,8 +43,9 @@ class GameProcess {
                 std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
         // The game unloads the display driver at exit, after which the leak check can neither name nor
         // suppress the driver's own allocations; the game's code is leak-checked in-process instead.
-        environment["ASAN_OPTIONS"] =
-            environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
+        environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
+                                          ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
+                                          : "detect_leaks=0";
         for (const auto& [key, value] : extraEnvironment)
             environment[key] = value;
         std::vector<std::string> texts;
@@ -147,6 +148,63 @@ TEST_F(GameProcessTest, TerminateSignalClosesTheGameCleanly) {
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
     EXPECT_NE(Testing::ReadTextFile(_gameFolder + "logs/logs.txt").find("Asked to quit"), std::string::npos);
+}
+
+// Runs xdotool on the test display until the game's output shows `expected`, retrying every few frames:
+// the first frames of the window may come before the interface takes input.
+bool DriveUntil(const std::string& command, const std::string& output, const std::string& expected,
+                std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::system(("xdotool " + command + " >/dev/null 2>&1").c_str()) != 0) return false;
+        if (WaitForText(output, expected, 1s)) return true;
+    }
+    return false;
+}
+
+TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::string output = _home + "output.txt";
+    const std::string shot = Testing::PicturePath(_folder, "frame_english.png");
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                      {"WILDMERE_SCREENSHOT", shot},
+                      {"WILDMERE_SCREENSHOT_SECONDS", "5"}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+    // The third speed button stands at (85, 54) to (125, 94) at an interface scale of 1.
+    EXPECT_TRUE(DriveUntil("mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 4s))
+        << Testing::ReadTextFile(output);
+    EXPECT_TRUE(DriveUntil("mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 4s));
+    // Without a window manager the window gets the keyboard only when given the focus.
+    EXPECT_TRUE(
+        DriveUntil("search --name Wildmere windowfocus key ctrl+s", output, "Saving the game manually", 4s))
+        << Testing::ReadTextFile(output);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+
+    const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_GT(fs::file_size(save), 0u);
+    for (const auto& entry : fs::directory_iterator(_gameFolder + "campaign"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    const std::string log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
+    EXPECT_EQ(log.find("Failed to save file"), std::string::npos) << log;
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
+    fs::create_directories(_gameFolder);
+    std::ofstream(_gameFolder + "user_settings.json") << R"({"settings": {"chosenLanguage": "German"}})";
+    const std::string shot = Testing::PicturePath(_folder, "frame_german.png");
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                      {"WILDMERE_SCREENSHOT", shot},
+                      {"WILDMERE_SCREENSHOT_SECONDS", "1"}},
+                     _home + "output.txt");
+    ASSERT_TRUE(game.spawned());
+    EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
+    EXPECT_GT(fs::file_size(shot), 0u);
 }
 
 } // namespace
