@@ -1,20 +1,19 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "LevelStart.h"
-#include "StartUp.h"
-#include "TreeGameState.h"
 #include "base/Assert.h"
-#include "base/Log.h"
-#include "platform/SavePaths.h"
+#include "StartUp.h"
 #include "platform/SteamManager.h"
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "LevelStart.h"
+#include "platform/SavePaths.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
-#include "text/FontLoader.h"
 #include "view/Keys.h"
+#include "text/FontLoader.h"
 
 #include <imgui.h>
-
 #include <cstdlib>
 
 namespace Process {

@@ -1,15 +1,14 @@
 #include "TreeGame.h"
 
 #include "AppRunner.h"
+#include "audio/AudioManager.h"
 #include "FrameContext.h"
 #include "TreeGameState.h"
-#include "audio/AudioManager.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
-
 #include "gui/TreeGameGUI.h"
 
 #include <imgui.h>

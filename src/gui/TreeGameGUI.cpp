@@ -5,6 +5,7 @@
 #include "gui/ControlsColumn.h"
 #include "gui/GuiScale.h"
 #include "gui/LevelGoals.h"
+#include "gui/WaterConfirmations.h"
 #include "gui/WorldSaving.h"
 #include "view/Keys.h"
 #include "widgets/ImGuiCompat.h"
@@ -62,6 +63,7 @@ void ShowTreeGameGUI(TreeGameState& state) {
         ShowSpeedButtons(state);
         ShowLevelGoals(state);
     }
+    ShowWaterConfirmations(state);
     PostDueSave(state, state.ui.requests.save);
     ShowSavingIndicator(state);
 }

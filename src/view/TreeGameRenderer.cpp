@@ -1,17 +1,17 @@
 #include "view/TreeGameRenderer.h"
 
+#include "model/Entity.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
-#include "entities/trees/TreeRenderer.h"
-#include "model/Entity.h"
-#include "model/WeatherParticles.h"
-#include "registry/TypeRegistration.h"
 #include "view/Keys.h"
+#include "model/WeatherParticles.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "entities/trees/TreeRenderer.h"
+#include "registry/TypeRegistration.h"
 #include "view/WorldReadouts.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -24,22 +24,17 @@ namespace {
 
 using T = EntityType;
 
-EntityVectorV2& Container(TreeGameState& state, EntityType type) {
-    return state.world.entities[ToInt(type)];
-}
+EntityVectorV2& Container(TreeGameState& state, EntityType type) { return state.world.entities[ToInt(type)]; }
 
 // Every entity of the type through its own drawing, in index order. Kinds whose class is not built
 // yet have an empty container and draw nothing.
 void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
     if (record.hasNoContainer || !record.begin || !record.end) return;
-    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
-        it->render(state, drawList);
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) it->render(state, drawList);
 }
 
-bool HasEntities(TreeGameState& state, EntityType type) {
-    return state.entityTypeRecord(type).entityCount() > 0;
-}
+bool HasEntities(TreeGameState& state, EntityType type) { return state.entityTypeRecord(type).entityCount() > 0; }
 
 // The entities of `highlightedEntities` of one type, in the set's order.
 void RenderHighlighted(TreeGameState& state, ImDrawList* drawList, EntityType type) {
@@ -86,8 +81,7 @@ void RenderLayerOrHighlighted(TreeGameState& state, ImDrawList* drawList, DrawLa
 
 void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, bool opaque) {
     EntityVectorV2& bodies = Container(state, T::WaterBody);
-    for (int i = 0; i < bodies.size(); ++i)
-        bodies.at<WaterBody>(i).draw(state, drawList, opaque);
+    for (int i = 0; i < bodies.size(); ++i) bodies.at<WaterBody>(i).draw(state, drawList, opaque);
 }
 
 void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {
@@ -156,8 +150,8 @@ void DrawEntityBounds(TreeGameState& state, ImDrawList* drawList) {
         for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
             const Entity& e = *it;
             if (e.boundsMax.x == e.boundsMin.x && e.boundsMax.y == e.boundsMin.y) continue;
-            drawList->AddRect(ToImVec2(WorldToScreen(state, e.boundsMin)),
-                              ToImVec2(WorldToScreen(state, e.boundsMax)), 0xFF0000FF, 0.0f, 0, 1.0f);
+            drawList->AddRect(ToImVec2(WorldToScreen(state, e.boundsMin)), ToImVec2(WorldToScreen(state, e.boundsMax)),
+                              0xFF0000FF, 0.0f, 0, 1.0f);
         }
     }
 }
@@ -216,8 +210,8 @@ void TreeGameRenderer::render(TreeGameState& state) {
     if (soilShown && ground) DrawSoilBands(state, dl, *ground);
     if (ground) {
         DrawSteepFaces(state, dl, *ground);
-        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state),
-                       state.parameters.game.groundEdgeWidth, state);
+        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state), state.parameters.game.groundEdgeWidth,
+                       state);
         DrawGrassBlades(state, dl, *ground);
     }
     RenderLayer(state, dl, DrawLayer::OnGround, fill);

@@ -1,6 +1,7 @@
 // The in-game frame over a running world, on a headless interface with synthetic input: the layout
 // mode, the controls column, the speed buttons, the goals with their victory, and text with links.
 #include "TestWorld.h"
+#include "entities/terrain/WaterBody.h"
 #include "gui/ControlsColumn.h"
 #include "gui/LevelGoals.h"
 #include "gui/TextWithLinks.h"
@@ -191,6 +192,59 @@ TEST_F(FrameTest, LinkTargetsFollowTheLevelsRules) {
     const LinkTarget water = resolve(LinkType::Entity, ToInt(EntityType::WaterBody));
     EXPECT_EQ(water.type, EntityType::Storm);
     EXPECT_TRUE(water.available);
+}
+
+TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
+    const auto press = [this](int key, bool alt, bool ctrl) {
+        frame([=](ImGuiIO& io) {
+            io.KeysDown[key] = true;
+            io.KeyAlt = alt;
+            io.KeyCtrl = ctrl;
+        });
+        frame([=](ImGuiIO& io) {
+            io.KeysDown[key] = false;
+            io.KeyAlt = false;
+            io.KeyCtrl = false;
+        });
+    };
+    press('X', false, false);
+    EXPECT_EQ(state().localization.language(), 0) << "X alone does nothing";
+    press('X', true, false);
+    EXPECT_EQ(state().localization.language(), 1);
+    for (int i = 0; i < 8; ++i)
+        press('X', true, false);
+    EXPECT_EQ(state().localization.language(), 0) << "after the ninth language the first again";
+
+    world.playLevel("level_a_new_seed");
+    state().saveFolderError = "no folder in this test";
+    press('S', false, true);
+    EXPECT_EQ(state().ui.saveErrorMessage, "The game could not be saved: no folder in this test")
+        << "the save was asked for, and its failure is shown";
+}
+
+TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
+    world.addWater(-300.0f, 300.0f, 20.0f, 50.0f);
+    const uint64_t id = world.container(EntityType::WaterBody).idOfEntityAtIndex(0);
+    state().waterBodyPendingDeletion = id;
+    frame();
+    // "yes" is the first button of the dialog, which stands centred on the screen.
+    const ImGuiWindow* dialog = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        if (name.find("Pending Deletion Water Body_") != std::string::npos) dialog = window;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->Pos.y, 0.0f);
+    // The buttons sit on the dialog's last line, "yes" at its indent.
+    const ImVec2 yes(dialog->Pos.x + 25.0f, dialog->Pos.y + dialog->Size.y - 20.0f);
+    click(yes);
+    EXPECT_EQ(state().waterBodyPendingDeletion, 0u);
+    world.step();
+    EXPECT_EQ(world.count(EntityType::WaterBody), 0) << "the removal is applied with the next step";
+
+    state().waterBodyPendingDeletion = 987654;
+    frame();
+    EXPECT_EQ(state().waterBodyPendingDeletion, 0u) << "no such body: the question closes";
 }
 
 } // namespace

@@ -37,6 +37,14 @@ ROWS = [
     ("save_failed_format", "%s: the reason, in English, from the system",
      ["The game could not be saved: %s", "无法保存游戏：%s", "Spelet kunde inte sparas: %s", "ゲームを保存できませんでした：%s", "La partie n'a pas pu être sauvegardée : %s", "Das Spiel konnte nicht gespeichert werden: %s", "Не удалось сохранить игру: %s", "No se pudo guardar la partida: %s", "Não foi possível gravar o jogo: %s"]),
 
+    # The questions about water.
+    ("yes", "Answer to a question", ["Yes", "是", "Ja", "はい", "Oui", "Ja", "Да", "Sí", "Sim"]),
+    ("no", "Answer to a question", ["No", "否", "Nej", "いいえ", "Non", "Nein", "Нет", "No", "Não"]),
+    ("confirm_water_deletion", "Asked before a lake is removed",
+     ["Remove this water? The fish and water plants living in it will be lost.", "要移除这片水域吗？其中的鱼和水生植物都会消失。", "Ta bort det här vattnet? Fiskarna och vattenväxterna i det går förlorade.", "この水辺を消しますか？ そこに住む魚や水草はいなくなります。", "Retirer cette eau ? Les poissons et les plantes aquatiques qui y vivent seront perdus.", "Dieses Gewässer entfernen? Die Fische und Wasserpflanzen darin gehen verloren.", "Убрать этот водоём? Рыбы и водные растения в нём пропадут.", "¿Quitar esta agua? Se perderán los peces y las plantas acuáticas que viven en ella.", "Remover esta água? Os peixes e as plantas aquáticas que nela vivem perder-se-ão."]),
+    ("confirm_water_creation", "Asked before a lake is dug where plants stand",
+     ["Dig the lake here? The plants standing where the water will be will drown.", "在这里挖湖吗？水域范围内的植物会被淹没。", "Gräva sjön här? Växterna där vattnet hamnar kommer att dränkas.", "ここに湖を掘りますか？ 水の入る場所の植物は水没します。", "Creuser le lac ici ? Les plantes qui se trouvent là où sera l'eau seront noyées.", "Den See hier graben? Die Pflanzen, wo das Wasser hinkommt, werden ertrinken.", "Выкопать озеро здесь? Растения там, где будет вода, утонут.", "¿Cavar el lago aquí? Las plantas que están donde irá el agua se ahogarán.", "Escavar o lago aqui? As plantas que estão onde ficará a água vão afogar-se."]),
+
     # The date over the world.
     ("year_number", "%d: the year of the forest, from 1",
      ["Year %d", "第 %d 年", "År %d", "%d 年目", "Année %d", "Jahr %d", "Год %d", "Año %d", "Ano %d"]),
