@@ -235,8 +235,8 @@ TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
     }
     ASSERT_NE(dialog, nullptr);
     EXPECT_GT(dialog->Pos.y, 0.0f);
-    // The buttons sit on the dialog's last line, "yes" at its indent.
-    const ImVec2 yes(dialog->Pos.x + 25.0f, dialog->Pos.y + dialog->Size.y - 20.0f);
+    // The buttons end the dialog's content, "yes" at its indent.
+    const ImVec2 yes(dialog->Pos.x + 25.0f, dialog->DC.CursorMaxPos.y - 10.0f);
     click(yes);
     EXPECT_EQ(state().waterBodyPendingDeletion, 0u);
     world.step();
