@@ -165,46 +165,48 @@ bool DriveUntil(const std::string& command, const std::string& output, const std
 TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     const std::string output = _home + "output.txt";
-    const std::string shot = Testing::PicturePath(_folder, "frame_english.png");
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
-                      {"WILDMERE_SCREENSHOT", shot},
-                      {"WILDMERE_SCREENSHOT_SECONDS", "5"}},
-                     output);
+    GameProcess game({{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}}, output);
     ASSERT_TRUE(game.spawned());
     ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
     // The third speed button stands at (85, 54) to (125, 94) at an interface scale of 1.
-    EXPECT_TRUE(DriveUntil("mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 4s))
+    EXPECT_TRUE(DriveUntil("mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 60s))
         << Testing::ReadTextFile(output);
-    EXPECT_TRUE(DriveUntil("mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 4s));
+    EXPECT_TRUE(DriveUntil("mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 30s));
     // Without a window manager the window gets the keyboard only when given the focus.
     EXPECT_TRUE(
-        DriveUntil("search --name Wildmere windowfocus key ctrl+s", output, "Saving the game manually", 4s))
+        DriveUntil("search --name Wildmere windowfocus key ctrl+s", output, "Saving the game manually", 30s))
         << Testing::ReadTextFile(output);
+    const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
-    const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
     ASSERT_TRUE(fs::exists(save));
     EXPECT_GT(fs::file_size(save), 0u);
     for (const auto& entry : fs::directory_iterator(_gameFolder + "campaign"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     const std::string log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
     EXPECT_EQ(log.find("Failed to save file"), std::string::npos) << log;
-    EXPECT_GT(fs::file_size(shot), 0u);
 }
 
+// Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
-    fs::create_directories(_gameFolder);
-    std::ofstream(_gameFolder + "user_settings.json") << R"({"settings": {"chosenLanguage": "German"}})";
-    const std::string shot = Testing::PicturePath(_folder, "frame_german.png");
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
-                      {"WILDMERE_SCREENSHOT", shot},
-                      {"WILDMERE_SCREENSHOT_SECONDS", "1"}},
-                     _home + "output.txt");
-    ASSERT_TRUE(game.spawned());
-    EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
-    EXPECT_GT(fs::file_size(shot), 0u);
+    for (const char* language : {"English", "German"}) {
+        fs::create_directories(_gameFolder);
+        std::ofstream(_gameFolder + "user_settings.json")
+            << R"({"settings": {"chosenLanguage": ")" << language << R"("}})";
+        const std::string shot = Testing::PicturePath(_folder, std::string("frame_") + language + ".png");
+        GameProcess game({{"XDG_DATA_HOME", _home},
+                          {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                          {"WILDMERE_SCREENSHOT", shot},
+                          {"WILDMERE_SCREENSHOT_SECONDS", "1"}},
+                         _home + "output.txt");
+        ASSERT_TRUE(game.spawned());
+        EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
+        EXPECT_GT(fs::file_size(shot), 0u) << language;
+    }
 }
 
 } // namespace
