@@ -194,6 +194,35 @@ TEST_F(FrameTest, LinkTargetsFollowTheLevelsRules) {
     EXPECT_TRUE(water.available);
 }
 
+// The child window of the frame whose name holds `part`, or null.
+const ImGuiWindow* FrameWindow(const char* part) {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find(part) != std::string::npos && window->Active) return window;
+    return nullptr;
+}
+
+TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) {
+    world.flatGround(0.0f, -4000.0f, 4000.0f);
+    state().parameters.game.chunkCost = 100.0f;
+    world.lookAt(vec2(state().unlockedWorldEast(), 0.0f), 1.0f);
+    frame();
+    const ImGuiWindow* east = FrameWindow("Unlock Chunk East");
+    ASSERT_NE(east, nullptr) << "the east edge is in view";
+    EXPECT_GT(east->Pos.x, 640.0f) << "beside the edge, which is at the centre of the view";
+
+    state().world.balancePoints = 350;
+    const ImVec2 button(east->Pos.x + 75.0f, east->Pos.y + east->Size.y - 20.0f);
+    frame([&](ImGuiIO& io) {
+        io.MousePos = button;
+        io.KeyShift = true;
+    });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    EXPECT_EQ(state().world.unlockedChunksEast, 3) << "shift buys 100 and 200, then the balance stops it";
+    EXPECT_EQ(state().world.balancePoints, 50);
+    EXPECT_TRUE(state().expandWindowHovered);
+}
+
 TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
     const auto press = [this](int key, bool alt, bool ctrl) {
         frame([=](ImGuiIO& io) {
