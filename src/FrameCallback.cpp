@@ -14,6 +14,7 @@
 #include "text/FontLoader.h"
 
 #include <imgui.h>
+#include <cstdlib>
 
 namespace Process {
 
@@ -48,7 +49,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
 
-    StartFreePlayWorld(state);
+    StartFirstWorld(state);
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
@@ -78,6 +79,19 @@ void GameSession::beforeNewFrame() {
 
 void GameSession::shutdown() {
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
+}
+
+// Until the main menu lands, WILDMERE_START_LEVEL names a campaign level to start instead of the
+// free-play world (the scripted runs of the interface use it).
+void StartFirstWorld(TreeGameState& state) {
+    if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) {
+        if (CampaignLevel* level = state.campaign.levelByKey(key)) {
+            if (StartFreshLevelWorld(state, *level).empty()) return;
+        } else {
+            LOG_ERROR("There is no campaign level '{:s}' to start; starting the free-play world", key);
+        }
+    }
+    StartFreePlayWorld(state);
 }
 
 void StartFreePlayWorld(TreeGameState& state) {

@@ -47,5 +47,7 @@ ParameterSet& GameParameterSet(FrameContext& frameContext);
 
 // Replaces the state's world by a new free-play world, set up in its final place, and shows it.
 void StartFreePlayWorld(TreeGameState& state);
+// The world the game opens on: the level WILDMERE_START_LEVEL names, else the free-play world.
+void StartFirstWorld(TreeGameState& state);
 
 } // namespace Process

@@ -9,6 +9,7 @@
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
+#include "gui/TreeGameGUI.h"
 
 #include <imgui.h>
 
@@ -110,8 +111,10 @@ void TreeGame::render(FrameContext& frameContext) {
     renderer->render(*state);
 }
 
-// The in-game interface (lists, tools, statistics, saving) comes later.
-void TreeGame::showGUI() {}
+void TreeGame::showGUI() {
+    if (!error.empty() || ImGui::GetCurrentContext() == nullptr) return;
+    ShowTreeGameGUI(*state);
+}
 
 // Without a GUI frame (the headless driver) there is no input to read: only the scale follows.
 void TreeGame::handleInput(FrameContext& frameContext, TreeGameState& s) {

@@ -6,6 +6,7 @@
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
 #include "GameWorld.h"
+#include "gui/UIState.h"
 #include "UserSettings.h"
 #include "animation/MeshCache.h"
 #include "base/MathTypes.h"
@@ -42,16 +43,6 @@ struct PlacementTarget {
     bool found = false;
     int32_t branchIndex = -1;
     bool onBranch = false;
-};
-
-// The in-game interface's state. Only what the camera input and the world view read is here yet;
-// the interface adds the rest of its members.
-struct UIState {
-    OpenPanel openPanel = OpenPanel::None;
-    int32_t selectedPlantIndex = -1;
-    int32_t selectedAnimalIndex = -1;
-    int32_t toolListIndex = -1;
-    bool searchHasFocus = false; // a list's search field is being edited: no keyboard camera control
 };
 
 struct TreeGameState {

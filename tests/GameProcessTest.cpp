@@ -149,5 +149,110 @@ TEST_F(GameProcessTest, TerminateSignalClosesTheGameCleanly) {
     EXPECT_NE(Testing::ReadTextFile(_gameFolder + "logs/logs.txt").find("Asked to quit"), std::string::npos);
 }
 
+// A virtual display of the test's own, so that the pointer and the keyboard reach only the game the
+// test started (other tests run games on the shared display at the same time).
+class PrivateDisplay {
+  public:
+    explicit PrivateDisplay(const std::string& folder) {
+        const std::string numberFile = folder + "display.txt";
+        const std::string pidFile = folder + "display.pid";
+        const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
+                                    numberFile + " 2>/dev/null & echo $! >" + pidFile;
+        if (std::system(command.c_str()) != 0) return;
+        _pid = std::atoi(Testing::ReadTextFile(pidFile).c_str());
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string number = Testing::ReadTextFile(numberFile);
+            if (!number.empty() && number.back() == '\n') {
+                _name = ":" + number.substr(0, number.size() - 1);
+                return;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~PrivateDisplay() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return _name; }
+
+  private:
+    pid_t _pid = 0;
+    std::string _name;
+};
+
+// Runs xdotool on the test display until the game's output shows `expected`, retrying every few frames:
+// the first frames of the window may come before the interface takes input.
+bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
+                const std::string& expected, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
+            return false;
+        if (WaitForText(output, expected, 1s)) return true;
+    }
+    return false;
+}
+
+TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game(
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
+        output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+    // The third speed button stands at (85, 54) to (125, 94) at an interface scale of 1.
+    EXPECT_TRUE(DriveUntil(display.name(), "mousemove 105 74 click 1", output,
+                           "Game speed 9 from the speed buttons", 60s))
+        << Testing::ReadTextFile(output);
+    EXPECT_TRUE(DriveUntil(display.name(), "mousemove 61 74 click 1", output,
+                           "Game speed 3 from the speed buttons", 30s));
+    // Without a window manager the window gets the keyboard only when given the focus.
+    EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
+                           "Saving the game manually", 30s))
+        << Testing::ReadTextFile(output);
+    const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+
+    ASSERT_TRUE(fs::exists(save));
+    EXPECT_GT(fs::file_size(save), 0u);
+    for (const auto& entry : fs::directory_iterator(_gameFolder + "campaign"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    const std::string log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
+    EXPECT_EQ(log.find("Failed to save file"), std::string::npos) << log;
+}
+
+// Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
+TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
+    for (const char* language : {"English", "German"}) {
+        fs::create_directories(_gameFolder);
+        std::ofstream(_gameFolder + "user_settings.json")
+            << R"({"settings": {"chosenLanguage": ")" << language << R"("}})";
+        const std::string shot = Testing::PicturePath(_folder, std::string("frame_") + language + ".png");
+        GameProcess game({{"XDG_DATA_HOME", _home},
+                          {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                          {"WILDMERE_SCREENSHOT", shot},
+                          {"WILDMERE_SCREENSHOT_SECONDS", "1"}},
+                         _home + "output.txt");
+        ASSERT_TRUE(game.spawned());
+        EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
+        EXPECT_GT(fs::file_size(shot), 0u) << language;
+    }
+}
+
 } // namespace
 } // namespace Process

@@ -7,6 +7,7 @@
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
+#include "model/Campaign.h"
 #include "parameters/GameParameters.h"
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
@@ -59,6 +60,18 @@ EntityVectorV2& TestWorld::container(EntityType type) {
 }
 int TestWorld::count(EntityType type) {
     return container(type).size();
+}
+
+void TestWorld::useTextTable() {
+    _state->localization.setup(std::string(WILDMERE_SOURCE_DIR) + "/assets/localization.tsv");
+    _state->localization.setLanguage(static_cast<int>(Language::English));
+}
+
+CampaignLevel& TestWorld::playLevel(const std::string& key) {
+    CampaignLevel* level = _state->campaign.levelByKey(key);
+    if (!level) std::abort();
+    _state->currentLevelKey = key;
+    return *level;
 }
 
 Ground& TestWorld::ground() {

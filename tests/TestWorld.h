@@ -22,6 +22,7 @@ class Tree;
 class WaterBody;
 struct TreeParameters;
 struct GraphNode;
+struct CampaignLevel;
 
 namespace testing {
 
@@ -74,6 +75,12 @@ class TestWorld {
     // A view of the given size at 60 frames per second, its scale refreshed.
     void setView(vec2 size = vec2(1280.0f, 800.0f));
     void lookAt(vec2 centre, float rawScale);
+
+    // ----- Texts and levels
+    // Reads the shipped text table into the state (English).
+    void useTextTable();
+    // Plays the campaign level in this world: the state's level key, nothing else restarted.
+    CampaignLevel& playLevel(const std::string& key);
 
     // ----- Time
     // One step of the game's own simulation step: calendar, weather and storms, the ground, every

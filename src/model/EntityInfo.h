@@ -28,6 +28,10 @@ using SpeciesRatio = RequirementRatio<EntityType>;
 using AttributeRatio = RequirementRatio<EntityAttribute>;
 using StatisticRatio = RequirementRatio<StatisticType>;
 
+// What `count` individuals need of a requirement of (needed, per): ceil(count / per) × needed, at
+// least one (even no individuals need one). A ratio read from a file with per <= 0 counts as per 1.
+int32_t RequiredCount(int32_t count, const glm::ivec2& ratio);
+
 struct HabitatRequirement {
     std::vector<SpeciesRatio> species;
     std::vector<AttributeRatio> attributes;

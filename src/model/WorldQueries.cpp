@@ -27,15 +27,6 @@ int32_t CountPositionsInRange(const EntityTypeRecord& record, float minX, float 
     return count;
 }
 
-// Habitat needs are ratios: for every `per` individuals, `needed` of the required thing. Even no
-// individuals need one. A ratio read from a file with per <= 0 counts as per 1.
-int32_t RequiredCount(int32_t count, const glm::ivec2& ratio) {
-    const int32_t per = std::max(ratio.y, 1);
-    const auto groups = static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(per)));
-    const int32_t required = groups * ratio.x;
-    return required < 2 ? 1 : required;
-}
-
 template <class Container> bool ContainerHas(const Container& list, EntityAttribute attribute) {
     return std::find(list.begin(), list.end(), attribute) != list.end();
 }
@@ -56,6 +47,13 @@ bool SelectedToolIs(TreeGameState& state, EntityType type) {
 }
 
 } // namespace
+
+int32_t RequiredCount(int32_t count, const glm::ivec2& ratio) {
+    const int32_t per = std::max(ratio.y, 1);
+    const auto groups = static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(per)));
+    const int32_t required = groups * ratio.x;
+    return required < 2 ? 1 : required;
+}
 
 bool TreeGameState::hasEntities(EntityType type) const {
     return entityInfo(type)->dynamicInfo.unlockedCount > 0;

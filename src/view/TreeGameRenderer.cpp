@@ -12,6 +12,7 @@
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "view/WorldReadouts.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include "entities/interface/InfoPopup.h"
@@ -230,6 +231,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     RunOverlayCallbacks(state);
     RenderLayer(state, dl, DrawLayer::OverWorld, fill);
     DrawInfoPopups(state, dl);
+    DrawWorldReadouts(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
     if (_showBounds) DrawEntityBounds(state, dl);

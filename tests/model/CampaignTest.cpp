@@ -168,7 +168,7 @@ TEST(Campaign, TheGameStateHoldsTheCampaignAndLevelAddressesStay) {
 TEST(Campaign, EveryLevelTitleAndGoalNameHasAllNineLanguages) {
     // key -> the number of non-empty texts in its row; every row has the table's eleven cells.
     std::map<std::string, int> texts;
-    std::ifstream table(std::string(WILDMERE_SOURCE_DIR) + "/assets/localization_campaign.tsv");
+    std::ifstream table(std::string(WILDMERE_SOURCE_DIR) + "/assets/localization.tsv");
     std::string line;
     ASSERT_TRUE(std::getline(table, line)) << "a header row";
     while (std::getline(table, line)) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes assets/localization_campaign.tsv: the campaign's level titles, the names its goals use and the
-messages about forest names and the save folder, in the table's form (key, comment, then English,
-Simplified Chinese, Swedish, Japanese, French, German, Russian, Spanish, Portuguese)."""
-import os
+"""Upserts the campaign's rows into assets/localization.tsv: the level titles, the names its goals use and
+the messages about forest names and the save folder, in the table's form (key, comment, then English,
+Simplified Chinese, Swedish, Japanese, French, German, Russian, Spanish, Portuguese). A row whose key is
+already in the table is replaced where it stands; a new key is appended; every other row is kept."""
+from table import upsert_into_table
 
 ROWS = [
     # Level titles: the level key is the title's key.
@@ -28,8 +29,6 @@ ROWS = [
      ["The Mother Tree", "母亲树", "Moderträdet", "母なる木", "L'arbre mère", "Der Mutterbaum", "Материнское дерево", "El árbol madre", "A árvore-mãe"]),
 
     # Goal names: shown after a count ("3 kinds of predators").
-    ("Tree_plural", "Goal: a number of trees",
-     ["trees", "棵树", "träd", "本の木", "arbres", "Bäume", "деревьев", "árboles", "árvores"]),
     ("Flower_plural", "Goal: a number of flowers",
      ["flowers", "朵花", "blommor", "本の花", "fleurs", "Blumen", "цветов", "flores", "flores"]),
     ("statistics_BalancePoints_plural", "Goal: balance points held",
@@ -102,20 +101,8 @@ ROWS = [
      ["Saving is off: the game has no folder to save in. (%s)", "存档已关闭：游戏没有可用的存档文件夹。(%s)", "Sparande är avstängt: spelet har ingen mapp att spara i. (%s)", "セーブできません：セーブ用のフォルダーがありません。(%s)", "Sauvegarde désactivée : le jeu n'a pas de dossier où sauvegarder. (%s)", "Speichern ist aus: Das Spiel hat keinen Ordner zum Speichern. (%s)", "Сохранение отключено: у игры нет папки для сохранений. (%s)", "Guardado desactivado: el juego no tiene carpeta donde guardar. (%s)", "Gravação desativada: o jogo não tem pasta onde gravar. (%s)"]),
 ]
 
-HEADER = ["key", "Comment", "English", "ChineseSimplified", "Swedish", "Japanese", "French", "German",
-          "Russian", "Spanish", "Portuguese"]
-
-
 def main():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
-                        "localization_campaign.tsv")
-    lines = ["\t".join(HEADER)]
-    for key, comment, texts in ROWS:
-        assert len(texts) == 9 and all(texts), key
-        assert not any("\t" in t or "\n" in t for t in texts), key
-        lines.append("\t".join([key, comment] + texts))
-    with open(path, "w", encoding="utf-8") as out:
-        out.write("\n".join(lines) + "\n")
+    upsert_into_table(ROWS)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,125 @@
+#include "gui/ChunkPurchase.h"
+
+#include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
+#include "gui/ButtonColors.h"
+#include "gui/GuiScale.h"
+#include "view/Keys.h"
+#include "widgets/TextHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Process {
+
+namespace {
+
+void RecordChunkSpending(GameWorld& world, int32_t price) {
+    EntityStats& stats = world.entityStats[EntityType::ExpandForest];
+    BPHistoryEntry& spent = stats.entries[BPHistoryType::BPSpent];
+    spent.value += price;
+    spent.entries[Activity::Use].value += price;
+    stats.entries[BPHistoryType::NumberOf].entries[Activity::Use].value += 1;
+    stats.entries[BPHistoryType::BPProfit].value = -spent.value;
+}
+
+// Habitats that ended exactly at the old edge follow the world's edge; the others keep theirs.
+void MoveHabitatEdges(TreeGameState& state, ChunkSide side, float oldEdge, float newEdge) {
+    for (EntityInfo* info : state.entityInfos()) {
+        if (!info) continue;
+        float& edge =
+            side == ChunkSide::West ? info->dynamicInfo.habitatEdgeWest : info->dynamicInfo.habitatEdgeEast;
+        if (edge == oldEdge) edge = newEdge;
+    }
+}
+
+bool AnyModifierHeld() {
+    return CtrlHeld() || ShiftHeld() || AltHeld() || SuperHeld();
+}
+
+void ShowChunkWindow(TreeGameState& state, ChunkSide side, const Ground& ground) {
+    const float s = GuiScale(state);
+    const GameWorld& world = state.world;
+    const float chunkWidth = state.parameters.game.chunkWidth;
+    const bool west = side == ChunkSide::West;
+    const float edge = west ? state.unlockedWorldWest() : state.unlockedWorldEast();
+    const vec2 screen =
+        state.worldToScreen(vec2(edge, ground.surfaceHeightAt(state, edge) - 100.0f / world.cameraScale));
+    const float width = 150.0f * s;
+    const float height = 68.0f * s;
+    const float reach = 0.5f * chunkWidth * world.cameraScale;
+    const float centre =
+        west ? std::min(std::max(screen.x - reach, 0.5f * screen.x), screen.x - width / 2 - 10.0f)
+             : std::max(std::min(screen.x + reach, 0.5f * (screen.x + state.viewSize.x)),
+                        screen.x + width / 2 + 10.0f);
+    const float left = centre - width / 2;
+    // The upper bound wins on a view too small for both margins.
+    const float top = std::min(std::max(screen.y, 100.0f * s), state.viewSize.y - height - 100.0f * s);
+    if (left + width < 0.0f) return;
+
+    ImGui::SetCursorScreenPos(ImVec2(left, top));
+    ImGui::BeginChild(west ? "Unlock Chunk West" : "Unlock Chunk East", ImVec2(width, height), false,
+                      ImGuiWindowFlags_NoScrollbar);
+    PushFontIndex(2);
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32_WHITE);
+    TextCentered(state.localization.text("expand_forest"));
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+    state.expandWindowHovered |= ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+
+    const int32_t price = ChunkPrice(state);
+    char label[64];
+    std::snprintf(label, sizeof label, state.localization.text("bp_amount_format"), price);
+    const bool affordable = world.balancePoints >= price;
+    if (affordable)
+        PushButtonColors(0xFF2BB42B, IM_COL32_WHITE, 0xFF78E178, 0xFF5AC85A);
+    else
+        PushButtonColors(0xFF2828BD, IM_COL32_WHITE, 0xFF2828BD, 0xFF2828BD);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * s);
+    if (ImGui::Button(label, ImVec2(150.0f * s, 40.0f * s)) && affordable) {
+        BuyChunks(state, side, AnyModifierHeld() ? 10 : 1);
+    }
+    ImGui::PopStyleVar();
+    PopButtonColors();
+    ImGui::EndChild();
+}
+
+} // namespace
+
+int32_t ChunkPrice(const TreeGameState& state) {
+    const GameWorld& world = state.world;
+    int32_t price = (world.unlockedChunksWest + world.unlockedChunksEast - 1) *
+                    static_cast<int32_t>(state.parameters.game.chunkCost);
+    if (state.settings.hasEvolution(Evolution::CheaperExpandForestLevel2))
+        price /= 4;
+    else if (state.settings.hasEvolution(Evolution::CheaperExpandForest))
+        price /= 2;
+    return price;
+}
+
+int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
+    GameWorld& world = state.world;
+    int32_t bought = 0;
+    for (int32_t price = ChunkPrice(state); bought < maxCount && world.balancePoints >= price;
+         price = ChunkPrice(state)) {
+        world.balancePoints -= price;
+        RecordChunkSpending(world, price);
+        const bool west = side == ChunkSide::West;
+        const float oldEdge = west ? state.unlockedWorldWest() : state.unlockedWorldEast();
+        (west ? world.unlockedChunksWest : world.unlockedChunksEast) += 1;
+        MoveHabitatEdges(state, side, oldEdge, west ? state.unlockedWorldWest() : state.unlockedWorldEast());
+        ++bought;
+    }
+    return bought;
+}
+
+void ShowChunkPurchase(TreeGameState& state) {
+    state.expandWindowHovered = false;
+    const auto& grounds = state.world.entities[ToInt(EntityType::Ground)];
+    if (grounds.size() == 0) return;
+    const Ground& ground = state.world.ground();
+    ShowChunkWindow(state, ChunkSide::West, ground);
+    ShowChunkWindow(state, ChunkSide::East, ground);
+}
+
+} // namespace Process

@@ -1,0 +1,60 @@
+#include "gui/LevelGoals.h"
+
+#include "TreeGameState.h"
+#include "gui/GuiScale.h"
+#include "gui/HabitatRequirements.h"
+#include "model/Achievement.h"
+#include "platform/SteamManager.h"
+#include "view/ViewMapping.h"
+
+#include <cmath>
+
+namespace Process {
+
+void FillGoalProgress(TreeGameState& state, CampaignLevel& level) {
+    const float west = state.unlockedWorldWest();
+    const float east = state.unlockedWorldEast();
+    level.info.dynamicInfo.habitatEdgeWest = west;
+    level.info.dynamicInfo.habitatEdgeEast = east;
+    HabitatRequirement& goals = level.info.requirements;
+    for (SpeciesRatio& goal : goals.species)
+        goal.progress = state.countEntitiesInRange(goal.type, west, east);
+    for (AttributeRatio& goal : goals.attributes)
+        goal.progress = state.countEntitiesWithAttribute(goal.type, west, east);
+    for (StatisticRatio& goal : goals.statistics)
+        goal.progress = state.world.statisticValue(state, goal.type);
+}
+
+bool DetectVictory(TreeGameState& state, CampaignLevel& level) {
+    GameWorld& world = state.world;
+    if (state.inputDisabled || world.hasShownVictoryPopup || !state.habitatSupports(level.info, 1))
+        return false;
+    state.ui.victoryWindowOpen = true;
+    world.hasShownVictoryPopup = true;
+    UserSettings& settings = state.settings;
+    settings.levelProgress[level.key].completed = true;
+    state.completedLevelIndex = -1;
+    for (size_t i = 0; i < state.campaign.levels.size(); ++i)
+        if (state.campaign.levels[i].key == level.key) state.completedLevelIndex = static_cast<int32_t>(i);
+    if (state.steam) state.steam->setCampaignLevelCompleteAchievement(level.key);
+    if (world.unlockedChunksWest == 1 && world.unlockedChunksEast == 1)
+        settings.levelsCompletedWithoutExpanding.insert(level.key);
+    if (!world.hasClickedOnAnimalOrPlant) world.registerAchievement(state, ACH_NO_CLICK, false);
+    if (std::trunc(world.t / state.parameters.game.yearDuration) < 10.0f)
+        settings.levelsCompletedInLessThan10Years.insert(level.key);
+    return true;
+}
+
+void ShowLevelGoals(TreeGameState& state) {
+    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    if (!level || level->isFreeplay) return;
+    const float s = GuiScale(state);
+    ImGui::SetCursorScreenPos(ImVec2(0.0f, 90.0f * s));
+    ImGui::Indent(15.0f * s);
+    FillGoalProgress(state, *level);
+    ShowHabitatRequirements(state, ImGui::GetWindowDrawList(), level->info, 1, RequirementsMode::Goals, true);
+    DetectVictory(state, *level);
+    ImGui::Unindent(15.0f * s);
+}
+
+} // namespace Process

@@ -1,0 +1,83 @@
+#pragma once
+// The memory of the in-game interface between frames: which panel is open, which list entry is
+// highlighted, which dialog is up, the lists' search texts, filters and rows, the layout mode, and the
+// anchors one window leaves for another. The game state holds one as `ui`; it is never saved, and
+// leaving a world for the main menu replaces it by a default one.
+#include "base/MathTypes.h"
+#include "model/EntityType.h"
+#include "model/InterfaceModes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Process {
+
+struct EntityInfo;
+
+// The tabs of the plant and animal details window, in the order of its tab bar.
+enum class DetailsTab : uint8_t { Population, Reproduction, Behavior, Information, Statistics };
+
+// What the buttons of one frame asked for; carried out at the end of that frame, save first.
+struct FrameRequests {
+    bool save = false;
+    bool resume = false;
+    bool exitToMenu = false;
+};
+
+struct UIState {
+    OpenPanel openPanel = OpenPanel::None;
+    // Positions in GameParameters::plantParameters / animalParameters (never row numbers); −1 none.
+    int32_t selectedPlantIndex = -1;
+    int32_t selectedAnimalIndex = -1;
+    // The tool list's row to point at and scroll to; −1 none. Reset every frame unless tools are open.
+    int32_t toolListRow = -1;
+
+    // In-game menu dialogs
+    bool settingsOpen = false;
+    bool restartConfirmOpen = false;
+    bool saveAsOpen = false;
+    std::string saveAsName;
+    bool exitConfirmOpen = false;
+
+    bool animalDetailsFocused = false;
+    bool plantDetailsFocused = false;
+    // A link that opens a kind holds its details window back for one frame.
+    bool skipPlantDetailsOnce = false;
+    bool skipAnimalDetailsOnce = false;
+
+    bool plantFilterOpen = false;
+    bool plantSearchOpen = false;
+    bool animalSearchOpen = false;
+    std::string animalSearchText;
+    std::string plantSearchText;
+    // A list's search field is being edited: no keyboard camera control.
+    bool searchHasFocus = false;
+    EntityAttribute plantFilterAttribute = EntityAttribute::None;
+    // Rows after level, filter and search; they point into the parameters' catalogue.
+    std::vector<const EntityInfo*> plantRows;
+    // The tools offered this frame, in list order.
+    std::vector<const EntityInfo*> toolRows;
+    bool animalFilterOpen = false;
+    EntityAttribute animalFilterAttribute = EntityAttribute::None;
+    std::vector<const EntityInfo*> animalRows;
+    float animalDetailsHeight = 0.0f;
+    float plantDetailsHeight = 0.0f;
+    // The view is at most 600 interface units wide: panels stack instead of standing side by side.
+    bool narrowScreen = false;
+    DetailsTab detailsTab = DetailsTab::Population;
+    // A manual save was posted since play last resumed.
+    bool justSaved = false;
+    bool victoryWindowOpen = false;
+    bool statisticsOpen = false;
+    // Screen point of the balance-points read-out over the world.
+    vec2 bpReadoutAnchor{0.0f, 0.0f};
+
+    // The last failed save, shown to the player until `saveErrorUntil` (frame time); empty: none.
+    std::string saveErrorMessage;
+    float saveErrorUntil = 0.0f;
+
+    FrameRequests requests;
+};
+
+} // namespace Process

@@ -1,0 +1,206 @@
+#include "gui/WorldSaving.h"
+
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "gui/DetailsLinks.h"
+#include "gui/GuiScale.h"
+#include "gui/LevelGoals.h"
+#include "platform/CrashGuard.h"
+#include "platform/SavePaths.h"
+#include "serialization/SaveDocument.h"
+#include "serialization/WorldFile.h"
+#include "widgets/TextAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+namespace Process {
+
+namespace {
+
+// How long a failed save stays on screen, in seconds of frame time.
+constexpr float kSaveErrorSeconds = 10.0f;
+
+// The job the worker runs: owns its document; touches the game state only through the two shared
+// members.
+struct SaveWorldJob {
+    std::shared_ptr<const rapidjson::Document> document;
+    std::string target;
+    TreeGameState* state = nullptr;
+
+    void operator()() const {
+        RunWithCrashGuard(GuardedThread::Save, [this] { run(); });
+    }
+
+    void run() const {
+        std::string error;
+        try {
+            error = SaveDocumentToFile(target, *document);
+            if (!error.empty()) error = "SaveDocumentToFile failed: " + error;
+        } catch (const std::filesystem::filesystem_error& exception) {
+            error = std::string("fs::filesystem_error: ") + exception.what();
+        } catch (const std::exception& exception) {
+            error = std::string("std::exception: ") + exception.what();
+        } catch (const std::string& text) {
+            error = "std::string: " + text;
+        } catch (...) {
+            error = "Unknown";
+        }
+        if (!error.empty()) state->_saveError = error;
+        state->_savesInFlight.fetch_sub(1);
+    }
+};
+
+void FailSaveAtStart(TreeGameState& state, const std::string& error) {
+    // Reported by the indicator step like a failed write, once no save is in flight.
+    state._saveError = error;
+    state.isSaving = true;
+}
+
+void ShowSaveError(TreeGameState& state) {
+    const UIState& ui = state.ui;
+    if (ui.saveErrorMessage.empty() || state.time > ui.saveErrorUntil) return;
+    const float s = GuiScale(state);
+    const ImVec2 hostPos = ImGui::GetWindowPos();
+    const ImVec2 hostSize = ImGui::GetWindowSize();
+    const float width = std::min(420.0f * s, hostSize.x - 30.0f * s);
+    ImGui::SetCursorScreenPos(ImVec2(hostPos.x + hostSize.x - width - 15.0f * s, hostPos.y + 40.0f * s));
+    ImGui::BeginChild("Save Error", ImVec2(width, 0.0f), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize |
+                          ImGuiWindowFlags_NoBackground);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->ChannelsSplit(2);
+    drawList->ChannelsSetCurrent(1);
+    ImGui::PushTextWrapPos(width - 10.0f * s);
+    ImGui::Indent(10.0f * s);
+    ImGui::Dummy(ImVec2(s, 6.0f * s));
+    ImGui::PushStyleColor(ImGuiCol_Text, 0xFF8080FF);
+    TextRecorded(ui.saveErrorMessage);
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(s, 6.0f * s));
+    ImGui::Unindent(10.0f * s);
+    ImGui::PopTextWrapPos();
+    drawList->ChannelsSetCurrent(0);
+    const ImVec2 corner = ImGui::GetWindowPos();
+    drawList->AddRectFilled(corner, ImVec2(corner.x + width, ImGui::GetCursorScreenPos().y), 0xF0212121,
+                            5.0f * s);
+    drawList->ChannelsMerge();
+    ImGui::EndChild();
+}
+
+} // namespace
+
+bool AutosaveDue(const TreeGameState& state) {
+    return state.settings.autoSaveIntervalInMinutes != 0 && state.nextAutoSaveTime != -1.0f &&
+           state.nextAutoSaveTime < state.time && state._savesInFlight.load() <= 0;
+}
+
+std::string SaveTargetPath(const TreeGameState& state, std::string& error) {
+    if (!state.saveFolderError.empty()) {
+        error = state.saveFolderError;
+        return {};
+    }
+    const CampaignLevel* level = CurrentLevel(state);
+    if (!level) {
+        error = "this world has no level or forest name to save under";
+        return {};
+    }
+    SavePath path = SaveFilePath(level->isFreeplay, state.currentLevelKey, kZipSaveExtension);
+    error = path.error;
+    return path.path;
+}
+
+void RecordLevelProgress(TreeGameState& state) {
+    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    if (!level || level->isFreeplay) return;
+    FillGoalProgress(state, *level);
+    LevelProgress& progress = state.settings.levelProgress[state.currentLevelKey];
+    for (const SpeciesRatio& goal : level->info.requirements.species)
+        progress.species[goal.type] = goal.progress;
+    for (const AttributeRatio& goal : level->info.requirements.attributes)
+        progress.attributes[goal.type] = goal.progress;
+    for (const StatisticRatio& goal : level->info.requirements.statistics)
+        progress.statistics[goal.type] = goal.progress;
+}
+
+void PostSave(TreeGameState& state, SaveKind kind, const std::string& target) {
+    RecordLevelProgress(state);
+    // Building the document applies the removals marked in this frame, so the save is what the next
+    // step sees and no entity is written after it was confirmed gone.
+    auto document = std::make_shared<const rapidjson::Document>(MakeWorldDocument(state));
+    state._savesInFlight.fetch_add(1);
+    state.isAutoSaving = kind == SaveKind::Auto;
+    state.isSaving = true;
+    state._backgroundQueue.enqueue(SaveWorldJob{std::move(document), target, &state}, "save of " + target);
+    if (kind == SaveKind::Manual) state.ui.justSaved = true;
+}
+
+void PostDueSave(TreeGameState& state, bool saveRequested) {
+    SaveKind kind;
+    if (AutosaveDue(state)) {
+        LOG_INFO("Auto-saving the game");
+        kind = SaveKind::Auto;
+    } else if (saveRequested) {
+        LOG_INFO("Saving the game manually");
+        kind = SaveKind::Manual;
+    } else {
+        return;
+    }
+    // The game's update schedules the next autosave as soon as it finds none scheduled.
+    state.nextAutoSaveTime = -1.0f;
+    std::string error;
+    const std::string target = SaveTargetPath(state, error);
+    if (!error.empty()) return FailSaveAtStart(state, error);
+    PostSave(state, kind, target);
+}
+
+void ShowSavingIndicator(TreeGameState& state) {
+    if (!state.isSaving) return ShowSaveError(state);
+    const int32_t inFlight = state._savesInFlight.load();
+    state.isSaving = inFlight > 0;
+    if (inFlight <= 0 && !state._saveError.empty()) {
+        LOG_ERROR("Failed to save file: {:s}", state._saveError);
+        char message[256];
+        std::snprintf(message, sizeof message, state.localization.text("save_failed_format"),
+                      state._saveError.c_str());
+        state.ui.saveErrorMessage = message;
+        state.ui.saveErrorUntil = state.time + kSaveErrorSeconds;
+        // Not saved: leaving still asks about the unsaved progress.
+        state.ui.justSaved = false;
+        state._saveError.clear();
+    }
+    const float s = GuiScale(state);
+    if (state.isSaving) {
+        const char* text = state.localization.text("saving_indicator");
+        const ImVec2 hostPos = ImGui::GetWindowPos();
+        const ImVec2 hostSize = ImGui::GetWindowSize();
+        if (state.isAutoSaving) {
+            const float width = ImGui::CalcTextSize(text).x;
+            AddTextRecorded(ImGui::GetWindowDrawList(),
+                            ImVec2(hostPos.x + hostSize.x - width - 15.0f * s, hostPos.y + 15.0f * s),
+                            IM_COL32_WHITE, text);
+        } else if (!state.ui.requests.resume && !state.ui.requests.exitToMenu) {
+            ImGui::SetCursorScreenPos(hostPos);
+            ImGui::BeginChild("Saving Window", hostSize, false, ImGuiWindowFlags_NoScrollbar);
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                hostPos, ImVec2(hostPos.x + hostSize.x, hostPos.y + hostSize.y), 0x5A000000);
+            PushFontIndex(6);
+            const ImVec2 size = ImGui::CalcTextSize(text);
+            AddTextRecorded(
+                ImGui::GetWindowDrawList(),
+                ImVec2(hostPos.x + (hostSize.x - size.x) * 0.5f, hostPos.y + (hostSize.y - size.y) * 0.5f),
+                IM_COL32_WHITE, text);
+            ImGui::PopFont();
+            ImGui::EndChild();
+        }
+    } else if (state.ui.openPanel != OpenPanel::Menu) {
+        // A manual save from the menu paused the game; it goes on once the file is written.
+        state.running = true;
+    }
+    ShowSaveError(state);
+}
+
+} // namespace Process

@@ -1,0 +1,40 @@
+#pragma once
+// Saving the world being played, by the player's request or when the autosave falls due, without
+// stalling the game: the save document is built on the main thread (pending removals applied first),
+// and the game state's one-thread "Background Queue" writes it through the safe writer (temporary
+// file beside the target, previous save kept as ".backup", rename). The main thread and the worker
+// share only `_savesInFlight` and `_saveError`; the worker writes the error before it lowers the count,
+// and the main thread reads the error only once the count is back at 0.
+//
+// A failed save is logged once, shown to the player, and does not count as saved.
+#include <string>
+
+namespace Process {
+
+struct TreeGameState;
+
+enum class SaveKind : bool { Manual, Auto };
+
+// Whether the autosave interval has passed and no save is being written.
+bool AutosaveDue(const TreeGameState& state);
+
+// The save file of the level or forest being played ("<key>.zip" in the campaign or free-play
+// folder), or why there is none.
+std::string SaveTargetPath(const TreeGameState& state, std::string& error);
+
+// The campaign level's goal counts go into the player's level progress (free play: nothing).
+void RecordLevelProgress(TreeGameState& state);
+
+// Builds the document and posts its writing to the background queue.
+void PostSave(TreeGameState& state, SaveKind kind, const std::string& target);
+
+// Step of the frame: an autosave when due, else the save the frame's buttons requested. At most one
+// save a frame; a manual request in a frame that starts an autosave is served by it. A save that
+// cannot even start (no save folder, a world without a name) fails like a failed write.
+void PostDueSave(TreeGameState& state, bool saveRequested);
+
+// Step of the frame: follows the saves in flight, logs and shows a failure once all are done, and
+// draws the indicator (a full-screen "saving" cover for a manual save, a corner text for an autosave).
+void ShowSavingIndicator(TreeGameState& state);
+
+} // namespace Process

@@ -1,0 +1,198 @@
+#include "view/WorldReadouts.h"
+
+#include "TreeGameState.h"
+#include "serialization/EntityNames.h"
+#include "view/ViewMapping.h"
+#include "widgets/DrawListAdditions.h"
+#include "widgets/TextAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+constexpr int kMonthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+constexpr const char* kMonthKeys[12] = {"january",   "february", "mars",     "april",
+                                        "may",       "june",     "july",     "august",
+                                        "september", "october",  "november", "december"};
+constexpr ImU32 kBalancePointsColor = 0xFF3FE2FF;
+
+float ScreenX(const TreeGameState& state, float worldX) {
+    return state.worldToScreen(vec2(worldX, 0.0f)).x;
+}
+
+void DashedVerticalLine(TreeGameState& state, ImDrawList* drawList, float x) {
+    const float s = state.uiScale;
+    const float gap = 21.0f * s;
+    const float shift = std::fmod(state.world.cameraScale * state.world.cameraCenter.y, gap);
+    const float height = state.viewSize.y;
+    const auto pieces = static_cast<unsigned>(std::max(0.0f, height * 0.1f / s));
+    AddDashedLine(drawList, ImVec2(x, -gap - shift), ImVec2(x, height + gap - shift),
+                  ColorToU32(state.parameters.game.colors.lockedChunkDash), 2.0f * s, pieces, 1, 1);
+}
+
+} // namespace
+
+MonthDay MonthAndDay(int dayOfYear) {
+    for (int month = 0; month < 12; ++month)
+        if (dayOfYear >= 0 && dayOfYear < kMonthStarts[month + 1])
+            return {month, dayOfYear - kMonthStarts[month]};
+    return {};
+}
+
+const char* SeasonKey(const TreeGameState& state, float phase) {
+    if (state.springStart <= phase && phase < state.summerStart) return "season_spring";
+    if (phase >= state.summerStart && phase < state.fallStart) return "season_summer";
+    if (phase >= state.fallStart && phase < state.winterStart) return "season_fall";
+    return "season_winter";
+}
+
+std::string DateText(const TreeGameState& state) {
+    const Localization& texts = state.localization;
+    const MonthDay date = MonthAndDay(static_cast<int>(std::floor(state.yearPhase * 365.0f)));
+    char year[64];
+    std::snprintf(year, sizeof year, texts.text("year_number"), state.yearNumber + 1);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s, %s, %s %d", year, texts.text(SeasonKey(state, state.yearPhase)),
+                  texts.text(kMonthKeys[date.month]), date.day + 1);
+    return std::string(CutUtf8(line, sizeof line - 1));
+}
+
+int BalancePointsShown(const TreeGameState& state) {
+    return state.world.settings.infiniteBp ? 99999999 : state.world.balancePoints;
+}
+
+float GuideAltitude(TreeGameState& state) {
+    const GameWorld& world = state.world;
+    const auto& plants = state.parameters.plantParameters();
+    const auto& animals = state.parameters.animalParameters();
+    auto entry = [](const std::vector<EntityInfo*>& list, int32_t index) -> const EntityInfo* {
+        return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
+    };
+    if (world.selectedSpeciesIndex != -1) {
+        const EntityInfo* species = entry(plants, world.selectedSpeciesIndex);
+        return species ? species->requirements.minAltitude : -FLT_MAX;
+    }
+    const UIState& ui = state.ui;
+    if (ui.openPanel == OpenPanel::Plants && ui.selectedPlantIndex != -1) {
+        const EntityInfo* plant = entry(plants, ui.selectedPlantIndex);
+        return plant ? plant->requirements.minAltitude : -FLT_MAX;
+    }
+    if (ui.openPanel == OpenPanel::Animals && ui.selectedAnimalIndex != -1) {
+        const EntityInfo* animal = entry(animals, ui.selectedAnimalIndex);
+        float altitude = -FLT_MAX;
+        if (animal)
+            for (const StatisticRatio& need : animal->requirements.statistics)
+                if (need.type == StatisticType::Altitude) altitude = static_cast<float>(need.countRatio.x);
+        return altitude;
+    }
+    return -FLT_MAX;
+}
+
+void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList) {
+    const float width = state.parameters.game.chunkWidth;
+    const float west = static_cast<float>(state.world.unlockedChunksWest);
+    const float east = static_cast<float>(state.world.unlockedChunksEast);
+    const ImU32 near = ColorToU32(state.parameters.game.colors.lockedChunk);
+    const ImU32 far = ColorToU32(state.parameters.game.colors.lockedChunkFar);
+    const float height = state.viewSize.y;
+    const float xA = ScreenX(state, -west * width);
+    const float xB = ScreenX(state, (-west - 1.0f) * width);
+    drawList->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(xB, height), far);
+    drawList->AddRectFilled(ImVec2(xB, 0.0f), ImVec2(xA, height), near);
+    DashedVerticalLine(state, drawList, xA);
+    DashedVerticalLine(state, drawList, xB);
+    const float xC = ScreenX(state, east * width);
+    const float xD = ScreenX(state, (east + 1.0f) * width);
+    drawList->AddRectFilled(ImVec2(xC, 0.0f), ImVec2(xD, height), near);
+    drawList->AddRectFilled(ImVec2(xD, 0.0f), ImVec2(state.viewSize.x, height), far);
+    DashedVerticalLine(state, drawList, xC);
+    DashedVerticalLine(state, drawList, xD);
+}
+
+void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position) {
+    AddTextRecorded(drawList, position, IM_COL32_WHITE, DateText(state));
+}
+
+void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
+    const float s = state.uiScale;
+    const Localization& texts = state.localization;
+    char line[64];
+    std::snprintf(line, sizeof line, texts.text("bp_amount_format"), BalancePointsShown(state));
+    const ImVec2 size = ImGui::CalcTextSize(line);
+    AddTextRecorded(ImGui::GetWindowDrawList(), position, kBalancePointsColor, line);
+    state.ui.bpReadoutAnchor = vec2(position.x + size.x, position.y + size.y * 0.5f);
+
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool overText = mouse.x >= position.x && mouse.x <= position.x + size.x && mouse.y >= position.y &&
+                          mouse.y <= position.y + size.y;
+    if (!ImGui::IsWindowHovered() || !overText) return;
+    int total = 0;
+    static std::vector<std::pair<EntityType, int>> earners;
+    earners.clear();
+    int largest = 0;
+    for (const auto& [type, stats] : state.world.entityStats) {
+        total += stats.bpLastYear;
+        if (stats.bpLastYear > 0) {
+            earners.emplace_back(type, stats.bpLastYear);
+            largest = std::max(largest, stats.bpLastYear);
+        }
+    }
+    if (total <= 0 || largest <= 0) return;
+    std::sort(earners.begin(), earners.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    ImGui::SetNextWindowSize(ImVec2(260.0f * s, 0.0f));
+    ImGui::BeginTooltip();
+    PushFontIndex(5);
+    std::snprintf(line, sizeof line, texts.text("bp_per_year_format"), total);
+    TextRecorded(line);
+    ImGui::PopFont();
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f * s);
+    PushFontIndex(2);
+    for (const auto& [type, amount] : earners) {
+        const ImVec2 corner = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(
+            ImVec2(corner.x - 2.0f * s, corner.y),
+            ImVec2(corner.x - 2.0f * s +
+                       static_cast<float>(amount) * 249.0f * s / static_cast<float>(largest),
+                   corner.y + 18.0f * s),
+            0xFF21A021);
+        std::snprintf(line, sizeof line, texts.text("bp_amount_with_prefix"),
+                      texts.text(EntityTypeToString(type)), amount);
+        TextRecorded(line);
+    }
+    ImGui::PopFont();
+    ImGui::EndTooltip();
+}
+
+void DrawAltitudeGuide(TreeGameState& state, ImDrawList* drawList) {
+    const float altitude = GuideAltitude(state);
+    if (altitude == -FLT_MAX) return;
+    const float y = state.worldToScreen(vec2(0.0f, -100.0f * altitude)).y;
+    if (y < 0.0f || y > state.viewSize.y) return;
+    const float s = state.uiScale;
+    char line[64];
+    std::snprintf(line, sizeof line, "%d m", static_cast<int>(altitude));
+    AddTextRecorded(drawList, ImVec2(12.0f * s, y - 25.0f * s), IM_COL32_WHITE, line);
+    drawList->AddLine(ImVec2(ImGui::GetWindowWidth(), y), ImVec2(0.0f, y), 0x80FFFFFF, s);
+}
+
+void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList) {
+    const float s = state.uiScale;
+    DrawLockedChunks(state, drawList);
+    if (!state.inputDisabled) {
+        DrawDateText(state, drawList, ImVec2(15.0f * s, 15.0f * s));
+        DrawBalancePointsText(state, ImVec2(15.0f * s, 37.0f * s));
+    }
+    DrawAltitudeGuide(state, drawList);
+}
+
+} // namespace Process

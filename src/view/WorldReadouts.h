@@ -1,0 +1,36 @@
+#pragma once
+// What the world view draws over the world in screen space near the end of a frame: the shading and
+// dashed borders of the locked chunks, the date and the balance points in the top left corner (with a
+// breakdown of the last year by species on hover), and the altitude guide of the chosen species.
+#include "widgets/ImGuiCompat.h"
+
+#include <string>
+
+namespace Process {
+
+struct TreeGameState;
+
+// The date text: "Year N, season, month day" from the year phase and the season starts.
+std::string DateText(const TreeGameState& state);
+// Month 0 … 11 and day of the month from 0 of a day of the year (0 … 364); 365 or more gives (0, 0).
+struct MonthDay {
+    int month = 0;
+    int day = 0;
+};
+MonthDay MonthAndDay(int dayOfYear);
+// The season text key of a year phase: winter, spring, summer or fall.
+const char* SeasonKey(const TreeGameState& state, float phase);
+// The balance points shown: 99999999 in a world with unlimited points.
+int BalancePointsShown(const TreeGameState& state);
+// The altitude in metres the guide marks, or the lowest float when there is none.
+float GuideAltitude(TreeGameState& state);
+
+void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList);
+void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position);
+void DrawBalancePointsText(TreeGameState& state, ImVec2 position);
+void DrawAltitudeGuide(TreeGameState& state, ImDrawList* drawList);
+
+// All of the above in their order (the date and points only while world input is enabled).
+void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList);
+
+} // namespace Process

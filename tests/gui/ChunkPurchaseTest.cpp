@@ -1,0 +1,84 @@
+// Buying forest: the price rule with the two evolutions, buying up to ten while the balance lasts,
+// the spending record and the habitats that follow the world's edge.
+#include "gui/ChunkPurchase.h"
+#include "TestWorld.h"
+#include "view/ViewMapping.h"
+
+#include <gtest/gtest.h>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+TEST(ChunkPurchase, PriceGrowsWithTheForestAndEvolutionsCutIt) {
+    struct Case {
+        int west, east;
+        float chunkCost;
+        std::vector<Evolution> evolutions;
+        int price;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 100.0f, {}, 100},
+        {2, 1, 100.0f, {}, 200},
+        {1, 1, 100.0f, {Evolution::CheaperExpandForest}, 50},
+        {2, 1, 100.0f, {Evolution::CheaperExpandForest}, 100},
+        {1, 1, 100.0f, {Evolution::CheaperExpandForestLevel2}, 25},
+        {2, 1, 100.0f, {Evolution::CheaperExpandForestLevel2}, 50},
+        // 75 / 4 truncates; the second level wins over the first.
+        {2, 2, 25.0f, {Evolution::CheaperExpandForest, Evolution::CheaperExpandForestLevel2}, 18},
+        // The cost is truncated before it is multiplied.
+        {1, 2, 10.9f, {}, 20},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        TreeGameState& state = world.game();
+        state.world.unlockedChunksWest = c.west;
+        state.world.unlockedChunksEast = c.east;
+        state.parameters.game.chunkCost = c.chunkCost;
+        state.settings.evolutions.insert(c.evolutions.begin(), c.evolutions.end());
+        EXPECT_EQ(ChunkPrice(state), c.price) << c.west << "+" << c.east << " at " << c.chunkCost;
+    }
+}
+
+TEST(ChunkPurchase, AModifierBuysUpToTenAndStopsAtTheBalanceRecordingTheSpending) {
+    TestWorld world;
+    TreeGameState& state = world.game();
+    state.parameters.game.chunkCost = 100.0f;
+    state.world.balancePoints = 350;
+    EXPECT_EQ(BuyChunks(state, ChunkSide::West, 10), 2) << "100, then 200; 300 is more than the 50 left";
+    EXPECT_EQ(state.world.balancePoints, 50);
+    EXPECT_EQ(state.world.unlockedChunksWest, 3);
+    EXPECT_EQ(state.world.unlockedChunksEast, 1);
+
+    EntityStats& stats = state.world.entityStats[EntityType::ExpandForest];
+    EXPECT_EQ(stats.entries[BPHistoryType::BPSpent].value, 300);
+    EXPECT_EQ(stats.entries[BPHistoryType::BPSpent].entries[Activity::Use].value, 300);
+    EXPECT_EQ(stats.entries[BPHistoryType::NumberOf].entries[Activity::Use].value, 2);
+    EXPECT_EQ(stats.entries[BPHistoryType::BPProfit].value, -300);
+
+    state.world.balancePoints = 10000;
+    EXPECT_EQ(BuyChunks(state, ChunkSide::East, 10), 10) << "never more than ten at once";
+    EXPECT_EQ(state.world.unlockedChunksEast, 11);
+    state.world.balancePoints = 0;
+    EXPECT_EQ(BuyChunks(state, ChunkSide::East, 1), 0) << "nothing is bought, nothing is charged";
+    EXPECT_EQ(state.world.balancePoints, 0);
+}
+
+TEST(ChunkPurchase, HabitatsAtTheOldEdgeFollowTheWorldsEdge) {
+    TestWorld world;
+    TreeGameState& state = world.game();
+    state.world.balancePoints = 1000000;
+    const float west = state.unlockedWorldWest();
+    EntityInfo& atEdge = *state.entityInfo(EntityType::Birch);
+    EntityInfo& inside = *state.entityInfo(EntityType::Pine);
+    atEdge.dynamicInfo.habitatEdgeWest = west;
+    inside.dynamicInfo.habitatEdgeWest = west + 1.0f;
+    ASSERT_EQ(BuyChunks(state, ChunkSide::West, 1), 1);
+    EXPECT_EQ(atEdge.dynamicInfo.habitatEdgeWest, state.unlockedWorldWest());
+    EXPECT_LT(state.unlockedWorldWest(), west);
+    EXPECT_EQ(inside.dynamicInfo.habitatEdgeWest, west + 1.0f);
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,280 @@
+// The in-game frame over a running world, on a headless interface with synthetic input: the layout
+// mode, the controls column, the speed buttons, the goals with their victory, and text with links.
+#include "TestWorld.h"
+#include "entities/terrain/WaterBody.h"
+#include "gui/ControlsColumn.h"
+#include "gui/LevelGoals.h"
+#include "gui/TextWithLinks.h"
+#include "gui/TreeGameGUI.h"
+#include "model/Achievement.h"
+#include "model/Campaign.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+// A world with a view and the texts, and a headless interface whose frames draw the whole in-game
+// frame (plus anything else the test wants) inside a full-screen host window.
+class FrameTest : public ::testing::Test {
+  protected:
+    FrameTest() {
+        world.flatGround(0.0f);
+        world.useTextTable();
+        world.setView(vec2(1280.0f, 800.0f));
+    }
+
+    void frame(const std::function<void(ImGuiIO&)>& input = nullptr,
+               const std::function<void()>& extra = nullptr) {
+        gui.NextFrame(input);
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImGui::PopStyleVar();
+        ShowTreeGameGUI(state());
+        if (extra) extra();
+        ImGui::End();
+    }
+
+    // Press and release the left button at a point, one frame each, after a frame hovering it.
+    void click(ImVec2 at, const std::function<void()>& extra = nullptr) {
+        frame([at](ImGuiIO& io) { io.MousePos = at; }, extra);
+        frame([](ImGuiIO& io) { io.MouseDown[0] = true; }, extra);
+        frame([](ImGuiIO& io) { io.MouseDown[0] = false; }, extra);
+    }
+
+    TreeGameState& state() { return world.game(); }
+
+    TestWorld world;
+    testing::HeadlessGui gui;
+};
+
+TEST_F(FrameTest, TheNarrowLayoutAppliesUpToItsWidth) {
+    for (const auto& [width, narrow] :
+         std::vector<std::pair<float, bool>>{{599.0f, true}, {600.0f, true}, {601.0f, false}}) {
+        state().viewSize = vec2(width, 800.0f);
+        frame();
+        EXPECT_EQ(state().ui.narrowScreen, narrow) << width;
+    }
+    state().uiScale = 2.0f;
+    state().viewSize = vec2(1199.0f, 800.0f);
+    frame();
+    EXPECT_TRUE(state().ui.narrowScreen) << "the width counts in interface units";
+}
+
+TEST_F(FrameTest, TheControlsColumnOffersToolsOnlyWhenTheLevelHasSome) {
+    frame();
+    EXPECT_TRUE(state().ui.toolRows.empty()) << "no level record: no tools";
+    EXPECT_EQ(ControlsColumnHeight(state()), 136.0f);
+
+    world.playLevel("level_a_new_seed");
+    frame();
+    EXPECT_TRUE(state().ui.toolRows.empty()) << "the first level offers no tools";
+
+    state().settings.evolutions.insert(Evolution::CutBranch);
+    state().settings.evolutions.insert(Evolution::Eraser);
+    frame();
+    ASSERT_EQ(state().ui.toolRows.size(), 2u);
+    EXPECT_EQ(state().ui.toolRows[0]->type, EntityType::Eraser) << "evolution tools first, in their order";
+    EXPECT_EQ(state().ui.toolRows[1]->type, EntityType::CutBranch);
+    EXPECT_EQ(ControlsColumnHeight(state()), 180.0f);
+
+    // The plants button is the top one of the column; it toggles the plant list.
+    const float top = 800.0f - (216.0f + 14.0f);
+    click(ImVec2(30.0f, top + 20.0f));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::Plants);
+    click(ImVec2(30.0f, top + 20.0f));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+    click(ImVec2(30.0f, top + 60.0f));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::Animals);
+}
+
+TEST_F(FrameTest, SpeedButtonsSetOneThreeAndNine) {
+    const std::vector<std::pair<float, float>> buttons = {{21.0f, 1.0f}, {61.0f, 3.0f}, {105.0f, 9.0f}};
+    for (const auto& [x, speed] : buttons) {
+        state().speed = 18.0f;
+        click(ImVec2(x, 74.0f));
+        EXPECT_EQ(state().speed, speed) << x;
+        EXPECT_TRUE(state().speedButtonHovered) << "the camera leaves clicks over the buttons alone";
+    }
+    state().inputDisabled = true;
+    click(ImVec2(21.0f, 74.0f));
+    EXPECT_EQ(state().speed, 9.0f) << "no speed buttons while the menu holds the input";
+}
+
+TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
+    CampaignLevel& level = world.playLevel("level_a_new_seed");
+    level.info.requirements = HabitatRequirement{};
+    level.info.requirements.addStatistic(StatisticType::BalancePoints, 10, 1);
+    state().world.balancePoints = 5;
+    frame();
+    EXPECT_FALSE(state().ui.victoryWindowOpen);
+    EXPECT_EQ(level.info.requirements.statistics[0].progress, 5) << "the goals show their progress";
+
+    state().world.balancePoints = 50;
+    state().inputDisabled = true;
+    EXPECT_FALSE(DetectVictory(state(), level)) << "postponed while the input is held";
+    state().inputDisabled = false;
+    frame();
+    EXPECT_TRUE(state().ui.victoryWindowOpen);
+    EXPECT_TRUE(state().world.hasShownVictoryPopup);
+    EXPECT_TRUE(state().settings.levelProgress["level_a_new_seed"].completed);
+    EXPECT_EQ(state().completedLevelIndex, 0);
+    EXPECT_TRUE(state().settings.levelsCompletedWithoutExpanding.contains("level_a_new_seed"));
+    EXPECT_TRUE(state().settings.levelsCompletedInLessThan10Years.contains("level_a_new_seed"));
+    EXPECT_TRUE(state().world.hasAchievement(ACH_NO_CLICK));
+
+    state().ui.victoryWindowOpen = false;
+    frame();
+    EXPECT_FALSE(state().ui.victoryWindowOpen) << "once per world";
+    EXPECT_FALSE(DetectVictory(state(), level));
+}
+
+// The rectangle a link was last drawn in, as a point in its middle.
+ImVec2 LinkCentre(TreeGameState& state, int link) {
+    const Link::Rect& rect = (*state.localization.links("sample_link_text"))[link].lineRects[0];
+    return ImVec2((rect.minX + rect.maxX) * 0.5f, (rect.minY + rect.maxY) * 0.5f);
+}
+
+TEST_F(FrameTest, LinkWordsAreClickableFromTheSecondFrameAndOpenTheirPanel) {
+    const auto text = [this] {
+        ImGui::SetCursorScreenPos(ImVec2(300.0f, 300.0f));
+        ImGui::PushTextWrapPos(600.0f);
+        TextWithLinks(state(), "sample_link_text");
+        ImGui::PopTextWrapPos();
+    };
+    std::vector<Link>& links = *state().localization.links("sample_link_text");
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].lineRects[0].minX, Link::kNotDrawn);
+    frame(nullptr, text);
+    ASSERT_NE(links[0].lineRects[0].minX, Link::kNotDrawn) << "the first drawing records where the link is";
+    EXPECT_GE(links[0].lineRects[0].minX, 300.0f);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+
+    click(LinkCentre(state(), 0), text);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::Plants) << "conifers open the plant list filtered";
+    EXPECT_TRUE(state().ui.plantFilterOpen);
+    EXPECT_EQ(state().ui.plantFilterAttribute, EntityAttribute::Conifer);
+
+    // Water is a tool: without a level the tool list is empty, so the link does nothing.
+    state().ui.openPanel = OpenPanel::None;
+    click(LinkCentre(state(), 1), text);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+}
+
+TEST_F(FrameTest, LinkTargetsFollowTheLevelsRules) {
+    const auto resolve = [this](LinkType kind, int32_t id) {
+        Link link;
+        link.targetKind = kind;
+        link.targetId = id;
+        return ResolveLink(state(), link);
+    };
+    LinkTarget none = resolve(LinkType::Entity, ToInt(EntityType::None));
+    EXPECT_FALSE(none.available);
+    EXPECT_TRUE(resolve(LinkType::Entity, ToInt(EntityType::Eagle)).clickable)
+        << "free play offers every kind";
+    EXPECT_FALSE(resolve(LinkType::Entity, ToInt(EntityType::FallenTrunk)).clickable);
+
+    world.playLevel("level_a_new_seed");
+    EXPECT_FALSE(resolve(LinkType::Entity, ToInt(EntityType::Eagle)).available);
+    EXPECT_TRUE(resolve(LinkType::Entity, ToInt(EntityType::Deer)).clickable);
+    EXPECT_TRUE(resolve(LinkType::Attribute, static_cast<int32_t>(EntityAttribute::Conifer)).available)
+        << "the level has pines";
+    EXPECT_FALSE(resolve(LinkType::Attribute, static_cast<int32_t>(EntityAttribute::Amphibian)).available);
+
+    world.playLevel("level_wetlands");
+    const LinkTarget water = resolve(LinkType::Entity, ToInt(EntityType::WaterBody));
+    EXPECT_EQ(water.type, EntityType::Storm);
+    EXPECT_TRUE(water.available);
+}
+
+// The child window of the frame whose name holds `part`, or null.
+const ImGuiWindow* FrameWindow(const char* part) {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find(part) != std::string::npos && window->Active) return window;
+    return nullptr;
+}
+
+TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) {
+    world.flatGround(0.0f, -4000.0f, 4000.0f);
+    state().parameters.game.chunkCost = 100.0f;
+    world.lookAt(vec2(state().unlockedWorldEast(), 0.0f), 1.0f);
+    frame();
+    const ImGuiWindow* east = FrameWindow("Unlock Chunk East");
+    ASSERT_NE(east, nullptr) << "the east edge is in view";
+    EXPECT_GT(east->Pos.x, 640.0f) << "beside the edge, which is at the centre of the view";
+
+    state().world.balancePoints = 350;
+    const ImVec2 button(east->Pos.x + 75.0f, east->Pos.y + east->Size.y - 20.0f);
+    frame([&](ImGuiIO& io) {
+        io.MousePos = button;
+        io.KeyShift = true;
+    });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    EXPECT_EQ(state().world.unlockedChunksEast, 3) << "shift buys 100 and 200, then the balance stops it";
+    EXPECT_EQ(state().world.balancePoints, 50);
+    EXPECT_TRUE(state().expandWindowHovered);
+}
+
+TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
+    const auto press = [this](int key, bool alt, bool ctrl) {
+        frame([=](ImGuiIO& io) {
+            io.KeysDown[key] = true;
+            io.KeyAlt = alt;
+            io.KeyCtrl = ctrl;
+        });
+        frame([=](ImGuiIO& io) {
+            io.KeysDown[key] = false;
+            io.KeyAlt = false;
+            io.KeyCtrl = false;
+        });
+    };
+    press('X', false, false);
+    EXPECT_EQ(state().localization.language(), 0) << "X alone does nothing";
+    press('X', true, false);
+    EXPECT_EQ(state().localization.language(), 1);
+    for (int i = 0; i < 8; ++i)
+        press('X', true, false);
+    EXPECT_EQ(state().localization.language(), 0) << "after the ninth language the first again";
+
+    world.playLevel("level_a_new_seed");
+    state().saveFolderError = "no folder in this test";
+    press('S', false, true);
+    EXPECT_EQ(state().ui.saveErrorMessage, "The game could not be saved: no folder in this test")
+        << "the save was asked for, and its failure is shown";
+}
+
+TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
+    world.addWater(-300.0f, 300.0f, 20.0f, 50.0f);
+    const uint64_t id = world.container(EntityType::WaterBody).idOfEntityAtIndex(0);
+    state().waterBodyPendingDeletion = id;
+    frame();
+    // "yes" is the first button of the dialog, which stands centred on the screen.
+    const ImGuiWindow* dialog = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        if (name.find("Pending Deletion Water Body_") != std::string::npos) dialog = window;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->Pos.y, 0.0f);
+    // The buttons end the dialog's content, "yes" at its indent.
+    const ImVec2 yes(dialog->Pos.x + 25.0f, dialog->DC.CursorMaxPos.y - 10.0f);
+    click(yes);
+    EXPECT_EQ(state().waterBodyPendingDeletion, 0u);
+    world.step();
+    EXPECT_EQ(world.count(EntityType::WaterBody), 0) << "the removal is applied with the next step";
+
+    state().waterBodyPendingDeletion = 987654;
+    frame();
+    EXPECT_EQ(state().waterBodyPendingDeletion, 0u) << "no such body: the question closes";
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,56 @@
+// The read-outs over the world: the date, the balance points and the altitude guide.
+#include "view/WorldReadouts.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+TEST(WorldReadouts, TheDateNamesYearSeasonMonthAndDay) {
+    TestWorld world;
+    world.useTextTable();
+    TreeGameState& state = world.game();
+    state.yearPhase = 0.0f;
+    state.yearNumber = 0;
+    EXPECT_EQ(DateText(state), "Year 1, Winter, January 1");
+    state.yearPhase = 59.5f / 365.0f;
+    state.yearNumber = 2;
+    EXPECT_EQ(DateText(state), "Year 3, Spring, March 1");
+    state.yearPhase = 250.0f / 365.0f;
+    EXPECT_EQ(DateText(state), "Year 3, Autumn, September 8");
+
+    const std::vector<std::tuple<int, int, int>> days = {
+        {0, 0, 0}, {30, 0, 30}, {31, 1, 0}, {364, 11, 30}, {365, 0, 0}};
+    for (const auto& [day, month, dayOfMonth] : days) {
+        EXPECT_EQ(MonthAndDay(day).month, month) << day;
+        EXPECT_EQ(MonthAndDay(day).day, dayOfMonth) << day;
+    }
+}
+
+TEST(WorldReadouts, UnlimitedBalancePointsShowTheirCapAndTheGuideFollowsTheChosenSpecies) {
+    TestWorld world;
+    TreeGameState& state = world.game();
+    state.world.balancePoints = 1234;
+    EXPECT_EQ(BalancePointsShown(state), 1234);
+    state.world.settings.infiniteBp = true;
+    EXPECT_EQ(BalancePointsShown(state), 99999999);
+
+    EXPECT_EQ(GuideAltitude(state), -FLT_MAX) << "nothing chosen, no guide";
+    const auto& plants = state.parameters.plantParameters();
+    plants[0]->requirements.minAltitude = 2.7f;
+    state.ui.openPanel = OpenPanel::Plants;
+    state.ui.selectedPlantIndex = 0;
+    EXPECT_FLOAT_EQ(GuideAltitude(state), 2.7f);
+    state.ui.openPanel = OpenPanel::None;
+    EXPECT_EQ(GuideAltitude(state), -FLT_MAX) << "only while the list shows it";
+    state.world.selectedSpeciesIndex = 0;
+    EXPECT_FLOAT_EQ(GuideAltitude(state), 2.7f) << "the species being placed";
+}
+
+} // namespace
+} // namespace Process
