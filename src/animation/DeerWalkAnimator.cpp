@@ -6,8 +6,8 @@ namespace Process {
 
 namespace {
 
-const char* const kDeerActionNames[] = {"Idle",         "MoveForwards", "MoveToNoseTarget", "MoveHeadToNoseTarget",
-                                        "Eating", "MoveHeadFromNoseTarget"};
+const char* const kDeerActionNames[] = {
+    "Idle", "MoveForwards", "MoveToNoseTarget", "MoveHeadToNoseTarget", "Eating", "MoveHeadFromNoseTarget"};
 
 float Clamp(float v, float lo, float hi) {
     return std::max(std::min(v, hi), lo); // the upper bound first

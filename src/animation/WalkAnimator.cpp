@@ -248,8 +248,9 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     }
 
     const float facing = facingDirection(mesh);
-    const vec2 ahead = swimming ? vec2(1.0f, 0.0f)
-                                : ground.directionAtDistance(pathOffset + facing * 0.4166667f * _lowPassedSpeed);
+    const vec2 ahead = swimming
+                           ? vec2(1.0f, 0.0f)
+                           : ground.directionAtDistance(pathOffset + facing * 0.4166667f * _lowPassedSpeed);
     const float slope = std::atan2(ahead.y, ahead.x);
     const float kTilt = StepWeight(0.98f, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
@@ -263,8 +264,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         }
     }
 
-    const float size = glm::length(mesh.joints[_rootJointI].position - mesh.joints[_headJointI].position) *
-                       0.0027080788f;
+    const float size =
+        glm::length(mesh.joints[_rootJointI].position - mesh.joints[_headJointI].position) * 0.0027080788f;
     const float e = std::abs(_lowPassedSpeed) * (0.0033333334f / size);
     if (t.tuneGait) t.tuneGait(*this, size, e);
 
@@ -293,11 +294,13 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         if (t.deviationInBodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
         const bool trailing = !(d.x * facing > 0.0f);
         const float ratio = length / stepLength;
-        const bool needsStep = trailing ? ratio > backwardsEdge : (allowBackwardsLegMomement && ratio > forwardsEdge);
+        const bool needsStep =
+            trailing ? ratio > backwardsEdge : (allowBackwardsLegMomement && ratio > forwardsEdge);
         if (!needsStep) continue;
 
         const float legLength = leg.rootToMidLength + leg.midToTipLength;
-        const float stretch = glm::length(mesh.pose[ankle].position - mesh.pose[leg.rootJointI].position) / legLength;
+        const float stretch =
+            glm::length(mesh.pose[ankle].position - mesh.pose[leg.rootJointI].position) / legLength;
         const auto slotIt = std::find(_ankleJointIndices.begin(), _ankleJointIndices.end(), ankle);
         const int32_t slot = slotIt == _ankleJointIndices.end()
                                  ? -1
@@ -307,11 +310,20 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
             // one has been up for a moment.
             bool mayStart = true;
             switch (slot) {
-            case 0: mayStart = !stepping(1); break;
-            case 1: mayStart = !stepping(0); break;
-            case 2: mayStart = upLongerThan(1, 0.05f) && !stepping(3); break;
-            case 3: mayStart = upLongerThan(0, 0.05f) && !stepping(2); break;
-            default: break;
+            case 0:
+                mayStart = !stepping(1);
+                break;
+            case 1:
+                mayStart = !stepping(0);
+                break;
+            case 2:
+                mayStart = upLongerThan(1, 0.05f) && !stepping(3);
+                break;
+            case 3:
+                mayStart = upLongerThan(0, 0.05f) && !stepping(2);
+                break;
+            default:
+                break;
             }
             if (!mayStart) continue;
         }
@@ -322,7 +334,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         const float b = facing > 0.0f ? backwardsEdge : forwardsEdge;
         const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
         const bool closest = landsOnClosestPoint(slot);
-        vec2 landing = groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
+        vec2 landing =
+            groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
 
         const float r = std::max(e, 0.72f);
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
@@ -397,7 +410,8 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
         const float delta = facing * 2.0f * dt;
         _headToNoseTargetRotation += delta;
         rotateJointSubtree(mesh, _neckJointI, delta);
-        if (mesh.pose[_noseJointI].position.y > _noseTargetPosition.y || std::abs(_headToNoseTargetRotation) > 1.5f) {
+        if (mesh.pose[_noseJointI].position.y > _noseTargetPosition.y ||
+            std::abs(_headToNoseTargetRotation) > 1.5f) {
             _action = t.eating;
             _actionT = 0.0f;
         }
@@ -474,8 +488,7 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     runAction(mesh, ground, dt);
     const int32_t nose = traits().moveToNoseTarget;
-    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose))
-        bobHead(mesh);
+    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) bobHead(mesh);
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
     mesh.solveIK(-1);
     advanceFeetInTheAir(mesh, dt);
@@ -488,7 +501,7 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
     if (mesh.pose.size() != mesh.joints.size()) return "the mesh's pose and rest joints differ in number";
     auto inRange = [count](int32_t i) { return i >= 0 && i < count; };
     const std::pair<const char*, int32_t> named[] = {
-        {"_rootJointI", _rootJointI}, {"_headJointI", _headJointI},         {"_neckJointI", _neckJointI},
+        {"_rootJointI", _rootJointI}, {"_headJointI", _headJointI}, {"_neckJointI", _neckJointI},
         {"_earJointI", _earJointI},   {"_noseJointI", _noseJointI}, {"_bodyCenterJointI", _bodyCenterJointI}};
     for (const auto& [key, index] : named) {
         if (!inRange(index)) return fmt::format("{} {} names no joint of the mesh", key, index);
@@ -507,7 +520,8 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
         if (!inRange(i)) return fmt::format("lower-leg joint {} names no joint of the mesh", i);
     }
     for (const auto& [ankle, below] : _ankleDescendantJoints) {
-        if (!inRange(ankle)) return fmt::format("ankle {} of the hoof lists names no joint of the mesh", ankle);
+        if (!inRange(ankle))
+            return fmt::format("ankle {} of the hoof lists names no joint of the mesh", ankle);
         for (const int32_t d : below) {
             if (!inRange(d)) return fmt::format("hoof joint {} names no joint of the mesh", d);
         }

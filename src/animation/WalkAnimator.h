@@ -31,9 +31,9 @@ struct TreeGameState;
 
 // One foot in the air.
 struct LegMovement {
-    float t = 0.0f;          // seconds since the foot left the ground
-    vec2 endPos{0.0f};       // where the ankle lands
-    vec2 startPos{0.0f};     // where the ankle left the ground
+    float t = 0.0f;      // seconds since the foot left the ground
+    vec2 endPos{0.0f};   // where the ankle lands
+    vec2 startPos{0.0f}; // where the ankle left the ground
 
     bool operator==(const LegMovement&) const = default;
 };
@@ -65,18 +65,18 @@ struct WalkTraits {
                                           "Back Right Ankle"};
 
     // ----- Gait
-    float swimDepth = 120.0f;   // the root stays this far below the water surface at most
-    float paddleReach = 40.0f;  // a swimming foot strokes this far ahead of its rest spot
-    bool resetWhenFeetFarOff = true;    // a foot 400 units off its rest spot puts every foot down afresh
-    bool restShapeLegsOnReset = true;   // on a reset the lower legs take their rest shape under the root
-    bool deviationInBodyFrame = false;  // trailing and ahead are judged along the tilted body
+    float swimDepth = 120.0f;          // the root stays this far below the water surface at most
+    float paddleReach = 40.0f;         // a swimming foot strokes this far ahead of its rest spot
+    bool resetWhenFeetFarOff = true;   // a foot 400 units off its rest spot puts every foot down afresh
+    bool restShapeLegsOnReset = true;  // on a reset the lower legs take their rest shape under the root
+    bool deviationInBodyFrame = false; // trailing and ahead are judged along the tilted body
     LandingQuery landingQuery = LandingQuery::ClosestPoint;
     // Steep back legs (tilt beyond a quarter turn) land on the closest point even when the query
     // above is StraightDown.
     bool steepBackLegsUseClosestPoint = false;
-    int reachRetries = 1;              // tries to pull an out-of-reach landing spot towards the start
-    int reachRetriesClosestPoint = 1;  // the same when the query was the closest point
-    float reachPull = 0.75f;           // a retry aims at start + pull × (landing − start)
+    int reachRetries = 1;             // tries to pull an out-of-reach landing spot towards the start
+    int reachRetriesClosestPoint = 1; // the same when the query was the closest point
+    float reachPull = 0.75f;          // a retry aims at start + pull × (landing − start)
     // Step length, height and duration and the head bob from the animal's size and its speed E
     // relative to 300 × size per second.
     void (*tuneGait)(WalkAnimator& animator, float size, float e) = nullptr;

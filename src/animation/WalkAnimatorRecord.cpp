@@ -43,6 +43,13 @@ std::string CheckIndexArray(const char* key, const JSONValue& array) {
 }
 
 // [index, value] pairs of the maps.
+void PushPair(JSONValue& array, int32_t index, JSONValue&& value, JSONAllocator& allocator) {
+    JSONValue pair(rapidjson::kArrayType);
+    pair.PushBack(JSONValue(index), allocator);
+    pair.PushBack(std::move(value), allocator);
+    array.PushBack(std::move(pair), allocator);
+}
+
 bool IsPair(const JSONValue& element) {
     return element.IsArray() && element.Size() >= 2 && element[0].IsInt() && element[1].IsObject();
 }
@@ -67,10 +74,7 @@ JSONValue LegMovementsToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
         AddFloatMember(movement, "t", m.t, allocator);
         AddVec2Member(movement, "endPos", m.endPos, allocator);
         AddVec2Member(movement, "startPos", m.startPos, allocator);
-        JSONValue pair(rapidjson::kArrayType);
-        pair.PushBack(JSONValue(ankle), allocator);
-        pair.PushBack(std::move(movement), allocator);
-        array.PushBack(std::move(pair), allocator);
+        PushPair(array, ankle, std::move(movement), allocator);
     }
     return array;
 }
@@ -94,7 +98,8 @@ std::string CheckLegMovement(const char* key, const JSONValue& movement) {
         return RecordElementError(key, "a step with a number \"t\"");
     for (const char* position : {"endPos", "startPos"}) {
         const JSONValue* v = FindMember(movement, position);
-        if (v && !RecordValue<vec2>::usable(*v)) return RecordElementError(key, "a step with [x, y] positions");
+        if (v && !RecordValue<vec2>::usable(*v))
+            return RecordElementError(key, "a step with [x, y] positions");
     }
     return {};
 }
@@ -107,10 +112,7 @@ JSONValue AnkleDescendantsToJSON(const WalkAnimator& a, JSONAllocator& allocator
     for (const auto& [ankle, set] : a._ankleDescendantJoints) {
         JSONValue joints(rapidjson::kObjectType);
         if (!set.empty()) AddMember(joints, "s", IndexSetToJSON(set, allocator), allocator);
-        JSONValue pair(rapidjson::kArrayType);
-        pair.PushBack(JSONValue(ankle), allocator);
-        pair.PushBack(std::move(joints), allocator);
-        array.PushBack(std::move(pair), allocator);
+        PushPair(array, ankle, std::move(joints), allocator);
     }
     return array;
 }
@@ -155,9 +157,12 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation)
         .custom(
             "_action",
-            [](const A& a, JSONAllocator&) { return JSONValue(rapidjson::StringRef(a.actionName(a._action))); },
+            [](const A& a, JSONAllocator&) {
+                return JSONValue(rapidjson::StringRef(a.actionName(a._action)));
+            },
             [](const JSONValue& j, A& a) {
-                if (j.IsString()) a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
+                if (j.IsString())
+                    a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
             },
             [](const char* key, const JSONValue& j) {
                 return j.IsString() ? std::string() : RecordKindError(key, "an action name");
@@ -171,13 +176,15 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .list("_ankleJointIndices", &A::_ankleJointIndices, kOmitWhenEmpty)
         .custom(
             "_kneeDescendantJointIndices",
-            [](const A& a, JSONAllocator& allocator) { return IndexSetToJSON(a._kneeDescendantJointIndices, allocator); },
+            [](const A& a, JSONAllocator& allocator) {
+                return IndexSetToJSON(a._kneeDescendantJointIndices, allocator);
+            },
             [](const JSONValue& j, A& a) { ReadIndexSet(j, a._kneeDescendantJointIndices); }, CheckIndexArray,
             kOmitWhenEmpty, [](const A& a) { return a._kneeDescendantJointIndices.empty(); })
         .custom(
             "_ankleDescendantJoints", AnkleDescendantsToJSON, ReadAnkleDescendants,
-            [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckJointSet); }, kOmitWhenEmpty,
-            [](const A& a) { return a._ankleDescendantJoints.empty(); })
+            [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckJointSet); },
+            kOmitWhenEmpty, [](const A& a) { return a._ankleDescendantJoints.empty(); })
         .value("_noseTargetPosition", &A::_noseTargetPosition)
         .value("_targetNosePathOffset", &A::_targetNosePathOffset)
         .value("_startNosePathOffset", &A::_startNosePathOffset)
@@ -206,8 +213,8 @@ void WalkAnimator::setupFromJSON(const JSONValue& value, TreeGameState&) {
     if (value.IsObject()) WalkAnimatorRecord(traits()).read(value, *this);
 }
 
-std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& record, Mesh& mesh, const Path& ground,
-                                   float pathOffset) {
+std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& record, Mesh& mesh,
+                                   const Path& ground, float pathOffset) {
     const RecordDescription<WalkAnimator>& description = WalkAnimatorRecord(animator.traits());
     std::string problem = description.check(record);
     if (problem.empty()) {
@@ -219,7 +226,8 @@ std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& reco
             return {};
         }
     }
-    LOG_ERROR("Dropped the saved walk animator of a {}: {}; it starts afresh", animator.traits().name, problem);
+    LOG_ERROR("Dropped the saved walk animator of a {}: {}; it starts afresh", animator.traits().name,
+              problem);
     animator = WalkAnimator(animator.traits());
     animator.setup(mesh, ground, pathOffset);
     return problem;

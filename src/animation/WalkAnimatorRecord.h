@@ -21,7 +21,7 @@ const RecordDescription<WalkAnimator>& WalkAnimatorRecord(const WalkTraits& trai
 // not fit the mesh (an index out of range, an ankle that is no leg's tip), is dropped: the animator
 // is built afresh and set up on the ground at `pathOffset`, and the problem is logged and returned
 // (the caller then sets the speed as for a new animal). "" when the record was taken.
-std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& record, Mesh& mesh, const Path& ground,
-                                   float pathOffset);
+std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& record, Mesh& mesh,
+                                   const Path& ground, float pathOffset);
 
 } // namespace Process

@@ -68,13 +68,29 @@ std::vector<std::string> Keys(const JSONValue& object) {
     return keys;
 }
 
-const std::vector<std::string> kMiddleKeys = {
-    "_rootJointI", "_headJointI", "_neckJointI", "_earJointI", "_noseJointI", "_bodyCenterJointI",
-    "_lowPassedBodyRotation", "_headToNoseTargetRotation", "_action", "_lowPassedSpeed", "_bobFactor",
-    "_legMovements", "_ankleJointIndices", "_kneeDescendantJointIndices", "_ankleDescendantJoints",
-    "_noseTargetPosition", "_targetNosePathOffset", "_startNosePathOffset", "_actionT", "_pathOffset"};
-const std::vector<std::string> kTuningKeys = {"stepLength", "stepDuration", "stepHeight", "forwardsEdge",
-                                              "backwardsEdge", "speed", "loopWalk", "allowBackwardsLegMomement"};
+const std::vector<std::string> kMiddleKeys = {"_rootJointI",
+                                              "_headJointI",
+                                              "_neckJointI",
+                                              "_earJointI",
+                                              "_noseJointI",
+                                              "_bodyCenterJointI",
+                                              "_lowPassedBodyRotation",
+                                              "_headToNoseTargetRotation",
+                                              "_action",
+                                              "_lowPassedSpeed",
+                                              "_bobFactor",
+                                              "_legMovements",
+                                              "_ankleJointIndices",
+                                              "_kneeDescendantJointIndices",
+                                              "_ankleDescendantJoints",
+                                              "_noseTargetPosition",
+                                              "_targetNosePathOffset",
+                                              "_startNosePathOffset",
+                                              "_actionT",
+                                              "_pathOffset"};
+const std::vector<std::string> kTuningKeys = {
+    "stepLength",    "stepDuration", "stepHeight", "forwardsEdge",
+    "backwardsEdge", "speed",        "loopWalk",   "allowBackwardsLegMomement"};
 
 TEST(WalkAnimatorRecord, DeerFamilyRoundTripsMidStrideInKeyOrder) {
     struct Case {
@@ -92,10 +108,8 @@ TEST(WalkAnimatorRecord, DeerFamilyRoundTripsMidStrideInKeyOrder) {
         SCOPED_TRACE(c.mesh);
         Walker w(c.mesh, c.traits(), ground, 700.0f, c.scale);
         WalkAnimator& a = w.animator;
-        a.speed = 170.0f;
-        a.startMoving();
-        for (int i = 0; i < 25; ++i)
-            w.step();
+        w.startWalking(170.0f);
+        w.steps(25);
         a.moveNoseToTarget(w.mesh, ground, w.joint(a._noseJointI) + vec2(90.0f, 40.0f));
         a.waterSurfaceY = 123.456f;
         a.loopWalk = true;
@@ -182,10 +196,8 @@ TEST(WalkAnimatorRecord, ARecordThatDoesNotFitItsMeshIsReplacedByAFreshAnimator)
     const Path ground = FlatGround();
     TreeGameState state;
     Walker saved("deer", DeerWalkTraits(), ground, 900.0f, 0.55f);
-    saved.animator.speed = 160.0f;
-    saved.animator.startMoving();
-    for (int i = 0; i < 20; ++i)
-        saved.step();
+    saved.startWalking(160.0f);
+    saved.steps(20);
     const int32_t toe = saved.mesh.jointIndex("Front Left Toe");
     const int32_t count = static_cast<int32_t>(saved.mesh.joints.size());
     struct Case {
@@ -196,7 +208,8 @@ TEST(WalkAnimatorRecord, ARecordThatDoesNotFitItsMeshIsReplacedByAFreshAnimator)
     };
     const Case cases[] = {
         {"ankle out of range", "_ankleJointIndices", "[13, 17, 21, 999]", "ankle 999"},
-        {"ankle that is no leg tip", "_ankleJointIndices", "[13, 17, 21, " + std::to_string(toe) + "]", "not the tip"},
+        {"ankle that is no leg tip", "_ankleJointIndices", "[13, 17, 21, " + std::to_string(toe) + "]",
+         "not the tip"},
         {"three ankles", "_ankleJointIndices", "[13, 17, 21]", "3 ankles"},
         {"neck below zero", "_neckJointI", "-5", "_neckJointI"},
         {"root past the end", "_rootJointI", std::to_string(count), "_rootJointI"},
@@ -209,7 +222,8 @@ TEST(WalkAnimatorRecord, ARecordThatDoesNotFitItsMeshIsReplacedByAFreshAnimator)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rapidjson::Document document;
-        document.CopyFrom(saved.animator.JSONRepresentation(document.GetAllocator(), state), document.GetAllocator());
+        document.CopyFrom(saved.animator.JSONRepresentation(document.GetAllocator(), state),
+                          document.GetAllocator());
         rapidjson::Document value;
         value.Parse(c.value.c_str());
         ASSERT_FALSE(value.HasParseError());

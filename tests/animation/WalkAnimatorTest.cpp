@@ -4,8 +4,8 @@
 
 #include "animation/WalkHarness.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
@@ -83,20 +83,24 @@ TEST(WalkAnimatorSetup, ReportsTheFirstMissingPieceInOrder) {
          },
          "Ankle joint doesn't have knee and leg root ancestor joints"},
         {"no root", [](Mesh& m) { m.joints[0].parentI = 0; }, "Failed to find root joint"},
-        {"no head", [](Mesh& m) { m.joints[m.jointIndex("Head")].name = "Skull"; }, "Failed to find head joint"},
+        {"no head", [](Mesh& m) { m.joints[m.jointIndex("Head")].name = "Skull"; },
+         "Failed to find head joint"},
         {"a root named Head is no head",
          [](Mesh& m) {
              m.joints[m.jointIndex("Head")].name = "Skull";
              m.joints[0].name = "Head";
          },
          "Failed to find head joint"},
-        {"no neck", [](Mesh& m) { m.joints[m.jointIndex("Neck")].name = "Throat"; }, "Failed to find neck joint"},
-        {"no ear, no nose", [](Mesh& m) {
+        {"no neck", [](Mesh& m) { m.joints[m.jointIndex("Neck")].name = "Throat"; },
+         "Failed to find neck joint"},
+        {"no ear, no nose",
+         [](Mesh& m) {
              m.joints[m.jointIndex("Ear")].name = "Horn";
              m.joints[m.jointIndex("Nose")].name = "Snout";
          },
          "Failed to find ear joint"},
-        {"no nose", [](Mesh& m) { m.joints[m.jointIndex("Nose")].name = "Snout"; }, "Failed to find nose joint"},
+        {"no nose", [](Mesh& m) { m.joints[m.jointIndex("Nose")].name = "Snout"; },
+         "Failed to find nose joint"},
         {"no body centre", [](Mesh& m) { m.joints[m.jointIndex("Body Center")].name = "Chest"; },
          "Failed to find body center joint"},
         {"no back left ankle", [](Mesh& m) { m.joints[m.jointIndex("Back Left Ankle")].name = "Fetlock"; },
@@ -165,10 +169,12 @@ TEST(WalkAnimatorJoints, SubtreeOperationsLeaveTheLowerLegsToTheGait) {
     const int32_t ankle = a._ankleJointIndices[0];
     const int32_t toe = JointIndex(m, "Front Left Toe");
     a.placeJoint(m, ankle, deer.joint(ankle) + vec2(20.0f, -15.0f));
-    const vec2 hoof = deer.joint(toe) - deer.joint(ankle) - (m.joints[toe].position - m.joints[ankle].position);
+    const vec2 hoof =
+        deer.joint(toe) - deer.joint(ankle) - (m.joints[toe].position - m.joints[ankle].position);
     EXPECT_LT(glm::length(hoof), 1e-4f);
     const IKHandle& leg = m.ikHandles[m.ikHandleIndexWithTip(ankle)];
-    EXPECT_NEAR(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)), leg.rootToMidLength, 0.05f);
+    EXPECT_NEAR(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)), leg.rootToMidLength,
+                0.05f);
 }
 
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
@@ -187,8 +193,10 @@ TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
         m.pose[ankle].position += vec2(0.0f, 300.0f); // a hunter lifts the body
     a.keepIKHandleLengths(m);
     for (const IKHandle& leg : m.ikHandles) {
-        EXPECT_LE(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)), leg.rootToMidLength + 1e-3f);
-        EXPECT_LE(glm::length(deer.joint(leg.tipJointI) - deer.joint(leg.midJointI)), leg.midToTipLength + 1e-3f);
+        EXPECT_LE(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)),
+                  leg.rootToMidLength + 1e-3f);
+        EXPECT_LE(glm::length(deer.joint(leg.tipJointI) - deer.joint(leg.midJointI)),
+                  leg.midToTipLength + 1e-3f);
     }
 }
 
@@ -231,7 +239,8 @@ WalkLog WalkAndWatch(Walker& w, const Path& ground, float seconds) {
                     const auto front = a._legMovements.find(ankles[diagonal]);
                     const bool waited = front != a._legMovements.end() && front->second.t > 0.05f;
                     if (!waited) ++log.outOfTurn;
-                    EXPECT_TRUE(waited || overstretched[ankle]) << "back foot " << k << " started at step " << s;
+                    EXPECT_TRUE(waited || overstretched[ankle])
+                        << "back foot " << k << " started at step " << s;
                 }
             }
             // The hoof stays on or above the ground.
@@ -259,8 +268,7 @@ TEST(WalkAnimatorGait, FeetStepInDiagonalPairsOnFlatAndSlopedGround) {
         for (const Path* ground : {&flat, &slope}) {
             SCOPED_TRACE(std::string(f.mesh) + (ground == &flat ? " on flat ground" : " on a slope"));
             Walker w(f.mesh, f.traits(), *ground, 800.0f, f.scale);
-            w.animator.speed = 160.0f;
-            w.animator.startMoving();
+            w.startWalking(160.0f);
             const float start = w.animator._pathOffset;
             const WalkLog log = WalkAndWatch(w, *ground, 4.0f);
             EXPECT_NEAR(w.animator._pathOffset - start, 160.0f * 4.0f, 1.0f);
@@ -269,7 +277,8 @@ TEST(WalkAnimatorGait, FeetStepInDiagonalPairsOnFlatAndSlopedGround) {
             // Out of turn mostly while setting off, before the filtered speed has grown.
             EXPECT_LE(log.outOfTurn, 3);
             // On the slope going down to the right the body leans forwards.
-            if (ground == &slope) EXPECT_NEAR(w.animator._lowPassedBodyRotation, std::atan2(40.0f, 200.0f), 0.02f);
+            if (ground == &slope)
+                EXPECT_NEAR(w.animator._lowPassedBodyRotation, std::atan2(40.0f, 200.0f), 0.02f);
         }
     }
 }
@@ -278,8 +287,7 @@ TEST(WalkAnimatorGait, WalksTowardsSmallerArcLengthsWhenFacingLeft) {
     const Path ground = SlopedGround(-30.0f);
     Walker w("deer", DeerWalkTraits(), ground, 1500.0f, 0.55f, true);
     EXPECT_EQ(w.animator.facingDirection(w.mesh), -1.0f);
-    w.animator.speed = -160.0f;
-    w.animator.startMoving();
+    w.startWalking(-160.0f);
     const float x0 = w.root().x;
     const WalkLog log = WalkAndWatch(w, ground, 3.0f);
     EXPECT_LT(w.root().x, x0 - 400.0f);
@@ -290,17 +298,13 @@ TEST(WalkAnimatorGait, NoMoveStartsNoStepAndTheFilteredSpeedDecays) {
     const Path ground = FlatGround();
     Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
     WalkAnimator& a = w.animator;
-    a.speed = 160.0f;
-    a.startMoving();
-    for (int i = 0; i < 60; ++i)
-        w.step();
+    w.startWalking(160.0f);
+    w.steps(60);
     a._action = WalkActionCode::kIdle; // the feet in the air land
-    for (int i = 0; i < 30; ++i)
-        w.step();
+    w.steps(30);
     ASSERT_TRUE(a._legMovements.empty());
     const float speed = a._lowPassedSpeed;
-    a.speed = 0.0f;
-    a.startMoving();
+    w.startWalking(0.0f);
     w.step();
     EXPECT_TRUE(a._legMovements.empty());
     EXPECT_NEAR(a._lowPassedSpeed, speed * 0.8f, speed * 1e-5f);
@@ -345,10 +349,8 @@ TEST(WalkAnimatorGait, AJumpPutsTheFeetUnderTheNewRoot) {
     const Path ground = SlopedGround(20.0f);
     Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
     WalkAnimator& a = w.animator;
-    a.speed = 160.0f;
-    a.startMoving();
-    for (int i = 0; i < 40; ++i)
-        w.step();
+    w.startWalking(160.0f);
+    w.steps(40);
     ASSERT_FALSE(a._legMovements.empty());
     a.stepTo(w.mesh, ground, a._pathOffset + 300.0f, false, kDt);
     EXPECT_TRUE(a._legMovements.empty());
@@ -362,8 +364,8 @@ TEST(WalkAnimatorGait, AJumpPutsTheFeetUnderTheNewRoot) {
 // A basin deeper than the swimming depth: the animal floats with its root at the depth, levels out
 // and paddles every foot that is not mid-stroke.
 TEST(WalkAnimatorGait, SwimsAtItsDepthAndPaddles) {
-    const Path ground = Testing::GroundPath(-1000.0f, {0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300},
-                                            200.0f, true);
+    const Path ground = Testing::GroundPath(
+        -1000.0f, {0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300}, 200.0f, true);
     const float depths[] = {120.0f, 132.0f, 190.0f};
     const float strokes[] = {40.0f, 10.0f, 40.0f};
     for (size_t i = 0; i < 3; ++i) {
@@ -373,8 +375,7 @@ TEST(WalkAnimatorGait, SwimsAtItsDepthAndPaddles) {
         w.lakeWest = 0.0f;
         w.lakeSurface = 0.0f;
         WalkAnimator& a = w.animator;
-        a.speed = 200.0f;
-        a.startMoving();
+        w.startWalking(200.0f);
         float deepest = 0.0f;
         bool paddled = false;
         for (int s = 0; s < 60 * 8 && w.root().x < 1300.0f; ++s) {
@@ -427,8 +428,9 @@ TEST(WalkAnimatorActions, NoseTargetSequence) {
             w.step();
             if (a.action() == DeerAction::Eating) lowered = a._headToNoseTargetRotation;
         }
-        EXPECT_EQ(order, (std::vector<DeerAction>{DeerAction::MoveToNoseTarget, DeerAction::MoveHeadToNoseTarget,
-                                                   DeerAction::Eating, DeerAction::MoveHeadFromNoseTarget}));
+        EXPECT_EQ(order,
+                  (std::vector<DeerAction>{DeerAction::MoveToNoseTarget, DeerAction::MoveHeadToNoseTarget,
+                                           DeerAction::Eating, DeerAction::MoveHeadFromNoseTarget}));
         // The nose passed over the leaf before the head went down.
         EXPECT_LT(steps[DeerAction::MoveToNoseTarget], 60 * 4);
         const int down = steps[DeerAction::MoveHeadToNoseTarget];
@@ -468,8 +470,7 @@ TEST(WalkAnimatorActions, LoopWalkWrapsTheOffset) {
         Walker w("deer", DeerWalkTraits(), ground, speed > 0 ? 1100.0f : 100.0f, 0.55f, speed < 0);
         WalkAnimator& a = w.animator;
         a.loopWalk = true;
-        a.speed = speed;
-        a.startMoving();
+        w.startWalking(speed);
         float previous = a._pathOffset;
         bool wrapped = false;
         for (int s = 0; s < 60; ++s) {

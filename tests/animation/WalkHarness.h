@@ -25,7 +25,8 @@ inline Mesh LoadAnimalMesh(const std::string& name) {
 }
 
 // A ground path through the heights at x0, x0 + spacing, ...; smooth handles unless `sharp`.
-inline Path GroundPath(float x0, const std::vector<float>& heights, float spacing = 200.0f, bool sharp = false) {
+inline Path GroundPath(float x0, const std::vector<float>& heights, float spacing = 200.0f,
+                       bool sharp = false) {
     Path path;
     const size_t n = heights.size();
     for (size_t i = 0; i < n; ++i) {
@@ -70,6 +71,15 @@ struct Walker {
         animator.setup(mesh, path, pathOffset);
     }
 
+    void startWalking(float speed) {
+        animator.speed = speed;
+        animator.startMoving();
+    }
+    void steps(int count) {
+        for (int i = 0; i < count; ++i)
+            step();
+    }
+
     // One simulation step as the animal runs it: the water under it, then the animator.
     void step(float dt = 1.0f / 60.0f) {
         const vec2 root = mesh.pose[animator._rootJointI].position;
@@ -80,7 +90,8 @@ struct Walker {
     vec2 joint(int32_t i) const { return mesh.pose[static_cast<size_t>(i)].position; }
     vec2 root() const { return joint(animator._rootJointI); }
     vec2 restOffset(int32_t i) const {
-        return mesh.joints[static_cast<size_t>(i)].position - mesh.joints[static_cast<size_t>(animator._rootJointI)].position;
+        return mesh.joints[static_cast<size_t>(i)].position -
+               mesh.joints[static_cast<size_t>(animator._rootJointI)].position;
     }
 };
 

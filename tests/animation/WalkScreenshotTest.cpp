@@ -1,5 +1,5 @@
-// A deer walking over hills and into a lake, in a real window: a few pictures along the way, with the
-// camera following it. Set WILDMERE_TEST_PICTURES to keep them.
+// A deer walking over hills and into a lake, in a real window: six moments along the way side by
+// side, each following the deer. Set WILDMERE_TEST_PICTURES to keep the picture.
 #include "AppRunner.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -52,57 +53,86 @@ void DrawScene(const TreeGameState& state, const Path& ground, Mesh& mesh) {
     }
 }
 
+// Six moments of the walk side by side, each panel following the deer, in one window.
 TEST(WalkScreenshot, DeerWalksOverHillsIntoALake) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    const Path ground = Testing::GroundPath(-400.0f, {0, 0, -60, -140, -90, 20, 60, -20, -120, -60, 0, 10, 40, 150,
-                                                      320, 380, 380, 380, 380, 380, 380, 380});
+    const Path ground = Testing::GroundPath(-400.0f, {0,  0,  -60, -140, -90, 20,  60,  -20, -120, -60, 0,
+                                                      10, 40, 150, 320,  380, 380, 380, 380, 380,  380, 380});
     Testing::Walker deer("deer", DeerWalkTraits(), ground, 400.0f, 0.55f);
     deer.lakeWest = kLakeWest;
     deer.lakeSurface = kSurface;
-    deer.animator.speed = 160.0f;
-    deer.animator.startMoving();
+    deer.startWalking(160.0f);
 
-    Testing::TempFolder folder;
-    TreeGameState state;
-    state.world.cameraScale = 1.6f;
+    std::vector<Mesh> moments;
     int step = 0;
-    const int stops[] = {60 * 2, 60 * 5 + 9, 60 * 8, 60 * 11, 60 * 13 + 20, 60 * 15};
-    int shot = 0;
-    for (const int stop : stops) {
+    for (const int stop : {60 * 2, 60 * 5 + 9, 60 * 8, 60 * 11, 60 * 13 + 20, 60 * 15}) {
         while (step < stop) {
             deer.step();
             ++step;
-        }
-        const vec2 root = deer.root();
-        state.world.cameraCenter = vec2(root.x, root.y - 120.0f);
-        RunnerParams params;
-        params.windowMaximized = false;
-        params.windowSize = ivec2(800, 560);
-        params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-        params.framesToRun = 2;
-        const std::string path = Testing::PicturePath(folder, "deer_walk_" + std::to_string(shot++) + ".png");
-        params.screenshotPath = path;
-        params.callbacks.showGui = [&] {
-            state.viewSize = vec2(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
-            DrawScene(state, ground, deer.mesh);
-        };
-        ASSERT_TRUE(RunApp(params));
-        int w = 0, h = 0, c = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &c, 3);
-        ASSERT_NE(pixels, nullptr);
-        // The deer's brown coat fills part of the middle of the picture.
-        size_t coat = 0;
-        for (int y = h / 4; y < h * 3 / 4; ++y) {
-            for (int x = w / 4; x < w * 3 / 4; ++x) {
-                const unsigned char* p = pixels + 3 * (y * w + x);
-                if (p[0] > p[2] + 30 && p[0] > p[1]) ++coat;
+            // A hoof on the ground may dip its tip into a slope (hooves keep their rest angle), never more.
+            for (const int32_t ankle : deer.animator._ankleJointIndices) {
+                for (const int32_t hoof : deer.animator._ankleDescendantJoints.at(ankle)) {
+                    const float depth = deer.joint(hoof).y - ground.pointAtX(deer.joint(hoof).x).y;
+                    EXPECT_LT(depth, 0.7f * glm::length(deer.restOffset(hoof) - deer.restOffset(ankle)))
+                        << "hoof in the ground at step " << step;
+                }
             }
         }
-        stbi_image_free(pixels);
-        EXPECT_GT(coat, size_t(w) * h / 100) << path;
+        moments.push_back(deer.mesh);
     }
     EXPECT_GT(deer.root().x, kLakeWest + 300.0f);
     EXPECT_EQ(deer.root().y, kSurface + 120.0f); // swimming
+
+    const int columns = 3;
+    const vec2 panel(400.0f, 360.0f);
+    Testing::TempFolder folder;
+    const std::string path = Testing::PicturePath(folder, "deer_walk.png");
+    RunnerParams params;
+    params.windowMaximized = false;
+    params.windowSize = ivec2(static_cast<int>(panel.x) * columns, static_cast<int>(panel.y) * 2);
+    params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
+    params.framesToRun = 2;
+    params.screenshotPath = path;
+    TreeGameState state;
+    state.world.cameraScale = 1.1f;
+    state.viewSize = panel;
+    params.callbacks.showGui = [&] {
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        for (size_t i = 0; i < moments.size(); ++i) {
+            Mesh& mesh = moments[i];
+            const vec2 root = mesh.pose[static_cast<size_t>(deer.animator._rootJointI)].position;
+            state.world.cameraCenter = vec2(root.x, root.y - 110.0f);
+            const ImVec2 origin(panel.x * static_cast<float>(i % columns),
+                                panel.y * static_cast<float>(i / columns));
+            list->PushClipRect(origin, ImVec2(origin.x + panel.x - 2.0f, origin.y + panel.y - 2.0f));
+            const int first = list->VtxBuffer.Size;
+            DrawScene(state, ground, mesh);
+            for (int v = first; v < list->VtxBuffer.Size; ++v) {
+                list->VtxBuffer[v].pos.x += origin.x;
+                list->VtxBuffer[v].pos.y += origin.y;
+            }
+            list->PopClipRect();
+        }
+    };
+    ASSERT_TRUE(RunApp(params));
+
+    int w = 0, h = 0, c = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &c, 3);
+    ASSERT_NE(pixels, nullptr);
+    // In every panel the deer's brown coat (dimmed under water) fills part of the middle.
+    for (size_t i = 0; i < moments.size(); ++i) {
+        const int x0 = static_cast<int>(panel.x) * static_cast<int>(i % columns);
+        const int y0 = static_cast<int>(panel.y) * static_cast<int>(i / columns);
+        size_t coat = 0;
+        for (int y = y0 + 60; y < y0 + 300 && y < h; ++y) {
+            for (int x = x0 + 100; x < x0 + 300 && x < w; ++x) {
+                const unsigned char* p = pixels + 3 * (y * w + x);
+                if (p[0] > p[2] + 10 && p[0] > p[1]) ++coat;
+            }
+        }
+        EXPECT_GT(coat, 2000u) << "panel " << i;
+    }
+    stbi_image_free(pixels);
 }
 
 } // namespace
