@@ -426,7 +426,12 @@ TEST(WalkAnimatorActions, NoseTargetSequence) {
             if (order.empty() || order.back() != a.action()) order.push_back(a.action());
             ++steps[a.action()];
             w.step();
-            if (a.action() == DeerAction::Eating) lowered = a._headToNoseTargetRotation;
+            if (a.action() == DeerAction::Eating && steps[DeerAction::Eating] == 0) {
+                lowered = a._headToNoseTargetRotation;
+                // The head went down to the leaf, the nose just past it.
+                EXPECT_GT(w.joint(a._noseJointI).y, leaf.y);
+                EXPECT_LT(std::abs(w.joint(a._noseJointI).x - leaf.x), 40.0f);
+            }
         }
         EXPECT_EQ(order,
                   (std::vector<DeerAction>{DeerAction::MoveToNoseTarget, DeerAction::MoveHeadToNoseTarget,
@@ -458,7 +463,7 @@ TEST(WalkAnimatorActions, HeadStopsAtTheLeafOrAfterOnePointFiveRadians) {
     }
     EXPECT_EQ(down, 46); // 1.5 radians at 2 per second, then one step past
     // No ground under the target: ignored.
-    DeerWalkAnimator other = static_cast<DeerWalkAnimator&>(static_cast<WalkAnimator&>(a));
+    DeerFamilyWalkAnimator other = a;
     other.setAction(DeerAction::MoveForwards);
     other.moveNoseToTarget(w.mesh, ground, vec2(99999.0f, 0.0f));
     EXPECT_EQ(other.action(), DeerAction::MoveForwards);
