@@ -408,14 +408,17 @@ ANIMS = dict(graze=anim_graze, crouch=anim_crouch, jump=anim_jump, chew=anim_che
              attack=anim_attack, cut=anim_cut, dig=anim_dig, curl=anim_curl)
 
 BROWN = rgb(150, 100, 60)
+# knee_bend: the walkers of the deer family set a foot down well ahead of the hip at a walk, so their
+# legs stand with bent knees and have the slack to reach it without stretching.
 QUADRUPEDS = {
-    "deer": dict(length=200, leg=150, body=80, head=26, snout=36, color=rgb(165, 105, 60), belly=rgb(235, 215, 185),
+    "deer": dict(length=200, leg=150, body=80, knee_bend=0.27, head=26, snout=36, color=rgb(165, 105, 60), belly=rgb(235, 215, 185),
                  neck=(-0.5 * 200, -95), legw=16, tail=(30, 1.2), tail_tip_color=rgb(245, 240, 230),
                  antlers="deer", ear_size=22),
-    "reindeer": dict(length=250, leg=150, body=105, head=30, snout=40, color=rgb(120, 105, 90),
-                     belly=rgb(225, 220, 205), neck=(-0.45 * 250, -90), legw=20, tail=(30, 1.2),
-                     mane=rgb(230, 225, 210), antlers="reindeer", ear_size=20, tail_tip_color=rgb(240, 235, 225)),
-    "moose": dict(length=280, leg=210, body=130, head=42, snout=70, snout_tip=0.7, color=rgb(75, 50, 35),
+    # Drawn at 0.38 to 0.42 of its size: a little taller than the deer, and large enough for its quick trot.
+    "reindeer": dict(length=350, leg=210, body=147, knee_bend=0.33, head=42, snout=56, color=rgb(120, 105, 90),
+                     belly=rgb(225, 220, 205), neck=(-0.45 * 350, -126), legw=28, tail=(42, 1.2),
+                     mane=rgb(230, 225, 210), antlers="reindeer", ear_size=28, tail_tip_color=rgb(240, 235, 225)),
+    "moose": dict(length=280, leg=210, body=130, knee_bend=0.19, head=42, snout=70, snout_tip=0.7, color=rgb(75, 50, 35),
                   belly=rgb(95, 70, 50), neck=(-0.38 * 280, -60), legw=24, tail=(24, 1.3), hump=True,
                   antlers="moose", ear_size=26, hoof=rgb(40, 35, 30)),
     "bear": dict(length=280, leg=110, body=150, head=50, snout=45, snout_tip=0.6, color=rgb(95, 60, 35),

@@ -1,0 +1,546 @@
+#include "animation/WalkAnimator.h"
+
+#include "animation/Mesh.h"
+#include "parameters/Path.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr float kStepsPerSecond = 59.999996f; // filters are written per 1/60 s
+constexpr float kFirstStepTime = 1.0f / 60.0f;
+// A new root this far (squared) from the old one is a jump: the feet are put down afresh.
+constexpr float kJumpDistanceSquared = 1600.0f;
+// A foot this far (squared) off its rest spot is put down afresh.
+constexpr float kFeetFarOffSquared = 160000.0f;
+
+vec2 Transform(const mat3& m, vec2 p) {
+    const vec3 r = m * vec3(p, 1.0f);
+    return vec2(r.x, r.y);
+}
+
+// Filter weight k per 1/60 s, for a step of dt seconds.
+float StepWeight(float k, float dt) {
+    return std::pow(k, dt * kStepsPerSecond);
+}
+
+} // namespace
+
+float GroundDistanceBelow(const Path& ground, vec2 point) {
+    ground.updateSegmentsIfNeeded();
+    vec2 hit(0.0f);
+    return ground.raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, FLT_MAX, hit);
+}
+
+WalkAnimator::WalkAnimator(const WalkTraits& traits)
+    : stepLength(traits.stepLength), stepDuration(traits.stepDuration), stepHeight(traits.stepHeight),
+      forwardsEdge(traits.forwardsEdge), backwardsEdge(traits.backwardsEdge), speed(traits.speed),
+      _action(traits.firstAction), _traits(&traits) {}
+
+// ----- Set-up
+
+void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
+    mesh.pose = mesh.joints;
+    const WalkTraits& t = traits();
+    _ankleJointIndices.assign(4, -1);
+
+    const auto& joints = mesh.joints;
+    for (int32_t i = 0; i < static_cast<int32_t>(joints.size()); ++i) {
+        const Joint& joint = joints[i];
+        if (joint.parentI == -1) {
+            _rootJointI = i; // the last root wins
+        } else if (joint.name == "Head") {
+            _headJointI = i;
+        } else if (joint.name == "Neck") {
+            _neckJointI = i;
+        } else if (joint.name == "Ear") {
+            _earJointI = i;
+        } else if (joint.name == "Nose") {
+            _noseJointI = i;
+        } else if (joint.name == "Body Center") {
+            _bodyCenterJointI = i;
+        }
+        for (size_t k = 0; k < t.ankleNames.size(); ++k) {
+            if (joint.name != t.ankleNames[k]) continue;
+            _ankleJointIndices[k] = i;
+            if (joint.parentI == -1 || joints[joint.parentI].parentI == -1) {
+                error = "Ankle joint doesn't have knee and leg root ancestor joints";
+                return;
+            }
+            _kneeDescendantJointIndices.insert(i);
+            _kneeDescendantJointIndices.insert(joint.parentI);
+        }
+    }
+
+    if (_rootJointI == -1) {
+        error = "Failed to find root joint";
+    } else if (_headJointI == -1) {
+        error = "Failed to find head joint";
+    } else if (_neckJointI == -1) {
+        error = "Failed to find neck joint";
+    } else if (joints[_neckJointI].parentI == -1) {
+        error = "Neck joint doesn't have a parent joint";
+    } else if (_earJointI == -1) {
+        error = "Failed to find ear joint";
+    } else if (_noseJointI == -1) {
+        error = "Failed to find nose joint";
+    } else if (_bodyCenterJointI == -1) {
+        error = "Failed to find body center joint";
+    }
+    if (!error.empty()) return;
+
+    for (const int32_t ankle : _ankleJointIndices) {
+        if (ankle == -1) {
+            error = "Failed to find an ankle joint";
+            return;
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+            if (_kneeDescendantJointIndices.count(i)) continue;
+            if (i != ankle && isJointDescendant(mesh, i, ankle)) {
+                _ankleDescendantJoints[ankle].insert(i);
+                _kneeDescendantJointIndices.insert(i);
+            }
+        }
+    }
+
+    stepTo(mesh, ground, pathOffset, true, kFirstStepTime);
+}
+
+// ----- Joint-tree operations
+
+float WalkAnimator::facingDirection(const Mesh& mesh) const {
+    return mesh.joints[_rootJointI].position.x >= mesh.joints[_noseJointI].position.x ? -1.0f : 1.0f;
+}
+
+bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor) {
+    // The mesh reader refuses parent cycles; the bound only keeps a hand-built mesh from hanging.
+    for (size_t steps = 0; joint != -1 && steps <= mesh.joints.size(); ++steps) {
+        if (joint == ancestor) return true;
+        joint = mesh.joints[joint].parentI;
+    }
+    return false;
+}
+
+void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const {
+    if (mesh.joints[joint].parentI == -1) return;
+    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
+            mesh.pose[i].position += offset;
+    }
+}
+
+void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
+    const int32_t parent = mesh.joints[joint].parentI;
+    if (parent == -1) return;
+    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
+            mesh.pose[i].position = Transform(m, mesh.pose[i].position);
+    }
+}
+
+void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+    const int32_t parent = mesh.joints[joint].parentI;
+    if (parent == -1) return;
+    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    const vec2 restRoot = mesh.joints[_rootJointI].position;
+    const vec2 posedRoot = mesh.pose[_rootJointI].position;
+    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
+            mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
+    }
+}
+
+void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
+    mesh.pose[joint].position = position;
+    mesh.solveIK(joint);
+    const auto below = _ankleDescendantJoints.find(joint);
+    if (below == _ankleDescendantJoints.end()) return;
+    for (const int32_t d : below->second)
+        mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[joint].position);
+}
+
+void WalkAnimator::keepIKHandleLengths(Mesh& mesh) const {
+    for (const IKHandle& h : mesh.ikHandles) {
+        const vec2 root = mesh.pose[h.rootJointI].position;
+        vec2& mid = mesh.pose[h.midJointI].position;
+        const float d = glm::length(mid - root);
+        if (d > h.rootToMidLength) {
+            const vec2 moved = root + (mid - root) * (h.rootToMidLength / d);
+            const vec2 shift = moved - mid;
+            mid = moved;
+            placeJoint(mesh, h.tipJointI, mesh.pose[h.tipJointI].position + shift);
+        }
+        const vec2 m = mesh.pose[h.midJointI].position;
+        const vec2 tip = mesh.pose[h.tipJointI].position;
+        const float e = glm::length(tip - m);
+        if (e > h.midToTipLength) placeJoint(mesh, h.tipJointI, m + (tip - m) * (h.midToTipLength / e));
+    }
+}
+
+// ----- Stepping
+
+bool WalkAnimator::landsOnClosestPoint(int32_t ankleSlot) const {
+    const WalkTraits& t = traits();
+    if (t.landingQuery == LandingQuery::ClosestPoint) return true;
+    return t.steepBackLegsUseClosestPoint && std::abs(_lowPassedBodyRotation) > 0.7853982f &&
+           (ankleSlot == 2 || ankleSlot == 3);
+}
+
+// The ground point for a foot aimed at `query`; `fallback` when the query finds nothing.
+vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback) {
+    vec2 point = fallback;
+    float distance = 0.0f;
+    if (closest) {
+        vec2 normal(Path::kNoNormal);
+        ground.findClosestPointNearX(query, point, normal, distance, false);
+    } else {
+        ground.sampleAtX(query, point, distance);
+    }
+    return point;
+}
+
+void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
+    const WalkTraits& t = traits();
+    ground.updateSegmentsIfNeeded();
+    const bool moved = pathOffset != _pathOffset;
+    const vec2 oldRoot = mesh.pose[_rootJointI].position;
+    const vec2 restRoot = mesh.joints[_rootJointI].position;
+    auto restOffset = [&](int32_t j) { return mesh.joints[j].position - restRoot; };
+    auto deviation = [&](int32_t j) {
+        return (mesh.pose[j].position - mesh.pose[_rootJointI].position) - restOffset(j);
+    };
+
+    vec2 target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+    bool swimming = false;
+    if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
+        target.y = waterSurfaceY + t.swimDepth;
+        swimming = true;
+    }
+
+    if (!reset && t.resetWhenFeetFarOff) {
+        for (const int32_t a : _ankleJointIndices) {
+            const vec2 d = deviation(a);
+            if (glm::dot(d, d) > kFeetFarOffSquared) reset = true;
+        }
+    }
+
+    // Carry the body; planted feet stay where they are in the world.
+    const vec2 carry = target - oldRoot;
+    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+        if (!_kneeDescendantJointIndices.count(i)) {
+            mesh.pose[i].position += carry;
+        } else if (reset) {
+            mesh.pose[i].position =
+                t.restShapeLegsOnReset ? target + restOffset(i) : mesh.pose[i].position + carry;
+        }
+    }
+    mesh.pose[_rootJointI].position = target;
+
+    if (!reset) {
+        const float k = StepWeight(0.8f, dt);
+        _lowPassedSpeed = k * _lowPassedSpeed + (1.0f - k) * glm::length(carry) / dt;
+    }
+
+    const float facing = facingDirection(mesh);
+    const vec2 ahead = swimming
+                           ? vec2(1.0f, 0.0f)
+                           : ground.directionAtDistance(pathOffset + facing * 0.4166667f * _lowPassedSpeed);
+    const float slope = std::atan2(ahead.y, ahead.x);
+    const float kTilt = StepWeight(0.98f, dt);
+    _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
+    rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
+
+    if (reset) {
+        for (const int32_t a : _ankleJointIndices) {
+            const float h = restOffset(a).y;
+            const vec2 foot = groundPoint(ground, true, mesh.pose[a].position - vec2(0.0f, h), vec2(0.0f));
+            placeJoint(mesh, a, foot + vec2(0.0f, h));
+        }
+    }
+
+    const float size =
+        glm::length(mesh.joints[_rootJointI].position - mesh.joints[_headJointI].position) * 0.0027080788f;
+    const float e = std::abs(_lowPassedSpeed) * (0.0033333334f / size);
+    if (t.tuneGait) t.tuneGait(*this, size, e);
+
+    mesh.solveIK(-1);
+
+    auto stepping = [&](int32_t slot) { return _legMovements.count(_ankleJointIndices[slot]) != 0; };
+    auto upLongerThan = [&](int32_t slot, float seconds) {
+        const auto it = _legMovements.find(_ankleJointIndices[slot]);
+        return it != _legMovements.end() && it->second.t > seconds;
+    };
+    const float bodyCos = std::cos(-_lowPassedBodyRotation);
+    const float bodySin = std::sin(-_lowPassedBodyRotation);
+    for (const IKHandle& leg : mesh.ikHandles) {
+        const int32_t ankle = leg.tipJointI;
+        const vec2 restSpot = mesh.pose[_rootJointI].position + restOffset(ankle);
+        if (swimming) {
+            if (!_legMovements.count(ankle))
+                _legMovements[ankle] = LegMovement{0.0f, restSpot + vec2(facing * t.paddleReach, 0.0f),
+                                                   mesh.pose[ankle].position};
+            continue;
+        }
+        if (!moved || _legMovements.count(ankle)) continue;
+
+        vec2 d = deviation(ankle);
+        const float length = glm::length(d);
+        if (t.deviationInBodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
+        const bool trailing = !(d.x * facing > 0.0f);
+        const float ratio = length / stepLength;
+        const bool needsStep =
+            trailing ? ratio > backwardsEdge : (allowBackwardsLegMomement && ratio > forwardsEdge);
+        if (!needsStep) continue;
+
+        const float legLength = leg.rootToMidLength + leg.midToTipLength;
+        const float stretch =
+            glm::length(mesh.pose[ankle].position - mesh.pose[leg.rootJointI].position) / legLength;
+        const auto slotIt = std::find(_ankleJointIndices.begin(), _ankleJointIndices.end(), ankle);
+        const int32_t slot = slotIt == _ankleJointIndices.end()
+                                 ? -1
+                                 : static_cast<int32_t>(slotIt - _ankleJointIndices.begin());
+        if (!(stretch >= 1.05f)) {
+            // Diagonal pairs, front foot first: a back foot follows the opposite front foot once that
+            // one has been up for a moment.
+            bool mayStart = true;
+            switch (slot) {
+            case 0:
+                mayStart = !stepping(1);
+                break;
+            case 1:
+                mayStart = !stepping(0);
+                break;
+            case 2:
+                mayStart = upLongerThan(1, 0.05f) && !stepping(3);
+                break;
+            case 3:
+                mayStart = upLongerThan(0, 0.05f) && !stepping(2);
+                break;
+            default:
+                break;
+            }
+            if (!mayStart) continue;
+        }
+
+        const float h = restOffset(ankle).y;
+        const vec2 startPos = mesh.pose[ankle].position;
+        const float a = facing > 0.0f ? forwardsEdge : backwardsEdge;
+        const float b = facing > 0.0f ? backwardsEdge : forwardsEdge;
+        const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
+        const bool closest = landsOnClosestPoint(slot);
+        vec2 landing =
+            groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
+
+        const float r = std::max(e, 0.72f);
+        const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
+        const int retries = closest ? t.reachRetriesClosestPoint : t.reachRetries;
+        for (int i = 0; i < retries; ++i) {
+            const vec2 hip = mesh.pose[leg.rootJointI].position;
+            if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
+            const vec2 query = startPos + t.reachPull * (landing - startPos);
+            landing = groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
+        }
+        _legMovements[ankle] = LegMovement{0.0f, landing, startPos};
+    }
+
+    _pathOffset = pathOffset;
+
+    // A jump (a wrap, a landing, a teleport) ends every step. After a reset the feet already stand on
+    // the ground under the new root; otherwise they go to their rest offsets under it.
+    const vec2 jump = target - oldRoot;
+    if (glm::dot(jump, jump) > kJumpDistanceSquared) {
+        _legMovements.clear();
+        if (reset) return;
+        const vec2 root = mesh.pose[_rootJointI].position;
+        for (const int32_t a : _ankleJointIndices) {
+            mesh.pose[a].position = root + restOffset(a);
+            const auto below = _ankleDescendantJoints.find(a);
+            if (below == _ankleDescendantJoints.end()) continue;
+            for (const int32_t d : below->second)
+                mesh.pose[d].position = root + restOffset(d);
+        }
+    }
+}
+
+// ----- The action machine
+
+void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target) {
+    const float a = GroundDistanceBelow(ground, target);
+    const float b = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
+    if (a == -1.0f || b == -1.0f || traits().moveToNoseTarget == -1) return;
+    _actionT = 0.0f;
+    _targetNosePathOffset = a;
+    _startNosePathOffset = b;
+    _noseTargetPosition = target;
+    _action = traits().moveToNoseTarget;
+    const float way = a >= b ? 1.0f : -1.0f;
+    if (way == facingDirection(mesh)) return;
+    // The target is behind: turn round where the animal stands, then walk to it by |speed|.
+    _legMovements.clear();
+    mesh.mirrorX();
+    stepTo(mesh, ground, _pathOffset, true, kFirstStepTime);
+}
+
+void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
+    const WalkTraits& t = traits();
+    const float facing = facingDirection(mesh);
+    const int32_t action = _action;
+    auto is = [action](int32_t code) { return code != -1 && action == code; };
+    if (action == WalkActionCode::kIdle) return;
+    if (action == WalkActionCode::kMoveForwards) {
+        stepTo(mesh, ground, _pathOffset + dt * speed, false, dt);
+    } else if (is(t.moveToNoseTarget)) {
+        _actionT += dt;
+        const float n = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
+        const float way = _startNosePathOffset > _targetNosePathOffset ? -1.0f : 1.0f;
+        stepTo(mesh, ground, _pathOffset + std::abs(speed) * dt * way, false, dt);
+        if ((n > _targetNosePathOffset ? -1.0f : 1.0f) != way) {
+            _action = t.moveHeadToNoseTarget;
+            _actionT = 0.0f;
+            _headToNoseTargetRotation = 0.0f;
+        }
+    } else if (is(t.moveHeadToNoseTarget)) {
+        _actionT += dt;
+        const float delta = facing * 2.0f * dt;
+        _headToNoseTargetRotation += delta;
+        rotateJointSubtree(mesh, _neckJointI, delta);
+        if (mesh.pose[_noseJointI].position.y > _noseTargetPosition.y ||
+            std::abs(_headToNoseTargetRotation) > 1.5f) {
+            _action = t.eating;
+            _actionT = 0.0f;
+        }
+    } else if (is(t.eating)) {
+        _actionT += dt;
+        const double nod = std::cos(12.566370614359172 * static_cast<double>(_actionT)) * facing * 0.008;
+        rotateJointSubtree(mesh, _neckJointI, static_cast<float>(nod));
+        if (_actionT > 1.5f) {
+            _action = t.moveHeadFromNoseTarget;
+            _actionT = 0.0f;
+        }
+    } else if (is(t.moveHeadFromNoseTarget)) {
+        _actionT += dt;
+        const float delta = facing * 1.5f * dt;
+        _headToNoseTargetRotation -= delta;
+        rotateJointSubtree(mesh, _neckJointI, -delta);
+        if (facing * _headToNoseTargetRotation < 0.0f) _action = WalkActionCode::kIdle;
+    } else if (t.ownAction) {
+        t.ownAction(*this, mesh, ground, dt);
+    }
+}
+
+void WalkAnimator::bobHead(Mesh& mesh) {
+    const float facing = facingDirection(mesh);
+    const int32_t ankle = _ankleJointIndices[0];
+    const float d = (mesh.pose[ankle].position.x - mesh.pose[_rootJointI].position.x) -
+                    (mesh.joints[ankle].position.x - mesh.joints[_rootJointI].position.x);
+    const float f = stepLength * forwardsEdge;
+    const float b = stepLength * backwardsEdge;
+    const float fraction = facing > 0.0f ? std::max(std::min(1.0f - (d + b) / (f + b), 1.0f), 0.0f)
+                                         : std::max(std::min((d + f) / (b + f), 1.0f), 0.0f);
+    const float phase = static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+    rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * 0.04f);
+    const float s = std::sin(phase + 0.5f);
+    rotateJointSubtree(mesh, _headJointI, s * _bobFactor * 0.03f);
+    rotateJointSubtree(mesh, _earJointI, s * _bobFactor * 0.06f);
+    rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * 0.03f);
+}
+
+void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
+    if (_pathOffset < 0.0f) {
+        stepTo(mesh, ground, _pathOffset + 1000.0f, true, dt);
+        _legMovements.clear();
+    }
+    if (_pathOffset > 1200.0f) {
+        stepTo(mesh, ground, _pathOffset - 1100.0f, true, dt);
+        _legMovements.clear();
+    }
+}
+
+void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
+    if (_legMovements.empty()) return;
+    for (auto& [ankle, m] : _legMovements) {
+        m.t += dt;
+        const float u = m.t / stepDuration;
+        if (u >= 1.0f) {
+            placeJoint(mesh, ankle, m.endPos);
+            continue;
+        }
+        auto along = [u](float from, float to) {
+            const float v = from + (to - from) * u;
+            return std::clamp(v, std::min(from, to), std::max(from, to));
+        };
+        const float x = along(m.startPos.x, m.endPos.x);
+        const float y = static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) -
+                                           std::sin(static_cast<double>(u) * M_PI) * stepHeight);
+        placeJoint(mesh, ankle, vec2(x, y));
+    }
+    mesh.solveIK(-1);
+    std::erase_if(_legMovements, [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
+}
+
+void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
+    if (!error.empty()) return;
+    runAction(mesh, ground, dt);
+    const int32_t nose = traits().moveToNoseTarget;
+    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) bobHead(mesh);
+    if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
+    mesh.solveIK(-1);
+    advanceFeetInTheAir(mesh, dt);
+}
+
+// ----- Checks and names
+
+std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
+    const int32_t count = static_cast<int32_t>(mesh.joints.size());
+    if (mesh.pose.size() != mesh.joints.size()) return "the mesh's pose and rest joints differ in number";
+    auto inRange = [count](int32_t i) { return i >= 0 && i < count; };
+    const std::pair<const char*, int32_t> named[] = {
+        {"_rootJointI", _rootJointI}, {"_headJointI", _headJointI}, {"_neckJointI", _neckJointI},
+        {"_earJointI", _earJointI},   {"_noseJointI", _noseJointI}, {"_bodyCenterJointI", _bodyCenterJointI}};
+    for (const auto& [key, index] : named) {
+        if (!inRange(index)) return fmt::format("{} {} names no joint of the mesh", key, index);
+    }
+    if (_ankleJointIndices.size() != 4)
+        return fmt::format("it has {} ankles instead of 4", _ankleJointIndices.size());
+    auto isLegTip = [&](int32_t i) { return inRange(i) && mesh.ikHandleIndexWithTip(i) != -1; };
+    for (const int32_t a : _ankleJointIndices) {
+        if (!isLegTip(a)) return fmt::format("ankle {} is not the tip of a leg of the mesh", a);
+    }
+    for (const auto& [ankle, m] : _legMovements) {
+        (void)m;
+        if (!isLegTip(ankle)) return fmt::format("a step of joint {}, which is not the tip of a leg", ankle);
+    }
+    for (const int32_t i : _kneeDescendantJointIndices) {
+        if (!inRange(i)) return fmt::format("lower-leg joint {} names no joint of the mesh", i);
+    }
+    for (const auto& [ankle, below] : _ankleDescendantJoints) {
+        if (!inRange(ankle))
+            return fmt::format("ankle {} of the hoof lists names no joint of the mesh", ankle);
+        for (const int32_t d : below) {
+            if (!inRange(d)) return fmt::format("hoof joint {} names no joint of the mesh", d);
+        }
+    }
+    return {};
+}
+
+const char* WalkAnimator::actionName(int32_t action) const {
+    const WalkTraits& t = traits();
+    if (action < 0 || action >= t.actionCount || !t.actionNames) return "Unknown";
+    return t.actionNames[action];
+}
+
+int32_t WalkAnimator::actionFromName(std::string_view name) const {
+    const WalkTraits& t = traits();
+    for (int32_t i = 0; i < t.actionCount; ++i) {
+        if (name == t.actionNames[i]) return i;
+    }
+    return WalkActionCode::kIdle;
+}
+
+} // namespace Process

@@ -1,0 +1,196 @@
+#pragma once
+// The procedural gait of the four-legged animals. A walk animator stands its animal's mesh on the
+// ground path at an arc length (the path offset), carries the body while the planted feet stay put,
+// lifts the feet in diagonal pairs and plays each step out along a half-sine arc, tilts the body with
+// the slope, bobs the head, swims in deep water and runs the nose-target actions (walk until the nose
+// is over a leaf, lower the head, eat, raise it again).
+//
+// One animator serves every legged animal. What differs between animals (their tuning, the depth at
+// which they swim, how they pick a landing spot, their action names and the order of their saved
+// record) is a `WalkTraits` table; an animal's own actions run through its traits' action hook. The
+// animator keeps no reference to the mesh: every operation receives it, and the joint indices found
+// by `setup` are valid only for that mesh (mirroring it keeps them valid).
+#include "base/JSONTypes.h"
+#include "base/MathTypes.h"
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Process {
+
+class Mesh;
+class Path;
+class WalkAnimator;
+struct TreeGameState;
+
+// One foot in the air.
+struct LegMovement {
+    float t = 0.0f;      // seconds since the foot left the ground
+    vec2 endPos{0.0f};   // where the ankle lands
+    vec2 startPos{0.0f}; // where the ankle left the ground
+
+    bool operator==(const LegMovement&) const = default;
+};
+
+// The actions every walker shares; an animal's own actions take the codes after these.
+namespace WalkActionCode {
+inline constexpr int32_t kIdle = 0;
+inline constexpr int32_t kMoveForwards = 1;
+} // namespace WalkActionCode
+
+// Where a lifted foot is set down: the ground point nearest the aimed spot, or the ground straight
+// above or below it.
+enum class LandingQuery { ClosestPoint, StraightDown };
+
+struct WalkTraits {
+    const char* name = "";
+
+    // ----- Constructor values
+    float stepLength = 220.0f;
+    float stepDuration = 0.3f;
+    float stepHeight = 20.0f;
+    float forwardsEdge = 0.8f;
+    float backwardsEdge = 0.2f;
+    float speed = 120.0f;
+    int32_t firstAction = WalkActionCode::kIdle;
+
+    // Front Left, Front Right, Back Left, Back Right.
+    std::array<const char*, 4> ankleNames{"Front Left Ankle", "Front Right Ankle", "Back Left Ankle",
+                                          "Back Right Ankle"};
+
+    // ----- Gait
+    float swimDepth = 120.0f;          // the root stays this far below the water surface at most
+    float paddleReach = 40.0f;         // a swimming foot strokes this far ahead of its rest spot
+    bool resetWhenFeetFarOff = true;   // a foot 400 units off its rest spot puts every foot down afresh
+    bool restShapeLegsOnReset = true;  // on a reset the lower legs take their rest shape under the root
+    bool deviationInBodyFrame = false; // trailing and ahead are judged along the tilted body
+    LandingQuery landingQuery = LandingQuery::ClosestPoint;
+    // Steep back legs (tilt beyond a quarter turn) land on the closest point even when the query
+    // above is StraightDown.
+    bool steepBackLegsUseClosestPoint = false;
+    int reachRetries = 1;             // tries to pull an out-of-reach landing spot towards the start
+    int reachRetriesClosestPoint = 1; // the same when the query was the closest point
+    float reachPull = 0.75f;          // a retry aims at start + pull × (landing − start)
+    // Step length, height and duration and the head bob from the animal's size and its speed E
+    // relative to 300 × size per second.
+    void (*tuneGait)(WalkAnimator& animator, float size, float e) = nullptr;
+
+    // ----- Actions
+    // The nose-target actions' codes; -1 for an animal that has none.
+    int32_t moveToNoseTarget = -1;
+    int32_t moveHeadToNoseTarget = -1;
+    int32_t eating = -1;
+    int32_t moveHeadFromNoseTarget = -1;
+    // Runs an action the shared machine does not know; may be null.
+    void (*ownAction)(WalkAnimator& animator, Mesh& mesh, const Path& ground, float dt) = nullptr;
+    // The action names of the saved record, index = code.
+    const char* const* actionNames = nullptr;
+    int32_t actionCount = 0;
+
+    // ----- Saved record
+    bool waterSurfaceFirstInRecord = false;
+};
+
+class WalkAnimator {
+  public:
+    // ----- Tuning and state, in the order of the saved record
+    float waterSurfaceY = FLT_MAX; // FLT_MAX: no water under the animal
+    float stepLength = 0.0f;
+    float stepDuration = 0.0f;
+    float stepHeight = 0.0f;
+    float forwardsEdge = 0.0f;
+    float backwardsEdge = 0.0f;
+    float speed = 0.0f; // arc length per second; the sign is the direction along the path
+    bool loopWalk = false;
+    bool allowBackwardsLegMomement = false;
+    std::string error; // why setup failed; an animator with an error does nothing
+    int32_t _rootJointI = -1;
+    int32_t _headJointI = -1;
+    int32_t _neckJointI = -1;
+    int32_t _earJointI = -1;
+    int32_t _noseJointI = -1;
+    int32_t _bodyCenterJointI = -1;
+    float _lowPassedBodyRotation = 0.0f;
+    float _headToNoseTargetRotation = 0.0f;
+    int32_t _action = WalkActionCode::kIdle;
+    float _lowPassedSpeed = 0.0f;
+    float _bobFactor = 0.0f;
+    std::unordered_map<int32_t, LegMovement> _legMovements; // by ankle joint, while the foot is up
+    std::vector<int32_t> _ankleJointIndices;                // FL, FR, BL, BR
+    // Joints the subtree operations never move: the ankles, their knees and everything below an ankle.
+    std::unordered_set<int32_t> _kneeDescendantJointIndices;
+    // Per ankle, the joints below it (hooves, toes), which follow it at their rest offset.
+    std::unordered_map<int32_t, std::unordered_set<int32_t>> _ankleDescendantJoints;
+    vec2 _noseTargetPosition{0.0f};
+    float _targetNosePathOffset = 0.0f;
+    float _startNosePathOffset = 0.0f;
+    float _actionT = 0.0f;
+    float _pathOffset = 0.0f;
+
+    explicit WalkAnimator(const WalkTraits& traits);
+    const WalkTraits& traits() const { return *_traits; }
+
+    // Binds a freshly constructed animator to a mesh whose rest joints are final (scaled, mirrored)
+    // and stands it on the ground at the path offset. A failure leaves its text in `error`.
+    void setup(Mesh& mesh, const Path& ground, float pathOffset);
+
+    // ----- Per step
+    void update(Mesh& mesh, const Path& ground, float dt);
+    // Carries the body to the path offset and starts the steps the feet need (see WalkAnimator.cpp).
+    void stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt);
+    void startMoving() { _action = WalkActionCode::kMoveForwards; }
+    // Walks until the nose is over the target, then lowers the head to it; turns the animal first
+    // when the target lies behind. Ignored when there is no ground under the target or the nose.
+    void moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target);
+
+    // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
+    float facingDirection(const Mesh& mesh) const; // +1 when the animal faces +x
+    static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
+    void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
+    void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const;
+    // The subtree in its rest shape around the posed root, turned by angle about the joint's parent.
+    void rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const;
+    // Moves an ankle, re-solves its leg and carries the hooves along.
+    void placeJoint(Mesh& mesh, int32_t joint, vec2 position) const;
+    // Pulls every leg back to its bone lengths (a carried animal's legs hang instead of stretching).
+    void keepIKHandleLengths(Mesh& mesh) const;
+
+    // "" when every joint index fits the mesh and every ankle is the tip of one of its legs; else the
+    // first mismatch. A saved record is checked with it before its animator runs.
+    std::string checkAgainstMesh(const Mesh& mesh) const;
+
+    // The name of an action code in the saved record ("Unknown" outside the table) and back (0 for a
+    // name the table lacks).
+    const char* actionName(int32_t action) const;
+    int32_t actionFromName(std::string_view name) const;
+
+    // ----- Saved record "animator" (animation/WalkAnimatorRecord.cpp). The game state is not used.
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
+    // Reads the members the record names; the others keep their values. Trusts nothing but checks
+    // nothing against the mesh either: see ReadWalkAnimatorRecord for a loaded animal.
+    void setupFromJSON(const JSONValue& value, TreeGameState& state);
+
+  protected:
+    // The steps of update, for animals whose own update adds to them.
+    void runAction(Mesh& mesh, const Path& ground, float dt);
+    void bobHead(Mesh& mesh);
+    void wrapLoopWalk(Mesh& mesh, const Path& ground, float dt);
+    void advanceFeetInTheAir(Mesh& mesh, float dt);
+
+  private:
+    bool landsOnClosestPoint(int32_t ankleSlot) const;
+    static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
+
+    const WalkTraits* _traits;
+};
+
+// The arc length of the ground straight below a point; -1 when there is none.
+float GroundDistanceBelow(const Path& ground, vec2 point);
+
+} // namespace Process

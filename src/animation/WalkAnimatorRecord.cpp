@@ -1,0 +1,236 @@
+#include "animation/WalkAnimatorRecord.h"
+
+#include "animation/WalkAnimator.h"
+#include "base/Log.h"
+#include "serialization/JsonValues.h"
+#include "serialization/RecordDescription.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace Process {
+
+namespace {
+
+using IndexSet = std::unordered_set<int32_t>;
+
+// ----- Joint-index sets: arrays of integers
+
+JSONValue IndexSetToJSON(const IndexSet& set, JSONAllocator& allocator) {
+    JSONValue array(rapidjson::kArrayType);
+    array.Reserve(static_cast<rapidjson::SizeType>(set.size()), allocator);
+    for (const int32_t i : set)
+        array.PushBack(JSONValue(i), allocator);
+    return array;
+}
+
+// Adds the array's integers; the set keeps what it held.
+void ReadIndexSet(const JSONValue& array, IndexSet& set) {
+    if (!array.IsArray()) return;
+    set.reserve(set.size() + array.Size());
+    for (const JSONValue& element : array.GetArray()) {
+        if (element.IsInt()) set.insert(element.GetInt());
+    }
+}
+
+std::string CheckIndexArray(const char* key, const JSONValue& array) {
+    if (!array.IsArray()) return RecordKindError(key, "an array");
+    for (const JSONValue& element : array.GetArray()) {
+        if (!element.IsInt()) return RecordElementError(key, "a whole number");
+    }
+    return {};
+}
+
+// [index, value] pairs of the maps.
+void PushPair(JSONValue& array, int32_t index, JSONValue&& value, JSONAllocator& allocator) {
+    JSONValue pair(rapidjson::kArrayType);
+    pair.PushBack(JSONValue(index), allocator);
+    pair.PushBack(std::move(value), allocator);
+    array.PushBack(std::move(pair), allocator);
+}
+
+bool IsPair(const JSONValue& element) {
+    return element.IsArray() && element.Size() >= 2 && element[0].IsInt() && element[1].IsObject();
+}
+
+std::string CheckPairs(const char* key, const JSONValue& array,
+                       std::string (*checkValue)(const char*, const JSONValue&)) {
+    if (!array.IsArray()) return RecordKindError(key, "an array");
+    for (const JSONValue& element : array.GetArray()) {
+        if (!IsPair(element)) return RecordElementError(key, "an [index, object] pair");
+        if (std::string error = checkValue(key, element[1]); !error.empty()) return error;
+    }
+    return {};
+}
+
+// ----- Leg movements: [ankle, {"t", "endPos", "startPos"}]
+
+JSONValue LegMovementsToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
+    JSONValue array(rapidjson::kArrayType);
+    array.Reserve(static_cast<rapidjson::SizeType>(a._legMovements.size()), allocator);
+    for (const auto& [ankle, m] : a._legMovements) {
+        JSONValue movement(rapidjson::kObjectType);
+        AddFloatMember(movement, "t", m.t, allocator);
+        AddVec2Member(movement, "endPos", m.endPos, allocator);
+        AddVec2Member(movement, "startPos", m.startPos, allocator);
+        PushPair(array, ankle, std::move(movement), allocator);
+    }
+    return array;
+}
+
+// An entry the array names is updated member by member (a new one starts at zero); the others stay.
+void ReadLegMovements(const JSONValue& array, WalkAnimator& a) {
+    if (!array.IsArray()) return;
+    a._legMovements.reserve(a._legMovements.size() + array.Size());
+    for (const JSONValue& element : array.GetArray()) {
+        if (!IsPair(element)) continue;
+        LegMovement& m = a._legMovements[element[0].GetInt()];
+        const JSONValue& movement = element[1];
+        ReadFloat(movement, "t", m.t);
+        ReadVec2(movement, "endPos", m.endPos);
+        ReadVec2(movement, "startPos", m.startPos);
+    }
+}
+
+std::string CheckLegMovement(const char* key, const JSONValue& movement) {
+    if (const JSONValue* t = FindMember(movement, "t"); t && !IsFiniteFloatValue(*t))
+        return RecordElementError(key, "a step with a number \"t\"");
+    for (const char* position : {"endPos", "startPos"}) {
+        const JSONValue* v = FindMember(movement, position);
+        if (v && !RecordValue<vec2>::usable(*v))
+            return RecordElementError(key, "a step with [x, y] positions");
+    }
+    return {};
+}
+
+// ----- Hoof lists: [ankle, {"s": [joints]}], {} for an empty list
+
+JSONValue AnkleDescendantsToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
+    JSONValue array(rapidjson::kArrayType);
+    array.Reserve(static_cast<rapidjson::SizeType>(a._ankleDescendantJoints.size()), allocator);
+    for (const auto& [ankle, set] : a._ankleDescendantJoints) {
+        JSONValue joints(rapidjson::kObjectType);
+        if (!set.empty()) AddMember(joints, "s", IndexSetToJSON(set, allocator), allocator);
+        PushPair(array, ankle, std::move(joints), allocator);
+    }
+    return array;
+}
+
+void ReadAnkleDescendants(const JSONValue& array, WalkAnimator& a) {
+    if (!array.IsArray()) return;
+    a._ankleDescendantJoints.reserve(a._ankleDescendantJoints.size() + array.Size());
+    for (const JSONValue& element : array.GetArray()) {
+        if (!IsPair(element)) continue;
+        IndexSet& set = a._ankleDescendantJoints[element[0].GetInt()];
+        if (const JSONValue* s = FindMember(element[1], "s")) ReadIndexSet(*s, set);
+    }
+}
+
+std::string CheckJointSet(const char* key, const JSONValue& joints) {
+    const JSONValue* s = FindMember(joints, "s");
+    return s ? CheckIndexArray(key, *s) : std::string();
+}
+
+// ----- The description
+
+RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
+    using A = WalkAnimator;
+    RecordDescription<A> r;
+    if (traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
+    r.value("stepLength", &A::stepLength)
+        .value("stepDuration", &A::stepDuration)
+        .value("stepHeight", &A::stepHeight)
+        .value("forwardsEdge", &A::forwardsEdge)
+        .value("backwardsEdge", &A::backwardsEdge)
+        .value("speed", &A::speed)
+        .value("loopWalk", &A::loopWalk)
+        .value("allowBackwardsLegMomement", &A::allowBackwardsLegMomement);
+    if (!traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
+    r.value("_rootJointI", &A::_rootJointI)
+        .value("_headJointI", &A::_headJointI)
+        .value("_neckJointI", &A::_neckJointI)
+        .value("_earJointI", &A::_earJointI)
+        .value("_noseJointI", &A::_noseJointI)
+        .value("_bodyCenterJointI", &A::_bodyCenterJointI)
+        .value("_lowPassedBodyRotation", &A::_lowPassedBodyRotation)
+        .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation)
+        .custom(
+            "_action",
+            [](const A& a, JSONAllocator&) {
+                return JSONValue(rapidjson::StringRef(a.actionName(a._action)));
+            },
+            [](const JSONValue& j, A& a) {
+                if (j.IsString())
+                    a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
+            },
+            [](const char* key, const JSONValue& j) {
+                return j.IsString() ? std::string() : RecordKindError(key, "an action name");
+            })
+        .value("_lowPassedSpeed", &A::_lowPassedSpeed)
+        .value("_bobFactor", &A::_bobFactor)
+        .custom(
+            "_legMovements", LegMovementsToJSON, ReadLegMovements,
+            [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckLegMovement); },
+            kOmitWhenEmpty, [](const A& a) { return a._legMovements.empty(); })
+        .list("_ankleJointIndices", &A::_ankleJointIndices, kOmitWhenEmpty)
+        .custom(
+            "_kneeDescendantJointIndices",
+            [](const A& a, JSONAllocator& allocator) {
+                return IndexSetToJSON(a._kneeDescendantJointIndices, allocator);
+            },
+            [](const JSONValue& j, A& a) { ReadIndexSet(j, a._kneeDescendantJointIndices); }, CheckIndexArray,
+            kOmitWhenEmpty, [](const A& a) { return a._kneeDescendantJointIndices.empty(); })
+        .custom(
+            "_ankleDescendantJoints", AnkleDescendantsToJSON, ReadAnkleDescendants,
+            [](const char* key, const JSONValue& j) { return CheckPairs(key, j, CheckJointSet); },
+            kOmitWhenEmpty, [](const A& a) { return a._ankleDescendantJoints.empty(); })
+        .value("_noseTargetPosition", &A::_noseTargetPosition)
+        .value("_targetNosePathOffset", &A::_targetNosePathOffset)
+        .value("_startNosePathOffset", &A::_startNosePathOffset)
+        .value("_actionT", &A::_actionT)
+        .value("_pathOffset", &A::_pathOffset);
+    return r;
+}
+
+} // namespace
+
+const RecordDescription<WalkAnimator>& WalkAnimatorRecord(const WalkTraits& traits) {
+    // Traits are program constants, so their descriptions live as long as the program.
+    static std::mutex mutex;
+    static std::map<const WalkTraits*, std::unique_ptr<RecordDescription<WalkAnimator>>> descriptions;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& description = descriptions[&traits];
+    if (!description) description = std::make_unique<RecordDescription<WalkAnimator>>(Describe(traits));
+    return *description;
+}
+
+JSONValue WalkAnimator::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return WalkAnimatorRecord(traits()).write(*this, allocator);
+}
+
+void WalkAnimator::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    if (value.IsObject()) WalkAnimatorRecord(traits()).read(value, *this);
+}
+
+std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& record, Mesh& mesh,
+                                   const Path& ground, float pathOffset) {
+    const RecordDescription<WalkAnimator>& description = WalkAnimatorRecord(animator.traits());
+    std::string problem = description.check(record);
+    if (problem.empty()) {
+        WalkAnimator loaded = animator;
+        description.read(record, loaded);
+        problem = loaded.checkAgainstMesh(mesh);
+        if (problem.empty()) {
+            animator = std::move(loaded);
+            return {};
+        }
+    }
+    LOG_ERROR("Dropped the saved walk animator of a {}: {}; it starts afresh", animator.traits().name,
+              problem);
+    animator = WalkAnimator(animator.traits());
+    animator.setup(mesh, ground, pathOffset);
+    return problem;
+}
+
+} // namespace Process

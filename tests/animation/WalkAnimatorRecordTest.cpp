@@ -1,0 +1,251 @@
+// The saved record "animator" of the deer family: exact round trips mid-stride, the key order, the
+// reading rules, and a loaded record that does not fit its mesh.
+#include "animation/WalkAnimatorRecord.h"
+
+#include "TreeGameState.h"
+#include "animation/WalkHarness.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+#include <vector>
+
+namespace Process {
+namespace {
+
+using Testing::FlatGround;
+using Testing::Walker;
+
+void ExpectSameAnimator(const WalkAnimator& a, const WalkAnimator& b) {
+    EXPECT_EQ(&a.traits(), &b.traits());
+    EXPECT_EQ(a.waterSurfaceY, b.waterSurfaceY);
+    EXPECT_EQ(a.stepLength, b.stepLength);
+    EXPECT_EQ(a.stepDuration, b.stepDuration);
+    EXPECT_EQ(a.stepHeight, b.stepHeight);
+    EXPECT_EQ(a.forwardsEdge, b.forwardsEdge);
+    EXPECT_EQ(a.backwardsEdge, b.backwardsEdge);
+    EXPECT_EQ(a.speed, b.speed);
+    EXPECT_EQ(a.loopWalk, b.loopWalk);
+    EXPECT_EQ(a.allowBackwardsLegMomement, b.allowBackwardsLegMomement);
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a._rootJointI, b._rootJointI);
+    EXPECT_EQ(a._headJointI, b._headJointI);
+    EXPECT_EQ(a._neckJointI, b._neckJointI);
+    EXPECT_EQ(a._earJointI, b._earJointI);
+    EXPECT_EQ(a._noseJointI, b._noseJointI);
+    EXPECT_EQ(a._bodyCenterJointI, b._bodyCenterJointI);
+    EXPECT_EQ(a._lowPassedBodyRotation, b._lowPassedBodyRotation);
+    EXPECT_EQ(a._headToNoseTargetRotation, b._headToNoseTargetRotation);
+    EXPECT_EQ(a._action, b._action);
+    EXPECT_EQ(a._lowPassedSpeed, b._lowPassedSpeed);
+    EXPECT_EQ(a._bobFactor, b._bobFactor);
+    EXPECT_EQ(a._legMovements, b._legMovements);
+    EXPECT_EQ(a._ankleJointIndices, b._ankleJointIndices);
+    EXPECT_EQ(a._kneeDescendantJointIndices, b._kneeDescendantJointIndices);
+    EXPECT_EQ(a._ankleDescendantJoints, b._ankleDescendantJoints);
+    EXPECT_EQ(a._noseTargetPosition, b._noseTargetPosition);
+    EXPECT_EQ(a._targetNosePathOffset, b._targetNosePathOffset);
+    EXPECT_EQ(a._startNosePathOffset, b._startNosePathOffset);
+    EXPECT_EQ(a._actionT, b._actionT);
+    EXPECT_EQ(a._pathOffset, b._pathOffset);
+}
+
+// Through text, as a save file carries it.
+std::string ToText(const JSONValue& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+std::vector<std::string> Keys(const JSONValue& object) {
+    std::vector<std::string> keys;
+    for (const auto& member : object.GetObject())
+        keys.emplace_back(member.name.GetString());
+    return keys;
+}
+
+const std::vector<std::string> kMiddleKeys = {"_rootJointI",
+                                              "_headJointI",
+                                              "_neckJointI",
+                                              "_earJointI",
+                                              "_noseJointI",
+                                              "_bodyCenterJointI",
+                                              "_lowPassedBodyRotation",
+                                              "_headToNoseTargetRotation",
+                                              "_action",
+                                              "_lowPassedSpeed",
+                                              "_bobFactor",
+                                              "_legMovements",
+                                              "_ankleJointIndices",
+                                              "_kneeDescendantJointIndices",
+                                              "_ankleDescendantJoints",
+                                              "_noseTargetPosition",
+                                              "_targetNosePathOffset",
+                                              "_startNosePathOffset",
+                                              "_actionT",
+                                              "_pathOffset"};
+const std::vector<std::string> kTuningKeys = {
+    "stepLength",    "stepDuration", "stepHeight", "forwardsEdge",
+    "backwardsEdge", "speed",        "loopWalk",   "allowBackwardsLegMomement"};
+
+TEST(WalkAnimatorRecord, DeerFamilyRoundTripsMidStrideInKeyOrder) {
+    struct Case {
+        const char* mesh;
+        const WalkTraits& (*traits)();
+        float scale;
+        bool waterFirst;
+    };
+    const Case cases[] = {{"deer", DeerWalkTraits, 0.55f, true},
+                          {"reindeer", ReindeerWalkTraits, 0.4f, true},
+                          {"moose", MooseWalkTraits, 0.62f, false}};
+    const Path ground = Testing::SlopedGround(25.0f);
+    TreeGameState state;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        Walker w(c.mesh, c.traits(), ground, 700.0f, c.scale);
+        WalkAnimator& a = w.animator;
+        w.startWalking(170.0f);
+        w.steps(25);
+        a.moveNoseToTarget(w.mesh, ground, w.joint(a._noseJointI) + vec2(90.0f, 40.0f));
+        a.waterSurfaceY = 123.456f;
+        a.loopWalk = true;
+        ASSERT_FALSE(a._legMovements.empty());
+
+        rapidjson::Document document;
+        const JSONValue record = a.JSONRepresentation(document.GetAllocator(), state);
+        std::vector<std::string> expected;
+        if (c.waterFirst) expected.push_back("waterSurfaceY");
+        expected.insert(expected.end(), kTuningKeys.begin(), kTuningKeys.end());
+        if (!c.waterFirst) expected.push_back("waterSurfaceY");
+        expected.insert(expected.end(), kMiddleKeys.begin(), kMiddleKeys.end());
+        EXPECT_EQ(Keys(record), expected);
+        EXPECT_STREQ(record["_action"].GetString(), "MoveToNoseTarget");
+
+        rapidjson::Document parsed;
+        parsed.Parse(ToText(record).c_str());
+        ASSERT_FALSE(parsed.HasParseError());
+        DeerFamilyWalkAnimator loaded(c.traits());
+        loaded.setupFromJSON(parsed, state);
+        ExpectSameAnimator(loaded, a);
+        EXPECT_EQ(ReadWalkAnimatorRecord(loaded, parsed, w.mesh, ground, 0.0f), "");
+        ExpectSameAnimator(loaded, a);
+    }
+}
+
+TEST(WalkAnimatorRecord, ReadingRules) {
+    TreeGameState state;
+    auto read = [&](const char* text, WalkAnimator& into) {
+        rapidjson::Document document;
+        document.Parse(text);
+        ASSERT_FALSE(document.HasParseError()) << text;
+        into.setupFromJSON(document, state);
+    };
+    {
+        // Empty containers leave their keys out; an empty hoof list is written as {}.
+        DeerWalkAnimator a;
+        a._ankleDescendantJoints[7];
+        a._action = 17;
+        rapidjson::Document document;
+        const JSONValue record = a.JSONRepresentation(document.GetAllocator(), state);
+        EXPECT_FALSE(record.HasMember("_legMovements"));
+        EXPECT_FALSE(record.HasMember("_ankleJointIndices"));
+        EXPECT_FALSE(record.HasMember("_kneeDescendantJointIndices"));
+        EXPECT_EQ(ToText(record["_ankleDescendantJoints"]), "[[7,{}]]");
+        EXPECT_STREQ(record["_action"].GetString(), "Unknown");
+        DeerWalkAnimator b;
+        b.setupFromJSON(record, state);
+        EXPECT_EQ(b._ankleDescendantJoints.at(7).size(), 0u);
+        EXPECT_EQ(b.action(), DeerAction::Idle);
+        EXPECT_TRUE(b._legMovements.empty());
+    }
+    {
+        DeerWalkAnimator a;
+        a._ankleJointIndices = {1, 2, 3, 4};
+        a._legMovements[9] = LegMovement{0.5f, vec2(1, 2), vec2(3, 4)};
+        a._kneeDescendantJointIndices = {40};
+        a._ankleDescendantJoints[40] = {41};
+        read(R"({"speed": 2, "loopWalk": 1, "_action": "RubbingBack", "_ankleJointIndices": [5, 6, 7],
+                 "_legMovements": [[3, {"t": 0.25, "endPos": [5, 6]}], [3, {"endPos": [7, 8]}], [9, {"t": 0.75}]],
+                 "_kneeDescendantJointIndices": [1], "_ankleDescendantJoints": [[40, {"s": [42]}], [2, {}]]})",
+             a);
+        EXPECT_EQ(a.speed, 2.0f);
+        EXPECT_FALSE(a.loopWalk);
+        EXPECT_EQ(a.action(), DeerAction::Idle);
+        EXPECT_EQ(a._ankleJointIndices, (std::vector<int32_t>{5, 6, 7}));
+        EXPECT_EQ(a._legMovements.at(3), (LegMovement{0.25f, vec2(7, 8), vec2(0, 0)}));
+        EXPECT_EQ(a._legMovements.at(9), (LegMovement{0.75f, vec2(1, 2), vec2(3, 4)}));
+        EXPECT_EQ(a._kneeDescendantJointIndices, (std::unordered_set<int32_t>{1, 40}));
+        EXPECT_EQ(a._ankleDescendantJoints.at(40), (std::unordered_set<int32_t>{41, 42}));
+        EXPECT_TRUE(a._ankleDescendantJoints.at(2).empty());
+        // Members the record does not name keep their values.
+        EXPECT_EQ(a.stepLength, DeerWalkTraits().stepLength);
+        EXPECT_EQ(a.waterSurfaceY, FLT_MAX);
+        read(R"({"loopWalk": true, "_action": "Eating"})", a);
+        EXPECT_TRUE(a.loopWalk);
+        EXPECT_EQ(a.action(), DeerAction::Eating);
+    }
+}
+
+// A record that does not fit the animal's mesh is dropped, and the animal walks on with a fresh
+// animator instead of writing outside its pose.
+TEST(WalkAnimatorRecord, ARecordThatDoesNotFitItsMeshIsReplacedByAFreshAnimator) {
+    const Path ground = FlatGround();
+    TreeGameState state;
+    Walker saved("deer", DeerWalkTraits(), ground, 900.0f, 0.55f);
+    saved.startWalking(160.0f);
+    saved.steps(20);
+    const int32_t toe = saved.mesh.jointIndex("Front Left Toe");
+    const int32_t count = static_cast<int32_t>(saved.mesh.joints.size());
+    struct Case {
+        const char* what;
+        std::string key;
+        std::string value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"ankle out of range", "_ankleJointIndices", "[13, 17, 21, 999]", "ankle 999"},
+        {"ankle that is no leg tip", "_ankleJointIndices", "[13, 17, 21, " + std::to_string(toe) + "]",
+         "not the tip"},
+        {"three ankles", "_ankleJointIndices", "[13, 17, 21]", "3 ankles"},
+        {"neck below zero", "_neckJointI", "-5", "_neckJointI"},
+        {"root past the end", "_rootJointI", std::to_string(count), "_rootJointI"},
+        {"lower-leg joint out of range", "_kneeDescendantJointIndices", "[1000]", "lower-leg joint 1000"},
+        {"hoof out of range", "_ankleDescendantJoints", "[[13, {\"s\": [-2]}]]", "hoof joint -2"},
+        {"step of a joint that is no leg tip", "_legMovements", "[[4, {\"t\": 0.1}]]", "not the tip"},
+        {"index of the wrong kind", "_headJointI", "\"4\"", "_headJointI"},
+        {"action given as a number", "_action", "3", "_action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rapidjson::Document document;
+        document.CopyFrom(saved.animator.JSONRepresentation(document.GetAllocator(), state),
+                          document.GetAllocator());
+        rapidjson::Document value;
+        value.Parse(c.value.c_str());
+        ASSERT_FALSE(value.HasParseError());
+        document.RemoveMember(c.key.c_str());
+        document.AddMember(rapidjson::Value(c.key.c_str(), document.GetAllocator()),
+                           rapidjson::Value(value, document.GetAllocator()), document.GetAllocator());
+
+        Walker loaded("deer", DeerWalkTraits(), ground, 0.0f, 0.55f);
+        loaded.mesh.pose = saved.mesh.pose;
+        DeerWalkAnimator fresh;
+        const std::string problem = ReadWalkAnimatorRecord(fresh, document, loaded.mesh, ground, 640.0f);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(fresh.error, "");
+        EXPECT_EQ(fresh._pathOffset, 640.0f);
+        EXPECT_EQ(fresh.checkAgainstMesh(loaded.mesh), "");
+        fresh.speed = 160.0f;
+        fresh.startMoving();
+        for (int i = 0; i < 30; ++i)
+            fresh.update(loaded.mesh, ground, 1.0f / 60.0f);
+        EXPECT_GT(fresh._pathOffset, 700.0f);
+    }
+}
+
+} // namespace
+} // namespace Process

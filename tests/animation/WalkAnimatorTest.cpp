@@ -1,0 +1,499 @@
+// The walk animator on our deer, reindeer and moose meshes: set-up, the joint-tree rules, the gait
+// on flat and sloped ground, swimming, jumps, the nose-target actions and the loop wrap.
+#include "animation/DeerWalkAnimator.h"
+
+#include "animation/WalkHarness.h"
+
+#include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace Process {
+namespace {
+
+using Testing::FlatGround;
+using Testing::SlopedGround;
+using Testing::Walker;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Family {
+    const char* mesh;
+    const WalkTraits& (*traits)();
+    float scale;
+};
+const Family kFamily[] = {{"deer", DeerWalkTraits, 0.55f},
+                          {"reindeer", ReindeerWalkTraits, 0.4f},
+                          {"moose", MooseWalkTraits, 0.62f}};
+
+int32_t JointIndex(const Mesh& mesh, const char* name) {
+    return mesh.jointIndex(name);
+}
+
+// ----- Set-up
+
+TEST(WalkAnimatorSetup, FindsTheJointsAndStandsOnTheGround) {
+    const Path ground = FlatGround(50.0f);
+    Walker deer("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
+    const DeerWalkAnimator& a = static_cast<const DeerWalkAnimator&>(deer.animator);
+    const Mesh& m = deer.mesh;
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a._rootJointI, JointIndex(m, "Root"));
+    EXPECT_EQ(a._headJointI, JointIndex(m, "Head"));
+    EXPECT_EQ(a._noseJointI, JointIndex(m, "Nose"));
+    EXPECT_EQ(a._ankleJointIndices,
+              (std::vector<int32_t>{JointIndex(m, "Front Left Ankle"), JointIndex(m, "Front Right Ankle"),
+                                    JointIndex(m, "Back Left Ankle"), JointIndex(m, "Back Right Ankle")}));
+    // Ankles, knees and the toes below the ankles, nothing else.
+    std::set<int32_t> expected;
+    for (const char* leg : {"Front Left", "Front Right", "Back Left", "Back Right"}) {
+        for (const char* part : {" Knee", " Ankle", " Toe"})
+            expected.insert(JointIndex(m, (std::string(leg) + part).c_str()));
+        const int32_t ankle = JointIndex(m, (std::string(leg) + " Ankle").c_str());
+        EXPECT_EQ(a._ankleDescendantJoints.at(ankle),
+                  (std::unordered_set<int32_t>{JointIndex(m, (std::string(leg) + " Toe").c_str())}));
+    }
+    EXPECT_EQ(std::set<int32_t>(a._kneeDescendantJointIndices.begin(), a._kneeDescendantJointIndices.end()),
+              expected);
+    // Standing at the offset with its hooves on the ground and nothing in the air.
+    EXPECT_EQ(deer.root(), ground.pointAtDistance(1000.0f));
+    EXPECT_TRUE(a._legMovements.empty());
+    for (const int32_t ankle : a._ankleJointIndices)
+        EXPECT_NEAR(deer.joint(ankle).y, 50.0f + deer.restOffset(ankle).y, 1e-3f);
+    EXPECT_FLOAT_EQ(a.stepDuration, 0.35f); // standing still
+    EXPECT_FLOAT_EQ(a._bobFactor, 0.0f);
+    EXPECT_EQ(a.facingDirection(m), 1.0f);
+}
+
+// Each case breaks the deer mesh in one way; the first failure in set-up order is reported.
+TEST(WalkAnimatorSetup, ReportsTheFirstMissingPieceInOrder) {
+    struct Case {
+        const char* what;
+        void (*breakMesh)(Mesh&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"ankle hung on the root, head missing too",
+         [](Mesh& m) {
+             m.joints[m.jointIndex("Head")].name = "Skull";
+             m.joints[m.jointIndex("Back Right Ankle")].parentI = m.jointIndex("Root");
+         },
+         "Ankle joint doesn't have knee and leg root ancestor joints"},
+        {"no root", [](Mesh& m) { m.joints[0].parentI = 0; }, "Failed to find root joint"},
+        {"no head", [](Mesh& m) { m.joints[m.jointIndex("Head")].name = "Skull"; },
+         "Failed to find head joint"},
+        {"a root named Head is no head",
+         [](Mesh& m) {
+             m.joints[m.jointIndex("Head")].name = "Skull";
+             m.joints[0].name = "Head";
+         },
+         "Failed to find head joint"},
+        {"no neck", [](Mesh& m) { m.joints[m.jointIndex("Neck")].name = "Throat"; },
+         "Failed to find neck joint"},
+        {"no ear, no nose",
+         [](Mesh& m) {
+             m.joints[m.jointIndex("Ear")].name = "Horn";
+             m.joints[m.jointIndex("Nose")].name = "Snout";
+         },
+         "Failed to find ear joint"},
+        {"no nose", [](Mesh& m) { m.joints[m.jointIndex("Nose")].name = "Snout"; },
+         "Failed to find nose joint"},
+        {"no body centre", [](Mesh& m) { m.joints[m.jointIndex("Body Center")].name = "Chest"; },
+         "Failed to find body center joint"},
+        {"no back left ankle", [](Mesh& m) { m.joints[m.jointIndex("Back Left Ankle")].name = "Fetlock"; },
+         "Failed to find an ankle joint"},
+    };
+    const Path ground = FlatGround();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh = Testing::LoadAnimalMesh("deer");
+        c.breakMesh(mesh);
+        DeerWalkAnimator a;
+        a.setup(mesh, ground, 500.0f);
+        EXPECT_EQ(a.error, c.error);
+        // A failed set-up leaves the rest pose, and the animator never moves it.
+        EXPECT_EQ(mesh.pose, mesh.joints);
+        a.startMoving();
+        const DeerWalkAnimator before = a;
+        for (int i = 0; i < 5; ++i)
+            a.update(mesh, ground, kDt);
+        EXPECT_EQ(mesh.pose, mesh.joints);
+        EXPECT_EQ(a._pathOffset, before._pathOffset);
+        EXPECT_EQ(a._legMovements, before._legMovements);
+    }
+}
+
+TEST(WalkAnimatorSetup, TheLaterOfTwoRootsIsTheRoot) {
+    Mesh mesh = Testing::LoadAnimalMesh("deer");
+    mesh.joints.push_back(Joint{"Shadow", vec2(0.0f, 0.0f), -1});
+    mesh.pose = mesh.joints;
+    DeerWalkAnimator a;
+    a.setup(mesh, FlatGround(), 500.0f);
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a._rootJointI, static_cast<int32_t>(mesh.joints.size()) - 1);
+}
+
+// ----- Joint-tree rules
+
+TEST(WalkAnimatorJoints, SubtreeOperationsLeaveTheLowerLegsToTheGait) {
+    const Path ground = FlatGround();
+    Walker deer("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
+    WalkAnimator& a = deer.animator;
+    Mesh& m = deer.mesh;
+    const std::vector<Joint> before = m.pose;
+    a.rotateJointSubtree(m, a._bodyCenterJointI, 0.3f);
+    for (const int32_t i : a._kneeDescendantJointIndices)
+        EXPECT_EQ(m.pose[i].position, before[i].position) << m.joints[i].name;
+    const int32_t shoulder = JointIndex(m, "Front Left Shoulder");
+    EXPECT_GT(glm::length(m.pose[shoulder].position - before[shoulder].position), 1.0f);
+
+    // Back to the rest shape around the posed root, whatever came before.
+    a.translateJointSubtree(m, a._neckJointI, vec2(13.0f, -7.0f));
+    a.rotateJointSubtreeRelativeToRoot(m, a._bodyCenterJointI, 0.0f);
+    for (size_t i = 0; i < m.pose.size(); ++i) {
+        if (a._kneeDescendantJointIndices.count(static_cast<int32_t>(i))) continue;
+        const vec2 rest = m.joints[i].position - m.joints[a._rootJointI].position + deer.root();
+        EXPECT_NEAR(m.pose[i].position.x, rest.x, 1e-3f) << m.joints[i].name;
+        EXPECT_NEAR(m.pose[i].position.y, rest.y, 1e-3f) << m.joints[i].name;
+    }
+    // The root is never moved by a subtree operation.
+    const vec2 root = deer.root();
+    a.translateJointSubtree(m, a._rootJointI, vec2(50.0f));
+    a.rotateJointSubtree(m, a._rootJointI, 1.0f);
+    EXPECT_EQ(deer.root(), root);
+
+    // placeJoint carries the hoof at its rest offset and re-solves the knee within the bone lengths.
+    const int32_t ankle = a._ankleJointIndices[0];
+    const int32_t toe = JointIndex(m, "Front Left Toe");
+    a.placeJoint(m, ankle, deer.joint(ankle) + vec2(20.0f, -15.0f));
+    const vec2 hoof =
+        deer.joint(toe) - deer.joint(ankle) - (m.joints[toe].position - m.joints[ankle].position);
+    EXPECT_LT(glm::length(hoof), 1e-4f);
+    const IKHandle& leg = m.ikHandles[m.ikHandleIndexWithTip(ankle)];
+    EXPECT_NEAR(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)), leg.rootToMidLength,
+                0.05f);
+}
+
+TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
+    const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
+    const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(p.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+}
+
+TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
+    const Path ground = FlatGround();
+    Walker deer("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
+    WalkAnimator& a = deer.animator;
+    Mesh& m = deer.mesh;
+    for (const int32_t ankle : a._ankleJointIndices)
+        m.pose[ankle].position += vec2(0.0f, 300.0f); // a hunter lifts the body
+    a.keepIKHandleLengths(m);
+    for (const IKHandle& leg : m.ikHandles) {
+        EXPECT_LE(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)),
+                  leg.rootToMidLength + 1e-3f);
+        EXPECT_LE(glm::length(deer.joint(leg.tipJointI) - deer.joint(leg.midJointI)),
+                  leg.midToTipLength + 1e-3f);
+    }
+}
+
+// ----- Walking
+
+// Walks the animal for `seconds` and checks, every step, what a player would see go wrong: the body
+// off the path, a planted foot sliding, a hoof under the ground, the front feet up together or a back
+// foot starting before its diagonal front foot has been up 0.05 s. Only a leg stretched to 1.05 of
+// its length may step out of turn.
+struct WalkLog {
+    int stepsStarted[4] = {0, 0, 0, 0};
+    int outOfTurn = 0; // steps started at once by an overstretched leg
+};
+
+WalkLog WalkAndWatch(Walker& w, const Path& ground, float seconds) {
+    WalkLog log;
+    WalkAnimator& a = w.animator;
+    const auto& ankles = a._ankleJointIndices;
+    std::map<int32_t, vec2> planted;
+    std::map<int32_t, bool> overstretched;
+    for (const int32_t ankle : ankles)
+        planted[ankle] = w.joint(ankle);
+    const int steps = static_cast<int>(seconds * 60.0f);
+    for (int s = 0; s < steps; ++s) {
+        const auto before = a._legMovements;
+        w.step(kDt);
+        EXPECT_NEAR(glm::length(w.root() - ground.pointAtDistance(a._pathOffset)), 0.0f, 1e-3f);
+        for (int k = 0; k < 4; ++k) {
+            const int32_t ankle = ankles[k];
+            const auto up = a._legMovements.find(ankle);
+            const bool wasUp = before.count(ankle) != 0;
+            if (up != a._legMovements.end() && !wasUp) {
+                ++log.stepsStarted[k];
+                const IKHandle& leg = w.mesh.ikHandles[w.mesh.ikHandleIndexWithTip(ankle)];
+                const float stretch = glm::length(up->second.startPos - w.joint(leg.rootJointI)) /
+                                      (leg.rootToMidLength + leg.midToTipLength);
+                overstretched[ankle] = stretch >= 1.05f - 1e-4f;
+                const int diagonal = k == 2 ? 1 : k == 3 ? 0 : -1;
+                if (diagonal >= 0) {
+                    const auto front = a._legMovements.find(ankles[diagonal]);
+                    const bool waited = front != a._legMovements.end() && front->second.t > 0.05f;
+                    if (!waited) ++log.outOfTurn;
+                    EXPECT_TRUE(waited || overstretched[ankle])
+                        << "back foot " << k << " started at step " << s;
+                }
+            }
+            // The hoof stays on or above the ground.
+            const int32_t toe = *a._ankleDescendantJoints.at(ankle).begin();
+            const float groundY = ground.closestPointNearX(w.joint(toe)).y;
+            EXPECT_LT(w.joint(toe).y, groundY + 1.0f) << "hoof " << k << " in the ground at step " << s;
+            if (up == a._legMovements.end() && !wasUp)
+                EXPECT_EQ(w.joint(ankle), planted[ankle]) << "foot " << k << " slid at step " << s;
+            if (up == a._legMovements.end()) planted[ankle] = w.joint(ankle);
+        }
+        const bool frontUp = a._legMovements.count(ankles[0]) && a._legMovements.count(ankles[1]);
+        if (frontUp && !(before.count(ankles[0]) && before.count(ankles[1]))) {
+            ++log.outOfTurn;
+            EXPECT_TRUE(overstretched[ankles[0]] || overstretched[ankles[1]])
+                << "front feet up together at step " << s;
+        }
+    }
+    return log;
+}
+
+TEST(WalkAnimatorGait, FeetStepInDiagonalPairsOnFlatAndSlopedGround) {
+    const Path flat = FlatGround();
+    const Path slope = SlopedGround(40.0f);
+    for (const Family& f : kFamily) {
+        for (const Path* ground : {&flat, &slope}) {
+            SCOPED_TRACE(std::string(f.mesh) + (ground == &flat ? " on flat ground" : " on a slope"));
+            Walker w(f.mesh, f.traits(), *ground, 800.0f, f.scale);
+            w.startWalking(160.0f);
+            const float start = w.animator._pathOffset;
+            const WalkLog log = WalkAndWatch(w, *ground, 4.0f);
+            EXPECT_NEAR(w.animator._pathOffset - start, 160.0f * 4.0f, 1.0f);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_GE(log.stepsStarted[k], 2) << "foot " << k;
+            // Out of turn mostly while setting off, before the filtered speed has grown.
+            EXPECT_LE(log.outOfTurn, 3);
+            // On the slope going down to the right the body leans forwards.
+            if (ground == &slope)
+                EXPECT_NEAR(w.animator._lowPassedBodyRotation, std::atan2(40.0f, 200.0f), 0.02f);
+        }
+    }
+}
+
+TEST(WalkAnimatorGait, WalksTowardsSmallerArcLengthsWhenFacingLeft) {
+    const Path ground = SlopedGround(-30.0f);
+    Walker w("deer", DeerWalkTraits(), ground, 1500.0f, 0.55f, true);
+    EXPECT_EQ(w.animator.facingDirection(w.mesh), -1.0f);
+    w.startWalking(-160.0f);
+    const float x0 = w.root().x;
+    const WalkLog log = WalkAndWatch(w, ground, 3.0f);
+    EXPECT_LT(w.root().x, x0 - 400.0f);
+    EXPECT_GE(log.stepsStarted[3], 2);
+}
+
+TEST(WalkAnimatorGait, NoMoveStartsNoStepAndTheFilteredSpeedDecays) {
+    const Path ground = FlatGround();
+    Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
+    WalkAnimator& a = w.animator;
+    w.startWalking(160.0f);
+    w.steps(60);
+    a._action = WalkActionCode::kIdle; // the feet in the air land
+    w.steps(30);
+    ASSERT_TRUE(a._legMovements.empty());
+    const float speed = a._lowPassedSpeed;
+    w.startWalking(0.0f);
+    w.step();
+    EXPECT_TRUE(a._legMovements.empty());
+    EXPECT_NEAR(a._lowPassedSpeed, speed * 0.8f, speed * 1e-5f);
+}
+
+// stepTo with a reset keeps the filtered speed, so the gait's two ends can be set exactly.
+TEST(WalkAnimatorGait, GaitValuesAtBothEndsOfTheSpeedRange) {
+    struct Expected {
+        const char* mesh;
+        float lengthAtRest, lengthAtE1, lengthFast;
+        float durationAtRest, durationAtE1, durationFast;
+        float heightPerSize;
+    };
+    const Expected expected[] = {{"deer", 130, 200, 270, 0.35f, 0.3f, 0.25f, 20},
+                                 {"reindeer", 140, 210, 280, 0.31f, 0.285f, 0.26f, 25},
+                                 {"moose", 130, 200, 270, 0.35f, 0.3f, 0.25f, 20}};
+    const Path ground = FlatGround();
+    for (size_t i = 0; i < 3; ++i) {
+        const Family& f = kFamily[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(f.mesh);
+        Walker w(f.mesh, f.traits(), ground, 800.0f, f.scale);
+        WalkAnimator& a = w.animator;
+        const float size = glm::length(w.restOffset(a._headJointI)) * 0.0027080788f;
+        const struct {
+            float e, length, duration, bob;
+        } ends[] = {{0.0f, e.lengthAtRest, e.durationAtRest, 0.0f},
+                    {1.0f, e.lengthAtE1, e.durationAtE1, 0.61538464f},
+                    {5.0f, e.lengthFast, e.durationFast, 0.8f}};
+        for (const auto& end : ends) {
+            a._lowPassedSpeed = end.e * 300.0f * size;
+            a.stepTo(w.mesh, ground, a._pathOffset, true, kDt);
+            EXPECT_NEAR(a.stepLength, end.length * size, 1e-3f) << "E " << end.e;
+            EXPECT_NEAR(a.stepDuration, end.duration, 1e-6f) << "E " << end.e;
+            EXPECT_NEAR(a._bobFactor, end.bob, 1e-6f) << "E " << end.e;
+            EXPECT_NEAR(a.stepHeight, e.heightPerSize * size, 1e-4f);
+        }
+    }
+}
+
+TEST(WalkAnimatorGait, AJumpPutsTheFeetUnderTheNewRoot) {
+    const Path ground = SlopedGround(20.0f);
+    Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
+    WalkAnimator& a = w.animator;
+    w.startWalking(160.0f);
+    w.steps(40);
+    ASSERT_FALSE(a._legMovements.empty());
+    a.stepTo(w.mesh, ground, a._pathOffset + 300.0f, false, kDt);
+    EXPECT_TRUE(a._legMovements.empty());
+    for (const int32_t ankle : a._ankleJointIndices) {
+        EXPECT_EQ(w.joint(ankle), w.root() + w.restOffset(ankle));
+        for (const int32_t toe : a._ankleDescendantJoints.at(ankle))
+            EXPECT_EQ(w.joint(toe), w.root() + w.restOffset(toe));
+    }
+}
+
+// A basin deeper than the swimming depth: the animal floats with its root at the depth, levels out
+// and paddles every foot that is not mid-stroke.
+TEST(WalkAnimatorGait, SwimsAtItsDepthAndPaddles) {
+    const Path ground = Testing::GroundPath(
+        -1000.0f, {0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300}, 200.0f, true);
+    const float depths[] = {120.0f, 132.0f, 190.0f};
+    const float strokes[] = {40.0f, 10.0f, 40.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        const Family& f = kFamily[i];
+        SCOPED_TRACE(f.mesh);
+        Walker w(f.mesh, f.traits(), ground, 100.0f, f.scale);
+        w.lakeWest = 0.0f;
+        w.lakeSurface = 0.0f;
+        WalkAnimator& a = w.animator;
+        w.startWalking(200.0f);
+        float deepest = 0.0f;
+        bool paddled = false;
+        for (int s = 0; s < 60 * 8 && w.root().x < 1300.0f; ++s) {
+            const auto before = a._legMovements;
+            w.step();
+            deepest = std::max(deepest, w.root().y);
+            if (w.root().y != depths[i]) continue;
+            // A new stroke aims its stroke length ahead of the foot's rest spot.
+            for (const auto& [ankle, m] : a._legMovements) {
+                if (before.count(ankle)) continue;
+                paddled = true;
+                EXPECT_NEAR(m.endPos.x - (w.root().x + w.restOffset(ankle).x), strokes[i], 1e-2f);
+                EXPECT_NEAR(m.endPos.y, w.root().y + w.restOffset(ankle).y, 1e-2f);
+            }
+        }
+        EXPECT_FLOAT_EQ(deepest, depths[i]);
+        EXPECT_TRUE(paddled);
+        EXPECT_LT(std::abs(a._lowPassedBodyRotation), 0.05f);
+        // Treading water: every step paddles, whether the animal moves or not.
+        a._action = WalkActionCode::kIdle;
+        for (int s = 0; s < 60; ++s) {
+            a.stepTo(w.mesh, ground, a._pathOffset, false, kDt);
+            EXPECT_EQ(a._legMovements.size(), 4u);
+            a.update(w.mesh, ground, kDt);
+        }
+    }
+}
+
+// ----- Actions
+
+// The nose-target sequence with its step counts, ahead and behind.
+TEST(WalkAnimatorActions, NoseTargetSequence) {
+    const Path ground = FlatGround();
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "target behind" : "target ahead");
+        Walker w("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
+        DeerFamilyWalkAnimator& a = w.animator;
+        a.speed = 160.0f;
+        const vec2 nose = w.joint(a._noseJointI);
+        const vec2 leaf(nose.x + (behind ? -400.0f : 150.0f), -40.0f);
+        a.moveNoseToTarget(w.mesh, ground, leaf);
+        ASSERT_EQ(a.action(), DeerAction::MoveToNoseTarget);
+        EXPECT_EQ(a.facingDirection(w.mesh), behind ? -1.0f : 1.0f);
+        std::map<DeerAction, int> steps;
+        std::vector<DeerAction> order;
+        float lowered = 0.0f;
+        for (int s = 0; s < 60 * 10 && a.action() != DeerAction::Idle; ++s) {
+            if (order.empty() || order.back() != a.action()) order.push_back(a.action());
+            ++steps[a.action()];
+            w.step();
+            if (a.action() == DeerAction::Eating && steps[DeerAction::Eating] == 0) {
+                lowered = a._headToNoseTargetRotation;
+                // The head went down to the leaf, the nose just past it.
+                EXPECT_GT(w.joint(a._noseJointI).y, leaf.y);
+                EXPECT_LT(std::abs(w.joint(a._noseJointI).x - leaf.x), 40.0f);
+            }
+        }
+        EXPECT_EQ(order,
+                  (std::vector<DeerAction>{DeerAction::MoveToNoseTarget, DeerAction::MoveHeadToNoseTarget,
+                                           DeerAction::Eating, DeerAction::MoveHeadFromNoseTarget}));
+        // The nose passed over the leaf before the head went down.
+        EXPECT_LT(steps[DeerAction::MoveToNoseTarget], 60 * 4);
+        const int down = steps[DeerAction::MoveHeadToNoseTarget];
+        EXPECT_LE(down, 46); // 1.5 radians at 2 per second at most
+        EXPECT_NEAR(std::abs(lowered), down * 2.0f / 60.0f, 1e-4f);
+        EXPECT_EQ(steps[DeerAction::Eating], 91); // just over 1.5 s
+        // Up again at 1.5 radians per second: 4/3 of the way down.
+        EXPECT_EQ(steps[DeerAction::MoveHeadFromNoseTarget], down * 4 / 3 + 1);
+        EXPECT_EQ(a.action(), DeerAction::Idle);
+    }
+}
+
+TEST(WalkAnimatorActions, HeadStopsAtTheLeafOrAfterOnePointFiveRadians) {
+    const Path ground = FlatGround();
+    Walker w("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
+    DeerFamilyWalkAnimator& a = w.animator;
+    // A leaf deep in the ground: the neck turns its full 1.5 radians.
+    // A leaf on the ground just ahead, lower than the neck can bend to.
+    a.moveNoseToTarget(w.mesh, ground, vec2(w.joint(a._noseJointI).x + 5.0f, -5.0f));
+    ASSERT_EQ(a.action(), DeerAction::MoveToNoseTarget);
+    int down = 0;
+    while (a.action() != DeerAction::Eating && down < 200) {
+        if (a.action() == DeerAction::MoveHeadToNoseTarget) ++down;
+        w.step();
+    }
+    EXPECT_EQ(down, 46); // 1.5 radians at 2 per second, then one step past
+    // No ground under the target: ignored.
+    DeerFamilyWalkAnimator other = a;
+    other.setAction(DeerAction::MoveForwards);
+    other.moveNoseToTarget(w.mesh, ground, vec2(99999.0f, 0.0f));
+    EXPECT_EQ(other.action(), DeerAction::MoveForwards);
+}
+
+TEST(WalkAnimatorActions, LoopWalkWrapsTheOffset) {
+    const Path ground = FlatGround();
+    for (const float speed : {600.0f, -600.0f}) {
+        Walker w("deer", DeerWalkTraits(), ground, speed > 0 ? 1100.0f : 100.0f, 0.55f, speed < 0);
+        WalkAnimator& a = w.animator;
+        a.loopWalk = true;
+        w.startWalking(speed);
+        float previous = a._pathOffset;
+        bool wrapped = false;
+        for (int s = 0; s < 60; ++s) {
+            w.step();
+            EXPECT_GE(a._pathOffset, 0.0f);
+            EXPECT_LE(a._pathOffset, 1200.0f);
+            if (std::abs(a._pathOffset - previous) > 500.0f) {
+                wrapped = true;
+                EXPECT_NEAR(a._pathOffset - previous, speed > 0 ? -1100.0f + 10.0f : 1000.0f - 10.0f, 1e-3f);
+                EXPECT_TRUE(a._legMovements.empty());
+                for (const int32_t ankle : a._ankleJointIndices)
+                    EXPECT_NEAR(w.joint(ankle).y, w.root().y + w.restOffset(ankle).y, 1e-3f);
+            }
+            previous = a._pathOffset;
+        }
+        EXPECT_TRUE(wrapped) << speed;
+    }
+}
+
+} // namespace
+} // namespace Process
