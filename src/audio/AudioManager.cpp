@@ -40,9 +40,10 @@ constexpr EntityType kBuzzers[] = {EntityType::Bee, EntityType::Housefly, Entity
                                    EntityType::Dragonfly, EntityType::Bumblebee};
 constexpr EntityType kDiggers[] = {EntityType::Vole, EntityType::Badger};
 
-// The music queue: about 1.1 s of a 22 kHz track in three buffers, refilled as each one finishes.
-constexpr int32_t kMusicBufferCount = 3;
-constexpr int32_t kMusicBufferFrames = 8192;
+// The music queue: about 0.75 s of a 22 kHz track in four buffers, refilled as each one finishes;
+// one refill decodes a fifth of a second, well within a frame.
+constexpr int32_t kMusicBufferCount = 4;
+constexpr int32_t kMusicBufferFrames = 4096;
 // A fade shorter than a frame is applied at once.
 constexpr float kInstantFade = 0.02f;
 
