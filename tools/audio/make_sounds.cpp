@@ -154,8 +154,9 @@ Buffer struck(double freq, double seconds, const std::vector<std::pair<double, d
             v += amp * std::sin(2 * kPi * freq * ratio * t) * std::exp(-t * decay * (1.0 + 0.6 * k));
             ++k;
         }
-        const double attack = std::min(1.0, t / 0.002);
-        b[i] = static_cast<float>(v * attack);
+        // A short attack, and a release over the last 30 ms so a cut tail does not click.
+        const double edges = std::min(1.0, t / 0.002) * std::min(1.0, (seconds - t) / 0.03);
+        b[i] = static_cast<float>(v * edges);
     }
     return b;
 }
@@ -524,12 +525,13 @@ double midiToHz(double m) {
 
 // Soft sustained chord voice: detuned sines with slow attack and release.
 void addPad(Buffer& out, double start, double length, const std::vector<double>& midis, double level) {
-    const size_t a = samples(start), n = samples(length + 1.5);
+    const size_t a = samples(start), n = samples(length + 2.5);
     for (double m : midis) {
         const double f = midiToHz(m);
         for (size_t i = 0; i < n && a + i < out.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
-            const double env = std::min(1.0, t / 1.2) * (t < length ? 1.0 : std::exp(-(t - length) * 3.0));
+            const double env = std::min(1.0, t / 1.2) * (t < length ? 1.0 : std::exp(-(t - length) * 3.0)) *
+                               std::min(1.0, (length + 2.5 - t) / 0.05);
             const double v = std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * f * 1.003 * t + 1.0) +
                              0.15 * std::sin(2 * kPi * f * 2 * t);
             out[a + i] += static_cast<float>(v * env * level);
