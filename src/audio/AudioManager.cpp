@@ -438,22 +438,22 @@ void AudioManager::playAttack(TreeGameState& state) {
     restart(attackSound);
 }
 
-void AudioManager::playBuild() {
+// The click: any of the sixteen instances, at the given pitch.
+void AudioManager::playBuildAt(float pitch) {
     activate();
     if (buildSounds.empty()) return;
     Sound& sound = buildSounds[random.intRange(0, static_cast<int32_t>(buildSounds.size()) - 1)];
     if (!sound.loaded()) return;
-    alSourcef(sound.source, AL_PITCH, 1.0f);
+    alSourcef(sound.source, AL_PITCH, pitch);
     restart(sound);
 }
 
+void AudioManager::playBuild() {
+    playBuildAt(1.0f);
+}
+
 void AudioManager::playBuildLow() {
-    activate();
-    if (buildSounds.empty()) return;
-    Sound& sound = buildSounds[random.intRange(0, static_cast<int32_t>(buildSounds.size()) - 1)];
-    if (!sound.loaded()) return;
-    alSourcef(sound.source, AL_PITCH, 0.5f);
-    restart(sound);
+    playBuildAt(0.5f);
 }
 
 void AudioManager::playCelebration() {
@@ -581,19 +581,24 @@ void AudioManager::startSong(int32_t index) {
     musicScratch.resize(static_cast<size_t>(kMusicBufferFrames) * musicChannels);
     alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(musicSource, AL_GAIN, std::max(0.5f * musicVolume, 0.0f));
-    for (uint32_t buffer : musicBuffers) {
-        if (musicDecoderDone) break;
-        const int got = stb_vorbis_get_samples_short_interleaved(decoder, musicChannels, musicScratch.data(),
-                                                                 static_cast<int>(musicScratch.size()));
-        if (got <= 0) {
-            musicDecoderDone = true;
-            break;
-        }
-        alBufferData(buffer, musicChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, musicScratch.data(),
-                     got * musicChannels * static_cast<int>(sizeof(int16_t)), musicRate);
-        alSourceQueueBuffers(musicSource, 1, &buffer);
-    }
+    for (uint32_t buffer : musicBuffers)
+        if (!queueMusic(buffer)) break;
     alSourcePlay(musicSource);
+}
+
+// Decodes the next stretch of the current track into the buffer and queues it; false at the end.
+bool AudioManager::queueMusic(uint32_t buffer) {
+    if (musicDecoderDone) return false;
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        Decoder(musicDecoder), musicChannels, musicScratch.data(), static_cast<int>(musicScratch.size()));
+    if (got <= 0) {
+        musicDecoderDone = true;
+        return false;
+    }
+    alBufferData(buffer, musicChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, musicScratch.data(),
+                 got * musicChannels * static_cast<int>(sizeof(int16_t)), musicRate);
+    alSourceQueueBuffers(musicSource, 1, &buffer);
+    return true;
 }
 
 // Refills the buffers the source has finished, and restarts a source that ran dry while the decoder
@@ -606,16 +611,7 @@ void AudioManager::pumpMusic() {
     while (processed-- > 0) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(musicSource, 1, &buffer);
-        if (musicDecoderDone) continue;
-        const int got = stb_vorbis_get_samples_short_interleaved(
-            Decoder(musicDecoder), musicChannels, musicScratch.data(), static_cast<int>(musicScratch.size()));
-        if (got <= 0) {
-            musicDecoderDone = true;
-            continue;
-        }
-        alBufferData(buffer, musicChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, musicScratch.data(),
-                     got * musicChannels * static_cast<int>(sizeof(int16_t)), musicRate);
-        alSourceQueueBuffers(musicSource, 1, &buffer);
+        queueMusic(buffer);
     }
     ALint playing = AL_STOPPED, queued = 0;
     alGetSourcei(musicSource, AL_SOURCE_STATE, &playing);

@@ -189,6 +189,8 @@ class AudioManager {
     void startSong(int32_t index);
     void stopSong();
     void pumpMusic();
+    bool queueMusic(uint32_t buffer);
+    void playBuildAt(float pitch);
     void updateAmbience(TreeGameState& state);
     std::vector<Sound*> allSounds();
 };
