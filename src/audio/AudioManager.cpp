@@ -114,6 +114,11 @@ float BarkBeetleLoopTarget(int32_t beetles) {
     return beetles > 120 ? 0.4f : 0.0f;
 }
 
+int32_t FirstSongIndex(int32_t lastIndex, int32_t trackCount) {
+    if (trackCount <= 0) return lastIndex;
+    return std::clamp((lastIndex + 1) % trackCount, 0, trackCount - 1);
+}
+
 std::string SongDisplayName(const std::string& fileName) {
     std::string name = fileName.substr(0, fileName.find('.'));
     bool upper = true;
@@ -235,11 +240,9 @@ void AudioManager::setup(TreeGameState& state) {
 
     // The first track is the one after the last run's; with no playlist the setting stays as it is.
     if (!songs.empty()) {
-        const int32_t count = static_cast<int32_t>(songs.size());
-        int32_t index = (state.settings.currentSongIndex + 1) % count;
-        index = std::clamp(index, 0, count - 1);
-        state.settings.currentSongIndex = index;
-        startSong(index);
+        state.settings.currentSongIndex =
+            FirstSongIndex(state.settings.currentSongIndex, static_cast<int32_t>(songs.size()));
+        startSong(state.settings.currentSongIndex);
     } else {
         LOG_ERROR("No music track could be loaded from '{:s}audio/music/': the game plays no music",
                   assetFolder);

@@ -61,6 +61,9 @@ float FireLoopTarget(int32_t firesOnScreen);
 float IntenseFireLoopTarget(int32_t firesOnScreen);
 // Only a large population of bark beetles is heard.
 float BarkBeetleLoopTarget(int32_t beetles);
+// The track a run starts with: the one after the last run's, wrapping; a stored index below −1 gives
+// the first. With no tracks the index stays as it is.
+int32_t FirstSongIndex(int32_t lastIndex, int32_t trackCount);
 // "young_roots.ogg" -> "Young Roots".
 std::string SongDisplayName(const std::string& fileName);
 

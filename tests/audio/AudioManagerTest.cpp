@@ -107,18 +107,19 @@ TEST_F(Audio, SetUpLoadsEverySoundAndTrackAndStartsTheFirstTrack) {
     EXPECT_GT(Peak(Render(audio, 0.5f)), 0.01f) << "the first track is heard";
 }
 
-TEST_F(Audio, TheFirstTrackIsTheOneAfterTheLastRunsTrack) {
-    const std::pair<int, int> cases[] = {{-1, 0}, {3, 4}, {16, 0}, {40, 7}, {-5, 0}};
-    for (const auto& [stored, expected] : cases) {
-        TestWorld local;
-        local.game().settings.currentSongIndex = stored;
-        AudioManager manager;
-        manager.output = AudioOutput::Loopback;
-        manager.assetFolder = kAssets;
-        manager.setup(local.game());
-        EXPECT_EQ(local.game().settings.currentSongIndex, expected) << "stored " << stored;
-        EXPECT_TRUE(manager.isSongPlaying(expected));
-    }
+TEST(AudioPlaylist, TheFirstTrackIsTheOneAfterTheLastRunsTrack) {
+    const std::tuple<int, int, int> cases[] = {{-1, 17, 0}, {3, 17, 4}, {16, 17, 0}, {40, 17, 7},
+                                               {-5, 17, 0}, {2, 3, 0},  {-1, 0, -1}, {5, 0, 5}};
+    for (const auto& [stored, count, expected] : cases)
+        EXPECT_EQ(FirstSongIndex(stored, count), expected) << stored << " of " << count;
+}
+
+TEST_F(Audio, AStoredTrackStartsTheOneAfterIt) {
+    game.settings.currentSongIndex = 40;
+    start();
+    EXPECT_EQ(game.settings.currentSongIndex, 7);
+    EXPECT_TRUE(audio.isSongPlaying(7));
+    EXPECT_STREQ(audio.songName(game.settings), "High Clouds");
 }
 
 TEST_F(Audio, EffectsAreHeardOnlyWhilePlayingAndZeroVolumesLoadButSilence) {
