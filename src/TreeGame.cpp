@@ -122,8 +122,16 @@ void TreeGame::handleInput(FrameContext& frameContext, TreeGameState& s) {
         RefreshCameraScale(s);
         return;
     }
-    // The click sound it asks for waits for an audio manager that makes sound.
-    HandleWorldInput(s, frameContext.deltaTime);
+    switch (HandleWorldInput(s, frameContext.deltaTime)) {
+    case ClickSound::Normal:
+        audioManager->playBuild();
+        break;
+    case ClickSound::Low:
+        audioManager->playBuildLow();
+        break;
+    case ClickSound::None:
+        break;
+    }
 }
 
 void TreeGame::setTouchScreen(bool touchScreen) {

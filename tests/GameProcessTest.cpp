@@ -131,6 +131,9 @@ TEST_F(GameProcessTest, StartsLogsSavesAScreenshotAndKeepsTheLastCrashLog) {
     EXPECT_NE(log.find("Logging is setup for Wildmere v1.0, build 169"), std::string::npos) << log;
     EXPECT_NE(log.find("steam init result: 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("[critical]"), std::string::npos) << log;
+    // With or without a sound card the game names its audio output and loads the whole playlist.
+    EXPECT_NE(log.find("Audio output: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Audio ready: 17 music tracks"), std::string::npos) << log;
     EXPECT_GT(fs::file_size(shot), 0u);
     EXPECT_TRUE(fs::exists(_gameFolder + "gui_settings.ini"));
     int copies = 0;

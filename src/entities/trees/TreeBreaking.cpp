@@ -5,6 +5,8 @@
 #include "GameWorld.h"
 #include "base/Log.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
+#include "view/ViewMapping.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
@@ -151,7 +153,8 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
     }
 
     if (isStem) {
-        // The sound of a falling tree belongs to the audio layer, which plays it for stems in view.
+        // A falling tree is heard only when it is in view.
+        if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playTree();
         pruneAndUpdateInternalIndices(state, treeBranches);
     }
     LOG_DEBUG("Done breaking branch");
