@@ -137,7 +137,8 @@ TEST_F(UserSettingsFile, HandEditedValuesAreBroughtIntoSaneRangesAndWrittenBack)
     const Case cases[] = {
         {R"("uiScale": 0)", [](const UserSettings& s) { EXPECT_EQ(s.uiScale, kMinUiScale); }},
         {R"("uiScale": 100)", [](const UserSettings& s) { EXPECT_EQ(s.uiScale, kMaxUiScale); }},
-        {R"("uiScale": 1e39)", [](const UserSettings& s) { EXPECT_EQ(s.uiScale, 1.0f); }},
+        // Beyond the float range the number is not read at all: the default stays, nothing to write back.
+        {R"("uiScale": 1e39)", [](const UserSettings& s) { EXPECT_EQ(s.uiScale, 1.0f); }, true},
         {R"("uiScale": 1.75)", [](const UserSettings& s) { EXPECT_EQ(s.uiScale, 1.75f); }, true},
         {R"("soundVolume": -1, "musicVolume": 7)",
          [](const UserSettings& s) {

@@ -1,13 +1,31 @@
 #include "model/GroundOffsets.h"
 
+#include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
+#include "model/Entity.h"
 
 namespace Process {
+
+namespace {
+
+// The entity's own `groundOffset`, for every entity of the type.
+void ShiftEntityGroundOffsets(TreeGameState& state, EntityType type, float delta, float from) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    if (record.hasNoContainer || !record.begin || !record.end) return;
+    for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
+        if (it->groundOffset >= from) it->groundOffset += delta;
+    }
+}
+
+} // namespace
 
 void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, float from) {
     // Each kind that keeps an arc length adds its own row here as it joins the world, in the order
     // walk animators, soil, ground plants, ants, droppings, walkers, trees, seeds.
     ground.shiftSoilRanges(delta, from);
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+        ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
+    ShiftEntityGroundOffsets(state, EntityType::FlyingSeed, delta, from);
 }
 
 } // namespace Process

@@ -1,10 +1,11 @@
 #include "model/Weather.h"
 
-#include "model/EntityInfo.h"
 #include "TreeGameState.h"
+#include "model/EntityInfo.h"
 #include "parameters/Geometry.h"
 #include "parameters/Noise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
@@ -40,7 +41,9 @@ YearPosition YearPositionAt(float t, float yearDuration, float springStart) {
     const float inverse = 1.0f / D;
     YearPosition position;
     position.phase = std::fmod(u, D) * inverse;
-    position.number = static_cast<int32_t>(std::floor(u * inverse));
+    // Clamped before the cast: a damaged clock must not make the conversion undefined.
+    const float years = std::floor(u * inverse);
+    position.number = years == years ? static_cast<int32_t>(std::clamp(years, -2.0e9f, 2.0e9f)) : 0;
     return position;
 }
 

@@ -30,6 +30,13 @@ float GetPositiveFloat(ParameterSet& set, std::string_view name, float defaultVa
     return defaultValue;
 }
 
+float GetFloatInRange(ParameterSet& set, std::string_view name, float defaultValue, float lo, float hi) {
+    const float value = set.getFloat(name, defaultValue);
+    if (value >= lo && value <= hi) return value;
+    LOG_WARN("Parameter '{}' is {} but must lie in [{}, {}]; using {}", name, value, lo, hi, defaultValue);
+    return defaultValue;
+}
+
 std::vector<SoilNutrientLevel> AllSoilLevels() {
     return {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal,
             SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};

@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces every parameter block uses: white gradients, the five season gradients, the price of a
 // kind and the guard for tunables that the game divides by.
-#include "model/EntityInfo.h"
 #include "base/MathTypes.h"
+#include "model/EntityInfo.h"
 #include "parameters/KeyFrame.h"
 
 #include <string>
@@ -35,6 +35,9 @@ void LoadInfoCost(EntityInfo& info, ParameterSet& set, const std::string& prefix
 // For tunables the game divides by or steps with: a loaded value that is not above 0 (or not a number)
 // is replaced by the default, which must be positive, and the replacement is logged.
 float GetPositiveFloat(ParameterSet& set, std::string_view name, float defaultValue);
+// A float that must lie in [lo, hi]: a value outside (or NaN) is replaced by the default with a
+// logged warning.
+float GetFloatInRange(ParameterSet& set, std::string_view name, float defaultValue, float lo, float hi);
 
 // The four soil nutrient levels, poorest first: the soils most kinds accept.
 std::vector<SoilNutrientLevel> AllSoilLevels();

@@ -110,10 +110,14 @@ void GameParameters::loadGeneral(ParameterSet& set) {
     game.sunDirection = set.getFloat2OrZero("game.sunDirection");
     LoadWind(game.standardWind, set, "game.standardWind.");
     LoadWind(game.stormWind, set, "game.stormWind.");
-    game.yearDuration = GetPositiveFloat(set, "game.yearDuration", kDefaultYearDuration);
-    game.chunkWidth = GetPositiveFloat(set, "game.chunkWidth", kDefaultChunkWidth);
-    game.chunkCost = set.getFloat("game.chunkCost", 1000.0f);
-    game.initialBalancePoints = set.getFloat("game.initialBalancePoints", 900.0f);
+    // A year shorter than a second or a chunk narrower than a tree makes the calendar and the ground
+    // meaningless; points beyond a billion overflow the balance's whole number.
+    game.yearDuration =
+        GetFloatInRange(set, "game.yearDuration", kDefaultYearDuration, kMinYearDuration, kMaxYearDuration);
+    game.chunkWidth = GetFloatInRange(set, "game.chunkWidth", kDefaultChunkWidth, 100.0f, 100000.0f);
+    game.chunkCost = GetFloatInRange(set, "game.chunkCost", 1000.0f, 0.0f, kMaxBalancePoints);
+    game.initialBalancePoints =
+        GetFloatInRange(set, "game.initialBalancePoints", 900.0f, 0.0f, kMaxBalancePoints);
     game.newSeedTreeIndex = set.getFloatOrZero("game.newSeedTreeIndex");
     colors.lockedChunk = set.getColor4OrZero("game.colors.lockedChunk");
     colors.lockedChunkFar = set.getColor4OrZero("game.colors.lockedChunkFar");

@@ -3,8 +3,8 @@
 // and tool kind, the soil types and the general "game." values. Construction gives every block its
 // built-in values; load() then reads the tunables from the parameter set of the document's last node,
 // a missing key taking the loader's default.
-#include "model/EntityInfo.h"
 #include "base/MathTypes.h"
+#include "model/EntityInfo.h"
 #include "parameters/BirdParameters.h"
 #include "parameters/BlockLoading.h"
 #include "parameters/FungusParameters.h"
@@ -202,6 +202,10 @@ struct WaterParameters {
 // stay positive whatever the document says.
 inline constexpr float kDefaultYearDuration = 300.0f;
 inline constexpr float kDefaultChunkWidth = 800.0f;
+inline constexpr float kMinYearDuration = 1.0f;
+inline constexpr float kMaxYearDuration = 1.0e6f;
+// The most balance points a document may grant; far below where the whole-number balance overflows.
+inline constexpr float kMaxBalancePoints = 1.0e9f;
 
 struct GeneralGroup {
     GameColors colors;

@@ -1,6 +1,7 @@
 #include "parameters/GraphJson.h"
 
 #include "base/Log.h"
+#include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
 
 #include <cmath>
@@ -34,8 +35,11 @@ const JsonValue& ValueOrNull(const JsonValue* value) {
     return value ? *value : kNullValue;
 }
 
+// A number beyond the float range reads as 0, like a missing one.
 float Float(const JsonValue* value) {
-    return value && value->IsNumber() ? static_cast<float>(value->GetDouble()) : 0.0f;
+    float out = 0.0f;
+    if (value) NumberAsFloat(*value, out);
+    return out;
 }
 
 int32_t Int(const JsonValue* value) {
@@ -339,7 +343,11 @@ Graph ParseGraphJSONText(std::string_view text, uint64_t& nodeIdCounter, std::st
 }
 
 Graph LoadGraphFromFile(const std::string& path, uint64_t& nodeIdCounter, std::string& error) {
-    const std::string text = ReadFileToString(path);
+    std::string text;
+    if (const std::string reason = ReadFileToString(path, text); !reason.empty()) {
+        error = reason + ": " + path;
+        return Graph{};
+    }
     if (text.empty()) {
         error = "Failed to load graph json file at file path: " + path;
         return Graph{};
@@ -351,13 +359,11 @@ Graph LoadGraphFromFile(const std::string& path, uint64_t& nodeIdCounter, std::s
 
 std::string LoadParameterDocument(const std::string& path, uint64_t& nodeIdCounter, Graph& graph) {
     std::string error;
-    try {
-        graph = LoadGraphFromFile(path, nodeIdCounter, error);
-    } catch (const std::exception& e) {
+    graph = LoadGraphFromFile(path, nodeIdCounter, error);
+    if (!error.empty()) {
         graph = Graph{};
-        return std::string(e.what()) + ": " + path;
+        return error;
     }
-    if (!error.empty()) return error;
     if (graph.nodes.empty()) return "Parameter document has no node: " + path;
     return {};
 }
@@ -598,8 +604,8 @@ PrototypeLibrary ParsePrototypeLibraryJSONText(std::string_view text, uint64_t& 
 
 PrototypeLibrary LoadPrototypeLibraryFromFile(const std::string& path, uint64_t& nodeIdCounter,
                                               std::string& error) {
-    const std::string text = ReadFileToString(path);
-    if (text.empty()) {
+    std::string text;
+    if (const std::string reason = ReadFileToString(path, text); !reason.empty() || text.empty()) {
         error = "Failed to load prototype library file";
         return {};
     }

@@ -26,7 +26,7 @@ template <int N> glm::vec<N, float> VecFromJSON(const JsonValue& value, glm::vec
     glm::vec<N, float> result = fallback;
     for (int i = 0; i < N; ++i) {
         const JsonValue& element = value[static_cast<rapidjson::SizeType>(i)];
-        if (element.IsNumber()) result[i] = static_cast<float>(element.GetDouble());
+        NumberAsFloat(element, result[i]);
     }
     return result;
 }
@@ -153,10 +153,29 @@ const JsonValue* FindMember(const JsonValue& object, std::string_view key) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
+bool NumberAsFloat(const JsonValue& value, float& out) {
+    if (!value.IsNumber()) return false;
+    const double number = value.GetDouble();
+    // The first double that rounds to infinity as a float.
+    const double firstOverflowing = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    if (!std::isfinite(number) || std::fabs(number) >= firstOverflowing) return false;
+    out = static_cast<float>(number);
+    return true;
+}
+
 bool ReadFloat(const JsonValue& object, std::string_view key, float& out) {
     const JsonValue* member = FindMember(object, key);
-    if (!member || !member->IsNumber()) return false;
-    out = static_cast<float>(member->GetDouble());
+    return member != nullptr && NumberAsFloat(*member, out);
+}
+
+bool ReadFloatInRange(const JsonValue& object, std::string_view key, float& out, float lo, float hi) {
+    float value = out;
+    if (!ReadFloat(object, key, value)) return false;
+    if (value < lo || value > hi) {
+        LOG_WARN("\"{}\" is {} but must lie in [{}, {}]; using the nearer end", key, value, lo, hi);
+        value = std::clamp(value, lo, hi);
+    }
+    out = value;
     return true;
 }
 

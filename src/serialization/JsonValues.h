@@ -61,9 +61,17 @@ Random RandomFromJSON(const JsonValue& value, const Random& fallback = Random(0,
 // twice the first occurrence is found.
 const JsonValue* FindMember(const JsonValue& object, std::string_view key);
 
+// A number that fits a float (finite, the float limits included) sets `out`; anything else, a number
+// beyond the float range included, leaves it and answers false. Every float read from a file goes
+// through here: converting a larger double to float is undefined.
+bool NumberAsFloat(const JsonValue& value, float& out);
+
 // Each reader sets `out` and returns true only when the key is present with a usable value.
-bool ReadFloat(const JsonValue& object, std::string_view key, float& out);   // any number kind
-bool ReadInt(const JsonValue& object, std::string_view key, int32_t& out);   // integer in range
+bool ReadFloat(const JsonValue& object, std::string_view key, float& out); // any number kind
+// ReadFloat for a value with a plausible range: one outside [lo, hi] is brought to the nearer end
+// with a logged warning.
+bool ReadFloatInRange(const JsonValue& object, std::string_view key, float& out, float lo, float hi);
+bool ReadInt(const JsonValue& object, std::string_view key, int32_t& out);     // integer in range
 bool ReadUInt64(const JsonValue& object, std::string_view key, uint64_t& out); // the 64 bits as stored
 // True only from JSON true; any other present value reads as false.
 bool ReadBool(const JsonValue& object, std::string_view key, bool& out);

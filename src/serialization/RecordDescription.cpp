@@ -10,10 +10,8 @@ namespace Process {
 // them; anything below 2^128 - 2^103 still rounds to a finite float, so those count too (a fresh
 // world keeps its water edges at the limits).
 bool IsFiniteFloatValue(const JSONValue& value) {
-    if (!value.IsNumber()) return false;
-    const double number = value.GetDouble();
-    const double firstOverflowing = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
-    return std::isfinite(number) && std::fabs(number) < firstOverflowing;
+    float ignored = 0.0f;
+    return NumberAsFloat(value, ignored);
 }
 
 std::string RecordKindError(const char* key, const char* what) {

@@ -63,11 +63,7 @@ template <class V> struct RecordValue;
 template <> struct RecordValue<float> {
     static constexpr const char* kWhat = "a number within float range";
     static JSONValue write(float v, JSONAllocator&, const char* key) { return FloatToJSON(v, key); }
-    static bool read(const JSONValue& j, float& out) {
-        if (!j.IsNumber()) return false;
-        out = static_cast<float>(j.GetDouble());
-        return true;
-    }
+    static bool read(const JSONValue& j, float& out) { return NumberAsFloat(j, out); }
     static bool usable(const JSONValue& j) { return IsFiniteFloatValue(j); }
 };
 
@@ -123,7 +119,7 @@ template <int N> struct RecordVecValue {
         if (!j.IsArray() || j.Size() < static_cast<rapidjson::SizeType>(N)) return false;
         for (int i = 0; i < N; ++i) {
             const JSONValue& element = j[static_cast<rapidjson::SizeType>(i)];
-            if (element.IsNumber()) out[i] = static_cast<float>(element.GetDouble());
+            NumberAsFloat(element, out[i]);
         }
         return true;
     }

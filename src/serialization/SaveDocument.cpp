@@ -180,13 +180,52 @@ int NestingDepth(std::string_view text, int limit) {
     return deepest;
 }
 
+// Whether `text` holds, outside strings, a number whose digits are all zeros and which has an exponent
+// ("0e5", "-0.00E+300").
+bool HasZeroWithExponent(std::string_view text) {
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (!(c == '-' || (c >= '0' && c <= '9'))) continue;
+        // One number: its mantissa, then perhaps an exponent.
+        size_t j = c == '-' ? i + 1 : i;
+        bool allZero = true;
+        while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
+            if (text[j] >= '1' && text[j] <= '9') allZero = false;
+            ++j;
+        }
+        if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E')) return true;
+        while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
+                                   (text[j] >= '0' && text[j] <= '9')))
+            ++j;
+        i = j - 1;
+    }
+    return false;
+}
+
 template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
     if (NestingDepth(text, kMaxDocumentNesting) > kMaxDocumentNesting)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
     // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
-    // number read back as the value that was written.
-    document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-        text.data(), text.size());
+    // number read back as the value that was written. The full-precision path misreads a zero with an
+    // exponent ("0e300": undefined behaviour inside the library); such text is never ours, so it is read
+    // with the plain number parser, which reads it as zero.
+    if (HasZeroWithExponent(text))
+        document.Parse<parseFlags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    else
+        document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
+            text.data(), text.size());
     if (!document.HasParseError()) return {};
     const char* name = ParseErrorName(document.GetParseError());
     LOG_INFO("Encountered error loading document: {:s}", name);
@@ -282,11 +321,18 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
 
         zip_file_t* file = zip_fopen_index(zip, index, 0);
         if (!file) return fmt::format("entry '{}' cannot be opened ({})", entryName, zip_strerror(zip));
-        data.resize(static_cast<size_t>(stat.size));
+        // The declared size is the archive's word only: the data grows with what really inflates, so
+        // a small damaged archive that claims a gigabyte costs no gigabyte.
+        data.clear();
+        std::array<char, 64 * 1024> chunk;
         zip_uint64_t total = 0;
         zip_int64_t n = 0;
-        while (total < stat.size && (n = zip_fread(file, data.data() + total, stat.size - total)) > 0)
+        while (total < stat.size &&
+               (n = zip_fread(file, chunk.data(), std::min<zip_uint64_t>(chunk.size(), stat.size - total))) >
+                   0) {
+            data.append(chunk.data(), static_cast<size_t>(n));
             total += static_cast<zip_uint64_t>(n);
+        }
         // Reading one byte past the end lets the library check the entry's checksum.
         char extra;
         if (n >= 0 && total == stat.size) n = zip_fread(file, &extra, 1);
@@ -378,12 +424,14 @@ std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size
     return {};
 }
 
-std::string ReadFileToString(const std::string& path) {
+std::string ReadFileToString(const std::string& path, std::string& text) {
+    text.clear();
     std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw std::runtime_error("Failed to open file");
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
+    if (!stream) return "Failed to open file";
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    text = bytes.str();
+    return {};
 }
 
 const char* ParseErrorName(rapidjson::ParseErrorCode code) {

@@ -48,9 +48,9 @@ rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value);
 // Returns false and leaves the reason in `error` when the writer refuses the value.
 bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error);
 
-// The whole file as bytes, unchanged. Raises std::runtime_error("Failed to open file") when the file
-// cannot be opened.
-std::string ReadFileToString(const std::string& path);
+// The whole file as bytes, unchanged, into `text`. Returns an empty text on success, otherwise the
+// reason ("Failed to open file"), leaving `text` empty.
+std::string ReadFileToString(const std::string& path, std::string& text);
 
 // Reads at most `maxBytes` of the file at `path` into `bytes`. Returns an empty text on success,
 // otherwise the reason (a larger file is refused rather than cut).

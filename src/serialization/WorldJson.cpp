@@ -4,6 +4,7 @@
 #include "entities/trees/TreeJson.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "container/EntityVectorJson.h"
 #include "serialization/EntityInfoJson.h"
 #include "serialization/EntityNames.h"
@@ -259,6 +260,67 @@ std::string CheckGameWorldJSON(const GameWorld& world, const JSONValue& value) {
     return {};
 }
 
+namespace {
+
+// A world's clock, camera and storm as a file gives them, brought back where the game can run on:
+// a clock that never runs backwards nor owes more than a frame, a camera over the unlocked world at
+// a zoom the wheel can reach, a storm that ends within its longest span.
+void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) {
+    // Some three years of play at 60 steps a second; the calendar turns float time into whole days.
+    constexpr float kMaxWorldTime = 1.0e7f;
+    const float step = state.stepLength;
+    auto warn = [](const char* what, double was, double now) {
+        LOG_WARN("The saved world's {} was {}; using {}", what, was, now);
+    };
+    if (!(world.t >= 0.0f && world.t <= kMaxWorldTime)) {
+        const double fromSteps = static_cast<double>(world.frameNumber) * step;
+        const float t = fromSteps <= kMaxWorldTime ? static_cast<float>(fromSteps) : 0.0f;
+        warn("time", world.t, t);
+        world.t = t;
+    }
+    // A save is made between frames, after their steps ran: the time still owed is less than a step.
+    const float latestTarget = world.t + step;
+    if (!(world.targetT >= world.t - step && world.targetT <= latestTarget)) {
+        const float target =
+            std::isnan(world.targetT) ? world.t : std::clamp(world.targetT, world.t, latestTarget);
+        warn("target time", world.targetT, target);
+        world.targetT = target;
+    }
+    if (world.stormEndT != -1.0f) {
+        const float longest = std::max(state.parameters.game.storm.durationSpan.y, 0.0f) + 60.0f;
+        if (!(world.stormEndT >= world.t - longest && world.stormEndT <= world.t + longest &&
+              world.stormStartT <= world.stormEndT && world.stormStartT >= world.stormEndT - longest)) {
+            warn("storm end", world.stormEndT, -1.0);
+            world.stormEndT = -1.0f;
+            world.stormStartT = 0.0f;
+        }
+    }
+
+    constexpr int32_t kMaxUnlockedChunks = 10000;
+    world.unlockedChunksWest = std::clamp(world.unlockedChunksWest, 0, kMaxUnlockedChunks);
+    world.unlockedChunksEast = std::clamp(world.unlockedChunksEast, 0, kMaxUnlockedChunks);
+    const float chunk = state.parameters.game.chunkWidth;
+    const vec2 lo(-static_cast<float>(world.unlockedChunksWest + 1) * chunk, -1.0e5f);
+    const vec2 hi(static_cast<float>(world.unlockedChunksEast + 1) * chunk, 1.0e5f);
+    if (!(glm::all(glm::greaterThanEqual(world.cameraCenter, lo)) &&
+          glm::all(glm::lessThanEqual(world.cameraCenter, hi)))) {
+        const vec2 was = world.cameraCenter;
+        world.cameraCenter = glm::isnan(was) != glm::bvec2(false) ? vec2(0.0f) : glm::clamp(was, lo, hi);
+        LOG_WARN("The saved world's camera was at ({}, {}); moved to ({}, {})", was.x, was.y,
+                 world.cameraCenter.x, world.cameraCenter.y);
+    }
+    const float minScale = 1.0f / (16.0f * state.settings.uiScale);
+    const float maxScale = 16.0f / state.settings.uiScale;
+    if (!(world.rawCameraScale >= minScale && world.rawCameraScale <= maxScale)) {
+        const float scale =
+            std::isnan(world.rawCameraScale) ? 1.0f : std::clamp(world.rawCameraScale, minScale, maxScale);
+        warn("camera scale", world.rawCameraScale, scale);
+        world.rawCameraScale = scale;
+    }
+}
+
+} // namespace
+
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
     if (std::string error = CheckGameWorldJSON(world, value); !error.empty()) return error;
 
@@ -277,6 +339,7 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
         world.statistics[StatisticTypeFromString(name)] = count.GetInt();
     });
     RunningMembers().read(value, world);
+    BringClockAndCameraIntoRange(world, state);
     ForEachNamedPair(value, "_dynamicEntityInfo", [&world](std::string_view name, const JSONValue& info) {
         DynamicEntityInfoFromJSON(info, world._dynamicEntityInfo[EntityTypeFromString(name)]);
     });

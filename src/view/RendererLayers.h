@@ -14,9 +14,14 @@ struct TreeGameState;
 class Ground;
 
 // A float colour packed with red in the lowest byte: each channel clamped to [0, 1], times 255, plus
-// 0.5, truncated.
-inline ImU32 PackColor(vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
-inline ImVec2 ToImVec2(vec2 v) { return ImVec2(v.x, v.y); }
+// 0.5, truncated. A NaN channel packs as 0 (the library's clamp lets NaN through to an integer cast).
+inline ImU32 PackColor(vec4 c) {
+    const auto channel = [](float v) { return v == v ? v : 0.0f; };
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(channel(c.r), channel(c.g), channel(c.b), channel(c.a)));
+}
+inline ImVec2 ToImVec2(vec2 v) {
+    return ImVec2(v.x, v.y);
+}
 
 // ----- Sky, backgrounds and weather
 void DrawSky(TreeGameState& state, ImDrawList* drawList);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/GroundOffsets.h"
-#include "model/WorldExtension.h"
+#include "TempFolder.h"
 #include "entities/terrain/GroundTestWorld.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
-#include "TempFolder.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Tree.h"
+#include "model/GroundOffsets.h"
+#include "model/WorldExtension.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
@@ -96,6 +98,30 @@ TEST_F(WorldExtensionTest, GrowingWestShiftsStoredSoilByTheAddedLength) {
     EXPECT_FLOAT_EQ(ground().soil.front().start, 0.0f); // the new pieces have soil too
     EXPECT_EQ(ground().soil.front().type, SoilNutrientLevel::NutrientPoor);
     EXPECT_EQ(ground().burntAmounts.size(), ground().path.getKeyFrames().size());
+}
+
+// A tree and a landed seed keep the arc length of the point they stand on: the new western piece
+// lengthens every arc length by its own length, so theirs must follow or they point at other ground.
+TEST_F(WorldExtensionTest, GrowingWestShiftsTreesAndFlyingSeedsWithTheGround) {
+    loadTerrain("rolling_hills.json");
+    GrowGroundTowardView(state, false);
+    const float treeX = 300.0f;
+    Tree& tree =
+        world.plant(EntityType::Birch, ground().path.pointAtX(treeX), ground().path.distanceAtX(treeX));
+    const uint64_t treeId = container(EntityType::Birch).idOfEntity(tree);
+    FlyingSeed& seed = container(EntityType::FlyingSeed).addEntity<FlyingSeed>();
+    seed.position = ground().path.pointAtX(-500.0f);
+    seed.groundOffset = ground().path.distanceAtX(-500.0f);
+    const float oldOffsetOfSeed = seed.groundOffset;
+
+    state.world.cameraCenter.x -= 3000.0f;
+    GrowGroundTowardView(state, false);
+
+    const Tree& moved = container(EntityType::Birch).entityWithId<Tree>(treeId);
+    EXPECT_NEAR(moved.groundOffset, ground().path.distanceAtX(treeX), 0.5f);
+    const FlyingSeed& landed = container(EntityType::FlyingSeed).last<FlyingSeed>();
+    EXPECT_GT(landed.groundOffset, oldOffsetOfSeed + 3000.0f);
+    EXPECT_NEAR(landed.groundOffset, ground().path.distanceAtX(-500.0f), 0.5f);
 }
 
 TEST_F(WorldExtensionTest, AnUnmeasurableCameraStillMakesTheFirstKeyFramesAndStops) {

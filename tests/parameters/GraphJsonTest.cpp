@@ -307,12 +307,9 @@ TEST(GraphDocument, LoadingErrors) {
     EXPECT_TRUE(broken.filePath.empty());
 
     error.clear();
-    try {
-        LoadGraphFromFile(folder / "missing.json", counter, error);
-        ADD_FAILURE() << "no error raised";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Failed to open file");
-    }
+    const Graph missing = LoadGraphFromFile(folder / "missing.json", counter, error);
+    EXPECT_EQ(error, "Failed to open file: " + (folder / "missing.json"));
+    EXPECT_TRUE(missing.nodes.empty());
 
     Graph graph;
     EXPECT_EQ(LoadParameterDocument(folder / "missing.json", counter, graph),
@@ -324,6 +321,7 @@ TEST(GraphDocument, LoadingErrors) {
               "Parameter document has no node: " + (folder / "nodeless.json"));
 
     WriteTextFile(folder / "good.json", R"({"nodes": [{"type": "Output"}]})");
+    error.clear();
     const Graph good = LoadGraphFromFile(folder / "good.json", counter, error);
     EXPECT_EQ(good.filePath, folder / "good.json");
     EXPECT_EQ(good.fileName(), "good.json");

@@ -99,7 +99,10 @@ TEST(GraphTools, ChildGraphErrorsLeaveTheNodeAsItWas) {
     EXPECT_EQ(node.outputCount, 1);
 
     node.childGraphFilePath = "missing.json";
-    EXPECT_THROW(node.loadChildGraph(document, counter, error), std::runtime_error);
+    error.clear();
+    node.loadChildGraph(document, counter, error);
+    EXPECT_EQ(error, "Failed to open file: " + (folder / "missing.json"));
+    EXPECT_TRUE(node.childGraphs.empty());
 }
 
 TEST(GraphTools, AutoConnectPicksTheLowestCoveringNodeElseTheNearest) {

@@ -346,21 +346,15 @@ TEST(SaveDocument, AnOwningCopyKeepsItsTextsWhenTheOriginalsChange) {
     EXPECT_EQ(CompactText(copy), R"({"name":"Mossy Hollow","list":["Mossy Hollow",0.25]})");
 }
 
-TEST(SaveDocument, ReadFileToStringKeepsEveryByteAndRaisesForAMissingFile) {
+TEST(SaveDocument, ReadFileToStringKeepsEveryByteAndReportsAMissingFile) {
     TempFolder folder;
     const std::string bytes("line one\r\nline two\0three\n", 25);
     WriteTextFile(folder / "text.tsv", bytes);
-    EXPECT_EQ(ReadFileToString(folder / "text.tsv"), bytes);
-    EXPECT_THROW(
-        {
-            try {
-                ReadFileToString(folder / "missing.tsv");
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "Failed to open file");
-                throw;
-            }
-        },
-        std::runtime_error);
+    std::string text;
+    EXPECT_EQ(ReadFileToString(folder / "text.tsv", text), "");
+    EXPECT_EQ(text, bytes);
+    EXPECT_EQ(ReadFileToString(folder / "missing.tsv", text), "Failed to open file");
+    EXPECT_EQ(text, "");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "TreeGameState.h"
+#include "view/RendererLayers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace Process {
@@ -89,6 +91,13 @@ TEST(ViewMappingTest, TheUnlockedWorldSpanBoundsXAndTheCamera) {
     // An empty span (east end west of the west end) puts the camera at the east end.
     state->world.unlockedChunksWest = -3;
     EXPECT_EQ(state->clampToWorldX().x, 1600.0f);
+}
+
+// Colours computed from damaged values may hold NaN; packing one must not reach an integer cast.
+TEST(ViewMappingTest, ColourPackingClampsChannelsAndPacksNaNAsZero) {
+    EXPECT_EQ(PackColor(vec4(1.0f, 0.0f, 0.0f, 1.0f)), 0xFF0000FFu);
+    EXPECT_EQ(PackColor(vec4(2.0f, -1.0f, 0.5f, 1.0f)), 0xFF8000FFu);
+    EXPECT_EQ(PackColor(vec4(NAN, 1.0f, NAN, NAN)), 0x0000FF00u);
 }
 
 } // namespace

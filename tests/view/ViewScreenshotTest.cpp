@@ -2,6 +2,7 @@
 // lakes and stones, shot once, then again after the player held the D key.
 #include "ScreenshotWindow.h"
 #include "TreeGameState.h"
+#include "entities/terrain/Groundwater.h"
 #include "model/Entity.h"
 #include "model/WorldExtension.h"
 #include "parameters/GraphJson.h"
@@ -25,7 +26,8 @@ namespace {
 
 class WorldInWindow {
   public:
-    WorldInWindow() {
+    // A world with the given terrain preset, or (empty) the terrain a new free-play world starts with.
+    explicit WorldInWindow(const std::string& preset = "lake_valleys") {
         const std::string assets = std::string(WILDMERE_SOURCE_DIR) + "/assets/";
         uint64_t nodeIds = 1;
         Graph document;
@@ -35,15 +37,17 @@ class WorldInWindow {
         set.createMissing = true;
         state->parameters.load(set);
 
-        rapidjson::Document noise;
-        error = LoadDocumentFromFile(assets + "ground_noise/lake_valleys.json", noise);
-        if (!error.empty()) return;
         GameWorldSettings& settings = state->world.settings;
-        settings.groundNoise.setupFromJSON(noise["groundNoise"]);
-        settings.hasWaterLevel = settings.groundNoise.hasWaterLevel;
-        settings.bgType = BackgroundType::Mountains;
-        settings.surfaceStoneAmount = ResourceAmount::Lots;
-        settings.undergroundStoneAmount = ResourceAmount::Lots;
+        if (!preset.empty()) {
+            rapidjson::Document noise;
+            error = LoadDocumentFromFile(assets + "ground_noise/" + preset + ".json", noise);
+            if (!error.empty()) return;
+            settings.groundNoise.setupFromJSON(noise["groundNoise"]);
+            settings.hasWaterLevel = settings.groundNoise.hasWaterLevel;
+            settings.bgType = BackgroundType::Mountains;
+            settings.surfaceStoneAmount = ResourceAmount::Lots;
+            settings.undergroundStoneAmount = ResourceAmount::Lots;
+        }
         state->_registerEntityTypes = RegisterAllEntityTypes;
         state->world.setup(*state);
         state->showMainMenu = false;
@@ -110,6 +114,51 @@ TEST(ViewScreenshot, LandscapeShowsAndTheViewFollowsTheKeyboard) {
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
     EXPECT_GT(Testing::DistinctShare(before), 1.0 / 200) << "the first shot is not one flat colour";
     EXPECT_GT(Testing::ChangedShare(before, after), 1.0 / 20) << "the view moved between the shots";
+}
+
+// The starting world's pockets lie a few screens from its centre; the view goes to the nearest one
+// while the soil layer shows, and the picture is compared with the same view without pockets.
+TEST(ViewScreenshot, TheStartingWorldShowsItsGroundwaterPockets) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    WorldInWindow world("");
+    ASSERT_EQ(world.error, "");
+    const Testing::TempFolder folder;
+    const std::string with = Testing::PicturePath(folder, "groundwater_shown.png");
+    const std::string without = Testing::PicturePath(folder, "groundwater_removed.png");
+    TreeGameState& state = *world.state;
+    state.world.rawCameraScale = 1.0f;
+    // As after the player bought land on both sides: the first pockets lie beyond the first chunks.
+    state.world.unlockedChunksWest = 6;
+    state.world.unlockedChunksEast = 6;
+    // Grow the ground a few screens each way, where the starting world's pockets lie.
+    for (float x : {-6000.0f, 6000.0f}) {
+        state.world.cameraCenter.x = x;
+        ASSERT_TRUE(world.run(with, 2, nullptr));
+    }
+    const EntityTypeRecord& pockets = state.entityTypeRecord(EntityType::Groundwater);
+    ASSERT_GT(pockets.entityCount(), 0) << "the starting world places groundwater";
+    vec2 nearest(1e9f);
+    for (EntityIterator it = pockets.begin(), end = pockets.end(); it != end; ++it) {
+        if (std::fabs(it->position.x) < std::fabs(nearest.x)) nearest = it->position;
+    }
+    state.world.cameraCenter = nearest;
+    state.lastPlacementTime = state.world.t; // the soil layer shows
+    ASSERT_TRUE(world.run(with, 3, nullptr));
+    ASSERT_LT(glm::distance(state.world.cameraCenter, nearest), 1.0f) << "the view reaches the pocket";
+    state.world.entities[ToInt(EntityType::Groundwater)].clear<Groundwater>();
+    ASSERT_TRUE(world.run(without, 3, nullptr));
+
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<unsigned char> a = ReadPixels(with, w1, h1);
+    const std::vector<unsigned char> b = ReadPixels(without, w2, h2);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    size_t bluer = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3) {
+        if (a[i + 2] > b[i + 2] + 20 && a[i] < b[i]) ++bluer;
+    }
+    // A pocket of radius 40 to 100 covers thousands of pixels.
+    EXPECT_GT(bluer, 3000u) << "the pocket shows as a blue blob in the soil";
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // pocket keeps its own list clean and shows an outline while anything is linked.
 #include <vector>
 
-#include "model/Entity.h"
 #include "container/NeighborList.h"
+#include "model/Entity.h"
 
 namespace Process {
 
@@ -31,6 +31,8 @@ class Groundwater : public Entity {
 
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override { return false; }
     void update(TreeGameState& state) override;
+    // A filled blob in the pocket's colour, outlined while anything is linked to it.
+    void render(TreeGameState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

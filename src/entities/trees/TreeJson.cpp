@@ -139,17 +139,25 @@ void BranchFromJSON(const JSONValue& value, Branch& b) {
     BranchRecord().read(value, b);
 }
 
+// The writer's checks name the container's own members, as its other invariant checks do.
+#define BRANCH_WRITER_ASSERT(condition, text)                                                                \
+    do {                                                                                                     \
+        if (!(condition)) [[unlikely]]                                                                       \
+            AssertionFailed(text, __FILE__, __LINE__, __PRETTY_FUNCTION__);                                  \
+    } while (0)
+
 JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
-    GAME_ASSERT(branches.pendingDeletionIds().empty());
-    GAME_ASSERT(branches.pendingDeletionIndexSet().empty());
-    GAME_ASSERT(branches.pendingInsertionCount() == 0);
+    BRANCH_WRITER_ASSERT(branches.pendingDeletionIds().empty(), "_pendingDeletions.empty()");
+    BRANCH_WRITER_ASSERT(branches.pendingDeletionIndexSet().empty(), "_pendingIndexDeletions.empty()");
+    BRANCH_WRITER_ASSERT(branches.pendingInsertionCount() == 0, "_pendingInsertions.empty()");
     JSONValue object(rapidjson::kObjectType);
     JSONValue records(rapidjson::kArrayType);
     records.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (const Branch& branch : branches.entities())
         records.PushBack(BranchToJSON(branch, allocator), allocator);
     AddMember(object, "_entities", std::move(records), allocator);
-    GAME_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()));
+    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
+                         "_indexToEntityId.size() == _entities.size()");
     JSONValue ids(rapidjson::kArrayType);
     ids.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (int i = 0; i < branches.size(); ++i)

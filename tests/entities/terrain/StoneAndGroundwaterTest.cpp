@@ -6,6 +6,9 @@
 #include "entities/terrain/GroundTestWorld.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
+#include "parameters/Path.h"
+#include "view/RendererLayers.h"
+#include "widgets/HeadlessGui.h"
 
 namespace Process {
 namespace {
@@ -94,6 +97,37 @@ TEST_F(StoneAndGroundwaterTest, APocketForgetsNeighboursThatAreGone) {
     pocket.update(state);
     ASSERT_EQ(pocket.neighbors.size(), 1u);
     EXPECT_EQ(pocket.neighbors.entries[0].entityId, stones.lastEntityId());
+}
+
+// Through the kind's registered record, as the renderer's soil layer calls it.
+TEST_F(StoneAndGroundwaterTest, APocketIsFilledInItsColourAndOutlinedOnlyWhileLinked) {
+    testing::HeadlessGui gui;
+    world.setView();
+    world.lookAt(vec2(0.0f, 300.0f), 1.0f);
+    setProfile(-400.0f, {0, 0, 0, 0, 0});
+    ASSERT_TRUE(SpawnGroundwater(state, false, vec2(0.0f, 300.0f), 0.0f));
+    Groundwater& pocket = state.world.entities[ToInt(EntityType::Groundwater)].last<Groundwater>();
+    const EntityTypeRecord& record = state.entityTypeRecord(EntityType::Groundwater);
+    ImDrawList* dl = gui.DrawList();
+    auto draw = [&] {
+        dl->_ResetForNewFrame();
+        dl->PushClipRectFullScreen();
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
+            it->render(state, dl);
+        return dl->VtxBuffer.Size;
+    };
+
+    const int filled = draw();
+    ASSERT_GT(filled, 0) << "an unlinked pocket is still filled";
+    const ImU32 colour =
+        PackColor(EvaluateGradient(state.parameters.game.groundwater.color, pocket.colorProgress));
+    EXPECT_EQ(dl->VtxBuffer[0].col, colour);
+
+    pocket.neighbors.add(EntityType::Stone, 1, 0);
+    EXPECT_GT(draw(), filled) << "a linked pocket adds its outline";
+
+    world.lookAt(vec2(5000.0f, 300.0f), 1.0f);
+    EXPECT_EQ(draw(), 0) << "a pocket off screen draws nothing";
 }
 
 } // namespace

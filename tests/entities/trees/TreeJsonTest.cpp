@@ -2,6 +2,7 @@
 // refused whole, with the reason.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "base/FatalExpectation.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/TreeJson.h"
 #include "serialization/JsonValues.h"
@@ -215,6 +216,27 @@ TEST(TreeSaving, AWorldWithADamagedTreeIsNotLoadedAndTheWorldStaysAsItWas) {
     EXPECT_NE(error.find("names child 40"), std::string::npos) << error;
     EXPECT_EQ(loading.container(EntityType::Oak).size(), 0);
     EXPECT_EQ(loading.container(EntityType::Birch).size(), 1);
+}
+
+// Writing a branch container with unapplied changes is a fault of our own code; the failed check
+// names the container member that is out of step.
+TEST(TreeSavingDeathTest, WritingBranchesWithPendingChangesNamesTheMember) {
+    rapidjson::Document document;
+    EXPECT_FATAL(
+        {
+            EntityVector<Branch> branches;
+            branches.addEntity();
+            branches.markEntityForDeletion(0);
+            BranchContainerToJSON(branches, document.GetAllocator());
+        },
+        "_pendingDeletions.empty\\(\\)");
+    EXPECT_FATAL(
+        {
+            EntityVector<Branch> branches;
+            branches.queueInsertion([](Branch&) { return true; });
+            BranchContainerToJSON(branches, document.GetAllocator());
+        },
+        "_pendingInsertions.empty\\(\\)");
 }
 
 } // namespace
