@@ -19,8 +19,10 @@ std::vector<Mesh> LoadHerd() {
     std::vector<Mesh> kinds;
     for (const char* name : names) {
         Mesh m;
-        MeshFromJSONText(
-            ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + name + ".json"), m);
+        std::string text;
+        const std::string error =
+            ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + name + ".json", text);
+        if (error.empty()) MeshFromJSONText(text, m);
         kinds.push_back(std::move(m));
     }
     std::vector<Mesh> herd;

@@ -1,5 +1,6 @@
 // The mesh JSON form (round trips, strict reading), the mesh cache, and our 38 mesh files with what
 // the animals that use them look up.
+#include "TestFiles.h"
 #include "TempFolder.h"
 #include "animation/MeshCache.h"
 #include "animation/MeshJson.h"
@@ -22,7 +23,7 @@ const std::string kMeshFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets/mesh
 const std::vector<std::string>& kMeshNames = AllMeshNames();
 
 std::string ReadMeshText(const std::string& name) {
-    return ReadFileToString(kMeshFolder + name + ".json");
+    return Testing::ReadTextFile(kMeshFolder + name + ".json");
 }
 
 TEST(MeshFile, EveryMeshFileLoadsAndRoundTripsExactly) {

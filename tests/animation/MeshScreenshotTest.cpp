@@ -1,4 +1,5 @@
 // All 38 meshes in a real window: once in their rest pose, labelled, and once mid-animation.
+#include "TestFiles.h"
 #include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
@@ -63,7 +64,7 @@ TEST(MeshScreenshot, AllMeshesAtRestAndMidAnimation) {
     std::vector<Mesh> meshes(kNames.size());
     for (size_t i = 0; i < kNames.size(); ++i) {
         const std::string text =
-            ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + kNames[i] + ".json");
+            Testing::ReadTextFile(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + kNames[i] + ".json");
         ASSERT_EQ(MeshFromJSONText(text, meshes[i]), "") << kNames[i];
     }
     // Three frames at rest, then three mid-animation, in one window.

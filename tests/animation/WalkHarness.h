@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for a walking animal: one of our meshes, scaled and turned to face +x like a spawned
 // animal, its walk animator set up on a ground path, and the water level the animal sets each step.
+#include "TestFiles.h"
 #include "animation/DeerWalkAnimator.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"
@@ -18,7 +19,7 @@ namespace Process::Testing {
 inline Mesh LoadAnimalMesh(const std::string& name) {
     Mesh mesh;
     const std::string text =
-        ReadFileToString(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + name + ".json");
+        Testing::ReadTextFile(std::string(WILDMERE_SOURCE_DIR) + "/assets/meshes/" + name + ".json");
     const std::string error = MeshFromJSONText(text, mesh);
     EXPECT_EQ(error, "") << name;
     return mesh;

@@ -122,9 +122,7 @@ TEST(ViewScreenshot, TheStartingWorldShowsItsGroundwaterPockets) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     WorldInWindow world("");
     ASSERT_EQ(world.error, "");
-    const Testing::TempFolder folder;
-    const std::string with = Testing::PicturePath(folder, "groundwater_shown.png");
-    const std::string without = Testing::PicturePath(folder, "groundwater_removed.png");
+    Testing::ScreenshotWindow window;
     TreeGameState& state = *world.state;
     state.world.rawCameraScale = 1.0f;
     // As after the player bought land on both sides: the first pockets lie beyond the first chunks.
@@ -133,7 +131,7 @@ TEST(ViewScreenshot, TheStartingWorldShowsItsGroundwaterPockets) {
     // Grow the ground a few screens each way, where the starting world's pockets lie.
     for (float x : {-6000.0f, 6000.0f}) {
         state.world.cameraCenter.x = x;
-        ASSERT_TRUE(world.run(with, 2, nullptr));
+        ASSERT_TRUE(window.run(2, [&](int) { world.frame(); }));
     }
     const EntityTypeRecord& pockets = state.entityTypeRecord(EntityType::Groundwater);
     ASSERT_GT(pockets.entityCount(), 0) << "the starting world places groundwater";
@@ -143,14 +141,13 @@ TEST(ViewScreenshot, TheStartingWorldShowsItsGroundwaterPockets) {
     }
     state.world.cameraCenter = nearest;
     state.lastPlacementTime = state.world.t; // the soil layer shows
-    ASSERT_TRUE(world.run(with, 3, nullptr));
+    ASSERT_TRUE(window.shootLast("groundwater_shown.png", 3, [&](int) { world.frame(); }));
     ASSERT_LT(glm::distance(state.world.cameraCenter, nearest), 1.0f) << "the view reaches the pocket";
-    state.world.entities[ToInt(EntityType::Groundwater)].clear<Groundwater>();
-    ASSERT_TRUE(world.run(without, 3, nullptr));
+    state.world.untypedContainer(EntityType::Groundwater).clear<Groundwater>();
+    ASSERT_TRUE(window.shootLast("groundwater_removed.png", 3, [&](int) { world.frame(); }));
 
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<unsigned char> a = ReadPixels(with, w1, h1);
-    const std::vector<unsigned char> b = ReadPixels(without, w2, h2);
+    const std::vector<unsigned char>& a = window.picture("groundwater_shown.png").rgb;
+    const std::vector<unsigned char>& b = window.picture("groundwater_removed.png").rgb;
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     size_t bluer = 0;
