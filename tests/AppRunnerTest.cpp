@@ -3,6 +3,7 @@
 #include "FrameContext.h"
 #include "StartUp.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Runs the game executable itself, as a player would, on the test display.
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

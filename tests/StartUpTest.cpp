@@ -2,6 +2,7 @@
 
 #include "AppRunner.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

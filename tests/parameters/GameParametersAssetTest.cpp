@@ -3,6 +3,7 @@
 #include "parameters/GameParameters.h"
 
 #include "parameters/GraphJson.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

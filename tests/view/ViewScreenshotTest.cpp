@@ -10,6 +10,7 @@
 #include "view/CameraInput.h"
 #include "view/Keys.h"
 #include "view/TreeGameRenderer.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>

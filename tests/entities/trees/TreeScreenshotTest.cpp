@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "entities/trees/TreeDrawTestWorld.h"
 #include "view/TreeGameRenderer.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
