@@ -2,8 +2,8 @@
 // plausible forest.
 #include "parameters/GameParameters.h"
 
-#include "parameters/GraphJson.h"
 #include "TestPaths.h"
+#include "parameters/GraphJson.h"
 
 #include <gtest/gtest.h>
 

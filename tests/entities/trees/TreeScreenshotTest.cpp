@@ -2,10 +2,10 @@
 // autumn and winter, and up close. Each picture is one frame of the world view in six panels (three
 // across, two down); the PNGs are left in the test's working folder for a person to look at.
 #include "AppRunner.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/trees/TreeDrawTestWorld.h"
 #include "view/TreeGameRenderer.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
