@@ -1,6 +1,7 @@
 // The audio's per-frame update: fades, the music queue and the ambience searches. A quiet world; one
 // with 2000 walkers, 200 fires and 500 insects, none of them in view, so every recount visits them
 // all; and the silent fallback that also mixes the frame's output on the loopback device.
+#include "TestPaths.h"
 #include "TestWorld.h"
 #include "audio/AudioManager.h"
 #include "registry/MakeEntityTypeRecord.h"

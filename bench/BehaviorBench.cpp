@@ -1,4 +1,5 @@
 // Growing plants by script: one simulation step's worth of behaviour-tree ticks for a thousand plants.
+#include "TestPaths.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"

@@ -1,5 +1,6 @@
 // CPU time of posing and drawing 300 animated animal meshes for one frame: each plays an animation
 // (with its IK legs solved), is skinned, and is drawn into a headless GUI draw list.
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"

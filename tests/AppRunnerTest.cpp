@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "AppRunner.h"
 
 #include "FrameContext.h"

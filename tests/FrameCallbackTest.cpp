@@ -7,6 +7,7 @@
 #include "platform/UserFolder.h"
 
 #include "widgets/HeadlessGui.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Runs the game executable itself, as a player would, on the test display.
+#include "TestPaths.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Every campaign level starts from its own terrain and settings, lives through a year and comes back
 // from its save as it was.
+#include "TestPaths.h"
 #include "LevelStart.h"
 #include "AppRunner.h"
 #include "HeadlessDriver.h"

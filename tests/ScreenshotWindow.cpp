@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "ScreenshotWindow.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "StartUp.h"
 
 #include "AppRunner.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "TestWorld.h"
 
 #include "SimulationStep.h"

@@ -1,5 +1,6 @@
 // The mesh JSON form (round trips, strict reading), the mesh cache, and our 38 mesh files with what
 // the animals that use them look up.
+#include "TestPaths.h"
 #include "TestFiles.h"
 #include "TempFolder.h"
 #include "animation/MeshCache.h"

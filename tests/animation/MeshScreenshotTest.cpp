@@ -1,4 +1,5 @@
 // All 38 meshes in a real window: once in their rest pose, labelled, and once mid-animation.
+#include "TestPaths.h"
 #include "TestFiles.h"
 #include "ScreenshotWindow.h"
 #include "TreeGameState.h"

@@ -2,6 +2,7 @@
 // the ambience easing, the playlist, and the silent fallbacks for missing files and folders. The
 // tests render short stretches of the mixed output and check that sound is there where something
 // plays and that it is silent where nothing does.
+#include "TestPaths.h"
 #include "audio/AudioManager.h"
 
 #include "TempFolder.h"

@@ -1,4 +1,5 @@
 // The behaviour trees the game ships, ticked headless on a stem the way a growing plant ticks them.
+#include "TestPaths.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"

@@ -1,5 +1,6 @@
 // The arithmetic of balance points and automatic reproduction, over a headless world whose kinds are
 // stood in for by plain entities with made-up spawn operations.
+#include "TestPaths.h"
 #include "HeadlessDriver.h"
 #include "SimulationStep.h"
 #include "TreeGameState.h"

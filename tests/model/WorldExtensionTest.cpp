@@ -15,6 +15,7 @@
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldFile.h"
+#include "TestPaths.h"
 
 namespace Process {
 namespace {

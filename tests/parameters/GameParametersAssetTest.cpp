@@ -2,6 +2,7 @@
 // plausible forest.
 #include "parameters/GameParameters.h"
 
+#include "TestPaths.h"
 #include "parameters/GraphJson.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "parameters/GraphJson.h"
 
 #include "TempFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

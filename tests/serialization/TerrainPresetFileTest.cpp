@@ -1,6 +1,7 @@
 #include "serialization/TerrainPresetFile.h"
 
 #include "TempFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "text/FontLoader.h"
 
 #include "TempFolder.h"

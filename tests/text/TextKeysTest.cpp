@@ -1,4 +1,5 @@
 // Every key the code looks up is in the shipped text table, with a text in all nine languages.
+#include "TestPaths.h"
 #include "model/EntityType.h"
 #include "serialization/EntityNames.h"
 #include "text/Localization.h"

@@ -11,6 +11,7 @@
 #include "view/CameraInput.h"
 #include "view/Keys.h"
 #include "view/TreeGameRenderer.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

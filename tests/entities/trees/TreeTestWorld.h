@@ -16,6 +16,7 @@
 #include "parameters/TreeParameters.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/EntityNames.h"
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
