@@ -1,8 +1,8 @@
 // The ground's work per frame and per walker: growing the profile toward a wide view (with the lakes
 // of a water level) and the walkable range every walking animal asks for each step.
 #include "TreeGameState.h"
-#include "model/WorldExtension.h"
 #include "entities/terrain/Ground.h"
+#include "model/WorldExtension.h"
 #include "registry/RegisterEntityTypes.h"
 
 #include <benchmark/benchmark.h>

@@ -1,20 +1,20 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "base/Assert.h"
-#include "StartUp.h"
-#include "platform/SteamManager.h"
-#include "TreeGameState.h"
-#include "base/Log.h"
 #include "LevelStart.h"
+#include "StartUp.h"
+#include "TreeGameState.h"
+#include "base/Assert.h"
+#include "base/Log.h"
 #include "platform/SavePaths.h"
+#include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/TerrainPresetFile.h"
-#include "view/Keys.h"
 #include "text/FontLoader.h"
+#include "view/Keys.h"
 
-#include <imgui.h>
 #include <cstdlib>
+#include <imgui.h>
 
 namespace Process {
 

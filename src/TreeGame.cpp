@@ -4,12 +4,12 @@
 #include "FrameContext.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
 #include "view/Camera.h"
 #include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
-#include "gui/TreeGameGUI.h"
 
 #include <imgui.h>
 

@@ -6,13 +6,13 @@
 // The game object holds one for the life of the process; a second one exists only as the state
 // argument for reading behaviour-tree files and never has a world set up. Neither is copied or moved.
 #include "GameWorld.h"
-#include "gui/UIState.h"
 #include "UserSettings.h"
 #include "animation/MeshCache.h"
 #include "base/MathTypes.h"
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "behavior/BehaviorTreeContext.h"
+#include "gui/UIState.h"
 #include "model/Campaign.h"
 #include "model/EntityType.h"
 #include "model/InterfaceModes.h"

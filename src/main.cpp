@@ -1,11 +1,11 @@
 #include "AppRunner.h"
 #include "FrameCallback.h"
 #include "FrameContext.h"
+#include "StartUp.h"
 #include "base/Log.h"
 #include "base/Logging.h"
-#include "StartUp.h"
-#include "platform/SteamManager.h"
 #include "platform/CrashGuard.h"
+#include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include "AppRunner.h"
+#include "TestPaths.h"
 
 #include "FrameContext.h"
 #include "StartUp.h"

@@ -1,13 +1,13 @@
 #include "FrameCallback.h"
 
 #include "AppRunner.h"
-#include "platform/SteamManager.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
+#include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
 
-#include "widgets/HeadlessGui.h"
 #include "TestPaths.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Runs the game executable itself, as a player would, on the test display.
-#include "TestPaths.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,9 @@ class GameProcess {
                 std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
         // The game unloads the display driver at exit, after which the leak check can neither name nor
         // suppress the driver's own allocations; the game's code is leak-checked in-process instead.
-        environment["ASAN_OPTIONS"] =
-            environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
+        environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
+                                          ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
+                                          : "detect_leaks=0";
         for (const auto& [key, value] : extraEnvironment)
             environment[key] = value;
         std::vector<std::string> texts;

@@ -1,10 +1,10 @@
 // Every campaign level starts from its own terrain and settings, lives through a year and comes back
 // from its save as it was.
-#include "TestPaths.h"
 #include "LevelStart.h"
 #include "AppRunner.h"
 #include "HeadlessDriver.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "model/Campaign.h"

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include "ScreenshotWindow.h"
+#include "TestPaths.h"
 
 #include <GL/gl.h>
 #include <imgui.h>

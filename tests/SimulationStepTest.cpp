@@ -203,7 +203,8 @@ TEST_F(SimulationStepTest, AnEntityRemovingItselfStaysForThePassAndIsGoneBeforeR
 TEST_F(SimulationStepTest, TheSunshinePassStartsOverAfterTheLastTree) {
     HeadlessGame game(WithProbes());
     TreeGameState& state = game.state();
-    for (int i = 0; i < 6; ++i) AddProbe(state, EntityType::Birch, i);
+    for (int i = 0; i < 6; ++i)
+        AddProbe(state, EntityType::Birch, i);
     state.sunshineTreeIndex = 5;
     state.sunshineBranchIndex = 3;
     game.runSteps(1);

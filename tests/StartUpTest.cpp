@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include "StartUp.h"
+#include "TestPaths.h"
 
 #include "AppRunner.h"
 #include "TempFolder.h"

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include "TestWorld.h"
+#include "TestPaths.h"
 
 #include "SimulationStep.h"
 #include "base/Assert.h"

@@ -1,8 +1,8 @@
 #include "TreeGame.h"
 
-#include "audio/AudioManager.h"
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>

@@ -157,7 +157,8 @@ template <class T> class EntityVector {
     // next id stays above every id read. For a checked record only: a bad id list is fatal.
     void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
         GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
-        GAME_ASSERT_IN(_pendingDeletions.empty() && _pendingInsertions.empty(), "Process::EntityVector::restore");
+        GAME_ASSERT_IN(_pendingDeletions.empty() && _pendingInsertions.empty(),
+                       "Process::EntityVector::restore");
         _entities = std::move(elements);
         _indexToEntityId.clear();
         _entityIdToIndex.clear();

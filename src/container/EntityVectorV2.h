@@ -14,10 +14,10 @@
 // container/EntityVectorJson.h (binding with the save hooks), which only the binders and the save
 // code include.
 #include "base/Assert.h"
+#include "base/JSONTypes.h"
 #include "container/EntityBuffer.h"
 #include "container/EntityClassOperations.h"
 #include "container/EntityIdMaps.h"
-#include "base/JSONTypes.h"
 
 #include <cstddef>
 #include <cstdint>

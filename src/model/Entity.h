@@ -2,9 +2,9 @@
 // The base of every simulated kind. Entities live by value inside the container of their type and
 // move whenever that container grows or loses an entity, so the base holds only what every kind
 // shares and entities refer to one another by (EntityType, id), never by pointer.
-#include "model/EntityType.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "model/WeatherParticles.h"
 
-#include "container/EntityVectorV2.h"
 #include "TreeGameState.h"
-#include "view/ViewMapping.h"
+#include "container/EntityVectorV2.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Path.h"
+#include "view/ViewMapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "model/GroundOffsets.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
+#include "model/GroundOffsets.h"
 
 namespace Process {
 

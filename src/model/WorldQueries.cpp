@@ -2,10 +2,10 @@
 // a type live in a stretch of the world, whether a type's habitat holds, whether a point is under
 // water, and which species or tool the player has selected. The counts walk whole containers, so
 // callers ask them per step or per frame, not per entity.
-#include "model/Entity.h"
-#include "model/EntityInfo.h"
 #include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "model/Entity.h"
+#include "model/EntityInfo.h"
 #include "registry/TypeRegistration.h"
 
 #include <algorithm>

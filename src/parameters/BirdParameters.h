@@ -1,8 +1,8 @@
 #pragma once
 // The blocks of the birds, fish, amphibians and reptiles, and of their eggs. Each holds the kind's
 // description now; the kind's own tunables join its block when the kind is built.
-#include "model/EntityInfo.h"
 #include "base/MathTypes.h"
+#include "model/EntityInfo.h"
 #include "parameters/BlockLoading.h"
 #include "parameters/KeyFrame.h"
 

@@ -58,7 +58,9 @@ float SegmentIntersection(vec2 origin, vec2 direction, vec2 a, vec2 b) {
     return -1.0f;
 }
 
-float Cross2D(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross2D(vec2 a, vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool PointInRect(vec2 p, vec2 min, vec2 max) {
     return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;

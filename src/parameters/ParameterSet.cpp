@@ -9,8 +9,8 @@ int32_t FindParameterIn(const std::vector<Parameter>& parameters, std::string_vi
     return -1;
 }
 
-int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIndex* index, std::string_view name,
-                             ParameterType type, vec4 value) {
+int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIndex* index,
+                             std::string_view name, ParameterType type, vec4 value) {
     if (index) {
         // The index answers by name alone: a name indexed under one type serves every type.
         const auto it = index->find(name);

@@ -22,8 +22,8 @@ using ParameterNameIndex = std::unordered_map<std::string, int32_t, TransparentS
 // A position, once handed out, stays valid: parameters are only ever appended.
 int32_t FindParameterIn(const std::vector<Parameter>& parameters, std::string_view name, ParameterType type);
 // With an index, a name found there is returned whatever its type, and new positions are recorded.
-int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIndex* index, std::string_view name,
-                             ParameterType type, vec4 value);
+int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIndex* index,
+                             std::string_view name, ParameterType type, vec4 value);
 // The leading components of the found parameter's numericValue, or the default when it is missing.
 vec4 LookUpParameterValue(std::vector<Parameter>& parameters, bool createMissing, ParameterNameIndex* index,
                           std::string_view name, ParameterType type, vec4 defaultValue);
@@ -53,7 +53,7 @@ struct ParameterSet {
     // gradient (or one without stops) becomes two transparent black stops at 0, stored in the set.
     std::vector<ColorStop> getGradient(std::string_view name);
 
-private:
+  private:
     vec4 lookUp(std::string_view name, ParameterType type, vec4 defaultValue);
 };
 

@@ -23,7 +23,7 @@ struct PathSegment {
 };
 
 class Path {
-public:
+  public:
     static constexpr float kNoNormal = -1.0f;
 
     // Changing an inner key frame alone (same count, same last key frame) does not mark the cache
@@ -75,26 +75,30 @@ public:
     // ----- Queries by horizontal position (key frames at equal steps in x)
     // Leaves both outputs unchanged when nothing lies under x.
     void sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const;
-    void sampleAtX(float x, vec2& outPoint, float& outDistance) const { sampleAtX(vec2(x, 0.0f), outPoint, outDistance); }
+    void sampleAtX(float x, vec2& outPoint, float& outDistance) const {
+        sampleAtX(vec2(x, 0.0f), outPoint, outDistance);
+    }
     void sampleWithDistance(vec2 query, vec2& outPoint, float& outDistance) const {
         sampleAtX(query, outPoint, outDistance);
     }
-    vec2 pointAtX(float x) const;                               // (0, 0) when nothing is found
+    vec2 pointAtX(float x) const;                                 // (0, 0) when nothing is found
     vec2 pointAtXWithDistance(float x, float& outDistance) const; // (0, 0) when nothing is found
-    float distanceAtX(float x) const;                            // 0 when nothing is found
+    float distanceAtX(float x) const;                             // 0 when nothing is found
 
     // ----- Ray casts on the cache as it is (no staleness test). Distances are in multiples of
     // direction; the result is the path distance of the nearest hit, or -1.
-    float raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
+    float raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance,
+                          vec2& outPoint) const;
     float raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
     // Whether the path up to maxDistance comes within radius of centre, chord by chord.
     bool intersectsCircle(vec2 centre, float radius, float maxDistance) const;
 
     // ----- JSON form {"_keyFrames": [...], "_tolerance": n}; reading always rebuilds.
-    rapidjson::Value JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    rapidjson::Value
+    JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
     void setupFromJSON(const rapidjson::Value& value);
 
-private:
+  private:
     // The flattening is a cache of the key frames, so const queries may refresh it.
     mutable std::vector<PathSegment> _segments;
     mutable float _segmentTolerance = 0.0f;

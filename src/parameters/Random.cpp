@@ -30,7 +30,9 @@ float Random::uniform(float min, float max) {
     return static_cast<float>(f * span + static_cast<double>(min));
 }
 
-bool Random::chance(float p) { return p >= uniform(0.0f, 1.0f); }
+bool Random::chance(float p) {
+    return p >= uniform(0.0f, 1.0f);
+}
 
 bool Random::chanceInTries(float p, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {

@@ -8,7 +8,7 @@
 namespace Process {
 
 class Random {
-public:
+  public:
     // Every default-made generator starts from the same fixed seed, so runs repeat.
     Random();
     Random(uint64_t seed, uint64_t state) : _seed(seed), _state(state) {}
@@ -34,7 +34,7 @@ public:
 
     bool operator==(const Random&) const = default;
 
-private:
+  private:
     uint64_t _seed = 0;
     uint64_t _state = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The small plants whose blocks the game parameters record reads itself: tall grass, the poppy, the
 // two berry bushes, and the descriptions of cow parsley and the fern.
-#include "model/EntityInfo.h"
 #include "base/MathTypes.h"
+#include "model/EntityInfo.h"
 #include "parameters/BlockLoading.h"
 
 #include <string>

@@ -44,9 +44,10 @@ float LoadStemWidthToLength(ParameterSet& set, const std::string& name) {
 // and a range at 0 would give trees no life span or branches a child at every step.
 vec2 LoadSpan(ParameterSet& set, const std::string& name, vec2 defaultValue, float minimum) {
     const vec2 value = set.getFloat2(name, defaultValue);
-    if (std::isfinite(value.x) && std::isfinite(value.y) && value.x >= minimum && value.y >= value.x) return value;
-    LOG_WARN("Parameter '{}' is ({}, {}) but must run upwards from at least {}; using ({}, {})", name, value.x,
-             value.y, minimum, defaultValue.x, defaultValue.y);
+    if (std::isfinite(value.x) && std::isfinite(value.y) && value.x >= minimum && value.y >= value.x)
+        return value;
+    LOG_WARN("Parameter '{}' is ({}, {}) but must run upwards from at least {}; using ({}, {})", name,
+             value.x, value.y, minimum, defaultValue.x, defaultValue.y);
     return defaultValue;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The tuning values of one tree species: its description, leaves, branches, seeds, energy, life span
 // and how animals use it. The dandelion's seed stalk borrows one block of this shape too.
-#include "model/EntityInfo.h"
 #include "base/MathTypes.h"
+#include "model/EntityInfo.h"
 #include "parameters/BlockLoading.h"
 
 #include <string>

@@ -23,11 +23,14 @@ std::string ApplicationDataFolder() {
         if (!folderOverride.empty()) return WithSlash(folderOverride);
     }
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return WithSlash(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home) return WithSlash(std::string(home) + "/.local/share");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return WithSlash(std::string(home) + "/.local/share");
     return "./";
 }
 
-std::string GameUserFolder() { return ApplicationDataFolder() + "Oakhaven/Wildmere/"; }
+std::string GameUserFolder() {
+    return ApplicationDataFolder() + "Oakhaven/Wildmere/";
+}
 
 void SetApplicationDataFolderOverride(const std::string& folder) {
     std::lock_guard lock(overrideMutex);

@@ -7,8 +7,8 @@
 // fills the table each time a world is set up. Class records bind the world's address and their type
 // value and look their container up at every call, so a world is set up in its final place and never
 // moved or copied afterwards.
-#include "model/EntityType.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <cstdint>
 #include <functional>

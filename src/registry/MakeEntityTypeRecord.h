@@ -3,10 +3,10 @@
 // steps; only the class through which the container's entities are read differs. The type value is
 // an argument because several values share a class (the twelve tree species, chick and chaffinch,
 // water-body preview and water body), and each record reaches only the container of its own value.
+#include "GameWorld.h"
+#include "container/EntityVectorV2.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
-#include "container/EntityVectorV2.h"
-#include "GameWorld.h"
 #include "registry/EntityTypeRecord.h"
 
 #include <cstddef>

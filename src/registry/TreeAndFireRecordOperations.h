@@ -3,9 +3,9 @@
 // the tree species' pending deletions (which also renumber every tree's branches), the fire's
 // pending deletions (which then let the queued fires in) and the tree species' spawn. They are
 // templates over the class so that they take shape only where the class is bound.
-#include "container/EntityVectorV2.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "container/EntityVectorV2.h"
 #include "registry/EntityTypeRecord.h"
 
 #include <functional>

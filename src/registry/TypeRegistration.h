@@ -1,8 +1,8 @@
 #pragma once
 // One row of the registration table: everything a world's set-up decides for one EntityType value.
 // The table itself (RegisterEntityTypes.cpp) has one row per value, in value order.
-#include "model/EntityType.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 // Writers put enumerations in as their names and leave empty lists and maps out. Readers take each
 // member only when it is present with a usable value and keep the field otherwise; lists take the
 // array's length, maps are merged into and never cleared.
-#include "model/EntityInfo.h"
 #include "base/JSONTypes.h"
+#include "model/EntityInfo.h"
 
 #include <rapidjson/document.h>
 

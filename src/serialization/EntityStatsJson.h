@@ -8,8 +8,8 @@
 // Maps are written in ascending key order and left out when empty. Readers merge into what is there:
 // every key only when present with a usable value, pairs that are not [name, value] are passed over,
 // names outside their table read as value 0.
-#include "model/EntityStats.h"
 #include "base/JSONTypes.h"
+#include "model/EntityStats.h"
 
 #include <rapidjson/document.h>
 

@@ -2,8 +2,8 @@
 // The names under which the settings file stores its enumerations. A value outside a table is written
 // as "Unknown"; a name outside a table reads as 0 (no evolution, QualityLow, English, an entity link).
 // The returned texts are constant and live as long as the program.
-#include "model/Evolution.h"
 #include "UserSettings.h"
+#include "model/Evolution.h"
 #include "text/Language.h"
 #include "text/LinkType.h"
 

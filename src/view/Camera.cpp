@@ -1,7 +1,7 @@
 #include "view/Camera.h"
 
-#include "model/Entity.h"
 #include "TreeGameState.h"
+#include "model/Entity.h"
 #include "parameters/Path.h"
 #include "view/ScreenMapping.h"
 
@@ -16,9 +16,13 @@ void RefreshCameraScale(TreeGameState& state) {
     world.perceivedCameraScale = world.cameraScale / state.dpiScale;
 }
 
-float MinRawCameraScale(const TreeGameState& state) { return 1.0f / (16.0f * state.settings.uiScale); }
+float MinRawCameraScale(const TreeGameState& state) {
+    return 1.0f / (16.0f * state.settings.uiScale);
+}
 
-float MaxRawCameraScale(const TreeGameState& state) { return 16.0f / state.settings.uiScale; }
+float MaxRawCameraScale(const TreeGameState& state) {
+    return 16.0f / state.settings.uiScale;
+}
 
 void ZoomCameraAround(TreeGameState& state, vec2 anchor, float wheel) {
     GameWorld& world = state.world;

@@ -13,7 +13,6 @@ namespace Process {
 struct TreeGameState;
 class Path;
 
-
 // cameraScale = rawCameraScale × the total interface scale; perceivedCameraScale removes the display's
 // DPI factor again, so detail thresholds compare the same at every DPI.
 void RefreshCameraScale(TreeGameState& state);

@@ -1,12 +1,12 @@
 #include "view/CameraInput.h"
 
-#include "model/Entity.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
+#include "model/Entity.h"
+#include "registry/TypeRegistration.h"
 #include "view/Camera.h"
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
-#include "registry/TypeRegistration.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <cmath>
@@ -301,7 +301,8 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     const vec2 pointer(io.MousePos.x, io.MousePos.y);
     RefreshCameraScale(state);
 
-    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !state.ui.searchHasFocus) HandleKeyboard(state);
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !state.ui.searchHasFocus)
+        HandleKeyboard(state);
 
     const bool hovered = ImGui::IsWindowHovered();
     const bool pointerInWorld = hovered || state.infoPopupWindowHovered;

@@ -6,8 +6,8 @@
 // A press decides at its start what it does: over something clickable it acts on the world (and
 // never pans), over empty world it drags the view (and never clicks). The hover highlight is rebuilt
 // every frame the pointer rests over the world.
-#include "model/EntityType.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <array>
 

@@ -6,9 +6,13 @@
 
 namespace Process {
 
-inline vec2 WorldToScreen(const TreeGameState& state, vec2 p) { return state.worldToScreen(p); }
+inline vec2 WorldToScreen(const TreeGameState& state, vec2 p) {
+    return state.worldToScreen(p);
+}
 
-inline vec2 ScreenToWorld(const TreeGameState& state, vec2 s) { return state.screenToWorld(s); }
+inline vec2 ScreenToWorld(const TreeGameState& state, vec2 s) {
+    return state.screenToWorld(s);
+}
 
 // Whether the world rectangle overlaps the view; touching an edge is not enough.
 inline bool IsRectOnScreen(const TreeGameState& state, vec2 minCorner, vec2 maxCorner) {

@@ -11,10 +11,16 @@ namespace {
 
 enum SeasonSlot { kGroundFill = 0, kGroundEdge = 1, kNearTrees = 2, kFarTrees = 3 };
 
-float Ramp(float phase, float start) { return std::clamp((phase - (start - 0.05f)) * 20.0f, 0.0f, 1.0f); }
+float Ramp(float phase, float start) {
+    return std::clamp((phase - (start - 0.05f)) * 20.0f, 0.0f, 1.0f);
+}
 
-vec4 FirstColor(const std::vector<ColorStop>& stops) { return stops.empty() ? vec4(0.0f) : stops.front().color; }
-vec4 LastColor(const std::vector<ColorStop>& stops) { return stops.empty() ? vec4(0.0f) : stops.back().color; }
+vec4 FirstColor(const std::vector<ColorStop>& stops) {
+    return stops.empty() ? vec4(0.0f) : stops.front().color;
+}
+vec4 LastColor(const std::vector<ColorStop>& stops) {
+    return stops.empty() ? vec4(0.0f) : stops.back().color;
+}
 
 } // namespace
 
@@ -30,7 +36,8 @@ SeasonBlend SeasonBlendAt(float p, float springStart, float summerStart, float f
 }
 
 SeasonBlend SeasonBlendOf(const TreeGameState& state) {
-    return SeasonBlendAt(state.yearPhase, state.springStart, state.summerStart, state.fallStart, state.winterStart);
+    return SeasonBlendAt(state.yearPhase, state.springStart, state.summerStart, state.fallStart,
+                         state.winterStart);
 }
 
 vec4 BlendSeasonColor(const SeasonBlend& blend, vec4 winter, vec4 spring, vec4 summer, vec4 fall) {
@@ -45,7 +52,8 @@ void BlendSeasonGradients(const SeasonBlend& blend, SeasonGradients& g) {
     const vec4 lastFall = LerpColor(LastColor(g.earlyFall), LastColor(g.lateFall), blend.fallProgress);
     const vec4 first =
         BlendSeasonColor(blend, FirstColor(g.winter), FirstColor(g.spring), FirstColor(g.summer), firstFall);
-    const vec4 last = BlendSeasonColor(blend, LastColor(g.winter), LastColor(g.spring), LastColor(g.summer), lastFall);
+    const vec4 last =
+        BlendSeasonColor(blend, LastColor(g.winter), LastColor(g.spring), LastColor(g.summer), lastFall);
     g.current.resize(2);
     g.current[0] = ColorStop{first, 0.0f};
     g.current[1] = ColorStop{last, 1.0f};
@@ -62,19 +70,29 @@ void UpdateSeasonColors(TreeGameState& state) {
         BlendSeasonColor(blend, ground.winterEdge, ground.springEdge, ground.summerEdge, ground.fallEdge);
     const SeasonColors& near = colors.nearTrees;
     const SeasonColors& far = colors.farTrees;
-    state.seasonColors[kNearTrees] = BlendSeasonColor(blend, near.winter, near.spring, near.summer, near.fall);
+    state.seasonColors[kNearTrees] =
+        BlendSeasonColor(blend, near.winter, near.spring, near.summer, near.fall);
     state.seasonColors[kFarTrees] = BlendSeasonColor(blend, far.winter, far.spring, far.summer, far.fall);
 
-    for (TreeParameters* tree : parameters.treeParameters()) BlendSeasonGradients(blend, tree->leaf.colors);
+    for (TreeParameters* tree : parameters.treeParameters())
+        BlendSeasonGradients(blend, tree->leaf.colors);
     BlendSeasonGradients(blend, parameters.game.colors.grass);
     BlendSeasonGradients(blend, parameters.plants.poppy.stemColors);
     BlendSeasonGradients(blend, parameters.plants.blueberry.stemColors);
     BlendSeasonGradients(blend, parameters.plants.lingonberry.stemColors);
 }
 
-vec4 GroundFillColor(const TreeGameState& state) { return state.seasonColors[kGroundFill]; }
-vec4 GroundEdgeColor(const TreeGameState& state) { return state.seasonColors[kGroundEdge]; }
-vec4 NearTreesColor(const TreeGameState& state) { return state.seasonColors[kNearTrees]; }
-vec4 FarTreesColor(const TreeGameState& state) { return state.seasonColors[kFarTrees]; }
+vec4 GroundFillColor(const TreeGameState& state) {
+    return state.seasonColors[kGroundFill];
+}
+vec4 GroundEdgeColor(const TreeGameState& state) {
+    return state.seasonColors[kGroundEdge];
+}
+vec4 NearTreesColor(const TreeGameState& state) {
+    return state.seasonColors[kNearTrees];
+}
+vec4 FarTreesColor(const TreeGameState& state) {
+    return state.seasonColors[kFarTrees];
+}
 
 } // namespace Process

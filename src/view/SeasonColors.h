@@ -18,7 +18,8 @@ struct SeasonBlend {
     float winter = 0.0f;
     float fallProgress = 0.0f;
 };
-SeasonBlend SeasonBlendAt(float yearPhase, float springStart, float summerStart, float fallStart, float winterStart);
+SeasonBlend SeasonBlendAt(float yearPhase, float springStart, float summerStart, float fallStart,
+                          float winterStart);
 SeasonBlend SeasonBlendOf(const TreeGameState& state);
 
 // Winter, fading into spring, then summer, fall and winter again by the ramps.

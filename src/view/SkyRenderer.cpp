@@ -102,7 +102,8 @@ void DrawBackgroundTrees(TreeGameState& state) {
         // the row so no two tops are alike.
         auto row = [&](double offset, double frequency, float amplitude, float lift) {
             return [=](float wx, float s, float sLayer) {
-                const float n = SimplexNoise1D(static_cast<float>(offset + static_cast<double>(wx) * frequency));
+                const float n =
+                    SimplexNoise1D(static_cast<float>(offset + static_cast<double>(wx) * frequency));
                 const long m = std::lround(wx / 150.0f);
                 const double alternate = static_cast<double>(n) * 0.5 + ((m % 2 != 0) ? -0.5 : 0.5);
                 return static_cast<float>(halfHeight - cy * 0.9 * s + amplitude * alternate * sLayer +
@@ -145,7 +146,8 @@ void DrawBackgroundMountains(TreeGameState& state) {
 
 void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
                   float lifetime, vec4 color) {
-    const float k = RemapClamped(age, 0.0f, 0.3f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.1f, lifetime, 0.0f, 1.0f);
+    const float k =
+        RemapClamped(age, 0.0f, 0.3f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.1f, lifetime, 0.0f, 1.0f);
     if (k <= 0.0f) return;
     const float scale = state.world.cameraScale;
     const vec2 p = WorldToScreen(state, position);
@@ -154,10 +156,12 @@ void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec
 }
 
 void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime) {
-    const float k = RemapClamped(age, 0.0f, 0.2f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.3f, lifetime, 0.0f, 1.0f);
+    const float k =
+        RemapClamped(age, 0.0f, 0.2f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.3f, lifetime, 0.0f, 1.0f);
     if (k <= 0.0f) return;
     const float radius = std::max(2.0f * state.world.cameraScale, 0.5f);
-    drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, position)), radius, PackColor(vec4(1.0f, 1.0f, 1.0f, k)));
+    drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, position)), radius,
+                              PackColor(vec4(1.0f, 1.0f, 1.0f, k)));
 }
 
 void DrawStormLight(TreeGameState& state, ImDrawList* drawList) {

@@ -84,7 +84,8 @@ void RenderLayerOrHighlighted(TreeGameState& state, ImDrawList* drawList, DrawLa
 
 void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, bool opaque) {
     EntityVectorV2& bodies = state.world.container<WaterBody>(T::WaterBody);
-    for (int i = 0; i < bodies.size(); ++i) bodies.at<WaterBody>(i).draw(state, drawList, opaque);
+    for (int i = 0; i < bodies.size(); ++i)
+        bodies.at<WaterBody>(i).draw(state, drawList, opaque);
 }
 
 void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {

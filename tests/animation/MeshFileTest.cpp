@@ -1,8 +1,8 @@
 // The mesh JSON form (round trips, strict reading), the mesh cache, and our 38 mesh files with what
 // the animals that use them look up.
-#include "TestPaths.h"
-#include "TestFiles.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
+#include "TestPaths.h"
 #include "animation/MeshCache.h"
 #include "animation/MeshJson.h"
 #include "serialization/JsonValues.h"

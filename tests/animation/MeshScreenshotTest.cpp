@@ -1,7 +1,7 @@
 // All 38 meshes in a real window: once in their rest pose, labelled, and once mid-animation.
-#include "TestPaths.h"
-#include "TestFiles.h"
 #include "ScreenshotWindow.h"
+#include "TestFiles.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for a walking animal: one of our meshes, scaled and turned to face +x like a spawned
 // animal, its walk animator set up on a ground path, and the water level the animal sets each step.
-#include "TestPaths.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "animation/DeerWalkAnimator.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"

@@ -1,8 +1,8 @@
 // A deer walking over hills and into a lake, in a real window: six moments along the way side by
 // side, each following the deer. Set WILDMERE_TEST_PICTURES to keep the picture.
-#include "TestPaths.h"
 #include "AppRunner.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "animation/WalkHarness.h"
 #include "view/ViewMapping.h"

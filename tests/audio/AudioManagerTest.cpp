@@ -2,8 +2,8 @@
 // the ambience easing, the playlist, and the silent fallbacks for missing files and folders. The
 // tests render short stretches of the mixed output and check that sound is there where something
 // plays and that it is silent where nothing does.
-#include "TestPaths.h"
 #include "audio/AudioManager.h"
+#include "TestPaths.h"
 
 #include "TempFolder.h"
 #include "TestWorld.h"

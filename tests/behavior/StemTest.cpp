@@ -118,15 +118,9 @@ TEST(StemTest, DamagedRecordsAreRefusedAndLeaveTheStemUnchanged) {
     const char* node = R"({"parentI":-1,"childrenI":[1,-1,-1,-1,-1,-1,-1,-1]})";
     const char* child = R"({"parentI":0,"childrenI":[-1,-1,-1,-1,-1,-1,-1,-1]})";
     const std::string cases[] = {
-        R"([])",
-        R"({"nodes":{}})",
-        R"({"nodes":[1]})",
-        R"({"nodes":[{"childrenI":[1,2]}]})",
-        R"({"nodes":[{"childrenI":[-1,-1,-1,-1,-1,-1,-1,"x"]}]})",
-        R"({"nodes":[{"angle":"up"}]})",
-        R"({"nodes":[{"position":[1]}]})",
-        R"({"nodes":[{"parentI":2.5}]})",
-        R"({"maxLength":"long"})",
+        R"([])", R"({"nodes":{}})", R"({"nodes":[1]})", R"({"nodes":[{"childrenI":[1,2]}]})",
+        R"({"nodes":[{"childrenI":[-1,-1,-1,-1,-1,-1,-1,"x"]}]})", R"({"nodes":[{"angle":"up"}]})",
+        R"({"nodes":[{"position":[1]}]})", R"({"nodes":[{"parentI":2.5}]})", R"({"maxLength":"long"})",
         std::string(R"({"nodes":[)") + node + R"(]})",                       // child out of range
         R"({"nodes":[{"parentI":0,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // its own parent
         R"({"nodes":[{"parentI":1},{"parentI":-1,"childrenI":[0,-1,-1,-1,-1,-1,-1,-1]}]})", // parent after

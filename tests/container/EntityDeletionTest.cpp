@@ -1,8 +1,8 @@
 #include "container/EntityVectorV2.h"
 #include "container/PendingDeletions.h"
 
-#include "container/EntityVectorInvariants.h"
 #include "base/FatalExpectation.h"
+#include "container/EntityVectorInvariants.h"
 #include "container/TestEntities.h"
 
 #include <gtest/gtest.h>

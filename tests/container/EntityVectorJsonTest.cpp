@@ -1,9 +1,9 @@
 #include "container/EntityVectorJson.h"
 
-#include "container/TestEntities.h"
 #include "container/EntityVectorInvariants.h"
-#include "serialization/SavedTestEntities.h"
+#include "container/TestEntities.h"
 #include "serialization/SaveDocument.h"
+#include "serialization/SavedTestEntities.h"
 
 #include "serialization/JsonTestHelpers.h"
 

@@ -1,7 +1,7 @@
 // The campaign table: the map, what each level introduces along its prerequisite chain, and which
 // levels open after which completions.
-#include "TestPaths.h"
 #include "model/Campaign.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "serialization/EntityNames.h"
 

@@ -1,8 +1,8 @@
 // The arithmetic of balance points and automatic reproduction, over a headless world whose kinds are
 // stood in for by plain entities with made-up spawn operations.
-#include "TestPaths.h"
 #include "HeadlessDriver.h"
 #include "SimulationStep.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"

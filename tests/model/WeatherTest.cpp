@@ -1,9 +1,9 @@
 #include "model/Weather.h"
 
-#include "model/EntityInfo.h"
 #include "HeadlessDriver.h"
 #include "SimulationStep.h"
 #include "TreeGameState.h"
+#include "model/EntityInfo.h"
 #include "model/WeatherParticles.h"
 #include "parameters/Noise.h"
 

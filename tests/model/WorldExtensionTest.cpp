@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TempFolder.h"
+#include "TestPaths.h"
 #include "entities/terrain/GroundTestWorld.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
@@ -15,7 +16,6 @@
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldFile.h"
-#include "TestPaths.h"
 
 namespace Process {
 namespace {

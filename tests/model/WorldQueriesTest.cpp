@@ -1,7 +1,7 @@
-#include "model/EntityInfo.h"
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "model/EntityInfo.h"
 
 #include "registry/RegistryTestClasses.h"
 

@@ -17,11 +17,13 @@ TEST(Random, DefaultGeneratorsRepeatTheSameNonZeroSequence) {
     Random a;
     EXPECT_NE(a.getSeed(), 0u);
     EXPECT_EQ(a.getSeed(), a.getState());
-    for (int i = 0; i < 5; ++i) a.next();
+    for (int i = 0; i < 5; ++i)
+        a.next();
     Random b; // made after a has drawn: still the same start
     Random c;
     EXPECT_EQ(b.getSeed(), a.getSeed());
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(b.next(), c.next());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(b.next(), c.next());
 }
 
 TEST(Random, SeedingResettingAndRestoringContinueTheSameSequence) {
@@ -33,7 +35,8 @@ TEST(Random, SeedingResettingAndRestoringContinueTheSameSequence) {
 
     fromPair.next();
     Random restored(fromPair.getSeed(), fromPair.getState());
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(restored.next(), fromPair.next());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(restored.next(), fromPair.next());
 
     fromPair.reset();
     EXPECT_EQ(fromPair.next(), first);
@@ -98,7 +101,8 @@ TEST(Random, ChanceRules) {
 
 TEST(Random, ZeroStateIsAFixedPoint) {
     Random random(0, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(random.next(), 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(random.next(), 0u);
     EXPECT_EQ(random.uniform(2.0f, 9.0f), 2.0f);
     EXPECT_EQ(random.intRange(8, 3), 3);
     EXPECT_TRUE(random.chance(0.0f));

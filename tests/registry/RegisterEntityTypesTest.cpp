@@ -1,7 +1,7 @@
 #include "registry/RegisterEntityTypes.h"
 
-#include "registry/RegistryTestClasses.h"
 #include "registry/BindClass.h"
+#include "registry/RegistryTestClasses.h"
 #include "registry/TypeRegistration.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
     const auto unbound = UnboundEntityTypes();
     EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
-                              EntityType::Stone, EntityType::Groundwater})
+                             EntityType::Stone, EntityType::Groundwater})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 

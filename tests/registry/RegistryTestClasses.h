@@ -1,9 +1,9 @@
 #pragma once
 // Small stand-ins for the entity classes the registry binds: a tree with two branch containers whose
 // pruning is recorded, and a world whose containers the tests bind by hand.
-#include "model/Entity.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "model/Entity.h"
 #include "registry/MakeEntityTypeRecord.h"
 #include "registry/RegisterEntityTypes.h"
 #include "registry/TypeRegistration.h"

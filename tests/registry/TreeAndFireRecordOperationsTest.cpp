@@ -1,7 +1,7 @@
 #include "registry/TreeAndFireRecordOperations.h"
 
-#include "registry/RegistryTestClasses.h"
 #include "registry/BindClass.h"
+#include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>
 

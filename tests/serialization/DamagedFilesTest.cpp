@@ -1,10 +1,10 @@
 // Files a fuzzer made from files the game wrote, each damaged in one value. Every one is replayed the
 // way the game uses it and must end in an error text or a safe value: no crash, no hang, no huge
 // allocation, no sanitizer report, also while the game goes on for a few frames.
-#include "TestPaths.h"
 #include "FrameCallback.h"
 #include "HeadlessDriver.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "platform/UserFolder.h"

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include "text/FontLoader.h"
+#include "TestPaths.h"
 
 #include "TempFolder.h"
 #include "text/GlyphRanges.h"

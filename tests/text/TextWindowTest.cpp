@@ -1,8 +1,8 @@
 // A real window under the virtual display: every language's sample text, a row of every icon, a text
 // with links, and a text whose characters are not in the atlas until the frame after it is drawn.
 // Set WILDMERE_TEST_PICTURES to a folder to keep the picture for a look.
-#include "TestPaths.h"
 #include "ScreenshotWindow.h"
+#include "TestPaths.h"
 #include "text/FontLoader.h"
 #include "text/Localization.h"
 #include "widgets/TextAdditions.h"

@@ -2,8 +2,8 @@
 
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
-#include "widgets/HeadlessGui.h"
 #include "view/ViewTestWorld.h"
+#include "widgets/HeadlessGui.h"
 
 #include <cmath>
 
@@ -35,7 +35,8 @@ class CameraInputTest : public testing::ViewTestWorld {
 
     static std::function<void(ImGuiIO&)> Keys(std::vector<Key> keys, bool down = true) {
         return [=](ImGuiIO& io) {
-            for (Key key : keys) io.KeysDown[static_cast<int>(key)] = down;
+            for (Key key : keys)
+                io.KeysDown[static_cast<int>(key)] = down;
         };
     }
 };
@@ -79,7 +80,10 @@ TEST_F(CameraInputTest, DigitKeysSetTheGameSpeedAndResume) {
     const struct {
         std::vector<Key> keys;
         float speed;
-    } cases[] = {{{Key::Digit2}, 3.0f}, {{Key::Digit3}, 9.0f}, {{Key::Digit4}, 18.0f}, {{Key::Digit1}, 1.0f},
+    } cases[] = {{{Key::Digit2}, 3.0f},
+                 {{Key::Digit3}, 9.0f},
+                 {{Key::Digit4}, 18.0f},
+                 {{Key::Digit1}, 1.0f},
                  {{Key::Digit4, Key::Digit3, Key::Digit1}, 1.0f}};
     for (const auto& c : cases) {
         state.running = false;
@@ -119,14 +123,16 @@ TEST_F(CameraInputTest, DragOnEmptyWorldPansAndGlidesAfterRelease) {
         x -= 20.0f;
         Frame([x](ImGuiIO& io) { io.MousePos = ImVec2(x, 400.0f); });
     }
-    EXPECT_GT(state.world.cameraCenter.x, pressCamera.x + 100.0f) << "dragging left shows the world to the right";
+    EXPECT_GT(state.world.cameraCenter.x, pressCamera.x + 100.0f)
+        << "dragging left shows the world to the right";
     EXPECT_LT(state.world.cameraCenter.x, pressCamera.x + 200.0f);
     EXPECT_GT(state.dragVelocity.x, -25.0f);
     EXPECT_LT(state.dragVelocity.x, -15.0f);
 
     Frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
     const float released = state.world.cameraCenter.x;
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_GT(state.world.cameraCenter.x, released + 20.0f) << "the view keeps gliding";
     const float velocity = std::fabs(state.dragVelocity.x);
     Frame();
@@ -147,10 +153,12 @@ TEST_F(CameraInputTest, SmallPressDoesNotPan) {
 TEST_F(CameraInputTest, CameraCannotLeaveTheUnlockedChunksByKeyboard) {
     const float chunk = state.parameters.game.chunkWidth;
     state.frameRate = 1.0f; // a huge step per frame
-    for (int i = 0; i < 5; ++i) Frame(Keys({Key::Left}));
+    for (int i = 0; i < 5; ++i)
+        Frame(Keys({Key::Left}));
     EXPECT_FLOAT_EQ(state.world.cameraCenter.x, -2.0f * chunk);
     Frame(Keys({Key::Left}, false));
-    for (int i = 0; i < 5; ++i) Frame(Keys({Key::Right}));
+    for (int i = 0; i < 5; ++i)
+        Frame(Keys({Key::Right}));
     EXPECT_FLOAT_EQ(state.world.cameraCenter.x, 2.0f * chunk);
 }
 

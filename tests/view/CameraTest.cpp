@@ -17,8 +17,8 @@ TEST_F(CameraTest, WheelZoomKeepsTheWorldPointUnderThePointer) {
         float uiScale;
     };
     const Case cases[] = {
-        {{100.0f, 50.0f}, 1.0f, 1.0f},  {{1200.0f, 700.0f}, -1.0f, 1.0f}, {{640.0f, 400.0f}, 3.0f, 1.0f},
-        {{10.0f, 790.0f}, 0.2f, 1.5f},  {{900.0f, 100.0f}, -0.2f, 2.0f},
+        {{100.0f, 50.0f}, 1.0f, 1.0f}, {{1200.0f, 700.0f}, -1.0f, 1.0f}, {{640.0f, 400.0f}, 3.0f, 1.0f},
+        {{10.0f, 790.0f}, 0.2f, 1.5f}, {{900.0f, 100.0f}, -0.2f, 2.0f},
     };
     for (const Case& c : cases) {
         state.uiScale = c.uiScale;
@@ -40,14 +40,16 @@ TEST_F(CameraTest, ZoomStopsAtTheRangeOfTheInterfaceScaleSetting) {
     for (float setting : {1.0f, 2.0f, 0.5f}) {
         state.settings.uiScale = setting;
         state.world.rawCameraScale = 15.5f / setting;
-        for (int i = 0; i < 5; ++i) ZoomCameraAround(state, vec2(0.0f), 1.0f);
+        for (int i = 0; i < 5; ++i)
+            ZoomCameraAround(state, vec2(0.0f), 1.0f);
         EXPECT_FLOAT_EQ(state.world.rawCameraScale, 16.0f / setting);
         const vec2 center = state.world.cameraCenter;
         ZoomCameraAround(state, vec2(500.0f, 300.0f), 1.0f);
         EXPECT_FLOAT_EQ(state.world.rawCameraScale, 16.0f / setting) << "further steps change nothing";
         EXPECT_NEAR(state.world.cameraCenter.x, center.x, 1e-3f);
 
-        for (int i = 0; i < 200; ++i) ZoomCameraAround(state, vec2(0.0f), -1.0f);
+        for (int i = 0; i < 200; ++i)
+            ZoomCameraAround(state, vec2(0.0f), -1.0f);
         EXPECT_FLOAT_EQ(state.world.rawCameraScale, 1.0f / (16.0f * setting));
     }
 }
@@ -59,9 +61,9 @@ TEST_F(CameraTest, KeyboardPanCoversTenHundredEightyInterfacePixelsASecond) {
         float expected;
     };
     const Case cases[] = {
-        {60.0f, 1.0f, 1.0f, 1.0f, false, 18.0f},       {60.0f, 1.0f, 1.0f, 1.0f, true, 54.0f},
-        {30.0f, 1.0f, 1.0f, 1.0f, false, 36.0f},       {60.0f, 1.0f, 1.0f, 2.0f, false, 9.0f},
-        {60.0f, 2.0f, 2.0f, 1.0f, false, 9.0f}, {120.0f, 1.5f, 1.0f, 0.5f, true, 54.0f},
+        {60.0f, 1.0f, 1.0f, 1.0f, false, 18.0f}, {60.0f, 1.0f, 1.0f, 1.0f, true, 54.0f},
+        {30.0f, 1.0f, 1.0f, 1.0f, false, 36.0f}, {60.0f, 1.0f, 1.0f, 2.0f, false, 9.0f},
+        {60.0f, 2.0f, 2.0f, 1.0f, false, 9.0f},  {120.0f, 1.5f, 1.0f, 0.5f, true, 54.0f},
     };
     for (const Case& c : cases) {
         state.frameRate = c.frameRate;

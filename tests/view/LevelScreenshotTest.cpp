@@ -1,9 +1,9 @@
 // A fresh world of every campaign level in a real window: each shows its own landscape. Set
 // WILDMERE_TEST_PICTURES to a folder to keep the pictures for a look.
-#include "TestPaths.h"
 #include "AppRunner.h"
 #include "LevelStart.h"
 #include "ScreenshotWindow.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "model/Campaign.h"
 #include "model/WorldExtension.h"

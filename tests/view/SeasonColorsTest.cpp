@@ -8,7 +8,8 @@ namespace {
 using SeasonColorsTest = testing::ViewTestWorld;
 
 void ExpectColorNear(vec4 a, vec4 b) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f) << "channel " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-4f) << "channel " << i;
 }
 
 TEST(SeasonBlend, RampsRiseOverTheTwentiethOfTheYearBeforeEachStart) {
@@ -19,12 +20,7 @@ TEST(SeasonBlend, RampsRiseOverTheTwentiethOfTheYearBeforeEachStart) {
         vec4 expected;
     };
     const Case cases[] = {
-        {0.0f, W},
-        {0.175f, (W + Sp) * 0.5f},
-        {0.3f, Sp},
-        {0.4f, Su},
-        {0.375f, (Sp + Su) * 0.5f},
-        {0.6f, F},
+        {0.0f, W},  {0.175f, (W + Sp) * 0.5f}, {0.3f, Sp}, {0.4f, Su}, {0.375f, (Sp + Su) * 0.5f}, {0.6f, F},
         {0.99f, W},
     };
     for (const Case& c : cases) {
@@ -50,7 +46,8 @@ TEST_F(SeasonColorsTest, FrameColoursFollowTheYearPhase) {
 
 TEST_F(SeasonColorsTest, SeasonGradientsBecomeTwoStopsFromTheirEnds) {
     SeasonGradients& grass = state.parameters.game.colors.grass;
-    grass.earlyFall = {{vec4(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {vec4(0.5f), 0.3f}, {vec4(1.0f, 1.0f, 0.0f, 1.0f), 1.0f}};
+    grass.earlyFall = {
+        {vec4(1.0f, 0.0f, 0.0f, 1.0f), 0.0f}, {vec4(0.5f), 0.3f}, {vec4(1.0f, 1.0f, 0.0f, 1.0f), 1.0f}};
     grass.lateFall = {{vec4(0.0f, 0.0f, 1.0f, 1.0f), 0.0f}, {vec4(0.0f, 1.0f, 1.0f, 1.0f), 1.0f}};
     // Half-way from the start of fall to winter: early and late fall mixed evenly.
     state.yearPhase = (state.fallStart + state.winterStart) * 0.5f;

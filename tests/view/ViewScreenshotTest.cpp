@@ -1,6 +1,7 @@
 // The world view in a real window: a lake-valley world with its sky, mountains, ground, soil, grass,
 // lakes and stones, shot once, then again after the player held the D key.
 #include "ScreenshotWindow.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Groundwater.h"
 #include "model/Entity.h"
@@ -11,7 +12,6 @@
 #include "view/CameraInput.h"
 #include "view/Keys.h"
 #include "view/TreeGameRenderer.h"
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -57,8 +57,8 @@ void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, 
 }
 
 void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint) {
-    ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_subtract_format"), amount), worldPoint,
-                     0xFF00FFFF, 1.5f);
+    ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_subtract_format"), amount),
+                     worldPoint, 0xFF00FFFF, 1.5f);
 }
 
 void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint) {

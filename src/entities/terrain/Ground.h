@@ -4,8 +4,8 @@
 // whether the terrain is steep, how burnt it is and which soil lies at a point.
 #include <vector>
 
-#include "model/Entity.h"
 #include "entities/terrain/SoilRange.h"
+#include "model/Entity.h"
 #include "parameters/Path.h"
 
 namespace Process {

@@ -29,7 +29,8 @@ bool IsSteep(const std::vector<KeyFrame>& keys, int from) {
 }
 
 // Starts the path at the screen point of key i − 1 and adds the Bezier piece to key i.
-void PathGroundSegment(const TreeGameState& state, ImDrawList* drawList, const std::vector<KeyFrame>& keys, size_t i) {
+void PathGroundSegment(const TreeGameState& state, ImDrawList* drawList, const std::vector<KeyFrame>& keys,
+                       size_t i) {
     const KeyFrame& a = keys[i - 1];
     const KeyFrame& b = keys[i];
     drawList->PathLineTo(ToImVec2(WorldToScreen(state, a.value)));
@@ -44,7 +45,9 @@ vec4 Burnt(vec4 c, float b) {
                 c.a * (1.0f - b) + b);
 }
 
-float BurntAt(const std::vector<float>& burnt, size_t i) { return i < burnt.size() ? burnt[i] : 0.0f; }
+float BurntAt(const std::vector<float>& burnt, size_t i) {
+    return i < burnt.size() ? burnt[i] : 0.0f;
+}
 
 } // namespace
 
@@ -269,8 +272,9 @@ void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& g
             c = vec4(c.r * (1.0f - b) + 0.2f * b, c.g * (1.0f - b) + 0.2f * b, c.b * (1.0f - b) + 0.2f * b,
                      c.a * (1.0f - b) + b * (1.0f - state.winterAmount));
             const float sway = SimplexNoise1D(phase + world.t) * world.windAmount;
-            const ImVec2 points[2] = {ToImVec2(WorldToScreen(state, vec2(x, y))),
-                                      ToImVec2(WorldToScreen(state, vec2(x + length * lean + sway, y - length)))};
+            const ImVec2 points[2] = {
+                ToImVec2(WorldToScreen(state, vec2(x, y))),
+                ToImVec2(WorldToScreen(state, vec2(x + length * lean + sway, y - length)))};
             const float widths[2] = {4.0f * scale, 1.5f * scale};
             const ImU32 color = PackColor(c);
             const ImU32 colors[2] = {color, color};

@@ -13,9 +13,11 @@ void Stone::render(TreeGameState& state, ImDrawList* drawList) {
         state.world.container<Stone>(EntityType::Stone).idOfEntity(*this) == state.hoveredId) {
         c = c * 0.8f + 0.2f;
     }
-    for (const vec2& offset : offsets) drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));
+    for (const vec2& offset : offsets)
+        drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));
     drawList->PathFillConvex(PackColor(c));
-    for (const vec2& offset : offsets) drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));
+    for (const vec2& offset : offsets)
+        drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));
     drawList->PathStroke(PackColor(vec4(0.9f * c.r, 0.9f * c.g, 0.9f * c.b, c.a)), ImDrawFlags_Closed,
                          2.0f * state.world.cameraScale);
 }

@@ -15,7 +15,8 @@ void WaterBody::draw(TreeGameState& state, ImDrawList* drawList, bool opaque) co
     drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), PackColor(color));
     if (opaque || state.hoveredType != EntityType::WaterBody) return;
     const EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
-    if (bodies.idOfEntity(*this) == state.hoveredId) drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), 0x1EFFFFFF);
+    if (bodies.idOfEntity(*this) == state.hoveredId)
+        drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), 0x1EFFFFFF);
 }
 
 } // namespace Process

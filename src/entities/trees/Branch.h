@@ -6,8 +6,8 @@
 // `childIndices` (the direct children in the order they were attached) and `ancestorIndices` (the
 // record itself followed by its whole subtree in pre-order, so a walk skips a subtree by adding the
 // length of that entry's own list).
-#include "container/EntityVector.h"
 #include "base/MathTypes.h"
+#include "container/EntityVector.h"
 #include "parameters/Path.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // here each frame, so the point step thins the stroke out as the camera zooms out and the wind is
 // only sampled where the sway would be visible.
 #include "entities/trees/Branch.h"
-#include "parameters/TreeParameters.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
+#include "parameters/TreeParameters.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <algorithm>

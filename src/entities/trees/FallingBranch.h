@@ -2,8 +2,8 @@
 // A piece of a tree that broke off: one per broken branch. The piece that was cut is the root piece;
 // every branch that hung on it becomes a child piece naming the root piece. Their fall, rest and
 // rotting come with their own update; tree breaking makes them and sets their start.
-#include "model/Entity.h"
 #include "entities/trees/Branch.h"
+#include "model/Entity.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A leaf that dropped from a tree: a copy of the branch's leaf record that sinks, drifts and spins
 // for a while. Never saved and without ids.
-#include "model/Entity.h"
 #include "entities/trees/Branch.h"
+#include "model/Entity.h"
 
 namespace Process {
 

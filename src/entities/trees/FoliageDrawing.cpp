@@ -9,13 +9,13 @@
 // zoomed out, every second leaf is skipped, then each path segment becomes one quad, then nothing
 // is drawn; the wind is sampled once per segment start and only where the sway would show.
 #include "entities/trees/FallingLeaf.h"
+#include "entities/trees/LeafLayout.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeDrawingShared.h"
+#include "entities/trees/TreeRenderer.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
-#include "entities/trees/LeafLayout.h"
-#include "entities/trees/TreeDrawingShared.h"
-#include "entities/trees/TreeRenderer.h"
 
 #include <algorithm>
 #include <cmath>

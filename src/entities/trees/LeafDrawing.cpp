@@ -2,10 +2,10 @@
 // and copies it for every leaf; falling leaves and the interface's tree pictures draw their leaves
 // one by one.
 #include "entities/trees/Branch.h"
-#include "parameters/Path.h"
-#include "parameters/TreeParameters.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
+#include "parameters/Path.h"
+#include "parameters/TreeParameters.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <array>

@@ -2,11 +2,11 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeDrawingShared.h"
+#include "entities/trees/TreeRenderer.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
-#include "entities/trees/TreeDrawingShared.h"
-#include "entities/trees/TreeRenderer.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <algorithm>

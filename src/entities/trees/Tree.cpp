@@ -1,9 +1,9 @@
 #include "entities/trees/Tree.h"
 
-#include "model/Achievement.h"
-#include "base/Assert.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
+#include "model/Achievement.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"

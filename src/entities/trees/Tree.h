@@ -5,10 +5,10 @@
 // several source files: structure and set-up (Tree.cpp), branch geometry (TreeGeometry.cpp), light
 // (TreeSunshine.cpp), path building (TreePathBuilding.cpp), hit and ray tests (TreeHitTests.cpp) and
 // the index bookkeeping after deletions and insertions (TreeIndices.cpp).
-#include "model/Entity.h"
 #include "container/EntityRange.h"
 #include "container/NeighborList.h"
 #include "entities/trees/Branch.h"
+#include "model/Entity.h"
 
 #include <cstdint>
 

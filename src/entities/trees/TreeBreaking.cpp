@@ -1,18 +1,18 @@
 // Branches leaving a tree: breaking cuts a branch at one of its segments and lets the part beyond
 // fall, with everything attached to it; deleting removes a branch with its subtree. Both only mark
 // records; the pruning pass removes them (TreeIndices.cpp).
-#include "base/Assert.h"
 #include "GameWorld.h"
-#include "base/Log.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
-#include "view/ViewMapping.h"
+#include "base/Assert.h"
+#include "base/Log.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/Tree.h"
 #include "parameters/Random.h"
 #include "serialization/EntityNames.h"
+#include "view/ViewMapping.h"
 
 #include <unordered_map>
 

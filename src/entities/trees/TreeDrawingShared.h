@@ -1,9 +1,9 @@
 #pragma once
 // What the tree drawing files share: the view questions they ask, colour packing, the wind and the
 // level-of-detail thresholds. Internal to src/view's tree drawing.
-#include "base/MathTypes.h"
 #include "TreeGameState.h"
 #include "UserSettings.h"
+#include "base/MathTypes.h"
 #include "parameters/Noise.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"

@@ -1,7 +1,7 @@
 // The shape of one branch: its ancestry, wind sway, leaves, child angles, and the index lists and
 // boxes of its subtree.
-#include "base/Assert.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "entities/trees/Branch.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"

@@ -1,16 +1,16 @@
 // Growth, the first half of a tree's full update: how far each branch and root may grow over the next
 // 60 steps, ageing and the health lost to it, bounds, the network of roots, groundwater and aspen
 // sprouts, new seeds and the statistics of the subtrees. Then every branch plans its shape.
-#include "model/Achievement.h"
-#include "base/Assert.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
-#include "entities/trees/FlyingSeed.h"
+#include "base/Assert.h"
 #include "entities/terrain/Groundwater.h"
+#include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 #include "entities/trees/TreeWorldQueries.h"
+#include "model/Achievement.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 

@@ -1,8 +1,8 @@
 // Keeping a tree's index lists true while branches come and go. Records are only marked or queued
 // during a step; this pass removes the marked ones, renumbers every list after the moves the removal
 // made, lets the queued ones in and rebuilds the subtree lists.
-#include "base/Assert.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 

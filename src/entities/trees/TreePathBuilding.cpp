@@ -1,9 +1,9 @@
 // Branches plan their own shape: the target path is extended one segment ahead of the growth, and
 // children sprout at random spacing. Both look ahead with a ray first and keep out of other
 // branches, water, stones and the wrong side of the ground line.
-#include "base/Assert.h"
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeRays.h"
 #include "entities/trees/TreeWorldQueries.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Rays through the forest: how many branches (or roots) of all trees, and the ground line, a ray
 // segment meets. Light measures shade with them; path building refuses to grow into an obstacle.
-#include "model/EntityType.h"
 #include "base/MathTypes.h"
+#include "model/EntityType.h"
 
 #include <cstdint>
 #include <vector>

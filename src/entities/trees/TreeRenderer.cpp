@@ -8,8 +8,8 @@
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
-#include "parameters/TreeParameters.h"
 #include "entities/trees/TreeDrawingShared.h"
+#include "parameters/TreeParameters.h"
 
 #include <algorithm>
 

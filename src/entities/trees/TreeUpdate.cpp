@@ -1,11 +1,11 @@
 // One step of a tree. The full update runs in one of 60 slots; the steps between only lengthen the
 // branches by their share of the last growth step. The light of one branch of the forest is measured
 // every step.
-#include "model/Achievement.h"
 #include "GameWorld.h"
-#include "base/Log.h"
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "entities/trees/Tree.h"
+#include "model/Achievement.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 

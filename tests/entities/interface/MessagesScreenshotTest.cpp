@@ -1,7 +1,7 @@
 // The world's messages in a real window: a "+N" text rises and fades, and a clicked info marker opens
 // into a text box beside the narrator's portrait.
-#include "TestPaths.h"
 #include "ScreenshotWindow.h"
+#include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoPopup.h"

@@ -3,8 +3,8 @@
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
 
-#include "widgets/HeadlessGui.h"
 #include "view/ViewTestWorld.h"
+#include "widgets/HeadlessGui.h"
 
 namespace Process {
 namespace {
@@ -70,9 +70,11 @@ TEST_F(GroundRendererTest, WaterTakesTheGrassOfTheStretchItCovers) {
 TEST_F(GroundRendererTest, BurntGroundKeepsOnlyTheStrongestBlades) {
     setFlatProfile(41);
     const int unburnt = GrassVertices();
-    for (float& b : ground().burntAmounts) b = 0.3f;
+    for (float& b : ground().burntAmounts)
+        b = 0.3f;
     EXPECT_EQ(GrassVertices(), unburnt) << "0.3 or less keeps every blade";
-    for (float& b : ground().burntAmounts) b = 1.0f;
+    for (float& b : ground().burntAmounts)
+        b = 1.0f;
     const int burnt = GrassVertices();
     EXPECT_GT(burnt, 0);
     EXPECT_LT(burnt, unburnt / 3);
@@ -99,7 +101,8 @@ TEST_F(GroundRendererTest, SoilBandsOnlyNearTheView) {
 
 TEST_F(GroundRendererTest, SteepFacesOnlyWhenTheViewIsInsideTheProfile) {
     std::vector<float> heights(41, 0.0f);
-    for (size_t i = 20; i < heights.size(); ++i) heights[i] = 400.0f; // one cliff under the view
+    for (size_t i = 20; i < heights.size(); ++i)
+        heights[i] = 400.0f; // one cliff under the view
     setProfile(-4000.0f, heights);
     ImDrawList* dl = gui.DrawList();
     int before = dl->VtxBuffer.Size;
@@ -131,7 +134,8 @@ class RendererFrameTest : public testing::ViewTestWorld {
 
     static int Callbacks(const ImDrawList* dl) {
         int n = 0;
-        for (const ImDrawCmd& cmd : dl->CmdBuffer) n += cmd.UserCallback != nullptr;
+        for (const ImDrawCmd& cmd : dl->CmdBuffer)
+            n += cmd.UserCallback != nullptr;
         return n;
     }
 };
@@ -176,7 +180,8 @@ TEST_F(RendererFrameTest, OverlayCallbacksRunUntilTheyAnswerDone) {
     setFlatProfile(5);
     std::vector<int> runs(3, 0);
     for (int i = 0; i < 3; ++i) {
-        state.overlayCallbacks._entities.push_back([&runs, i](TreeGameState&) { return ++runs[i] >= (i == 1 ? 2 : 1); });
+        state.overlayCallbacks._entities.push_back(
+            [&runs, i](TreeGameState&) { return ++runs[i] >= (i == 1 ? 2 : 1); });
     }
     Render();
     EXPECT_EQ(runs, (std::vector<int>{1, 1, 1})) << "the moved callback still runs this frame";
@@ -214,7 +219,8 @@ TEST(WeatherDrawing, RaindropsFadeInAndOutAndExpiredOnesDrawNothing) {
         DrawRaindrop(state, dl, vec2(0.0f), vec2(0.0f, 500.0f), age, lifetime, color);
         if (dl->VtxBuffer.Size == before) return -1;
         int alpha = 0;
-        for (int i = before; i < dl->VtxBuffer.Size; ++i) alpha = std::max(alpha, int(dl->VtxBuffer[i].col >> 24));
+        for (int i = before; i < dl->VtxBuffer.Size; ++i)
+            alpha = std::max(alpha, int(dl->VtxBuffer[i].col >> 24));
         return alpha;
     };
     EXPECT_EQ(alphaOf(1.0f, 2.0f), 255);

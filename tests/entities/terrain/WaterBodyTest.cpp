@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "entities/terrain/GroundTestWorld.h"
-#include "model/WorldExtension.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
+#include "model/WorldExtension.h"
 #include "parameters/GroundNoise.h"
 
 namespace Process {

@@ -1,7 +1,7 @@
 // Branch and root strokes: where they end, how they taper and cap, how many points they use at each
 // zoom, when they sway, and how rain and shade colour them.
-#include "view/ScreenMapping.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "view/ScreenMapping.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
-#include "view/ScreenMapping.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "view/ScreenMapping.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Leaves on the branches: which show at which zoom and quality, through the seasons, on weak, eaten
 // and burnt trees, and that they look the same every frame and when their records are made again.
 #include "entities/trees/LeafLayout.h"
-#include "view/ScreenMapping.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "view/ScreenMapping.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

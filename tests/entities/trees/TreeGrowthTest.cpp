@@ -2,9 +2,9 @@
 // pruning of leafless branches.
 #include "entities/trees/TreeTestWorld.h"
 
-#include "model/Achievement.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
+#include "model/Achievement.h"
 
 #include <gtest/gtest.h>
 

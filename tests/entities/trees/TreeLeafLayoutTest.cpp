@@ -1,7 +1,7 @@
 // Leaf records made from the tree's position and the branch's and leaf's indices alone.
 #include "entities/trees/Branch.h"
-#include "parameters/TreeParameters.h"
 #include "entities/trees/LeafLayout.h"
+#include "parameters/TreeParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A grown forest saved and loaded again shows the same leaves: the leaf records are not saved, and
 // the foliage pass makes them again from the trees and branches alone.
 #include "TempFolder.h"
-#include "serialization/WorldFile.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "serialization/WorldFile.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Seed shapes: pods, winged pairs and berry clusters, sized by their ripeness.
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
-#include "view/ScreenMapping.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "view/ScreenMapping.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

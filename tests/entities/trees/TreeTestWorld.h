@@ -2,6 +2,7 @@
 // The tree tests' and benchmarks' world: the shared test world with helpers that settle the trees'
 // queued branches and let their shape grow by hand.
 #include "GameWorld.h"
+#include "TestPaths.h"
 #include "TestWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
@@ -16,7 +17,6 @@
 #include "parameters/TreeParameters.h"
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/EntityNames.h"
-#include "TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
