@@ -81,10 +81,6 @@ bool LandPlantsUnder(TreeGameState& state, const WaterBody& water) {
     return check(ToInt(T::Birch), ToInt(T::MountainBirch)) || check(ToInt(T::Stone), ToInt(T::Sundew));
 }
 
-vec2 TextPointAbove(const TreeGameState& state, vec2 p) {
-    return vec2(p.x, p.y - 20.0f * state.uiScale / state.world.cameraScale);
-}
-
 void ClickWaterTool(TreeGameState& state, vec2 pressPoint) {
     const WaterBody& preview = WaterBodyPreview(state);
     if (preview.isInvalid) return;
@@ -126,6 +122,7 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
     }
     state.lastPlacementTime = world.t;
     if (!refusal.empty()) {
+        LOG_INFO("Placing {:s} refused: {:s}", EntityTypeToString(info.type), refusal.key);
         state.placementRefused = true;
         ShowCenteredText(state, RefusalText(state.localization, refusal), g, kRefusalTextColor);
         return;
@@ -144,6 +141,7 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
         return;
     }
     SpendBalancePoints(state, price, info.type, Activity::Purchase, info.countPerPlacement);
+    LOG_INFO("Placed {:s} for {:d} BP", EntityTypeToString(info.type), price);
     state.placementSucceeded = true;
     if (firstOfKind) {
         counters.habitatEdgeWest = state.unlockedWorldWest();
