@@ -13,7 +13,7 @@ namespace {
 
 using T = EntityType;
 
-class DandelionTest : public MeadowTestWorld {
+class DandelionTest : public MeadowFixture {
   protected:
     Dandelion& spawn(float x) {
         SpawnDandelion(state(), false, vec2(x, 0.0f), 0.0f);

@@ -11,7 +11,7 @@ namespace {
 
 using T = EntityType;
 
-class FlowerHeadTest : public MeadowTestWorld {
+class FlowerHeadTest : public MeadowFixture {
   protected:
     FlowerHeadTest() { startAt(0.4f); } // summer: no winter, no autumn
 };

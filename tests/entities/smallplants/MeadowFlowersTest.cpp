@@ -20,7 +20,7 @@ namespace {
 
 using T = EntityType;
 
-using MeadowFlowersTest = MeadowTestWorld;
+using MeadowFlowersTest = MeadowFixture;
 
 TEST_F(MeadowFlowersTest, EachFlowerDrawsItsSpawnValuesFromTheWorldGeneratorInOrder) {
     TreeGameState& s = state();
@@ -178,7 +178,7 @@ struct Drawn {
     }
 };
 
-class MeadowDrawingTest : public MeadowTestWorld {
+class MeadowDrawingTest : public MeadowFixture {
   protected:
     MeadowDrawingTest() {
         setView();

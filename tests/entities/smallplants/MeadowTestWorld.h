@@ -6,6 +6,8 @@
 #include "container/EntityVectorV2.h"
 #include "entities/smallplants/FlowerHead.h"
 
+#include <gtest/gtest.h>
+
 namespace Process::testing {
 
 class MeadowTestWorld : public TestWorld {
@@ -28,5 +30,8 @@ class MeadowTestWorld : public TestWorld {
         game().winterStarted = winterStarts;
     }
 };
+
+// The same meadow as a test fixture.
+class MeadowFixture : public ::testing::Test, public MeadowTestWorld {};
 
 } // namespace Process::testing

@@ -10,7 +10,7 @@ namespace {
 
 using T = EntityType;
 
-using TallGrassTest = MeadowTestWorld;
+using TallGrassTest = MeadowFixture;
 
 TEST_F(TallGrassTest, ARowSpreadsTenBladesOverItsWidthDrawingEachBladesValuesInOrder) {
     const TallGrassParameters& p = state().parameters.plants.tallGrass;
