@@ -36,6 +36,17 @@ EntityInfo WaterPlantInfo(EntityType type, float cost, float minSpacing, float m
     return info;
 }
 
+// The four lists of the lily, the orchid and the bellflower, replaced by the document's (empty when
+// the key is absent).
+void LoadStemFlowerColors(ParameterSet& set, const std::string& prefix, std::vector<ColorStop>& color,
+                          std::vector<ColorStop>& leafColor, std::vector<ColorStop>& winterColor,
+                          std::vector<ColorStop>& flowerColor) {
+    color = set.getGradient(prefix + "color");
+    leafColor = set.getGradient(prefix + "leafColor");
+    winterColor = set.getGradient(prefix + "winterColor");
+    flowerColor = set.getGradient(prefix + "flowerColor");
+}
+
 } // namespace
 
 CranesbillParameters::CranesbillParameters() {
@@ -124,8 +135,14 @@ DandelionParameters::DandelionParameters() {
     info.requirements.notUnderTree = true;
 }
 
-// Its description is not read from the document.
-void DandelionParameters::load(ParameterSet&, const std::string&) {}
+// A missing colour list keeps its white ends; the price is not read.
+void DandelionParameters::load(ParameterSet& set, const std::string& prefix) {
+    for (auto [key, list] : {std::pair{"color", &color}, std::pair{"leafColor", &leafColor},
+                             std::pair{"flowerColor", &flowerColor}, std::pair{"seedColor", &seedColor}}) {
+        std::vector<ColorStop> read = set.getGradient(prefix + key);
+        if (!read.empty()) *list = std::move(read);
+    }
+}
 
 LilyParameters::LilyParameters() {
     info = FlowerInfo(EntityType::Lily, 100.0f, 25.0f, {Soil::NutrientRich, Soil::VeryNutrientRich});
@@ -134,7 +151,9 @@ LilyParameters::LilyParameters() {
 }
 
 // Its price is not read from the document.
-void LilyParameters::load(ParameterSet&, const std::string&) {}
+void LilyParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadStemFlowerColors(set, prefix, color, leafColor, winterColor, flowerColor);
+}
 
 OrchidParameters::OrchidParameters() {
     info = FlowerInfo(EntityType::Orchid, 400.0f, 18.0f, {Soil::VeryNutrientRich});
@@ -142,6 +161,7 @@ OrchidParameters::OrchidParameters() {
 }
 
 void OrchidParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadStemFlowerColors(set, prefix, color, leafColor, winterColor, flowerColor);
     LoadInfoCost(info, set, prefix, 400.0f);
 }
 
@@ -152,6 +172,10 @@ DaisyParameters::DaisyParameters() {
 }
 
 void DaisyParameters::load(ParameterSet& set, const std::string& prefix) {
+    stemColor = set.getGradient(prefix + "stemColor");
+    leafColor = set.getGradient(prefix + "leafColor");
+    flowerColor = set.getGradient(prefix + "flowerColor");
+    flowerLeafColor = set.getGradient(prefix + "flowerLeafColor");
     LoadInfoCost(info, set, prefix, 150.0f);
 }
 
@@ -162,6 +186,7 @@ BellflowerParameters::BellflowerParameters() {
 }
 
 void BellflowerParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadStemFlowerColors(set, prefix, color, leafColor, winterColor, flowerColor);
     LoadInfoCost(info, set, prefix, 150.0f);
 }
 

@@ -2,8 +2,10 @@
 // The blocks of the flowers, herbs, mosses, lichens and water plants that have loaders of their own.
 // Each holds the kind's description now; the kind's own tunables join its block when the kind is built.
 #include "model/EntityInfo.h"
+#include "parameters/BlockLoading.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -67,6 +69,10 @@ struct HeatherParameters {
 
 struct DandelionParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient(); // stem
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> flowerColor = WhiteGradient();
+    std::vector<ColorStop> seedColor = WhiteGradient();
 
     DandelionParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -74,6 +80,10 @@ struct DandelionParameters {
 
 struct LilyParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient(); // stem
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> winterColor = WhiteGradient(); // kept for the document; drawing does not use it
+    std::vector<ColorStop> flowerColor = WhiteGradient();
 
     LilyParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -81,6 +91,10 @@ struct LilyParameters {
 
 struct OrchidParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient(); // stem
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> winterColor = WhiteGradient(); // kept for the document; drawing does not use it
+    std::vector<ColorStop> flowerColor = WhiteGradient();
 
     OrchidParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -88,6 +102,10 @@ struct OrchidParameters {
 
 struct DaisyParameters {
     EntityInfo info;
+    std::vector<ColorStop> stemColor = WhiteGradient(); // stem and leaves
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> flowerColor = WhiteGradient();     // the disc
+    std::vector<ColorStop> flowerLeafColor = WhiteGradient(); // the petals
 
     DaisyParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -95,6 +113,10 @@ struct DaisyParameters {
 
 struct BellflowerParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient(); // stem
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> winterColor = WhiteGradient(); // kept for the document; drawing does not use it
+    std::vector<ColorStop> flowerColor = WhiteGradient();
 
     BellflowerParameters();
     void load(ParameterSet& set, const std::string& prefix);

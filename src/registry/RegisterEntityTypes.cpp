@@ -6,6 +6,14 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/smallplants/Bellflower.h"
+#include "entities/smallplants/Daisy.h"
+#include "entities/smallplants/Dandelion.h"
+#include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/Lily.h"
+#include "entities/smallplants/Orchid.h"
+#include "entities/smallplants/Poppy.h"
+#include "entities/smallplants/TallGrass.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Stone.h"
@@ -137,7 +145,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(880),
         Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn).sizeOnly().hitTested(870),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
-        Kind(T::FlowerHead, Unbound, nullptr, NoSpawn),
+        Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
         Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
             .drawn(DrawLayer::OnBranches, 10),
@@ -208,14 +216,17 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(30),
         Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn)
             .drawn(DrawLayer::Soil, 10),
-        Kind(T::TallGrass, Unbound, OWN(plants.tallGrass.info), NoSpawnYet)
+        Kind(T::TallGrass, &BindSavedClass<TallGrassLeaf>, OWN(plants.tallGrass.info), &SpawnTallGrass)
+            .drawn(DrawLayer::OnGround, 165)
             .hitTested(110)
             .counted(HabitatCount::ByPosition), // class TallGrassLeaf
-        Kind(T::Poppy, Unbound, OWN(plants.poppy.info), NoSpawnYet)
+        Kind(T::Poppy, &BindSavedClass<Poppy>, OWN(plants.poppy.info), &SpawnPoppy)
             .drawn(DrawLayer::OnGround, 170)
             .hitTested(150)
             .counted(HabitatCount::ByPosition),
-        Kind(T::Dandelion, Unbound, OWN(plants.dandelion.info), NoSpawnYet).hitTested(400),
+        Kind(T::Dandelion, &BindSavedClass<Dandelion>, OWN(plants.dandelion.info), &SpawnDandelion)
+            .drawn(DrawLayer::OnGround, 175)
+            .hitTested(400),
         Kind(T::BlueberryBush, Unbound, OWN(plants.blueberry.info), NoSpawnYet)
             .hitTested(70)
             .counted(HabitatCount::ByPosition),
@@ -227,12 +238,15 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::CowParsley, Unbound, OWN(plants.cowParsley), NoSpawnYet)
             .drawn(DrawLayer::OnGround, 80)
             .hitTested(80),
-        Kind(T::Lily, Unbound, OWN(plants.lily.info), NoSpawnYet).hitTested(130),
-        Kind(T::Orchid, Unbound, OWN(plants.orchid.info), NoSpawnYet),
-        Kind(T::Daisy, Unbound, OWN(plants.daisy.info), NoSpawnYet)
+        Kind(T::Lily, &BindSavedClass<Lily>, OWN(plants.lily.info), &SpawnLily)
+            .drawn(DrawLayer::BehindWaterFront, 93)
+            .hitTested(130),
+        Kind(T::Orchid, &BindSavedClass<Orchid>, OWN(plants.orchid.info), &SpawnOrchid)
+            .drawn(DrawLayer::BehindWaterFront, 96),
+        Kind(T::Daisy, &BindSavedClass<Daisy>, OWN(plants.daisy.info), &SpawnDaisy)
             .drawn(DrawLayer::BehindWaterFront, 90)
             .hitTested(140),
-        Kind(T::Bellflower, Unbound, OWN(plants.bellflower.info), NoSpawnYet)
+        Kind(T::Bellflower, &BindSavedClass<Bellflower>, OWN(plants.bellflower.info), &SpawnBellflower)
             .drawn(DrawLayer::BehindWaterFront, 120)
             .hitTested(120),
         Kind(T::Cranesbill, Unbound, OWN(plants.cranesbill.info), NoSpawnYet)

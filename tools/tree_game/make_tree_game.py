@@ -175,6 +175,27 @@ PLANTS = {
     "plants.orchid.info.cost": 400,
     "plants.daisy.info.cost": 150,
     "plants.bellflower.info.cost": 150,
+    # Meadow flowers: stems and leaves in spring greens, blossoms in their own colours.
+    "plants.dandelion.color": gradient((0.36, 0.58, 0.22), (0.48, 0.68, 0.28)),
+    "plants.dandelion.leafColor": gradient((0.22, 0.48, 0.16), (0.36, 0.60, 0.22)),
+    "plants.dandelion.flowerColor": gradient((0.98, 0.78, 0.08), (1.00, 0.90, 0.22)),
+    "plants.dandelion.seedColor": gradient((0.88, 0.88, 0.84), (1.00, 1.00, 0.98)),
+    "plants.lily.color": gradient((0.30, 0.52, 0.20), (0.40, 0.62, 0.26)),
+    "plants.lily.leafColor": gradient((0.18, 0.44, 0.18), (0.30, 0.56, 0.24)),
+    "plants.lily.winterColor": gradient((0.48, 0.42, 0.30), (0.56, 0.50, 0.36)),
+    "plants.lily.flowerColor": gradient((0.94, 0.94, 0.90), (1.00, 1.00, 0.98)),
+    "plants.orchid.color": gradient((0.34, 0.54, 0.24), (0.44, 0.62, 0.30)),
+    "plants.orchid.leafColor": gradient((0.20, 0.46, 0.22), (0.32, 0.56, 0.28)),
+    "plants.orchid.winterColor": gradient((0.50, 0.42, 0.32), (0.58, 0.50, 0.38)),
+    "plants.orchid.flowerColor": gradient((0.70, 0.32, 0.72), (0.88, 0.50, 0.84)),
+    "plants.daisy.stemColor": gradient((0.32, 0.56, 0.22), (0.42, 0.66, 0.28)),
+    "plants.daisy.leafColor": gradient((0.24, 0.50, 0.18), (0.34, 0.60, 0.24)),
+    "plants.daisy.flowerColor": gradient((0.96, 0.76, 0.10), (1.00, 0.86, 0.24)),
+    "plants.daisy.flowerLeafColor": gradient((0.94, 0.94, 0.92), (1.00, 1.00, 1.00)),
+    "plants.bellflower.color": gradient((0.32, 0.54, 0.24), (0.42, 0.64, 0.30)),
+    "plants.bellflower.leafColor": gradient((0.24, 0.50, 0.20), (0.34, 0.60, 0.26)),
+    "plants.bellflower.winterColor": gradient((0.48, 0.42, 0.32), (0.56, 0.50, 0.38)),
+    "plants.bellflower.flowerColor": gradient((0.36, 0.40, 0.86), (0.56, 0.46, 0.92)),
 }
 
 BERRY_BUSHES = {
@@ -614,8 +635,9 @@ def all_values():
     values.update(TOOLS)
     for kind in ["cranesbill", "moss", "lichen", "bracketFungi"]:
         values.update(take(PLANTS, f"plants.{kind}."))
+    values.update(take(PLANTS, "plants.dandelion."))
     values.update(tree_block("plants.dandelion.treeParameters.", DANDELION_SEEDS))
-    for kind in ["orchid", "daisy", "bellflower"]:
+    for kind in ["lily", "orchid", "daisy", "bellflower"]:
         values.update(take(PLANTS, f"plants.{kind}."))
     missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS)
     missing -= set(values)

@@ -97,6 +97,21 @@ void ClickWaterTool(TreeGameState& state, vec2 pressPoint) {
     CreateWaterBodyFromPreview(state, false);
 }
 
+// How many of one placement's count a spawn planted: what the kind's container gained, at most the
+// count; a spawn that added nothing there (it placed its entity elsewhere) counts whole.
+int32_t PlantedShare(const EntityInfo& info, int32_t added) {
+    const int32_t perPlacement = std::max(1, info.countPerPlacement);
+    return added <= 0 ? perPlacement : std::min(added, perPlacement);
+}
+
+// The price of a placement that planted `planted` of its count.
+int32_t PriceOfPlanted(int32_t price, int32_t countPerPlacement, int32_t planted) {
+    const int64_t perPlacement = std::max(1, countPerPlacement);
+    const int64_t share = std::clamp<int64_t>(planted, 0, perPlacement);
+    // Rounded up, so a partial row never comes out free.
+    return static_cast<int32_t>((static_cast<int64_t>(price) * share + perPlacement - 1) / perPlacement);
+}
+
 // Places the armed kind at the ground point g (arc length s) when its habitat and the budget allow.
 void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
     GameWorld& world = state.world;
@@ -136,18 +151,25 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
 
     DynamicEntityInfo& counters = state.entityInfo(info.type)->dynamicInfo;
     const bool firstOfKind = counters.unlockedCount == 0;
+    const int32_t before = record.entityCount();
     if (!record.spawn(state, false, g, s)) {
-        state.clickSilent = true;
+        // The kind planted nothing (a row of tall grass whose every blade would crowd another): the
+        // player is told and nothing is taken.
+        LOG_INFO("Placing {:s} planted nothing", EntityTypeToString(info.type));
+        state.placementRefused = true;
+        ShowCenteredText(state, state.localization.text("not_enough_space"), g, kRefusalTextColor);
         return;
     }
-    SpendBalancePoints(state, price, info.type, Activity::Purchase, info.countPerPlacement);
-    LOG_INFO("Placed {:s} for {:d} BP", EntityTypeToString(info.type), price);
+    const int32_t planted = PlantedShare(info, record.entityCount() - before);
+    const int32_t charged = PriceOfPlanted(price, info.countPerPlacement, planted);
+    SpendBalancePoints(state, charged, info.type, Activity::Purchase, planted);
+    LOG_INFO("Placed {:s} for {:d} BP", EntityTypeToString(info.type), charged);
     state.placementSucceeded = true;
     if (firstOfKind) {
         counters.habitatEdgeWest = state.unlockedWorldWest();
         counters.habitatEdgeEast = state.unlockedWorldEast();
     }
-    ShowCenteredText(state, std::string("-") + std::to_string(price) + state.localization.text("bp_suffix"),
+    ShowCenteredText(state, std::string("-") + std::to_string(charged) + state.localization.text("bp_suffix"),
                      g, kPriceTextColor);
 }
 

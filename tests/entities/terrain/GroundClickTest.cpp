@@ -1,5 +1,6 @@
 #include "entities/terrain/PlacingWorld.h"
 
+#include "entities/smallplants/TallGrass.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
 
@@ -97,14 +98,49 @@ TEST_F(GroundClickTest, HoldingStillPlacesOnceAndAKindWithoutItsOwnCodeIsNotChar
     EXPECT_EQ(world.count(T::Birch), 0);
     EXPECT_EQ(state.world.balancePoints, 10000);
 
-    // Daisies are listed before their own code exists: the press places nothing and costs nothing.
+    // Ferns are listed before their own code exists: the press places nothing and costs nothing.
     state.actionMoved = true;
-    EntityInfo& daisy = arm(T::Daisy);
-    daisy.requirements = {};
-    daisy.requirements.soilTypes = kAnySoil;
+    EntityInfo& fern = arm(T::Fern);
+    fern.requirements = {};
+    fern.requirements.soilTypes = kAnySoil;
     EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
     EXPECT_EQ(state.world.balancePoints, 10000);
-    EXPECT_EQ(state.world.entityStats.count(T::Daisy), 0u);
+    EXPECT_EQ(state.world.entityStats.count(T::Fern), 0u);
+}
+
+// Tall grass plants a row of ten blades 30 wide, none within 3 of another blade. A row whose every
+// blade would crowd one already there plants nothing: the player is told and nothing is taken. A row
+// that plants seven of its ten blades pays seven tenths of the price.
+TEST_F(GroundClickTest, AGroupPlacementPaysOnlyForWhatItPlanted) {
+    EntityInfo& grass = arm(T::TallGrass);
+    grass.requirements = {};
+    grass.requirements.soilTypes = kAnySoil;
+    grass.cost = 10.0f;
+    grass.fixedCost = true;
+    state.parameters.plants.tallGrass.spawnWidth = 30.0f;
+    state.world.balancePoints = 10000;
+    auto blade = [&](float x) {
+        world.container(T::TallGrass).addEntity<TallGrassLeaf>().position = vec2(x, 0.0f);
+    };
+
+    // Blades 3 apart on both sides leave the middle free but take every place of the row.
+    for (float x : {-15.0f, -12.0f, -9.0f, -6.0f, -3.0f, 3.0f, 6.0f, 9.0f, 12.0f, 15.0f})
+        blade(x);
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(world.count(T::TallGrass), 10);
+    EXPECT_EQ(state.world.balancePoints, 10000) << "nothing planted, nothing taken";
+    EXPECT_TRUE(state.placementRefused);
+    EXPECT_EQ(lastText(), "Not enough space");
+
+    // Three blades west of 500 take the three westmost places of a row there.
+    for (float x : {485.0f, 488.0f, 491.0f})
+        blade(x);
+    state.placementRefused = false;
+    EXPECT_TRUE(press(vec2(500.0f, 0.0f)));
+    EXPECT_FALSE(state.placementRefused);
+    EXPECT_EQ(world.count(T::TallGrass), 20);
+    EXPECT_EQ(state.world.balancePoints, 10000 - 7);
+    EXPECT_EQ(recorded(T::TallGrass, BPHistoryType::NumberOf, Activity::Purchase).value, 7);
 }
 
 TEST_F(GroundClickTest, AGroupKindIsRefusedWhenOneSideOfItStandsInWater) {

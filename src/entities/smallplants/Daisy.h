@@ -1,0 +1,30 @@
+#pragma once
+// The daisy: a straight stem with a ring of white petals round a yellow disc once full grown. It makes
+// its flower head on its first update and holds it at the stem top; it grows whenever there is no
+// winter (autumn too), is hidden through the winter and drops to nothing at its start.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+
+class Daisy : public Entity {
+  public:
+    vec2 up{0.0f, -1.0f};
+    float size = 0.0f;
+    float maxSize = 0.0f;
+    float randomSeed = 0.0f; // its colours and sway phase
+    uint64_t flowerHeadEntityId = 0;
+
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// Adds a daisy at the point; always true.
+bool SpawnDaisy(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+
+} // namespace Process

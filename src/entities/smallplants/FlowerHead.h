@@ -1,0 +1,37 @@
+#pragma once
+// The blossom of a plant as an entity of its own, so the nectar eaters find the flowers of every kind
+// in one container. The owning plant creates its head, moves it to where it draws its blossom and
+// keeps its id; the head only watches: it removes itself once its owner is gone and frees a claim
+// whose insect is gone. It is never drawn and never clicked.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+
+class FlowerHead : public Entity {
+  public:
+    EntityType targetedByEntityType = EntityType::None; // the insect holding the claim; None while free
+    uint64_t targetedByEntityId = 0;
+    EntityType flowerType = EntityType::None; // the owner
+    uint64_t flowerId = 0;
+    float pointMultiplier = 1.0f; // factor on the nectar points earned here
+
+    bool isFree() const { return targetedByEntityType == EntityType::None; }
+
+    void update(TreeGameState& state) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// Appends a free head owned by (ownerType, ownerId) at the point and answers its id.
+uint64_t AddFlowerHead(TreeGameState& state, EntityType ownerType, uint64_t ownerId, float pointMultiplier,
+                       vec2 position);
+// The head with the id, or null when the id is 0 or the head is gone.
+FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id);
+// Moves the head with the id to the point when it still exists.
+void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position);
+
+} // namespace Process

@@ -1,0 +1,62 @@
+#pragma once
+// Small pieces the meadow plants share: their private generator, the normalised lean of a stem, the
+// lightening of a selected plant, the leaf outline and the cull of plants drawn from their foot.
+#include "base/MathTypes.h"
+#include "model/EntityType.h"
+#include "parameters/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+
+// A plant's own generator: seed and state are both the whole part of its float seed, so its shape and
+// colours come out the same in every frame. A seed below 0 or NaN (only a damaged save holds one) gives
+// 0; one beyond the unsigned range gives the largest value.
+inline Random PlantRandom(float randomSeed) {
+    uint64_t value = 0;
+    if (randomSeed >= 18446744073709551615.0f) {
+        value = UINT64_MAX;
+    } else if (randomSeed >= 1.0f) {
+        value = static_cast<uint64_t>(randomSeed);
+    }
+    return Random(value, value);
+}
+
+// (a, -1) made a unit vector: a stem that leans by a against straight up.
+inline vec2 LeanUp(float a) {
+    const float length = std::sqrt(a * a + 1.0f);
+    return vec2(a / length, -1.0f / length);
+}
+
+// Every channel c becomes c × k + (1 − k): towards white, the less so the larger k.
+inline vec4 Lighten(vec4 color, float k) {
+    return color * k + vec4(1.0f - k);
+}
+// Halfway to white.
+inline vec4 HalfwayToWhite(vec4 color) {
+    return (color + vec4(1.0f)) * 0.5f;
+}
+
+// A stem colour turned towards a dry green by the autumn amount.
+inline vec4 AutumnTinted(vec4 color, float autumn) {
+    return color * (1.0f - autumn) + vec4(100.0f / 255.0f, 130.0f / 255.0f, 100.0f / 255.0f, 1.0f) * autumn;
+}
+
+// A leaf's width at u (0 base, 1 tip) for a widest width w: 2 at the base, w at the middle, 0 at the tip.
+inline float LeafProfile(float u, float w) {
+    return std::clamp(2.0f + 2.0f * u * (w - 2.0f), 2.0f, std::max(w, 2.0f)) -
+           std::clamp((2.0f * u - 1.0f) * w, 0.0f, std::max(w, 0.0f));
+}
+
+// Whether the selection names this entity.
+bool IsSelected(const TreeGameState& state, EntityType type, uint64_t id);
+
+// Whether a plant whose foot shows at the screen point may be off screen: more than 40 units sideways
+// or 150 up or down (in pixels at the camera's scale) beyond the view.
+bool FootOffScreen(const TreeGameState& state, vec2 screenFoot);
+
+} // namespace Process

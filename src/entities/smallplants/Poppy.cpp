@@ -1,0 +1,118 @@
+#include "entities/smallplants/Poppy.h"
+
+#include "TreeGameState.h"
+#include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/PlantShared.h"
+#include "parameters/Noise.h"
+#include "parameters/Path.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
+#include "view/RendererLayers.h"
+#include "widgets/DrawListAdditions.h"
+#include "widgets/TextHelpers.h"
+
+namespace Process {
+
+namespace {
+
+EntityVectorV2& Poppies(TreeGameState& state) {
+    return state.world.container<Poppy>(EntityType::Poppy);
+}
+
+} // namespace
+
+bool SpawnPoppy(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    const PoppyParameters& parameters = state.parameters.plants.poppy;
+    Random& random = state.world.random;
+    Poppy& poppy = Poppies(state).addEntity<Poppy>();
+    poppy.position = point;
+    poppy.up = LeanUp(random.uniform(-0.2f, 0.2f));
+    poppy.maxSize = random.uniformIn(parameters.lengthSpan);
+    poppy.colorMixFactor = random.uniform(0.0f, 1.0f);
+    poppy.stemColorMixFactor = random.uniform(0.0f, 1.0f);
+    poppy.noiseOffset = random.uniform(0.0f, 30.0f);
+    poppy.maxWinterAmount = random.uniform(0.0f, 0.5f);
+    poppy.sizePerSecond = random.uniformIn(parameters.sizePerSecondSpan);
+    poppy.groundOffset = groundOffset;
+    return true;
+}
+
+void Poppy::update(TreeGameState& state) {
+    if (flowerHeadEntityId == 0) {
+        flowerHeadEntityId =
+            AddFlowerHead(state, EntityType::Poppy, Poppies(state).idOfEntity(*this), 1.0f, position);
+    }
+    const float wind = glm::length(state.world.windVelocity);
+    const float sway =
+        SimplexNoise1D(state.world.t + noiseOffset) * wind * state.parameters.plants.poppy.noiseFactor;
+    PlaceFlowerHead(state, flowerHeadEntityId,
+                    vec2(position.x + size * up.x + sway, position.y + size * up.y - 3.0f));
+    if (maxWinterAmount > state.winterAmount)
+        size = std::min(size + state.stepLength * sizePerSecond, maxSize);
+    if (state.winterStarted) size = 0.0f;
+    boundsMin = vec2(position.x - 30.0f, position.y - size - 10.0f);
+    boundsMax = vec2(position.x + 30.0f, position.y);
+}
+
+void Poppy::render(TreeGameState& state, ImDrawList* drawList) {
+    const vec2 s = state.worldToScreen(position);
+    if (FootOffScreen(state, s)) return;
+    const PoppyParameters& parameters = state.parameters.plants.poppy;
+    const float scale = state.world.cameraScale;
+    vec4 blossom = EvaluateGradient(parameters.color, colorMixFactor);
+    vec4 stem = EvaluateGradient(parameters.stemColors.current, colorMixFactor);
+    if (IsSelected(state, EntityType::Poppy, Poppies(state).idOfEntity(*this))) {
+        blossom = Lighten(blossom, 0.7f);
+        stem = Lighten(stem, 0.7f);
+    }
+    const ImU32 stemColor = ColorToU32(stem);
+    blossom.a *= 1.0f - state.winterAmount;
+    const float w =
+        SimplexNoise1D(state.world.t + noiseOffset) * state.world.windAmount * parameters.noiseFactor;
+
+    const vec2 top = s + (up * size + vec2(w, 0.0f)) * scale;
+    const ImVec2 points[2] = {ToImVec2(s), ToImVec2(top)};
+    const float widths[2] = {3.0f * scale, 2.0f * scale};
+    const ImU32 colors[2] = {stemColor, stemColor};
+    AddPolylineEx(drawList, points, 2, widths, colors, colors);
+
+    const vec2 u = up * scale;
+    if (size == maxSize) {
+        const vec2 p(-u.y, u.x);
+        const ImVec2 cup[4] = {ToImVec2(top + 5.0f * u - 10.0f * p), ToImVec2(top + 5.0f * u + 10.0f * p),
+                               ToImVec2(top - 3.0f * u + 3.0f * p), ToImVec2(top - 3.0f * u - 3.0f * p)};
+        drawList->AddConvexPolyFilled(cup, 4, ColorToU32(blossom));
+    }
+    float c = -u.y;
+    for (float h = 20.0f; h < size - 12.0f; h += 20.0f, c = -c) {
+        const vec2 j = s + u * h + vec2(w * h / size * scale, 0.0f);
+        const ImVec2 leaf[4] = {ImVec2(j.x + 24.0f * c, j.y + 24.0f * u.x),
+                                ImVec2(j.x + 4.0f * c - 4.0f * u.x, j.y + 4.0f * u.x - 4.0f * u.y),
+                                ToImVec2(j),
+                                ImVec2(j.x + 8.0f * c + 6.0f * u.x, j.y + 8.0f * u.x + 6.0f * u.y)};
+        drawList->AddConvexPolyFilled(leaf, 4, stemColor);
+    }
+}
+
+namespace {
+
+const RecordDescription<Poppy>& PoppyRecord() {
+    static const auto record = RecordDescription<Poppy>(EntityRecord())
+                                   .value("up", &Poppy::up)
+                                   .value("size", &Poppy::size)
+                                   .value("maxSize", &Poppy::maxSize)
+                                   .value("colorMixFactor", &Poppy::colorMixFactor)
+                                   .value("stemColorMixFactor", &Poppy::stemColorMixFactor)
+                                   .value("noiseOffset", &Poppy::noiseOffset)
+                                   .value("maxWinterAmount", &Poppy::maxWinterAmount)
+                                   .value("sizePerSecond", &Poppy::sizePerSecond)
+                                   .value("isTargetedByInsect", &Poppy::isTargetedByInsect)
+                                   .value("flowerHeadEntityId", &Poppy::flowerHeadEntityId);
+    return record;
+}
+
+} // namespace
+
+WILDMERE_ENTITY_RECORD(Poppy, PoppyRecord)
+
+} // namespace Process

@@ -1,0 +1,36 @@
+#pragma once
+// The poppy: a straight stem along its lean, a red cup at the top once full grown and leaves along the
+// stem. It makes its flower head on its first update and holds it at the stem top, swaying with the
+// wind. It grows while the winter amount is below its own threshold and drops to nothing at the start
+// of winter.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+
+class Poppy : public Entity {
+  public:
+    vec2 up{0.0f, -1.0f};
+    float size = 0.0f;
+    float maxSize = 0.0f;
+    float colorMixFactor = 0.0f;     // place in the blossom gradient
+    float stemColorMixFactor = 0.0f; // place in the stem gradient
+    float noiseOffset = 0.0f;
+    float maxWinterAmount = 0.0f;
+    float sizePerSecond = 0.0f;
+    bool isTargetedByInsect = false; // kept with the poppy; nothing sets it
+    uint64_t flowerHeadEntityId = 0;
+
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// Adds a poppy at the point; always true.
+bool SpawnPoppy(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+
+} // namespace Process

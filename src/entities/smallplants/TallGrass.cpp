@@ -1,0 +1,118 @@
+#include "entities/smallplants/TallGrass.h"
+
+#include "TreeGameState.h"
+#include "entities/smallplants/PlantShared.h"
+#include "entities/terrain/Ground.h"
+#include "parameters/Noise.h"
+#include "parameters/Path.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
+#include "view/RendererLayers.h"
+#include "widgets/DrawListAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+EntityVectorV2& Blades(TreeGameState& state) {
+    return state.world.container<TallGrassLeaf>(EntityType::TallGrass);
+}
+
+bool CrowdedByBlade(TreeGameState& state, float x, float spacing) {
+    EntityVectorV2& blades = Blades(state);
+    for (int i = 0; i < blades.size(); ++i)
+        if (std::abs(blades.at<TallGrassLeaf>(i).position.x - x) < spacing) return true;
+    return false;
+}
+
+} // namespace
+
+int PlantTallGrassRow(TreeGameState& state, vec2 point) {
+    const TallGrassParameters& parameters = state.parameters.plants.tallGrass;
+    const int n = parameters.info.countPerPlacement;
+    const float width = parameters.spawnWidth;
+    const Path& ground = state.world.ground().path;
+    Random& random = state.world.random;
+    int planted = 0;
+    for (int i = 0; i < n; ++i) {
+        // A single blade stands at the point itself.
+        const float x =
+            n > 1 ? (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f) * width + point.x : point.x;
+        vec2 foot(x, point.y);
+        vec2 normal(0.0f);
+        float arc = 0.0f;
+        ground.findClosestPointNearX(vec2(x, point.y), foot, normal, arc, false);
+        if (CrowdedByBlade(state, foot.x, parameters.info.minSpacing)) continue;
+        if (foot.x < state.unlockedWorldWest() || foot.x > state.unlockedWorldEast()) continue;
+        TallGrassLeaf& blade = Blades(state).addEntity<TallGrassLeaf>();
+        blade.position = foot;
+        blade.up = LeanUp(random.uniform(-0.1f, 0.1f));
+        blade.maxSize = random.uniformIn(parameters.lengthSpan);
+        blade.colorMixFactor = random.uniform(0.0f, 1.0f);
+        blade.noiseOffset = random.uniform(0.0f, 30.0f);
+        blade.maxWinterAmount = random.uniform(0.0f, 0.5f);
+        blade.sizePerSecond = random.uniformIn(parameters.sizePerSecondSpan);
+        blade.groundOffset = arc;
+        ++planted;
+    }
+    return planted;
+}
+
+bool SpawnTallGrass(TreeGameState& state, bool, const vec2& point, float) {
+    return PlantTallGrassRow(state, point) > 0;
+}
+
+void TallGrassLeaf::update(TreeGameState& state) {
+    if (maxWinterAmount > state.winterAmount)
+        size = std::min(size + state.stepLength * sizePerSecond, maxSize);
+    if (state.winterStarted) size = 0.0f;
+    boundsMin = vec2(position.x - 10.0f, position.y - size);
+    boundsMax = vec2(position.x + 10.0f, position.y);
+}
+
+void TallGrassLeaf::render(TreeGameState& state, ImDrawList* drawList) {
+    const float scale = state.world.cameraScale;
+    if (!state.isRectOnScreen(vec2(position.x - 10.0f, position.y - maxSize), position + vec2(10.0f, 1.0f)))
+        return;
+    const uint64_t id = Blades(state).idOfEntity(*this);
+    const bool selected = IsSelected(state, EntityType::TallGrass, id);
+    if (state.winterAmount > 0.0f) {
+        vec4 dead = EvaluateGradient(state.parameters.plants.tallGrass.deadColor, colorMixFactor);
+        dead.a *= state.winterAmount;
+        const ImVec2 stub[2] = {ToImVec2(state.worldToScreen(position)),
+                                ToImVec2(state.worldToScreen(position + up * (0.05f * maxSize)))};
+        AddPolylineSolid(drawList, stub, 2, ColorToU32(dead), 3.0f * scale);
+    }
+    if (size <= 0.0f) return;
+    vec4 color = EvaluateGradient(state.parameters.game.colors.grass.current, colorMixFactor);
+    if (selected) color = Lighten(color, 0.7f);
+    const float sway = SimplexNoise1D(noiseOffset + state.world.t) * state.world.windAmount * 2.0f;
+    const ImVec2 points[2] = {ToImVec2(state.worldToScreen(position)),
+                              ToImVec2(state.worldToScreen(position + up * size + vec2(sway, 0.0f)))};
+    const float widths[2] = {3.0f * scale, 2.0f * scale};
+    const ImU32 colors[2] = {ColorToU32(color), ColorToU32(color)};
+    AddPolylineEx(drawList, points, 2, widths, colors, colors);
+}
+
+namespace {
+
+const RecordDescription<TallGrassLeaf>& TallGrassLeafRecord() {
+    static const auto record = RecordDescription<TallGrassLeaf>(EntityRecord())
+                                   .value("up", &TallGrassLeaf::up)
+                                   .value("size", &TallGrassLeaf::size)
+                                   .value("maxSize", &TallGrassLeaf::maxSize)
+                                   .value("colorMixFactor", &TallGrassLeaf::colorMixFactor)
+                                   .value("noiseOffset", &TallGrassLeaf::noiseOffset)
+                                   .value("maxWinterAmount", &TallGrassLeaf::maxWinterAmount)
+                                   .value("sizePerSecond", &TallGrassLeaf::sizePerSecond);
+    return record;
+}
+
+} // namespace
+
+WILDMERE_ENTITY_RECORD(TallGrassLeaf, TallGrassLeafRecord)
+
+} // namespace Process
