@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 using namespace Process;
 using Process::testing::TreeTestWorld;
@@ -71,5 +72,35 @@ void BM_ForestRay(benchmark::State& state) {
         benchmark::DoNotOptimize(CountRayHits(forest.game(), ray));
 }
 BENCHMARK(BM_ForestRay);
+
+// What the forest leaves lying about over thirty years: hanging and flying seeds, falling leaves,
+// pieces of wood and trunks, every ten years. These should level off rather than grow with time.
+// The argument is each species' reproductions per year (0: the forest only ages). One long run
+// (minutes); ask for it by name.
+void BM_ForestLitterOverThirtyYears(benchmark::State& state) {
+    for (auto _ : state) {
+        Tree::nextUpdateBucket = 0;
+        TreeTestWorld world;
+        world.flatGround(0.0f, -2000.0f, 300.0f * kForestTrees + 2000.0f);
+        for (int i = 0; i < kForestTrees; ++i)
+            world.plant(ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount),
+                        vec2(300.0f * static_cast<float>(i), 0.0f));
+        for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+            DynamicEntityInfo& counts = world.species(ToEntityType(type)).info.dynamicInfo;
+            counts.reproductionPerYear = static_cast<int32_t>(state.range(0));
+            counts.habitatEdgeWest = -2000.0f;
+            counts.habitatEdgeEast = 300.0f * kForestTrees + 2000.0f;
+        }
+        for (int decade = 1; decade <= 3; ++decade) {
+            world.run(world.stepsPerYear() * 10);
+            const std::string at = "y" + std::to_string(decade * 10) + "_";
+            state.counters[at + "trees"] = CountTrees(world.game().world);
+            for (const EntityType kind : {EntityType::Seed, EntityType::FlyingSeed, EntityType::FallingLeaf,
+                                          EntityType::FallingBranch, EntityType::FallenTrunk})
+                state.counters[at + EntityTypeToString(kind)] = world.count(kind);
+        }
+    }
+}
+BENCHMARK(BM_ForestLitterOverThirtyYears)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

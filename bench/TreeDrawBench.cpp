@@ -95,8 +95,7 @@ void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
         branches += tree.treeBranches.size();
     bench.counters["vertices"] = static_cast<double>(vertices);
     bench.counters["branches"] = static_cast<double>(branches);
-    // What the growth made besides branches. Seeds and broken pieces have no update of their own yet,
-    // so two years of them are all still there.
+    // What the growth left besides branches: the seeds still hanging and the wood still lying.
     bench.counters["seeds"] = state->world.entities[ToInt(EntityType::Seed)].size();
     bench.counters["pieces"] = state->world.entities[ToInt(EntityType::FallingBranch)].size();
 }

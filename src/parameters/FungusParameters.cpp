@@ -20,6 +20,14 @@ BracketFungiParameters::BracketFungiParameters() {
 
 void BracketFungiParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 200.0f);
+    decomposePoints = set.getFloat(prefix + "decomposePoints", 0.0f);
+    decomposeIntervalSpanInYears = set.getFloat2(prefix + "decomposeIntervalSpanInYears", vec2(0.7f, 1.3f));
+    color = set.getGradient(prefix + "color");
+    bottomColor = set.getGradient(prefix + "bottomColor");
+    stripeColor = set.getColor4(prefix + "stripeColor", vec4(0.0f));
+    minDistance = set.getFloat(prefix + "minDistance", 0.0f);
+    spreadDistanceRange = set.getFloat2(prefix + "spreadDistanceRange", vec2(0.0f));
+    maxLengthRange = set.getFloat2(prefix + "maxLengthRange", vec2(50.0f, 80.0f));
 }
 
 ChanterelleParameters::ChanterelleParameters() {

@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "container/EntityVectorJson.h"
+#include "entities/fungi/BracketFungi.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -24,6 +25,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeHole.h"
 #include "model/EntityInfo.h"
 #include "model/WeatherParticles.h"
 #include "registry/BindClass.h"
@@ -147,7 +149,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
-        Kind(T::TreeHole, Unbound, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
+        Kind(T::TreeHole, &BindSavedClass<TreeHole>, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
             .drawn(DrawLayer::OnBranches, 10),
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
@@ -195,7 +197,11 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Lichen, Unbound, OWN(plants.lichen.info), NoSpawn)
             .drawn(DrawLayer::OnBranches, 20)
             .hitTested(330),
-        Kind(T::BracketFungi, Unbound, OWN(plants.bracketFungi.info), NoSpawn).hitTested(320),
+        Kind(T::BracketFungi, &BindSavedClass<BracketFungi>, OWN(plants.bracketFungi.info),
+             &SpawnBracketFungi)
+            .drawn(DrawLayer::OnBranches, 30)
+            .hitTested(320)
+            .actsOnBranches(&PlaceBracketFungiOnBranch),
         Default(T::TreeTypeStart),
         TreeSpeciesRow(T::Birch).hitTested(180).reproductionIn(StatisticType::BirchesPerYear),
         TreeSpeciesRow(T::Maple).hitTested(190),

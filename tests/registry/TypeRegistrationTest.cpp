@@ -45,7 +45,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
     constexpr bool N = false; // normal fill
     const std::vector<std::pair<DrawLayer, std::vector<DrawnKind>>> frame = {
         {DrawLayer::OverWaterBack, {{T::BeaverLodge, N}}},
-        {DrawLayer::OnBranches, {{T::TreeHole, N}, {T::Lichen, N}}},
+        {DrawLayer::OnBranches, {{T::TreeHole, N}, {T::Lichen, N}, {T::BracketFungi, N}}},
         {DrawLayer::BehindWaterFront,
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
           {T::Woodpecker, P}, {T::Spider, N},    {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},

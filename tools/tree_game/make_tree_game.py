@@ -172,6 +172,16 @@ PLANTS = {
     "plants.moss.info.cost": 1,
     "plants.lichen.info.cost": 200,
     "plants.bracketFungi.info.cost": 200,
+    # Bracket fungi: a shelf of tan to rust-brown with a cream underside and a dark growth band;
+    # they rot the wood for a few points every year and spread a short way along dead wood.
+    "plants.bracketFungi.decomposePoints": 3,
+    "plants.bracketFungi.decomposeIntervalSpanInYears": (0.7, 1.3),
+    "plants.bracketFungi.color": gradient((0.62, 0.45, 0.27), (0.52, 0.30, 0.16), (0.74, 0.60, 0.42)),
+    "plants.bracketFungi.bottomColor": gradient((0.93, 0.88, 0.76), (0.85, 0.78, 0.62)),
+    "plants.bracketFungi.stripeColor": rgba(0.30, 0.19, 0.11, 0.85),
+    "plants.bracketFungi.minDistance": 18,
+    "plants.bracketFungi.spreadDistanceRange": (20, 90),
+    "plants.bracketFungi.maxLengthRange": (28, 52),
     "plants.orchid.info.cost": 400,
     "plants.daisy.info.cost": 150,
     "plants.bellflower.info.cost": 150,

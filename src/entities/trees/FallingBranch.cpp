@@ -1,9 +1,18 @@
 #include "entities/trees/FallingBranch.h"
 
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/terrain/Ground.h"
 #include "entities/trees/TreeJson.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Random.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace Process {
 
@@ -11,6 +20,141 @@ FallingBranch::FallingBranch(Random&, const Branch& broken, EntityType species)
     : treeEntityType(species), branch(broken) {
     // It turns the way its base points, so a piece leaning east falls east.
     rotationDirection = branch.targetPath.directionAtDistance(0.0f).x > 0.0f ? 1.0f : -1.0f;
+}
+
+namespace {
+
+// Falling pieces pull downwards at this many units per second squared.
+constexpr float kGravity = 250.0f;
+// Turn per step at turning speed 1, while falling and (added) once pinned to the ground.
+constexpr float kTurnRate = 0.007f;
+constexpr float kPinnedTurn = 0.0049f;
+// Health a piece loses each game year it lies around.
+constexpr float kYearlyRot = 0.01f;
+// Fading takes 1 / kFadeRate seconds.
+constexpr float kFadeRate = 0.5f;
+// A long piece pinned near its first contact keeps turning for this long before any key frame counts
+// as its second contact.
+constexpr float kLongPieceLength = 150.0f;
+constexpr float kSettleTime = 3.0f;
+
+// The fewest key frames between the two resting contacts of a piece.
+int MinimumContactGap(const Branch& branch) {
+    const int n = branch.breakIndex != 0 ? branch.breakIndex
+                                         : static_cast<int>(branch.targetPath.getKeyFrames().size());
+    return n < 6 ? 1 : std::max(1, std::min(4, n / 2 - 1));
+}
+
+// Where the piece's wood lies: the first point of each segment up to the grown length.
+void RecalculateBounds(FallingBranch& piece) {
+    Branch& branch = piece.branch;
+    branch.boundsMin = vec2(FLT_MAX);
+    branch.boundsMax = vec2(-FLT_MAX);
+    for (const PathSegment& segment : branch.targetPath.getSegments()) {
+        if (segment.points.empty()) continue;
+        const PathPoint& first = segment.points.front();
+        branch.boundsMin = glm::min(branch.boundsMin, first.position);
+        branch.boundsMax = glm::max(branch.boundsMax, first.position);
+        if (first.distance >= branch.length) break;
+    }
+    piece.boundsMin = branch.boundsMin;
+    piece.boundsMax = branch.boundsMax;
+}
+
+} // namespace
+
+void FallingBranch::update(TreeGameState& state) {
+    const float dt = state.stepLength;
+    EntityVectorV2& pieces = state.world.container<FallingBranch>(EntityType::FallingBranch);
+    framesUpdated += 1;
+    velocity.y += kGravity * dt;
+
+    FallingBranch* root =
+        rootFallingBranchId == 0 ? this : pieces.findEntity<FallingBranch>(rootFallingBranchId);
+    if (root == nullptr) {
+        pieces.markEntityForDeletion<FallingBranch>(*this);
+        return;
+    }
+    const bool isRoot = root == this;
+
+    const float year = state.parameters.game.yearDuration;
+    const float before = age;
+    age += dt;
+    if (year > 0.0f && std::floor(std::floor(before) / year) != std::floor(std::floor(age) / year))
+        health -= kYearlyRot;
+    if (intersectionIndex1 != -1) timeInGround += dt;
+
+    vec2 pivot = isRoot ? position : root->oldPosition;
+    vec2 shift = root->velocity;
+    float turn = fallSpeed * kTurnRate * root->rotationDirection;
+    if (intersectionIndex1 != -1) {
+        const std::vector<KeyFrame>& rootFrames = root->branch.targetPath.getKeyFrames();
+        if (intersectionIndex1 < static_cast<int>(rootFrames.size()))
+            pivot = rootFrames[static_cast<std::size_t>(intersectionIndex1)].value;
+        shift = vec2(0.0f);
+        turn = root->rotationDirectionAfterGroundHit * (kTurnRate * fallSpeed + kPinnedTurn);
+    }
+    if (intersectionIndex2 != -1) turn = 0.0f;
+
+    if (shift != vec2(0.0f) || turn != 0.0f) {
+        if (root->framesUpdated < framesUpdated) {
+            // The root piece comes later in the container and has not moved yet: replay its motion
+            // one step late rather than tear the structure apart.
+            framesUpdated -= 1;
+        } else {
+            Path& path = branch.targetPath;
+            path.updateSegmentsIfNeeded();
+            const std::vector<PathSegment>& segments = path.getSegments();
+            const Path& ground = state.world.ground().path;
+            const int gap = MinimumContactGap(branch);
+            const float c = std::cos(turn);
+            const float s = std::sin(turn);
+            auto rotate = [c, s](vec2 v) { return vec2(v.x * c - v.y * s, v.x * s + v.y * c); };
+            const int count = static_cast<int>(path._keyFrames.size());
+            for (int i = 0; i < count; ++i) {
+                KeyFrame& frame = path._keyFrames[static_cast<std::size_t>(i)];
+                frame.value = pivot + rotate(frame.value + shift * dt - pivot);
+                frame.inDir = rotate(frame.inDir);
+                frame.outDir = rotate(frame.outDir);
+                if (!isRoot || static_cast<std::size_t>(i) >= segments.size() ||
+                    segments[static_cast<std::size_t>(i)].points.empty())
+                    continue;
+                const float a = segments[static_cast<std::size_t>(i)].points.front().distance;
+                // Only grown wood touches the ground; a piece cut beyond what had grown still has its
+                // base, which would otherwise fall for ever.
+                if (a > std::max(branch.length, 0.0f)) continue;
+                const vec2 test(frame.value.x, frame.value.y + branch.widthAtOffset(a) * 0.5f);
+                if (!(test.y > ground.pointAtX(test.x).y)) continue;
+                if (intersectionIndex1 == -1) {
+                    intersectionIndex1 = i;
+                    // Pinned at this key frame, the piece tips over towards the side it leans to.
+                    rotationDirectionAfterGroundHit = path.directionAtDistance(a).x > 0.0f ? -1.0f : 1.0f;
+                    if (i < count / 2) rotationDirectionAfterGroundHit = -rotationDirectionAfterGroundHit;
+                } else if (intersectionIndex2 == -1) {
+                    const bool nearFirst = std::abs(i - intersectionIndex1) < gap;
+                    if (!(nearFirst && branch.length >= kLongPieceLength && timeInGround <= kSettleTime))
+                        intersectionIndex2 = i;
+                }
+            }
+        }
+    }
+    intersectionIndex1 = root->intersectionIndex1;
+    intersectionIndex2 = root->intersectionIndex2;
+
+    oldPosition = position;
+    if (!branch.targetPath._keyFrames.empty()) position = branch.targetPath._keyFrames.front().value;
+    fallSpeed += intersectionIndex1 == -1 ? 0.02f : 0.03f;
+    branch.targetPath.updateSegmentsIfNeeded();
+
+    if (root->health <= minHealth && isResting()) {
+        alpha = std::max(alpha - kFadeRate * dt, 0.0f);
+        if (alpha <= 0.0f) pieces.markEntityForDeletion<FallingBranch>(*this);
+    }
+
+    if (nextRecalculateBoundsT < state.world.t) {
+        nextRecalculateBoundsT = state.world.t + state.world.random.uniform(1.0f, 2.0f);
+        RecalculateBounds(*this);
+    }
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
 // A piece of a tree that broke off: one per broken branch. The piece that was cut is the root piece;
-// every branch that hung on it becomes a child piece naming the root piece. Their fall, rest and
-// rotting come with their own update; tree breaking makes them and sets their start.
+// every branch that hung on it becomes a child piece naming the root piece. The whole structure falls
+// and turns rigidly about one pivot: every child uses its root piece's pivot, shift and turn and
+// follows it one step behind when it comes first in the container. The first ground contact pins the
+// structure and the second ends the turning; once the root piece has rotted below a piece's
+// `minHealth`, the piece fades out and goes. Tree breaking makes them and sets their start.
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
@@ -37,6 +40,10 @@ class FallingBranch : public Entity {
     FallingBranch() = default;
     // Copies the broken branch; the generator is part of the signature only.
     FallingBranch(Random& random, const Branch& broken, EntityType species);
+
+    void update(TreeGameState& state) override;
+    // Both ground contacts found: the piece lies still.
+    bool isResting() const { return intersectionIndex1 != -1 && intersectionIndex2 != -1; }
 
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

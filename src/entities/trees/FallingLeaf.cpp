@@ -1,7 +1,11 @@
 #include "entities/trees/FallingLeaf.h"
 
+#include "GameWorld.h"
+#include "TreeGameState.h"
 #include "entities/trees/Tree.h"
 #include "parameters/Random.h"
+
+#include <cmath>
 
 namespace Process {
 
@@ -12,6 +16,29 @@ FallingLeaf::FallingLeaf(Random& random, const Tree& tree, const Branch& branch,
     // Measured on the length the branch has now, broken or not: the width the leaf was drawn with.
     width = (branch.length - fallen.branchOffset) * branch.widthToLength;
     windFactor = branch.windShareAtOffset(fallen.branchOffset);
+}
+
+namespace {
+
+// A leaf is gone once it has fallen this far; each step it falls faster by the speed-up.
+constexpr float kFallLength = 200.0f;
+constexpr float kSpeedUp = 0.02f;
+
+} // namespace
+
+void FallingLeaf::update(TreeGameState& state) {
+    const float v = fallSpeed;
+    fallenDistance += v;
+    const GameWorld& world = state.world;
+    const vec2 drift =
+        world.stormEndT != -1.0f ? vec2(2.0f * world.windVelocity.x, world.windVelocity.y) : vec2(0.0f, 1.0f);
+    leaf.position += drift * v;
+    position = leaf.position;
+    fallSpeed = v + kSpeedUp;
+    leaf.forward = Rotated(leaf.forward, spinSpeed);
+    leaf.right = Rotated(leaf.right, spinSpeed);
+    if (fallenDistance > kFallLength)
+        state.world.container<FallingLeaf>(EntityType::FallingLeaf).markEntityForDeletion<FallingLeaf>(*this);
 }
 
 } // namespace Process

@@ -1,6 +1,7 @@
 #pragma once
-// A leaf that dropped from a tree: a copy of the branch's leaf record that sinks, drifts and spins
-// for a while. Never saved and without ids.
+// A leaf that dropped from a tree: a copy of the branch's leaf record that sinks (straight down, or
+// with a storm's wind), spins, and goes once it has fallen 200 units. Its motion is per step, not per
+// second. Never saved and without ids.
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
@@ -22,6 +23,8 @@ class FallingLeaf : public Entity {
 
     FallingLeaf() = default;
     FallingLeaf(Random& random, const Tree& tree, const Branch& branch, const TreeLeaf& fallen);
+
+    void update(TreeGameState& state) override;
 };
 
 } // namespace Process

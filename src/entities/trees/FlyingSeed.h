@@ -1,6 +1,8 @@
 #pragma once
 // A released seed in the air or on the ground; aspens also leave landed ones on their roots as
-// sprouts. Its flight and planting come with their own issue.
+// sprouts. In the air it drifts with the wind by its own share and falls by the species' gravity
+// until it reaches the ground; there it waits a year to be planted (by the player or the forest's own
+// reproduction) and then goes. A root sprout waits for as long as its root lives.
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -29,11 +31,18 @@ class FlyingSeed : public Entity {
     // A seed of the species set off at the point with a random push, drawn from the world's generator.
     FlyingSeed(EntityType species, vec2 point, TreeGameState& state);
 
+    void update(TreeGameState& state) override;
+    // Like a hanging seed's: the landed seed nearest the click (within 29) is chosen over the whole
+    // container, and the call for the first seed plants it, or erases it with the eraser.
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
 
 // The seed values of a species: a tree species' block, or the dandelion's borrowed one.
 TreeParameters& SeedParametersOf(TreeGameState& state, EntityType species);
+// Whether the species has seed values (a saved seed may name anything).
+bool HasSeedParameters(EntityType species);
 
 } // namespace Process

@@ -1,10 +1,140 @@
 #include "entities/trees/Seed.h"
 
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Tree.h"
+#include "model/Activity.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+#include "registry/EntityTypeRecord.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
 
+#include <algorithm>
+
 namespace Process {
+
+namespace {
+
+// Energy a hanging seed gains per second.
+constexpr float kRipening = 100.0f;
+// Willow seeds drift off with the cotton in early summer: gone after this share of the year.
+constexpr float kWillowSeedEnd = 0.55f;
+constexpr float kWillowSeedSpread = 0.00002f;
+// A seed marked to let go by itself does so after this share of a year on the branch.
+constexpr float kAutoReleaseAge = 0.2f;
+constexpr float kPointsPopupTime = 1.5f;
+// A click chooses a seed whose hanging point lies closer than 29.
+constexpr float kSeedClickRadiusSquared = 29.0f * 29.0f;
+
+} // namespace
+
+int ReleaseFlyingSeeds(TreeGameState& state, EntityType species, vec2 point, bool automatic) {
+    const vec2 span = SeedParametersOf(state, species).seed.releaseCount;
+    const int lo = std::max(0, static_cast<int>(span.x));
+    const int hi = std::max(lo, static_cast<int>(span.y));
+    const int n = state.world.random.intRange(lo, hi);
+    EntityVectorV2& flying = state.world.container<FlyingSeed>(EntityType::FlyingSeed);
+    for (int i = 0; i < n; ++i)
+        flying.addEntity<FlyingSeed>(species, point, state).autoCreateTree = automatic;
+    return n;
+}
+
+void Seed::update(TreeGameState& state) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    if (treeEntityType == EntityType::Willow &&
+        state.yearPhase > kWillowSeedEnd + randomSeed * kWillowSeedSpread) {
+        seeds.markEntityForDeletion<Seed>(*this);
+        return;
+    }
+    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
+    Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
+    if (branch == nullptr || branchOffset > branch->length) {
+        seeds.markEntityForDeletion<Seed>(*this);
+        return;
+    }
+    const TreeParameters& species = tree->parameters(state);
+    energy = std::min(energy + kRipening * state.stepLength, species.seed.maxEnergy);
+    position = branch->targetPath.pointAtDistance(branchOffset);
+    boundsMin = position - vec2(10.0f, 0.0f);
+    boundsMax = position + vec2(10.0f, 10.0f);
+    if (flowerHeadId != 0) {
+        // The flower head it ripens in goes where the seed goes.
+        Entity* head = state.entityTypeRecord(EntityType::FlowerHead).findEntity(flowerHeadId);
+        if (head != nullptr) {
+            head->position = position;
+        } else {
+            flowerHeadId = 0;
+        }
+    }
+    age += state.stepLength;
+    if (!autoRelease || !(age > kAutoReleaseAge * state.parameters.game.yearDuration)) return;
+    state.registerBPGainedFromActivity(static_cast<int>(species.seed.releasePoints), treeEntityType,
+                                       Activity::ReleaseSeed, EntityType::AutoReproduction, false, position,
+                                       kPointsPopupTime);
+    const uint64_t id = seeds.idOfEntity<Seed>(*this);
+    std::erase(branch->seedIds, id);
+    seeds.markEntityForDeletion<Seed>(*this);
+    ReleaseFlyingSeeds(state, treeEntityType, position, true);
+}
+
+namespace {
+
+// The hit test's pass over the seeds: the nearest hanging point so far.
+struct SeedChoice {
+    float bestDistanceSquared = kSeedClickRadiusSquared;
+    uint64_t id = 0;
+    vec2 point{0.0f, 0.0f};
+};
+SeedChoice seedChoice;
+
+} // namespace
+
+bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
+    const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
+    if (branch != nullptr) {
+        // The middle of a seed of its present length hanging under the branch, as wide as it is there.
+        const TreeParameters& values = tree->parameters(state);
+        const float ripeness =
+            values.seed.maxEnergy > 0.0f ? std::min(energy / values.seed.maxEnergy, 1.0f) : 1.0f;
+        const vec2 hanging(
+            position.x, position.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
+                                             ripeness * values.seed.maxLength));
+        const vec2 d = point - hanging;
+        if (glm::dot(d, d) < seedChoice.bestDistanceSquared) {
+            seedChoice.bestDistanceSquared = glm::dot(d, d);
+            seedChoice.id = seeds.idOfEntity<Seed>(*this);
+            seedChoice.point = hanging;
+        }
+    }
+    if (seeds.indexOfEntity<Seed>(*this) != 0) return false;
+    const SeedChoice chosen = seedChoice;
+    seedChoice = SeedChoice();
+    Seed* seed = chosen.id != 0 ? seeds.findEntity<Seed>(chosen.id) : nullptr;
+    if (seed == nullptr) return false;
+    state.placementTarget.found = true;
+    state.placementTarget.point = chosen.point;
+    if (testOnly) return true;
+
+    Tree* owner = FindTree(state.world, seed->treeEntityType, seed->treeId);
+    Branch* hangsOn = owner != nullptr ? owner->treeBranches.findEntity(seed->branchId) : nullptr;
+    if (hangsOn == nullptr) return false;
+    const EntityType species = seed->treeEntityType;
+    ReleaseFlyingSeeds(state, species, chosen.point, false);
+    const float perClick = state.settings.clickPointMultiplier();
+    state.registerBPGainedFromActivity(
+        static_cast<int>(static_cast<float>(static_cast<int>(owner->parameters(state).seed.releasePoints)) *
+                         perClick),
+        species, Activity::ReleaseSeed, EntityType::Click, true, chosen.point, kPointsPopupTime);
+    std::erase(hangsOn->seedIds, chosen.id);
+    seeds.markEntityForDeletion<Seed>(*seed);
+    return true;
+}
 
 namespace {
 

@@ -124,6 +124,7 @@ void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, b
     for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed)) {
         if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
             continue;
+        if (!HasSeedParameters(seed.treeEntityType)) continue;
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
         if (seed.parentTreeId == 0 || seed.parentBranchId == 0) {
             const vec4 color = EvaluateGradient(values.seed.colorWhenFlying, seed.colorMixFactor);

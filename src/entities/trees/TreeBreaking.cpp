@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "entities/fungi/BracketFungi.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
@@ -124,6 +125,8 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
         trunk.fallingBranchId = fallingId;
         trunk.cutByBeaver = byBeaver;
         result = trunks.lastEntityId();
+        MoveBracketFungiOntoTrunk(state, treeEntityType, treeId, treeBranches.idOfEntityAtIndex(branchIndex),
+                                  d, result);
     }
     // A long fallen stem never rots away; everything else fades once it has rested a while.
     const float minHealth = isStem && cutTip.length > kLastingTrunkLength ? -1.0f : 0.0f;
