@@ -1,6 +1,7 @@
 #include "SimulationStep.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/FireParticle.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -43,6 +44,7 @@ SimulationStages BuiltSimulationStages() {
     stages.showFirstTimeNotices = ShowFirstTimeNotices;
     stages.reproduceType = ReproduceType;
     stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
+    stages.stepFireParticles = StepFireParticles;
     return stages;
 }
 
