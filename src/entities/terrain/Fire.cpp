@@ -146,6 +146,7 @@ void Fire::start(TreeGameState& state, vec2 point, EntityType targetType, uint64
     Ground& ground = world.ground();
     GAME_ASSERT(ground.burntAmounts.size() == ground.path.getKeyFrames().size());
     // The first segment at or beyond the fire starts to burn, and the ground below it darkens.
+    branch->targetPath.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
     const size_t count = std::min(segments.size(), branch->perSegmentData.size());
     for (size_t i = 0; i < count; ++i) {

@@ -94,6 +94,7 @@ bool Fire::trySpreadToTree(TreeGameState& state) {
     const float h = hit.offset;
 
     // Already burning from the hit on.
+    branch.targetPath.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
     const size_t count = std::min(segments.size(), branch.perSegmentData.size());
     for (size_t i = 0; i < count; ++i) {
