@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/terrain/FireParticle.h"
+#include "entities/terrain/WaterBody.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -43,6 +44,7 @@ SimulationStages BuiltSimulationStages() {
     stages.checkAchievements = [](TreeGameState& s) { s.checkAchievements(); };
     stages.showFirstTimeNotices = ShowFirstTimeNotices;
     stages.reproduceType = ReproduceType;
+    stages.generateStormLakes = [](TreeGameState& s) { SpawnStormLakes(s, StormLakeSettings(s)); };
     stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
     stages.stepFireParticles = StepFireParticles;
     return stages;

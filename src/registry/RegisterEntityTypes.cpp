@@ -179,7 +179,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Fire, &BindFire<Fire>, OWN(tools.fire.info), NoSpawn)
             .drawn(DrawLayer::Glow, 10)
             .plainFill()
-            .hitTested(860),
+            .hitTested(860)
+            .actsOnBranches(&LightFireOnBranch),
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
         Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)),
         Default(T::MoveEntity, OWN(tools.moveEntity)),

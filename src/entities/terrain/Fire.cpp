@@ -313,6 +313,11 @@ bool LightFireOnEntity(TreeGameState& state, EntityType type, uint64_t id, const
     return Fire::Spawn(state, point, type, id, -1, at, true);
 }
 
+bool LightFireOnBranch(TreeGameState& state, const BranchClick& click) {
+    return Fire::Spawn(state, click.pointOnBranch, click.species, click.treeId,
+                       static_cast<int64_t>(click.branchId), vec2(click.offset, 0.0f), true);
+}
+
 bool LightFireAt(TreeGameState& state, vec2 point) {
     BranchHit best;
     for (Tree& tree : AllTrees(state.world))

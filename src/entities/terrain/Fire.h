@@ -13,6 +13,7 @@
 
 namespace Process {
 
+struct BranchClick;
 struct TreeGameState;
 
 class Fire : public Entity {
@@ -84,5 +85,7 @@ bool IsBurningPlantType(EntityType type);
 bool LightFireAt(TreeGameState& state, vec2 point);
 // The same on one animal or plant the player clicked.
 bool LightFireOnEntity(TreeGameState& state, EntityType type, uint64_t id, const Entity& entity, vec2 point);
+// The fire tool's click on a branch, as the tree passes it on: a fire at the nearest point of the branch.
+bool LightFireOnBranch(TreeGameState& state, const BranchClick& click);
 
 } // namespace Process

@@ -5,7 +5,9 @@
 #include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Fire.h"
+#include "entities/terrain/PlacingWorld.h"
 #include "entities/trees/TreeDrawTestWorld.h"
+#include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,10 @@ TEST(FireScreenshot, ABurningTreeGlowsThrowsSparksAndIsStruckByLightning) {
     Testing::ScreenshotWindow window;
     ASSERT_TRUE(window.run(4, [&](int frame) {
         if (frame == 2) {
-            ASSERT_TRUE(LightFireAt(state, point));
+            Arm(state, EntityType::Fire);
+            ClickSound sound = ClickSound::None;
+            ASSERT_TRUE(HitTestWorld(point, state, false, sound)); // the player's click
+            EXPECT_EQ(sound, ClickSound::Normal);
             ProcessAllPendingDeletions(state);
             world.run(50); // the glow has risen and the bolt is still there
         }

@@ -10,6 +10,7 @@
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/Lightning.h"
+#include "entities/terrain/PlacingWorld.h"
 #include "model/Achievement.h"
 #include "registry/MakeEntityTypeRecord.h"
 #include "serialization/JsonValues.h"
@@ -119,32 +120,40 @@ TEST_F(FireTest, TheFireToolLightsTheBranchOrTheAnimalUnderThePointerAndNothingE
     bindStandIn(T::Deer);
     addStandIn(T::Deer, vec2(400.0f, -150.0f), vec2(500.0f, 0.0f));
     const int32_t before = w.balancePoints;
+    Arm(state, T::Fire);
+    auto click = [&](vec2 point) {
+        ResetHighlight(state);
+        ClickSound sound = ClickSound::None;
+        const bool taken = HitTestWorld(point, state, false, sound);
+        settle();
+        return taken;
+    };
 
-    EXPECT_FALSE(LightFireAt(state, vec2(-600.0f, -300.0f))) << "nothing there";
+    EXPECT_FALSE(click(vec2(-600.0f, -300.0f))) << "nothing there";
     EXPECT_EQ(w.balancePoints, before) << "and nothing paid";
-    ASSERT_TRUE(LightFireAt(state, vec2(120.0f, -110.0f)));
-    settle();
+    ASSERT_TRUE(click(vec2(120.0f, -110.0f)));
     ASSERT_EQ(fires().size(), 1);
     EXPECT_EQ(fire(0).targetEntityType, T::Birch);
     EXPECT_EQ(fire(0).targetEntityId, tree.treeId);
     EXPECT_EQ(fire(0).targetBranchId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(1)));
     EXPECT_NEAR(fire(0).offset.x, 120.0f, 0.01f);
     EXPECT_NEAR(fire(0).position.y, -100.0f, 0.01f) << "on the branch itself";
+    EXPECT_EQ(world.count(T::Lightning), 1);
 
-    // Clicked with the armed tool, as the world input does.
-    const auto& tools = state.parameters.toolParameters();
-    for (size_t i = 0; i < tools.size(); ++i)
-        if (tools[i]->type == T::Fire) w.selectedToolIndex = static_cast<int32_t>(i);
-    ClickSound sound = ClickSound::None;
-    ASSERT_TRUE(HitTestWorld(vec2(425.0f, -120.0f), state, false, sound));
-    EXPECT_EQ(sound, ClickSound::Normal);
-    settle();
+    ASSERT_TRUE(click(vec2(425.0f, -120.0f)));
     ASSERT_EQ(fires().size(), 2);
     EXPECT_EQ(fire(1).targetEntityType, T::Deer);
     EXPECT_EQ(fire(1).targetBranchId, -1);
     EXPECT_NEAR(fire(1).offset.x, 0.25f, 1e-5f);
     EXPECT_NEAR(fire(1).offset.y, 0.2f, 1e-5f);
     EXPECT_EQ(w.balancePoints, before - 10000);
+
+    // The same without the tool armed lights nothing; the entry point for scripted runs does.
+    state.world.selectedToolIndex = -1;
+    EXPECT_FALSE(click(vec2(150.0f, -105.0f)));
+    EXPECT_TRUE(LightFireAt(state, vec2(150.0f, -105.0f)));
+    EXPECT_FALSE(LightFireAt(state, vec2(-600.0f, -300.0f)));
+    EXPECT_EQ(w.balancePoints, before - 15000);
 }
 
 TEST_F(FireTest, TheFiftiethPlayerFireEarnsTheManyStrikesAchievementOnce) {
@@ -295,9 +304,7 @@ TEST_F(FireTest, AFireGoesOutWhenItsTargetIsLostOrItIsPutOutByHand) {
     settle();
     Fire& f = fire(0);
     EXPECT_FALSE(f.onClick(state, vec2(-500.0f, -80.0f), true)) << "no tool armed";
-    const auto& tools = state.parameters.toolParameters();
-    for (size_t i = 0; i < tools.size(); ++i)
-        if (tools[i]->type == T::Eraser) w.selectedToolIndex = static_cast<int32_t>(i);
+    Arm(state, T::Eraser);
     EXPECT_FALSE(f.onClick(state, vec2(-500.0f, -181.0f), true));
     EXPECT_TRUE(f.onClick(state, vec2(-500.0f, -179.0f), true));
     EXPECT_TRUE(f.onClick(state, vec2(-500.0f, -80.0f), false));
