@@ -16,6 +16,7 @@
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
 #include "view/CameraInput.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +529,36 @@ TEST_F(FireTest, ABoltLeavesInTheFirstStepPastItsLifetime) {
     EXPECT_EQ(bolt.boundsMax, state.screenToWorld(state.viewSize));
     world.run(2);
     EXPECT_EQ(world.count(T::Lightning), 0);
+}
+
+TEST_F(FireTest, ABoltOfFewerThanTwoPointsDrawsOnlyItsFlashAndAGlowSpacingBelowOneCountsAsOne) {
+    HeadlessGui gui;
+    ImDrawList* drawList = gui.DrawList();
+    world.setView();
+    SpawnLightningBolt(state, vec2(0.0f, -50.0f), T::None, 0, 0, vec2(0.0f));
+    Lightning& bolt = world.container(T::Lightning).last<Lightning>();
+    LightningParameters& p = state.parameters.tools.lightning;
+    // The flash is one rectangle (4 vertices), a glow dot 17, a polyline of n points 4 × (n + 2).
+    struct Case {
+        float segments;
+        float spacing;
+        int vertices;
+    } cases[] = {
+        {1.0f, 2.0f, 4},
+        {0.0f, 2.0f, 4},
+        {-3.0f, 0.0f, 4},
+        {10.0f, 3.0f, 4 + 4 * 17 + 4 * 12},
+        {10.0f, 0.0f, 4 + 10 * 17 + 4 * 12},
+        {10.0f, -5.0f, 4 + 10 * 17 + 4 * 12},
+    };
+    for (const Case& c : cases) {
+        p.segmentCount = c.segments;
+        p.glowSpacing = c.spacing;
+        const int before = drawList->VtxBuffer.Size;
+        bolt.render(state, drawList);
+        EXPECT_EQ(drawList->VtxBuffer.Size - before, c.vertices) << c.segments << ", " << c.spacing;
+        EXPECT_EQ(drawList->_Path.Size, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
