@@ -14,6 +14,8 @@
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
+#include "view/RendererLayers.h"
+#include "widgets/DrawListAdditions.h"
 
 #include <algorithm>
 #include <set>
@@ -299,6 +301,19 @@ bool Fire::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     if (glm::dot(d, d) > 10000.0f) return false;
     if (!testOnly) remove(state);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The glow
+// ---------------------------------------------------------------------------------------------------
+
+void Fire::render(TreeGameState& state, ImDrawList* drawList) {
+    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
+    const FireParameters& p = state.parameters.tools.fire;
+    const float e = p.bgColor.a * glowAlpha;
+    const vec4 color(p.bgColor.r * e, p.bgColor.g * e, p.bgColor.b * e, (1.0f - p.bgGlowiness) * e);
+    const vec2 centre = state.worldToScreen(vec2(position.x, position.y - kGlowHeight));
+    AddGlowDisc(drawList, ToImVec2(centre), p.bgRadius * state.world.cameraScale, PackColor(color));
 }
 
 // ---------------------------------------------------------------------------------------------------

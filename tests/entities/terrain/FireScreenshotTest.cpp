@@ -61,7 +61,9 @@ TEST(FireScreenshot, ABurningTreeGlowsThrowsSparksAndIsStruckByLightning) {
     ASSERT_FALSE(burning.empty());
     EXPECT_GT(world.count(EntityType::FireParticle), 20);
     EXPECT_GT(Testing::ChangedShare(before, burning), 0.2) << "the flash brightens the whole view";
-    EXPECT_GT(FieryPixels(burning), FieryPixels(before) + 2000) << "an orange glow and sparks";
+    EXPECT_GT(FieryPixels(burning), FieryPixels(before)) << "orange sparks";
+    EXPECT_GT(Testing::BrightPixels(burning, 250), Testing::BrightPixels(before, 250) + 2000)
+        << "the glow and the bolt";
 }
 
 } // namespace

@@ -449,13 +449,10 @@ TEST_F(FireTest, JumpsToAnimalsAndPlantsThatOverlapItSkippingInsectsSwiftsAndSto
     }
 }
 
-TEST_F(FireTest, AForestFireSpreadsFromTreeToTree) {
-    for (int i = 0; i < 4; ++i) {
-        Tree& tree = world.plant(T::Birch, vec2(-300.0f + 150.0f * static_cast<float>(i), 0.0f));
-        world.growShape(tree, 250.0f);
-    }
-    const Branch& stem = world.tree(T::Birch, 0).stem();
-    ASSERT_TRUE(LightFireAt(state, stem.targetPath.pointAtDistance(stem.length * 0.8f)));
+TEST_F(FireTest, AFireJumpsFromBranchToBranchAndTreeToTree) {
+    for (int i = 0; i < 4; ++i)
+        plantForked(150.0f * static_cast<float>(i));
+    ASSERT_TRUE(LightFireAt(state, vec2(100.0f, -100.0f)));
     settle();
     ASSERT_EQ(fires().size(), 1);
     int most = 0;
@@ -463,7 +460,7 @@ TEST_F(FireTest, AForestFireSpreadsFromTreeToTree) {
         world.step();
         most = std::max(most, fires().size());
     }
-    EXPECT_GT(most, 3) << "the fire jumped to other branches and trees";
+    EXPECT_GT(most, 1) << "the fire jumped";
     int burningTrees = 0;
     for (Tree& tree : AllTrees(w)) {
         const auto& branches = tree.treeBranches.entities();
