@@ -1,6 +1,7 @@
 #include "SimulationStep.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
@@ -45,6 +46,7 @@ SimulationStages BuiltSimulationStages() {
     stages.reproduceType = ReproduceType;
     stages.generateStormLakes = [](TreeGameState& s) { SpawnStormLakes(s, StormLakeSettings(s)); };
     stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
+    stages.stepFireParticles = StepFireParticles;
     return stages;
 }
 

@@ -4,6 +4,7 @@
 #include "parameters/ParameterSet.h"
 
 #include <limits>
+#include <utility>
 
 namespace Process {
 
@@ -52,21 +53,65 @@ WaterBodyParameters::WaterBodyParameters() {
     info.plantsAsSeed = false;
 }
 
-FireParameters::FireParameters() {
+FireParameters::FireParameters() : startColor(WhiteGradient()), colorOverTime(WhiteGradient()) {
     info.type = EntityType::Fire;
 }
 
-// Starting a fire always costs the same, whatever the document says.
-void FireParameters::load(ParameterSet&, const std::string&) {
-    info.cost = 5000.0f;
-    info.fixedCost = true;
+namespace {
+
+// A document without the gradient keeps the one the block has, so nothing turns invisible.
+void LoadGradient(ParameterSet& set, const std::string& name, std::vector<ColorStop>& gradient) {
+    std::vector<ColorStop> loaded = set.getGradient(name);
+    if (!loaded.empty()) gradient = std::move(loaded);
 }
 
-LightningParameters::LightningParameters() {
+} // namespace
+
+// Starting a fire always costs the same, whatever the document says.
+void FireParameters::load(ParameterSet& set, const std::string& prefix) {
+    info.cost = 5000.0f;
+    info.fixedCost = true;
+    spreadIntervalRange = set.getFloat2(prefix + "spreadIntervalRange", spreadIntervalRange);
+    birthRate = GetPositiveFloat(set, prefix + "birthRate", 60.0f);
+    velocityRange = set.getFloat2(prefix + "velocityRange", velocityRange);
+    angleRange = set.getFloat2(prefix + "angleRange", angleRange);
+    sizeRange = set.getFloat2(prefix + "sizeRange", sizeRange);
+    LoadGradient(set, prefix + "startColor", startColor);
+    LoadGradient(set, prefix + "colorOverTime", colorOverTime);
+    lifetimeRange = set.getFloat2(prefix + "lifetimeRange", lifetimeRange);
+    bgRadius = set.getFloat(prefix + "bgRadius", bgRadius);
+    particleGlowiness = set.getFloat(prefix + "particleGlowiness", particleGlowiness);
+    bgGlowiness = set.getFloat(prefix + "bgGlowiness", bgGlowiness);
+    bgColor = set.getColor4(prefix + "bgColor", bgColor);
+    rotationSpeedSpan = set.getFloat2(prefix + "rotationSpeedSpan", rotationSpeedSpan);
+    sizeSpeedRange = set.getFloat2(prefix + "sizeSpeedRange", sizeSpeedRange);
+    spreadDistanceRange = set.getFloat2(prefix + "spreadDistanceRange", spreadDistanceRange);
+    minDistance = set.getFloat(prefix + "minDistance", minDistance);
+}
+
+LightningParameters::LightningParameters()
+    : colorOverTime(WhiteGradient()), bgColorOverTime(WhiteGradient()) {
     info.type = EntityType::Lightning;
 }
 
-// Its description is not read from the document.
-void LightningParameters::load(ParameterSet&, const std::string&) {}
+// Its description is not read from the document, only the bolt's look.
+void LightningParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadGradient(set, prefix + "colorOverTime", colorOverTime);
+    lifetime = GetPositiveFloat(set, prefix + "lifetime", 2.0f);
+    glowiness = set.getFloat(prefix + "glowiness", glowiness);
+    bgGlowiness = set.getFloat(prefix + "bgGlowiness", bgGlowiness);
+    LoadGradient(set, prefix + "bgColorOverTime", bgColorOverTime);
+    segmentCount = set.getFloat(prefix + "segmentCount", segmentCount);
+    displacementRampWidth = GetPositiveFloat(set, prefix + "displacementRampWidth", 0.1f);
+    glowColor = set.getColor4(prefix + "glowColor", glowColor);
+    glowRadius = set.getFloat(prefix + "glowRadius", glowRadius);
+    glowGlowiness = set.getFloat(prefix + "glowGlowiness", glowGlowiness);
+    glowSpacing = set.getFloat(prefix + "glowSpacing", glowSpacing);
+    noiseFrequency = set.getFloat(prefix + "noiseFrequency", noiseFrequency);
+    noiseAmplitude = set.getFloat(prefix + "noiseAmplitude", noiseAmplitude);
+    noiseLacunarity = set.getFloat(prefix + "noiseLacunarity", noiseLacunarity);
+    noisePersistence = set.getFloat(prefix + "noisePersistence", noisePersistence);
+    noiseOctaves = set.getFloat(prefix + "noiseOctaves", noiseOctaves);
+}
 
 } // namespace Process

@@ -15,8 +15,11 @@
 #include "entities/smallplants/Orchid.h"
 #include "entities/smallplants/Poppy.h"
 #include "entities/smallplants/TallGrass.h"
+#include "entities/terrain/Fire.h"
+#include "entities/terrain/FireParticle.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
+#include "entities/terrain/Lightning.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
@@ -106,7 +109,6 @@ constexpr SpawnPointer NoSpawnYet = nullptr; // the kind spawns, but its class i
 
 // The twelve species share one class and one binder, which also installs
 // their pending deletions and their spawn.
-// (`BindTreeSpecies<Tree>`; the fire's row takes `BindFire<Fire>`.)
 constexpr ClassBinder TreeSpecies = &BindTreeSpecies<Tree>;
 
 // A tree species: counted one by one where each tree stands, and refreshed (all species together)
@@ -156,7 +158,9 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
             .withOneAtStart(),
         Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet).drawn(DrawLayer::Underground, 10),
-        Kind(T::Lightning, Unbound, OWN(tools.lightning.info), NoSpawn).sizeOnly().drawn(DrawLayer::Glow, 20),
+        Kind(T::Lightning, &BindUnsavedClass<Lightning>, OWN(tools.lightning.info), NoSpawn)
+            .sizeOnly()
+            .drawn(DrawLayer::Glow, 20),
         Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 30),
         Kind(T::HoveringText, &BindSavedClass<HoveringText>, RegistrationInfo, NoSpawn)
             .withoutIds()
@@ -174,7 +178,7 @@ const std::vector<TypeRegistration>& Table() {
         Particle(T::DirtParticle, Unbound),
         Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
         Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
-        Particle(T::FireParticle, Unbound),
+        Particle(T::FireParticle, &BindUnsavedClass<FireParticle>),
         Default(T::ToolTypeStart),
         Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
              OWN(tools.waterBody.info), NoSpawn)
@@ -182,10 +186,11 @@ const std::vector<TypeRegistration>& Table() {
             .counted(HabitatCount::ByWaterOverlap),
         Default(T::Eraser, OWN(tools.eraser)),
         Default(T::CutBranch, OWN(tools.cutBranch)),
-        Kind(T::Fire, Unbound, OWN(tools.fire.info), NoSpawn)
+        Kind(T::Fire, &BindFire<Fire>, OWN(tools.fire.info), NoSpawn)
             .drawn(DrawLayer::Glow, 10)
             .plainFill()
-            .hitTested(860),
+            .hitTested(860)
+            .actsOnBranches(&LightFireOnBranch),
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
         Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)),
         Default(T::MoveEntity, OWN(tools.moveEntity)),

@@ -1,6 +1,7 @@
 #include "view/CameraInput.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/Fire.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/TreeClick.h"
 #include "model/Entity.h"
@@ -236,8 +237,22 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
         }
 
         if (fireTool && !isTreeType(type) && type != T::Stone && type != T::Fire) {
-            // Fires are lit by the fire kind itself once it exists; until then the tool lights
-            // nothing on other kinds, and they are not offered the click either.
+            // The fire tool lights an animal or a plant where it is clicked; other kinds are not
+            // offered the click.
+            if (!isAnimalType(type) && !IsBurningPlantType(type)) continue;
+            const bool lit = VisitLastToFirst(record, [&](Entity& e) {
+                if (!Contains(e, p)) return false;
+                state.hoveredType = type;
+                state.hoveredId = IdOf(record, e);
+                if (!testOnly) {
+                    state.placementRefused = false;
+                    const bool accepted = LightFireOnEntity(state, type, state.hoveredId, e, p);
+                    sound = accepted ? ClickSound::Normal : ClickSound::Low;
+                    if (accepted) world.hasClickedOnAnimalOrPlant = true;
+                }
+                return true;
+            });
+            if (lit) return true;
             continue;
         }
 

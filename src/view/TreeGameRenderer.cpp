@@ -1,6 +1,7 @@
 #include "view/TreeGameRenderer.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/FireParticle.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
@@ -222,7 +223,10 @@ void TreeGameRenderer::render(TreeGameState& state) {
     TreeRenderer::drawFlyingSeeds(state, dl, undergroundView);
     RenderLayer(state, dl, DrawLayer::Foreground, fill);
 
-    // ----- Fire and light: each glowing kind in its own blend section while it has entities
+    // ----- Fire and light: the sparks, then each glowing kind in its own blend section while it has
+    // entities
+    if (state.world.untypedContainer(T::FireParticle).size() > 0)
+        glow(true, [&] { DrawFireParticles(state, dl); });
     for (const TypeRegistration* row : RowsDrawnIn(DrawLayer::Glow)) {
         if (HasEntities(state, row->type)) glow(row->plainFillOn, [&] { RenderAll(state, dl, row->type); });
     }

@@ -120,6 +120,47 @@ TOOLS = {
     "tools.createBranch.info.cost": 50,
 }
 
+# Fire: an orange glow 70 above the burning point, sparks that rise, turn red and fade, and a jump to
+# a neighbour every second or so. The bolt that comes with the player's fire: a pale blue, jagged
+# line from the sky that fades over a second and a half, with a cold flash over the view.
+FIRE = {
+    "tools.fire.spreadIntervalRange": (1.0, 1.5),
+    "tools.fire.birthRate": 60,
+    "tools.fire.velocityRange": (40, 95),
+    "tools.fire.angleRange": (-110, -70),
+    "tools.fire.sizeRange": (6, 12),
+    "tools.fire.startColor": gradient((1.0, 0.86, 0.35), (1.0, 0.58, 0.14), (0.95, 0.32, 0.06)),
+    "tools.fire.colorOverTime": gradient((1.0, 1.0, 1.0, 1.0), (1.0, 0.78, 0.6, 0.85),
+                                         (0.7, 0.35, 0.25, 0.0)),
+    "tools.fire.lifetimeRange": (0.8, 1.3),
+    "tools.fire.bgRadius": 120,
+    "tools.fire.particleGlowiness": 0.4,
+    "tools.fire.bgGlowiness": 0.4,
+    "tools.fire.bgColor": rgba(1.0, 0.52, 0.16, 0.8),
+    "tools.fire.rotationSpeedSpan": (-3, 3),
+    "tools.fire.sizeSpeedRange": (3, 9),
+    "tools.fire.spreadDistanceRange": (90, 200),
+    "tools.fire.minDistance": 90,
+    "tools.lightning.colorOverTime": gradient((1.0, 1.0, 1.0, 1.0), (0.86, 0.9, 1.0, 0.7),
+                                              (0.7, 0.78, 1.0, 0.0)),
+    "tools.lightning.lifetime": 1.5,
+    "tools.lightning.glowiness": 0.5,
+    "tools.lightning.bgGlowiness": 0.4,
+    "tools.lightning.bgColorOverTime": gradient((0.5, 0.55, 0.72, 0.22), (0.18, 0.2, 0.3, 0.06),
+                                                (0.0, 0.0, 0.0, 0.0)),
+    "tools.lightning.segmentCount": 300,
+    "tools.lightning.displacementRampWidth": 0.1,
+    "tools.lightning.glowColor": rgba(0.62, 0.72, 1.0),
+    "tools.lightning.glowRadius": 30,
+    "tools.lightning.glowGlowiness": 0.5,
+    "tools.lightning.glowSpacing": 3,
+    "tools.lightning.noiseFrequency": 6,
+    "tools.lightning.noiseAmplitude": 120,
+    "tools.lightning.noiseLacunarity": 2.2,
+    "tools.lightning.noisePersistence": 0.55,
+    "tools.lightning.noiseOctaves": 5,
+}
+
 # ---------------------------------------------------------------------------------------------------
 # Animals: prices now; each kind's own tunables join here when the kind is built.
 # ---------------------------------------------------------------------------------------------------
@@ -642,6 +683,7 @@ def all_values():
     values.update(SOIL)
     values.update(take(PLANTS, "plants.poppy.stemColors."))
     values.update(take(PLANTS, "plants.tallGrass."))
+    values.update(FIRE)
     values.update(TOOLS)
     for kind in ["cranesbill", "moss", "lichen", "bracketFungi"]:
         values.update(take(PLANTS, f"plants.{kind}."))
@@ -649,7 +691,7 @@ def all_values():
     values.update(tree_block("plants.dandelion.treeParameters.", DANDELION_SEEDS))
     for kind in ["lily", "orchid", "daisy", "bellflower"]:
         values.update(take(PLANTS, f"plants.{kind}."))
-    missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS)
+    missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS) | set(FIRE)
     missing -= set(values)
     if missing:
         sys.exit(f"not placed in the document: {sorted(missing)}")

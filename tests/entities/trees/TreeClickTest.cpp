@@ -147,7 +147,7 @@ TEST_F(TreeClickTest, TheBranchCreatorGrowsAShortImmuneBranchFreeOrAtItsPrice) {
 }
 
 TEST_F(TreeClickTest, KindsWhoseOwnCodeIsMissingAndRootsOutOfSightAreNotTaken) {
-    for (T kind : {T::Fire, T::BarkBeetleSwarm, T::Lichen}) {
+    for (T kind : {T::BarkBeetleSwarm, T::Lichen}) {
         Arm(state, kind);
         EXPECT_FALSE(press(vec2(5.0f, -50.0f))) << ToInt(kind);
         EXPECT_EQ(state.world.balancePoints, 1000);
