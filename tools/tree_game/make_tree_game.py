@@ -175,6 +175,11 @@ PLANTS = {
     "plants.orchid.info.cost": 400,
     "plants.daisy.info.cost": 150,
     "plants.bellflower.info.cost": 150,
+    # Fungi: chanterelles are egg-yolk yellow to apricot; mycelium threads that lead to water shimmer
+    # between pale blue-white and warm gold.
+    "plants.chanterelle.color": gradient((0.93, 0.62, 0.16), (0.97, 0.72, 0.24), (0.99, 0.80, 0.36)),
+    "plants.mycelium.connectedColor": gradient((0.72, 0.93, 1.0, 0.85), (1.0, 0.92, 0.55, 0.95),
+                                               (0.72, 0.93, 1.0, 0.85)),
 }
 
 BERRY_BUSHES = {
@@ -616,6 +621,8 @@ def all_values():
         values.update(take(PLANTS, f"plants.{kind}."))
     values.update(tree_block("plants.dandelion.treeParameters.", DANDELION_SEEDS))
     for kind in ["orchid", "daisy", "bellflower"]:
+        values.update(take(PLANTS, f"plants.{kind}."))
+    for kind in ["chanterelle", "mycelium"]:
         values.update(take(PLANTS, f"plants.{kind}."))
     missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS)
     missing -= set(values)
