@@ -3,6 +3,8 @@
 #include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
 
+#include <utility>
+
 namespace Process {
 
 MyceliumParameters::MyceliumParameters() {
@@ -10,8 +12,11 @@ MyceliumParameters::MyceliumParameters() {
     info.requirements.soilTypes = AllSoilLevels();
 }
 
-// Its description is not read from the document.
-void MyceliumParameters::load(ParameterSet&, const std::string&) {}
+// Its description is not read from the document. A gradient the document lacks keeps the default.
+void MyceliumParameters::load(ParameterSet& set, const std::string& prefix) {
+    if (std::vector<ColorStop> stops = set.getGradient(prefix + "connectedColor"); !stops.empty())
+        connectedColor = std::move(stops);
+}
 
 BracketFungiParameters::BracketFungiParameters() {
     info = EntityInfo(EntityType::BracketFungi, EntityAttribute::Mushroom);
@@ -40,8 +45,11 @@ ChanterelleParameters::ChanterelleParameters() {
     info.requirements.addSpecies(EntityType::Moss, 1000000, 1);
 }
 
-// Its description is not read from the document.
-void ChanterelleParameters::load(ParameterSet&, const std::string&) {}
+// Its description is not read from the document. A gradient the document lacks keeps the default.
+void ChanterelleParameters::load(ParameterSet& set, const std::string& prefix) {
+    if (std::vector<ColorStop> stops = set.getGradient(prefix + "color"); !stops.empty())
+        color = std::move(stops);
+}
 
 FlyAgaricParameters::FlyAgaricParameters() {
     info = EntityInfo(EntityType::FlyAgaric, EntityAttribute::Mushroom);

@@ -1,6 +1,5 @@
 #pragma once
-// The blocks of the mycelium and the mushrooms. Each holds the kind's description now; the kind's own
-// tunables join its block when the kind is built.
+// The blocks of the mycelium and the mushrooms: each kind's description and its own tunables.
 #include "base/MathTypes.h"
 #include "model/EntityInfo.h"
 #include "parameters/KeyFrame.h"
@@ -14,6 +13,8 @@ struct ParameterSet;
 
 struct MyceliumParameters {
     EntityInfo info;
+    // The shimmer along the parts of the threads that lead to a connection.
+    std::vector<ColorStop> connectedColor{{vec4(1.0f), 1.0f}, {vec4(1.0f), 1.0f}};
 
     MyceliumParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -38,6 +39,8 @@ struct BracketFungiParameters {
 
 struct ChanterelleParameters {
     EntityInfo info;
+    // Each chanterelle takes one colour from it.
+    std::vector<ColorStop> color{{vec4(1.0f), 0.0f}, {vec4(1.0f), 1.0f}};
 
     ChanterelleParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -4,6 +4,9 @@
 #include "TreeGameState.h"
 #include "container/EntityVectorJson.h"
 #include "entities/fungi/BracketFungi.h"
+#include "entities/fungi/Chanterelle.h"
+#include "entities/fungi/FlyAgaric.h"
+#include "entities/fungi/Mycelium.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -157,7 +160,8 @@ const std::vector<TypeRegistration>& Table() {
         // The preview shares the water body's class and description.
         Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
             .withOneAtStart(),
-        Kind(T::Mycelium, Unbound, OWN(plants.mycelium.info), NoSpawnYet).drawn(DrawLayer::Underground, 10),
+        Kind(T::Mycelium, &BindSavedClass<Mycelium>, OWN(plants.mycelium.info), &SpawnMycelium)
+            .drawn(DrawLayer::Underground, 10),
         Kind(T::Lightning, &BindUnsavedClass<Lightning>, OWN(tools.lightning.info), NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::Glow, 20),
@@ -242,7 +246,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(70)
             .counted(HabitatCount::ByPosition),
         Kind(T::LingonberryBush, Unbound, OWN(plants.lingonberry.info), NoSpawnYet).hitTested(60),
-        Kind(T::FlyAgaric, Unbound, OWN(plants.flyAgaric.info), NoSpawnYet)
+        Kind(T::FlyAgaric, &BindSavedClass<FlyAgaric>, OWN(plants.flyAgaric.info), &SpawnFlyAgaric)
             .drawn(DrawLayer::OnGround, 110)
             .plainFill()
             .hitTested(310),
@@ -278,7 +282,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(340),
         Kind(T::Moss, Unbound, OWN(plants.moss.info), NoSpawnYet).inSecondPass().hitTested(40),
         Kind(T::Heather, Unbound, OWN(plants.heather.info), NoSpawnYet).drawn(DrawLayer::OnGround, 120),
-        Kind(T::Chanterelle, Unbound, OWN(plants.chanterelle.info), NoSpawnYet)
+        Kind(T::Chanterelle, &BindSavedClass<Chanterelle>, OWN(plants.chanterelle.info), &SpawnChanterelle)
             .drawn(DrawLayer::OnGround, 10)
             .hitTested(300),
         Kind(T::Sundew, Unbound, OWN(plants.sundew.info), NoSpawnYet)

@@ -11,7 +11,8 @@
 namespace Process {
 namespace {
 
-constexpr int kTickBound = 100;
+// Ten seconds of steps: the slowest tree (the fly agaric raising its stem and opening its cap) needs that.
+constexpr int kTickBound = 600;
 
 struct Grown {
     Stem stem;
@@ -115,19 +116,26 @@ TEST(AuthoredTreesTest, FernGrowsAFrondOfStalksWithLeafletsOnBothSides) {
     }
 }
 
-TEST(AuthoredTreesTest, FlyAgaricGrowsStalkNodesThenTheCapRim) {
+TEST(AuthoredTreesTest, FlyAgaricGrowsItsStemThenOpensTheCapRimAroundTheTop) {
     const Grown grown = Grow("fly_agaric.json");
     EXPECT_TRUE(grown.done);
     EXPECT_EQ(grown.errorText, "");
-    ASSERT_FALSE(grown.stem.nodes.empty());
-    const std::vector<int32_t> chain = StalkChain(grown.stem);
-    ASSERT_GE(chain.size(), 5u);
-    const StemNode& top = grown.stem.nodes[chain.back()];
-    EXPECT_EQ(top.childCount(), 7);
-    for (int32_t i = 0; i < top.childCount(); ++i)
+    // The drawing reads node 0 as the foot, node 1 as the top of the stem, the rest as the rim in order.
+    ASSERT_EQ(grown.stem.nodes.size(), 10u);
+    EXPECT_EQ(grown.stem.nodes[0].distance, 0.0f);
+    EXPECT_EQ(grown.stem.nodes[1].parentI, 0);
+    EXPECT_FLOAT_EQ(grown.stem.nodes[1].distance, 75.0f);
+    const StemNode& top = grown.stem.nodes[1];
+    ASSERT_EQ(top.childCount(), 8);
+    float previousAngle = -1000.0f;
+    for (int32_t i = 0; i < top.childCount(); ++i) {
+        EXPECT_EQ(top.childrenI[i], 2 + i);
         EXPECT_TRUE(IsChildlessOfType(grown.stem, top.childrenI[i], 3));
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        EXPECT_EQ(grown.stem.nodes[chain[i]].type, StemSegment);
+        const StemNode& rim = grown.stem.nodes[top.childrenI[i]];
+        EXPECT_GT(rim.angle, previousAngle) << "the rim runs round the cap from west to east";
+        EXPECT_GT(rim.distance, 20.0f);
+        previousAngle = rim.angle;
+    }
 }
 
 } // namespace

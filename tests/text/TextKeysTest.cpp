@@ -52,6 +52,10 @@ TEST(TextKeys, EveryKeyTheCodeLooksUpHasAllNineLanguages) {
         if (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd))
             for (const char* suffix : {"", "_plural", "_info"})
                 keys.insert(std::string(EntityTypeToString(type)) + suffix);
+    for (EntityType type : {EntityType::FlyAgaric, EntityType::Chanterelle, EntityType::Mycelium})
+        for (const char* suffix : {"", "_plural", "_info"})
+            keys.insert(std::string(EntityTypeToString(type)) + suffix);
+    keys.insert("mycelium_network_info"); // a hint's key, handed over as a name
     for (EntityAttribute attribute :
          {EntityAttribute::Tree, EntityAttribute::Conifer, EntityAttribute::Deciduous})
         for (const char* suffix : {"", "_plural", "_info"})

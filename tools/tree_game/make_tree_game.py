@@ -247,6 +247,11 @@ PLANTS = {
     "plants.bellflower.leafColor": gradient((0.24, 0.50, 0.20), (0.34, 0.60, 0.26)),
     "plants.bellflower.winterColor": gradient((0.48, 0.42, 0.32), (0.56, 0.50, 0.38)),
     "plants.bellflower.flowerColor": gradient((0.36, 0.40, 0.86), (0.56, 0.46, 0.92)),
+    # Fungi: chanterelles are egg-yolk yellow to apricot; mycelium threads that lead to water shimmer
+    # between pale blue-white and warm gold.
+    "plants.chanterelle.color": gradient((0.93, 0.62, 0.16), (0.97, 0.72, 0.24), (0.99, 0.80, 0.36)),
+    "plants.mycelium.connectedColor": gradient((0.72, 0.93, 1.0, 0.85), (1.0, 0.92, 0.55, 0.95),
+                                               (0.72, 0.93, 1.0, 0.85)),
 }
 
 BERRY_BUSHES = {
@@ -690,6 +695,8 @@ def all_values():
     values.update(take(PLANTS, "plants.dandelion."))
     values.update(tree_block("plants.dandelion.treeParameters.", DANDELION_SEEDS))
     for kind in ["lily", "orchid", "daisy", "bellflower"]:
+        values.update(take(PLANTS, f"plants.{kind}."))
+    for kind in ["chanterelle", "mycelium"]:
         values.update(take(PLANTS, f"plants.{kind}."))
     missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS) | set(FIRE)
     missing -= set(values)

@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
@@ -220,6 +221,9 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
                 pocket.neighbors.add(treeEntityType, treeId, rootId);
             }
         }
+
+        const vec2 back = r.targetPath.pointAtDistance(r.length - kContactCheckStep);
+        CrossRootWithMyceliums(state, treeEntityType, treeId, rootId, neighbors, back, tip);
     }
 
     // New seeds, on grown trees in leaf.

@@ -1,6 +1,6 @@
 #pragma once
 // How trees reach the entities their neighbour lists name: through the world's type records, with the
-// lists of the kinds that keep one (trees and groundwater pockets).
+// lists of the kinds that keep one (trees, groundwater pockets and myceliums).
 #include "container/NeighborList.h"
 
 namespace Process {

@@ -1,0 +1,567 @@
+// Growth, links, the network check, cutting and trimming of a mycelium, and the click its mushrooms share.
+#include "entities/fungi/Mycelium.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/Groundwater.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeNetwork.h"
+#include "parameters/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <queue>
+
+namespace Process {
+
+namespace {
+
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
+// A thread finished by a collision looks again this often whether the entity it met is still linked.
+constexpr float kLostCollisionInterval = 2.0f;
+// A segment ending this far above the surface is not laid.
+constexpr float kAboveGroundMargin = 2.0f;
+// A vertex this far above the surface is cut by the trimming.
+constexpr float kTrimMargin = 5.0f;
+
+EntityVectorV2& Myceliums(TreeGameState& state) {
+    return state.world.container<Mycelium>(EntityType::Mycelium);
+}
+
+const Ground* WorldGround(TreeGameState& state) {
+    if (state.world.untypedContainer(EntityType::Ground).size() == 0) return nullptr;
+    return &state.world.ground();
+}
+
+bool IsSelf(EntityType type, uint64_t id, uint64_t ownId) {
+    return type == EntityType::Mycelium && id == ownId;
+}
+
+// The hint that explains the network, the first time a thread reaches a tree root.
+void ShowNetworkHintOnce(TreeGameState& state, EntityType type, vec2 at) {
+    if (!isTreeType(type) || state.settings.hasShownMyceliumNetworkInfo) return;
+    state.settings.hasShownMyceliumNetworkInfo = true;
+    AddInfoPopup(state, EntityType::None, 0, at, "mycelium_network_info").showUnderground = true;
+}
+
+// The link back from what a thread touched.
+void LinkBack(TreeGameState& state, EntityType type, uint64_t id, uint64_t ownId) {
+    WorldLinks links(state);
+    NeighborList& theirs = NeighborsOfEntity(links, type, id);
+    if (!theirs.contains(EntityType::Mycelium, ownId, 0)) theirs.add(EntityType::Mycelium, ownId, 0);
+}
+
+// Tells the crossed thread of another mycelium which of our threads rests on it.
+void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThread, uint64_t ownId,
+                    int32_t crossingThread, int32_t crossedVertex) {
+    Mycelium* other = Myceliums(state).findEntity<Mycelium>(otherId);
+    if (other == nullptr || crossedThread < 0 || crossedThread >= static_cast<int32_t>(other->threads.size()))
+        return;
+    other->threads[static_cast<std::size_t>(crossedThread)].otherThreadCollisions.push_back(
+        {ownId, crossingThread, crossedVertex});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Threads
+// ---------------------------------------------------------------------------------------------------
+
+bool MyceliumThread::isFinished(float maxLength) const {
+    return (collidingEntityId != 0 && !(tipMaxDistance > tipDistance)) || totalLength > maxLength;
+}
+
+void MyceliumThread::updateBounds() {
+    boundsMin = vec2(kMaxFloat);
+    boundsMax = vec2(-kMaxFloat);
+    for (const vec2& v : vertices) {
+        boundsMin = glm::min(boundsMin, v);
+        boundsMax = glm::max(boundsMax, v);
+    }
+}
+
+bool MyceliumThread::operator==(const MyceliumThread& o) const {
+    return vertices == o.vertices && direction == o.direction && distancePerSecond == o.distancePerSecond &&
+           tipDistance == o.tipDistance && tipMaxDistance == o.tipMaxDistance &&
+           groundwaterIndex == o.groundwaterIndex && totalLength == o.totalLength &&
+           lastCollisionCheckT == o.lastCollisionCheckT && collidingEntityType == o.collidingEntityType &&
+           collidingEntityId == o.collidingEntityId && collidingBranchId == o.collidingBranchId &&
+           otherThreadCollisions == o.otherThreadCollisions && boundsMin == o.boundsMin &&
+           boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
+}
+
+void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
+                          float maxLength) {
+    const float d = distancePerSecond * state.stepLength;
+    tipDistance += d;
+    totalLength += d;
+    if (isFinished(maxLength) || tipDistance < tipMaxDistance) return;
+
+    // The tip has reached the end of its segment: the next segment, then a fork to the other side.
+    tipDistance = tipMaxDistance;
+    Random& random = state.world.random;
+    const int32_t forkVertex = static_cast<int32_t>(vertices.size()) - 1;
+    const vec2 last = vertices.back();
+    const vec2 old = direction;
+    const uint64_t ownId = Myceliums(state).idOfEntity(mycelium);
+    const float t = state.world.t;
+
+    const float sign = random.chance(0.5f) ? 1.0f : -1.0f;
+    float len = random.range(25.0f, 35.0f);
+    const float angle = random.range(0.1f, 0.3f) * sign;
+    const vec2 newDir = Rotated(old, angle);
+    const vec2 end = last + newDir * len;
+    const vec2 start = last + newDir; // one unit out, clear of the thread it starts from
+    lastCollisionCheckT = t;
+
+    int32_t crossedThread = -1;
+    int32_t crossedVertex = -1;
+    const bool hit =
+        RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len, collidingEntityType,
+                               collidingEntityId, collidingBranchId, crossedThread, crossedVertex);
+
+    // Groundwater is tested at the unshortened end.
+    EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
+    if (pockets.holdsClass<Groundwater>()) {
+        for (int p = 0; p < pockets.size(); ++p) {
+            Groundwater& pocket = pockets.at<Groundwater>(p);
+            if (!(glm::length(end - pocket.position) < pocket.radius)) continue;
+            const uint64_t pocketId = pockets.idOfEntityAtIndex(p);
+            if (!mycelium.neighbors.contains(EntityType::Groundwater, pocketId, 0))
+                mycelium.neighbors.add(EntityType::Groundwater, pocketId, 0);
+            if (!pocket.neighbors.contains(EntityType::Mycelium, ownId, 0))
+                pocket.neighbors.add(EntityType::Mycelium, ownId, 0);
+            groundwaterIndex = forkVertex;
+        }
+    }
+
+    const bool metItself = hit && IsSelf(collidingEntityType, collidingEntityId, ownId);
+    if (hit && !metItself) {
+        ShowNetworkHintOnce(state, collidingEntityType, end);
+        mycelium.neighbors.add(collidingEntityType, collidingEntityId, collidingBranchId);
+        LinkBack(state, collidingEntityType, collidingEntityId, ownId);
+        if (collidingEntityType == EntityType::Mycelium)
+            RecordCrossing(state, collidingEntityId, crossedThread, ownId, k, crossedVertex);
+    }
+    if (!metItself) {
+        direction = newDir;
+        vertices.push_back(last + newDir * len);
+        tipDistance = 0.0f;
+        distancePerSecond = random.range(15.0f, 25.0f);
+        tipMaxDistance = len;
+        changed = true;
+        updateBounds();
+    }
+
+    // `this` may move once the fork is appended: everything the fork needs is read first.
+    if (isFinished(maxLength) && !isTreeType(collidingEntityType)) return;
+    float forkLength = random.range(25.0f, 35.0f);
+    const float forkAngle = -(random.range(0.1f, 0.3f) * sign);
+    const vec2 forkDir = Rotated(old, forkAngle);
+    const vec2 forkEnd = last + forkDir * forkLength;
+    const vec2 forkStart = last + forkDir;
+    const float inherited = totalLength + random.range(0.0f, forkLength * 0.5f);
+
+    EntityType type = EntityType::None;
+    uint64_t id = 0;
+    uint64_t branchId = 0;
+    int32_t forkCrossedThread = -1;
+    int32_t forkCrossedVertex = -1;
+    const bool forkHit =
+        RaycastMyceliumSegment(state, mycelium, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength,
+                               type, id, branchId, forkCrossedThread, forkCrossedVertex);
+    if (forkHit && IsSelf(type, id, ownId)) return;
+    const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
+    if (forkHit) {
+        ShowNetworkHintOnce(state, type, forkEnd);
+        mycelium.neighbors.add(type, id, branchId);
+        LinkBack(state, type, id, ownId);
+        if (type == EntityType::Mycelium)
+            RecordCrossing(state, id, forkCrossedThread, ownId, forkIndex, forkCrossedVertex);
+    }
+
+    MyceliumThread fork;
+    fork.vertices = {last, last + forkDir * forkLength};
+    fork.direction = forkDir;
+    fork.distancePerSecond = random.range(15.0f, 25.0f);
+    fork.totalLength = inherited;
+    fork.tipMaxDistance = forkLength;
+    // A fork that touches a root links to the tree but keeps growing.
+    if (forkHit && !isTreeType(type)) {
+        fork.collidingEntityType = type;
+        fork.collidingEntityId = id;
+        fork.collidingBranchId = branchId;
+    }
+    fork.lastCollisionCheckT = t;
+    fork.parentI = k;
+    fork.parentVertexI = forkVertex;
+    fork.updateBounds();
+    mycelium.threads.push_back(std::move(fork));
+    changed = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Spawning and casting
+// ---------------------------------------------------------------------------------------------------
+
+bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundOffset) {
+    Mycelium& mycelium = Myceliums(state).addEntity<Mycelium>();
+    mycelium.position = origin;
+    mycelium.groundOffset = groundOffset;
+    Random& random = state.world.random;
+    for (int i = 0; i < 4; ++i) {
+        const float len = random.range(25.0f, 35.0f);
+        MyceliumThread thread;
+        // -45°, -15°, 15° and 45° from straight down.
+        const float a = std::clamp(static_cast<float>(i) * std::numbers::pi_v<float> / 6.0f -
+                                       std::numbers::pi_v<float> / 4.0f,
+                                   -std::numbers::pi_v<float> / 4.0f, std::numbers::pi_v<float> / 4.0f);
+        thread.direction = vec2(-std::sin(a), std::cos(a));
+        thread.vertices = {origin, origin + thread.direction * len};
+        thread.distancePerSecond = random.range(15.0f, 25.0f);
+        thread.tipMaxDistance = len;
+        thread.lastCollisionCheckT = state.world.t;
+        thread.updateBounds();
+        mycelium.threads.push_back(std::move(thread));
+    }
+    return true;
+}
+
+bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
+                            vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
+                            uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
+                            int32_t& outVertexIndex) {
+    EntityVectorV2& myceliums = Myceliums(state);
+    const uint64_t ownId = myceliums.idOfEntity(mycelium);
+    if (const Ground* ground = WorldGround(state);
+        ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
+        const vec2 surface = ground->path.closestPointNearX(end);
+        if (end.y + kAboveGroundMargin < surface.y) {
+            outType = EntityType::Mycelium;
+            outId = ownId;
+            outDistance = 0.0f;
+            return true;
+        }
+    }
+
+    for (int n = 0; n < myceliums.size(); ++n) {
+        const Mycelium& other = myceliums.at<Mycelium>(n);
+        if (!BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax)) continue;
+        float distance = 0.0f;
+        const auto [thread, vertex] = other.findThreadCrossing(start, end, distance);
+        if (thread == -1) continue;
+        outDistance = distance;
+        outType = EntityType::Mycelium;
+        outId = myceliums.idOfEntityAtIndex(n);
+        outThreadIndex = thread;
+        outVertexIndex = vertex;
+        return true;
+    }
+
+    const vec2 boxMin = glm::min(start, end);
+    const vec2 boxMax = glm::max(start, end);
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& species = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (!HoldsTrees(species)) continue;
+        for (int i = 0; i < species.size(); ++i) {
+            Tree& tree = species.at<Tree>(i);
+            if (tree.rootBranches.size() == 0) continue;
+            const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
+            for (std::size_t cursor = 0; cursor < order.size();) {
+                const Branch& root = tree.rootBranches[order[cursor]];
+                if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
+                    cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
+                    continue;
+                }
+                root.targetPath.updateSegmentsIfNeeded();
+                vec2 point(0.0f);
+                const float along =
+                    root.targetPath.raycastSegments(start, direction, 0.0f, maxDistance, point);
+                if (along != -1.0f && along < root.length) {
+                    outDistance = glm::length(point - start);
+                    outType = tree.treeEntityType;
+                    outId = species.idOfEntityAtIndex(i);
+                    outBranchId = tree.rootBranches.idOfEntityAtIndex(order[cursor]);
+                    return true;
+                }
+                ++cursor;
+            }
+        }
+    }
+    return false;
+}
+
+std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
+    const vec2 boxMin = glm::min(start, end);
+    const vec2 boxMax = glm::max(start, end);
+    const vec2 along = end - start;
+    const float length = glm::length(along);
+    const vec2 unit = length > 0.0f ? along / length : vec2(0.0f, 1.0f);
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const MyceliumThread& thread = threads[i];
+        if (!BoxesOverlap(boxMin, boxMax, thread.boundsMin, thread.boundsMax)) continue;
+        for (std::size_t j = 1; j < thread.vertices.size(); ++j) {
+            const vec2 a = thread.vertices[j - 1];
+            const vec2 b = thread.vertices[j];
+            if (!SegmentsIntersect(start, end, a, b)) continue;
+            // Collinear overlaps have no single crossing: the nearer end of the crossed segment serves.
+            float t = SegmentIntersection(start, unit, a, b);
+            if (t < 0.0f) t = glm::length(a - start) <= glm::length(b - start) ? 0.0f : 1.0f;
+            outDistance = glm::length(a * (1.0f - t) + b * t - start);
+            return {static_cast<int32_t>(i), static_cast<int32_t>(j)};
+        }
+    }
+    return {-1, -1};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One step
+// ---------------------------------------------------------------------------------------------------
+
+void Mycelium::update(TreeGameState& state) {
+    WorldLinks links(state);
+    neighbors.prune(links);
+    EntityVectorV2& myceliums = Myceliums(state);
+    const uint64_t ownId = myceliums.idOfEntity(*this);
+    const float now = state.world.t;
+
+    bool changed = false;
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        MyceliumThread& thread = threads[i];
+        if (thread.isFinished(maxLength) && thread.collidingEntityId != 0 &&
+            now - thread.lastCollisionCheckT > kLostCollisionInterval) {
+            thread.lastCollisionCheckT = now;
+            if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+                !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
+                                    thread.collidingBranchId)) {
+                thread.collidingEntityType = EntityType::None;
+                thread.collidingEntityId = 0;
+                thread.collidingBranchId = 0;
+            }
+        }
+        if (!threads[i].isFinished(maxLength))
+            threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+    }
+
+    if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
+        boundsMin = vec2(kMaxFloat);
+        boundsMax = vec2(-kMaxFloat);
+        for (const MyceliumThread& thread : threads) {
+            boundsMin = glm::min(boundsMin, thread.boundsMin);
+            boundsMax = glm::max(boundsMax, thread.boundsMax);
+        }
+    }
+
+    if (mushroomType != EntityType::None) {
+        const int32_t typeIndex = ToInt(mushroomType);
+        const bool known =
+            typeIndex >= 0 && typeIndex < static_cast<int32_t>(state.entityTypeRecords().size());
+        const EntityTypeRecord* record = known ? &state.entityTypeRecord(mushroomType) : nullptr;
+        if (record == nullptr || !record->findEntity || record->findEntity(mushroomId) == nullptr)
+            myceliums.markEntityForDeletion(*this);
+    }
+
+    if (now - nextNeighborCheckT > 0.0f) {
+        nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
+        groundwaterCount = 0;
+        int32_t trees = 0;
+        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
+            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
+            if (isTreeType(member.entityType)) ++trees;
+        }
+        if (trees > 1) {
+            int32_t& connected = state.world.entityStats[mushroomType]
+                                     .entries[BPHistoryType::NumberOf]
+                                     .entries[Activity::ConnectedTree]
+                                     .value;
+            connected = std::max(connected, trees);
+        }
+        for (MyceliumThread& thread : threads)
+            thread.connectedVertices.assign(thread.vertices.size(), false);
+        if (groundwaterCount > 0) markConnectedVertices(state, ownId);
+    }
+}
+
+void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
+    EntityVectorV2& myceliums = Myceliums(state);
+    for (MyceliumThread& thread : threads) {
+        int32_t reached = -1;
+        auto& records = thread.otherThreadCollisions;
+        for (std::size_t r = 0; r < records.size();) {
+            const MyceliumThreadCollision& record = records[r];
+            const Mycelium* other = myceliums.findEntity<Mycelium>(record.otherMyceliumId);
+            const bool valid =
+                other != nullptr && record.otherThreadIndex >= 0 &&
+                record.otherThreadIndex < static_cast<int32_t>(other->threads.size()) &&
+                IsSelf(other->threads[static_cast<std::size_t>(record.otherThreadIndex)].collidingEntityType,
+                       other->threads[static_cast<std::size_t>(record.otherThreadIndex)].collidingEntityId,
+                       ownId);
+            if (!valid) {
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(r));
+                continue;
+            }
+            reached = std::max(reached, record.targetVertexIndex);
+            ++r;
+        }
+        const bool other = thread.collidingEntityType != EntityType::None &&
+                           !IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId);
+        if (thread.groundwaterIndex == -1 && reached == -1 && !other) continue;
+
+        const int32_t lastVertex = static_cast<int32_t>(thread.vertices.size()) - 1;
+        int32_t n = std::min(other ? lastVertex : std::max(thread.groundwaterIndex, reached), lastVertex);
+        // Walk back through the forks to the origin; loaded records are checked, so every step is inside.
+        for (int32_t current = static_cast<int32_t>(&thread - threads.data()); current != -1;) {
+            MyceliumThread& on = threads[static_cast<std::size_t>(current)];
+            on.connectedVertices.resize(on.vertices.size(), false);
+            for (int32_t v = 0; v <= n && v < static_cast<int32_t>(on.vertices.size()); ++v)
+                on.connectedVertices[static_cast<std::size_t>(v)] = true;
+            n = on.parentVertexI;
+            current = on.parentI;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Ground editing and roots
+// ---------------------------------------------------------------------------------------------------
+
+void Mycelium::translate(vec2 offset) {
+    position += offset;
+    for (MyceliumThread& thread : threads) {
+        for (vec2& v : thread.vertices)
+            v += offset;
+        thread.boundsMin += offset;
+        thread.boundsMax += offset;
+    }
+    boundsMin += offset;
+    boundsMax += offset;
+}
+
+void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
+    MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
+    if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
+    const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
+    cut.tipMaxDistance = cut.tipDistance = glm::length(point - previous);
+    cut.vertices.resize(static_cast<std::size_t>(vertexIndex) + 1);
+    cut.vertices.back() = point;
+    if (point != previous) cut.direction = glm::normalize(point - previous);
+    cut.updateBounds();
+
+    std::priority_queue<int32_t> doomed;
+    for (std::size_t u = 0; u < threads.size(); ++u) {
+        for (int32_t index = threads[u].parentI, fork = threads[u].parentVertexI; index != -1;) {
+            if (index == threadIndex && fork >= vertexIndex) {
+                doomed.push(static_cast<int32_t>(u));
+                break;
+            }
+            const MyceliumThread& parent = threads[static_cast<std::size_t>(index)];
+            fork = parent.parentVertexI;
+            index = parent.parentI;
+        }
+    }
+    while (!doomed.empty()) {
+        const int32_t removed = doomed.top();
+        doomed.pop();
+        threads.erase(threads.begin() + removed);
+        for (MyceliumThread& thread : threads)
+            if (thread.parentI > removed) --thread.parentI;
+    }
+}
+
+void Mycelium::trimAboveGround(TreeGameState& state) {
+    const Ground* ground = WorldGround(state);
+    if (ground == nullptr) return;
+    const std::size_t rounds = threads.size();
+    for (std::size_t round = 0; round < rounds; ++round) {
+        bool cutSomething = false;
+        for (std::size_t k = 0; k < threads.size() && !cutSomething; ++k) {
+            const std::vector<vec2>& vertices = threads[k].vertices;
+            for (std::size_t j = 1; j < vertices.size(); ++j) {
+                if (!(vertices[j].y + kTrimMargin < ground->path.pointAtX(vertices[j].x).y)) continue;
+                const vec2 from = vertices[j - 1];
+                const vec2 towards = vertices[j] - from;
+                const float length = glm::length(towards);
+                const vec2 point = length > 0.0f ? from + towards / length * 0.1f : from;
+                cutThread(static_cast<int32_t>(k), static_cast<int32_t>(j), point);
+                cutSomething = true;
+                break;
+            }
+        }
+        if (!cutSomething) return;
+    }
+}
+
+void Mycelium::fixPositionAfterLoad() {
+    if (position == vec2(0.0f) && !threads.empty() && !threads.front().vertices.empty())
+        position = threads.front().vertices.front();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The mushrooms' share
+// ---------------------------------------------------------------------------------------------------
+
+bool ClickMushroom(TreeGameState& state, Entity& mushroom, EntityType type, uint64_t mushroomId,
+                   const vec2& point, bool testOnly, uint64_t myceliumId) {
+    if (point.x < mushroom.boundsMin.x || point.x > mushroom.boundsMax.x || point.y < mushroom.boundsMin.y ||
+        point.y > mushroom.boundsMax.y)
+        return false;
+    state.hoveredType = type;
+    state.hoveredId = mushroomId;
+    if (Myceliums(state).findEntity<Mycelium>(myceliumId) != nullptr) {
+        state.highlightedEntities.insert({EntityType::Mycelium, myceliumId});
+        WorldLinks links(state);
+        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, myceliumId))
+            state.highlightedEntities.insert({member.entityType, member.entityId});
+    }
+    if (!testOnly && state.isEraserSelected()) state.entityTypeRecord(type).removeEntity(&mushroom, false);
+    return true;
+}
+
+void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t treeId, uint64_t rootId,
+                            NeighborList& treeNeighbors, vec2 back, vec2 tip) {
+    EntityVectorV2& myceliums = state.world.untypedContainer(EntityType::Mycelium);
+    if (back == tip || !myceliums.holdsClass<Mycelium>()) return;
+    const vec2 boxMin = glm::min(back, tip);
+    const vec2 boxMax = glm::max(back, tip);
+    for (int i = 0; i < myceliums.size(); ++i) {
+        Mycelium& m = myceliums.at<Mycelium>(i);
+        if (!BoxesOverlap(boxMin, boxMax, m.boundsMin, m.boundsMax)) continue;
+        float distance = 0.0f;
+        const auto [k, j] = m.findThreadCrossing(back, tip, distance);
+        if (k == -1) continue;
+        MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
+        thread.collidingEntityType = treeType;
+        thread.collidingEntityId = treeId;
+        thread.collidingBranchId = rootId;
+        const int32_t lastVertex = static_cast<int32_t>(thread.vertices.size()) - 1;
+        const bool leadsNowhere = std::find(thread.connectedVertices.begin(), thread.connectedVertices.end(),
+                                            true) == thread.connectedVertices.end();
+        if ((j == lastVertex && thread.groundwaterIndex != j) ||
+            (leadsNowhere && thread.groundwaterIndex == -1))
+            m.cutThread(k, j, back + glm::normalize(tip - back) * distance);
+        const uint64_t myceliumId = myceliums.idOfEntityAtIndex(i);
+        if (!treeNeighbors.contains(EntityType::Mycelium, myceliumId, 0))
+            treeNeighbors.add(EntityType::Mycelium, myceliumId, 0);
+        ShowNetworkHintOnce(state, treeType, tip);
+        m.neighbors.add(treeType, treeId, rootId);
+    }
+}
+
+uint64_t SpawnMushroomMycelium(TreeGameState& state, const Entity& mushroom, EntityType type, uint64_t id,
+                               float maxLength) {
+    SpawnMycelium(state, false, mushroom.position, mushroom.groundOffset);
+    EntityVectorV2& myceliums = Myceliums(state);
+    const uint64_t myceliumId = myceliums.lastEntityId();
+    Mycelium& mycelium = myceliums.entityWithId<Mycelium>(myceliumId);
+    mycelium.mushroomId = id;
+    mycelium.mushroomType = type;
+    mycelium.maxLength = maxLength;
+    return myceliumId;
+}
+
+} // namespace Process

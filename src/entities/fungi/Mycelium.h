@@ -1,0 +1,129 @@
+#pragma once
+// The underground body of one mushroom: a tree of threads that start at the mushroom's foot, fan out
+// downwards, fork at every new segment and stop where they meet another thread, a tree root or the
+// ground surface. What a thread touches is linked both ways through the neighbour lists, so the
+// myceliums, trees and groundwater pockets of the world form networks that a walk over the lists
+// yields whole. A mycelium dies in the first update after its mushroom is gone.
+#include "base/JSONTypes.h"
+#include "container/NeighborList.h"
+#include "model/Entity.h"
+#include "parameters/Random.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+class TreeGameState;
+
+// A thread of another mycelium that grew into this one: who, and which of our segments it reached.
+struct MyceliumThreadCollision {
+    uint64_t otherMyceliumId = 0;
+    int32_t otherThreadIndex = 0;
+    int32_t targetVertexIndex = 0; // the vertex that ends the crossed segment
+
+    bool operator==(const MyceliumThreadCollision&) const = default;
+};
+
+class Mycelium;
+
+struct MyceliumThread {
+    // The polyline; the first vertex is the fork point (the origin for the first four threads) and
+    // the last ends the segment the tip is growing along. Never fewer than two.
+    std::vector<vec2> vertices;
+    // Per vertex: on a path from a connection back to the origin. Rebuilt by the network check, not saved.
+    std::vector<bool> connectedVertices;
+    vec2 direction{0.0f, 1.0f};
+    float distancePerSecond = 20.0f;
+    float tipDistance = 0.0f;    // how far the tip has grown along the last segment
+    float tipMaxDistance = 0.0f; // the last segment's length
+    int32_t groundwaterIndex = -1;
+    float totalLength = 0.0f; // from the mycelium's origin through the thread's ancestors
+    float lastCollisionCheckT = 0.0f;
+    EntityType collidingEntityType = EntityType::None;
+    uint64_t collidingEntityId = 0; // 0: no collision
+    uint64_t collidingBranchId = 0;
+    std::vector<MyceliumThreadCollision> otherThreadCollisions;
+    vec2 boundsMin{0.0f, 0.0f};
+    vec2 boundsMax{0.0f, 0.0f};
+    int32_t parentI = -1;       // the thread this one forked from; always a smaller index
+    int32_t parentVertexI = -1; // the parent's vertex the fork starts at
+
+    // Stopped by a collision its tip has reached, or grown past the mycelium's length.
+    bool isFinished(float maxLength) const;
+    void updateBounds();
+    // Advances the tip one step; at the segment's end lays the next segment and a fork.
+    void grow(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed, float maxLength);
+
+    bool operator==(const MyceliumThread& other) const; // compares the saved members
+};
+
+class Mycelium : public Entity {
+  public:
+    static constexpr float kDefaultMaxLength = 600.0f;
+
+    NeighborList neighbors;
+    float nextNeighborCheckT = 0.0f;
+    int32_t groundwaterCount = 0;
+    EntityType mushroomType = EntityType::None;
+    uint64_t mushroomId = 0;
+    std::vector<MyceliumThread> threads; // a thread's index is its identity
+    Random random;                       // drawing only; reset to its seed before each draw
+    float maxLength = kDefaultMaxLength;
+
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // Moves the origin, every vertex and every bound; directions and lengths stay.
+    void translate(vec2 offset);
+    // Cuts threads back where a vertex lies more than 5 units above the ground surface.
+    void trimAboveGround(TreeGameState& state);
+    // Makes `point` vertex `vertexIndex` (> 0) and the last of thread `threadIndex`, and removes every
+    // thread forked from it at or beyond that vertex (and their forks), renumbering the rest.
+    void cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point);
+    // The first thread segment the segment start-end crosses: (thread, index of the segment's end
+    // vertex), with the distance from start to the crossing; (-1, -1) when none.
+    std::pair<int32_t, int32_t> findThreadCrossing(vec2 start, vec2 end, float& outDistance) const;
+    // A mycelium read with the position (0, 0) takes the first vertex of its first thread.
+    void fixPositionAfterLoad();
+    // Sets the flags of the vertices on a path from a connection back to the origin.
+    void markConnectedVertices(TreeGameState& state, uint64_t ownId);
+};
+
+// Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
+bool SpawnMycelium(TreeGameState& state, bool automatic, const vec2& origin, float groundOffset);
+
+// What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
+// the mycelium itself), a thread of any mycelium, a grown tree root. On a hit the outputs are written
+// (the distance from start to the hit) and true is returned; otherwise they stay untouched.
+bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
+                            vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
+                            uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
+                            int32_t& outVertexIndex);
+
+// Empty when a mycelium record's threads form one sound structure (two or more vertices each, every
+// parent earlier, fork, groundwater and collision vertex indices inside their threads), else what is
+// wrong. The reader refuses the threads of a record that fails it.
+std::string CheckMyceliumThreads(const JSONValue& record);
+
+// The click of a mushroom that owns a mycelium: outside the bounds false; otherwise the mushroom
+// becomes the hovered entity, its mycelium and that mycelium's whole network are highlighted, and
+// (not testOnly, Eraser selected) the mushroom is marked for deletion. True when hit.
+bool ClickMushroom(TreeGameState& state, Entity& mushroom, EntityType type, uint64_t mushroomId,
+                   const vec2& point, bool testOnly, uint64_t myceliumId);
+
+// A growing root tip (the last 10 units of a root, back to tip) meeting mycelium threads: the first
+// thread it crosses in each mycelium rests on the tree from then on, is cut there unless it leads on
+// to water, and tree and mycelium link both ways.
+void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t treeId, uint64_t rootId,
+                            NeighborList& treeNeighbors, vec2 back, vec2 tip);
+
+// Creates the mushroom's mycelium at its foot and returns its id; the mycelium knows its mushroom.
+uint64_t SpawnMushroomMycelium(TreeGameState& state, const Entity& mushroom, EntityType type, uint64_t id,
+                               float maxLength);
+
+} // namespace Process

@@ -1,0 +1,385 @@
+// Mycelium threads: how they start, grow and fork, what stops them, what they link, the network
+// check with its statistic and highlight, cutting and trimming.
+#include "entities/fungi/FungiTestWorld.h"
+
+#include "entities/interface/InfoPopup.h"
+#include "entities/trees/TreeNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace Process::testing {
+namespace {
+
+MyceliumThread Thread(std::vector<vec2> vertices, int32_t parentI = -1, int32_t parentVertexI = -1) {
+    MyceliumThread thread;
+    thread.vertices = std::move(vertices);
+    const std::size_t n = thread.vertices.size();
+    thread.direction = glm::normalize(thread.vertices[n - 1] - thread.vertices[n - 2]);
+    thread.tipMaxDistance = glm::length(thread.vertices[n - 1] - thread.vertices[n - 2]);
+    thread.parentI = parentI;
+    thread.parentVertexI = parentVertexI;
+    thread.updateBounds();
+    return thread;
+}
+
+// A thread whose tip reaches the end of its segment in the next step.
+MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
+    MyceliumThread thread = Thread(std::move(vertices));
+    thread.tipDistance = thread.tipMaxDistance - 0.01f;
+    thread.totalLength = thread.tipMaxDistance;
+    return thread;
+}
+
+void FitBounds(Mycelium& m) {
+    m.boundsMin = vec2(1e9f);
+    m.boundsMax = vec2(-1e9f);
+    for (const MyceliumThread& t : m.threads) {
+        m.boundsMin = glm::min(m.boundsMin, t.boundsMin);
+        m.boundsMax = glm::max(m.boundsMax, t.boundsMax);
+    }
+}
+
+// Grows thread 0 by one step.
+void GrowFirst(FungiTestWorld& world, Mycelium& m) {
+    bool changed = false;
+    m.threads[0].grow(world.game(), m, 0, changed, m.maxLength);
+}
+
+TEST(Mycelium, ANewMyceliumFansFourThreadsDownwards) {
+    FungiTestWorld world;
+    const Mycelium& m = world.spawnMycelium(vec2(100.0f, 0.0f));
+    ASSERT_EQ(m.threads.size(), 4u);
+    const float degrees[4] = {-45.0f, -15.0f, 15.0f, 45.0f};
+    for (int i = 0; i < 4; ++i) {
+        const MyceliumThread& t = m.threads[static_cast<std::size_t>(i)];
+        const float a = degrees[i] * std::numbers::pi_v<float> / 180.0f;
+        ASSERT_EQ(t.vertices.size(), 2u);
+        EXPECT_EQ(t.vertices[0], vec2(100.0f, 0.0f));
+        EXPECT_NEAR(t.direction.x, -std::sin(a), 1e-5f);
+        EXPECT_NEAR(t.direction.y, std::cos(a), 1e-5f);
+        const float length = glm::length(t.vertices[1] - t.vertices[0]);
+        EXPECT_GE(length, 25.0f);
+        EXPECT_LT(length, 35.0f);
+        EXPECT_FLOAT_EQ(t.tipMaxDistance, length);
+        EXPECT_EQ(t.parentI, -1);
+        EXPECT_GE(t.distancePerSecond, 15.0f);
+        EXPECT_LE(t.distancePerSecond, 25.0f);
+    }
+}
+
+TEST(Mycelium, ACompletedSegmentDrawsItsSegmentThenItsForkInTheStatedOrder) {
+    FungiTestWorld world;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    Random expected = world.game().world.random;
+    const float sign = expected.chance(0.5f) ? 1.0f : -1.0f;
+    const float len = expected.range(25.0f, 35.0f);
+    const float angle = expected.range(0.1f, 0.3f) * sign;
+    const float speed = expected.range(15.0f, 25.0f);
+    const float forkLen = expected.range(25.0f, 35.0f);
+    const float forkAngle = -(expected.range(0.1f, 0.3f) * sign);
+    const float offset = expected.range(0.0f, forkLen * 0.5f);
+    const float forkSpeed = expected.range(15.0f, 25.0f);
+
+    GrowFirst(world, m);
+    ASSERT_EQ(m.threads.size(), 2u);
+    const MyceliumThread& t = m.threads[0];
+    ASSERT_EQ(t.vertices.size(), 3u);
+    const vec2 segmentEnd = vec2(0.0f, 430.0f) + Rotated(vec2(0.0f, 1.0f), angle) * len;
+    EXPECT_NEAR(t.vertices[2].x, segmentEnd.x, 1e-3f);
+    EXPECT_NEAR(t.vertices[2].y, segmentEnd.y, 1e-3f);
+    EXPECT_FLOAT_EQ(t.distancePerSecond, speed);
+    EXPECT_EQ(t.tipDistance, 0.0f);
+    EXPECT_FLOAT_EQ(t.tipMaxDistance, len);
+
+    const MyceliumThread& fork = m.threads[1];
+    const vec2 forkEnd = vec2(0.0f, 430.0f) + Rotated(vec2(0.0f, 1.0f), forkAngle) * forkLen;
+    ASSERT_EQ(fork.vertices.size(), 2u);
+    EXPECT_EQ(fork.vertices[0], vec2(0.0f, 430.0f));
+    EXPECT_NEAR(fork.vertices[1].x, forkEnd.x, 1e-3f);
+    EXPECT_NEAR(fork.vertices[1].y, forkEnd.y, 1e-3f);
+    EXPECT_LT((t.vertices[2].x) * (fork.vertices[1].x), 0.0f) << "the fork turns to the other side";
+    EXPECT_FLOAT_EQ(fork.totalLength, t.totalLength + offset);
+    EXPECT_FLOAT_EQ(fork.distancePerSecond, forkSpeed);
+    EXPECT_EQ(fork.parentI, 0);
+    EXPECT_EQ(fork.parentVertexI, 1);
+    EXPECT_EQ(world.game().world.random, expected) << "no other draw is made";
+}
+
+TEST(Mycelium, AThreadStopsForGoodAtTheSurfaceAndAtItsOwnThreads) {
+    FungiTestWorld world;
+    // Heading up through the surface at y = 0; and heading down into a thread of its own below.
+    const std::vector<std::vector<MyceliumThread>> cases = {
+        {TipAtEnd({{0.0f, 20.0f}, {0.0f, 5.0f}})},
+        {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}), Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})},
+    };
+    for (const auto& threads : cases) {
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+        m.threads = threads;
+        FitBounds(m);
+        GrowFirst(world, m);
+        EXPECT_EQ(m.threads.size(), threads.size()) << "no fork";
+        EXPECT_EQ(m.threads[0].vertices.size(), 2u) << "no segment laid";
+        EXPECT_EQ(m.threads[0].collidingEntityType, EntityType::Mycelium);
+        EXPECT_EQ(m.threads[0].collidingEntityId, world.idOf(m));
+        EXPECT_TRUE(m.threads[0].isFinished(m.maxLength));
+        EXPECT_TRUE(m.neighbors.empty());
+        // Lost-collision checks never release a collision with itself.
+        world.game().world.t += 10.0f;
+        m.update(world.game());
+        EXPECT_EQ(m.threads[0].collidingEntityId, world.idOf(m));
+    }
+}
+
+TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThread) {
+    FungiTestWorld world;
+    Mycelium& other = world.spawnMycelium(vec2(0.0f, 300.0f));
+    other.threads = {Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})};
+    FitBounds(other);
+    const uint64_t otherId = world.idOf(other);
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}), Thread({{200.0f, 400.0f}, {200.0f, 500.0f}})};
+    FitBounds(m);
+    GrowFirst(world, m);
+
+    const MyceliumThread& t = world.mycelium(mId).threads[0];
+    ASSERT_EQ(t.vertices.size(), 3u);
+    EXPECT_EQ(t.collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(t.collidingEntityId, otherId);
+    // Laid only up to the crossing, measured from one unit out of the fork.
+    EXPECT_NEAR(t.vertices[2].y, 450.0f - t.direction.y, 1e-3f);
+    EXPECT_FALSE(t.isFinished(600.0f)) << "finished once the tip arrives";
+    EXPECT_TRUE(world.mycelium(mId).neighbors.contains(EntityType::Mycelium, otherId, 0));
+    EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
+    const auto& records = world.mycelium(otherId).threads[0].otherThreadCollisions;
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0], (MyceliumThreadCollision{mId, 0, 1}));
+
+    for (int i = 0; i < 200 && !world.mycelium(mId).threads[0].isFinished(600.0f); ++i)
+        GrowFirst(world, world.mycelium(mId));
+    EXPECT_TRUE(world.mycelium(mId).threads[0].isFinished(600.0f));
+}
+
+TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
+    FungiTestWorld world;
+    Tree& tree =
+        world.treeWithRoot(EntityType::Birch, vec2(0.0f, 0.0f), {{-100.0f, 450.0f}, {100.0f, 450.0f}});
+    const uint64_t treeId = tree.treeId;
+    const uint64_t rootId = tree.rootBranches.idOfEntityAtIndex(0);
+    ASSERT_FALSE(world.game().settings.hasShownMyceliumNetworkInfo);
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}), TipAtEnd({{50.0f, 400.0f}, {50.0f, 430.0f}})};
+    GrowFirst(world, m);
+
+    const MyceliumThread& t = world.mycelium(mId).threads[0];
+    EXPECT_EQ(t.collidingEntityType, EntityType::Birch);
+    EXPECT_EQ(t.collidingEntityId, treeId);
+    EXPECT_EQ(t.collidingBranchId, rootId);
+    EXPECT_TRUE(world.mycelium(mId).neighbors.contains(EntityType::Birch, treeId, rootId));
+    EXPECT_TRUE(world.tree(EntityType::Birch, 0).neighbors.contains(EntityType::Mycelium, mId, 0));
+    EXPECT_TRUE(world.game().settings.hasShownMyceliumNetworkInfo);
+    ASSERT_EQ(world.count(EntityType::InfoPopup), 1);
+    const InfoPopup& hint = world.container(EntityType::InfoPopup).at<InfoPopup>(0);
+    EXPECT_EQ(hint.textKey, "mycelium_network_info");
+    EXPECT_TRUE(hint.showUnderground);
+
+    // The fork crossed the root too: linked, but it keeps no collision and grows on.
+    const MyceliumThread& fork = world.mycelium(mId).threads.back();
+    EXPECT_EQ(fork.parentI, 0);
+    EXPECT_EQ(fork.collidingEntityType, EntityType::None);
+    EXPECT_FALSE(fork.isFinished(600.0f));
+
+    bool changed = false;
+    Mycelium& again = world.mycelium(mId);
+    again.threads[1].grow(world.game(), again, 1, changed, again.maxLength);
+    EXPECT_EQ(world.count(EntityType::InfoPopup), 1) << "the hint is shown once";
+}
+
+TEST(Mycelium, ReachingGroundwaterLinksThePocketAndRemembersTheVertex) {
+    FungiTestWorld world;
+    world.addGroundwater(vec2(0.0f, 460.0f), 40.0f);
+    const uint64_t pocketId = world.container(EntityType::Groundwater).lastEntityId();
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    GrowFirst(world, m);
+    EXPECT_EQ(world.mycelium(mId).threads[0].groundwaterIndex, 1);
+    EXPECT_TRUE(world.mycelium(mId).neighbors.contains(EntityType::Groundwater, pocketId, 0));
+    EXPECT_TRUE(world.container(EntityType::Groundwater)
+                    .at<Groundwater>(0)
+                    .neighbors.contains(EntityType::Mycelium, mId, 0));
+}
+
+// A chanterelle's mycelium with a hand-made thread tree: thread 1 forks from vertex 1 of thread 0,
+// every thread done growing.
+struct Network {
+    FungiTestWorld world;
+    uint64_t mId = 0;
+
+    Network() {
+        const Chanterelle& chanterelle = world.spawnChanterelle(vec2(0.0f, 0.0f));
+        mId = chanterelle.myceliumId;
+        Mycelium& m = mycelium();
+        m.threads = {Thread({{0.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 60.0f}}),
+                     Thread({{0.0f, 30.0f}, {20.0f, 50.0f}}, 0, 1)};
+        for (MyceliumThread& t : m.threads)
+            t.totalLength = 1000.0f;
+    }
+    Mycelium& mycelium() { return world.mycelium(mId); }
+    void link(EntityType type, uint64_t id) {
+        mycelium().neighbors.add(type, id, 0);
+        WorldLinks links(world.game());
+        NeighborsOfEntity(links, type, id).add(EntityType::Mycelium, mId, 0);
+    }
+    int32_t connectedTrees() {
+        return world.game()
+            .world.entityStats[EntityType::Chanterelle]
+            .entries[BPHistoryType::NumberOf]
+            .entries[Activity::ConnectedTree]
+            .value;
+    }
+    void check() {
+        world.game().world.t += 0.1f;
+        mycelium().nextNeighborCheckT = 0.0f;
+        mycelium().update(world.game());
+    }
+};
+
+TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
+    Network one;
+    one.link(EntityType::Birch, one.world.plant(EntityType::Birch, vec2(0.0f)).treeId);
+    one.check();
+    EXPECT_EQ(one.connectedTrees(), 0) << "one tree is no network";
+
+    Network two;
+    two.link(EntityType::Birch, two.world.plant(EntityType::Birch, vec2(-300.0f, 0.0f)).treeId);
+    two.link(EntityType::Oak, two.world.plant(EntityType::Oak, vec2(300.0f, 0.0f)).treeId);
+    two.check();
+    EXPECT_EQ(two.connectedTrees(), 2);
+    for (const MyceliumThread& t : two.mycelium().threads) {
+        ASSERT_EQ(t.connectedVertices.size(), t.vertices.size());
+        EXPECT_EQ(std::count(t.connectedVertices.begin(), t.connectedVertices.end(), true), 0)
+            << "no water, nothing marked";
+    }
+
+    // With water at the fork's tip: the fork and its parent up to the fork vertex light up.
+    two.world.addGroundwater(vec2(20.0f, 50.0f), 10.0f);
+    two.link(EntityType::Groundwater, two.world.container(EntityType::Groundwater).lastEntityId());
+    two.mycelium().threads[1].groundwaterIndex = 1;
+    two.check();
+    EXPECT_EQ(two.mycelium().groundwaterCount, 1);
+    EXPECT_EQ(two.mycelium().threads[1].connectedVertices, (std::vector<bool>{true, true}));
+    EXPECT_EQ(two.mycelium().threads[0].connectedVertices, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
+}
+
+TEST(Mycelium, CuttingAThreadRemovesTheForksBeyondTheCutAndRenumbersTheRest) {
+    FungiTestWorld world;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+    m.threads = {
+        Thread({{0.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 60.0f}, {0.0f, 90.0f}}), // 0
+        Thread({{0.0f, 30.0f}, {30.0f, 40.0f}}, 0, 1),                       // 1: before the cut, stays
+        Thread({{0.0f, 60.0f}, {30.0f, 70.0f}}, 0, 2),                       // 2: at the cut, goes
+        Thread({{30.0f, 70.0f}, {60.0f, 80.0f}}, 2, 1),                      // 3: fork of 2, goes
+        Thread({{30.0f, 40.0f}, {60.0f, 50.0f}}, 1, 1),                      // 4: fork of 1, stays
+        Thread({{0.0f, 90.0f}, {30.0f, 100.0f}}, 0, 3),                      // 5: beyond the cut, goes
+        Thread({{60.0f, 50.0f}, {90.0f, 60.0f}}, 4, 1),                      // 6: fork of 4, stays
+    };
+    m.cutThread(0, 2, vec2(0.0f, 45.0f));
+    ASSERT_EQ(m.threads.size(), 4u);
+    EXPECT_EQ(m.threads[0].vertices, (std::vector<vec2>{{0.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 45.0f}}));
+    EXPECT_FLOAT_EQ(m.threads[0].tipDistance, 15.0f);
+    EXPECT_FLOAT_EQ(m.threads[0].tipMaxDistance, 15.0f);
+    EXPECT_EQ(m.threads[0].direction, vec2(0.0f, 1.0f));
+    EXPECT_EQ(m.threads[1].vertices.back(), vec2(30.0f, 40.0f));
+    EXPECT_EQ(m.threads[2].vertices.back(), vec2(60.0f, 50.0f));
+    EXPECT_EQ(m.threads[2].parentI, 1);
+    EXPECT_EQ(m.threads[3].vertices.back(), vec2(90.0f, 60.0f));
+    EXPECT_EQ(m.threads[3].parentI, 2) << "renumbered after the removals";
+    EXPECT_EQ(ThreadStructureFault(m), "");
+}
+
+TEST(Mycelium, TrimmingCutsThreadsThatRiseAboveTheGround) {
+    FungiTestWorld world;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 10.0f));
+    m.threads = {
+        Thread({{0.0f, 10.0f}, {0.0f, -20.0f}, {0.0f, -40.0f}}),
+        Thread({{0.0f, -20.0f}, {20.0f, -30.0f}}, 0, 1),
+        Thread({{50.0f, -10.0f}, {50.0f, 20.0f}, {50.0f, 3.0f}}), // the start and a shallow rise stay
+    };
+    m.trimAboveGround(world.game());
+    ASSERT_EQ(m.threads.size(), 2u);
+    ASSERT_EQ(m.threads[0].vertices.size(), 2u);
+    EXPECT_NEAR(m.threads[0].vertices[1].y, 9.9f, 1e-4f);
+    EXPECT_EQ(m.threads[1].vertices.size(), 3u);
+}
+
+TEST(Mycelium, AGrowingRootCutsTheThreadItCrossesAndBothLink) {
+    FungiTestWorld world;
+    Tree& tree = world.plant(EntityType::Oak, vec2(500.0f, 0.0f));
+    const uint64_t treeId = tree.treeId;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {Thread({{0.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 60.0f}}),
+                 Thread({{0.0f, 60.0f}, {20.0f, 80.0f}}, 0, 2),
+                 Thread({{0.0f, 30.0f}, {-20.0f, 50.0f}}, 0, 1)};
+    FitBounds(m);
+    CrossRootWithMyceliums(world.game(), EntityType::Oak, treeId, 7, tree.neighbors, vec2(-5.0f, 45.0f),
+                           vec2(5.0f, 45.0f));
+
+    const Mycelium& cut = world.mycelium(mId);
+    ASSERT_EQ(cut.threads.size(), 2u) << "the fork beyond the crossing goes";
+    EXPECT_EQ(cut.threads[0].vertices.back(), vec2(0.0f, 45.0f));
+    EXPECT_EQ(cut.threads[0].collidingEntityType, EntityType::Oak);
+    EXPECT_EQ(cut.threads[0].collidingEntityId, treeId);
+    EXPECT_EQ(cut.threads[0].collidingBranchId, 7u);
+    EXPECT_TRUE(cut.threads[0].isFinished(cut.maxLength));
+    EXPECT_TRUE(cut.neighbors.contains(EntityType::Oak, treeId, 7));
+    EXPECT_TRUE(world.tree(EntityType::Oak, 0).neighbors.contains(EntityType::Mycelium, mId, 0));
+    EXPECT_EQ(world.count(EntityType::InfoPopup), 1);
+}
+
+TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
+    FungiTestWorld world;
+    Tree& tree = world.plant(EntityType::Birch, vec2(600.0f, 0.0f));
+    const uint64_t treeId = tree.treeId;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads.resize(1);
+    m.threads[0].collidingEntityType = EntityType::Birch;
+    m.threads[0].collidingEntityId = treeId;
+    m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
+    m.neighbors.add(EntityType::Birch, treeId, 0);
+    world.run(150); // past one lost-collision check
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, treeId) << "held while the tree stands";
+
+    world.game().entityTypeRecord(EntityType::Birch).removeEntity(&world.tree(EntityType::Birch, 0), false);
+    world.run(150);
+    const MyceliumThread& t = world.mycelium(mId).threads[0];
+    EXPECT_NE(t.collidingEntityId, treeId);
+    EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+}
+
+TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
+    FungiTestWorld world;
+    world.spawnChanterelle(vec2(0.0f, 0.0f));
+    world.run(60 * 20);
+    const Mycelium& m = world.container(EntityType::Mycelium).at<Mycelium>(0);
+    EXPECT_GT(m.threads.size(), 8u);
+    EXPECT_EQ(ThreadStructureFault(m), "");
+    for (const MyceliumThread& t : m.threads) {
+        for (const vec2& v : t.vertices)
+            EXPECT_GE(v.y, -2.0f) << "a laid vertex is never more than 2 above the surface";
+        EXPECT_LE(t.totalLength, m.maxLength + 18.0f) << "a fork inherits at most half a segment more";
+    }
+    EXPECT_LT(m.boundsMin.x, m.boundsMax.x);
+    EXPECT_GT(m.boundsMax.y, 60.0f);
+}
+
+} // namespace
+} // namespace Process::testing
