@@ -10,6 +10,7 @@
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
+#include "serialization/EntityNames.h"
 #include "serialization/TerrainPresetFile.h"
 #include "text/FontLoader.h"
 #include "view/Keys.h"
@@ -96,6 +97,32 @@ void GameSession::shutdown() {
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
 }
 
+namespace {
+
+// Until the plant and tool lists land, WILDMERE_ARM names a kind ("Birch") or a tool ("Eraser") that the
+// player holds from the start (the scripted runs of placing use it).
+void ArmFromEnvironment(TreeGameState& state) {
+    const char* name = std::getenv("WILDMERE_ARM");
+    if (name == nullptr || *name == '\0') return;
+    const EntityType type = EntityTypeFromString(name);
+    const auto armIn = [&](const std::vector<EntityInfo*>& list, int32_t& index) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->type != type) continue;
+            index = static_cast<int32_t>(i);
+            return true;
+        }
+        return false;
+    };
+    if (armIn(state.parameters.plantParameters(), state.world.selectedSpeciesIndex) ||
+        armIn(state.parameters.toolParameters(), state.world.selectedToolIndex)) {
+        LOG_INFO("Holding {:s} from the start", name);
+    } else {
+        LOG_ERROR("There is no kind or tool '{:s}' to hold", name);
+    }
+}
+
+} // namespace
+
 void GameSession::showMainMenu(FrameContext& frameContext) {
     TreeGameState& state = *game.state;
     menu.show(state, {[&] { game.update(frameContext, frameContext.graph, GameParameterSet(frameContext)); },
@@ -112,6 +139,11 @@ void GameSession::showMainMenu(FrameContext& frameContext) {
         else
             LOG_ERROR("There is no campaign level '{:s}' to start", levelToStartFromMenu);
         levelToStartFromMenu.clear();
+    }
+    // The first world the game shows may start with a kind or tool in hand.
+    if (!state.showMainMenu && !armedFromEnvironment) {
+        armedFromEnvironment = true;
+        ArmFromEnvironment(state);
     }
 }
 

@@ -29,6 +29,7 @@ class GameSession {
     MainMenuGUI menu;
     bool fullScreenApplied = false;
     bool firstMenuFrameLogged = false;
+    bool armedFromEnvironment = false;
     // A campaign level the menu starts as soon as it is set up (WILDMERE_START_LEVEL, for scripted runs).
     std::string levelToStartFromMenu;
 
