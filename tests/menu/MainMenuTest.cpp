@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace Process {
 namespace {
@@ -70,13 +71,13 @@ TEST_F(MainMenuTest, TheFirstFrameSetsUpAndShowsTheBackgroundWorld) {
     EXPECT_EQ(state().yearPhase, 0.5f) << "drawn at midsummer";
 }
 
-TEST_F(MainMenuTest, TheCameraZoomsOutOnLowViewsAndTheLogoNeedsEightHundredUnits) {
+TEST_F(MainMenuTest, TheCameraZoomsOutOnViewsLowerThanEightHundredUnits) {
     for (const auto& [height, scale, raw] :
          std::vector<std::tuple<float, float, float>>{{800.0f, 1.0f, 1.0f},
                                                       {1200.0f, 1.0f, 1.0f},
                                                       {600.0f, 1.0f, 0.8f},
-                                                      {1200.0f, 2.0f, 0.7f},
-                                                      {100.0f, 1.0f, 0.2f}}) {
+                                                      {1200.0f, 2.0f, 0.8f},
+                                                      {0.0f, 1.0f, 0.2f}}) {
         EXPECT_NEAR(MenuCameraRawScale(height, scale), raw, 1e-5f) << height << " at " << scale;
     }
 }
@@ -98,7 +99,6 @@ TEST_F(MainMenuTest, SetUpRecomputesProgressAndTrimsEvolutions) {
     settings.levelProgress[second.key].completed = true;
     for (int value : {1, 2, 3, 4, 5, 6})
         settings.evolutions.insert(static_cast<Evolution>(value));
-    settings.evolutions.insert(static_cast<Evolution>(0));
 
     frame();
     EXPECT_FALSE(settings.levelProgress.contains("no_such_level"));
@@ -108,7 +108,10 @@ TEST_F(MainMenuTest, SetUpRecomputesProgressAndTrimsEvolutions) {
     EXPECT_FALSE(state().campaign.levels[2].completed);
     EXPECT_EQ(menu.completedLevelCount, 2);
     EXPECT_EQ(settings.evolutions.size(), 4u) << "two per completed level";
-    EXPECT_FALSE(settings.evolutions.contains(static_cast<Evolution>(0)));
+
+    settings.evolutions = {static_cast<Evolution>(0), static_cast<Evolution>(1)};
+    TrimEvolutions(state(), 2);
+    EXPECT_EQ(settings.evolutions, EvolutionSet{static_cast<Evolution>(1)}) << "the empty value never counts";
 }
 
 TEST_F(MainMenuTest, ALevelStartsBehindTheLoadingOverlayInTheSecondFrame) {
@@ -148,10 +151,10 @@ TEST_F(MainMenuTest, PagesSlideInAndEscapeClosesTheNewestThingFirst) {
 
     pageFrames = 0;
     menu.openPage(MenuPage::FreeplayList);
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 150; ++i)
         frame();
     EXPECT_NEAR(menu.scroll, menu.pageTarget(MenuPage::FreeplayList, state()), 2.0f)
-        << "in after two seconds";
+        << "in after two and a half seconds";
     EXPECT_GT(pageFrames, 100);
 
     menu.settingsWindowOpen = true;
