@@ -341,7 +341,10 @@ std::vector<int> WhiteTextRows(const Testing::Picture& picture) {
     return rows;
 }
 
-TEST_F(GameProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToItsSave) {
+// A suite of its own: its two game starts take long on a loaded machine, and ctest times each suite.
+class MenuProcessTest : public GameProcessTest {};
+
+TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToItsSave) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
