@@ -6,6 +6,7 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "menu/MainMenuGUI.h"
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
@@ -14,10 +15,19 @@
 #include "text/FontLoader.h"
 #include "view/Keys.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <imgui.h>
 
 namespace Process {
+
+namespace {
+
+// Taken while the program's static objects are built, just before main: the start the menu's first
+// frame is measured from.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
+} // namespace
 
 ParameterSet& GameParameterSet(FrameContext& frameContext) {
     GAME_ASSERT(!frameContext.graph.nodes.empty());
@@ -50,7 +60,9 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
 
-    StartFirstWorld(state);
+    // The game opens on the main menu; the scripted runs may name a level to start from it.
+    state.showMainMenu = true;
+    if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) levelToStartFromMenu = key;
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
@@ -63,10 +75,13 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
     FillFrameContext(frameContext);
     state.escapePressed = KeyPressed(Key::Escape);
 
-    // The main menu comes later; until then the game is shown from the first frame.
-    game.update(frameContext, frameContext.graph, GameParameterSet(frameContext));
-    game.render(frameContext);
-    game.showGUI();
+    if (state.showMainMenu) {
+        showMainMenu(frameContext);
+    } else {
+        game.update(frameContext, frameContext.graph, GameParameterSet(frameContext));
+        game.render(frameContext);
+        game.showGUI();
+    }
 
     frameContext.time += frameContext.deltaTime;
     settingsAutosave.update(frameContext.time, state.settings);
@@ -108,19 +123,28 @@ void ArmFromEnvironment(TreeGameState& state) {
 
 } // namespace
 
-// Until the main menu lands, WILDMERE_START_LEVEL names a campaign level to start instead of the
-// free-play world (the scripted runs of the interface use it).
-void StartFirstWorld(TreeGameState& state) {
-    bool started = false;
-    if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) {
-        if (CampaignLevel* level = state.campaign.levelByKey(key)) {
-            started = StartFreshLevelWorld(state, *level).empty();
-        } else {
-            LOG_ERROR("There is no campaign level '{:s}' to start; starting the free-play world", key);
-        }
+void GameSession::showMainMenu(FrameContext& frameContext) {
+    TreeGameState& state = *game.state;
+    menu.show(state, {[&] { game.update(frameContext, frameContext.graph, GameParameterSet(frameContext)); },
+                      [&] { game.render(frameContext); }});
+    if (!firstMenuFrameLogged) {
+        firstMenuFrameLogged = true;
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - kProcessStart;
+        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed.count());
     }
-    if (!started) StartFreePlayWorld(state);
-    ArmFromEnvironment(state);
+    // Asked for by name: started from the menu once its set-up knows which levels have a save.
+    if (!levelToStartFromMenu.empty() && menu.initialized) {
+        if (const CampaignLevel* level = state.campaign.levelByKey(levelToStartFromMenu))
+            menu.requestLevelStart(*level, false);
+        else
+            LOG_ERROR("There is no campaign level '{:s}' to start", levelToStartFromMenu);
+        levelToStartFromMenu.clear();
+    }
+    // The first world the game shows may start with a kind or tool in hand.
+    if (!state.showMainMenu && !armedFromEnvironment) {
+        armedFromEnvironment = true;
+        ArmFromEnvironment(state);
+    }
 }
 
 void StartFreePlayWorld(TreeGameState& state) {

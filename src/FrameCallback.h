@@ -3,12 +3,13 @@
 // callback and the last words at shutdown, over the process-wide game objects.
 //
 // Every frame the callback pumps the platform's callbacks, switches to full screen on the first frame
-// when the player wants it, fills the frame record, shows the game (its update, the world, the
-// in-game interface) and, twice a second of frame time, writes the user settings when they changed.
-// Until the main menu exists the game starts straight into a fresh free-play world.
+// when the player wants it, fills the frame record, shows the main menu (over its background world) or
+// the game (its update, the world, the in-game interface) and, twice a second of frame time, writes the
+// user settings when they changed. The game opens on the main menu.
 #include "FrameContext.h"
 #include "TreeGame.h"
 #include "UserSettings.h"
+#include "menu/MainMenuGUI.h"
 
 #include <string>
 
@@ -24,15 +25,23 @@ class GameSession {
     // The settings file's side: the copy last written, and when to write next.
     SettingsAutosave settingsAutosave;
     TreeGame game;
+    // The main menu of the process, shown while the state's `showMainMenu` is set.
+    MainMenuGUI menu;
     bool fullScreenApplied = false;
+    bool firstMenuFrameLogged = false;
+    bool armedFromEnvironment = false;
+    // A campaign level the menu starts as soon as it is set up (WILDMERE_START_LEVEL, for scripted runs).
+    std::string levelToStartFromMenu;
 
     // The runner's post-init callback: loads the parameter document (a missing asset stops the
     // start), installs the entity registration, loads the user settings, sets the game up and starts
-    // a free-play world. A set-up error is fatal: logged as "Tree game error: …", then an assertion.
+    // the main menu. A set-up error is fatal: logged as "Tree game error: …", then an assertion.
     void setup(FrameContext& frameContext, SteamManager& steam, const std::string& previousCrashLog);
 
     // The runner's per-frame callback. Runs inside a GUI frame.
     void frame(FrameContext& frameContext, SteamManager& steam);
+    // One frame of the main menu, the background world advanced and drawn through the game.
+    void showMainMenu(FrameContext& frameContext);
 
     // The runner's pre-frame callback: adds the glyphs the last frame's texts lacked and rebuilds
     // the font atlas when needed (and builds it the first time, for the player's language).
@@ -47,7 +56,5 @@ ParameterSet& GameParameterSet(FrameContext& frameContext);
 
 // Replaces the state's world by a new free-play world, set up in its final place, and shows it.
 void StartFreePlayWorld(TreeGameState& state);
-// The world the game opens on: the level WILDMERE_START_LEVEL names, else the free-play world.
-void StartFirstWorld(TreeGameState& state);
 
 } // namespace Process

@@ -4,9 +4,16 @@
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "model/Campaign.h"
+#include "platform/SavePaths.h"
 #include "serialization/TerrainPresetFile.h"
+#include "serialization/WorldFile.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace Process {
+
+namespace fs = std::filesystem;
 
 std::string LoadLevelTerrain(CampaignLevel& level) {
     // Only the terrain comes from the file: the level's other settings are the table's.
@@ -38,6 +45,76 @@ void ShowNewWorld(TreeGameState& state) {
     state.inputDisabled = false;
     state.running = true;
     state.speed = 1.0f;
+}
+
+std::string MoveUnreadableSaveAside(const std::string& path) {
+    std::error_code error;
+    std::string target = path + ".corrupt";
+    // An earlier damaged copy is kept too: each gets its own name.
+    for (int number = 2; fs::exists(target, error) && number < 1000; ++number)
+        target = path + ".corrupt" + std::to_string(number);
+    fs::rename(path, target, error);
+    if (error) {
+        LOG_ERROR("Could not move the unreadable save '{:s}' aside: {:s}", path, error.message());
+        return {};
+    }
+    return target;
+}
+
+void BuildFreshLevelWorld(TreeGameState& state, CampaignLevel& level) {
+    if (!level.fileName.empty()) {
+        if (std::string error = LoadLevelTerrain(level); !error.empty())
+            LOG_ERROR("Failed to read the terrain of '{:s}', keeping the level's own: {:s}", level.key,
+                      error);
+    }
+    // The world is replaced first and set up in its final place: its type records hold its address.
+    state.world = GameWorld();
+    state.world.settings = level.settings;
+    state.world.setup(state);
+}
+
+namespace {
+
+// Loads the level's save into the state. False when there is none to load or it could not be read
+// (the outcome then names where an unreadable file went).
+bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJson,
+                   LevelStartOutcome& outcome) {
+    const SavePath path =
+        SaveFilePath(level.isFreeplay, level.key, fromJson ? kJsonSaveExtension : kZipSaveExtension);
+    if (!path.ok()) {
+        LOG_ERROR("No save file for '{:s}': {:s}", level.key, path.error);
+        return false;
+    }
+    std::error_code error;
+    if (!fs::exists(path.path, error)) {
+        LOG_INFO("File path doesn't exist!");
+        return false;
+    }
+    if (std::string problem = LoadWorldFromFile(path.path, state); !problem.empty()) {
+        LOG_ERROR("Existing level save '{:s}' cannot be read, starting afresh: {:s}", path.path, problem);
+        outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
+        // A file that cannot be moved must not be overwritten by the fresh world's next save either.
+        if (outcome.unreadableSaveKeptAs.empty())
+            state.saveFolderError = "the damaged save could not be moved aside";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LevelStartOutcome StartLevel(TreeGameState& state, CampaignLevel& level, bool fromJson) {
+    LOG_INFO("Starting level with identifier: {:s}, is started: {:d}", level.key, level.started ? 1 : 0);
+    LevelStartOutcome outcome;
+    if (level.started) outcome.fromSave = LoadLevelSave(state, level, fromJson, outcome);
+    if (!outcome.fromSave) BuildFreshLevelWorld(state, level);
+
+    ShowNewWorld(state);
+    state.world.disableTutorial = state.settings.disableTutorial;
+    state.currentLevelKey = level.key;
+    // The game's update schedules the next autosave afresh.
+    state.nextAutoSaveTime = -1.0f;
+    return outcome;
 }
 
 } // namespace Process

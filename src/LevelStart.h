@@ -1,5 +1,6 @@
 #pragma once
-// Starting a fresh world of a campaign level: the level's own settings with the terrain of its file.
+// Starting a campaign level or a free-play forest: from its save when it has one, else a fresh world of
+// the level's own settings with the terrain of its file.
 #include <string>
 
 namespace Process {
@@ -18,5 +19,25 @@ std::string StartFreshLevelWorld(TreeGameState& state, CampaignLevel& level);
 // What every newly started world shares: no overlays left from the last one, the menu closed, the
 // game running at normal speed.
 void ShowNewWorld(TreeGameState& state);
+
+// How a level start went, for the player.
+struct LevelStartOutcome {
+    bool fromSave = false;
+    // The save existed but could not be read: where it was moved (empty: it was not unreadable).
+    std::string unreadableSaveKeptAs;
+};
+
+// Starts the level and hands the program to the game. A level with a save (`started`) loads it (the
+// ".json" form when `fromJson`); a missing save starts afresh. A save that cannot be read is moved
+// aside to "<save>.corrupt" (or the first free "<save>.corrupt<N>") before the fresh world starts, so the
+// next save cannot overwrite it; the outcome names the kept file. A fresh world takes the terrain of the
+// level's file (a file that cannot be read is logged and the record's terrain stays).
+LevelStartOutcome StartLevel(TreeGameState& state, CampaignLevel& level, bool fromJson);
+
+// Moves an unreadable save out of the way. Returns the new path, or empty when it could not be moved.
+std::string MoveUnreadableSaveAside(const std::string& path);
+
+// Builds a fresh world of the level's settings (its terrain read from its file first) in the state.
+void BuildFreshLevelWorld(TreeGameState& state, CampaignLevel& level);
 
 } // namespace Process

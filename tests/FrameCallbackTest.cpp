@@ -113,16 +113,18 @@ TEST_F(FrameCallbackTest, AChangeInTheLastMomentsIsWrittenAtShutdown) {
     EXPECT_FLOAT_EQ(settingsFile()["settings"]["soundVolume"].GetFloat(), 0.4f);
 }
 
-TEST_F(FrameCallbackTest, TheGameStartsInAFreshFreePlayWorldThatRuns) {
+TEST_F(FrameCallbackTest, TheGameOpensOnTheMainMenuOverABackgroundWorldThatRuns) {
     start();
-    EXPECT_FALSE(state().showMainMenu);
+    EXPECT_TRUE(state().showMainMenu);
     EXPECT_TRUE(session.game.initialized);
     EXPECT_TRUE(session.game.error.empty());
     runFor(0.5f);
-    EXPECT_GE(state().world.frameNumber, 28u);
-    EXPECT_EQ(state().world.t, static_cast<float>(state().world.frameNumber) * state().stepLength);
-    EXPECT_NEAR(state().time, frameContext.time - kFrame, 1e-5f)
-        << "the update sees the earlier frames' total";
+    EXPECT_TRUE(session.menu.initialized);
+    EXPECT_TRUE(state().inputDisabled) << "the world under the menu takes no input";
+    EXPECT_GT(state().world.untypedContainer(EntityType::Birch).size(), 0);
+    const uint64_t frames = state().world.frameNumber;
+    runFor(0.5f);
+    EXPECT_GE(state().world.frameNumber, frames + 28u) << "it keeps growing under the menu";
     EXPECT_GE(state().world.entities[ToInt(EntityType::Ground)].size(), 1);
 }
 

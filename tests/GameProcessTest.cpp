@@ -1,4 +1,5 @@
 // Runs the game executable itself, as a player would, on the test display.
+#include "ScreenshotWindow.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 
@@ -306,6 +307,111 @@ TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
         EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
         EXPECT_GT(fs::file_size(shot), 0u) << language;
     }
+}
+
+// ----- The menus, driven as a new player would
+
+// A picture of the whole test display, or an empty one when it could not be taken.
+Testing::Picture ShootDisplay(const std::string& display, const std::string& path) {
+    std::filesystem::remove(path);
+    if (std::system(("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) !=
+        0)
+        return {};
+    return Testing::LoadPicture(path);
+}
+
+// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
+// as the screen y of each row's middle, top to bottom.
+std::vector<int> WhiteTextRows(const Testing::Picture& picture) {
+    std::vector<int> rows;
+    int start = -1;
+    for (int y = 0; y <= picture.height; ++y) {
+        bool white = false;
+        for (int x = picture.width / 2 - 60; y < picture.height && x < picture.width / 2 + 60 && !white;
+             ++x) {
+            const unsigned char* p = picture.at(x, y);
+            white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+        if (white && start < 0) start = y;
+        if (!white && start >= 0) {
+            if (y - start >= 6) rows.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+// A suite of its own: its two game starts take long on a loaded machine, and ctest times each suite.
+class MenuProcessTest : public GameProcessTest {};
+
+TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToItsSave) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
+    {
+        GameProcess game({{"XDG_DATA_HOME", _home},
+                          {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                          {"DISPLAY", display.name()}},
+                         output);
+        ASSERT_TRUE(game.spawned());
+        ASSERT_TRUE(WaitForText(output, "Main menu: first frame", 120s)) << Testing::ReadTextFile(output);
+        ASSERT_TRUE(
+            WaitForText(output, "Starting level with identifier: level_a_new_seed, is started: 0", 60s))
+            << Testing::ReadTextFile(output);
+
+        // The in-game menu opens on Escape and pauses the game.
+        ASSERT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key Escape", output,
+                               "Opened the in-game menu", 60s))
+            << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(300ms);
+        const Testing::Picture menu =
+            ShootDisplay(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"));
+        ASSERT_FALSE(menu.empty());
+        // Resume, save, restart and exit; the settings and statistics are not in this version yet.
+        const std::vector<int> rows = WhiteTextRows(menu);
+        ASSERT_EQ(rows.size(), 4u) << "the enabled entries of the in-game menu";
+
+        // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
+        EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
+                               "Saving the game manually", 30s));
+        EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[3]) + " click 1",
+                               output, "Exiting to main menu", 30s))
+            << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(1s);
+        const Testing::Picture mainMenu =
+            ShootDisplay(display.name(), Testing::PicturePath(_folder, "main_menu.png"));
+        ASSERT_FALSE(mainMenu.empty());
+        EXPECT_GT(Testing::DistinctShare(mainMenu), 0.01) << "the background world under the menu";
+        // Only "quit" is enabled among the five until the campaign map, the free-play list, the settings
+        // and the credits land.
+        const std::vector<int> menuRows = WhiteTextRows(mainMenu);
+        ASSERT_FALSE(menuRows.empty());
+        EXPECT_TRUE(DriveUntil(display.name(),
+                               "mousemove 640 " + std::to_string(menuRows.back()) + " click 1", output,
+                               "Main menu: Clicked quit", 30s))
+            << Testing::ReadTextFile(output);
+        EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    }
+    ASSERT_TRUE(fs::exists(save));
+    std::string log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
+    EXPECT_EQ(log.find("Failed to save file"), std::string::npos) << log;
+
+    // The next start of the level loads its save, behind the loading overlay.
+    GameProcess again(
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
+        output);
+    ASSERT_TRUE(again.spawned());
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier: level_a_new_seed, is started: 1", 120s))
+        << Testing::ReadTextFile(output);
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
+    EXPECT_EQ(log.find("File path doesn't exist"), std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Process {
@@ -99,6 +100,49 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
     }
     EXPECT_TRUE(
         std::filesystem::exists(userFolder.path() + "/Oakhaven/Wildmere/campaign/level_mother_tree.zip"));
+}
+
+TEST_F(LevelStart, AStartedLevelLoadsItsSaveAndAnUnreadableSaveIsKeptAside) {
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    CampaignLevel level = *state.campaign.levelByKey("level_a_new_seed");
+
+    LevelStartOutcome outcome = StartLevel(state, level, false);
+    EXPECT_FALSE(outcome.fromSave) << "never played: a fresh world from its terrain file";
+    EXPECT_EQ(state.world.settings.groundNoise.name, level.settings.groundNoise.name);
+    EXPECT_FALSE(state.showMainMenu);
+    EXPECT_EQ(state.currentLevelKey, "level_a_new_seed");
+    EXPECT_EQ(state.nextAutoSaveTime, -1.0f);
+    game.runSteps(120);
+    const std::string save = SaveFilePath(false, level.key, ".zip").path;
+    ASSERT_EQ(SaveWorldToFile(save, state), "");
+    const uint64_t savedFrame = state.world.frameNumber;
+
+    level.started = true;
+    state.showMainMenu = true;
+    outcome = StartLevel(state, level, false);
+    EXPECT_TRUE(outcome.fromSave);
+    EXPECT_EQ(state.world.frameNumber, savedFrame) << "the world as it was saved";
+
+    // A damaged save is neither read nor left where the next save would replace it.
+    std::ofstream(save, std::ios::trunc) << "not an archive at all {";
+    outcome = StartLevel(state, level, false);
+    EXPECT_FALSE(outcome.fromSave);
+    EXPECT_EQ(outcome.unreadableSaveKeptAs, save + ".corrupt");
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_TRUE(std::filesystem::exists(save + ".corrupt"));
+    EXPECT_EQ(state.world.frameNumber, 0u) << "a fresh world";
+
+    std::ofstream(save, std::ios::trunc) << "damaged again";
+    EXPECT_EQ(StartLevel(state, level, false).unreadableSaveKeptAs, save + ".corrupt2")
+        << "an earlier damaged copy is kept too";
+
+    // A save deleted after the menu looked: the level starts afresh.
+    std::filesystem::remove(save);
+    outcome = StartLevel(state, level, false);
+    EXPECT_FALSE(outcome.fromSave);
+    EXPECT_TRUE(outcome.unreadableSaveKeptAs.empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gui/ChunkPurchase.h"
 #include "gui/ControlsColumn.h"
 #include "gui/GuiScale.h"
+#include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
 #include "gui/WaterConfirmations.h"
 #include "gui/WorldSaving.h"
@@ -31,7 +32,7 @@ void ClearFocusWhenMouseUp(UIState& ui) {
     ui.plantDetailsFocused = false;
 }
 
-// The lists, the tools and the menu land with their own windows; until then their buttons only
+// The lists and the tools land with their own windows; until then their buttons only
 // switch the open panel.
 void ShowOpenPanel(TreeGameState& state) {
     UIState& ui = state.ui;
@@ -64,8 +65,11 @@ void ShowTreeGameGUI(TreeGameState& state) {
         ShowLevelGoals(state);
     }
     ShowWaterConfirmations(state);
+    if (state.ui.openPanel == OpenPanel::Menu) ShowInGameMenu(state);
+    if (state.ui.victoryWindowOpen) ShowVictoryWindow(state);
     PostDueSave(state, state.ui.requests.save);
     ShowSavingIndicator(state);
+    CarryOutFrameRequests(state);
 }
 
 } // namespace Process
