@@ -241,6 +241,47 @@ TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
     EXPECT_EQ(log.find("Failed to save file"), std::string::npos) << log;
 }
 
+// Takes a picture of the whole test display for a person to look at.
+bool ScreenshotOf(const std::string& display, const std::string& path) {
+    return std::system(
+               ("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A new player chooses a plant: opens the plant panel, searches, opens the birch's details, arms it,
+// and sees its picture beside the pointer. At an interface scale of 1 on the 1280 × 800 display the
+// first level's panel (five plants) stands from y = 421, its list from 471, the birch's details at
+// (350, 467) with the place button at their top.
+TEST_F(GameProcessTest, APlayerSearchesThePlantsOpensTheBirchAndArmsIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game(
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
+        output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    EXPECT_TRUE(DriveUntil(d, "mousemove 30 634 click 1", output, "Opened the plant list", 60s))
+        << Testing::ReadTextFile(output);
+    EXPECT_TRUE(DriveUntil(d,
+                           "mousemove 104 443 click 1 sleep 0.3 search --name Wildmere windowfocus type bir",
+                           output, "Searching the plants for 'bir'", 30s))
+        << Testing::ReadTextFile(output);
+    EXPECT_TRUE(DriveUntil(d, "mousemove 160 500 click 1", output, "Showing the details of Birch", 30s))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(300ms);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_details.png"));
+    EXPECT_TRUE(DriveUntil(d, "mousemove 450 490 click 1", output, "Armed Birch for placing", 30s))
+        << Testing::ReadTextFile(output);
+    std::system(("DISPLAY=" + d + " xdotool mousemove 640 420 >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(500ms);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_armed.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
 // Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
     for (const char* language : {"English", "German"}) {
