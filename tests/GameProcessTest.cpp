@@ -312,17 +312,24 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     ASSERT_TRUE(game.spawned());
     ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
     const std::string& d = display.name();
-    EXPECT_TRUE(DriveUntil(d, "mousemove 30 634 click 1", output, "Opened the plant list", 60s))
+    // Every press toggles something, so each is made once and its answer awaited (the game may be
+    // slow on a busy machine); the first frames are left to settle before the first.
+    const auto drive = [&](const std::string& command, const std::string& expected) {
+        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+        return WaitForText(output, expected, 60s);
+    };
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(
+        drive("mousemove 104 443 click 1 sleep 1 search --name Wildmere windowfocus type --delay 200 bir",
+              "Searching the plants for 'bir'"))
         << Testing::ReadTextFile(output);
-    EXPECT_TRUE(DriveUntil(d,
-                           "mousemove 104 443 click 1 sleep 0.3 search --name Wildmere windowfocus type bir",
-                           output, "Searching the plants for 'bir'", 30s))
+    ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
         << Testing::ReadTextFile(output);
-    EXPECT_TRUE(DriveUntil(d, "mousemove 160 500 click 1", output, "Showing the details of Birch", 30s))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(1s);
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_details.png"));
-    EXPECT_TRUE(DriveUntil(d, "mousemove 450 490 click 1", output, "Armed Birch for placing", 30s))
+    ASSERT_TRUE(drive("mousemove 465 511 click 1", "Armed Birch for placing"))
         << Testing::ReadTextFile(output);
     std::system(("DISPLAY=" + d + " xdotool mousemove 640 420 >/dev/null 2>&1").c_str());
     std::this_thread::sleep_for(500ms);
@@ -333,7 +340,7 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
         std::system(
             ("DISPLAY=" + d + " xdotool mousemove 640 " + std::to_string(y) + " click 1 >/dev/null 2>&1")
                 .c_str());
-        placed = WaitForText(output, "Placed Birch for", 1s);
+        placed = WaitForText(output, "Placed Birch for", 2s);
     }
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(500ms);
