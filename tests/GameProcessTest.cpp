@@ -291,6 +291,65 @@ TEST_F(GameProcessTest, APlayerPlantsBirchesUntilThePointsRunOut) {
     EXPECT_EQ(text.find("Placed Birch for 400 BP"), std::string::npos) << "the fourth is never paid for";
 }
 
+// Takes a picture of the whole test display for a person to look at.
+bool ScreenshotOf(const std::string& display, const std::string& path) {
+    return std::system(
+               ("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A new player chooses a plant: opens the plant panel, searches, opens the birch's details, arms it,
+// sees its picture beside the pointer and plants it on the ground. At an interface scale of 1 on the 1280 ×
+// 800 display the first level's panel (five plants) stands from y = 421, its list from 471, the birch's
+// details at (350, 467) with the place button at their top.
+TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game(
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
+        output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    // Every press toggles something, so each is made once and its answer awaited (the game may be
+    // slow on a busy machine); the first frames are left to settle before the first.
+    const auto drive = [&](const std::string& command, const std::string& expected) {
+        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+        return WaitForText(output, expected, 60s);
+    };
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(
+        drive("mousemove 104 443 click 1 sleep 1 search --name Wildmere windowfocus type --delay 200 bir",
+              "Searching the plants for 'bir'"))
+        << Testing::ReadTextFile(output);
+    ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(1s);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_details.png"));
+    ASSERT_TRUE(drive("mousemove 465 511 click 1", "Armed Birch for placing"))
+        << Testing::ReadTextFile(output);
+    std::system(("DISPLAY=" + d + " xdotool mousemove 640 420 >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(500ms);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_armed.png"));
+    // Down the middle of the view until a press lands on the ground: the armed birch is planted there.
+    bool placed = false;
+    for (int y = 260; y <= 760 && !placed; y += 20) {
+        std::system(
+            ("DISPLAY=" + d + " xdotool mousemove 640 " + std::to_string(y) + " click 1 >/dev/null 2>&1")
+                .c_str());
+        placed = WaitForText(output, "Placed Birch for", 2s);
+    }
+    EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_placed.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
 // Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
     for (const char* language : {"English", "German"}) {

@@ -21,7 +21,8 @@ constexpr const char* kMenuIcon = "\uEA7D";
 constexpr const char* kSpeedIcons[3] = {"\uEDC8", "\uEDC9", "\uEDCA"};
 
 // One button of the column; the button of the open panel is drawn inverted.
-bool ColumnButton(const char* icon, bool open, float s) {
+bool ColumnButton(const char* icon, bool open, float s, vec2* corner = nullptr) {
+    if (corner) *corner = vec2(ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y);
     if (open) PushButtonColors3(IM_COL32_WHITE, kPanelColor, 0xFF808080);
     const bool clicked = ImGui::Button(icon, ImVec2(40.0f * s, 40.0f * s));
     if (open) PopButtonColors();
@@ -39,6 +40,7 @@ void ToggleListPanel(TreeGameState& state, OpenPanel panel, int32_t selected, En
         return;
     }
     ui.openPanel = panel;
+    LOG_INFO("Opened the {} list", panel == OpenPanel::Plants ? "plant" : "animal");
     if (selected == -1 && filter != EntityAttribute::None) filterOpen = true;
     ui.detailsTab = DetailsTab::Population;
 }
@@ -82,13 +84,13 @@ void ShowControlsColumn(TreeGameState& state) {
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5.0f * s);
     ImGui::Indent(10.0f * s);
 
-    if (ColumnButton(kPlantsIcon, ui.openPanel == OpenPanel::Plants, s))
+    if (ColumnButton(kPlantsIcon, ui.openPanel == OpenPanel::Plants, s, &ui.plantsButtonCorner))
         ToggleListPanel(state, OpenPanel::Plants, ui.selectedPlantIndex, ui.plantFilterAttribute,
                         ui.plantFilterOpen);
-    if (ColumnButton(kAnimalsIcon, ui.openPanel == OpenPanel::Animals, s))
+    if (ColumnButton(kAnimalsIcon, ui.openPanel == OpenPanel::Animals, s, &ui.animalsButtonCorner))
         ToggleListPanel(state, OpenPanel::Animals, ui.selectedAnimalIndex, ui.animalFilterAttribute,
                         ui.animalFilterOpen);
-    if (hasTools && ColumnButton(kToolsIcon, ui.openPanel == OpenPanel::Tools, s)) {
+    if (hasTools && ColumnButton(kToolsIcon, ui.openPanel == OpenPanel::Tools, s, &ui.toolsButtonCorner)) {
         state.world.selectedSpeciesIndex = -1;
         state.world.selectedToolIndex = -1;
         ui.openPanel = ui.openPanel == OpenPanel::Tools ? OpenPanel::None : OpenPanel::Tools;

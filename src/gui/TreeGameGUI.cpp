@@ -6,9 +6,14 @@
 #include "gui/GuiScale.h"
 #include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
+#include "gui/PlantDetails.h"
+#include "gui/PlantList.h"
+#include "gui/PointerPictures.h"
+#include "gui/ToolList.h"
 #include "gui/WaterConfirmations.h"
 #include "gui/WorldSaving.h"
 #include "view/Keys.h"
+#include "view/RendererLayers.h"
 #include "widgets/ImGuiCompat.h"
 
 namespace Process {
@@ -32,12 +37,52 @@ void ClearFocusWhenMouseUp(UIState& ui) {
     ui.plantDetailsFocused = false;
 }
 
-// The lists and the tools land with their own windows; until then their buttons only
-// switch the open panel.
+ImVec2 PanelAnchor(const TreeGameState& state, vec2 buttonCorner) {
+    const float s = GuiScale(state);
+    return ImVec2(buttonCorner.x + 40.0f * s, buttonCorner.y + 20.0f * s);
+}
+
+// The plant list with the highlighted plant's details and the filter. The details' other tabs come
+// with their own windows; until then every tab shows the needs and the place button.
+void ShowPlantPanel(TreeGameState& state) {
+    UIState& ui = state.ui;
+    const float s = GuiScale(state);
+    const ImVec2 anchor = PanelAnchor(state, ui.plantsButtonCorner);
+    ImVec2 detailsAnchor = anchor;
+    ImVec2 filterAnchor = anchor;
+    ShowPlantList(anchor, detailsAnchor, filterAnchor, state);
+    if (ui.selectedPlantIndex != -1 && ui.openPanel == OpenPanel::Plants) {
+        if (ui.skipPlantDetailsOnce) {
+            ui.skipPlantDetailsOnce = false;
+        } else {
+            if (ui.narrowScreen) detailsAnchor = ImVec2(anchor.x, detailsAnchor.y + 63.0f * s);
+            ImVec2 position;
+            ImVec2 size;
+            ShowPlantPopulationWindow(detailsAnchor, state, position, size);
+        }
+    }
+    if (ui.plantFilterOpen && ui.openPanel == OpenPanel::Plants) {
+        if (ui.narrowScreen) filterAnchor = ImVec2(filterAnchor.x - 159.0f * s, filterAnchor.y + 62.0f * s);
+        ShowPlantFilter(filterAnchor, state);
+    }
+}
+
+// The animal list lands with its own window; until then its button only switches the open panel.
 void ShowOpenPanel(TreeGameState& state) {
     UIState& ui = state.ui;
-    if (ui.openPanel == OpenPanel::Plants && ui.skipPlantDetailsOnce) ui.skipPlantDetailsOnce = false;
-    if (ui.openPanel == OpenPanel::Animals && ui.skipAnimalDetailsOnce) ui.skipAnimalDetailsOnce = false;
+    switch (ui.openPanel) {
+    case OpenPanel::Plants:
+        ShowPlantPanel(state);
+        return;
+    case OpenPanel::Tools:
+        ShowToolListWindow(PanelAnchor(state, ui.toolsButtonCorner), state);
+        return;
+    case OpenPanel::Animals:
+        if (ui.skipAnimalDetailsOnce) ui.skipAnimalDetailsOnce = false;
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace
@@ -58,6 +103,9 @@ void ShowTreeGameGUI(TreeGameState& state) {
     ShowChunkPurchase(state);
     RebuildToolRows(state);
     ShowControlsColumn(state);
+    if (state.ui.openPanel == OpenPanel::None)
+        ShowPointerPictures(state, ToImVec2(state.ui.plantsButtonCorner),
+                            ToImVec2(state.ui.toolsButtonCorner));
     ShowOpenPanel(state);
     ClearFocusWhenMouseUp(state.ui);
     if (!state.inputDisabled) {

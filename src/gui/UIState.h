@@ -56,6 +56,9 @@ struct UIState {
     EntityAttribute plantFilterAttribute = EntityAttribute::None;
     // Rows after level, filter and search; they point into the parameters' catalogue.
     std::vector<const EntityInfo*> plantRows;
+    // What the plant rows were built for (filter, language, level, evolutions, search); a change
+    // rebuilds them.
+    std::string plantRowsKey;
     // The tools offered this frame, in list order.
     std::vector<const EntityInfo*> toolRows;
     bool animalFilterOpen = false;
@@ -70,6 +73,11 @@ struct UIState {
     bool justSaved = false;
     bool victoryWindowOpen = false;
     bool statisticsOpen = false;
+    // Where the column's plants, animals and tools buttons stand this frame (top-left, screen); the
+    // panels point at them.
+    vec2 plantsButtonCorner{0.0f, 0.0f};
+    vec2 animalsButtonCorner{0.0f, 0.0f};
+    vec2 toolsButtonCorner{0.0f, 0.0f};
     // Screen point of the balance-points read-out over the world.
     vec2 bpReadoutAnchor{0.0f, 0.0f};
 

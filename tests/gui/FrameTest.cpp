@@ -5,6 +5,7 @@
 #include "gui/ControlsColumn.h"
 #include "gui/LevelGoals.h"
 #include "gui/TextWithLinks.h"
+#include "gui/ToolList.h"
 #include "gui/TreeGameGUI.h"
 #include "model/Achievement.h"
 #include "model/Campaign.h"
@@ -274,6 +275,99 @@ TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
     state().waterBodyPendingDeletion = 987654;
     frame();
     EXPECT_EQ(state().waterBodyPendingDeletion, 0u) << "no such body: the question closes";
+}
+
+// The window whose name holds `part` (child windows are named after their parent), or null.
+const ImGuiWindow* FindWindow(const std::string& part) {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (std::string(window->Name).find(part) != std::string::npos && window->Active) return window;
+    return nullptr;
+}
+
+TEST_F(FrameTest, APlantIsHighlightedInTheListAndArmedFromItsDetails) {
+    world.playLevel("level_a_new_seed");
+    state().world.balancePoints = 1000;
+    const float top = 800.0f - (172.0f + 14.0f);
+    click(ImVec2(30.0f, top + 20.0f));
+    ASSERT_EQ(state().ui.openPanel, OpenPanel::Plants);
+    frame();
+    const ImGuiWindow* list = FindWindow("/Plant List_");
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(state().ui.plantRows.empty());
+    EXPECT_EQ(state().ui.plantRows[0]->type, EntityType::Birch);
+    // The first row starts 10 units into the list.
+    click(ImVec2(list->Pos.x + 60.0f, list->Pos.y + 30.0f));
+    EXPECT_EQ(state().ui.selectedPlantIndex, 0) << "the birch's place in the catalogue";
+    frame();
+    const ImGuiWindow* details = FindWindow("/Plant Details_");
+    ASSERT_NE(details, nullptr);
+    EXPECT_GT(details->Pos.x, list->Pos.x + 250.0f) << "the details stand beside the list";
+    click(ImVec2(details->Pos.x + 60.0f, details->Pos.y + 30.0f));
+    EXPECT_EQ(state().world.selectedSpeciesIndex, 0) << "the place button arms the birch";
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+    frame([](ImGuiIO& io) { io.MousePos = ImVec2(640.0f, 300.0f); });
+    frame();
+    const ImGuiWindow* picture = FindWindow("Plant Preview Button Window");
+    ASSERT_NE(picture, nullptr) << "the armed plant follows the pointer";
+    EXPECT_NEAR(picture->Pos.x, 647.0f, 1.0f);
+}
+
+TEST_F(FrameTest, AToolRowArmsTheToolAndItsPictureFollowsThePointer) {
+    world.playLevel("level_a_new_seed");
+    state().settings.evolutions.insert(Evolution::Eraser);
+    frame();
+    ASSERT_EQ(state().ui.toolRows.size(), 1u);
+    click(ImVec2(30.0f, 800.0f - (216.0f + 14.0f) + 100.0f));
+    ASSERT_EQ(state().ui.openPanel, OpenPanel::Tools);
+    frame();
+    const ImGuiWindow* list = FindWindow("/Tool List_");
+    ASSERT_NE(list, nullptr);
+    click(ImVec2(list->Pos.x + 60.0f, list->Pos.y + 30.0f));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+    ASSERT_GE(state().world.selectedToolIndex, 0);
+    EXPECT_EQ(state().parameters.toolParameters()[state().world.selectedToolIndex]->type, EntityType::Eraser);
+    frame();
+    EXPECT_NE(FindWindow("Tool Preview Button Window"), nullptr);
+    EXPECT_EQ(FindWindow("Plant Preview Button Window"), nullptr);
+}
+
+TEST_F(FrameTest, AStormIsBoughtOnlyWhenItCanBePaidAndTheTenthEarnsItsAchievement) {
+    const EntityInfo& storm = state().parameters.game.storm.info;
+    state().parameters.game.storm.info.cost = 75.0f;
+    state().world.selectedSpeciesIndex = 3;
+    state().world.selectedToolIndex = 2;
+    state().ui.openPanel = OpenPanel::Tools;
+    state().world.balancePoints = 74;
+    EXPECT_FALSE(UseToolRow(state(), storm, 9));
+    EXPECT_EQ(state().world.balancePoints, 74);
+    EXPECT_EQ(state().world.selectedSpeciesIndex, -1) << "the selections are cleared all the same";
+    EXPECT_EQ(state().world.selectedToolIndex, -1);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::Tools) << "nothing started: the panel stays";
+    EXPECT_LT(state().world.stormEndT, state().world.t);
+
+    state().world.balancePoints = 10 * 75;
+    state().world.t = 50.0f;
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(UseToolRow(state(), storm, 9));
+        EXPECT_EQ(state().world.hasAchievement(ACH_STORMS_MANY), i == 10) << i;
+    }
+    EXPECT_EQ(state().world.balancePoints, 0);
+    EXPECT_EQ(state().world.stormStartT, 50.0f);
+    EXPECT_GE(state().world.stormEndT, 50.0f + state().parameters.game.storm.durationSpan.x);
+    EXPECT_LE(state().world.stormEndT, 50.0f + state().parameters.game.storm.durationSpan.y);
+    const EntityStats& stats = state().world.entityStats[EntityType::Storm];
+    EXPECT_EQ(stats.entries.at(BPHistoryType::BPSpent).value, 750);
+    EXPECT_EQ(stats.entries.at(BPHistoryType::NumberOf).entries.at(Activity::Use).value, 10);
+    EXPECT_EQ(stats.entries.at(BPHistoryType::BPProfit).value, -750);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+
+    EntityInfo free(EntityType::Eraser, EntityAttribute::Tool);
+    EXPECT_EQ(ToolPriceText(state(), free), "0 BP");
+    free.cost = 5.0f;
+    free.costIsPerM3 = true;
+    EXPECT_EQ(ToolPriceText(state(), free), "? BP");
+    EXPECT_EQ(ToolListHeight(1), 149.0f);
+    EXPECT_EQ(ToolListHeight(11), 676.0f);
 }
 
 } // namespace

@@ -1,0 +1,208 @@
+// The pictures of the kinds: the young trees read from their key-frame documents (the reader, the
+// writer and the cache with its failures) and the preview that draws them and every tool without
+// leaving a trace in the world or the state.
+#include "gui/EntityPreview.h"
+#include "AppRunner.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+#include "TestWorld.h"
+#include "entities/trees/GuiTree.h"
+#include "entities/trees/Tree.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+// Restores the shipped asset folder and an empty cache whatever a test did to them.
+class GuiTreeTest : public ::testing::Test {
+  protected:
+    GuiTreeTest() {
+        SetAssetFolder(WILDMERE_ASSET_DIR);
+        ClearGuiTreeCache();
+    }
+    ~GuiTreeTest() override {
+        SetAssetFolder(WILDMERE_ASSET_DIR);
+        ClearGuiTreeCache();
+    }
+    TreeGameState& state() { return world.game(); }
+    TestWorld world;
+};
+
+constexpr const char* kTwoBranches = R"({"type": "birch",
+  "treeBranches": [
+    {"l": 60, "o": 0, "p": [], "c": [1], "t": [{"v": [100, 50], "i": [0, 0], "o": [0, -5]}, {"v": [100, -10], "i": [1, 2], "o": [0, 0]}]},
+    {"l": 20.6, "o": 30, "p": [0.9], "c": [], "t": [{"v": [100, 20]}, {"v": [120, 10], "i": [5], "o": "no"}, {"v": [1, 2, 3]}]}],
+  "rootBranches": [
+    {"l": 30, "o": 0, "p": [], "c": [], "t": [{"v": [7, 7]}, {"v": [7, 37]}]}]})";
+
+TEST_F(GuiTreeTest, TheReaderPlacesEachListAtThePositionAndGrowsLeavesOnTheBranches) {
+    Tree tree;
+    std::string error;
+    ReadTreeFromBranchKeyFrames(kTwoBranches, vec2(5.0f, 0.0f), state().parameters, state(), tree, error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(tree.treeEntityType, EntityType::Birch);
+    ASSERT_EQ(tree.treeBranches.size(), 2);
+    ASSERT_EQ(tree.rootBranches.size(), 1);
+    const Branch& stem = tree.treeBranches[0];
+    EXPECT_EQ(stem.targetPath.getKeyFrames()[0].value, vec2(5.0f, 0.0f))
+        << "each list starts at the position";
+    EXPECT_EQ(stem.targetPath.getKeyFrames()[1].value, vec2(5.0f, -60.0f));
+    EXPECT_EQ(stem.targetPath.getKeyFrames()[1].inDir, vec2(1.0f, 2.0f)) << "handles are kept as read";
+    EXPECT_EQ(tree.rootBranches[0].targetPath.getKeyFrames()[0].value, vec2(5.0f, 0.0f));
+    const Branch& side = tree.treeBranches[1];
+    EXPECT_EQ(side.parentIndices, std::vector<int32_t>{0}) << "indices are truncated";
+    EXPECT_EQ(side.targetPath.getKeyFrames()[1].inDir, vec2(0.0f)) << "a short pair reads as (0, 0)";
+    EXPECT_EQ(side.targetPath.getKeyFrames()[1].outDir, vec2(0.0f)) << "a string reads as (0, 0)";
+    EXPECT_EQ(side.targetPath.getKeyFrames()[2].value, vec2(5.0f - 100.0f + 1.0f, 2.0f - 50.0f))
+        << "a longer pair reads its first two numbers";
+    const TreeParameters& birch = world.species(EntityType::Birch);
+    EXPECT_FLOAT_EQ(side.widthToLength, birch.branch.widthToLength);
+    if (birch.branch.stemWidthToLength != -1.0f)
+        EXPECT_FLOAT_EQ(stem.widthToLength, birch.branch.stemWidthToLength);
+    EXPECT_FALSE(stem.leaves.empty());
+    for (const TreeLeaf& leaf : stem.leaves) {
+        EXPECT_LT(leaf.branchOffset, stem.length);
+        EXPECT_FLOAT_EQ(leaf.size, leaf.maxSizeFactor * birch.leaf.maxSize);
+    }
+    EXPECT_TRUE(tree.rootBranches[0].leaves.empty());
+    EXPECT_EQ(tree.rootBranches[0].widthToLength, 0.0f) << "roots have no width here";
+    EXPECT_EQ(stem.ancestorIndices, (std::vector<int32_t>{0, 1}));
+
+    Tree again;
+    ReadTreeFromBranchKeyFrames(kTwoBranches, vec2(5.0f, 0.0f), state().parameters, state(), again, error);
+    EXPECT_EQ(again.age, tree.age) << "the same document gives the same tree";
+    EXPECT_EQ(again.treeBranches[0].leaves, tree.treeBranches[0].leaves);
+}
+
+TEST_F(GuiTreeTest, BadDocumentsAreErrorsNeverCrashes) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", ""},
+        {R"({"type": "Birch", "treeBranches": [], "rootBranches": []})", "names no tree species"},
+        {R"({"type": "birch", "rootBranches": []})", "Tree doesn't have any branches (or potentially roots)"},
+        {R"({"type": "birch", "treeBranches": [{"t": [{"v": [0, 0]}]}]})",
+         "We need at least 2 keyframes per branch"},
+        {R"({"type": "birch", "treeBranches": [{"c": [5], "t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
+         "do not form one tree"},
+        {R"({"type": "birch", "treeBranches": [{"c": [0], "t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
+         "do not form one tree"},
+    };
+    for (const Case& c : cases) {
+        Tree tree;
+        std::string error;
+        ReadTreeFromBranchKeyFrames(c.text, vec2(0.0f), state().parameters, state(), tree, error);
+        EXPECT_FALSE(error.empty()) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(GuiTreeTest, TheWriterRoundsAndTheReaderReadsItBack) {
+    Branch branch;
+    branch.length = 12.5f;
+    branch.parentOffset = -0.5f;
+    branch.parentIndices = {0, 2};
+    branch.childIndices = {4};
+    branch.targetPath._keyFrames = {KeyFrame{vec2(0.4f, -0.5f), vec2(1.5f, 0.0f), vec2(0.0f, 2.49f)},
+                                    KeyFrame{vec2(3.0f, -40.6f), vec2(0.0f), vec2(0.0f)}};
+    rapidjson::Document document;
+    const rapidjson::Value record = WriteTreeBranchKeyFrames(branch, document.GetAllocator());
+    EXPECT_EQ(record["l"].GetDouble(), 13.0);
+    EXPECT_EQ(record["o"].GetDouble(), -1.0);
+    EXPECT_EQ(record["t"][0]["v"][1].GetDouble(), -1.0) << "halves away from zero";
+    EXPECT_EQ(record["t"][0]["o"][1].GetDouble(), 2.0);
+    std::vector<KeyFrame> read;
+    KeyFramesFromJson(record["t"], read);
+    EXPECT_EQ(read[1].value, vec2(3.0f, -41.0f));
+    EXPECT_EQ(read[0].inDir, vec2(2.0f, 0.0f));
+    EXPECT_EQ(record["p"].Size(), 2u);
+    EXPECT_EQ(record["c"][0].GetInt(), 4);
+}
+
+// Counts what the picture drew and checks it left the state as it found it.
+TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRestored) {
+    world.flatGround(0.0f);
+    world.setView();
+    testing::HeadlessGui gui;
+    TreeGameState& s = state();
+    s.world.cameraCenter = vec2(123.0f, -45.0f);
+    s.world.cameraScale = 0.7f;
+    s.world.perceivedCameraScale = 0.6f;
+    s.world.t = 98.5f;
+    s.selectedType = EntityType::Pine;
+    s.settings.renderQuality = RenderQuality::QualityLow;
+    s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
+    const auto same = [&] {
+        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
+               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f &&
+               s.selectedType == EntityType::Pine && s.settings.renderQuality == RenderQuality::QualityLow &&
+               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f);
+    };
+    ImDrawList* drawList = gui.DrawList();
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
+        const auto type = static_cast<EntityType>(value);
+        std::string error;
+        const Tree& tree = LoadGuiTree(s, type, error);
+        EXPECT_EQ(error, "") << GuiTreeFileName(type);
+        ASSERT_GT(tree.treeBranches.size(), 0) << GuiTreeFileName(type);
+        EXPECT_FALSE(tree.treeBranches[0].leaves.empty()) << GuiTreeFileName(type);
+        const int before = drawList->VtxBuffer.Size;
+        DrawEntityPreview(vec2(100.0f, 100.0f), drawList, type, s);
+        EXPECT_GT(drawList->VtxBuffer.Size, before + 50) << "a stem with leaves: " << GuiTreeFileName(type);
+        EXPECT_TRUE(same()) << GuiTreeFileName(type);
+    }
+    for (EntityType tool : {EntityType::Eraser, EntityType::Storm, EntityType::WaterBody, EntityType::Stone,
+                            EntityType::BarkBeetleSwarm}) {
+        const int before = drawList->VtxBuffer.Size;
+        DrawEntityPreview(vec2(10.0f, 10.0f), drawList, tool, s);
+        EXPECT_GT(drawList->VtxBuffer.Size, before) << ToInt(tool);
+        EXPECT_TRUE(same());
+    }
+    for (EntityType nothing :
+         {EntityType::None, EntityType::Groundwater, EntityType::Deer, EntityType::Poppy}) {
+        const int before = drawList->VtxBuffer.Size;
+        DrawEntityPreview(vec2(10.0f, 10.0f), drawList, nothing, s);
+        EXPECT_EQ(drawList->VtxBuffer.Size, before) << "no picture yet: " << ToInt(nothing);
+    }
+}
+
+TEST_F(GuiTreeTest, AMissingDocumentIsOneLoggedErrorAndAnEmptyTreeThatIsNotRetried) {
+    Testing::TempFolder folder;
+    std::filesystem::create_directories(folder / "gui_trees");
+    SetAssetFolder(folder.path());
+    std::string error;
+    Tree& first = LoadGuiTree(state(), EntityType::Birch, error);
+    EXPECT_NE(error.find("Failed to load tree json file: gui_birch.json"), std::string::npos) << error;
+    EXPECT_EQ(first.treeBranches.size(), 0);
+
+    // The document appearing later changes nothing in this run: the failure is cached.
+    Testing::WriteTextFile(folder / "gui_trees/gui_birch.json", kTwoBranches);
+    std::string second;
+    EXPECT_EQ(&LoadGuiTree(state(), EntityType::Birch, second), &first);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(first.treeBranches.size(), 0);
+
+    std::string invalid;
+    LoadGuiTree(state(), EntityType::Deer, invalid);
+    EXPECT_EQ(invalid, "GUI tree entity type is invalid: Deer");
+
+    Testing::WriteTextFile(folder / "gui_trees/gui_oak.json", "not json");
+    std::string unreadable;
+    EXPECT_EQ(LoadGuiTree(state(), EntityType::Oak, unreadable).treeEntityType, EntityType::Oak);
+    EXPECT_FALSE(unreadable.empty());
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,255 @@
+// Choosing a plant: the search matcher, the rows a level offers after filter and search, the habitat
+// rating and its sort, the prices and status lines, the filter window's rules and the details
+// window's place button.
+#include "gui/PlantList.h"
+#include "TestWorld.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/WaterBody.h"
+#include "gui/AttributeFilter.h"
+#include "gui/PlantDetails.h"
+#include "gui/PlantNeeds.h"
+#include "model/Campaign.h"
+#include "text/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+TEST(PlantSearch, MatchesUtf8NamesIgnoringCase) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Birch", "bir", true},      {"Birch", "BIRCH", true}, {"Mountain birch", "n B", true},
+        {"Birch", "", true},         {"", "", false},          {"Bir", "Birch", false},
+        {"Ängsblomma", "äng", true},                          // Swedish capitals with diaeresis and ring
+        {"Åkervädd", "åker", true},  {"Épicéa", "épi", true}, // accented capitals beyond the Swedish three
+        {"ÉPICÉA", "épicéa", true},  {"Берёза", "БЕР", true}, // Cyrillic both ways
+        {"ЁЛКА", "ёлка", true},      {"Ель", "ел", true},      {"Ελάτη", "ΕΛ", true}, // Greek
+        {"云杉", "杉", true},                              // scripts without case compare as they are
+        {"云杉", "松", false},       {"Łąka", "ŁĄ", true}, // Latin Extended-A
+        {"abc\xff", "\xff", true},                         // malformed bytes stand for themselves
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContainsIgnoringCase(c.text, c.pattern), c.found) << c.text << " / " << c.pattern;
+}
+
+TEST(PlantSearch, PlaceholdersAreFilledWithoutPrintf) {
+    EXPECT_EQ(FillPlaceholders("%d in the forest, +%d a year", {"4", "2"}), "4 in the forest, +2 a year");
+    EXPECT_EQ(FillPlaceholders("%s m deep, 100%%", {"1.5"}), "1.5 m deep, 100%");
+    EXPECT_EQ(FillPlaceholders("%.1f and %5.2f and %s", {"a"}), "a and  and ") << "a missing value is empty";
+    EXPECT_EQ(FillPlaceholders("%n%s%", {"x", "y"}), "%nx%") << "no other conversion is honoured";
+}
+
+class PlantListTest : public ::testing::Test {
+  protected:
+    PlantListTest() {
+        world.flatGround(0.0f);
+        world.useTextTable();
+        world.setView();
+    }
+    TreeGameState& state() { return world.game(); }
+    std::vector<EntityType> rowTypes() {
+        std::vector<EntityType> types;
+        for (const EntityInfo* info : state().ui.plantRows)
+            types.push_back(info->type);
+        return types;
+    }
+    TestWorld world;
+};
+
+TEST_F(PlantListTest, RowsFollowTheLevelTheFilterAndTheSearch) {
+    world.playLevel("level_a_new_seed");
+    RefreshPlantRows(state());
+    using T = EntityType;
+    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch, T::Pine, T::Poppy, T::LingonberryBush, T::TallGrass}))
+        << "the level's plants in catalogue order";
+
+    state().ui.plantFilterAttribute = EntityAttribute::Tree;
+    RefreshPlantRows(state());
+    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch, T::Pine}));
+
+    state().ui.plantFilterAttribute = EntityAttribute::None;
+    state().ui.plantSearchText = "BIR";
+    RefreshPlantRows(state());
+    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch}));
+
+    state().localization.setLanguage(static_cast<int>(Language::Russian));
+    state().ui.plantSearchText = "берёз";
+    RefreshPlantRows(state());
+    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch}))
+        << "the search reads the names in the player's language";
+
+    state().ui.plantSearchText = "nothing like it";
+    RefreshPlantRows(state());
+    EXPECT_TRUE(rowTypes().empty());
+    state().ui.plantSearchText.clear();
+    RefreshPlantRows(state());
+    EXPECT_EQ(rowTypes().size(), 5u) << "clearing the search brings every row back";
+}
+
+TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
+    EntityInfo plant(EntityType::Birch, EntityAttribute::Tree);
+    plant.dynamicInfo.habitatEdgeWest = -2000.0f;
+    plant.dynamicInfo.habitatEdgeEast = 2000.0f;
+    auto met = [&](NeedsJudge judge = NeedsJudge::List) { return EvaluatePlantNeeds(state(), plant, judge); };
+    EXPECT_TRUE(met().all()) << "no needs";
+
+    // Soil: some stretch of the ground must be of one of the listed levels.
+    plant.requirements.soilTypes = {SoilNutrientLevel::NutrientRich};
+    state().world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, 0.0f, 100.0f}};
+    EXPECT_FALSE(met().soil);
+    state().world.ground().soil.push_back(SoilRange{{}, SoilNutrientLevel::NutrientRich, 100.0f, 200.0f});
+    EXPECT_TRUE(met().soil);
+
+    // Species: one of the needed kind in its habitat.
+    plant.requirements.addSpecies(EntityType::Pine, 1, 1);
+    state().entityInfo(EntityType::Pine)->dynamicInfo.habitatEdgeWest = -2000.0f;
+    state().entityInfo(EntityType::Pine)->dynamicInfo.habitatEdgeEast = 2000.0f;
+    EXPECT_FALSE(met().species);
+    world.plant(EntityType::Pine, vec2(0.0f, 0.0f));
+    EXPECT_TRUE(met().species);
+    // Under a tree: any tree of any species.
+    plant.requirements.underTree = true;
+    EXPECT_TRUE(met().underTree);
+
+    // Water: an underwater-only kind needs a body deeper than its depth; the details accept it as deep.
+    plant.canBeUnderwater = true;
+    plant.canBeOnLand = false;
+    plant.requirements.minWaterDepth = 1.2f;
+    plant.requirements.maxWaterDepth = 3.0f;
+    EXPECT_FALSE(met().water);
+    world.addWater(-300.0f, -100.0f, 0.0f, 120.0f);
+    EXPECT_FALSE(met(NeedsJudge::List).water) << "the list asks for more than the depth";
+    EXPECT_TRUE(met(NeedsJudge::Details).water) << "the details accept exactly the depth";
+
+    // Burnt ground: burnt ground, or (in the list only) some of the kind already growing.
+    plant.requirements.burntGround = true;
+    EXPECT_FALSE(met().burntGround);
+    plant.dynamicInfo.unlockedCount = 1;
+    EXPECT_TRUE(met(NeedsJudge::List).burntGround);
+    EXPECT_FALSE(met(NeedsJudge::Details).burntGround);
+    state().world.ground().burntAmounts[3] = 0.6f;
+    EXPECT_TRUE(met(NeedsJudge::Details).burntGround);
+
+    // Rock: a stone above ground inside the open world, or a cliff.
+    plant.requirements.nearRock = true;
+    EXPECT_FALSE(met().rock);
+    world.addStone(vec2(200.0f, 10.0f), 30.0f, true);
+    EXPECT_FALSE(met().rock) << "an underground stone is no rock";
+    world.addStone(vec2(200.0f, 10.0f), 30.0f, false);
+    EXPECT_TRUE(met().rock);
+
+    // Altitude: the world's altitude statistic against the minimum.
+    plant.requirements.minAltitude = 5.0f;
+    EXPECT_FALSE(met().altitude);
+    plant.requirements.minAltitude = std::numeric_limits<float>::lowest();
+    EXPECT_TRUE(met().altitude);
+}
+
+TEST_F(PlantListTest, MetRowsComeFirstThenCatalogueOrder) {
+    world.playLevel("level_a_new_seed");
+    RefreshPlantRows(state());
+    // Pine asks for burnt ground here: its row moves to the end and is rated unmet.
+    state().entityInfo(EntityType::Pine)->requirements.burntGround = true;
+    state().entityInfo(EntityType::Pine)->dynamicInfo.unlockedCount = 0;
+    const std::vector<bool> met = RateAndSortPlantRows(state());
+    using T = EntityType;
+    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch, T::Poppy, T::LingonberryBush, T::TallGrass, T::Pine}));
+    EXPECT_EQ(met, (std::vector<bool>{true, true, true, true, false}));
+    state().entityInfo(EntityType::Pine)->requirements.burntGround = false;
+    RateAndSortPlantRows(state());
+    EXPECT_EQ(rowTypes()[1], T::Pine) << "back in its place as soon as it is met";
+}
+
+TEST_F(PlantListTest, PricesAndStatusLines) {
+    EntityInfo plant(EntityType::Birch, EntityAttribute::Tree);
+    plant.cost = 0.0f;
+    EXPECT_EQ(PlantPriceText(state(), plant), "") << "a free kind shows no price";
+    plant.cost = 40.0f;
+    plant.fixedCost = true;
+    state().world.balancePoints = 39;
+    EXPECT_EQ(PlantPriceText(state(), plant), "40 BP");
+    EXPECT_EQ(PlantPriceColor(state(), plant, true), 0xFF3333F2u) << "too dear: red";
+    state().world.balancePoints = 40;
+    EXPECT_EQ(PlantPriceColor(state(), plant, true), 0xFF53EE53u);
+    EXPECT_EQ(PlantPriceColor(state(), plant, false), 0xFFAAAAAAu) << "unmet needs: grey";
+    plant.costIsPerM3 = true;
+    state().world.balancePoints = 0;
+    EXPECT_EQ(PlantPriceText(state(), plant), "40 bp/m3");
+    EXPECT_EQ(PlantPriceColor(state(), plant, true), 0xFF53EE53u) << "priced by volume: always green";
+
+    plant.maxEntityCount = 0;
+    EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "Can be planted");
+    plant.maxEntityCount = 4;
+    EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "4 in the forest");
+    plant.dynamicInfo.reproductionPerYear = 2;
+    EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "4 in the forest, +2 a year");
+    const PlantStatusLine unmet = MakePlantStatusLine(state(), plant, false);
+    EXPECT_EQ(unmet.text, "Needs not met");
+    EXPECT_EQ(unmet.color, 0xFF3333F2u);
+}
+
+TEST_F(PlantListTest, TheFilterOffersTheLevelsAttributesAndTogglesBack) {
+    world.playLevel("level_a_new_seed");
+    const std::set<EntityAttribute> offered = OfferedPlantAttributes(state());
+    EXPECT_TRUE(offered.contains(EntityAttribute::None));
+    EXPECT_TRUE(offered.contains(EntityAttribute::Tree));
+    EXPECT_FALSE(offered.contains(EntityAttribute::Mushroom)) << "the first level has no fungi";
+
+    const std::vector<EntityAttribute> shown =
+        ShownFilterEntries({EntityAttribute::Count, EntityAttribute::Flower, EntityAttribute::None,
+                            static_cast<EntityAttribute>(40)});
+    EXPECT_EQ(shown, (std::vector<EntityAttribute>{EntityAttribute::None, EntityAttribute::Flower}))
+        << "values beyond ground cover are not shown";
+    EXPECT_EQ(FilterWindowHeight(1), 49.0f);
+
+    using A = EntityAttribute;
+    EXPECT_EQ(FilterAfterClick(A::None, A::Tree), A::Tree);
+    EXPECT_EQ(FilterAfterClick(A::Tree, A::Tree), A::None) << "the chosen attribute again: all kinds";
+    EXPECT_EQ(FilterAfterClick(A::None, A::None), A::None);
+    EXPECT_EQ(FilterAfterClick(A::Tree, A::Flower), A::Flower);
+}
+
+TEST_F(PlantListTest, TheDetailsPlaceButtonArmsOnlyAPlantWhoseNeedsAreMet) {
+    const int birch = 0;
+    ASSERT_EQ(state().parameters.plantParameters()[birch]->type, EntityType::Birch);
+    EntityInfo& info = *state().parameters.plantParameters()[birch];
+    info.requirements = HabitatRequirement{};
+    EXPECT_EQ(PlantDetailsHeight(info), 246.0f);
+
+    info.requirements.burntGround = true;
+    state().ui.openPanel = OpenPanel::Plants;
+    state().ui.selectedPlantIndex = birch;
+    EXPECT_FALSE(ArmHighlightedPlant(state()));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::Plants) << "an unmet need keeps the panel open";
+    EXPECT_EQ(state().world.selectedSpeciesIndex, -1);
+    const std::vector<NeedLine> lines = PlantNeedLines(state(), info);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Burnt ground");
+    EXPECT_FALSE(lines[0].met);
+
+    info.requirements.burntGround = false;
+    state().world.selectedToolIndex = 2;
+    EXPECT_TRUE(ArmHighlightedPlant(state()));
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None);
+    EXPECT_EQ(state().world.selectedSpeciesIndex, birch);
+    EXPECT_EQ(state().world.selectedToolIndex, -1) << "one thing armed at a time";
+    EXPECT_EQ(state().ui.selectedPlantIndex, -1);
+
+    for (int i = 0; i < 5; ++i)
+        info.requirements.addSpecies(EntityType::Pine, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        info.requirements.addAttribute(EntityAttribute::Flower, 1, 1);
+    EXPECT_EQ(PlantDetailsHeight(info), 318.0f);
+}
+
+} // namespace
+} // namespace Process
