@@ -64,6 +64,13 @@ void OnExitSignal(int) {
     exitRequested.store(true);
 }
 
+// With a screenshot asked for, SIGUSR1 makes the next frame the last: a scripted run chooses the moment
+// of its picture.
+std::atomic<bool> screenshotNow{false};
+void OnScreenshotSignal(int) {
+    screenshotNow.store(true);
+}
+
 // SIGINT and SIGTERM end the loop like the close button, so shutdown runs normally.
 class ExitSignals {
   public:
@@ -73,15 +80,21 @@ class ExitSignals {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &_previousInterrupt);
         sigaction(SIGTERM, &action, &_previousTerminate);
+        struct sigaction shot {};
+        shot.sa_handler = OnScreenshotSignal;
+        sigemptyset(&shot.sa_mask);
+        sigaction(SIGUSR1, &shot, &_previousUser);
     }
     ~ExitSignals() {
         sigaction(SIGINT, &_previousInterrupt, nullptr);
         sigaction(SIGTERM, &_previousTerminate, nullptr);
+        sigaction(SIGUSR1, &_previousUser, nullptr);
     }
 
   private:
     struct sigaction _previousInterrupt {};
     struct sigaction _previousTerminate {};
+    struct sigaction _previousUser {};
 };
 
 void OnGlfwError(int code, const char* description) {
@@ -241,7 +254,8 @@ bool RunApp(RunnerParams& params) {
         ImGui::NewFrame();
         elapsed += io.DeltaTime;
         const bool lastFrame = (params.framesToRun > 0 && frame + 1 >= params.framesToRun) ||
-                               (params.secondsToRun > 0.0f && elapsed >= params.secondsToRun);
+                               (params.secondsToRun > 0.0f && elapsed >= params.secondsToRun) ||
+                               (!params.screenshotPath.empty() && screenshotNow.load());
 
         BeginHostWindow();
         if (callbacks.showGui) callbacks.showGui();

@@ -9,6 +9,7 @@
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
+#include "serialization/EntityNames.h"
 #include "serialization/TerrainPresetFile.h"
 #include "text/FontLoader.h"
 #include "view/Keys.h"
@@ -81,17 +82,45 @@ void GameSession::shutdown() {
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
 }
 
+namespace {
+
+// Until the plant and tool lists land, WILDMERE_ARM names a kind ("Birch") or a tool ("Eraser") that the
+// player holds from the start (the scripted runs of placing use it).
+void ArmFromEnvironment(TreeGameState& state) {
+    const char* name = std::getenv("WILDMERE_ARM");
+    if (name == nullptr || *name == '\0') return;
+    const EntityType type = EntityTypeFromString(name);
+    const auto armIn = [&](const std::vector<EntityInfo*>& list, int32_t& index) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->type != type) continue;
+            index = static_cast<int32_t>(i);
+            return true;
+        }
+        return false;
+    };
+    if (armIn(state.parameters.plantParameters(), state.world.selectedSpeciesIndex) ||
+        armIn(state.parameters.toolParameters(), state.world.selectedToolIndex)) {
+        LOG_INFO("Holding {:s} from the start", name);
+    } else {
+        LOG_ERROR("There is no kind or tool '{:s}' to hold", name);
+    }
+}
+
+} // namespace
+
 // Until the main menu lands, WILDMERE_START_LEVEL names a campaign level to start instead of the
 // free-play world (the scripted runs of the interface use it).
 void StartFirstWorld(TreeGameState& state) {
+    bool started = false;
     if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) {
         if (CampaignLevel* level = state.campaign.levelByKey(key)) {
-            if (StartFreshLevelWorld(state, *level).empty()) return;
+            started = StartFreshLevelWorld(state, *level).empty();
         } else {
             LOG_ERROR("There is no campaign level '{:s}' to start; starting the free-play world", key);
         }
     }
-    StartFreePlayWorld(state);
+    if (!started) StartFreePlayWorld(state);
+    ArmFromEnvironment(state);
 }
 
 void StartFreePlayWorld(TreeGameState& state) {

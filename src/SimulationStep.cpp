@@ -1,6 +1,7 @@
 #include "SimulationStep.h"
 
 #include "TreeGameState.h"
+#include "entities/terrain/WaterBody.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -42,6 +43,7 @@ SimulationStages BuiltSimulationStages() {
     stages.checkAchievements = [](TreeGameState& s) { s.checkAchievements(); };
     stages.showFirstTimeNotices = ShowFirstTimeNotices;
     stages.reproduceType = ReproduceType;
+    stages.generateStormLakes = [](TreeGameState& s) { SpawnStormLakes(s, StormLakeSettings(s)); };
     stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
     return stages;
 }

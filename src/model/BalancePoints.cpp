@@ -5,6 +5,7 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
+#include "model/PlayerHand.h"
 #include "platform/SteamManager.h"
 #include "serialization/EntityNames.h"
 
@@ -170,6 +171,16 @@ void TreeGameState::registerBPGainedFromActivity(const std::map<EntityType, BPGa
     if (targetActivity == Activity::None) return;
     for (const auto& [type, gain] : gains)
         RecordForTarget(world.entityStats[type], targetActivity, source, gain.count, gain.bp);
+}
+
+void SpendBalancePoints(TreeGameState& state, int amount, EntityType type, Activity activity, int count) {
+    state.world.balancePoints -= amount;
+    EntityStats& stats = state.world.entityStats[type];
+    BPHistoryEntry& spent = stats.entries[BPHistoryType::BPSpent];
+    spent.value += amount;
+    spent.entries[activity].value += amount;
+    stats.entries[BPHistoryType::NumberOf].entries[activity].value += count;
+    SetProfit(stats);
 }
 
 void TreeGameState::trimBPWindow() {

@@ -4,6 +4,7 @@
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/Stone.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
@@ -51,7 +52,7 @@ int64_t EntityCountOf(const EntityTypeRecord& record) {
 
 // ----- Warning circles and their popups
 
-void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key, std::string reason) {
+void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key, PlacementRefusal reason) {
     const EntityType type = circle.targetType;
     InfoPopup& popup = AddInfoPopup(state, type, 0, circle.position, key);
     popup.markShown(state);
@@ -82,14 +83,14 @@ void OpenWarningPopup(TreeGameState& state, InfoCircle& circle, const char* key,
         popup.extraHeight = 61.0f * u;
         popup.drawContent = [reason](TreeGameState& s, ImDrawList*) {
             ImGui::PushStyleColor(ImGuiCol_Text, kWarningTextColor);
-            ImGui::TextWrapped("%s", s.localization.text(reason.c_str()));
+            ImGui::TextWrapped("%s", RefusalText(s.localization, reason).c_str());
             ImGui::PopStyleColor();
         };
     }
 }
 
 uint64_t AddWarningCircle(TreeGameState& state, EntityType type, uint64_t id, const char* key,
-                          std::string reason) {
+                          PlacementRefusal reason) {
     const uint64_t circleId = AddInfoCircle(state, type, id, NoticeOffset(type));
     InfoCircle& circle = *FindInfoCircle(state, circleId);
     circle.label = "!";
@@ -159,8 +160,7 @@ int FindSeed(TreeGameState& state, EntityType type, const EntityInfo& info) {
         if (seed.position.x < info.dynamicInfo.habitatEdgeWest ||
             seed.position.x > info.dynamicInfo.habitatEdgeEast)
             continue;
-        if (!CheckPlacementRequirements(state, type, seed.position, 0, seed.parentTreeId != 0).empty())
-            continue;
+        if (!CheckPlacementRequirements(state, type, seed.position).empty()) continue;
         if (type != T::Dandelion && type != T::Willow && FlowerCrowded(state, seed.position)) continue;
         const float score = SeedIsolation(state, type, seed);
         if (score > bestScore) {
@@ -220,16 +220,17 @@ std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type,
             if (x < info.dynamicInfo.habitatEdgeWest || x > info.dynamicInfo.habitatEdgeEast) continue;
             if (CrowdedBySmallPlant(state, info, x) || BlockedByStone(state, x)) continue;
             const Candidate candidate = GroundPointUnder(state, x, from.y);
-            if (!CheckPlacementRequirements(state, type, candidate.point, 0, false).empty()) continue;
+            if (!CheckPlacementRequirements(state, type, candidate.point).empty()) continue;
             if (info.countPerPlacement > 1) {
                 const float h = type == T::TallGrass ? 25.0f : 15.0f;
-                const bool sidesFree =
-                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x - h, from.y).point, 0,
-                                               false)
-                        .empty() &&
-                    CheckPlacementRequirements(state, type, GroundPointUnder(state, x + h, from.y).point, 0,
-                                               false)
-                        .empty();
+                PlacementCheck side;
+                side.isSecondaryPoint = true;
+                const bool sidesFree = CheckPlacementRequirements(
+                                           state, type, GroundPointUnder(state, x - h, from.y).point, side)
+                                           .empty() &&
+                                       CheckPlacementRequirements(
+                                           state, type, GroundPointUnder(state, x + h, from.y).point, side)
+                                           .empty();
                 if (!sidesFree) continue;
             }
             candidates.push_back(candidate);
@@ -379,7 +380,9 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
         Entity& entity = *EntityAt(record, k);
         if (entity.warningCircleId != 0) continue;
         const uint64_t id = record.idOfEntity(entity);
-        std::string reason = CheckPlacementRequirements(state, type, entity.position, id, false);
+        PlacementCheck standing;
+        standing.self = &entity;
+        PlacementRefusal reason = CheckPlacementRequirements(state, type, entity.position, standing);
         if (!reason.empty())
             entity.warningCircleId =
                 AddWarningCircle(state, type, id, "plant_habitat_gone_will_disappear", std::move(reason));
@@ -394,8 +397,9 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
             continue;
         }
         if (state.world.t - circle->createdT < yearDuration) continue;
-        if (CheckPlacementRequirements(state, type, entity.position, record.idOfEntity(entity), false)
-                .empty()) {
+        PlacementCheck standing;
+        standing.self = &entity;
+        if (CheckPlacementRequirements(state, type, entity.position, standing).empty()) {
             ClearWarning(state, entity);
         } else {
             record.removeEntity(&entity, false);
@@ -444,18 +448,6 @@ ReproductionClass ClassifyForReproduction(EntityType type, const EntityTypeRecor
 int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear) {
     const int32_t share = static_cast<int32_t>(std::ceil(static_cast<double>(perYear) * 0.001));
     return std::max(0, std::min(perYear - doneThisYear, share));
-}
-
-std::string CheckPlacementRequirements(TreeGameState& state, EntityType type, vec2 point, uint64_t, bool) {
-    // The full placement rules (soil, slopes, shade, neighbours) belong to the placement code; here
-    // the rules every kind shares: inside the unlocked world, and on land or in water as it lives.
-    if (!state.isInsideWorldX(point.x)) return "placement_outside_world";
-    const EntityInfo* info = state.entityInfo(type);
-    if (info == nullptr) return {};
-    const bool inWater = state.isInsideWaterBody(point);
-    if (inWater && !info->canBeUnderwater) return "placement_not_in_water";
-    if (!inWater && !info->canBeOnLand) return "placement_needs_water";
-    return {};
 }
 
 void ShowFirstTimeNotices(TreeGameState& state) {

@@ -20,11 +20,6 @@ ReproductionClass ClassifyForReproduction(EntityType type, const EntityTypeRecor
 // The number a kind makes in one step: 0.1 % of its yearly quota, rounded up, never more than is left.
 int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear);
 
-// Why an entity of the kind may not stand at the point (a text key), or empty when it may. `selfId`
-// is the entity being re-checked (0 for a new one); `rootSprout` marks a sprout from a parent's root.
-std::string CheckPlacementRequirements(TreeGameState& state, EntityType type, vec2 point, uint64_t selfId,
-                                       bool rootSprout);
-
 void ShowFirstTimeNotices(TreeGameState& state);
 void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& record);
 

@@ -6,6 +6,7 @@
 #include "entities/terrain/WaterBody.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
+#include "model/PlayerHand.h"
 #include "registry/TypeRegistration.h"
 
 #include <algorithm>
@@ -134,6 +135,13 @@ bool TreeGameState::isInsideWaterBody(const vec2& p) const {
         if (body.positionWest.x < p.x && p.x < body.positionEast.x && p.y > body.surfaceY) return true;
     }
     return false;
+}
+
+const EntityInfo* SelectedInfo(TreeGameState& state) {
+    if (const EntityInfo* species =
+            SelectedIn(state.parameters.plantParameters(), state.world.selectedSpeciesIndex))
+        return species;
+    return SelectedTool(state);
 }
 
 bool TreeGameState::isEntityTypeSelected(EntityType type) {

@@ -49,6 +49,25 @@ HabitatCount HabitatCountOf(EntityType type) {
     return table[static_cast<std::size_t>(index)].habitatCount;
 }
 
+namespace {
+const TypeRegistration* RowOf(EntityType type) {
+    const auto& table = RegistrationTable();
+    const int index = ToInt(type);
+    if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+    return &table[static_cast<std::size_t>(index)];
+}
+} // namespace
+
+BranchClickHook BranchClickHookOf(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr ? row->branchClick : nullptr;
+}
+
+TerrainEditHook TerrainEditHookOf(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr ? row->terrainEdit : nullptr;
+}
+
 EntityType KindReproducingIn(StatisticType statistic) {
     static const auto kinds = [] {
         std::map<StatisticType, EntityType> map;

@@ -52,6 +52,22 @@ using SpawnPointer = bool (*)(TreeGameState&, bool, const vec2&, float);
 // share a hook (the tree species) have it called once per load.
 using AfterLoadHook = void (*)(TreeGameState&);
 
+// Where a tree tool's click lands: the species, the tree and the branch (ids in their containers), the
+// offset along the branch, the nearest point on it and the pressed point.
+struct BranchClick {
+    EntityType species = EntityType::None;
+    uint64_t treeId = 0;
+    uint64_t branchId = 0;
+    float offset = 0.0f;
+    vec2 pointOnBranch{0.0f, 0.0f};
+    vec2 pressPoint{0.0f, 0.0f};
+};
+// What a kind or tool does when the player uses it on a branch (light it, set beetles on it, grow on
+// it); each pays and refuses for itself. True when something was done.
+using BranchClickHook = bool (*)(TreeGameState&, const BranchClick&);
+// Raises or lowers the terrain at an inner key frame of the ground; the tool's own price and texts.
+using TerrainEditHook = void (*)(TreeGameState&, EntityType tool, int32_t keyFrame);
+
 struct RegistrationContext {
     TreeGameState& state;
     GameWorld& world;
@@ -84,6 +100,10 @@ struct TypeRegistration {
     // The statistic that reports the kind's reproduction per year (None: no statistic does).
     StatisticType reproductionStatistic = StatisticType::None;
     AfterLoadHook afterLoad = nullptr;
+    // The kind's or tool's action on a branch of a tree (null: the tree does not offer it the click).
+    BranchClickHook branchClick = nullptr;
+    // The ground tool's edit of the terrain (null: the tool shows its pointer and does nothing).
+    TerrainEditHook terrainEdit = nullptr;
 
     constexpr TypeRegistration sizeOnly() const {
         TypeRegistration row = *this;
@@ -136,6 +156,16 @@ struct TypeRegistration {
         row.afterLoad = hook;
         return row;
     }
+    constexpr TypeRegistration actsOnBranches(BranchClickHook hook) const {
+        TypeRegistration row = *this;
+        row.branchClick = hook;
+        return row;
+    }
+    constexpr TypeRegistration editsTerrain(TerrainEditHook hook) const {
+        TypeRegistration row = *this;
+        row.terrainEdit = hook;
+        return row;
+    }
     // The row wants a class that is not bound yet.
     constexpr bool awaitsClass() const {
         return bind == nullptr && (record == RecordKind::Class || storage != Storage::Unbound);
@@ -158,6 +188,9 @@ const std::vector<EntityType>& HitTestOrder();
 HabitatCount HabitatCountOf(EntityType type);
 // The kind whose reproduction per year the statistic reports, or None.
 EntityType KindReproducingIn(StatisticType statistic);
+// The row's click hooks; null for values outside the table.
+BranchClickHook BranchClickHookOf(EntityType type);
+TerrainEditHook TerrainEditHookOf(EntityType type);
 // The distinct after-load hooks in table order.
 const std::vector<AfterLoadHook>& AfterLoadHooks();
 

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/TreeClick.h"
 #include "model/Entity.h"
 #include "registry/TypeRegistration.h"
 #include "view/Camera.h"
@@ -184,6 +185,7 @@ void ResetHighlight(TreeGameState& state) {
 
 bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
     GameWorld& world = state.world;
+    ResetTreeClickHit();
     const EntityType tool = SelectedToolType(state);
     const bool eraser = tool == T::Eraser;
     const bool fireTool = tool == T::Fire;

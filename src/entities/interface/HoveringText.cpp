@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/interface/MessageFormat.h"
+#include "text/Localization.h"
 
 #include <imgui.h>
 
@@ -12,7 +13,9 @@ namespace Process {
 
 void HoveringText::setText(std::string_view value) {
     text.fill('\0');
-    std::memcpy(text.data(), value.data(), std::min(value.size(), text.size() - 1));
+    // Cut on a character boundary: half a character would draw as garbage in every language but English.
+    const std::string_view kept = CutUtf8(value, text.size() - 1);
+    std::memcpy(text.data(), kept.data(), kept.size());
 }
 
 void HoveringText::update(TreeGameState& state) {
@@ -58,23 +61,28 @@ void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, 
 
 void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint) {
     ShowHoveringText(state, FormatWithNumber(state.localization.text("bp_subtract_format"), amount),
-                     worldPoint, 0xFF00FFFF, 1.5f);
+                     worldPoint, kPriceTextColor, 1.5f);
 }
 
 void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint) {
     ShowHoveringText(state, FormatWithNumber(state.localization.text("not_enough_bp"), amount), worldPoint,
-                     0xFF3333F2, 1.5f);
+                     kRefusalTextColor, 1.5f);
 }
 
-void ShowWarningText(TreeGameState& state, std::string_view value, vec2 worldPoint) {
+void ShowCenteredText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color) {
     float width = 0.0f;
     if (ImGui::GetCurrentContext() != nullptr && ImGui::GetFont() != nullptr) {
-        const std::string copy(value);
+        const std::string copy(CutUtf8(value, 63));
         width = ImGui::CalcTextSize(copy.c_str()).x;
     }
     const float scale = state.world.cameraScale != 0.0f ? state.world.cameraScale : 1.0f;
-    ShowHoveringText(state, value, vec2(worldPoint.x - width * 0.5f / scale, worldPoint.y - 20.0f / scale),
-                     0xFF3333F2, 1.5f);
+    ShowHoveringText(state, value,
+                     vec2(worldPoint.x - width * 0.5f / scale, worldPoint.y - 20.0f * state.uiScale / scale),
+                     color, 1.5f);
+}
+
+void ShowWarningText(TreeGameState& state, std::string_view value, vec2 worldPoint) {
+    ShowCenteredText(state, value, worldPoint, kRefusalTextColor);
 }
 
 } // namespace Process

@@ -27,6 +27,10 @@ class HoveringText : public Entity {
 float HoveringTextProgress(float now, float startT, float endT);
 float HoveringTextFade(float progress);
 
+// Refusals in red, prices in yellow (packed as the draw list wants them: alpha in the high byte).
+inline constexpr uint32_t kRefusalTextColor = 0xFF3333F2;
+inline constexpr uint32_t kPriceTextColor = 0xFF00FFFF;
+
 void ShowHoveringText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color,
                       float duration);
 // "+N" in green; nothing when the player switched such texts off or the point is off screen.
@@ -34,6 +38,8 @@ void ShowBalancePointsGained(TreeGameState& state, int amount, vec2 worldPoint, 
 // "-N" in yellow for 1.5 s.
 void ShowBalancePointsSpent(TreeGameState& state, int amount, vec2 worldPoint);
 void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoint);
+// Centred over the point, 20 interface units above it, for 1.5 s.
+void ShowCenteredText(TreeGameState& state, std::string_view text, vec2 worldPoint, uint32_t color);
 // Red, centred over the point.
 void ShowWarningText(TreeGameState& state, std::string_view text, vec2 worldPoint);
 

@@ -42,6 +42,10 @@ class Ground : public Entity {
     void shiftSoilRanges(float delta, float from) { ShiftSoilRanges(soil, delta, from); }
 
     // ----- Entity operations
+    // The player's press (or, with testOnly, the pointer's probe) with a kind or tool armed: places
+    // the kind on the ground line at its price, erases what stands near it, edits the terrain or digs
+    // a pond (GroundClick.cpp). True when the ground takes the press.
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

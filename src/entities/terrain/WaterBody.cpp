@@ -4,21 +4,20 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "TreeGameState.h"
+#include "entities/interface/HoveringText.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/Tree.h"
+#include "model/PlayerHand.h"
 #include "serialization/EntityJson.h"
 #include "serialization/RecordDescription.h"
 
 namespace Process {
 
 namespace {
-
-// Lookups only read the container; its typed access is not const, so read through a cast here.
-WaterBody& Preview(TreeGameState& state) {
-    return state.world.container<WaterBody>(EntityType::WaterBodyPreview).last<WaterBody>();
-}
 
 void UpdateBounds(WaterBody& body) {
     body.boundsMin = vec2(body.positionWest.x, body.surfaceY);
@@ -81,6 +80,10 @@ int32_t WaterBody::volumeCost(const TreeGameState& state) const {
     return static_cast<int32_t>(std::round(volume * pricePerUnit)) * 10;
 }
 
+WaterBody& WaterBodyPreview(TreeGameState& state) {
+    return state.world.container<WaterBody>(EntityType::WaterBodyPreview).last<WaterBody>();
+}
+
 const WaterBody* WaterBodyAtX(const TreeGameState& state, float x) {
     // Only read; the container's typed access is not const.
     EntityVectorV2& bodies = const_cast<GameWorld&>(state.world).container<WaterBody>(EntityType::WaterBody);
@@ -99,22 +102,77 @@ const WaterBody* WaterBodyAtX(const TreeGameState& state, float x) {
 
 namespace {
 
-// Small plants that cannot live under water leave the new body's span (marked, removed after the
-// step). Groundwater pockets lie in the ground and stay. Trees drown through their health, which is
-// the tree's own business.
+template <class Visit> void ForEachEntity(EntityTypeRecord& record, Visit&& visit) {
+    if (record.hasNoContainer || !record.begin || !record.end) return;
+    const EntityIterator end = record.end();
+    for (EntityIterator it = record.begin(); it != end; ++it)
+        visit(*it);
+}
+
+bool UnderSurface(const WaterBody& body, vec2 p) {
+    return body.positionWest.x < p.x && p.x < body.positionEast.x && p.y > body.surfaceY;
+}
+
+// Trees drown through their health (they die by their own update); small plants that cannot live
+// under water are removed after the step. Groundwater pockets lie in the ground and stay.
 void DrownLandPlants(TreeGameState& state, const WaterBody& body) {
+    for (Tree& tree : AllTrees(state.world)) {
+        if (!state.entityInfo(tree.treeEntityType)->canBeUnderwater && body.containsX(tree.position.x))
+            tree.health = 0.0f;
+    }
     for (int value = ToInt(EntityType::SmallPlantTypeStart) + 1; value < ToInt(EntityType::SmallPlantTypeEnd);
          ++value) {
         const EntityType type = ToEntityType(value);
         EntityTypeRecord& record = state.entityTypeRecord(type);
-        if (type == EntityType::Groundwater || record.hasNoContainer || record.info == nullptr ||
-            record.info->canBeUnderwater) {
+        if (type == EntityType::Groundwater || record.info == nullptr || record.info->canBeUnderwater)
             continue;
-        }
-        const EntityIterator end = record.end();
-        for (EntityIterator it = record.begin(); it != end; ++it) {
-            if (body.containsX(it->position.x)) {
-                record.removeEntity(&*it, false);
+        ForEachEntity(record, [&](Entity& e) {
+            if (body.containsX(e.position.x)) record.removeEntity(&e, false);
+        });
+    }
+    // What grows on the wood under the new surface goes with it.
+    for (const EntityType type : {EntityType::BracketFungi, EntityType::Lichen}) {
+        EntityTypeRecord& record = state.entityTypeRecord(type);
+        ForEachEntity(record, [&](Entity& e) {
+            if (UnderSurface(body, e.position)) record.removeEntity(&e, false);
+        });
+    }
+}
+
+// A branch (never the stem) whose grown part reaches under the surface breaks off with everything on
+// it; the walk skips what it has marked.
+void BreakBranchesUnderWater(TreeGameState& state, const WaterBody& body) {
+    for (Tree& tree : AllTrees(state.world)) {
+        if (tree.treeBranches.empty()) continue;
+        const std::vector<int32_t> order = tree.stem().ancestorIndices;
+        std::size_t position = 0;
+        while (position < order.size()) {
+            Branch& branch = tree.treeBranches[order[position]];
+            const std::size_t subtree = std::max<std::size_t>(1, branch.ancestorIndices.size());
+            const bool overlaps =
+                branch.boundsMin.x <= body.boundsMax.x && branch.boundsMax.x >= body.boundsMin.x &&
+                branch.boundsMin.y <= body.boundsMax.y && branch.boundsMax.y >= body.boundsMin.y;
+            if (!overlaps || branch.parentIndices.empty()) {
+                ++position;
+                continue;
+            }
+            bool drowned = false;
+            branch.targetPath.updateSegmentsIfNeeded();
+            for (const PathSegment& segment : branch.targetPath.getSegments()) {
+                for (const PathPoint& point : segment.points) {
+                    if (point.distance > branch.length) break;
+                    if (UnderSurface(body, point.position)) {
+                        drowned = true;
+                        break;
+                    }
+                }
+                if (drowned) break;
+            }
+            if (drowned) {
+                tree.deleteBranch(state, branch);
+                position += subtree;
+            } else {
+                ++position;
             }
         }
     }
@@ -123,7 +181,7 @@ void DrownLandPlants(TreeGameState& state, const WaterBody& body) {
 } // namespace
 
 void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
-    WaterBody& preview = Preview(state);
+    WaterBody& preview = WaterBodyPreview(state);
     if (preview.isInvalid || (!free && state.world.balancePoints < preview.cost)) {
         return;
     }
@@ -137,9 +195,7 @@ void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
     added.cost = added.volumeCost(state);
     const WaterBody created = added; // the container may move its entities below
 
-    if (!free) {
-        state.world.balancePoints -= source.cost;
-    }
+    if (!free) SpendBalancePoints(state, source.cost, EntityType::WaterBody, Activity::Use, 1);
 
     // Ponds that the new body swallows whole are gone.
     for (int i = 0; i < bodies.size() - 1; ++i) {
@@ -149,6 +205,13 @@ void CreateWaterBodyFromPreview(TreeGameState& state, bool free) {
         }
     }
     DrownLandPlants(state, created);
+    BreakBranchesUnderWater(state, created);
+
+    if (!free && source.cost > 0) {
+        const std::string price =
+            std::string("-") + std::to_string(source.cost) + state.localization.text("bp_suffix");
+        ShowCenteredText(state, price, state.pointerWorldPosition, kPriceTextColor);
+    }
 }
 
 void QueueWaterBody(TreeGameState& state, const WaterBody& body) {
@@ -249,7 +312,7 @@ void CreateWaterLevelLakes(TreeGameState& state, float fromX, float toX) {
         if (OverlapsExistingBody(state, lake)) {
             continue;
         }
-        WaterBody& preview = Preview(state);
+        WaterBody& preview = WaterBodyPreview(state);
         preview = lake;
         CreateWaterBodyFromPreview(state, true);
         state.world.maxGeneratedWaterEdge = std::max(state.world.maxGeneratedWaterEdge, lake.positionEast.x);

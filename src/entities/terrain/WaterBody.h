@@ -36,6 +36,10 @@ class WaterBody : public Entity {
         return other.positionWest.x <= positionWest.x && positionEast.x <= other.positionEast.x;
     }
 
+    // The eraser's press on the water under the surface (outside the campaign): asks to remove this
+    // body; with testOnly only answers whether it would (WaterBodyTool.cpp).
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
@@ -49,8 +53,19 @@ class WaterBody : public Entity {
 // The first body in container order whose span holds x (both shores included), or null.
 const WaterBody* WaterBodyAtX(const TreeGameState& state, float x);
 
+// The one preview of the water tool (the last element of the preview container).
+WaterBody& WaterBodyPreview(TreeGameState& state);
+
+// Rebuilds the preview from a west-shore point: the other shore is the ground met going the other way
+// across the valley, the surface halfway between the shores' heights. A shape that holds too little
+// water, crosses a ridge, reaches beyond the unlocked world or lies inside an existing body is
+// invalid. Water already standing inside the new span is not paid twice; the price is at least 10.
+// Returns whether the preview is valid (WaterBodyTool.cpp).
+bool UpdateWaterBodyPreview(const Ground& ground, TreeGameState& state, vec2 shorePoint);
+
 // Turns the preview into a water body, paying its price unless `free`. Nothing happens for an
-// invalid preview or one the player cannot afford.
+// invalid preview or one the player cannot afford. Bodies inside the new one go; trees under it
+// drown, land plants, bracket fungi and lichens under it go, and branches reaching into it break off.
 void CreateWaterBodyFromPreview(TreeGameState& state, bool free);
 
 // Adds a water body later, after the water bodies' pending deletions: for code that walks the
@@ -61,5 +76,19 @@ void QueueWaterBody(TreeGameState& state, const WaterBody& body);
 // stretch where the profile dips below zero and comes back up, unless a body is already there.
 // The work is one sweep over the profile's sampled points plus one measurement per lake found.
 void CreateWaterLevelLakes(TreeGameState& state, float fromX, float toX);
+
+// The storm's random lakes: where to look, how deep and how wide.
+struct LakeSpawnSettings {
+    float chance = 0.01f;
+    float minX = -1.0f;
+    float maxX = -1.0f;
+    vec2 depthRange{30.0f, 150.0f};
+    float maxWidth = 1000.0f;
+};
+// The settings of a storm step: the unlocked world, chance 0.01.
+LakeSpawnSettings StormLakeSettings(const TreeGameState& state);
+// During a storm: with the chance once per chunk of the span, a lake fills one valley bottom of the
+// ground that holds no water yet (every such valley when the chance is 1). Free (WaterBodyTool.cpp).
+void SpawnStormLakes(TreeGameState& state, const LakeSpawnSettings& settings);
 
 } // namespace Process

@@ -79,6 +79,10 @@ class Tree : public Entity {
     bool isTapRoot(const Branch& branch) const;
 
     // ----- Entity operations
+    // A tree tool over the species' trees: every tree narrows the branch nearest to the point, the
+    // tree at index 0 (called last by the hit test) shows the pointer on it and, unless testOnly, acts
+    // (TreeClick.cpp).
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
     // The saved record (TreeJson.cpp). Reading refuses a record whose branch lists do not describe one
     // tree, with a logged error, and then leaves the tree as it was.

@@ -87,10 +87,15 @@ struct TreeHighlight {
     bool pointVisible = false;
 };
 
+// The hover probe of the hit test names the entity under the pointer and, on a tree, the branch it
+// would act on (a root unless the pointer is on a branch).
 inline TreeHighlight CurrentHighlight(const TreeGameState& state) {
     TreeHighlight highlight;
-    highlight.type = state.selectedType;
-    highlight.id = state.selectedId;
+    highlight.type = state.hoveredType;
+    highlight.id = state.hoveredId;
+    highlight.branchIndex = state.placementTarget.branchIndex;
+    highlight.branchIsRoot = !state.placementTarget.onBranch;
+    highlight.pointVisible = state.placementTarget.found;
     return highlight;
 }
 

@@ -86,8 +86,8 @@ TEST_F(TreeFallingWoodTest, HighlightedTrunkLightsItsPiecesOnly) {
         return -1;
     };
     const int plain = redOfPieceAt(100.0f);
-    state().selectedType = EntityType::FallenTrunk;
-    state().selectedId = world.container(EntityType::FallenTrunk).idOfEntity(trunk);
+    state().hoveredType = EntityType::FallenTrunk;
+    state().hoveredId = world.container(EntityType::FallenTrunk).idOfEntity(trunk);
     EXPECT_GT(redOfPieceAt(-100.0f), plain + 10);
     EXPECT_GT(redOfPieceAt(0.0f), plain + 10);
     EXPECT_EQ(redOfPieceAt(100.0f), plain);

@@ -1,0 +1,147 @@
+#include "entities/terrain/PlacingWorld.h"
+
+#include "entities/trees/Tree.h"
+#include "registry/RegistryTestClasses.h"
+
+namespace Process {
+namespace {
+
+using T = EntityType;
+using GroundClickTest = testing::PlacingWorld;
+
+const std::vector<SoilNutrientLevel> kAnySoil = {
+    SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::NutrientRich,
+    SoilNutrientLevel::VeryNutrientRich};
+
+TEST_F(GroundClickTest, AClickPlacesATreeOfEachSpeciesAtItsPriceAndRecordsThePurchase) {
+    int species = 0;
+    for (EntityInfo* listed : state.parameters.plantParameters()) {
+        if (!isTreeType(listed->type)) continue;
+        ++species;
+        const T type = listed->type;
+        EntityInfo& info = arm(type);
+        // The habitat is another test's business: here every species may stand anywhere.
+        info.requirements = {};
+        info.requirements.soilTypes = kAnySoil;
+        state.world.balancePoints = 100000;
+        const int32_t price = info.nextCost(state.settings.evolutions);
+        const float x = -1500.0f + 120.0f * static_cast<float>(species);
+
+        EXPECT_TRUE(press(vec2(x, -10.0f))) << ToInt(type);
+        ASSERT_EQ(world.count(type), 1) << ToInt(type);
+        EXPECT_NEAR(world.tree(type, 0).position.x, x, 0.5f);
+        EXPECT_EQ(state.world.balancePoints, 100000 - price);
+        EXPECT_EQ(recorded(type, BPHistoryType::BPSpent, Activity::Purchase).value, price);
+        EXPECT_EQ(recorded(type, BPHistoryType::NumberOf, Activity::Purchase).value, 1);
+        EXPECT_EQ(state.world.entityStats[type].entries[BPHistoryType::BPProfit].value, -price);
+        EXPECT_EQ(lastText(), "-" + std::to_string(price) + " BP");
+        // The first of a kind opens its habitat over the unlocked world.
+        EXPECT_EQ(info.dynamicInfo.habitatEdgeWest, state.unlockedWorldWest());
+        EXPECT_EQ(info.dynamicInfo.habitatEdgeEast, state.unlockedWorldEast());
+    }
+    EXPECT_GE(species, 9);
+    EXPECT_TRUE(state.placementSucceeded);
+}
+
+TEST_F(GroundClickTest, WithoutEnoughPointsTheClickIsRefusedWithItsTextAndChangesNothing) {
+    EntityInfo& info = arm(T::Birch);
+    info.requirements = {};
+    info.requirements.soilTypes = kAnySoil;
+    const int32_t price = info.nextCost(state.settings.evolutions);
+    state.world.balancePoints = price - 1;
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(world.count(T::Birch), 0);
+    EXPECT_EQ(state.world.balancePoints, price - 1);
+    EXPECT_TRUE(state.placementRefused);
+    EXPECT_EQ(state.world.entityStats.count(T::Birch), 0u);
+    EXPECT_EQ(lastText(), "Not enough balance points (" + std::to_string(price) + " needed)");
+
+    // The budget's text is the one shown even where the habitat refuses too.
+    info.requirements.soilTypes = {};
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(lastText(), "Not enough balance points (" + std::to_string(price) + " needed)");
+    state.world.balancePoints = price;
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(lastText(), "Wrong kind of soil");
+    EXPECT_EQ(world.count(T::Birch), 0);
+}
+
+TEST_F(GroundClickTest, APressCountsAsOnTheGroundWithin29PixelsAndNeverLessThan29WorldUnits) {
+    struct Case {
+        float cameraScale, distance;
+        bool taken;
+    } cases[] = {{2.0f, 28.0f, true},  {2.0f, 30.0f, false}, {1.0f, 28.9f, true},
+                 {1.0f, 29.5f, false}, {0.5f, 57.0f, true},  {0.5f, 59.0f, false}};
+    arm(T::Birch);
+    for (const Case& c : cases) {
+        state.world.cameraScale = c.cameraScale;
+        EXPECT_EQ(press(vec2(0.0f, -c.distance), true), c.taken) << c.cameraScale << " " << c.distance;
+        EXPECT_EQ(press(vec2(0.0f, c.distance), true), c.taken) << "below the line too";
+    }
+}
+
+TEST_F(GroundClickTest, NothingArmedOrAKindForTreesLeavesTheGroundAlone) {
+    EXPECT_FALSE(press(vec2(0.0f, 0.0f)));
+    for (T kind : {T::CutBranch, T::CreateBranch, T::Lichen}) {
+        arm(kind);
+        EXPECT_FALSE(press(vec2(0.0f, 0.0f))) << ToInt(kind);
+    }
+}
+
+TEST_F(GroundClickTest, HoldingStillPlacesOnceAndAKindWithoutItsOwnCodeIsNotCharged) {
+    EntityInfo& birch = arm(T::Birch);
+    birch.requirements.soilTypes = kAnySoil;
+    state.world.balancePoints = 10000;
+    state.actionMoved = false;
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(world.count(T::Birch), 0);
+    EXPECT_EQ(state.world.balancePoints, 10000);
+
+    // Daisies are listed before their own code exists: the press places nothing and costs nothing.
+    state.actionMoved = true;
+    EntityInfo& daisy = arm(T::Daisy);
+    daisy.requirements = {};
+    daisy.requirements.soilTypes = kAnySoil;
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(state.world.balancePoints, 10000);
+    EXPECT_EQ(state.world.entityStats.count(T::Daisy), 0u);
+}
+
+TEST_F(GroundClickTest, AGroupKindIsRefusedWhenOneSideOfItStandsInWater) {
+    EntityInfo& daisy = arm(T::Daisy);
+    daisy.requirements = {};
+    daisy.requirements.soilTypes = kAnySoil;
+    daisy.countPerPlacement = 3;
+    state.world.balancePoints = 10000;
+    world.addWater(0.0f, 400.0f, -50.0f);
+    EXPECT_TRUE(press(vec2(410.0f, 0.0f)));
+    EXPECT_TRUE(state.placementRefused);
+    EXPECT_EQ(lastText(), "Can't grow under water");
+}
+
+TEST_F(GroundClickTest, TheEraserTakesOnlyPressesNearSomethingRemovable) {
+    EntityInfo& daisies = *state.entityInfo(T::Daisy);
+    daisies.canBeRemovedOnGround = true;
+    testing::BindForTest<testing::PlainEntity>(state.world, T::Daisy, &daisies);
+    arm(T::Eraser);
+    EXPECT_FALSE(press(vec2(0.0f, 0.0f), true)) << "nothing to erase";
+    world.container(T::Daisy).addEntity<testing::PlainEntity>().position = vec2(20.0f, 0.0f);
+    world.container(T::Daisy).addEntity<testing::PlainEntity>().position = vec2(100.0f, 0.0f);
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f), true));
+    EXPECT_EQ(world.count(T::Daisy), 2) << "a probe removes nothing";
+    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    EXPECT_EQ(world.count(T::Daisy), 1) << "the one within 30 is gone at once, the other stays";
+}
+
+TEST_F(GroundClickTest, TheGroundToolsShowTheirPointerAtAKeyFrameAndDoNothingAtTheEnds) {
+    arm(T::RaiseGround);
+    state.world.balancePoints = 1000;
+    EXPECT_TRUE(press(vec2(-2000.0f, 0.0f)));
+    EXPECT_EQ(state.placementTarget.point, vec2(-2000.0f + 200.0f, 0.0f))
+        << "the first key frame from the second";
+    EXPECT_TRUE(press(vec2(1990.0f, 0.0f)));
+    EXPECT_EQ(state.world.balancePoints, 1000);
+}
+
+} // namespace
+} // namespace Process
