@@ -76,7 +76,7 @@ std::string TreeProblem(const Tree& tree) {
 std::string ForestProblem(TreeTestWorld& world) {
     for (const Tree& tree : AllTrees(world.game().world)) {
         const std::string problem = TreeProblem(tree);
-        if (!problem.empty()) return EntityTypeToString(tree.treeEntityType) + ": " + problem;
+        if (!problem.empty()) return std::string(EntityTypeToString(tree.treeEntityType)) + ": " + problem;
     }
     for (const FlyingSeed& seed : world.game().world.entityVector<FlyingSeed>(EntityType::FlyingSeed))
         if (!Finite(seed.position)) return "a flying seed's position";
@@ -137,8 +137,11 @@ TEST(TreeForestLife, AForestGrowsThroughWintersAndStormsAndReadsBackAsSaved) {
     EXPECT_GT(firstYears.tallest, start.tallest + 200.0f) << "the trees grow";
 
     // Half way: the saved world reads back as it was written, and the loaded world lives on.
+    // The hand-laid ground never ran the terrain's water generation, and the test's steps do not move
+    // the target time as the frames do: give both the values a running game has.
     world.game().world.maxGeneratedWaterEdge = 0.0f;
     world.game().world.minGeneratedWaterEdge = 0.0f;
+    world.game().world.targetT = world.game().world.t;
     const std::string path = folder / "forest.json";
     ASSERT_EQ(SaveWorldToFile(path, world.game()), "");
     TreeTestWorld loaded;
