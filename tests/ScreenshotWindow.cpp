@@ -56,6 +56,33 @@ std::size_t BrightPixels(const Picture& picture, unsigned char level) {
     return bright;
 }
 
+::testing::AssertionResult ShotsShowAndDiffer(const Picture& first, const Picture& second, double minDistinct,
+                                              double minChanged) {
+    if (first.empty() || second.empty()) return ::testing::AssertionFailure() << "a shot was not taken";
+    if (first.rgb.size() != second.rgb.size())
+        return ::testing::AssertionFailure() << "the shots differ in size";
+    const double distinct = DistinctShare(first);
+    if (!(distinct > minDistinct))
+        return ::testing::AssertionFailure()
+               << "the first shot is almost one flat colour (" << distinct << ")";
+    const double changed = ChangedShare(first, second);
+    if (!(changed > minChanged))
+        return ::testing::AssertionFailure()
+               << "only " << changed << " of the pixels changed between the shots";
+    return ::testing::AssertionSuccess();
+}
+
+void DrawInPanel(ImDrawList* drawList, vec2 origin, vec2 clipSize, const std::function<void()>& draw) {
+    drawList->PushClipRect(ImVec2(origin.x, origin.y), ImVec2(origin.x + clipSize.x, origin.y + clipSize.y));
+    const int first = drawList->VtxBuffer.Size;
+    draw();
+    for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
+        drawList->VtxBuffer[v].pos.x += origin.x;
+        drawList->VtxBuffer[v].pos.y += origin.y;
+    }
+    drawList->PopClipRect();
+}
+
 ScreenshotWindow::ScreenshotWindow(ivec2 size) {
     params.windowMaximized = false;
     params.windowSize = size;

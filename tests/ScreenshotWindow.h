@@ -2,9 +2,13 @@
 // A real window under the virtual display for the screenshot tests: one window runs as many frames
 // as a test needs, any of them kept as a picture (read back from the frame just drawn and saved as
 // a PNG under PicturePath: in WILDMERE_TEST_PICTURES when that names a folder to keep them, else in
-// the window's temporary folder), and simple statistics over the pictures.
+// the window's temporary folder), simple statistics over the pictures, and panels that put several
+// views into one picture.
 #include "AppRunner.h"
 #include "TempFolder.h"
+#include "base/MathTypes.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <functional>
@@ -12,6 +16,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+struct ImDrawList;
 
 namespace Process::Testing {
 
@@ -42,6 +48,16 @@ double DistinctShare(const Picture& picture);
 double ShareNotColour(const Picture& picture, unsigned char r, unsigned char g, unsigned char b);
 // How many pixels are brighter than `level` in all three channels.
 std::size_t BrightPixels(const Picture& picture, unsigned char level);
+
+// Two shots of one window that show something and differ: both taken, of one size, the first not one
+// flat colour (more than `minDistinct` of its pixels differ from the pixel before them) and more than
+// `minChanged` of the pixels changed between them.
+::testing::AssertionResult ShotsShowAndDiffer(const Picture& first, const Picture& second, double minDistinct,
+                                              double minChanged);
+
+// Draws into one panel of a picture made of panels: `draw` draws at the window's origin into the draw
+// list, clipped to `clipSize`, and what it drew is moved to `origin`.
+void DrawInPanel(ImDrawList* drawList, vec2 origin, vec2 clipSize, const std::function<void()>& draw);
 
 class ScreenshotWindow {
   public:

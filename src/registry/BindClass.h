@@ -3,7 +3,6 @@
 // the class (with its save hooks or by size alone), switch its ids off where the row says so, build
 // the class record, and add the one entity that every new world starts with where the row asks.
 #include "GameWorld.h"
-#include "TreeGameState.h"
 #include "base/Assert.h"
 #include "container/EntityVectorJson.h"
 #include "container/EntityVectorV2.h"
@@ -59,7 +58,7 @@ void BindTreeSpecies(RegistrationContext& context, const TypeRegistration& row) 
     EntityTypeRecord& record = context.world.entityTypeRecords()[ToInt(row.type)];
     record.processPendingDeletions =
         MakeTreeSpeciesPendingDeletions<TreeClass>(context.world, row.type, context.state);
-    record.spawn = SpawnTree<TreeClass>{row.type};
+    record.spawn = SpawnTree<TreeClass>{row.type, &context.world};
 }
 
 // Fire: the class record with the pass that also lets queued fires in.

@@ -2,15 +2,18 @@
 // The operations that the registration puts into a few finished records in place of the class forms:
 // the tree species' pending deletions (which also renumber every tree's branches), the fire's
 // pending deletions (which then let the queued fires in) and the tree species' spawn. They are
-// templates over the class so that they take shape only where the class is bound.
+// templates over the class so that they take shape only where the class is bound. Like every record
+// operation they hold the address of the world they were made for, so they need nothing of the game
+// state but its name.
 #include "GameWorld.h"
-#include "TreeGameState.h"
 #include "container/EntityVectorV2.h"
 #include "registry/EntityTypeRecord.h"
 
 #include <functional>
 
 namespace Process {
+
+struct TreeGameState;
 
 // Applies the species' marked tree deletions, then prunes both branch containers of every remaining
 // tree, lowest index first, tree branches before root branches, whether or not anything was marked.
@@ -41,16 +44,18 @@ template <class FireClass> std::function<void()> MakeFirePendingDeletions(GameWo
     };
 }
 
-// The spawn of a tree species: a new tree of the held species, set up at the point with the given
-// ground offset and its path built automatically. The flag plays no part.
+// The spawn of a tree species: a new tree of the held species in the world the record belongs to (the
+// state's own), set up at the point with the given ground offset and its path built automatically.
+// The flag plays no part.
 template <class TreeClass> struct SpawnTree {
     EntityType type;
+    GameWorld* world;
 
     bool operator()(TreeGameState& state, bool, const vec2& position, float groundOffset) const {
-        EntityVectorV2& trees = state.world.template container<TreeClass>(type);
+        EntityVectorV2& trees = world->template container<TreeClass>(type);
         trees.template addEntity<TreeClass>();
         const uint64_t id = trees.lastEntityId();
-        trees.template last<TreeClass>().setup(state.world, id, position, state, type, groundOffset, true);
+        trees.template last<TreeClass>().setup(*world, id, position, state, type, groundOffset, true);
         return true;
     }
 };

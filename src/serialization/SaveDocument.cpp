@@ -154,23 +154,27 @@ struct CopyingHandler {
 // Reading
 // ---------------------------------------------------------------------------------------------------
 
+// The index of the quote that closes the string whose opening quote is at `open` (an escaped quote
+// does not close it), or the text's size when nothing does.
+size_t ClosingQuote(std::string_view text, size_t open) {
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i;
+    }
+    return text.size();
+}
+
 // Deepest nesting of arrays and objects in `text`, stopping once it passes `limit`. Brackets inside
 // strings do not count.
 int NestingDepth(std::string_view text, int limit) {
     int depth = 0;
     int deepest = 0;
-    bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        const char c = text[i];
         if (c == '"')
-            inString = true;
+            i = ClosingQuote(text, i);
         else if (c == '{' || c == '[') {
             deepest = std::max(deepest, ++depth);
             if (deepest > limit) break;
@@ -183,18 +187,10 @@ int NestingDepth(std::string_view text, int limit) {
 // Whether `text` holds, outside strings, a number whose digits are all zeros and which has an exponent
 // ("0e5", "-0.00E+300").
 bool HasZeroWithExponent(std::string_view text) {
-    bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
         if (c == '"') {
-            inString = true;
+            i = ClosingQuote(text, i);
             continue;
         }
         if (!(c == '-' || (c >= '0' && c <= '9'))) continue;

@@ -1,15 +1,12 @@
 // A deer walking over hills and into a lake, in a real window: six moments along the way side by
 // side, each following the deer. Set WILDMERE_TEST_PICTURES to keep the picture.
-#include "AppRunner.h"
-#include "TempFolder.h"
-#include "TestPaths.h"
+#include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "animation/WalkHarness.h"
 #include "view/ViewMapping.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <string>
@@ -86,54 +83,38 @@ TEST(WalkScreenshot, DeerWalksOverHillsIntoALake) {
 
     const int columns = 3;
     const vec2 panel(400.0f, 360.0f);
-    Testing::TempFolder folder;
-    const std::string path = Testing::PicturePath(folder, "deer_walk.png");
-    RunnerParams params;
-    params.windowMaximized = false;
-    params.windowSize = ivec2(static_cast<int>(panel.x) * columns, static_cast<int>(panel.y) * 2);
-    params.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets";
-    params.framesToRun = 2;
-    params.screenshotPath = path;
     TreeGameState state;
     state.world.cameraScale = 1.1f;
     state.viewSize = panel;
-    params.callbacks.showGui = [&] {
+    Testing::ScreenshotWindow window(
+        ivec2(static_cast<int>(panel.x) * columns, static_cast<int>(panel.y) * 2));
+    ASSERT_TRUE(window.shootLast("deer_walk.png", 2, [&](int) {
         ImDrawList* list = ImGui::GetBackgroundDrawList();
         for (size_t i = 0; i < moments.size(); ++i) {
             Mesh& mesh = moments[i];
             const vec2 root = mesh.pose[static_cast<size_t>(deer.animator._rootJointI)].position;
             state.world.cameraCenter = vec2(root.x, root.y - 110.0f);
-            const ImVec2 origin(panel.x * static_cast<float>(i % columns),
-                                panel.y * static_cast<float>(i / columns));
-            list->PushClipRect(origin, ImVec2(origin.x + panel.x - 2.0f, origin.y + panel.y - 2.0f));
-            const int first = list->VtxBuffer.Size;
-            DrawScene(state, ground, mesh);
-            for (int v = first; v < list->VtxBuffer.Size; ++v) {
-                list->VtxBuffer[v].pos.x += origin.x;
-                list->VtxBuffer[v].pos.y += origin.y;
-            }
-            list->PopClipRect();
+            const vec2 origin(panel.x * static_cast<float>(i % columns),
+                              panel.y * static_cast<float>(i / columns));
+            Testing::DrawInPanel(list, origin, panel - vec2(2.0f), [&] { DrawScene(state, ground, mesh); });
         }
-    };
-    ASSERT_TRUE(RunApp(params));
+    }));
 
-    int w = 0, h = 0, c = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &c, 3);
-    ASSERT_NE(pixels, nullptr);
+    const Testing::Picture& picture = window.picture("deer_walk.png");
+    ASSERT_FALSE(picture.empty());
     // In every panel the deer's brown coat (dimmed under water) fills part of the middle.
     for (size_t i = 0; i < moments.size(); ++i) {
         const int x0 = static_cast<int>(panel.x) * static_cast<int>(i % columns);
         const int y0 = static_cast<int>(panel.y) * static_cast<int>(i / columns);
         size_t coat = 0;
-        for (int y = y0 + 60; y < y0 + 300 && y < h; ++y) {
-            for (int x = x0 + 100; x < x0 + 300 && x < w; ++x) {
-                const unsigned char* p = pixels + 3 * (y * w + x);
+        for (int y = y0 + 60; y < y0 + 300 && y < picture.height; ++y) {
+            for (int x = x0 + 100; x < x0 + 300 && x < picture.width; ++x) {
+                const unsigned char* p = picture.at(x, y);
                 if (p[0] > p[2] + 10 && p[0] > p[1]) ++coat;
             }
         }
         EXPECT_GT(coat, 2000u) << "panel " << i;
     }
-    stbi_image_free(pixels);
 }
 
 } // namespace

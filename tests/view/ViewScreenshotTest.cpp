@@ -109,12 +109,9 @@ TEST(ViewScreenshot, LandscapeShowsAndTheViewFollowsTheKeyboard) {
     ASSERT_GT(stoneCount, 0u) << "the terrain places stones";
     EXPECT_GT(world.state->world.cameraCenter.x, startX + 200.0f);
 
-    const Testing::Picture& before = window.picture("view_before.png");
-    const Testing::Picture& after = window.picture("view_after.png");
-    ASSERT_FALSE(before.empty());
-    ASSERT_EQ(before.rgb.size(), after.rgb.size());
-    EXPECT_GT(Testing::DistinctShare(before), 1.0 / 200) << "the first shot is not one flat colour";
-    EXPECT_GT(Testing::ChangedShare(before, after), 1.0 / 20) << "the view moved between the shots";
+    EXPECT_TRUE(Testing::ShotsShowAndDiffer(window.picture("view_before.png"),
+                                            window.picture("view_after.png"), 1.0 / 200, 1.0 / 20))
+        << "the landscape shows, and the view moved between the shots";
 }
 
 // The starting world's pockets lie a few screens from its centre; the view goes to the nearest one

@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """Upserts the campaign's rows into assets/localization.tsv: the level titles, the names its goals use and
-the messages about forest names and the save folder, in the table's form (key, comment, then English,
-Simplified Chinese, Swedish, Japanese, French, German, Russian, Spanish, Portuguese). A row whose key is
-already in the table is replaced where it stands; a new key is appended; every other row is kept."""
+the messages about forest names and the save folder (see table.py for the form)."""
 from table import upsert_into_table
 
 ROWS = [
@@ -101,9 +99,6 @@ ROWS = [
      ["Saving is off: the game has no folder to save in. (%s)", "存档已关闭：游戏没有可用的存档文件夹。(%s)", "Sparande är avstängt: spelet har ingen mapp att spara i. (%s)", "セーブできません：セーブ用のフォルダーがありません。(%s)", "Sauvegarde désactivée : le jeu n'a pas de dossier où sauvegarder. (%s)", "Speichern ist aus: Das Spiel hat keinen Ordner zum Speichern. (%s)", "Сохранение отключено: у игры нет папки для сохранений. (%s)", "Guardado desactivado: el juego no tiene carpeta donde guardar. (%s)", "Gravação desativada: o jogo não tem pasta onde gravar. (%s)"]),
 ]
 
-def main():
-    upsert_into_table(ROWS)
-
 
 if __name__ == "__main__":
-    main()
+    upsert_into_table(ROWS)

@@ -81,9 +81,5 @@ ROWS = [
 ]
 
 
-def main():
-    upsert_into_table(ROWS)
-
-
 if __name__ == "__main__":
-    main()
+    upsert_into_table(ROWS)

@@ -51,14 +51,14 @@ void ForChosenPoints(int pointCount, int segment, int step, bool coarse, bool en
 } // namespace
 
 void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawList* drawList,
-                              TreeGameState& state, const TreeBranchParameters& values, vec4 color,
+                              const TreeDrawContext& context, const TreeBranchParameters& values, vec4 color,
                               float opacity, bool noSway, bool extendStemBase, bool drawTip) {
     const Path& path = branch.targetPath;
     path.updateSegmentsIfNeeded();
     if (path.getKeyFrames().empty() || color.a == 0.0f) return;
 
     const float halfWidth = branch.widthAtOffset(0.0f) * 0.5f;
-    if (!IsBoxOnScreen(state, path.getBoundsMin(), path.getBoundsMax(), halfWidth)) return;
+    if (!IsBoxOnScreen(context.view, path.getBoundsMin(), path.getBoundsMax(), halfWidth)) return;
 
     const bool broken = branch.breakIndex > 0;
     const std::vector<PathSegment>& segments = path.getSegments();
@@ -66,15 +66,15 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     // A break index beyond the path (a damaged record) draws the whole path.
     const int segmentCount = broken ? std::min(branch.breakIndex, pathSegmentCount) : pathSegmentCount;
     const float clipLength = broken ? branch.lengthBeforeBreaking : branch.length;
-    const float widthScale = branch.widthToLength * state.world.cameraScale;
-    const float shade = branch.isRoot ? 1.0f : RainShade(state);
+    const float widthScale = branch.widthToLength * context.view.scale;
+    const float shade = branch.isRoot ? 1.0f : context.rainShade;
     const float darken = values.darkenAmount;
     const uint32_t alpha = IM_F32_TO_INT8_SAT(opacity) << 24;
 
-    const bool sway = !noSway && !branch.isRoot && branch.length > 0.0f && SwayIsVisible(state);
-    const float perceived = PerceivedScale(state);
+    const bool sway = !noSway && !branch.isRoot && branch.length > 0.0f && SwayIsVisible(context);
+    const float perceived = context.perceivedScale;
     const int step = static_cast<int>(std::min(std::ceil(1.5f / perceived), 1.0e6f));
-    const bool coarse = step >= (Quality(state) == RenderQuality::QualityHigh ? 5 : 4);
+    const bool coarse = step >= (context.quality == RenderQuality::QualityHigh ? 5 : 4);
     const bool moveStemBase =
         extendStemBase && branch.parentIndices.empty() && !branch.isRoot && segmentCount > 0;
 
@@ -132,10 +132,11 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
             if (sway) {
                 const float share = firstOfBranch && parentLength > 0.0f ? branch.parentOffset / parentLength
                                                                          : branch.windShareAtOffset(along);
-                displacement = WindDisplacement(state, WindNoise(state, x), share);
+                displacement = WindDisplacement(context, WindNoise(context, x), share);
             }
             const float width = (clipLength - along) * widthScale;
-            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, x + displacement)), width, color1, color2);
+            PathLineToEx(drawList, ToImVec2(WorldToScreen(context.view, x + displacement)), width, color1,
+                         color2);
             anyPoint = true;
             previous = x;
             previousLength = along;
@@ -148,8 +149,8 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
             std::min(branch.widthAtOffset(branch.length), values.maxSegmentLength * kTipLengthShare);
         const vec2 direction = path.directionAtDistance(branch.length);
         PathLineToEx(drawList,
-                     ToImVec2(WorldToScreen(state, previous + displacement + direction * tipLength)), 0.0f,
-                     color1, color2);
+                     ToImVec2(WorldToScreen(context.view, previous + displacement + direction * tipLength)),
+                     0.0f, color1, color2);
     }
     PathStrokeEx(drawList, kFadeMask);
 }

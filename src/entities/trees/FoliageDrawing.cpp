@@ -8,6 +8,7 @@
 // leaf is a copy of one stamp per tree (a rotation and a scale per vertex, whatever the shape);
 // zoomed out, every second leaf is skipped, then each path segment becomes one quad, then nothing
 // is drawn; the wind is sampled once per segment start and only where the sway would show.
+#include "TreeGameState.h"
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/LeafLayout.h"
 #include "entities/trees/Tree.h"
@@ -80,6 +81,7 @@ float QuadModeBelow(RenderQuality quality, bool needles) {
 // What holds for every tree in this frame.
 struct FoliageFrame {
     TreeGameState& state;
+    const TreeDrawContext& context;
     ImDrawList* drawList;
     float shade;
     bool sway;
@@ -174,7 +176,7 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
     const uint64_t segmentSeed =
         seed + static_cast<uint64_t>(static_cast<uint32_t>(segment) * kSegmentSpread);
     Random random(segmentSeed, segmentSeed);
-    const TreeGameState& state = frame.state;
+    const TreeDrawContext& context = frame.context;
 
     vec2 a = points.front().position;
     vec2 b = points.back().position;
@@ -187,22 +189,23 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
         lastSegment = true;
     }
     if (frame.sway) {
-        a += WindDisplacement(state, ends.noise, branch.windShareAtOffset(la));
-        b += WindDisplacement(state, ends.nextNoise, branch.windShareAtOffset(lb));
+        a += WindDisplacement(context, ends.noise, branch.windShareAtOffset(la));
+        b += WindDisplacement(context, ends.nextNoise, branch.windShareAtOffset(lb));
     }
     const float light = std::min((ends.sun.x + ends.nextSun.x) * 0.5f, (ends.sun.y + ends.nextSun.y) * 0.5f);
     const ImU32 rgb = LeafRgb(tree, random.uniform(0.0f, 1.0f), light * frame.shade);
     const float stays = random.uniform(0.1f, 0.9f);
     const float survives = random.uniform(0.01f, 0.99f);
     const bool shown = !ends.burnt && ends.eaten <= 0.0f && light >= kMinimumSunshine &&
-                       (stays >= state.winterAmount || !tree.winterDrop) && survives <= tree.tree.health;
+                       (stays >= frame.state.winterAmount || !tree.winterDrop) &&
+                       survives <= tree.tree.health;
     if (shown) {
         const vec2 along = b - a;
         const vec2 d = vec2(-along.y, along.x) * kQuadHalfWidth;
-        frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(state, a - d)),
-                                      ToImVec2(WorldToScreen(state, b - d)),
-                                      ToImVec2(WorldToScreen(state, b + d)),
-                                      ToImVec2(WorldToScreen(state, a + d)), rgb | IM_COL32_A_MASK);
+        frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(context.view, a - d)),
+                                      ToImVec2(WorldToScreen(context.view, b - d)),
+                                      ToImVec2(WorldToScreen(context.view, b + d)),
+                                      ToImVec2(WorldToScreen(context.view, a + d)), rgb | IM_COL32_A_MASK);
     }
     return !lastSegment;
 }
@@ -211,6 +214,7 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
 void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch& branch,
                       const Branch* parent) {
     TreeGameState& state = frame.state;
+    const TreeDrawContext& context = frame.context;
     const TreeLeafParameters& values = tree.values;
     const Path& path = branch.targetPath;
     const std::vector<PathSegment>& segments = path.getSegments();
@@ -246,7 +250,7 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
         if (!frame.sway || segments[static_cast<std::size_t>(segment)].points.empty()) return vec2(0.0f);
         if (segment == noiseSegment) return cachedNoise;
         noiseSegment = segment;
-        cachedNoise = WindNoise(state, segments[static_cast<std::size_t>(segment)].points.front().position);
+        cachedNoise = WindNoise(context, segments[static_cast<std::size_t>(segment)].points.front().position);
         return cachedNoise;
     };
 
@@ -313,7 +317,8 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                 int32_t hidden = 0;
                 if (tree.tree.health < leaf.minHealth) hidden |= HasLowHealth;
                 if (leaf.sunshine < kMinimumSunshine) hidden |= HasLowSunshine;
-                if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
+                if (!IsRectOnScreen(context.view, leaf.position - vec2(leaf.size),
+                                    leaf.position + vec2(leaf.size)))
                     hidden |= IsOffScreen;
                 if (ends.burnt || ends.nextBurnt) hidden |= IsBurnt;
                 if (glm::mix(ends.eaten, ends.nextEaten, w) > 0.5f) hidden |= IsEaten;
@@ -330,10 +335,11 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
                                              offset / secondPointOffset);
                         const vec2 sway =
                             frame.sway
-                                ? WindDisplacement(state, glm::mix(ends.noise, ends.nextNoise, w), share)
+                                ? WindDisplacement(context, glm::mix(ends.noise, ends.nextNoise, w), share)
                                 : vec2(0.0f);
-                        const vec2 at = WorldToScreen(
-                            state, leaf.position + sway + leaf.out * (branch.widthAtOffset(offset) * 0.5f));
+                        const vec2 at =
+                            WorldToScreen(context.view, leaf.position + sway +
+                                                            leaf.out * (branch.widthAtOffset(offset) * 0.5f));
                         CopyStamp(frame.drawList, *tree.stamp, at, leaf.cosAngle, leaf.sinAngle,
                                   leaf.size / maxSize, LeafRgb(tree, leaf.colorMixFactor, leaf.sunshine));
                     }
@@ -354,30 +360,36 @@ void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch
 }
 
 // The species' leaf at full detail, pointing along +x from the screen origin, drawn into the stamp.
-void BuildStamp(ImDrawList& stamp, const ImDrawList* target, TreeGameState& state, const TreeFoliage& tree) {
+void BuildStamp(ImDrawList& stamp, const ImDrawList* target, const TreeDrawContext& context,
+                const TreeFoliage& tree) {
     stamp._Data = target->_Data;
     stamp._ResetForNewFrame();
     stamp.Flags = target->Flags;
     stamp.PushClipRectFullScreen();
     TreeLeaf prototype;
     prototype.size = tree.values.maxSize;
-    prototype.position = ScreenToWorld(state, vec2(0.0f));
+    prototype.position = ScreenToWorld(context.view, vec2(0.0f));
     prototype.forward = vec2(1.0f, 0.0f);
     prototype.right = vec2(0.0f, -1.0f);
     prototype.colorMixFactor = 0.0f;
     prototype.sunshine = 1.0f;
-    TreeRenderer::drawLeaf(prototype, 0.0f, 0.0f, &stamp, state, tree.values, tree.colors, 1.0f);
+    TreeRenderer::drawLeaf(prototype, 0.0f, 0.0f, &stamp, context, tree.values, tree.colors, 1.0f);
 }
 
 } // namespace
 
 void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
-    const RenderQuality quality = Quality(state);
+    const TreeDrawContext context = TreeDrawContextOf(state);
+    const RenderQuality quality = context.quality;
     const FoliageDetail detail = DetailFor(quality);
-    const float perceived = PerceivedScale(state);
+    const float perceived = context.perceivedScale;
     if (perceived < detail.noLeavesBelow) return;
-    const float swayThreshold = state.stormAmount > 0.0f ? detail.swayThreshold * 0.5f : detail.swayThreshold;
-    const FoliageFrame frame{state, drawList, RainShade(state), perceived >= swayThreshold,
+    const float swayThreshold = context.storm ? detail.swayThreshold * 0.5f : detail.swayThreshold;
+    const FoliageFrame frame{state,
+                             context,
+                             drawList,
+                             context.rainShade,
+                             perceived >= swayThreshold,
                              perceived < detail.everySecondBelow ? 2 : 1};
 
     // Refilled for every tree drawn at full detail; kept between frames only for its memory.
@@ -388,7 +400,7 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
         TreeParameters& species = tree.parameters(state);
         const TreeLeafParameters& values = species.leaf;
         const Branch& stem = tree.stem();
-        if (!IsBoxOnScreen(state, stem.boundsMin, stem.boundsMax,
+        if (!IsBoxOnScreen(context.view, stem.boundsMin, stem.boundsMax,
                            stem.widthAtOffset(0.0f) * 0.5f + values.maxSize))
             continue;
 
@@ -405,7 +417,7 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
             winterDrop,
             perceived < QuadModeBelow(quality, static_cast<int>(values.shapeIndex) == kNeedleShape),
             &stamp};
-        if (!foliage.quadMode) BuildStamp(stamp, drawList, state, foliage);
+        if (!foliage.quadMode) BuildStamp(stamp, drawList, context, foliage);
 
         EntityVector<Branch>& branches = tree.treeBranches;
         // Foliage changes only leaf records, never the index lists, so the stem's list can be walked in
@@ -418,13 +430,13 @@ void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
                 continue;
             }
             const float margin = values.maxSize + branch.widthAtOffset(0.0f) * 0.5f;
-            if (!IsBoxOnScreen(state, branch.boundsMin, branch.boundsMax, margin)) {
+            if (!IsBoxOnScreen(context.view, branch.boundsMin, branch.boundsMax, margin)) {
                 i += std::max<std::size_t>(branch.ancestorIndices.size(), 1);
                 continue;
             }
             ++i;
-            if (!IsBoxOnScreen(state, branch.targetPath.getBoundsMin(), branch.targetPath.getBoundsMax(),
-                               margin))
+            if (!IsBoxOnScreen(context.view, branch.targetPath.getBoundsMin(),
+                               branch.targetPath.getBoundsMax(), margin))
                 continue;
             const Branch* parent =
                 branch.parentIndices.empty() ? nullptr : &branches[branch.parentIndices.back()];

@@ -148,15 +148,16 @@ void DrawToothedLeaf(ImDrawList* drawList, vec2 base, vec2 forward, vec2 right, 
 } // namespace
 
 void TreeRenderer::drawLeaf(const TreeLeaf& leaf, float swayShare, float branchWidth, ImDrawList* drawList,
-                            TreeGameState& state, const TreeLeafParameters& values,
+                            const TreeDrawContext& context, const TreeLeafParameters& values,
                             const std::vector<ColorStop>& colors, float opacity) {
-    const float perceived = PerceivedScale(state);
+    const float perceived = context.perceivedScale;
     vec2 displacement(0.0f);
-    if (swayShare != 0.0f && perceived >= SwayThreshold(state))
-        displacement = WindDisplacement(state, WindNoise(state, leaf.position), swayShare);
+    if (swayShare != 0.0f && perceived >= SwayThreshold(context))
+        displacement = WindDisplacement(context, WindNoise(context, leaf.position), swayShare);
 
-    const vec2 base = WorldToScreen(state, leaf.position + leaf.out * (branchWidth * 0.5f) + displacement);
-    const float length = leaf.size * state.world.cameraScale;
+    const vec2 base =
+        WorldToScreen(context.view, leaf.position + leaf.out * (branchWidth * 0.5f) + displacement);
+    const float length = leaf.size * context.view.scale;
     const float widthUnit = length * 0.3f;
 
     vec4 color = EvaluateGradient(colors, leaf.colorMixFactor);
@@ -164,7 +165,7 @@ void TreeRenderer::drawLeaf(const TreeLeaf& leaf, float swayShare, float branchW
     color = vec4(vec3(color) * shade, opacity);
     const ImU32 packed = PackColor(color);
 
-    if (perceived < TriangleBelow(Quality(state))) {
+    if (perceived < TriangleBelow(context.quality)) {
         const ImDrawListFlags flags = drawList->Flags;
         drawList->Flags &= ~ImDrawListFlags_AntiAliasedFill;
         drawList->AddTriangleFilled(ToImVec2(base + leaf.right * widthUnit),

@@ -1,4 +1,5 @@
 // Seeds: pods, winged pairs and berry clusters hanging from branches (and carried by squirrels).
+#include "TreeGameState.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
@@ -28,18 +29,18 @@ constexpr float kThickestStalk = 3.0f;
 constexpr float kThickestLink = 4.0f;
 
 // A hanging seed's length on screen: it grows with its energy to the species' full length.
-float SeedLengthPixels(const TreeGameState& state, const TreeSeedParameters& values, float energy) {
+float SeedLengthPixels(const ViewTransform& view, const TreeSeedParameters& values, float energy) {
     const float ripeness = values.maxEnergy > 0.0f ? std::min(energy / values.maxEnergy, 1.0f) : 1.0f;
-    return ripeness * values.maxLength * state.world.cameraScale;
+    return ripeness * values.maxLength * view.scale;
 }
 
 } // namespace
 
-void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 side, vec2 screenPoint,
+void DrawSeedShape(const ViewTransform& view, ImDrawList* drawList, vec2 along, vec2 side, vec2 screenPoint,
                    vec4 color, float size, float width, int shapeKind, float randomSeed) {
     const vec2 p = screenPoint;
     const float reach = 2.0f * size;
-    if (p.x < -reach || p.y < -reach || p.x > state.viewSize.x + reach || p.y > state.viewSize.y + reach)
+    if (p.x < -reach || p.y < -reach || p.x > view.viewSize.x + reach || p.y > view.viewSize.y + reach)
         return;
     const vec2 a = along * size;
     const vec2 n = side * width;
@@ -86,49 +87,51 @@ void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 
 }
 
 void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed,
-                            TreeGameState& state, const Tree& tree) {
-    const TreeSeedParameters& values = tree.parameters(state).seed;
-    const float size = SeedLengthPixels(state, values, seed.energy);
+                            const TreeDrawContext& context, const Tree& tree,
+                            const TreeSeedParameters& values) {
+    const float size = SeedLengthPixels(context.view, values, seed.energy);
     // Seeds are many; one that would be smaller than a pixel costs a wind sample and a shape for nothing.
     if (size < kSmallestSeedPixels) return;
     // The seed hangs from the underside of the branch and sways with it (not on a dead tree).
     vec2 hanging(seed.position.x, seed.position.y + branch.widthAtOffset(seed.branchOffset) * 0.5f);
     if (tree.health > 0.0f)
-        hanging +=
-            WindDisplacement(state, WindNoise(state, hanging), branch.windShareAtOffset(seed.branchOffset));
-    DrawSeedShape(state, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), WorldToScreen(state, hanging),
-                  values.color, size, size * values.widthToLength, static_cast<int>(values.shapeIndex),
-                  seed.randomSeed);
+        hanging += WindDisplacement(context, WindNoise(context, hanging),
+                                    branch.windShareAtOffset(seed.branchOffset));
+    DrawSeedShape(context.view, drawList, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f),
+                  WorldToScreen(context.view, hanging), values.color, size, size * values.widthToLength,
+                  static_cast<int>(values.shapeIndex), seed.randomSeed);
 }
 
 void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
-    const vec2 sway = glm::abs(state.parameters.game.currentWind.noiseIntensity);
+    const TreeDrawContext context = TreeDrawContextOf(state);
+    const vec2 sway = glm::abs(context.windIntensity);
     for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
         if (!isTreeType(seed.treeEntityType)) continue;
         // Culled by its point before its tree and branch are looked up: it hangs at most the
         // branch's half width and the wind's sway away, and reaches its length from there.
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
-        if (SeedLengthPixels(state, values.seed, seed.energy) < kSmallestSeedPixels) continue;
+        if (SeedLengthPixels(context.view, values.seed, seed.energy) < kSmallestSeedPixels) continue;
         const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
-        if (!IsBoxOnScreen(state, seed.position, seed.position, reach)) continue;
+        if (!IsBoxOnScreen(context.view, seed.position, seed.position, reach)) continue;
         const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
         if (tree == nullptr) continue;
         const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
         if (branch == nullptr) continue;
-        drawSeed(*branch, drawList, seed, state, *tree);
+        drawSeed(*branch, drawList, seed, context, *tree, tree->parameters(state).seed);
     }
 }
 
 void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
-    const float scale = state.world.cameraScale;
+    const ViewTransform view = state.viewTransform();
+    const float scale = view.scale;
     for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed)) {
-        if (!IsRectOnScreen(state, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
+        if (!IsRectOnScreen(view, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
             continue;
         if (!HasSeedParameters(seed.treeEntityType)) continue;
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
         if (seed.parentTreeId == 0 || seed.parentBranchId == 0) {
             const vec4 color = EvaluateGradient(values.seed.colorWhenFlying, seed.colorMixFactor);
-            drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, seed.position)), seed.size * 0.5f * scale,
+            drawList->AddCircleFilled(ToImVec2(WorldToScreen(view, seed.position)), seed.size * 0.5f * scale,
                                       PackColor(color));
             continue;
         }
@@ -139,13 +142,13 @@ void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, b
         if (root == nullptr) continue;
         const ImU32 color = PackColor(values.rootColor);
         const float width = root->widthAtOffset(seed.branchOffset);
-        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position + vec2(0.0f, -kSproutHeight))),
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(view, seed.position + vec2(0.0f, -kSproutHeight))),
                      0.0f, color, color);
-        PathLineToEx(drawList, ToImVec2(WorldToScreen(state, seed.position)),
+        PathLineToEx(drawList, ToImVec2(WorldToScreen(view, seed.position)),
                      std::clamp(width, kThinnestStalk, kThickestStalk) * scale, color, color);
         if (undergroundView) {
             const vec2 onRoot = root->targetPath.pointAtDistance(seed.branchOffset);
-            PathLineToEx(drawList, ToImVec2(WorldToScreen(state, onRoot)),
+            PathLineToEx(drawList, ToImVec2(WorldToScreen(view, onRoot)),
                          std::min(width, kThickestLink) * scale, color, color);
         }
         PathStrokeEx(drawList, kFadeMask);

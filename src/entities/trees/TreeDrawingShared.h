@@ -1,26 +1,47 @@
 #pragma once
-// What the tree drawing files share: the view questions they ask, colour packing, the wind and the
-// level-of-detail thresholds. Internal to src/view's tree drawing.
-#include "TreeGameState.h"
+// What the tree drawing files share: the little that drawing reads of the game state, taken once per
+// pass as one small value (the view, the weather's darkening, the detail level and the wind), colour
+// helpers, the wind and the level-of-detail thresholds. Internal to the tree drawing. The piece
+// functions take the value and nothing else of the state, so the files that hold only pieces compile
+// without the game state; the passes, which walk the world, read it and build the value.
 #include "UserSettings.h"
 #include "base/MathTypes.h"
 #include "parameters/Noise.h"
 #include "view/RendererLayers.h"
-#include "view/ScreenMapping.h"
+#include "view/ViewTransform.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace Process::TreeDrawing {
+namespace Process {
 
-// ----- The view
+struct TreeGameState;
 
-// Whether the world box grown by `margin` on every side overlaps the view.
-inline bool IsBoxOnScreen(const TreeGameState& state, vec2 minCorner, vec2 maxCorner, float margin) {
-    return IsRectOnScreen(state, minCorner - vec2(margin), maxCorner + vec2(margin));
-}
+// What tree drawing reads of the game state in one frame.
+struct TreeDrawContext {
+    ViewTransform view;
+    RenderQuality quality = RenderQuality::QualityHigh;
+    // The zoom compared with every level-of-detail threshold, kept away from 0.
+    float perceivedScale = 1.0f;
+    // Rain darkens bark and leaves: 1 when dry, never below 0.2.
+    float rainShade = 1.0f;
+    // A storm blows (at any strength).
+    bool storm = false;
+    // The wind's noise: its frequency over world units, its sway in world units (across and along),
+    // how fast it drifts with world time, the world time and the offset of the second sample.
+    float windFrequency = 0.0f;
+    vec2 windIntensity{0.0f};
+    float windSpeed = 0.0f;
+    float worldTime = 0.0f;
+    float windNoiseOffset = 0.0f;
+};
+
+// The state's values for this frame (TreeRenderer.cpp).
+TreeDrawContext TreeDrawContextOf(const TreeGameState& state);
+
+namespace TreeDrawing {
 
 // ----- Colours
 
@@ -34,69 +55,31 @@ inline float ShadeFactor(float keep, float light) {
     return std::clamp(1.0f - (light - 1.0f) * (keep - 1.0f), std::min(keep, 1.0f), std::max(keep, 1.0f));
 }
 
-// Rain darkens bark and leaves: 1 when dry, never below 0.2.
-inline float RainShade(const TreeGameState& state) {
-    return std::clamp(1.0f - state.world.precipitation * 0.8f, 0.2f, 1.0f);
-}
-
 // ----- Level of detail
 
-inline RenderQuality Quality(const TreeGameState& state) {
-    return state.settings.renderQuality;
-}
-
-// The zoom compared with every level-of-detail threshold, kept away from 0.
-inline float PerceivedScale(const TreeGameState& state) {
-    return std::max(state.world.perceivedCameraScale, 1e-6f);
-}
-
 // Below this zoom nothing sways; a storm halves it, so the wind shows from further out.
-inline float SwayThreshold(const TreeGameState& state) {
-    const float threshold = Quality(state) == RenderQuality::QualityHigh ? 0.2f : 1.0f / 3.0f;
-    return state.stormAmount > 0.0f ? threshold * 0.5f : threshold;
+inline float SwayThreshold(const TreeDrawContext& context) {
+    const float threshold = context.quality == RenderQuality::QualityHigh ? 0.2f : 1.0f / 3.0f;
+    return context.storm ? threshold * 0.5f : threshold;
 }
 
-inline bool SwayIsVisible(const TreeGameState& state) {
-    return PerceivedScale(state) >= SwayThreshold(state);
+inline bool SwayIsVisible(const TreeDrawContext& context) {
+    return context.perceivedScale >= SwayThreshold(context);
 }
 
 // ----- Wind
 
 // The two wind noise samples at a world point: sideways and up-down, each about −1 to 1. Scaled by
 // the wind's intensity and a sway share they give the displacement of that point.
-inline vec2 WindNoise(const TreeGameState& state, vec2 point) {
-    const WindParameters& wind = state.parameters.game.currentWind;
-    const float drift = wind.noiseSpeed * state.world.t + point.x * wind.noiseFrequency;
-    const float height = point.y * wind.noiseFrequency;
-    return vec2(SimplexNoise2D(drift, height), SimplexNoise2D(drift + state.windNoiseOffset, height));
+inline vec2 WindNoise(const TreeDrawContext& context, vec2 point) {
+    const float drift = context.windSpeed * context.worldTime + point.x * context.windFrequency;
+    const float height = point.y * context.windFrequency;
+    return vec2(SimplexNoise2D(drift, height), SimplexNoise2D(drift + context.windNoiseOffset, height));
 }
 
-inline vec2 WindDisplacement(const TreeGameState& state, vec2 noise, float share) {
-    return noise * state.parameters.game.currentWind.noiseIntensity * share;
+inline vec2 WindDisplacement(const TreeDrawContext& context, vec2 noise, float share) {
+    return noise * context.windIntensity * share;
 }
 
-// ----- Highlight
-
-// What the player has picked out on a tree.
-struct TreeHighlight {
-    EntityType type = EntityType::None;
-    uint64_t id = 0;
-    int32_t branchIndex = -1;
-    bool branchIsRoot = false;
-    // A marked point (on a seed or the ground) is shown.
-    bool pointVisible = false;
-};
-
-// The hover probe of the hit test names the entity under the pointer and, on a tree, the branch it
-// would act on (a root unless the pointer is on a branch).
-inline TreeHighlight CurrentHighlight(const TreeGameState& state) {
-    TreeHighlight highlight;
-    highlight.type = state.hoveredType;
-    highlight.id = state.hoveredId;
-    highlight.branchIndex = state.placementTarget.branchIndex;
-    highlight.branchIsRoot = !state.placementTarget.onBranch;
-    highlight.pointVisible = state.placementTarget.found;
-    return highlight;
-}
-
-} // namespace Process::TreeDrawing
+} // namespace TreeDrawing
+} // namespace Process

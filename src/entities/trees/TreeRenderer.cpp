@@ -3,6 +3,7 @@
 // skipped with all its descendants in one step.
 #include "entities/trees/TreeRenderer.h"
 
+#include "TreeGameState.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
@@ -31,15 +32,37 @@ constexpr float kFadingStretch = 70.0f;
 // A picked-out birch branch is darkened less by shade, so it stands out against the white stem.
 constexpr float kHighlightedBirchDarkening = 0.1f;
 
+// What the player has picked out on a tree.
+struct TreeHighlight {
+    EntityType type = EntityType::None;
+    uint64_t id = 0;
+    int32_t branchIndex = -1;
+    bool branchIsRoot = false;
+    // A marked point (on a seed or the ground) is shown.
+    bool pointVisible = false;
+};
+
+// The hover probe of the hit test names the entity under the pointer and, on a tree, the branch it
+// would act on (a root unless the pointer is on a branch).
+TreeHighlight CurrentHighlight(const TreeGameState& state) {
+    TreeHighlight highlight;
+    highlight.type = state.hoveredType;
+    highlight.id = state.hoveredId;
+    highlight.branchIndex = state.placementTarget.branchIndex;
+    highlight.branchIsRoot = !state.placementTarget.onBranch;
+    highlight.pointVisible = state.placementTarget.found;
+    return highlight;
+}
+
 // Calls `draw` for every record of the container whose subtree box overlaps the view, in subtree
 // order from the first record.
 template <class Draw>
-void ForBranchesInView(const TreeGameState& state, const EntityVector<Branch>& branches, Draw&& draw) {
+void ForBranchesInView(const ViewTransform& view, const EntityVector<Branch>& branches, Draw&& draw) {
     if (branches.empty()) return;
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     for (std::size_t i = 0; i < order.size();) {
         const Branch& branch = branches[order[i]];
-        if (!IsRectOnScreen(state, branch.boundsMin, branch.boundsMax)) {
+        if (!IsRectOnScreen(view, branch.boundsMin, branch.boundsMax)) {
             i += std::max<std::size_t>(branch.ancestorIndices.size(), 1);
             continue;
         }
@@ -66,9 +89,26 @@ TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
 
 } // namespace
 
+TreeDrawContext TreeDrawContextOf(const TreeGameState& state) {
+    TreeDrawContext context;
+    context.view = state.viewTransform();
+    context.quality = state.settings.renderQuality;
+    context.perceivedScale = std::max(state.world.perceivedCameraScale, 1e-6f);
+    context.rainShade = std::clamp(1.0f - state.world.precipitation * 0.8f, 0.2f, 1.0f);
+    context.storm = state.stormAmount > 0.0f;
+    const WindParameters& wind = state.parameters.game.currentWind;
+    context.windFrequency = wind.noiseFrequency;
+    context.windIntensity = wind.noiseIntensity;
+    context.windSpeed = wind.noiseSpeed;
+    context.worldTime = state.world.t;
+    context.windNoiseOffset = state.windNoiseOffset;
+    return context;
+}
+
 void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawList) {
     EntityVectorV2& pieces = state.world.container<FallingBranch>(EntityType::FallingBranch);
     if (pieces.size() == 0) return;
+    const TreeDrawContext context = TreeDrawContextOf(state);
 
     // A highlighted fallen trunk lights up the pieces of the stem it came from.
     const TreeHighlight highlight = CurrentHighlight(state);
@@ -90,31 +130,33 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
         vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
         if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))
             color = LerpToWhite(color, kFallenWoodWhiteness);
-        drawBranch(piece.branch, 0.0f, drawList, state, species->branch, color, piece.alpha, true, false,
+        drawBranch(piece.branch, 0.0f, drawList, context, species->branch, color, piece.alpha, true, false,
                    false);
     }
 }
 
 void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList) {
+    const TreeDrawContext context = TreeDrawContextOf(state);
+    const ViewTransform& view = context.view;
     for (const FallingLeaf& falling : state.world.entityVector<FallingLeaf>(EntityType::FallingLeaf)) {
         const TreeLeaf& leaf = falling.leaf;
         if (leaf.size < kSmallestFallingLeaf) continue;
         TreeParameters* species = SpeciesOf(state, falling.treeEntityType);
         if (species == nullptr) continue;
-        const vec2 p = WorldToScreen(state, leaf.position);
-        const float margin = species->leaf.maxSize * state.world.cameraScale;
-        if (p.x < -margin || p.y < -margin || p.x > state.viewSize.x + margin ||
-            p.y > state.viewSize.y + margin)
+        const vec2 p = WorldToScreen(view, leaf.position);
+        const float margin = species->leaf.maxSize * view.scale;
+        if (p.x < -margin || p.y < -margin || p.x > view.viewSize.x + margin ||
+            p.y > view.viewSize.y + margin)
             continue;
-        if (!IsRectOnScreen(state, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size)))
-            continue;
+        if (!IsRectOnScreen(view, leaf.position - vec2(leaf.size), leaf.position + vec2(leaf.size))) continue;
         const float opacity = std::clamp((kFallLength - falling.fallenDistance) / kFadingStretch, 0.0f, 1.0f);
-        drawLeaf(leaf, falling.windFactor, falling.width, drawList, state, species->leaf,
+        drawLeaf(leaf, falling.windFactor, falling.width, drawList, context, species->leaf,
                  species->leaf.colors.current, opacity);
     }
 }
 
 void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) {
+    const TreeDrawContext context = TreeDrawContextOf(state);
     const TreeHighlight highlight = CurrentHighlight(state);
     for (Tree& tree : AllTrees(state.world)) {
         const TreeParameters& species = tree.parameters(state);
@@ -126,20 +168,20 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
         const bool noSway = tree.health <= 0.0f;
         // The parent's length only matters to the sway of a branch's base; looking it up costs a visit
         // to the parent's record, so it is skipped while nothing sways.
-        const bool swaying = !noSway && SwayIsVisible(state);
-        ForBranchesInView(state, tree.treeBranches, [&](const Branch& branch) {
+        const bool swaying = !noSway && SwayIsVisible(context);
+        ForBranchesInView(context.view, tree.treeBranches, [&](const Branch& branch) {
             const float parentLength = swaying && !branch.parentIndices.empty()
                                            ? tree.treeBranches[branch.parentIndices.back()].length
                                            : 0.0f;
             if (highlightedTree && IsOnHighlightedLimb(branch, highlight.branchIndex)) {
                 TreeBranchParameters values = species.branch;
                 if (whiteBark) values.darkenAmount = kHighlightedBirchDarkening;
-                drawBranch(branch, parentLength, drawList, state, values,
+                drawBranch(branch, parentLength, drawList, context, values,
                            LerpToWhite(species.branch.color, kHighlightWhiteness), 1.0f, noSway, true,
                            tree.cutByBeaver);
                 return;
             }
-            drawBranch(branch, parentLength, drawList, state, species.branch, species.branch.color, 1.0f,
+            drawBranch(branch, parentLength, drawList, context, species.branch, species.branch.color, 1.0f,
                        noSway, true, tree.cutByBeaver);
         });
     }
@@ -148,16 +190,17 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
 void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
     const auto& picked = state.highlightedEntities;
     if (!undergroundView && picked.empty()) return;
+    const TreeDrawContext context = TreeDrawContextOf(state);
     const TreeHighlight highlight = CurrentHighlight(state);
     for (Tree& tree : AllTrees(state.world)) {
         if (!undergroundView && !picked.contains({tree.treeEntityType, tree.treeId})) continue;
         const TreeParameters& species = tree.parameters(state);
         const bool highlightedTree = undergroundView && IsHighlightedTree(highlight, tree, true);
         const vec4 highlightColor = LerpToWhite(species.rootColor, kHighlightWhiteness);
-        ForBranchesInView(state, tree.rootBranches, [&](const Branch& root) {
+        ForBranchesInView(context.view, tree.rootBranches, [&](const Branch& root) {
             const bool lit = highlightedTree && IsOnHighlightedLimb(root, highlight.branchIndex);
-            drawBranch(root, 0.0f, drawList, state, species.branch, lit ? highlightColor : species.rootColor,
-                       1.0f, false, false, false);
+            drawBranch(root, 0.0f, drawList, context, species.branch,
+                       lit ? highlightColor : species.rootColor, 1.0f, false, false, false);
         });
     }
 }

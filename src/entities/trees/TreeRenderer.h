@@ -5,7 +5,8 @@
 //
 // The world renderer calls the passes below at their places in its layer order; each pass walks
 // the world's containers itself, culls against the view and hands every visible piece to one of the
-// piece functions. The piece functions are also what the interface uses for its tree pictures.
+// piece functions. The piece functions are also what the interface uses for its tree pictures; they
+// read nothing of the game state but the frame's drawing context (TreeDrawingShared.h).
 //
 // All of it runs on the main thread inside the frame and draws in screen pixels into the draw list
 // it is given. Only the foliage pass changes the world: it keeps every branch's leaf records
@@ -25,9 +26,12 @@ class Branch;
 class Seed;
 class Tree;
 struct TreeBranchParameters;
+struct TreeDrawContext;
 struct TreeGameState;
 struct TreeLeaf;
 struct TreeLeafParameters;
+struct TreeSeedParameters;
+struct ViewTransform;
 
 class TreeRenderer {
   public:
@@ -59,27 +63,27 @@ class TreeRenderer {
     // the drawing off (0); `opacity` is the alpha of the stroke. `extendStemBase` reaches a stem 200
     // units deeper to hide its seam with the ground; `drawTip` caps a broken end with a point.
     static void drawBranch(const Branch& branch, float parentLength, ImDrawList* drawList,
-                           TreeGameState& state, const TreeBranchParameters& values, vec4 color,
+                           const TreeDrawContext& context, const TreeBranchParameters& values, vec4 color,
                            float opacity, bool noSway, bool extendStemBase, bool drawTip);
 
     // One leaf in the species' shape (a plain triangle when zoomed out), at its place on the edge of
     // a branch `branchWidth` wide, swaying by `swayShare` of the wind. Its colour is taken from the
     // colour list at the leaf's mix factor and darkened by shade; `opacity` is its alpha.
     static void drawLeaf(const TreeLeaf& leaf, float swayShare, float branchWidth, ImDrawList* drawList,
-                         TreeGameState& state, const TreeLeafParameters& values,
+                         const TreeDrawContext& context, const TreeLeafParameters& values,
                          const std::vector<ColorStop>& colors, float opacity);
 
-    // One seed hanging from a branch of its tree, swaying with the branch, growing with its energy
-    // (nothing while it is shorter than a pixel).
-    static void drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed, TreeGameState& state,
-                         const Tree& tree);
+    // One seed hanging from a branch of its tree, swaying with the branch (not on a dead tree), growing
+    // with its energy to the species' seed values (nothing while it is shorter than a pixel).
+    static void drawSeed(const Branch& branch, ImDrawList* drawList, const Seed& seed,
+                         const TreeDrawContext& context, const Tree& tree, const TreeSeedParameters& values);
 };
 
 // A seed's shape at a screen point, along the unit axis `along` and across the unit axis `side`:
 // kind 0 a pod, 1 a winged pair, 2 a cluster of berries (whose dots come from `randomSeed`, so it
 // looks the same every frame). `size` is its length and `width` its width, in pixels. Nothing is
 // drawn far off screen or for an unknown kind.
-void DrawSeedShape(TreeGameState& state, ImDrawList* drawList, vec2 along, vec2 side, vec2 screenPoint,
+void DrawSeedShape(const ViewTransform& view, ImDrawList* drawList, vec2 along, vec2 side, vec2 screenPoint,
                    vec4 color, float size, float width, int shapeKind, float randomSeed);
 
 } // namespace Process

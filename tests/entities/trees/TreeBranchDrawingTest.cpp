@@ -49,8 +49,8 @@ class TreeBranchDrawingTest : public ::testing::Test {
                                  bool extendStemBase = false, bool drawTip = false) {
         ImDrawList* list = drawList();
         const int before = list->VtxBuffer.Size;
-        TreeRenderer::drawBranch(branch, 0.0f, list, state(), birch(), color, 1.0f, noSway, extendStemBase,
-                                 drawTip);
+        TreeRenderer::drawBranch(branch, 0.0f, list, TreeDrawContextOf(state()), birch(), color, 1.0f, noSway,
+                                 extendStemBase, drawTip);
         return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
                                        list->VtxBuffer.Data + list->VtxBuffer.Size);
     }

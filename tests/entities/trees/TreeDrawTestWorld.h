@@ -2,6 +2,7 @@
 // A world for the tree drawing tests: the shipped parameters, a flat ground line at y = 0, a
 // 1280 × 800 view, and helpers that plant and grow trees, set the time of year and draw one frame of
 // the tree layers into a draw list.
+#include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "view/SeasonColors.h"
@@ -29,6 +30,9 @@ class TreeDrawTestWorld : public TreeTestWorld {
         state.winterAmount = winterAmount;
         UpdateSeasonColors(state);
     }
+
+    // What the piece drawing functions read of the state in this frame.
+    TreeDrawContext drawContext() { return TreeDrawContextOf(game()); }
 
     // The tree layers of one frame, in the world view's order.
     void drawTrees(ImDrawList* drawList, bool undergroundView = false) {

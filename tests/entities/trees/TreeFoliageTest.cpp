@@ -211,8 +211,8 @@ TEST_F(TreeFoliageTest, CopiedLeafMatchesTheLeafDrawnOnItsOwn) {
     alone.size = values.maxSize;
     ImDrawList* list = gui.DrawList();
     const int before = list->VtxBuffer.Size;
-    TreeRenderer::drawLeaf(alone, 0.0f, stem.widthAtOffset(alone.branchOffset), list, state(), values,
-                           values.colors.current, 1.0f);
+    TreeRenderer::drawLeaf(alone, 0.0f, stem.widthAtOffset(alone.branchOffset), list,
+                           TreeDrawContextOf(state()), values, values.colors.current, 1.0f);
     const int count = list->VtxBuffer.Size - before;
     ASSERT_GT(count, 0);
 
@@ -245,7 +245,8 @@ TEST_F(TreeFoliageTest, ToothedLeafVeinReachesPastItsOutline) {
     leaf.position = ScreenToWorld(state(), vec2(100.0f, 400.0f));
     ImDrawList* list = gui.DrawList();
     const int before = list->VtxBuffer.Size;
-    TreeRenderer::drawLeaf(leaf, 0.0f, 0.0f, list, state(), values, values.colors.current, 1.0f);
+    TreeRenderer::drawLeaf(leaf, 0.0f, 0.0f, list, TreeDrawContextOf(state()), values, values.colors.current,
+                           1.0f);
     float reach = 0.0f;
     for (int i = before; i < list->VtxBuffer.Size; ++i)
         reach = std::max(reach, list->VtxBuffer[i].pos.x - 100.0f);

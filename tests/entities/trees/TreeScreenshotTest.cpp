@@ -52,18 +52,12 @@ class Forest {
         const vec2 panelSize = kWindowSize / vec2(kPanelsAcross, kPanelCount / kPanelsAcross);
         for (int i = 0; i < kPanelCount; ++i) {
             const vec2 origin = panelSize * vec2(i % kPanelsAcross, i / kPanelsAcross);
-            drawList->PushClipRect(ImVec2(origin.x, origin.y),
-                                   ImVec2(origin.x + panelSize.x, origin.y + panelSize.y));
-            const int first = drawList->VtxBuffer.Size;
-            state.viewSize = panelSize;
-            world.lookAt(panels[static_cast<std::size_t>(i)].centre,
-                         panels[static_cast<std::size_t>(i)].scale);
-            renderer.render(state);
-            for (int v = first; v < drawList->VtxBuffer.Size; ++v) {
-                drawList->VtxBuffer[v].pos.x += origin.x;
-                drawList->VtxBuffer[v].pos.y += origin.y;
-            }
-            drawList->PopClipRect();
+            Testing::DrawInPanel(drawList, origin, panelSize, [&] {
+                state.viewSize = panelSize;
+                world.lookAt(panels[static_cast<std::size_t>(i)].centre,
+                             panels[static_cast<std::size_t>(i)].scale);
+                renderer.render(state);
+            });
         }
     }
 
@@ -119,12 +113,9 @@ TEST(TreeScreenshot, TwelveSpeciesShowAndChangeWithTheSeasons) {
         if (frame % 2 == 1) window.shoot(shot.name);
     }));
 
-    const Testing::Picture& summer = window.picture("trees_summer.png");
-    const Testing::Picture& winter = window.picture("trees_winter.png");
-    ASSERT_FALSE(summer.empty());
-    ASSERT_EQ(summer.rgb.size(), winter.rgb.size());
-    EXPECT_GT(Testing::DistinctShare(summer), 1.0 / 100) << "the summer picture is not one flat colour";
-    EXPECT_GT(Testing::ChangedShare(summer, winter), 1.0 / 100) << "summer and winter differ";
+    EXPECT_TRUE(Testing::ShotsShowAndDiffer(window.picture("trees_summer.png"),
+                                            window.picture("trees_winter.png"), 1.0 / 100, 1.0 / 100))
+        << "summer shows trees, and winter differs from it";
 }
 
 } // namespace

@@ -21,7 +21,7 @@ class TreeSeedDrawingTest : public ::testing::Test {
     std::vector<ImDrawVert> shape(int kind, vec2 at, float size, float width, float seed) {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
-        DrawSeedShape(world.game(), list, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), at,
+        DrawSeedShape(world.game().viewTransform(), list, vec2(0.0f, 1.0f), vec2(1.0f, 0.0f), at,
                       vec4(0.6f, 0.3f, 0.1f, 1.0f), size, width, kind, seed);
         return std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
                                        list->VtxBuffer.Data + list->VtxBuffer.Size);
@@ -80,7 +80,8 @@ TEST_F(TreeSeedDrawingTest, HangingSeedGrowsWithItsEnergyUpToItsFullLength) {
         seed.energy = energy;
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
-        TreeRenderer::drawSeed(tree.stem(), list, seed, world.game(), tree);
+        TreeRenderer::drawSeed(tree.stem(), list, seed, world.drawContext(), tree,
+                               tree.parameters(world.game()).seed);
         return Extent(std::vector<ImDrawVert>(list->VtxBuffer.Data + before,
                                               list->VtxBuffer.Data + list->VtxBuffer.Size))
             .y;
