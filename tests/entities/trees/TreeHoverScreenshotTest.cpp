@@ -21,11 +21,12 @@ Tree& PlantHandMadeTree(TreeDrawTestWorld& world) {
     Tree& tree = world.plant(T::Maple, vec2(0.0f, 0.0f));
     TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(0.0f, -150.0f), vec2(0.0f, -300.0f)});
     tree.stem().widthToLength = 0.08f;
-    Branch& east = TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
-                                            {vec2(0.0f, -120.0f), vec2(120.0f, -170.0f), vec2(240.0f, -200.0f)});
+    Branch& east = TreeTestWorld::AddBranch(
+        tree, tree.treeBranches, 0, {vec2(0.0f, -120.0f), vec2(120.0f, -170.0f), vec2(240.0f, -200.0f)});
     east.parentOffset = 120.0f;
     east.widthToLength = 0.06f;
-    Branch& twig = TreeTestWorld::AddBranch(tree, tree.treeBranches, 1, {vec2(120.0f, -170.0f), vec2(150.0f, -260.0f)});
+    Branch& twig =
+        TreeTestWorld::AddBranch(tree, tree.treeBranches, 1, {vec2(120.0f, -170.0f), vec2(150.0f, -260.0f)});
     twig.parentOffset = 130.0f;
     twig.widthToLength = 0.08f;
     for (Branch& branch : tree.treeBranches.entities())
@@ -67,7 +68,8 @@ TEST(TreeHoverScreenshot, TheEraserLightsUpTheBranchItWouldTake) {
     ASSERT_FALSE(nothing.empty());
     EXPECT_GT(Testing::ChangedShare(nothing, branch), 0.002) << "the branch lights up";
     EXPECT_GT(Testing::BrightPixels(branch, 150), Testing::BrightPixels(nothing, 150));
-    EXPECT_GT(Testing::ChangedShare(nothing, stem), Testing::ChangedShare(nothing, branch)) << "the stem lights up the whole tree";
+    EXPECT_GT(Testing::ChangedShare(nothing, stem), Testing::ChangedShare(nothing, branch))
+        << "the stem lights up the whole tree";
 }
 
 } // namespace
