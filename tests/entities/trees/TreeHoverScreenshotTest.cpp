@@ -29,8 +29,12 @@ Tree& PlantHandMadeTree(TreeDrawTestWorld& world) {
         TreeTestWorld::AddBranch(tree, tree.treeBranches, 1, {vec2(120.0f, -170.0f), vec2(150.0f, -260.0f)});
     twig.parentOffset = 130.0f;
     twig.widthToLength = 0.08f;
-    for (Branch& branch : tree.treeBranches.entities())
+    // Bare wood in full sun, so its colour (and the highlight's) shows.
+    for (Branch& branch : tree.treeBranches.entities()) {
         branch.leaves.clear();
+        for (BranchSegmentData& segment : branch.perSegmentData)
+            segment.sunshine = segment.smoothSunshine = vec2(1.0f);
+    }
     return tree;
 }
 
