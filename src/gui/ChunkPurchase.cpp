@@ -4,6 +4,7 @@
 #include "entities/terrain/Ground.h"
 #include "gui/ButtonColors.h"
 #include "gui/GuiScale.h"
+#include "model/PlayerHand.h"
 #include "view/Keys.h"
 #include "widgets/TextHelpers.h"
 
@@ -13,15 +14,6 @@
 namespace Process {
 
 namespace {
-
-void RecordChunkSpending(GameWorld& world, int32_t price) {
-    EntityStats& stats = world.entityStats[EntityType::ExpandForest];
-    BPHistoryEntry& spent = stats.entries[BPHistoryType::BPSpent];
-    spent.value += price;
-    spent.entries[Activity::Use].value += price;
-    stats.entries[BPHistoryType::NumberOf].entries[Activity::Use].value += 1;
-    stats.entries[BPHistoryType::BPProfit].value = -spent.value;
-}
 
 // Habitats that ended exactly at the old edge follow the world's edge; the others keep theirs.
 void MoveHabitatEdges(TreeGameState& state, ChunkSide side, float oldEdge, float newEdge) {
@@ -102,8 +94,7 @@ int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
     int32_t bought = 0;
     for (int32_t price = ChunkPrice(state); bought < maxCount && world.balancePoints >= price;
          price = ChunkPrice(state)) {
-        world.balancePoints -= price;
-        RecordChunkSpending(world, price);
+        SpendBalancePoints(state, price, EntityType::ExpandForest, Activity::Use, 1);
         const bool west = side == ChunkSide::West;
         const float oldEdge = west ? state.unlockedWorldWest() : state.unlockedWorldEast();
         (west ? world.unlockedChunksWest : world.unlockedChunksEast) += 1;

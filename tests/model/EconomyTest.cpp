@@ -6,6 +6,7 @@
 #include "TreeGameState.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
 #include "model/Reproduction.h"
 #include "platform/SteamManager.h"
@@ -171,6 +172,10 @@ TEST(EconomyTest, AGroupSpawnOfFourCountsFourReproductions) {
     counts.habitatEdgeWest = world.state.unlockedWorldWest();
     counts.habitatEdgeEast = world.state.unlockedWorldEast();
     poppies.info->minSpacing = 10.0f;
+    // The habitat is the placement rules' business: here poppies may grow anywhere on the ground.
+    poppies.info->requirements = {};
+    poppies.info->requirements.soilTypes = {SoilNutrientLevel::NutrientNormal};
+    world.state.world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientNormal, -1.0e6f, 1.0e6f}};
     world.add(T::Poppy, 0.0f);
     poppies.spawn = [&world](TreeGameState&, bool, const vec2& at, float) {
         for (int i = 0; i < 4; ++i)

@@ -47,9 +47,15 @@ struct PressWorld {
     void MoveTo(vec2 screen) {
         Frame([=](ImGuiIO& io) { io.MousePos = ImVec2(screen.x, screen.y); });
     }
-    void Click() {
+    void Press() {
         Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    }
+    void Release() {
         Frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    }
+    void Click() {
+        Press();
+        Release();
     }
 
     // The birch armed, free to stand anywhere on the ground.
@@ -121,8 +127,9 @@ TEST(PressModeTest, APressActsOnWhatTheHitTestFindsFirstOrPansTheView) {
         PressWorld fresh;
         c.setup(fresh);
         fresh.MoveTo(c.screen);
+        fresh.Press();
         EXPECT_EQ(fresh.state.pointerMode, c.mode) << c.name;
-        fresh.Click();
+        fresh.Release();
         c.check(fresh);
     }
 }
@@ -142,8 +149,9 @@ TEST(PressModeTest, TheMoveToolPicksUpAndPutsDownForItsPrice) {
     state.parameters.tools.moveEntity.cost = 5.0f;
 
     w.MoveTo(vec2(640.0f, 300.0f));
+    w.Press();
     EXPECT_EQ(state.pointerMode, PressMode::Act);
-    w.Click();
+    w.Release();
     EXPECT_EQ(state.movingEntityType, T::Chaffinch);
     w.MoveTo(vec2(840.0f, 250.0f));
     w.Click();

@@ -142,13 +142,6 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
         ShowCenteredText(state, RefusalText(state.localization, refusal), g, kRefusalTextColor);
         return;
     }
-    if (!record.spawn) {
-        // A kind whose own code has not come yet: nothing is placed, so nothing is charged.
-        LOG_DEBUG("No spawn operation for {:s}; nothing placed", EntityTypeToString(info.type));
-        state.clickSilent = true;
-        return;
-    }
-
     DynamicEntityInfo& counters = state.entityInfo(info.type)->dynamicInfo;
     const bool firstOfKind = counters.unlockedCount == 0;
     const int32_t before = record.entityCount();
@@ -181,6 +174,11 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const EntityInfo& info = *armed;
     const EntityType kind = info.type;
     if (info.requirements.onTree || kind == T::CutBranch || kind == T::CreateBranch) return false;
+    // A kind placed like a plant whose own code has not come yet (or a tool that is not placed) is
+    // neither placed nor charged, nor refused for a habitat it never gets: the ground does not take it.
+    const bool placedLikeAPlant =
+        kind != T::RaiseGround && kind != T::LowerGround && kind != T::Eraser && kind != T::WaterBody;
+    if (placedLikeAPlant && !state.entityTypeRecord(kind).spawn) return false;
 
     const float scale = state.world.cameraScale > 0.0f ? state.world.cameraScale : 1.0f;
     path.updateSegmentsIfNeeded();

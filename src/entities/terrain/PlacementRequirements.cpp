@@ -6,7 +6,7 @@
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
-#include "entities/trees/Tree.h"
+#include "entities/trees/LivingTrees.h"
 #include "serialization/EntityNames.h"
 #include "text/Localization.h"
 
@@ -110,12 +110,13 @@ bool StoneInTheWay(TreeGameState& state, float x) {
 }
 
 bool TreeStemOver(TreeGameState& state, float x) {
-    for (Tree& tree : AllTrees(state.world)) {
-        if (tree.treeBranches.empty()) continue;
+    bool over = false;
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.treeBranches.empty()) return;
         const Branch& stem = tree.stem();
-        if (stem.boundsMin.x < x && x < stem.boundsMax.x) return true;
-    }
-    return false;
+        over = over || (stem.boundsMin.x < x && x < stem.boundsMax.x);
+    });
+    return over;
 }
 
 bool SomeWithin(TreeGameState& state, EntityType type, vec2 p, float reach) {
@@ -125,11 +126,12 @@ bool SomeWithin(TreeGameState& state, EntityType type, vec2 p, float reach) {
 
 bool SpeciesNear(TreeGameState& state, EntityType kind, vec2 p) {
     if (isTreeType(kind)) {
-        for (Tree& tree : AllTrees(state.world))
-            if (tree.treeEntityType == kind &&
-                DistanceSquared(tree.position, p) < kNeighbourReach * kNeighbourReach)
-                return true;
-        return false;
+        bool near = false;
+        ForEachTree(state.world, [&](Tree& tree) {
+            near = near || (tree.treeEntityType == kind &&
+                            DistanceSquared(tree.position, p) < kNeighbourReach * kNeighbourReach);
+        });
+        return near;
     }
     if (kind == T::WaterBody) {
         EntityVectorV2* bodies = ContainerOf<WaterBody>(state, T::WaterBody);

@@ -10,7 +10,7 @@
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/terrain/Ground.h"
-#include "entities/trees/Tree.h"
+#include "entities/trees/LivingTrees.h"
 #include "model/PlayerHand.h"
 #include "serialization/EntityJson.h"
 #include "serialization/RecordDescription.h"
@@ -116,10 +116,10 @@ bool UnderSurface(const WaterBody& body, vec2 p) {
 // Trees drown through their health (they die by their own update); small plants that cannot live
 // under water are removed after the step. Groundwater pockets lie in the ground and stay.
 void DrownLandPlants(TreeGameState& state, const WaterBody& body) {
-    for (Tree& tree : AllTrees(state.world)) {
+    ForEachTree(state.world, [&](Tree& tree) {
         if (!state.entityInfo(tree.treeEntityType)->canBeUnderwater && body.containsX(tree.position.x))
             tree.health = 0.0f;
-    }
+    });
     for (int value = ToInt(EntityType::SmallPlantTypeStart) + 1; value < ToInt(EntityType::SmallPlantTypeEnd);
          ++value) {
         const EntityType type = ToEntityType(value);
@@ -142,8 +142,8 @@ void DrownLandPlants(TreeGameState& state, const WaterBody& body) {
 // A branch (never the stem) whose grown part reaches under the surface breaks off with everything on
 // it; the walk skips what it has marked.
 void BreakBranchesUnderWater(TreeGameState& state, const WaterBody& body) {
-    for (Tree& tree : AllTrees(state.world)) {
-        if (tree.treeBranches.empty()) continue;
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.treeBranches.empty()) return;
         const std::vector<int32_t> order = tree.stem().ancestorIndices;
         std::size_t position = 0;
         while (position < order.size()) {
@@ -175,7 +175,7 @@ void BreakBranchesUnderWater(TreeGameState& state, const WaterBody& body) {
                 ++position;
             }
         }
-    }
+    });
 }
 
 } // namespace

@@ -98,12 +98,12 @@ TEST_F(GroundClickTest, HoldingStillPlacesOnceAndAKindWithoutItsOwnCodeIsNotChar
     EXPECT_EQ(world.count(T::Birch), 0);
     EXPECT_EQ(state.world.balancePoints, 10000);
 
-    // Ferns are listed before their own code exists: the press places nothing and costs nothing.
+    // Ferns are listed before their own code exists: the ground does not take the press, and
+    // nothing is placed or charged.
     state.actionMoved = true;
-    EntityInfo& fern = arm(T::Fern);
-    fern.requirements = {};
-    fern.requirements.soilTypes = kAnySoil;
-    EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
+    arm(T::Fern);
+    EXPECT_FALSE(press(vec2(0.0f, 0.0f), true));
+    EXPECT_FALSE(press(vec2(0.0f, 0.0f)));
     EXPECT_EQ(state.world.balancePoints, 10000);
     EXPECT_EQ(state.world.entityStats.count(T::Fern), 0u);
 }
@@ -148,11 +148,17 @@ TEST_F(GroundClickTest, AGroupKindIsRefusedWhenOneSideOfItStandsInWater) {
     daisy.requirements = {};
     daisy.requirements.soilTypes = kAnySoil;
     daisy.countPerPlacement = 3;
+    state.entityTypeRecord(T::Daisy).spawn = [](TreeGameState&, bool, const vec2&, float) { return true; };
     state.world.balancePoints = 10000;
     world.addWater(0.0f, 400.0f, -50.0f);
     EXPECT_TRUE(press(vec2(410.0f, 0.0f)));
     EXPECT_TRUE(state.placementRefused);
     EXPECT_EQ(lastText(), "Can't grow under water");
+    EXPECT_EQ(state.world.balancePoints, 10000);
+    const int32_t price = daisy.nextCost(state.settings.evolutions);
+    EXPECT_TRUE(press(vec2(-300.0f, 0.0f)));
+    EXPECT_EQ(state.world.balancePoints, 10000 - price) << "on dry land the group is placed";
+    EXPECT_EQ(recorded(T::Daisy, BPHistoryType::NumberOf, Activity::Purchase).value, 3);
 }
 
 TEST_F(GroundClickTest, TheEraserTakesOnlyPressesNearSomethingRemovable) {

@@ -14,8 +14,7 @@ void Valley(testing::TestWorld& world) {
     world.setProfile(-800.0f, {0.0f, 25.0f, 50.0f, 75.0f, 100.0f, 75.0f, 50.0f, 25.0f, 0.0f});
 }
 
-// Flat at 10 from x = 0 to 200 between slopes that cross y = 0 at x = −100 and x = 300: a preview
-// from (0, 0) to (200, 0) holds exactly 2000, the least a pond holds.
+// Flat at 10 from x = 0 to 200 between slopes that cross y = 0 at x = −100 and x = 300.
 void SmallestBasin(testing::TestWorld& world) {
     world.setProfile(-200.0f, {-10.0f, 10.0f, 10.0f, -10.0f, -10.0f});
 }
@@ -48,30 +47,29 @@ TEST_F(WaterToolTest, ThePreviewFollowsThePointerAcrossTheValley) {
     EXPECT_FALSE(press(vec2(-300.0f, 90.0f), true)) << "under the ground";
 }
 
-TEST_F(WaterToolTest, APondOf2000Costs20AndOneOf1999IsTooSmall) {
+// (The measurement itself, 2000 costing 20 and 1999 being too little, is the water body's own test.)
+TEST_F(WaterToolTest, APondIsDugAtItsPriceOrRefusedForWantOfPoints) {
     SmallestBasin(world);
     arm(T::WaterBody);
     const WaterBody& preview = SetPreview(state, 0.0f, 200.0f, 0.0f);
     ASSERT_FALSE(preview.isInvalid);
-    ASSERT_EQ(preview.cost, 20);
+    const int32_t cost = preview.cost;
+    ASSERT_GE(cost, 10);
 
-    state.world.balancePoints = 19;
+    state.world.balancePoints = cost - 1;
     EXPECT_TRUE(press(vec2(100.0f, 0.0f)));
     EXPECT_EQ(world.count(T::WaterBody), 0);
     EXPECT_TRUE(state.placementRefused);
-    EXPECT_EQ(lastText(), "Not enough balance points (20 needed)");
+    EXPECT_EQ(lastText(), "Not enough balance points (" + std::to_string(cost) + " needed)");
 
-    state.world.balancePoints = 20;
+    state.world.balancePoints = cost;
     EXPECT_TRUE(press(vec2(100.0f, 0.0f)));
     ASSERT_EQ(world.count(T::WaterBody), 1);
     EXPECT_EQ(state.world.balancePoints, 0);
-    EXPECT_EQ(recorded(T::WaterBody, BPHistoryType::BPSpent, Activity::Use).value, 20);
+    EXPECT_EQ(recorded(T::WaterBody, BPHistoryType::BPSpent, Activity::Use).value, cost);
     EXPECT_EQ(recorded(T::WaterBody, BPHistoryType::NumberOf, Activity::Use).value, 1);
-    EXPECT_EQ(lastText(), "-20 BP");
+    EXPECT_EQ(lastText(), "-" + std::to_string(cost) + " BP");
     EXPECT_TRUE(WaterBodyPreview(state).isInvalid) << "the preview became the pond";
-
-    world.setProfile(-200.0f, {-10.0f, 9.995f, 9.995f, -10.0f, -10.0f});
-    EXPECT_TRUE(SetPreview(state, 0.0f, 200.0f, 0.0f).isInvalid) << "1999 is not a pond";
 }
 
 TEST_F(WaterToolTest, TreesUnderNewWaterDrownAfterThePlayerSaysYes) {
