@@ -458,6 +458,8 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         const EntityType type = static_cast<EntityType>(value);
         EntityTypeRecord& record = records[value];
         if (record.info == nullptr || record.entityCount() == 0) continue;
+        // Kinds without ids (floating texts, bark beetles) have no newest entity to point a notice at.
+        if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
         const uint64_t newest = record.lastEntityId(state);
         const std::string name = EntityTypeToString(type);
         const std::string entityKey = name + (type == T::Seed ? "_info_first" : "_info");
