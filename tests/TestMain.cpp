@@ -7,8 +7,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests fork and run their statement in the child straight away. Re-executing the whole
     // test binary for each one ("threadsafe") costs a process start per death, which under the
-    // sanitizers is most of the suite's time. Every test runs in a process of its own, and no death
-    // test starts threads before its statement, so the fork sees a single thread.
+    // sanitizers is most of the suite's time. Each suite runs in a process of its own (one ctest
+    // test per suite), death-test suites hold only death tests, and no death test starts threads
+    // before its statement, so the fork sees a single thread.
     ::testing::FLAGS_gtest_death_test_style = "fast";
     // Until a test sets up the game's logging, lines go to standard error, where death tests
     // look for the critical message.
