@@ -460,7 +460,7 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         if (record.info == nullptr || record.entityCount() == 0) continue;
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
-        if (!state.world.untypedContainer(type).usesEntityIds()) continue;
+        if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
         const uint64_t newest = record.lastEntityId(state);
         const std::string name = EntityTypeToString(type);
         const std::string entityKey = name + (type == T::Seed ? "_info_first" : "_info");
