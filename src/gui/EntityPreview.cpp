@@ -4,6 +4,7 @@
 #include "UserSettings.h"
 #include "entities/trees/GuiTree.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
@@ -93,11 +94,12 @@ void DrawGuiTree(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameSt
     const TreeParameters& species =
         *state.parameters.treeParameters()[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))];
     const Branch& stem = tree.treeBranches[0];
+    const TreeDrawContext context = TreeDrawContextOf(state);
     for (const TreeLeaf& leaf : stem.leaves)
         TreeRenderer::drawLeaf(leaf, stem.windShareAtOffset(leaf.branchOffset),
-                               stem.widthAtOffset(leaf.branchOffset), drawList, state, species.leaf,
+                               stem.widthAtOffset(leaf.branchOffset), drawList, context, species.leaf,
                                species.leaf.colors.summer, 1.0f);
-    TreeRenderer::drawBranch(stem, 0.0f, drawList, state, species.branch, species.branch.color, 1.0f, true,
+    TreeRenderer::drawBranch(stem, 0.0f, drawList, context, species.branch, species.branch.color, 1.0f, true,
                              false, false);
 }
 

@@ -63,6 +63,10 @@ TEST_F(ShippedParameters, LeavesNoValueAtZero) {
             const std::vector<ColorStop>& stops = p.keyFrames.at(0).stops;
             if (stops.empty()) {
                 EXPECT_GT(p.numericValue.a, 0.0f) << "invisible colour";
+            } else if (EndsWith(p.name, "olorOverTime")) {
+                // A colour over a spark's life multiplies its start colour: it starts visible and
+                // may fade out to nothing.
+                EXPECT_GT(stops.front().color.a, 0.0f) << "a spark born invisible";
             } else {
                 for (const ColorStop& stop : stops)
                     EXPECT_GT(stop.color.a, 0.0f) << "invisible gradient stop";

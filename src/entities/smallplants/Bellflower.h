@@ -5,7 +5,7 @@
 
 namespace Process {
 
-class Bellflower : public StemFlower {
+class Bellflower : public LilyLikeFlower {
   public:
     // The stem at height h above the foot, for the stem noise offset n, swayed by the wind.
     vec2 stemPoint(const TreeGameState& state, float h, float n) const;

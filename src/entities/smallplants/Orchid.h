@@ -5,7 +5,7 @@
 
 namespace Process {
 
-class Orchid : public StemFlower {
+class Orchid : public LilyLikeFlower {
   public:
     // The stem at height h above the foot, for the stem noise offset n; it does not move.
     vec2 stemPoint(float h, float n) const;

@@ -19,7 +19,8 @@ float StemNoiseOffset(float randomSeed) {
     return r.uniform(0.0f, 30.0f);
 }
 
-void SpawnStemFlower(TreeGameState& state, StemFlower& plant, vec2 point, float groundOffset, vec2 maxSpan) {
+void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, float groundOffset,
+                     vec2 maxSpan) {
     Random& random = state.world.random;
     plant.groundOffset = groundOffset;
     plant.position = point;
@@ -27,7 +28,7 @@ void SpawnStemFlower(TreeGameState& state, StemFlower& plant, vec2 point, float 
     plant.maxSize = random.uniformIn(maxSpan);
 }
 
-void UpdateStemFlower(TreeGameState& state, StemFlower& plant, EntityType type, uint64_t id,
+void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, uint64_t id,
                       float pointMultiplier, float halfWidth, const std::function<vec2(float n)>& headPoint) {
     if (state.winterAmount != 0.0f) {
         plant.size = 0.0f;
@@ -47,7 +48,7 @@ float StemWidth(float m, float maxSize) {
     return std::clamp(3.0f - 2.0f * m / std::max(maxSize, 1e-3f), 1.0f, 3.0f);
 }
 
-void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const StemFlower& plant, bool highlighted,
+void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const LilyLikeFlower& plant, bool highlighted,
                     bool leavesPass, const StemFlowerLook& look, const StemFlowerColors& colors,
                     const StemPointFunction& stemPoint) {
     if (!state.isRectOnScreen(plant.boundsMin, plant.boundsMax)) return;
@@ -116,12 +117,12 @@ void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const StemFlower
     }
 }
 
-const RecordDescription<StemFlower>& StemFlowerRecord() {
-    static const auto record = RecordDescription<StemFlower>(EntityRecord())
-                                   .value("randomSeed", &StemFlower::randomSeed)
-                                   .value("size", &StemFlower::size)
-                                   .value("maxSize", &StemFlower::maxSize)
-                                   .value("flowerHeadId", &StemFlower::flowerHeadId);
+const RecordDescription<LilyLikeFlower>& StemFlowerRecord() {
+    static const auto record = RecordDescription<LilyLikeFlower>(EntityRecord())
+                                   .value("randomSeed", &LilyLikeFlower::randomSeed)
+                                   .value("size", &LilyLikeFlower::size)
+                                   .value("maxSize", &LilyLikeFlower::maxSize)
+                                   .value("flowerHeadId", &LilyLikeFlower::flowerHeadId);
     return record;
 }
 

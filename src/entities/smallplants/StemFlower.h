@@ -17,7 +17,7 @@ namespace Process {
 struct TreeGameState;
 struct ColorStop;
 
-class StemFlower : public Entity {
+class LilyLikeFlower : public Entity {
   public:
     float randomSeed = 0.0f;
     float size = 0.0f;
@@ -33,11 +33,12 @@ using StemPointFunction = std::function<vec2(float h, float n)>;
 
 // One step of the shared growth: the season rule, the head (made with the kind's multiplier, then
 // moved to headPoint(n) every step) and the bounds, `halfWidth` to each side.
-void UpdateStemFlower(TreeGameState& state, StemFlower& plant, EntityType type, uint64_t id,
+void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, uint64_t id,
                       float pointMultiplier, float halfWidth, const std::function<vec2(float n)>& headPoint);
 
 // Spawn draws: ground offset, position, a seed in [10, 10000) and a full height in maxSpan.
-void SpawnStemFlower(TreeGameState& state, StemFlower& plant, vec2 point, float groundOffset, vec2 maxSpan);
+void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, float groundOffset,
+                     vec2 maxSpan);
 
 // How one kind of the lily family draws: the lily and the orchid differ only in these numbers.
 struct StemFlowerLook {
@@ -60,13 +61,13 @@ struct StemFlowerColors {
 };
 
 // The leaves pass (two leaves) or the stem-and-flowers pass of a lily-like plant.
-void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const StemFlower& plant, bool highlighted,
+void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const LilyLikeFlower& plant, bool highlighted,
                     bool leavesPass, const StemFlowerLook& look, const StemFlowerColors& colors,
                     const StemPointFunction& stemPoint);
 
 // The width of a stem at m along it: 3 at the foot, thinning to 1.
 float StemWidth(float m, float maxSize);
 
-const RecordDescription<StemFlower>& StemFlowerRecord();
+const RecordDescription<LilyLikeFlower>& StemFlowerRecord();
 
 } // namespace Process

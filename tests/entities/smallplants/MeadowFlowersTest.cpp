@@ -58,8 +58,8 @@ TEST_F(MeadowFlowersTest, EachFlowerDrawsItsSpawnValuesFromTheWorldGeneratorInOr
                               {T::Bellflower, SpawnBellflower, vec2(90.0f, 120.0f)}};
     for (const StemKind& kind : kinds) {
         EXPECT_TRUE(kind.spawn(s, false, at, 12.0f));
-        const StemFlower& plant =
-            static_cast<const StemFlower&>(*state().entityTypeRecord(kind.type).findEntity(
+        const LilyLikeFlower& plant =
+            static_cast<const LilyLikeFlower&>(*state().entityTypeRecord(kind.type).findEntity(
                 state().entityTypeRecord(kind.type).lastEntityId(s)));
         EXPECT_EQ(plant.randomSeed, replay.uniform(10.0f, 10000.0f)) << ToInt(kind.type);
         EXPECT_EQ(plant.maxSize, replay.uniformIn(kind.heights)) << ToInt(kind.type);
