@@ -299,6 +299,8 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
         output);
     ASSERT_TRUE(game.spawned());
     ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+    // The game opens on its menu, which starts the level once its set-up has run.
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
     const std::string& d = display.name();
     // Every press toggles something, so each is made once and its answer awaited (the game may be
     // slow on a busy machine); the first frames are left to settle before the first.
