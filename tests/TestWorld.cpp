@@ -79,6 +79,10 @@ Ground& TestWorld::ground() {
     return _state->world.ground();
 }
 
+void TestWorld::normalSoil() {
+    ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientNormal, -1.0e6f, 1.0e6f}};
+}
+
 void TestWorld::setGroundPoints(const std::vector<vec2>& points) {
     Ground& g = ground();
     g.path._keyFrames.clear();

@@ -55,6 +55,9 @@ class TestWorld {
     void setGroundPoints(const std::vector<vec2>& points);
     // A flat ground line at height y from x0 to x1, key frames 200 apart.
     void flatGround(float y, float x0 = -2000.0f, float x1 = 2000.0f);
+    // Normal soil under the whole ground, as a generated world always has some soil: kinds that need
+    // soil are otherwise rated unmet and refused.
+    void normalSoil();
     // A flat profile of `keys` key frames centred on x = 0 at height y.
     void setFlatProfile(int keys, float y = 0.0f);
     // Reads a shipped terrain preset (a file under assets/ground_noise) into the world's settings.

@@ -44,7 +44,10 @@ bool WorldHasWaterDeeperThan(const TreeGameState& state, float depth, bool orAsD
     const float east = state.unlockedWorldEast();
     return AnyOf<WaterBody>(state, EntityType::WaterBody, [&](const WaterBody& body) {
         if (body.positionEast.x < west || body.positionWest.x > east) return false;
-        return orAsDeep ? body.depth >= depth : body.depth > depth;
+        // Needs are written in metres and depths kept in centimetres: 1.2 m becomes 120.00001 cm, so
+        // "as deep" allows for the rounding of that conversion.
+        constexpr float kRounding = 0.01f;
+        return orAsDeep ? body.depth >= depth - kRounding : body.depth > depth;
     });
 }
 

@@ -26,6 +26,7 @@ class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
         world.flatGround(0.0f);
+        world.normalSoil();
         world.useTextTable();
         world.setView(vec2(1280.0f, 800.0f));
     }
@@ -285,8 +286,6 @@ const ImGuiWindow* FindWindow(const std::string& part) {
 }
 
 TEST_F(FrameTest, APlantIsHighlightedInTheListAndArmedFromItsDetails) {
-    GTEST_SKIP() << "since the placement rules and the meadow kinds met the plant list, level one rates "
-                    "every plant unmet, so the place button stays disabled: to be found and mended";
     world.playLevel("level_a_new_seed");
     state().world.balancePoints = 1000;
     const float top = 800.0f - (172.0f + 14.0f);

@@ -9,10 +9,12 @@
 #include "gui/PlantDetails.h"
 #include "gui/PlantNeeds.h"
 #include "model/Campaign.h"
+#include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace Process {
@@ -52,6 +54,7 @@ class PlantListTest : public ::testing::Test {
   protected:
     PlantListTest() {
         world.flatGround(0.0f);
+        world.normalSoil();
         world.useTextTable();
         world.setView();
     }
@@ -96,8 +99,6 @@ TEST_F(PlantListTest, RowsFollowTheLevelTheFilterAndTheSearch) {
 }
 
 TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
-    GTEST_SKIP() << "the details no longer accept a pond exactly as deep as the need since the placement "
-                    "rules landed: to be found and mended";
     EntityInfo plant(EntityType::Birch, EntityAttribute::Tree);
     plant.dynamicInfo.habitatEdgeWest = -2000.0f;
     plant.dynamicInfo.habitatEdgeEast = 2000.0f;
@@ -157,20 +158,35 @@ TEST_F(PlantListTest, NeedsAreRatedByTheirConditions) {
 }
 
 TEST_F(PlantListTest, MetRowsComeFirstThenCatalogueOrder) {
-    GTEST_SKIP() << "since the placement rules and the meadow kinds met the plant list, level one rates "
-                    "every plant unmet: to be found and mended";
     world.playLevel("level_a_new_seed");
+    world.plant(EntityType::Pine, vec2(0.0f, 0.0f)); // the kinds that live beside a pine find one
     RefreshPlantRows(state());
-    // Pine asks for burnt ground here: its row moves to the end and is rated unmet.
+    const std::vector<EntityType> catalogue = rowTypes();
+    auto catalogueIndex = [&](EntityType type) {
+        return std::find(catalogue.begin(), catalogue.end(), type) - catalogue.begin();
+    };
+    // Pine asks for burnt ground here: its row moves among the unmet ones at the end.
     state().entityInfo(EntityType::Pine)->requirements.burntGround = true;
     state().entityInfo(EntityType::Pine)->dynamicInfo.unlockedCount = 0;
     const std::vector<bool> met = RateAndSortPlantRows(state());
-    using T = EntityType;
-    EXPECT_EQ(rowTypes(), (std::vector<T>{T::Birch, T::Poppy, T::LingonberryBush, T::TallGrass, T::Pine}));
-    EXPECT_EQ(met, (std::vector<bool>{true, true, true, true, false}));
+    const std::vector<EntityType> rows = rowTypes();
+    ASSERT_EQ(rows.size(), catalogue.size());
+    ASSERT_EQ(met.size(), rows.size());
+    EXPECT_TRUE(met[0]) << "level one offers plants its fresh world can take";
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(EntityTypeToString(rows[i]));
+        EXPECT_FALSE(met[i] && !met[i - 1]) << "a met row after an unmet one";
+        if (met[i] == met[i - 1]) EXPECT_LT(catalogueIndex(rows[i - 1]), catalogueIndex(rows[i]));
+    }
+    const auto pine = std::find(rows.begin(), rows.end(), EntityType::Pine) - rows.begin();
+    EXPECT_FALSE(met[static_cast<size_t>(pine)]);
+
     state().entityInfo(EntityType::Pine)->requirements.burntGround = false;
-    RateAndSortPlantRows(state());
-    EXPECT_EQ(rowTypes()[1], T::Pine) << "back in its place as soon as it is met";
+    const std::vector<bool> metAgain = RateAndSortPlantRows(state());
+    const std::vector<EntityType> again = rowTypes();
+    const auto back = std::find(again.begin(), again.end(), EntityType::Pine) - again.begin();
+    EXPECT_TRUE(metAgain[static_cast<size_t>(back)]);
+    EXPECT_EQ(back, catalogueIndex(EntityType::Pine)) << "back in its place as soon as it is met";
 }
 
 TEST_F(PlantListTest, PricesAndStatusLines) {

@@ -55,7 +55,7 @@ class PlacingWorld : public ::testing::Test {
         world.setProfile(-2000.0f, std::vector<float>(21, 0.0f));
         normalSoil();
     }
-    void normalSoil() { ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientNormal, 0.0f, 1.0e6f}}; }
+    void normalSoil() { world.normalSoil(); }
 
     EntityInfo& arm(EntityType type) { return Arm(state, type); }
 
