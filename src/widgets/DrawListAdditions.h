@@ -57,7 +57,8 @@ void AddTriangleFanFilled(ImDrawList* drawList, const ImVec2* points, int count,
 // their four points. A trailing point without a partner is ignored; fewer than 2 pairs draw nothing.
 void AddQuadStripMultiColor(ImDrawList* drawList, const ImVec2* points, int count, const ImU32* colors);
 
-// A soft round glow: the colour at the centre fading to transparent at 16 rim points.
+// A soft round glow for the additive (premultiplied) blend: the colour at the centre fading to
+// nothing (transparent black) at 16 rim points.
 void AddGlowDisc(ImDrawList* drawList, ImVec2 center, float radius, ImU32 color);
 
 // ---------------------------------------------------------------------------------------------

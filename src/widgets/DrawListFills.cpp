@@ -104,7 +104,9 @@ const std::array<ImVec2, kGlowRimPoints>& GlowRimDirections() {
 void AddGlowDisc(ImDrawList* drawList, ImVec2 center, float radius, ImU32 color) {
     const auto& directions = GlowRimDirections();
     const ImVec2 uv = drawList->_Data->TexUvWhitePixel;
-    const ImU32 rimColor = color & ~IM_COL32_A_MASK;
+    // The glow is drawn with premultiplied colours (added light): a rim that kept its colour with no
+    // alpha would still add that colour in full, a hard disc. Nothing at all is added at the rim.
+    constexpr ImU32 rimColor = 0;
     constexpr int kVertexCount = kGlowRimPoints + 1;
     constexpr int kIndexCount = kGlowRimPoints * 3;
     const unsigned base = ReservePrimitive(drawList, kIndexCount, kVertexCount);

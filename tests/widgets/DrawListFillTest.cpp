@@ -124,7 +124,7 @@ TEST(GlowDisc, FadesFromTheColourAtTheCentreToTransparentAtSixteenRimPoints) {
     const ImDrawVert* v = drawList->VtxBuffer.Data + firstVertex;
     EXPECT_EQ(v[0].col, color);
     for (int i = 1; i <= 16; ++i) {
-        EXPECT_EQ(v[i].col, color & kFadeMask);
+        EXPECT_EQ(v[i].col, 0u) << "added light fades to nothing, colour and alpha alike";
         EXPECT_NEAR(std::hypot(v[i].pos.x - 100, v[i].pos.y - 50), 20.0f, 0.001f);
     }
 }
