@@ -1,9 +1,13 @@
-# Combined units for builds from an empty compiler cache (scripts/test turns this on).
+# Combined units for builds from an empty compiler cache (scripts/test turns them on).
 #
 # Most of a unit's compile time goes to the headers and templates every unit repeats; compiling a
 # folder's sources a few at a time in one unit halves that. The groups are made per folder, in name
 # order, so a new file shifts only its own folder's groups, and a name clash between two files'
-# private helpers shows up in the folder that holds both.
+# private helpers shows up between files of one folder.
+#
+# The combined files are written here rather than by CMake's own unity builds, which include each
+# source by its absolute path: ours name them from the checkout's root, so a fresh clone elsewhere
+# writes the same files and the compiler cache still serves it.
 set(WILDMERE_UNITY_SIZE 8 CACHE STRING "Sources per combined unit")
 
 function(wildmere_unity target)
@@ -12,20 +16,32 @@ function(wildmere_unity target)
   endif()
   get_target_property(sources ${target} SOURCES)
   list(SORT sources)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  set(folders "")
+  set(groups "")
+  set(combined "")
   foreach(source IN LISTS sources)
     if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${CMAKE_SOURCE_DIR}/")
       continue() # generated sources stay on their own
     endif()
-    get_filename_component(folder "${source}" DIRECTORY)
-    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${folder}")
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+    get_filename_component(folder "${relative}" DIRECTORY)
     string(MAKE_C_IDENTIFIER "${folder}" id)
     if(NOT DEFINED count_${id})
       set(count_${id} 0)
     endif()
     math(EXPR group "${count_${id}} / ${WILDMERE_UNITY_SIZE}")
     math(EXPR count_${id} "${count_${id}} + 1")
-    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${id}_${group}")
+    string(APPEND text_${id}_${group} "#include \"${relative}\"\n")
+    list(APPEND groups ${id}_${group})
+    list(APPEND combined "${source}")
   endforeach()
+  list(REMOVE_DUPLICATES groups)
+  set(unity_files "")
+  foreach(group IN LISTS groups)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}/${group}.cpp")
+    file(CONFIGURE OUTPUT "${file}" CONTENT "${text_${group}}")
+    list(APPEND unity_files "${file}")
+  endforeach()
+  set_source_files_properties(${combined} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${unity_files})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "gui/TextWithLinks.h"
 #include "serialization/EntityNames.h"
 #include "widgets/TextHelpers.h"
@@ -12,8 +13,6 @@
 namespace Process {
 
 namespace {
-
-constexpr ImU32 kPanelColor = 0xFF212121;
 
 std::string EntryLabel(const TreeGameState& state, EntityAttribute attribute, const char* allKey) {
     if (attribute == EntityAttribute::None) return state.localization.text(allKey);

@@ -5,6 +5,7 @@
 #include "gui/ButtonColors.h"
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kPanelColor = 0xFF212121;
 constexpr const char* kPlantsIcon = "\uE824";
 constexpr const char* kAnimalsIcon = "\uE842";
 constexpr const char* kToolsIcon = "\uEDE1";

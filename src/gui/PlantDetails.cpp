@@ -7,6 +7,7 @@
 #include "gui/ButtonColors.h"
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "gui/PlantNeeds.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
@@ -21,8 +22,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kGreen = 0xFF53FF53;
-constexpr ImU32 kRed = 0xFF3333F2;
 constexpr const char* kLinkArrow = "\uEDE2";
 
 bool UnderwaterOnly(const EntityInfo& info) {
@@ -236,7 +235,7 @@ void ShowPlantPopulationWindow(ImVec2 anchor, TreeGameState& state, ImVec2& posi
             if (clicked) FollowLine(state, line);
         }
         const ImU32 color = !line.shown.colored ? ImGui::GetColorU32(ImGuiCol_Text)
-                            : line.shown.met    ? kGreen
+                            : line.shown.met    ? kMetGreen
                                                 : kRed;
         ImGui::PushStyleColor(ImGuiCol_Text, color);
         FittedText(text.c_str(), ImGui::GetWindowWidth() - ImGui::GetCursorPosX() - 10.0f * s);

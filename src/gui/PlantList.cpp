@@ -6,6 +6,7 @@
 #include "gui/DetailsLinks.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "gui/PlantNeeds.h"
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
@@ -19,9 +20,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kPanelColor = 0xFF212121;
-constexpr ImU32 kGreen = 0xFF53EE53;
-constexpr ImU32 kRed = 0xFF3333F2;
 constexpr ImU32 kGrey = 0xFFAAAAAA;
 constexpr const char* kSearchIcon = "\uEDDB";
 constexpr const char* kFilterIcon = "\uEF29";
@@ -150,7 +148,7 @@ std::string PlantPriceText(const TreeGameState& state, const EntityInfo& info) {
 ImU32 PlantPriceColor(const TreeGameState& state, const EntityInfo& info, bool habitatMet) {
     if (!habitatMet) return kGrey;
     if (info.costIsPerM3 || state.world.balancePoints >= info.nextCost(state.settings.evolutions))
-        return kGreen;
+        return kPriceGreen;
     return kRed;
 }
 

@@ -4,6 +4,7 @@
 #include "entities/terrain/WaterBody.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "text/TextFormat.h"
 #include "widgets/TextHelpers.h"
 
@@ -14,8 +15,6 @@
 namespace Process {
 
 namespace {
-
-constexpr ImU32 kRed = 0xFF3333F2;
 
 const EntityInfo* Entry(const std::vector<EntityInfo*>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<std::size_t>(index)]

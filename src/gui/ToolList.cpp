@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "model/Achievement.h"
 #include "platform/SteamManager.h"
 #include "serialization/EntityNames.h"
@@ -17,7 +18,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kPanelColor = 0xFF212121;
 constexpr int kManyStorms = 10;
 
 int CatalogueIndex(TreeGameState& state, const EntityInfo* info) {

@@ -42,4 +42,9 @@ std::vector<SoilNutrientLevel> AllSoilLevels() {
             SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
 }
 
+std::vector<SoilNutrientLevel> NormalOrRicherSoil() {
+    return {SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::NutrientRich,
+            SoilNutrientLevel::VeryNutrientRich};
+}
+
 } // namespace Process

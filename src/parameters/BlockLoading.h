@@ -41,5 +41,7 @@ float GetFloatInRange(ParameterSet& set, std::string_view name, float defaultVal
 
 // The four soil nutrient levels, poorest first: the soils most kinds accept.
 std::vector<SoilNutrientLevel> AllSoilLevels();
+// Normal soil and richer: the soils of kinds that starve on poor ground.
+std::vector<SoilNutrientLevel> NormalOrRicherSoil();
 
 } // namespace Process

@@ -8,9 +8,6 @@ namespace {
 
 using Soil = SoilNutrientLevel;
 
-const std::vector<SoilNutrientLevel> kNormalOrRicherSoil = {Soil::NutrientNormal, Soil::NutrientRich,
-                                                            Soil::VeryNutrientRich};
-
 // A flower placed on land that the eraser may remove.
 EntityInfo FlowerInfo(EntityType type, float cost, float minSpacing, std::vector<SoilNutrientLevel> soil) {
     EntityInfo info(type, EntityAttribute::Flower);
@@ -32,7 +29,7 @@ EntityInfo WaterPlantInfo(EntityType type, float cost, float minSpacing, float m
     info.canBeRemovedOnGround = true;
     info.requirements.minWaterDepth = minDepth;
     info.requirements.maxWaterDepth = maxDepth;
-    info.requirements.soilTypes = kNormalOrRicherSoil;
+    info.requirements.soilTypes = NormalOrRicherSoil();
     return info;
 }
 
@@ -166,7 +163,7 @@ void OrchidParameters::load(ParameterSet& set, const std::string& prefix) {
 }
 
 DaisyParameters::DaisyParameters() {
-    info = FlowerInfo(EntityType::Daisy, 0.0f, 22.0f, kNormalOrRicherSoil);
+    info = FlowerInfo(EntityType::Daisy, 0.0f, 22.0f, NormalOrRicherSoil());
     info.requirements.addSpecies(EntityType::TallGrass, 1000000, 1);
     info.requirements.notUnderTree = true;
 }
@@ -180,7 +177,7 @@ void DaisyParameters::load(ParameterSet& set, const std::string& prefix) {
 }
 
 BellflowerParameters::BellflowerParameters() {
-    info = FlowerInfo(EntityType::Bellflower, 200.0f, 22.0f, kNormalOrRicherSoil);
+    info = FlowerInfo(EntityType::Bellflower, 200.0f, 22.0f, NormalOrRicherSoil());
     info.requirements.addSpecies(EntityType::TallGrass, 1000000, 1);
     info.requirements.notUnderTree = true;
 }

@@ -1,12 +1,10 @@
 #include "parameters/SmallPlantParameters.h"
 
+#include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
 
 namespace Process {
 namespace {
-
-const std::vector<SoilNutrientLevel> kNormalOrRicherSoil = {
-    SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};
 
 // Berry bushes grow their stems segment by segment, so a segment must have a length.
 constexpr float kDefaultLengthPerSegment = 20.0f;
@@ -18,7 +16,7 @@ TallGrassParameters::TallGrassParameters() {
     info.countPerPlacement = 10;
     info.minSpacing = 3.0f;
     info.attributes = {EntityAttribute::GroundCover};
-    info.requirements.soilTypes = kNormalOrRicherSoil;
+    info.requirements.soilTypes = NormalOrRicherSoil();
     info.canBePlantedOver = true;
     info.canBeRemovedOnGround = true;
 }
@@ -86,7 +84,7 @@ EntityInfo MakeCowParsleyInfo() {
     EntityInfo info(EntityType::CowParsley, EntityAttribute::Flower);
     info.cost = 100.0f;
     info.minSpacing = 35.0f;
-    info.requirements.soilTypes = kNormalOrRicherSoil;
+    info.requirements.soilTypes = NormalOrRicherSoil();
     info.requirements.notUnderTree = true;
     info.canBeRemovedOnGround = true;
     return info;
@@ -96,7 +94,7 @@ EntityInfo MakeFernInfo() {
     EntityInfo info(EntityType::Fern, EntityAttribute::None);
     info.cost = 50.0f;
     info.minSpacing = 40.0f;
-    info.requirements.soilTypes = kNormalOrRicherSoil;
+    info.requirements.soilTypes = NormalOrRicherSoil();
     info.requirements.addSpecies(EntityType::WaterBody, 1, 1);
     info.requirements.underTree = true;
     info.canBeRemovedOnGround = true;

@@ -17,32 +17,32 @@ static_assert(sizeof(ImWchar) == sizeof(uint16_t), "the range arrays are stored 
 
 namespace {
 
-constexpr const char* kText = "fonts/ui_text.ttf";
-constexpr const char* kCyrillic = "fonts/ui_cyrillic.ttf";
-constexpr const char* kJapanese = "fonts/ui_japanese.ttc";
-constexpr const char* kChinese = "fonts/ui_chinese.ttc";
-constexpr const char* kKorean = "fonts/ui_korean.ttc";
-constexpr const char* kChineseHand = "fonts/ui_chinese_hand.ttc";
-constexpr const char* kIcons = "fonts/icons.ttf";
-constexpr const char* kTabIcons = "fonts/tab_icons.ttf";
-constexpr const char* kMono = "fonts/mono.ttf";
+constexpr const char* kTextFile = "fonts/ui_text.ttf";
+constexpr const char* kCyrillicFile = "fonts/ui_cyrillic.ttf";
+constexpr const char* kJapaneseFile = "fonts/ui_japanese.ttc";
+constexpr const char* kChineseFile = "fonts/ui_chinese.ttc";
+constexpr const char* kKoreanFile = "fonts/ui_korean.ttc";
+constexpr const char* kChineseHandFile = "fonts/ui_chinese_hand.ttc";
+constexpr const char* kIconsFile = "fonts/icons.ttf";
+constexpr const char* kTabIconsFile = "fonts/tab_icons.ttf";
+constexpr const char* kMonoFile = "fonts/mono.ttf";
 
 // Faces inside the CJK collection.
 constexpr int kFaceJapanese = 0, kFaceKorean = 1, kFaceChinese = 2;
 
 FontFilePlan File(const char* file, float factor, int face = 0) {
-    return FontFilePlan{file, face, factor, std::strcmp(file, kChineseHand) == 0 ? 1.0f : 1.3f};
+    return FontFilePlan{file, face, factor, std::strcmp(file, kChineseHandFile) == 0 ? 1.0f : 1.3f};
 }
 
 // The script files merged into the text slots 2, 3, 5 and 6.
 std::vector<FontFilePlan> LanguageFiles(Language language) {
     switch (language) {
     case Language::ChineseSimplified:
-        return {File(kChineseHand, 0.86f), File(kChinese, 1.0f, kFaceChinese)};
+        return {File(kChineseHandFile, 0.86f), File(kChineseFile, 1.0f, kFaceChinese)};
     case Language::Japanese:
-        return {File(kJapanese, 0.85f, kFaceJapanese)};
+        return {File(kJapaneseFile, 0.85f, kFaceJapanese)};
     case Language::Russian:
-        return {File(kCyrillic, 1.15f)};
+        return {File(kCyrillicFile, 1.15f)};
     default:
         return {};
     }
@@ -59,7 +59,7 @@ uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
 std::vector<FontSlotPlan> FontSlotPlans(Language language) {
     const std::vector<FontFilePlan> scripts = LanguageFiles(language);
     auto textSlot = [&](float size, std::vector<FontFilePlan> before, std::vector<FontFilePlan> after) {
-        FontSlotPlan slot{size, {File(kText, 1.0f)}, true, 0.0f};
+        FontSlotPlan slot{size, {File(kTextFile, 1.0f)}, true, 0.0f};
         slot.files.insert(slot.files.end(), before.begin(), before.end());
         slot.files.insert(slot.files.end(), scripts.begin(), scripts.end());
         slot.files.insert(slot.files.end(), after.begin(), after.end());
@@ -68,25 +68,25 @@ std::vector<FontSlotPlan> FontSlotPlans(Language language) {
 
     // Slot 0 draws every script in every language (the language names, the language switch). The
     // first merged file wins a shared code point, so Japanese leads the CJK files in Japanese.
-    FontSlotPlan slot0{21.0f, {File(kText, 1.0f), File(kCyrillic, 1.15f)}, true, 0.0f};
-    const FontFilePlan japanese = File(kJapanese, 0.85f, kFaceJapanese);
-    const FontFilePlan hand = File(kChineseHand, 0.86f);
-    const FontFilePlan chinese = File(kChinese, 1.0f, kFaceChinese);
+    FontSlotPlan slot0{21.0f, {File(kTextFile, 1.0f), File(kCyrillicFile, 1.15f)}, true, 0.0f};
+    const FontFilePlan japanese = File(kJapaneseFile, 0.85f, kFaceJapanese);
+    const FontFilePlan hand = File(kChineseHandFile, 0.86f);
+    const FontFilePlan chinese = File(kChineseFile, 1.0f, kFaceChinese);
     if (language == Language::Japanese)
         slot0.files.insert(slot0.files.end(), {japanese, hand, chinese});
     else
         slot0.files.insert(slot0.files.end(), {hand, chinese, japanese});
-    slot0.files.push_back(File(kKorean, 1.06f, kFaceKorean));
+    slot0.files.push_back(File(kKoreanFile, 1.06f, kFaceKorean));
 
     std::vector<FontSlotPlan> slots;
     slots.push_back(slot0);
-    slots.push_back(FontSlotPlan{30.0f, {File(kIcons, 1.0f)}, true, 1.0f});
-    slots.push_back(textSlot(17.4f, {}, {File(kIcons, 1.0f)}));
+    slots.push_back(FontSlotPlan{30.0f, {File(kIconsFile, 1.0f)}, true, 1.0f});
+    slots.push_back(textSlot(17.4f, {}, {File(kIconsFile, 1.0f)}));
     slots.push_back(textSlot(28.0f, {}, {}));
-    slots.push_back(FontSlotPlan{22.0f, {File(kTabIcons, 1.0f)}, true, 0.0f});
+    slots.push_back(FontSlotPlan{22.0f, {File(kTabIconsFile, 1.0f)}, true, 0.0f});
     slots.push_back(textSlot(19.0f, {}, {}));
-    slots.push_back(textSlot(40.0f, {File(kIcons, 1.0f)}, {}));
-    slots.push_back(FontSlotPlan{17.0f, {File(kMono, 1.0f)}, false, 0.0f});
+    slots.push_back(textSlot(40.0f, {File(kIconsFile, 1.0f)}, {}));
+    slots.push_back(FontSlotPlan{17.0f, {File(kMonoFile, 1.0f)}, false, 0.0f});
     return slots;
 }
 

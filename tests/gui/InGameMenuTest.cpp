@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "TestWorld.h"
 #include "gui/TreeGameGUI.h"
+#include "gui/WaitForSaves.h"
 #include "gui/WorldSaving.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
@@ -22,14 +23,9 @@
 namespace Process {
 namespace {
 
-using testing::TestWorld;
+using testing::WaitForSaves;
 
-// Returns once every job posted to the state's queue before it has run (the queue runs in order).
-void WaitForSaves(TreeGameState& state) {
-    std::promise<void> done;
-    state._backgroundQueue.enqueue([&done] { done.set_value(); });
-    done.get_future().wait();
-}
+using testing::TestWorld;
 
 class InGameMenuTest : public ::testing::Test {
   protected:

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "TestWorld.h"
 #include "entities/terrain/Stone.h"
+#include "gui/WaitForSaves.h"
 #include "model/Campaign.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
@@ -20,15 +21,10 @@
 namespace Process {
 namespace {
 
+using testing::WaitForSaves;
+
 namespace fs = std::filesystem;
 using testing::TestWorld;
-
-// Returns once every job posted to the state's queue before it has run (the queue runs in order).
-void WaitForSaves(TreeGameState& state) {
-    std::promise<void> done;
-    state._backgroundQueue.enqueue([&done] { done.set_value(); });
-    done.get_future().wait();
-}
 
 std::vector<std::string> FileNames(const std::string& folder) {
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // One leaf in the shape of its species. Foliage draws each species' leaf once per tree through here
 // and copies it for every leaf; falling leaves and the interface's tree pictures draw their leaves
 // one by one.
+#include "base/Angles.h"
 #include "entities/trees/Branch.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
@@ -17,8 +18,6 @@ namespace Process {
 using namespace TreeDrawing;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Leaf outlines as (along the leaf, across it) in units of its length and of its width unit
 // (0.3 of the length). Each is closed by repeating its first point.

@@ -1,6 +1,7 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include "entities/trees/LeafLayout.h"
 
+#include "base/Angles.h"
 #include "entities/trees/Branch.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
@@ -15,7 +16,6 @@ namespace Process {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // Spreads the seeds of neighbouring branches and leaves apart.
 constexpr uint64_t kIndexSpread = 9241;
 

@@ -1,6 +1,7 @@
 // The shape of one branch: its ancestry, wind sway, leaves, child angles, and the index lists and
 // boxes of its subtree.
 #include "TreeGameState.h"
+#include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Branch.h"
 #include "parameters/Noise.h"
@@ -15,7 +16,6 @@ namespace Process {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // The smallest box side a branch gets, so thin young branches stay easy to hit.
 constexpr float kMinimumBoundsWidth = 50.0f;
 

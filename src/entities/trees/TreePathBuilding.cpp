@@ -3,6 +3,7 @@
 // branches, water, stones and the wrong side of the ground line.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeRays.h"
@@ -16,7 +17,6 @@ namespace Process {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // A refused extension is tried again after this much world time.
 constexpr float kBlockRetryTime = 10.0f;
 // A stem longer than this waits for its roots when they lag far behind.

@@ -1,6 +1,7 @@
 // The shape of one branch: width, wind sway, child angles, leaves, ancestry and boxes.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "base/Angles.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"
 
@@ -10,8 +11,6 @@
 
 namespace Process::testing {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 TEST(BranchWidth, TapersFromTheBaseAndMeasuresBrokenBranchesFromTheirFormerLength) {
     struct Case {

@@ -1,5 +1,6 @@
 // Branches planning their own shape: extending the path ahead of the growth and sprouting children,
 // each refused when something is in the way.
+#include "base/Angles.h"
 #include "entities/trees/TreeTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 
 namespace Process::testing {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float AngleBetween(vec2 a, vec2 b) {
     return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
