@@ -8,6 +8,7 @@
 #include "entities/interface/InfoPopup.h"
 #include "gui/ButtonColors.h"
 #include "gui/GuiScale.h"
+#include "gui/SettingsWindow.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
 #include "view/Keys.h"
@@ -213,7 +214,7 @@ bool AnyMenuDialogOpen(const UIState& ui) {
 } // namespace
 
 InGameWindows& TheInGameWindows() {
-    static InGameWindows windows;
+    static InGameWindows windows{ShowSettingsWindow, true};
     return windows;
 }
 
