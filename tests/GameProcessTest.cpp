@@ -419,14 +419,14 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
         const Testing::Picture menu =
             ShootDisplay(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"));
         ASSERT_FALSE(menu.empty());
-        // Resume, save, restart and exit; the settings and statistics are not in this version yet.
+        // Resume, save, restart, settings, statistics and exit.
         const std::vector<int> rows = WhiteTextRows(menu);
-        ASSERT_EQ(rows.size(), 4u) << "the enabled entries of the in-game menu";
+        ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
 
         // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
         EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
                                "Saving the game manually", 30s));
-        EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[3]) + " click 1",
+        EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[5]) + " click 1",
                                output, "Exiting to main menu", 30s))
             << Testing::ReadTextFile(output);
         std::this_thread::sleep_for(1s);
@@ -434,8 +434,7 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
             ShootDisplay(display.name(), Testing::PicturePath(_folder, "main_menu.png"));
         ASSERT_FALSE(mainMenu.empty());
         EXPECT_GT(Testing::DistinctShare(mainMenu), 0.01) << "the background world under the menu";
-        // Only "quit" is enabled among the five until the campaign map, the free-play list, the settings
-        // and the credits land.
+        // "quit" is the last of the five; the campaign map and the free-play list come with their pages.
         const std::vector<int> menuRows = WhiteTextRows(mainMenu);
         ASSERT_FALSE(menuRows.empty());
         EXPECT_TRUE(DriveUntil(display.name(),

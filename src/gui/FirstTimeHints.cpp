@@ -82,7 +82,8 @@ void ShowFirstTimeHints(TreeGameState& state, float columnTop) {
     UserSettings& settings = state.settings;
     switch (hint) {
     case FirstTimeHint::BalancePoints: {
-        // The read-out's anchor is a screen point.
+        // The read-out's anchor is a screen point, left at the origin until the read-out is drawn.
+        if (state.ui.bpReadoutAnchor == vec2(0.0f, 0.0f)) return;
         const ImVec2 r(state.ui.bpReadoutAnchor.x - origin.x, state.ui.bpReadoutAnchor.y - origin.y);
         const float k = 20.0f + b;
         DrawArrow(origin, ImVec2(r.x + k * s, r.y), ImVec2(r.x + (k + 10.0f) * s, r.y - 10.0f * s),

@@ -226,6 +226,8 @@ bool ShowEvolutionsWindow(MainMenuGUI& menu, TreeGameState& state) {
         menu.blockedEvolutionSlot = -1;
     ImGui::PushID("Evolutions");
     ImGui::Indent(41.0f * s);
+    // The rows' own spacers set the grid's rhythm.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
     for (int slot = 0; slot < kEvolutionSlotCount; ++slot) {
         ImGui::PushID(slot);
         if (slot % kEvolutionColumns != 0)
@@ -235,6 +237,7 @@ bool ShowEvolutionsWindow(MainMenuGUI& menu, TreeGameState& state) {
         ShowSlot(menu, state, slot, s);
         ImGui::PopID();
     }
+    ImGui::PopStyleVar();
     ImGui::PopID();
     ImGui::PopFont();
 
