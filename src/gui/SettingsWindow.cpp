@@ -49,6 +49,7 @@ bool VolumeSlider(TreeGameState& state, const char* labelKey, const char* id, fl
     TextRecorded(Text(state, labelKey));
     ImGui::SetNextItemWidth(-8.0f * s);
     const bool changed = ImGui::SliderFloat(id, &value, 0.0f, 1.0f, "");
+    if (ImGui::IsItemDeactivatedAfterEdit()) LOG_INFO("Settings: {:s} {:.2f}", labelKey, value);
     ImGui::Spacing();
     return changed;
 }
@@ -270,6 +271,7 @@ bool ShowSettingsWindow(TreeGameState& state) {
         SetTutorialDisabled(state, !settings.disableTutorial);
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     const bool close = ImGui::Button(Text(state, "close"));
+    if (close) LOG_INFO("Closing settings window");
     ImGui::Unindent(10.0f * s);
     ImGui::EndChild();
     ImGui::EndChild();

@@ -121,6 +121,7 @@ bool ShowOpenSourceLicensesWindow(MainMenuGUI&, TreeGameState& state) {
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     if (ImGui::Button(Text(state, "close"))) close = true;
     EndLongTextWindow(s);
+    if (close) LOG_INFO("Closing the open source licences window");
     return close;
 }
 
