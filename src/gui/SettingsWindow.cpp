@@ -37,21 +37,22 @@ const char* Text(const TreeGameState& state, const char* key) {
     return state.localization.text(key);
 }
 
-float CurrentSoundVolume(const TreeGameState& state) {
-    return state.audio ? state.audio->soundVolume : state.settings.soundVolume;
-}
-float CurrentMusicVolume(const TreeGameState& state) {
-    return state.audio ? state.audio->musicVolume : state.settings.musicVolume;
-}
-
-// A labelled slider over [0, 1] without a number; returns the new value when it changed.
-bool VolumeSlider(TreeGameState& state, const char* labelKey, const char* id, float& value, float s) {
+// A labelled slider over [0, 1] without a number, starting from the audio manager's current volume (the
+// settings' without audio); a change goes through the manager, which writes the settings.
+void ShowVolumeSlider(TreeGameState& state, const char* labelKey, const char* id,
+                      float AudioManager::*current, float UserSettings::*stored,
+                      void (AudioManager::*set)(float, UserSettings&), float s) {
+    float value = state.audio ? state.audio->*current : state.settings.*stored;
     TextRecorded(Text(state, labelKey));
     ImGui::SetNextItemWidth(-8.0f * s);
-    const bool changed = ImGui::SliderFloat(id, &value, 0.0f, 1.0f, "");
+    if (ImGui::SliderFloat(id, &value, 0.0f, 1.0f, "")) {
+        if (state.audio)
+            (state.audio->*set)(value, state.settings);
+        else
+            state.settings.*stored = value;
+    }
     if (ImGui::IsItemDeactivatedAfterEdit()) LOG_INFO("Settings: {:s} {:.2f}", labelKey, value);
     ImGui::Spacing();
-    return changed;
 }
 
 void ShowMusicRow(TreeGameState& state, float s) {
@@ -245,20 +246,10 @@ bool ShowSettingsWindow(TreeGameState& state) {
     ImGui::Spacing();
 
     UserSettings& settings = state.settings;
-    float sound = CurrentSoundVolume(state);
-    if (VolumeSlider(state, "sound_volume", "##sound_volume", sound, s)) {
-        if (state.audio)
-            state.audio->setSoundVolume(sound, settings);
-        else
-            settings.soundVolume = sound;
-    }
-    float music = CurrentMusicVolume(state);
-    if (VolumeSlider(state, "music_volume", "##music_volume", music, s)) {
-        if (state.audio)
-            state.audio->setMusicVolume(music, settings);
-        else
-            settings.musicVolume = music;
-    }
+    ShowVolumeSlider(state, "sound_volume", "##sound_volume", &AudioManager::soundVolume,
+                     &UserSettings::soundVolume, &AudioManager::setSoundVolume, s);
+    ShowVolumeSlider(state, "music_volume", "##music_volume", &AudioManager::musicVolume,
+                     &UserSettings::musicVolume, &AudioManager::setMusicVolume, s);
     ShowMusicRow(state, s);
     ShowScaleRow(state, s);
     ShowFullScreenAndAutosaveRows(state, s);
