@@ -419,14 +419,14 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
         const Testing::Picture menu =
             ShootDisplay(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"));
         ASSERT_FALSE(menu.empty());
-        // Resume, save, restart and exit; the settings and statistics are not in this version yet.
+        // Resume, save, restart, settings, statistics and exit.
         const std::vector<int> rows = WhiteTextRows(menu);
-        ASSERT_EQ(rows.size(), 4u) << "the enabled entries of the in-game menu";
+        ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
 
         // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
         EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
                                "Saving the game manually", 30s));
-        EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[3]) + " click 1",
+        EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[5]) + " click 1",
                                output, "Exiting to main menu", 30s))
             << Testing::ReadTextFile(output);
         std::this_thread::sleep_for(1s);
@@ -434,8 +434,7 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
             ShootDisplay(display.name(), Testing::PicturePath(_folder, "main_menu.png"));
         ASSERT_FALSE(mainMenu.empty());
         EXPECT_GT(Testing::DistinctShare(mainMenu), 0.01) << "the background world under the menu";
-        // Only "quit" is enabled among the five until the campaign map, the free-play list, the settings
-        // and the credits land.
+        // "quit" is the last of the five; the campaign map and the free-play list come with their pages.
         const std::vector<int> menuRows = WhiteTextRows(mainMenu);
         ASSERT_FALSE(menuRows.empty());
         EXPECT_TRUE(DriveUntil(display.name(),
@@ -460,6 +459,122 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
     log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
     EXPECT_EQ(log.find("File path doesn't exist"), std::string::npos) << log;
     EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+}
+
+// ----- The settings, credits and statistics windows, driven as a player would
+
+// How often the text occurs in the file.
+int CountText(const std::string& path, const std::string& text) {
+    const std::string all = Testing::ReadTextFile(path);
+    int count = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until the text occurs at least `count` times in the file.
+bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CountText(path, text) >= count) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// A suite of its own: two game starts.
+class WindowsProcessTest : public GameProcessTest {};
+
+// At an interface scale of 1 on the 1280 × 800 display the settings window stands centred, 270 wide in
+// English (368 in German) and 474 high: the music slider at y = 305, the language combo at (670, 495)
+// whose list shows German at y = 652, and the close button at its bottom left (y = 616). The credits
+// window's licences button stands at (605, 438) and the licences window's close button at (300, 762).
+TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string& d = display.name();
+    const std::string output = _home + "output.txt";
+    const auto click = [&](int x, int y) {
+        return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    };
+    {
+        GameProcess game({{"XDG_DATA_HOME", _home}, {"DISPLAY", d}}, output);
+        ASSERT_TRUE(game.spawned());
+        ASSERT_TRUE(WaitForText(output, "Main menu: first frame", 120s)) << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(2s);
+        const Testing::Picture menu = ShootDisplay(d, Testing::PicturePath(_folder, "windows_main_menu.png"));
+        const std::vector<int> rows = WhiteTextRows(menu);
+        ASSERT_EQ(rows.size(), 3u) << "settings, credits and quit are enabled";
+
+        ASSERT_TRUE(DriveUntil(d, click(640, rows[0]), output, "Showing settings window", 30s))
+            << Testing::ReadTextFile(output);
+        EXPECT_TRUE(DriveUntil(d, click(535, 305), output, "Settings: music_volume", 30s))
+            << Testing::ReadTextFile(output);
+        EXPECT_TRUE(DriveUntil(d, click(670, 495) + " sleep 1 " + click(640, 652), output,
+                               "Settings: language German", 30s))
+            << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(500ms);
+        ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
+        EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
+        // Opened again, the window is still German, so wider than in English.
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[0]), output, "Main menu: Clicked settings", 30s));
+        ASSERT_TRUE(WaitForCount(output, "Showing settings window", 2, 30s));
+        std::this_thread::sleep_for(500ms);
+        const Testing::Picture reopened =
+            ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
+        ASSERT_FALSE(reopened.empty());
+        const unsigned char* inside = reopened.at(470, 400);
+        EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
+            << "the German width is kept";
+        EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
+        std::system(("DISPLAY=" + d + " xdotool " + click(507, 616) + " >/dev/null 2>&1").c_str());
+        ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
+
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[1]), output, "Main menu: Clicked credits", 30s));
+        std::this_thread::sleep_for(500ms);
+        const Testing::Picture credits =
+            ShootDisplay(d, Testing::PicturePath(_folder, "windows_credits.png"));
+        EXPECT_TRUE(DriveUntil(d, click(605, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
+        std::this_thread::sleep_for(500ms);
+        const Testing::Picture licences =
+            ShootDisplay(d, Testing::PicturePath(_folder, "windows_licences.png"));
+        EXPECT_TRUE(Testing::ShotsShowAndDiffer(credits, licences, 0.01, 0.2));
+        EXPECT_TRUE(DriveUntil(d, click(300, 762), output, "Closing the open source licences window", 30s))
+            << Testing::ReadTextFile(output);
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Main menu: Clicked quit", 30s))
+            << Testing::ReadTextFile(output);
+        EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    }
+    const std::string settings = Testing::ReadTextFile(_gameFolder + "user_settings.json");
+    EXPECT_NE(settings.find(R"("chosenLanguage":"German")"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find(R"("musicVolume":0.75)"), std::string::npos) << settings;
+
+    // In a level, the in-game menu's statistics entry opens the statistics.
+    GameProcess game({{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", d}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key Escape", output,
+                           "Opened the in-game menu", 60s))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(300ms);
+    const std::vector<int> rows =
+        WhiteTextRows(ShootDisplay(d, Testing::PicturePath(_folder, "windows_in_game_menu.png")));
+    ASSERT_EQ(rows.size(), 6u) << "resume, save, restart, settings, statistics and exit";
+    EXPECT_TRUE(DriveUntil(d, click(640, rows[4]), output, "Showing global statistics window", 30s))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    const Testing::Picture statistics =
+        ShootDisplay(d, Testing::PicturePath(_folder, "windows_statistics.png"));
+    ASSERT_FALSE(statistics.empty());
+    const unsigned char* panel = statistics.at(640, 400);
+    EXPECT_TRUE(panel[0] == 0x21 && panel[1] == 0x21 && panel[2] == 0x21) << "the panel covers the middle";
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
 } // namespace

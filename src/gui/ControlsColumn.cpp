@@ -70,13 +70,17 @@ float ControlsColumnHeight(const TreeGameState& state) {
     return state.ui.toolRows.empty() ? 136.0f : 180.0f;
 }
 
+float ControlsColumnTop(const TreeGameState& state, float hostHeight) {
+    const float bottomGap = state.ui.toolRows.empty() ? 172.0f : 216.0f;
+    return hostHeight - (bottomGap + 14.0f) * GuiScale(state);
+}
+
 void ShowControlsColumn(TreeGameState& state) {
     const float s = GuiScale(state);
     UIState& ui = state.ui;
     const bool hasTools = !ui.toolRows.empty();
-    const float bottomGap = hasTools ? 216.0f : 172.0f;
     const ImVec2 hostSize = ImGui::GetWindowSize();
-    ImGui::SetCursorPos(ImVec2(0.0f, hostSize.y - (bottomGap + 14.0f) * s));
+    ImGui::SetCursorPos(ImVec2(0.0f, ControlsColumnTop(state, hostSize.y)));
     ImGui::BeginChild("Controls", ImVec2(50.0f * s, ControlsColumnHeight(state) * s), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
     PushFontIndex(1);

@@ -8,6 +8,8 @@
 #include "entities/interface/InfoPopup.h"
 #include "gui/ButtonColors.h"
 #include "gui/GuiScale.h"
+#include "gui/SettingsWindow.h"
+#include "gui/WindowFrames.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
 #include "view/Keys.h"
@@ -23,7 +25,6 @@ namespace {
 
 constexpr ImGuiWindowFlags kNoScrollbar = ImGuiWindowFlags_NoScrollbar;
 constexpr ImU32 kBoxColor = 0xFF212121;
-constexpr ImU32 kDimColor = 0x5A000000;
 
 // The save-as dialog's own state: the question about a taken name, and what is wrong with the name.
 // Forgotten whenever the dialog opens and when the game leaves for the menu.
@@ -39,17 +40,6 @@ void PlayBuild(TreeGameState& state) {
 
 const char* Text(const TreeGameState& state, const char* key) {
     return state.localization.text(key);
-}
-
-// A full-host child that catches the pointer, optionally dimmed.
-void BeginModalContainer(const char* id, bool dim) {
-    const ImVec2 position = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    ImGui::SetCursorScreenPos(position);
-    ImGui::BeginChild(id, size, false, kNoScrollbar);
-    if (dim)
-        ImGui::GetWindowDrawList()->AddRectFilled(position, ImVec2(position.x + size.x, position.y + size.y),
-                                                  kDimColor);
 }
 
 // The dialog's box inside the container, with its rounded background.
@@ -70,7 +60,7 @@ Answer AskQuestion(TreeGameState& state, const char* text, bool withCancel) {
     const ImVec2 host = ImGui::GetWindowSize();
     const float textHeight = ImGui::CalcTextSize(text, nullptr, false, 250.0f * s).y;
     const float height = 70.0f * s + textHeight;
-    BeginModalContainer("Restart Level Container", false);
+    BeginWindowContainer("Restart Level Container", false);
     BeginDialogBox("Restart Level", ImVec2(host.x * 0.5f - 135.0f * s, host.y * 0.5f - height * 0.5f),
                    ImVec2(270.0f * s, height), s);
     ImGui::Dummy(ImVec2(s, 8.0f * s));
@@ -160,7 +150,7 @@ void ShowSaveAsDialog(TreeGameState& state) {
         hasProblem ? ImGui::CalcTextSize(problem, nullptr, false, 250.0f * s).y + 8.0f * s : 0.0f;
     const float height = 120.0f * s + problemHeight;
     const float top = std::min(std::max(host.y * 0.5f - 60.0f * s, 0.0f), state.viewSize.y - height);
-    BeginModalContainer("Save as Container", true);
+    BeginWindowContainer("Save as Container", true);
     BeginDialogBox("Save as Body", ImVec2(host.x * 0.5f - 135.0f * s, top), ImVec2(270.0f * s, height), s);
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(10.0f * s);
@@ -213,7 +203,7 @@ bool AnyMenuDialogOpen(const UIState& ui) {
 } // namespace
 
 InGameWindows& TheInGameWindows() {
-    static InGameWindows windows;
+    static InGameWindows windows{ShowSettingsWindow, true};
     return windows;
 }
 
@@ -416,7 +406,7 @@ void ShowVictoryWindow(TreeGameState& state) {
     const ImVec2 host = ImGui::GetWindowSize();
     const char* info = Text(state, "victory_info");
     const float height = 188.0f * s + ImGui::CalcTextSize(info, nullptr, false, 240.0f * s).y;
-    BeginModalContainer("Victory Window Container", true);
+    BeginWindowContainer("Victory Window Container", true);
     const bool appearing = ImGui::IsWindowAppearing();
     BeginDialogBox("Victory Window", ImVec2(host.x * 0.5f - 135.0f * s, host.y * 0.5f - height * 0.5f),
                    ImVec2(270.0f * s, height), s);

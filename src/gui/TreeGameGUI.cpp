@@ -3,12 +3,14 @@
 #include "TreeGameState.h"
 #include "gui/ChunkPurchase.h"
 #include "gui/ControlsColumn.h"
+#include "gui/FirstTimeHints.h"
 #include "gui/GuiScale.h"
 #include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
 #include "gui/PlantDetails.h"
 #include "gui/PlantList.h"
 #include "gui/PointerPictures.h"
+#include "gui/StatisticsWindow.h"
 #include "gui/ToolList.h"
 #include "gui/WaterConfirmations.h"
 #include "gui/WorldSaving.h"
@@ -111,10 +113,12 @@ void ShowTreeGameGUI(TreeGameState& state) {
     if (!state.inputDisabled) {
         ShowSpeedButtons(state);
         ShowLevelGoals(state);
+        ShowFirstTimeHints(state, ControlsColumnTop(state, ImGui::GetWindowHeight()));
     }
     ShowWaterConfirmations(state);
     if (state.ui.openPanel == OpenPanel::Menu) ShowInGameMenu(state);
     if (state.ui.victoryWindowOpen) ShowVictoryWindow(state);
+    if (state.ui.statisticsOpen && ShowGlobalStatisticsWindow(state)) state.ui.statisticsOpen = false;
     PostDueSave(state, state.ui.requests.save);
     ShowSavingIndicator(state);
     CarryOutFrameRequests(state);

@@ -92,6 +92,9 @@ class MainMenuGUI {
     int32_t celebratedLevelIndex = -1;
     float celebrationStartTime = -1.0f;
     int32_t completedLevelCount = 0;
+    // The evolutions window's slot that blinks because the slot below it needs it first; −1 none.
+    int32_t blockedEvolutionSlot = -1;
+    float blockedEvolutionTime = 0.0f;
 
     // The deferred level start.
     bool loadingWindowShown = false;

@@ -1,0 +1,21 @@
+#pragma once
+// The three first-time hints of a new player, one after the other: the balance points, the plants and
+// animals panels, and the tools panel. Each is a speech bubble beside the narrator's portrait with a
+// white arrow bobbing toward what it explains. Whether a hint was seen is kept in the user settings, so
+// each is shown once per user.
+namespace Process {
+
+struct TreeGameState;
+
+enum class FirstTimeHint { None, BalancePoints, PlantsAndAnimals, Tools };
+
+// The hint to show this frame (None: none), by the user's flags, the world's tutorial switch, the open
+// panel, the tools offered, the plant held and whether an info popup is open.
+FirstTimeHint CurrentFirstTimeHint(const TreeGameState& state, bool popupOpen);
+// Whether any info popup of the world is open.
+bool AnyInfoPopupOpen(TreeGameState& state);
+
+// Draws this frame's hint; `columnTop` is the top of the controls column in the host window.
+void ShowFirstTimeHints(TreeGameState& state, float columnTop);
+
+} // namespace Process

@@ -1,0 +1,179 @@
+#include "menu/MenuWindows.h"
+
+#include "AppRunner.h"
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "entities/interface/InfoPopup.h"
+#include "gui/GuiScale.h"
+#include "gui/TextWithLinks.h"
+#include "gui/WindowFrames.h"
+#include "menu/MainMenuGUI.h"
+#include "serialization/SaveDocument.h"
+#include "view/Keys.h"
+#include "widgets/TextAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Process {
+
+namespace {
+
+const char* Text(const TreeGameState& state, const char* key) {
+    return state.localization.text(key);
+}
+
+std::map<std::string, std::string>& AssetTexts() {
+    static std::map<std::string, std::string> texts;
+    return texts;
+}
+
+// A box centred in the container that leaves `m` around it, at most `maxWidth` wide.
+ImVec2 CentredBoxCorner(ImVec2 boxSize) {
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    return ImVec2(origin.x + size.x * 0.5f - boxSize.x * 0.5f, origin.y + size.y * 0.5f - boxSize.y * 0.5f);
+}
+
+// The long-text windows (crash report, licences): a dimmed container that closes on a click outside, a
+// tall box with a title, an optional explanation and the text in a scrolling inset. Returns whether the
+// container was clicked outside the box; the caller adds its buttons and ends both children.
+bool BeginLongTextWindow(TreeGameState& state, const char* containerId, const char* boxId, float maxWidth,
+                         const char* titleKey, const char* infoKey, const char* contentId,
+                         const std::string& content, float bottomReserve) {
+    const float s = GuiScale(state);
+    const float m = 20.0f * s;
+    BeginWindowContainer(containerId, true);
+    const bool clickedOutside = ContainerClickedOutside();
+    const ImVec2 host = ImGui::GetWindowSize();
+    const ImVec2 boxSize(std::min(host.x - m, maxWidth * s), host.y - m);
+    BeginWindowBox(boxId, CentredBoxCorner(boxSize), boxSize, 0, s);
+    PushFontIndex(3);
+    ImGui::Dummy(ImVec2(s, 10.0f * s));
+    ImGui::Indent(m);
+    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - m);
+    TitleWithUnderline(Text(state, titleKey), s, true);
+    ImGui::PopFont();
+    ImGui::Dummy(ImVec2(s, 10.0f * s));
+    if (infoKey) {
+        TextRecorded(Text(state, infoKey));
+        ImGui::Dummy(ImVec2(s, 10.0f * s));
+    }
+    ImGui::PopTextWrapPos();
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    const ImVec2 insetSize(
+        ImGui::GetWindowWidth() - 40.0f * s,
+        std::max(ImGui::GetWindowHeight() - ImGui::GetCursorPosY() - bottomReserve * s, 40.0f * s));
+    BeginWindowBox(contentId, corner, insetSize, ImGuiWindowFlags_HorizontalScrollbar, 0.0f,
+                   kWindowInsetColor);
+    PushFontIndex(7);
+    TextRecorded(content);
+    ImGui::PopFont();
+    ImGui::EndChild();
+    return clickedOutside;
+}
+
+void EndLongTextWindow(float s) {
+    ImGui::Unindent(20.0f * s);
+    ImGui::EndChild();
+    ImGui::EndChild();
+}
+
+} // namespace
+
+const std::string& AssetTextOnce(const std::string& name) {
+    auto& texts = AssetTexts();
+    if (const auto found = texts.find(name); found != texts.end()) return found->second;
+    std::string text;
+    const std::string error = ReadFileToString(AssetFolder() + name, text);
+    if (!error.empty()) LOG_ERROR("Failed to read '{:s}': {:s}; the window shows no text", name, error);
+    return texts.emplace(name, std::move(text)).first->second;
+}
+
+void ForgetAssetTexts() {
+    AssetTexts().clear();
+}
+
+void CopyCrashLogToClipboard(const TreeGameState& state) {
+    ImGui::SetClipboardText(state._previousCrashLog.c_str());
+    LOG_INFO("Copied the previous crash log to the clipboard");
+}
+
+bool ShowCrashReportWindow(MainMenuGUI&, TreeGameState& state) {
+    const float s = GuiScale(state);
+    bool close = BeginLongTextWindow(state, "Crash Report Container", "Crash Report", 1024.0f, "crash_report",
+                                     "crash_report_info", "crash_content", state._previousCrashLog, 90.0f);
+    const bool shortcut = (CtrlHeld() || SuperHeld()) && KeyPressedOrRepeated(Key::C);
+    if (ImGui::Button(Text(state, "copy_to_clipboard")) || shortcut) CopyCrashLogToClipboard(state);
+    ImGui::Dummy(ImVec2(s, 10.0f * s));
+    if (ImGui::Button(Text(state, "close"))) close = true;
+    EndLongTextWindow(s);
+    if (close) state._previousCrashLog.clear();
+    return close;
+}
+
+bool ShowOpenSourceLicensesWindow(MainMenuGUI&, TreeGameState& state) {
+    const float s = GuiScale(state);
+    bool close = BeginLongTextWindow(state, "Open Source Licenses Container", "Open Source Licenses", 800.0f,
+                                     "open_source_licenses", nullptr, "open_source_licenses_content",
+                                     AssetTextOnce("open_source_licenses.txt"), 60.0f);
+    ImGui::Dummy(ImVec2(s, 10.0f * s));
+    if (ImGui::Button(Text(state, "close"))) close = true;
+    EndLongTextWindow(s);
+    if (close) LOG_INFO("Closing the open source licences window");
+    return close;
+}
+
+bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
+    const float s = GuiScale(state);
+    const float width = 270.0f * s;
+    const float margin = 10.0f * s;
+    const float textHeight =
+        ImGui::CalcTextSize(Text(state, "credits_details"), nullptr, false, width - 2.0f * margin).y;
+    const ImVec2 size(width, 120.0f * s + textHeight);
+    BeginWindowContainer("Credits Container", false);
+    BeginWindowBox("Credits", CentredBoxCorner(size), size, ImGuiWindowFlags_NoScrollbar, s);
+    ImGui::Dummy(ImVec2(s, margin));
+    ImGui::Indent(margin);
+    ImGui::PushTextWrapPos(width - margin);
+    TextWithLinks(state, "credits_details", AssetTextOnce("playtesters.txt").c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(s, margin));
+    bool close = false;
+    if (ImGui::Button(Text(state, "open_source_licenses"))) {
+        LOG_INFO("Main menu: Clicked Open Source Licenses");
+        menu.licensesWindowOpen = true;
+        close = true;
+    }
+    ImGui::Dummy(ImVec2(s, margin));
+    if (ImGui::Button(Text(state, "close"))) close = true;
+    ImGui::Unindent(margin);
+    ImGui::EndChild();
+    ImGui::EndChild();
+    return close;
+}
+
+bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
+    const float s = GuiScale(state);
+    const char* text = Text(state, "campaign_complete_info");
+    const ImVec2 size(280.0f * s, 70.0f * s + ImGui::CalcTextSize(text, nullptr, false, 250.0f * s).y);
+    BeginWindowContainer("Campaign Complete Window Container", true);
+    const ImVec2 corner = CentredBoxCorner(size);
+    BeginWindowBox("Campaign Complete Window", corner, size, ImGuiWindowFlags_NoScrollbar, s);
+    ImGui::Dummy(ImVec2(s, 8.0f * s));
+    ImGui::Indent(15.0f * s);
+    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 15.0f * s);
+    TextRecorded(text);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(s, 8.0f * s));
+    const bool close = ImGui::Button(Text(state, "close"));
+    ImGui::Unindent(15.0f * s);
+    ImGui::EndChild();
+    DrawPortraitBubble(state, kWindowBoxColor, vec2(corner.x, corner.y),
+                       vec2(corner.x + size.x, corner.y + size.y), false, false);
+    ImGui::EndChild();
+    return close;
+}
+
+} // namespace Process

@@ -1,0 +1,26 @@
+#pragma once
+// The main menu's small windows: the previous run's crash report, the credits, the open source
+// licences and the campaign-complete congratulation. Each draws one frame and returns true when it asks
+// to be closed; the menu holds their open flags.
+#include <string>
+
+namespace Process {
+
+struct TreeGameState;
+class MainMenuGUI;
+
+bool ShowCrashReportWindow(MainMenuGUI& menu, TreeGameState& state);
+bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state);
+bool ShowOpenSourceLicensesWindow(MainMenuGUI& menu, TreeGameState& state);
+bool ShowCampaignCompleteWindow(MainMenuGUI& menu, TreeGameState& state);
+
+// The text of an asset file, read the first time it is asked for and kept for the run. A file that
+// cannot be read is logged once and reads as an empty text.
+const std::string& AssetTextOnce(const std::string& name);
+// Forgets the texts read so far (tests).
+void ForgetAssetTexts();
+
+// The crash report's copy: the previous run's log onto the clipboard.
+void CopyCrashLogToClipboard(const TreeGameState& state);
+
+} // namespace Process

@@ -1,0 +1,177 @@
+// The statistics table: its sort keys, categories, columns and rows, and the window over a headless
+// interface.
+#include "gui/StatisticsWindow.h"
+#include "TestWorld.h"
+#include "gui/StatisticsColumn.h"
+#include "gui/TreeGameGUI.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+using K = BPHistoryType;
+using A = Activity;
+
+// A world whose statistics hold: the birch gained 30 from droppings (20 by a deer, 10 by an ant hill)
+// and spent 50 on purchases; the deer gained 80 from hunting; the ant hill counted 4 digs.
+class StatisticsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.useTextTable();
+        world.setView(vec2(1280.0f, 800.0f));
+        auto& stats = state().world.entityStats;
+        EntityStats& birch = stats[EntityType::Birch];
+        birch.entries[K::BPProfit].value = -20;
+        birch.entries[K::BPGained].value = 30;
+        ActivityEntry& poop = birch.entries[K::BPGained].entries[A::Poop];
+        poop.value = 30;
+        poop.entries = {{EntityType::Deer, 20}, {EntityType::AntHill, 10}};
+        birch.entries[K::BPSpent].value = 50;
+        birch.entries[K::BPSpent].entries[A::Purchase].value = 50;
+        EntityStats& deer = stats[EntityType::Deer];
+        deer.entries[K::BPProfit].value = 80;
+        deer.entries[K::BPGained].value = 80;
+        deer.entries[K::BPGained].entries[A::Hunt].value = 80;
+        EntityStats& ants = stats[EntityType::AntHill];
+        ants.entries[K::NumberOf].value = 4;
+        ants.entries[K::NumberOf].entries[A::Dig].value = 4;
+    }
+    TreeGameState& state() { return world.game(); }
+
+    TestWorld world;
+};
+
+TEST_F(StatisticsTest, SortKeysAreTheThreeTotalsThenEachSectionsActivitiesInOrder) {
+    const std::vector<StatisticKey> keys = CollectStatisticKeys(state());
+    const std::vector<StatisticKey> expected{
+        {K::BPProfit, A::None}, {K::BPGained, A::None},    {K::BPSpent, A::None}, {K::BPGained, A::Poop},
+        {K::BPGained, A::Hunt}, {K::BPSpent, A::Purchase}, {K::NumberOf, A::Dig}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(StatisticKeyLabelKey(keys[0]), "BPProfit_Total");
+    EXPECT_EQ(StatisticKeyLabelKey(keys[3]), "BPGained_Poop");
+    for (const StatisticKey& key : keys)
+        EXPECT_TRUE(state().localization.hasText(StatisticKeyLabelKey(key).c_str()))
+            << StatisticKeyLabelKey(key);
+}
+
+TEST_F(StatisticsTest, ColumnsFollowTheSortKeyTheCategoryAndTheSearch) {
+    struct Case {
+        StatisticKey key;
+        EntityAttribute category;
+        std::string search;
+        std::vector<EntityType> columns;
+    };
+    const std::vector<Case> cases{
+        {{K::BPProfit, A::None}, EntityAttribute::None, "", {EntityType::Deer, EntityType::Birch}},
+        {{K::BPGained, A::None}, EntityAttribute::None, "", {EntityType::Deer, EntityType::Birch}},
+        {{K::BPSpent, A::None}, EntityAttribute::None, "", {EntityType::Birch}},
+        {{K::BPGained, A::Poop}, EntityAttribute::None, "", {EntityType::Birch}},
+        {{K::NumberOf, A::Dig}, EntityAttribute::None, "", {EntityType::AntHill}},
+        {{K::BPProfit, A::None}, EntityAttribute::Tree, "", {EntityType::Birch}},
+        {{K::BPProfit, A::None}, EntityAttribute::None, "BIR", {EntityType::Birch}},
+        {{K::BPProfit, A::None}, EntityAttribute::None, "nothing like it", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectStatisticColumns(state(), c.key, c.category, c.search), c.columns)
+            << StatisticKeyLabelKey(c.key) << " / " << c.search;
+}
+
+TEST_F(StatisticsTest, CategoriesStartWithAllAndListEachAttributeOnce) {
+    const std::vector<EntityAttribute> categories = CollectStatisticCategories(state());
+    ASSERT_FALSE(categories.empty());
+    EXPECT_EQ(categories[0], EntityAttribute::None);
+    for (size_t i = 0; i < categories.size(); ++i)
+        for (size_t j = i + 1; j < categories.size(); ++j)
+            EXPECT_NE(categories[i], categories[j]);
+    EXPECT_NE(std::find(categories.begin(), categories.end(), EntityAttribute::Tree), categories.end());
+}
+
+TEST_F(StatisticsTest, OnlyColumnsInsideTheViewAreDrawn) {
+    for (const auto& [x, visible] : std::vector<std::pair<float, bool>>{
+             {-232.0f, false}, {-231.0f, true}, {0.0f, true}, {1279.0f, true}, {1280.0f, false}})
+        EXPECT_EQ(StatisticColumnVisible(x, 232.0f, 1280.0f), visible) << x;
+}
+
+TEST_F(StatisticsTest, RowsShowProfitLossHiddenZeroTotalsAndTheLastSeparator) {
+    const EntityStats& birch = state().world.entityStats[EntityType::Birch];
+    std::vector<StatisticsRow> rows = StatisticsRowsOf(birch, false, false);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].labelKey, "BPProfit_Total_negative");
+    EXPECT_EQ(StatisticsAmountText(state(), rows[0].kind, rows[0].amount), "20 BP")
+        << "written without its sign";
+    EXPECT_EQ(StatisticsAmountColor(rows[0].kind, rows[0].amount), 0xFF3333F2u);
+    EXPECT_EQ(rows[1].labelKey, "BPGained_Total");
+    EXPECT_EQ(rows[3].labelKey, "BPGained_Poop");
+    EXPECT_TRUE(rows.back().separator) << "the global window separates every row";
+
+    rows = StatisticsRowsOf(birch, true, true);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].labelKey, "BPGained_Total") << "the tab hides the profit";
+    EXPECT_FALSE(rows.back().separator);
+
+    EntityStats zero;
+    zero.entries[K::BPProfit].value = 0;
+    zero.entries[K::BPGained].value = 0;
+    zero.entries[K::BPGained].entries[A::Poop].value = 0;
+    rows = StatisticsRowsOf(zero, false, false);
+    ASSERT_EQ(rows.size(), 2u) << "a gained total of 0 is hidden, its activity is not";
+    EXPECT_EQ(rows[0].labelKey, "BPProfit_Total");
+    EXPECT_EQ(StatisticsAmountColor(K::BPProfit, 0), 0xFF53EE53u);
+    EXPECT_EQ(rows[1].labelKey, "BPGained_Poop");
+
+    EXPECT_EQ(StatisticsAmountText(state(), K::NumberOf, 4), "4");
+    EXPECT_EQ(StatisticsAmountColor(K::NumberOf, 4), 0xFFFFFFFFu);
+}
+
+TEST_F(StatisticsTest, BreakdownsListTheLargestFirstAndNameHivesByTheirAnimals) {
+    const ActivityEntry& poop =
+        state().world.entityStats[EntityType::Birch].entries[K::BPGained].entries[A::Poop];
+    const std::vector<BreakdownLine> parties = PartyBreakdown(poop);
+    ASSERT_EQ(parties.size(), 2u);
+    EXPECT_EQ(parties[0].nameKey, "Deer");
+    EXPECT_EQ(parties[1].nameKey, "Ant");
+    BPHistoryEntry gained;
+    gained.entries[A::Poop].value = 3;
+    gained.entries[A::Hunt].value = 9;
+    const std::vector<BreakdownLine> activities = ActivityBreakdown(K::BPGained, gained);
+    ASSERT_EQ(activities.size(), 2u);
+    EXPECT_EQ(activities[0].nameKey, "BPGained_Hunt");
+    EXPECT_EQ(activities[0].amount, 9);
+}
+
+TEST_F(StatisticsTest, TheWindowOpensFromTheFrameAndAClickOnTheDimmedAreaClosesIt) {
+    testing::HeadlessGui gui;
+    state().showMainMenu = false;
+    state().ui.statisticsOpen = true;
+    const auto frame = [&](const std::function<void(ImGuiIO&)>& input) {
+        gui.NextFrame(input);
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ShowTreeGameGUI(state());
+        ImGui::End();
+    };
+    const auto at = [](float x, float y, bool down) {
+        return [=](ImGuiIO& io) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = down;
+        };
+    };
+    for (int i = 0; i < 3; ++i)
+        frame(at(640.0f, 400.0f, false));
+    frame(at(640.0f, 400.0f, true));
+    frame(at(640.0f, 400.0f, false));
+    EXPECT_TRUE(state().ui.statisticsOpen) << "a click inside the panel keeps it";
+    frame(at(640.0f, 790.0f, false));
+    frame(at(640.0f, 790.0f, true));
+    frame(at(640.0f, 790.0f, false));
+    EXPECT_FALSE(state().ui.statisticsOpen) << "the strip below the panel is the dimmed area";
+}
+
+} // namespace
+} // namespace Process

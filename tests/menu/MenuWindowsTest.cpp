@@ -1,0 +1,111 @@
+// The main menu's small windows: the crash report after a crashed run, the credits and licences (also
+// when their files cannot be read) and the campaign-complete congratulation, on a headless interface.
+#include "menu/MenuWindows.h"
+#include "AppRunner.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+#include "TestWorld.h"
+#include "menu/MainMenuGUI.h"
+#include "platform/UserFolder.h"
+#include "view/Keys.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+
+class MenuWindowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
+        SetApplicationDataFolderOverride(userFolder.path());
+        ForgetAssetTexts();
+        world.useTextTable();
+        world.setView(vec2(1280.0f, 800.0f));
+    }
+    void TearDown() override {
+        ForgetAssetTexts();
+        SetApplicationDataFolderOverride({});
+        SetAssetFolder(previousAssets);
+    }
+    TreeGameState& state() { return world.game(); }
+    void frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
+        gui.NextFrame(input);
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        // As the runner's host: focusing it must not lift it above its own windows.
+        ImGui::Begin("##host", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus);
+        ImGui::SetWindowFocus();
+        menu.show(state(), {});
+        ImGui::End();
+    }
+
+    Testing::TempFolder userFolder;
+    std::string previousAssets = AssetFolder();
+    TestWorld world;
+    testing::HeadlessGui gui;
+    MainMenuGUI menu;
+};
+
+TEST_F(MenuWindowsTest, AfterACrashedRunTheMenuOffersTheOldLogAndCopiesIt) {
+    state()._previousCrashLog = "[critical] Assertion failed: the last run\n";
+    frame();
+    ASSERT_TRUE(menu.crashReportWindowOpen);
+    frame([](ImGuiIO& io) {
+        io.KeyCtrl = true;
+        io.KeysDown[static_cast<int>(Key::C)] = true;
+    });
+    EXPECT_STREQ(ImGui::GetClipboardText(), "[critical] Assertion failed: the last run\n");
+    EXPECT_TRUE(menu.crashReportWindowOpen) << "copying keeps the window";
+    frame([](ImGuiIO& io) {
+        io.KeyCtrl = false;
+        io.KeysDown[static_cast<int>(Key::C)] = false;
+    });
+    // A click on the dimmed area closes it and forgets the log.
+    frame([](ImGuiIO& io) { io.MousePos = ImVec2(60.0f, 400.0f); });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    EXPECT_FALSE(menu.crashReportWindowOpen);
+    EXPECT_TRUE(state()._previousCrashLog.empty());
+}
+
+TEST_F(MenuWindowsTest, TheLicencesAndPlaytestersAreReadOnceAndAMissingFileShowsAnEmptyWindow) {
+    EXPECT_GT(AssetTextOnce("open_source_licenses.txt").size(), 1000u);
+    EXPECT_FALSE(AssetTextOnce("playtesters.txt").empty());
+    Testing::TempFolder assets;
+    SetAssetFolder(assets.slash());
+    EXPECT_FALSE(AssetTextOnce("playtesters.txt").empty()) << "kept from the first read";
+    ForgetAssetTexts();
+    EXPECT_TRUE(AssetTextOnce("open_source_licenses.txt").empty());
+    frame();
+    menu.creditsWindowOpen = true;
+    menu.licensesWindowOpen = true;
+    frame();
+    frame();
+    EXPECT_TRUE(menu.creditsWindowOpen);
+    EXPECT_TRUE(menu.licensesWindowOpen) << "drawn empty, the program goes on";
+}
+
+TEST_F(MenuWindowsTest, TheCampaignCompleteWindowOpensOnceAndEscapeClosesIt) {
+    for (const CampaignLevel& level : state().campaign.levels)
+        state().settings.levelProgress[level.key].completed = true;
+    frame();
+    EXPECT_TRUE(menu.campaignCompleteWindowOpen);
+    EXPECT_TRUE(state().settings.hasShownCampaignCompleteInfo) << "set as it opens";
+    frame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Escape)] = true; });
+    frame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Escape)] = false; });
+    EXPECT_FALSE(menu.campaignCompleteWindowOpen);
+    menu.initialized = false;
+    frame();
+    EXPECT_FALSE(menu.campaignCompleteWindowOpen) << "once per user";
+}
+
+} // namespace
+} // namespace Process
