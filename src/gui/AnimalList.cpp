@@ -168,60 +168,32 @@ void ShowAnimalList(ImVec2 anchor, ImVec2& detailsAnchor, ImVec2& filterAnchor, 
     UIState& ui = state.ui;
     const CampaignLevel* level = CurrentLevel(state);
     const int offered = level ? static_cast<int>(level->availableAnimals.size()) : 999;
-    const float height = AnimalListHeight(offered) * s;
-    const float hostHeight = ImGui::GetWindowHeight();
-    const float x = anchor.x + 24.0f * s;
-    const float top = std::max(hostHeight - height - 39.0f * s, 0.0f);
-    const float h = std::min(hostHeight - top, height);
-    ImDrawList* hostList = ImGui::GetWindowDrawList();
-
-    float headerHeight = 0.0f;
-    ShowListHeader(state, "Animal List Header", "all_animals", "animals", AnimalFields(ui), x, top, h,
-                   filterAnchor, headerHeight);
-
-    ImGui::SetCursorScreenPos(ImVec2(x, top + headerHeight));
-    ImGui::BeginChild("Animal List", ImVec2(252.0f * s, h - headerHeight), false,
-                      ImGuiWindowFlags_NoBackground);
-    const bool dragged = ListDragged();
-    if (ImGui::IsWindowHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
-        ui.selectedAnimalIndex = -1;
-        if (ui.narrowScreen) ui.animalFilterOpen = false;
-    }
-    ImGui::Dummy(ImVec2(s, 10.0f * s));
-    ImGui::Indent(10.0f * s);
-
-    RefreshAnimalRows(state);
-    const std::vector<bool> supportsOne = SortAnimalRows(state);
-    const auto rows = ui.animalRows;
-    auto& catalogue = state.parameters.animalParameters();
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        ShowRow(state, static_cast<int>(r),
-                *catalogue[static_cast<std::size_t>(CataloguePosition(state, rows[r]))], supportsOne[r],
-                dragged, r + 1 == rows.size(), x, top, h, detailsAnchor);
-    if (rows.empty()) {
-        // Nothing to list: the level offers no animals, or none matches the search or the filter.
-        PushFontIndex(2);
-        ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
-        ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 20.0f * s);
-        ImGui::TextWrapped("%s",
-                           state.localization.text(ui.animalSearchText.empty() &&
-                                                           ui.animalFilterAttribute == EntityAttribute::None
-                                                       ? "no_animals_in_level"
-                                                       : "no_animals_found"));
-        ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
-        ImGui::PopFont();
-    }
-
-    ImGui::Dummy(ImVec2(s, ui.narrowScreen ? std::max(ui.animalDetailsHeight, 10.0f * s) : 10.0f * s));
-    ImGui::Unindent(10.0f * s);
-    const bool focused = ImGui::IsWindowFocused() || (ui.narrowScreen && ui.animalDetailsFocused);
-    if (ScrollWithMouseDrag(focused, s)) {
-        ui.selectedAnimalIndex = -1;
-        if (ui.narrowScreen) ui.animalFilterOpen = false;
-    }
-    ImGui::EndChild();
-    DrawListPointer(hostList, x, anchor, s);
+    ShowListPanel(state, "Animal List", "all_animals", "animals", AnimalFields(ui), anchor,
+                  AnimalListHeight(offered), ui.animalDetailsHeight, ui.animalDetailsFocused, filterAnchor,
+                  [&](const ListPanelPlace& place, bool dragged) {
+                      RefreshAnimalRows(state);
+                      const std::vector<bool> supportsOne = SortAnimalRows(state);
+                      const auto rows = ui.animalRows;
+                      auto& catalogue = state.parameters.animalParameters();
+                      for (std::size_t r = 0; r < rows.size(); ++r)
+                          ShowRow(state, static_cast<int>(r),
+                                  *catalogue[static_cast<std::size_t>(CataloguePosition(state, rows[r]))],
+                                  supportsOne[r], dragged, r + 1 == rows.size(), place.x, place.top, place.h,
+                                  detailsAnchor);
+                      if (!rows.empty()) return;
+                      // Nothing to list: the level offers no animals, or none matches the search or the
+                      // filter.
+                      const bool narrowed =
+                          !ui.animalSearchText.empty() || ui.animalFilterAttribute != EntityAttribute::None;
+                      PushFontIndex(2);
+                      ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
+                      ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 20.0f * s);
+                      ImGui::TextWrapped("%s", state.localization.text(narrowed ? "no_animals_found"
+                                                                                : "no_animals_in_level"));
+                      ImGui::PopTextWrapPos();
+                      ImGui::PopStyleColor();
+                      ImGui::PopFont();
+                  });
 }
 
 } // namespace Process

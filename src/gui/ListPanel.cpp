@@ -23,8 +23,7 @@ bool TouchScreen() {
     return (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
 }
 
-} // namespace
-
+// A press that has moved beyond the drag threshold in the focused list scrolls it and is no click.
 bool ListDragged() {
     return ImGui::IsWindowFocused() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
 }
@@ -150,6 +149,8 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
     ImGui::EndChild();
 }
 
+} // namespace
+
 ImVec2 ShowListRow(TreeGameState& state, ListPanelFields fields, const EntityInfo& info, int32_t position,
                    bool dragged, bool darkened, float detailsHeight, float x, float top, float h,
                    ImVec2& detailsAnchor) {
@@ -226,9 +227,46 @@ void ShowListRowTexts(TreeGameState& state, const EntityInfo& info, ImU32 nameCo
     ImGui::Unindent(54.0f * s);
 }
 
-void DrawListPointer(ImDrawList* drawList, float x, ImVec2 anchor, float s) {
-    drawList->AddTriangleFilled(ImVec2(x + s, anchor.y + 20.0f * s), ImVec2(x + s, anchor.y - 20.0f * s),
-                                ImVec2(x - 20.0f * s, anchor.y), kPanelColor);
+void ShowListPanel(TreeGameState& state, const char* name, const char* allKey, const char* what,
+                   ListPanelFields fields, ImVec2 anchor, float heightUnits, float detailsHeight,
+                   bool detailsFocused, ImVec2& filterAnchor,
+                   const std::function<void(const ListPanelPlace&, bool dragged)>& rows) {
+    const float s = GuiScale(state);
+    const UIState& ui = state.ui;
+    const float height = heightUnits * s;
+    const float hostHeight = ImGui::GetWindowHeight();
+    ListPanelPlace place;
+    place.x = anchor.x + 24.0f * s;
+    place.top = std::max(hostHeight - height - 39.0f * s, 0.0f);
+    place.h = std::min(hostHeight - place.top, height);
+    ImDrawList* hostList = ImGui::GetWindowDrawList();
+
+    float headerHeight = 0.0f;
+    const std::string headerId = std::string(name) + " Header";
+    ShowListHeader(state, headerId.c_str(), allKey, what, fields, place.x, place.top, place.h, filterAnchor,
+                   headerHeight);
+
+    ImGui::SetCursorScreenPos(ImVec2(place.x, place.top + headerHeight));
+    ImGui::BeginChild(name, ImVec2(252.0f * s, place.h - headerHeight), false, ImGuiWindowFlags_NoBackground);
+    const bool dragged = ListDragged();
+    if (ImGui::IsWindowHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
+        fields.selected = -1;
+        if (ui.narrowScreen) fields.filterOpen = false;
+    }
+    ImGui::Dummy(ImVec2(s, 10.0f * s));
+    ImGui::Indent(10.0f * s);
+    rows(place, dragged);
+    ImGui::Dummy(ImVec2(s, ui.narrowScreen ? std::max(detailsHeight, 10.0f * s) : 10.0f * s));
+    ImGui::Unindent(10.0f * s);
+    const bool focused = ImGui::IsWindowFocused() || (ui.narrowScreen && detailsFocused);
+    if (ScrollWithMouseDrag(focused, s)) {
+        fields.selected = -1;
+        if (ui.narrowScreen) fields.filterOpen = false;
+    }
+    ImGui::EndChild();
+    hostList->AddTriangleFilled(ImVec2(place.x + s, anchor.y + 20.0f * s),
+                                ImVec2(place.x + s, anchor.y - 20.0f * s),
+                                ImVec2(place.x - 20.0f * s, anchor.y), kPanelColor);
 }
 
 } // namespace Process

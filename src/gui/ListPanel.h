@@ -6,6 +6,7 @@
 #include "widgets/ImGuiCompat.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Process {
@@ -22,16 +23,6 @@ struct ListPanelFields {
     int32_t& selected;
 };
 
-// The header child `childId` at (x, top), 252 wide, over a panel of height h. `allKey` titles the
-// unfiltered list; `what` names the list's kinds in the log. Writes where the filter window attaches
-// and the header's height.
-void ShowListHeader(TreeGameState& state, const char* childId, const char* allKey, const char* what,
-                    ListPanelFields fields, float x, float top, float h, ImVec2& filterAnchor,
-                    float& headerHeight);
-
-// A press that has moved beyond the drag threshold in the focused list scrolls it and is no click.
-bool ListDragged();
-
 // One row's button, highlight and picture at the cursor: a click toggles the selection of `position`
 // and closes the filter; the selected row is kept in view (on narrow screens above the details of
 // height `detailsHeight`) and writes `detailsAnchor`. A darkened picture shows the kind is not
@@ -46,7 +37,21 @@ void ShowListRowTexts(TreeGameState& state, const EntityInfo& info, ImU32 nameCo
                       ImU32 priceColor, const std::string& status, ImU32 statusColor, bool last,
                       float separatorLength);
 
-// The pointer from the panel's left edge x to the column button at anchor.
-void DrawListPointer(ImDrawList* drawList, float x, ImVec2 anchor, float s);
+// Where the panel stands on screen (pixels): its left edge, top and height.
+struct ListPanelPlace {
+    float x = 0.0f;
+    float top = 0.0f;
+    float h = 0.0f;
+};
+
+// The whole panel of `heightUnits` interface units, 39 above the bottom and growing upwards, beside
+// the column button at `anchor`: the header (ids "<name> Header" and "<name>"), then the scrolling
+// list, whose rows `rows` draws (told the place and whether the press is a drag). A wheel turn or a
+// drag over the list clears the selection; on narrow screens the list keeps room for the details of
+// `detailsHeight` below its last row.
+void ShowListPanel(TreeGameState& state, const char* name, const char* allKey, const char* what,
+                   ListPanelFields fields, ImVec2 anchor, float heightUnits, float detailsHeight,
+                   bool detailsFocused, ImVec2& filterAnchor,
+                   const std::function<void(const ListPanelPlace&, bool dragged)>& rows);
 
 } // namespace Process

@@ -203,48 +203,19 @@ void ShowRow(TreeGameState& state, int row, const EntityInfo& info, bool met, bo
 } // namespace
 
 void ShowPlantList(ImVec2 anchor, ImVec2& detailsAnchor, ImVec2& filterAnchor, TreeGameState& state) {
-    const float s = GuiScale(state);
     UIState& ui = state.ui;
     const CampaignLevel* level = Level(state);
     const int offered = level ? static_cast<int>(level->availablePlants.size()) : 999;
-    const float height = PlantListHeight(offered) * s;
-    const float hostHeight = ImGui::GetWindowHeight();
-    const float x = anchor.x + 24.0f * s;
-    const float top = std::max(hostHeight - height - 39.0f * s, 0.0f);
-    const float h = std::min(hostHeight - top, height);
-    ImDrawList* hostList = ImGui::GetWindowDrawList();
-
-    float headerHeight = 0.0f;
-    ShowListHeader(state, "Plant List Header", "all_plants", "plants", PlantFields(ui), x, top, h,
-                   filterAnchor, headerHeight);
-
-    ImGui::SetCursorScreenPos(ImVec2(x, top + headerHeight));
-    ImGui::BeginChild("Plant List", ImVec2(252.0f * s, h - headerHeight), false,
-                      ImGuiWindowFlags_NoBackground);
-    const bool dragged = ListDragged();
-    if (ImGui::IsWindowHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
-        ui.selectedPlantIndex = -1;
-        if (ui.narrowScreen) ui.plantFilterOpen = false;
-    }
-    ImGui::Dummy(ImVec2(s, 10.0f * s));
-    ImGui::Indent(10.0f * s);
-
-    RefreshPlantRows(state);
-    const std::vector<bool> met = RateAndSortPlantRows(state);
-    const auto rows = ui.plantRows;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        ShowRow(state, static_cast<int>(r), *rows[r], met[r], dragged, r + 1 == rows.size(), x, top, h,
-                detailsAnchor);
-
-    ImGui::Dummy(ImVec2(s, ui.narrowScreen ? std::max(ui.plantDetailsHeight, 10.0f * s) : 10.0f * s));
-    ImGui::Unindent(10.0f * s);
-    const bool focused = ImGui::IsWindowFocused() || (ui.narrowScreen && ui.plantDetailsFocused);
-    if (ScrollWithMouseDrag(focused, s)) {
-        ui.selectedPlantIndex = -1;
-        if (ui.narrowScreen) ui.plantFilterOpen = false;
-    }
-    ImGui::EndChild();
-    DrawListPointer(hostList, x, anchor, s);
+    ShowListPanel(state, "Plant List", "all_plants", "plants", PlantFields(ui), anchor,
+                  PlantListHeight(offered), ui.plantDetailsHeight, ui.plantDetailsFocused, filterAnchor,
+                  [&](const ListPanelPlace& place, bool dragged) {
+                      RefreshPlantRows(state);
+                      const std::vector<bool> met = RateAndSortPlantRows(state);
+                      const auto rows = ui.plantRows;
+                      for (std::size_t r = 0; r < rows.size(); ++r)
+                          ShowRow(state, static_cast<int>(r), *rows[r], met[r], dragged, r + 1 == rows.size(),
+                                  place.x, place.top, place.h, detailsAnchor);
+                  });
 }
 
 } // namespace Process
