@@ -29,12 +29,6 @@ std::string RowsKey(const TreeGameState& state) {
                        state.localization.language(), state.currentLevelKey, ui.animalSearchText);
 }
 
-int CataloguePosition(TreeGameState& state, const EntityInfo* info) {
-    const auto& catalogue = state.parameters.animalParameters();
-    const auto found = std::find(catalogue.begin(), catalogue.end(), info);
-    return static_cast<int>(found - catalogue.begin());
-}
-
 ListPanelFields AnimalFields(UIState& ui) {
     return {ui.animalSearchOpen, ui.animalSearchText, ui.animalFilterOpen, ui.animalFilterAttribute,
             ui.selectedAnimalIndex};
@@ -72,21 +66,8 @@ void RefreshAnimalRows(TreeGameState& state) {
 }
 
 std::vector<bool> SortAnimalRows(TreeGameState& state) {
-    auto& rows = state.ui.animalRows;
-    std::vector<std::pair<int, const EntityInfo*>> keyed;
-    keyed.reserve(rows.size());
-    for (const EntityInfo* info : rows) {
-        const bool supportsOne = state.habitatSupports(*info, 1);
-        keyed.emplace_back(CataloguePosition(state, info) + (supportsOne ? 0 : 1000), info);
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<bool> supportsOne;
-    supportsOne.reserve(keyed.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        rows[i] = keyed[i].second;
-        supportsOne.push_back(keyed[i].first < 1000);
-    }
-    return supportsOne;
+    return SortRowsFirstThen(state.ui.animalRows, state.parameters.animalParameters(),
+                             [&](const EntityInfo& info) { return state.habitatSupports(info, 1); });
 }
 
 void ResetHabitatToUnlockedForest(TreeGameState& state, EntityInfo& info) {
@@ -150,8 +131,9 @@ void ShowRow(TreeGameState& state, int row, EntityInfo& info, bool supportsOne, 
     UIState& ui = state.ui;
     ImGui::PushID(row);
     if (info.dynamicInfo.unlockedCount == 0) ResetHabitatToUnlockedForest(state, info);
-    ShowListRow(state, AnimalFields(ui), info, CataloguePosition(state, &info), dragged,
-                info.dynamicInfo.unlockedCount == 0, ui.animalDetailsHeight, x, top, h, detailsAnchor);
+    ShowListRow(state, AnimalFields(ui), info, CataloguePosition(state.parameters.animalParameters(), &info),
+                dragged, info.dynamicInfo.unlockedCount == 0, ui.animalDetailsHeight, x, top, h,
+                detailsAnchor);
     const bool supportsNext = state.habitatSupports(info, info.dynamicInfo.unlockedCount + 1);
     const std::string price = FillPlaceholders(state.localization.text("bp_amount_format"),
                                                {std::to_string(info.nextCost(state.settings.evolutions))});
@@ -177,7 +159,7 @@ void ShowAnimalList(ImVec2 anchor, ImVec2& detailsAnchor, ImVec2& filterAnchor, 
                       auto& catalogue = state.parameters.animalParameters();
                       for (std::size_t r = 0; r < rows.size(); ++r)
                           ShowRow(state, static_cast<int>(r),
-                                  *catalogue[static_cast<std::size_t>(CataloguePosition(state, rows[r]))],
+                                  *catalogue[static_cast<std::size_t>(CataloguePosition(catalogue, rows[r]))],
                                   supportsOne[r], dragged, r + 1 == rows.size(), place.x, place.top, place.h,
                                   detailsAnchor);
                       if (!rows.empty()) return;

@@ -151,6 +151,28 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
 
 } // namespace
 
+int32_t CataloguePosition(const std::vector<EntityInfo*>& catalogue, const EntityInfo* info) {
+    return static_cast<int32_t>(std::find(catalogue.begin(), catalogue.end(), info) - catalogue.begin());
+}
+
+std::vector<bool> SortRowsFirstThen(std::vector<const EntityInfo*>& rows,
+                                    const std::vector<EntityInfo*>& catalogue,
+                                    const std::function<bool(const EntityInfo&)>& first) {
+    // Catalogue position, plus 1000 for the second group: distinct keys, so the order is total.
+    std::vector<std::pair<int, const EntityInfo*>> keyed;
+    keyed.reserve(rows.size());
+    for (const EntityInfo* info : rows)
+        keyed.emplace_back(CataloguePosition(catalogue, info) + (first(*info) ? 0 : 1000), info);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<bool> held;
+    held.reserve(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        rows[i] = keyed[i].second;
+        held.push_back(keyed[i].first < 1000);
+    }
+    return held;
+}
+
 ImVec2 ShowListRow(TreeGameState& state, ListPanelFields fields, const EntityInfo& info, int32_t position,
                    bool dragged, bool darkened, float detailsHeight, float x, float top, float h,
                    ImVec2& detailsAnchor) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -22,6 +23,15 @@ struct ListPanelFields {
     EntityAttribute& filterAttribute;
     int32_t& selected;
 };
+
+// The entry's position in its catalogue (the parameters' plant or animal list), or the list's size.
+int32_t CataloguePosition(const std::vector<EntityInfo*>& catalogue, const EntityInfo* info);
+
+// Sorts the rows: those `first` holds for come first, each group in catalogue order. Returns, in the
+// new row order, whether it held.
+std::vector<bool> SortRowsFirstThen(std::vector<const EntityInfo*>& rows,
+                                    const std::vector<EntityInfo*>& catalogue,
+                                    const std::function<bool(const EntityInfo&)>& first);
 
 // One row's button, highlight and picture at the cursor: a click toggles the selection of `position`
 // and closes the filter; the selected row is kept in view (on narrow screens above the details of

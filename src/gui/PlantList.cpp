@@ -79,12 +79,6 @@ std::string RowsKey(const TreeGameState& state) {
                        ui.plantSearchText);
 }
 
-int CataloguePosition(TreeGameState& state, const EntityInfo* info) {
-    const auto& catalogue = state.parameters.plantParameters();
-    const auto found = std::find(catalogue.begin(), catalogue.end(), info);
-    return static_cast<int>(found - catalogue.begin());
-}
-
 } // namespace
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view pattern) {
@@ -120,20 +114,9 @@ void RefreshPlantRows(TreeGameState& state) {
 }
 
 std::vector<bool> RateAndSortPlantRows(TreeGameState& state) {
-    auto& rows = state.ui.plantRows;
-    std::vector<std::pair<int, const EntityInfo*>> keyed;
-    keyed.reserve(rows.size());
-    for (const EntityInfo* info : rows) {
-        const bool met = EvaluatePlantNeeds(state, *info, NeedsJudge::List).all();
-        keyed.emplace_back(CataloguePosition(state, info) + (met ? 0 : 1000), info);
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<bool> met;
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        rows[i] = keyed[i].second;
-        met.push_back(keyed[i].first < 1000);
-    }
-    return met;
+    return SortRowsFirstThen(
+        state.ui.plantRows, state.parameters.plantParameters(),
+        [&](const EntityInfo& info) { return EvaluatePlantNeeds(state, info, NeedsJudge::List).all(); });
 }
 
 std::string PlantPriceText(const TreeGameState& state, const EntityInfo& info) {
@@ -191,7 +174,7 @@ ListPanelFields PlantFields(UIState& ui) {
 void ShowRow(TreeGameState& state, int row, const EntityInfo& info, bool met, bool dragged, bool last,
              float x, float top, float h, ImVec2& detailsAnchor) {
     UIState& ui = state.ui;
-    const int position = CataloguePosition(state, &info);
+    const int position = CataloguePosition(state.parameters.plantParameters(), &info);
     ImGui::PushID(row);
     ShowListRow(state, PlantFields(ui), info, position, dragged, !met, 0.0f, x, top, h, detailsAnchor);
     const PlantStatusLine status = MakePlantStatusLine(state, info, met);
