@@ -343,10 +343,10 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
 }
 
 // A player plants a birch, opens its details and walks to its reproduction and information tabs, then
-// opens the animal panel. At an interface scale of 1 the birch's row is the first of the plant list
-// (from y = 481), its details stand at (350, 467) and their tab bar at (582, 467), one tab each 41
-// down; the animals button is the column's second, below the plants button.
-// A suite of its own, as ctest times each suite and the game's start takes long on a loaded machine.
+// opens the animal panel and a squirrel's details. At an interface scale of 1 the birch's row is the first of
+// the plant list (from y = 481), its details stand at (350, 467) and their tab bar at (582, 467), one tab
+// each 41 down; the animals button is the column's second, below the plants button. A suite of its own, as
+// ctest times each suite and the game's start takes long on a loaded machine.
 class PanelProcessTest : public GameProcessTest {};
 
 TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
@@ -395,6 +395,19 @@ TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
     std::system(("DISPLAY=" + d + " xdotool mousemove 640 300 >/dev/null 2>&1").c_str());
     std::this_thread::sleep_for(500ms);
     const Testing::Picture animals = ShootDisplay(d, Testing::PicturePath(_folder, "animal_panel.png"));
+    // The squirrel heads the first level's seven animals (the panel from y = 309, its first row at 369):
+    // its details open at (350, 355). No animal can be placed in this version yet, so buying one is
+    // refused and costs nothing.
+    ASSERT_TRUE(drive("mousemove 160 390 click 1", "Showing the details of Squirrel"))
+        << Testing::ReadTextFile(output);
+    ASSERT_TRUE(drive("mousemove 465 405 click 1", "Could not place Squirrel; nothing was charged"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    ShootDisplay(d, Testing::PicturePath(_folder, "animal_details.png"));
+    ASSERT_TRUE(drive("mousemove 600 413 click 1", "Showing the information tab of Squirrel"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    ShootDisplay(d, Testing::PicturePath(_folder, "animal_information.png"));
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
