@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -278,6 +279,8 @@ TEST_F(GameProcessTest, APlayerPlantsABirchOnTheGround) {
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
+Testing::Picture ShootDisplay(const std::string& display, const std::string& path);
+
 // Takes a picture of the whole test display for a person to look at.
 bool ScreenshotOf(const std::string& display, const std::string& path) {
     return std::system(
@@ -337,6 +340,86 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_placed.png"));
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
+// A player plants a birch, opens its details and walks to its reproduction and information tabs, then
+// opens the animal panel and a squirrel's details. At an interface scale of 1 the birch's row is the first of
+// the plant list (from y = 481), its details stand at (350, 467) and their tab bar at (582, 467), one tab
+// each 41 down; the animals button is the column's second, below the plants button. A suite of its own, as
+// ctest times each suite and the game's start takes long on a loaded machine.
+class PanelProcessTest : public GameProcessTest {};
+
+TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                      {"WILDMERE_ARM", "Birch"},
+                      {"DISPLAY", display.name()}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    const auto drive = [&](const std::string& command, const std::string& expected) {
+        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+        return WaitForText(output, expected, 60s);
+    };
+    std::this_thread::sleep_for(3s);
+    bool placed = false;
+    for (int y = 260; y <= 760 && !placed; y += 20) {
+        std::system(
+            ("DISPLAY=" + d + " xdotool mousemove 640 " + std::to_string(y) + " click 1 >/dev/null 2>&1")
+                .c_str());
+        placed = WaitForText(output, "Placed Birch for", 2s);
+    }
+    ASSERT_TRUE(placed) << Testing::ReadTextFile(output);
+    ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
+        << Testing::ReadTextFile(output);
+    ASSERT_TRUE(drive("mousemove 600 525 click 1", "Showing the reproduction tab of Birch"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    const Testing::Picture reproduction =
+        ShootDisplay(d, Testing::PicturePath(_folder, "tree_reproduction_tab.png"));
+    ASSERT_TRUE(drive("mousemove 600 566 click 1", "Showing the information tab of Birch"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    const Testing::Picture information =
+        ShootDisplay(d, Testing::PicturePath(_folder, "tree_information_tab.png"));
+    ASSERT_TRUE(drive("mousemove 30 678 click 1", "Opened the animal list")) << Testing::ReadTextFile(output);
+    std::system(("DISPLAY=" + d + " xdotool mousemove 640 300 >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(500ms);
+    const Testing::Picture animals = ShootDisplay(d, Testing::PicturePath(_folder, "animal_panel.png"));
+    // The squirrel heads the first level's seven animals (the panel from y = 309, its first row at 369):
+    // its details open at (350, 355). No animal can be placed in this version yet, so buying one is
+    // refused and costs nothing.
+    ASSERT_TRUE(drive("mousemove 160 390 click 1", "Showing the details of Squirrel"))
+        << Testing::ReadTextFile(output);
+    ASSERT_TRUE(drive("mousemove 465 405 click 1", "Could not place Squirrel; nothing was charged"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    ShootDisplay(d, Testing::PicturePath(_folder, "animal_details.png"));
+    ASSERT_TRUE(drive("mousemove 600 413 click 1", "Showing the information tab of Squirrel"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(500ms);
+    ShootDisplay(d, Testing::PicturePath(_folder, "animal_information.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+
+    ASSERT_FALSE(reproduction.empty());
+    ASSERT_FALSE(information.empty());
+    ASSERT_FALSE(animals.empty());
+    // The details window's background where the tabs' texts stand differs between the two tabs.
+    int differing = 0;
+    for (int y = 470; y < 700; ++y)
+        for (int x = 360; x < 570; ++x)
+            if (std::memcmp(reproduction.at(x, y), information.at(x, y), 3) != 0) ++differing;
+    EXPECT_GT(differing, 500) << "the two tabs show different contents";
 }
 
 // Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).

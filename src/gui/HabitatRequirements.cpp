@@ -125,6 +125,15 @@ RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kin
     return row;
 }
 
+void FillRequirementProgress(TreeGameState& state, HabitatRequirement& needs, float west, float east) {
+    for (SpeciesRatio& need : needs.species)
+        need.progress = state.countEntitiesInRange(need.type, west, east);
+    for (AttributeRatio& need : needs.attributes)
+        need.progress = state.countEntitiesWithAttribute(need.type, west, east);
+    for (StatisticRatio& need : needs.statistics)
+        need.progress = state.world.statisticValue(state, need.type);
+}
+
 void ShowHabitatRequirements(TreeGameState& state, ImDrawList* drawList, const EntityInfo& info,
                              int32_t count, RequirementsMode mode, bool interactive) {
     const float s = GuiScale(state);

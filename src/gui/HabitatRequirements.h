@@ -11,6 +11,7 @@ namespace Process {
 
 struct TreeGameState;
 struct EntityInfo;
+struct HabitatRequirement;
 class Localization;
 
 enum class RequirementsMode : uint8_t { Needs, Goals };
@@ -29,6 +30,10 @@ enum class RequirementKind : uint8_t { Species, Attribute, Statistic };
 RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kind, int32_t thing,
                                   int32_t needed, int32_t per, int32_t amount, int32_t count,
                                   RequirementsMode mode);
+
+// Fills every requirement's `progress`: the kinds and attributes counted between west and east, the
+// statistics' current values.
+void FillRequirementProgress(TreeGameState& state, HabitatRequirement& needs, float west, float east);
 
 // Draws the list inside the current window; the tick boxes go to `drawList`.
 void ShowHabitatRequirements(TreeGameState& state, ImDrawList* drawList, const EntityInfo& info,

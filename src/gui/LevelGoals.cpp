@@ -16,13 +16,7 @@ void FillGoalProgress(TreeGameState& state, CampaignLevel& level) {
     const float east = state.unlockedWorldEast();
     level.info.dynamicInfo.habitatEdgeWest = west;
     level.info.dynamicInfo.habitatEdgeEast = east;
-    HabitatRequirement& goals = level.info.requirements;
-    for (SpeciesRatio& goal : goals.species)
-        goal.progress = state.countEntitiesInRange(goal.type, west, east);
-    for (AttributeRatio& goal : goals.attributes)
-        goal.progress = state.countEntitiesWithAttribute(goal.type, west, east);
-    for (StatisticRatio& goal : goals.statistics)
-        goal.progress = state.world.statisticValue(state, goal.type);
+    FillRequirementProgress(state, level.info.requirements, west, east);
 }
 
 bool DetectVictory(TreeGameState& state, CampaignLevel& level) {

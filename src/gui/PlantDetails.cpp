@@ -6,6 +6,7 @@
 #include "entities/trees/Tree.h"
 #include "gui/ButtonColors.h"
 #include "gui/DetailsLinks.h"
+#include "gui/DetailsWindow.h"
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
 #include "gui/PlantNeeds.h"
@@ -162,31 +163,11 @@ bool ArmHighlightedPlant(TreeGameState& state) {
 
 void ShowPlantPopulationWindow(ImVec2 anchor, TreeGameState& state, ImVec2& position, ImVec2& size) {
     const float s = GuiScale(state);
-    UIState& ui = state.ui;
     const EntityInfo& info = SelectedPlant(state);
-    const float height = PlantDetailsHeight(info) * s;
-    const float width = 232.0f * s;
-    const float hostHeight = ImGui::GetWindowHeight();
-    const float margin = ui.narrowScreen ? 0.0f : 39.0f * s;
-    const float x = anchor.x + 24.0f * s;
-    const float y = std::max(0.0f, std::max(anchor.y - height + 30.0f * s,
-                                            std::min(anchor.y - 35.0f * s, hostHeight - height - margin)));
-    ui.plantDetailsHeight = height;
-    position = ImVec2(x, y);
-    size = ImVec2(width, height);
-    const ImU32 background = ui.narrowScreen ? 0xFF323232 : 0xFF212121;
-    ImDrawList* hostList = ImGui::GetWindowDrawList();
-
-    ImGui::SetCursorScreenPos(position);
-    ImGui::BeginChild("Plant Details", size, false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
-    ui.plantDetailsFocused = ImGui::IsWindowFocused();
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->AddRectFilled(position, ImVec2(x + width, y + height), background, 5.0f * s,
-                            ImDrawFlags_RoundCornersLeft | ImDrawFlags_RoundCornersBottomRight);
-    ImGui::Dummy(ImVec2(s, 10.0f * s));
-    ImGui::Indent(15.0f * s);
-    ImGui::PushTextWrapPos(width - 15.0f * s);
+    const DetailsWindow window(state, "Plant Details", anchor, PlantDetailsHeight(info), position, size);
+    const float x = position.x;
+    const float width = size.x;
+    ImDrawList* drawList = window.drawList();
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * s);
 
     const bool allMet = EvaluatePlantNeeds(state, info, NeedsJudge::Details).all();
@@ -243,12 +224,6 @@ void ShowPlantPopulationWindow(ImVec2 anchor, TreeGameState& state, ImVec2& posi
         ImGui::PopID();
     }
     ImGui::PopFont();
-    ImGui::PopTextWrapPos();
-    ImGui::Unindent(15.0f * s);
-    ImGui::EndChild();
-    if (!ui.narrowScreen)
-        hostList->AddTriangleFilled(ImVec2(x + s, anchor.y + 20.0f * s), ImVec2(x + s, anchor.y - 20.0f * s),
-                                    ImVec2(x - 20.0f * s, anchor.y), background);
 }
 
 } // namespace Process

@@ -1,13 +1,14 @@
 #include "gui/TreeGameGUI.h"
 
 #include "TreeGameState.h"
+#include "gui/AnimalList.h"
 #include "gui/ChunkPurchase.h"
 #include "gui/ControlsColumn.h"
 #include "gui/FirstTimeHints.h"
+#include "gui/DetailsWindow.h"
 #include "gui/GuiScale.h"
 #include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
-#include "gui/PlantDetails.h"
 #include "gui/PlantList.h"
 #include "gui/PointerPictures.h"
 #include "gui/StatisticsWindow.h"
@@ -44,8 +45,8 @@ ImVec2 PanelAnchor(const TreeGameState& state, vec2 buttonCorner) {
     return ImVec2(buttonCorner.x + 40.0f * s, buttonCorner.y + 20.0f * s);
 }
 
-// The plant list with the highlighted plant's details and the filter. The details' other tabs come
-// with their own windows; until then every tab shows the needs and the place button.
+// The plant list with the highlighted plant's details (the tab `detailsTab` chooses and the tab bar)
+// and the filter.
 void ShowPlantPanel(TreeGameState& state) {
     UIState& ui = state.ui;
     const float s = GuiScale(state);
@@ -58,9 +59,7 @@ void ShowPlantPanel(TreeGameState& state) {
             ui.skipPlantDetailsOnce = false;
         } else {
             if (ui.narrowScreen) detailsAnchor = ImVec2(anchor.x, detailsAnchor.y + 63.0f * s);
-            ImVec2 position;
-            ImVec2 size;
-            ShowPlantPopulationWindow(detailsAnchor, state, position, size);
+            ShowDetailsWindow(detailsAnchor, state);
         }
     }
     if (ui.plantFilterOpen && ui.openPanel == OpenPanel::Plants) {
@@ -69,18 +68,38 @@ void ShowPlantPanel(TreeGameState& state) {
     }
 }
 
-// The animal list lands with its own window; until then its button only switches the open panel.
-void ShowOpenPanel(TreeGameState& state) {
+// The animal list with the highlighted kind's details and the filter.
+void ShowAnimalPanel(TreeGameState& state) {
     UIState& ui = state.ui;
-    switch (ui.openPanel) {
+    const float s = GuiScale(state);
+    const ImVec2 anchor = PanelAnchor(state, ui.animalsButtonCorner);
+    ImVec2 detailsAnchor = anchor;
+    ImVec2 filterAnchor = anchor;
+    ShowAnimalList(anchor, detailsAnchor, filterAnchor, state);
+    if (ui.selectedAnimalIndex != -1 && ui.openPanel == OpenPanel::Animals) {
+        if (ui.skipAnimalDetailsOnce) {
+            ui.skipAnimalDetailsOnce = false;
+        } else {
+            if (ui.narrowScreen) detailsAnchor = ImVec2(anchor.x, detailsAnchor.y + 63.0f * s);
+            ShowDetailsWindow(detailsAnchor, state);
+        }
+    }
+    if (ui.animalFilterOpen && ui.openPanel == OpenPanel::Animals) {
+        if (ui.narrowScreen) filterAnchor = ImVec2(filterAnchor.x - 140.0f * s, filterAnchor.y + 62.0f * s);
+        ShowAnimalFilter(filterAnchor, state);
+    }
+}
+
+void ShowOpenPanel(TreeGameState& state) {
+    switch (state.ui.openPanel) {
     case OpenPanel::Plants:
         ShowPlantPanel(state);
         return;
     case OpenPanel::Tools:
-        ShowToolListWindow(PanelAnchor(state, ui.toolsButtonCorner), state);
+        ShowToolListWindow(PanelAnchor(state, state.ui.toolsButtonCorner), state);
         return;
     case OpenPanel::Animals:
-        if (ui.skipAnimalDetailsOnce) ui.skipAnimalDetailsOnce = false;
+        ShowAnimalPanel(state);
         return;
     default:
         return;
