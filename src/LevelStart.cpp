@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
+#include "serialization/SafeFileWriter.h"
 #include "serialization/TerrainPresetFile.h"
 #include "serialization/WorldFile.h"
 
@@ -91,6 +92,16 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         return false;
     }
     if (std::string problem = LoadWorldFromFile(path.path, state); !problem.empty()) {
+        // The safe writer keeps the previous save beside it: a forest that can be opened from there
+        // loses only what was played since, instead of everything.
+        const std::string backup = path.path + std::string(kBackupFileSuffix);
+        if (fs::exists(backup, error) && LoadWorldFromFile(backup, state).empty()) {
+            LOG_WARN("Existing level save '{:s}' cannot be read ({:s}); opened its backup '{:s}' instead",
+                     path.path, problem, backup);
+            // The damaged file goes aside, so the next save keeps the good backup as it is.
+            MoveUnreadableSaveAside(path.path);
+            return true;
+        }
         LOG_ERROR("Existing level save '{:s}' cannot be read, starting afresh: {:s}", path.path, problem);
         outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
         // A file that cannot be moved must not be overwritten by the fresh world's next save either.

@@ -145,5 +145,37 @@ TEST_F(LevelStart, AStartedLevelLoadsItsSaveAndAnUnreadableSaveIsKeptAside) {
     EXPECT_TRUE(outcome.unreadableSaveKeptAs.empty());
 }
 
+TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    CampaignLevel forest = *state.campaign.levelByKey("level_a_new_seed");
+    forest.key = "Damp wood";
+    forest.isFreeplay = true;
+    forest.fileName.clear();
+    StartLevel(state, forest, false);
+    game.runSteps(60);
+    const std::string save = SaveFilePath(true, forest.key, ".zip").path;
+    ASSERT_EQ(SaveWorldToFile(save, state), "");
+    const uint64_t backupFrame = state.world.frameNumber;
+    game.runSteps(30);
+    ASSERT_EQ(SaveWorldToFile(save, state), "") << "the first save is now the backup";
+    ASSERT_TRUE(std::filesystem::exists(save + ".backup"));
+    std::ofstream(save, std::ios::trunc) << "half written";
+
+    forest.started = true;
+    const LevelStartOutcome outcome = StartLevel(state, forest, false);
+    EXPECT_TRUE(outcome.fromSave);
+    EXPECT_TRUE(outcome.unreadableSaveKeptAs.empty()) << "nothing to tell: the forest opened";
+    EXPECT_EQ(state.world.frameNumber, backupFrame) << "the world of the backup";
+    EXPECT_TRUE(std::filesystem::exists(save + ".backup")) << "the good backup stays";
+    EXPECT_TRUE(std::filesystem::exists(save + ".corrupt")) << "the damaged save is kept aside";
+
+    // Both damaged: a fresh world, as before.
+    std::ofstream(save, std::ios::trunc) << "half written";
+    std::ofstream(save + ".backup", std::ios::trunc) << "also broken";
+    EXPECT_FALSE(StartLevel(state, forest, false).fromSave);
+}
+
 } // namespace
 } // namespace Process

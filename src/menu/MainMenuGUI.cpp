@@ -204,6 +204,7 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
         setUp(state);
     } else if (saveJustFinished) {
         RefreshStartedFlags(state);
+        forestsChanged = true;
     }
 
     // The grown birch keeps the paths it was saved with for a moment, then builds its own again.
@@ -308,8 +309,8 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
             page(*this, state, pageTarget(shownPage, state));
     }
     ShowWindow(*this, state, createForestWindowOpen, content.createForest);
-    if (pendingForestDeletion != -1 && content.forestDeletion && content.forestDeletion(*this, state))
-        pendingForestDeletion = -1;
+    if (pendingForestDeletion && content.forestDeletion && content.forestDeletion(*this, state))
+        pendingForestDeletion.reset();
     ShowWindow(*this, state, crashReportWindowOpen, content.crashReport);
 
     // The page slides in over about a second at any frame rate.

@@ -15,12 +15,36 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Process {
 
 struct TreeGameState;
 class MainMenuGUI;
+
+// One free-play forest: a save found in the forests' folder, or the forest being set up in the
+// create-forest window.
+struct FreeplayForest {
+    GameWorldSettings settings = DefaultFreeplaySettings();
+    // The save's file name without its extension.
+    std::string name;
+    bool saveAsJson = false;   // the save is a ".json" file, else ".zip"
+    int64_t lastWriteTime = 0; // milliseconds
+
+    // No background, no water line, every amount "several".
+    static GameWorldSettings DefaultFreeplaySettings() { return GameWorldSettings(); }
+    // The save's extension: ".json" or ".zip".
+    const char* extension() const { return saveAsJson ? ".json" : ".zip"; }
+};
+
+// A forest whose deletion waits for the player's answer. It names the file itself, so a rescan of the
+// list in between cannot move the question onto another forest.
+struct PendingForestDeletion {
+    std::string name;
+    bool saveAsJson = false;
+};
 
 // The pages the menu scrolls to; Main is the menu itself.
 enum class MenuPage : int32_t { Main = 0, CampaignMap = 1, FreeplayList = 2 };
@@ -42,7 +66,7 @@ struct MenuContent {
     MenuWindowFunction evolutions = nullptr;
     MenuWindowFunction createForest = nullptr;
     MenuWindowFunction crashReport = nullptr;
-    // The question before a free-play forest is deleted (while `pendingForestDeletion` is not −1).
+    // The question before a free-play forest is deleted (while a deletion is pending).
     MenuWindowFunction forestDeletion = nullptr;
 
     MenuPageFunction page(MenuPage which) const;
@@ -74,11 +98,18 @@ class MainMenuGUI {
     bool createForestWindowOpen = false;
     bool crashReportWindowOpen = false;
     bool licensesWindowOpen = false;
-    // Index of the free-play forest whose deletion waits for confirmation; −1 none.
-    int32_t pendingForestDeletion = -1;
+    // The free-play forest whose deletion waits for confirmation.
+    std::optional<PendingForestDeletion> pendingForestDeletion;
     // The free-play list and the create-forest window scan their folders again when these are false.
     bool groundNoisePresetsLoaded = false;
     bool forestListLoaded = false;
+    // The scanned free-play forests, newest first.
+    std::vector<FreeplayForest> freeplayForests;
+    // The create-forest window's terrain presets, in the order of the scan.
+    std::vector<GroundNoise> groundNoisePresets;
+    // The forest being set up in the create-forest window; given its first values once per run.
+    FreeplayForest newForest;
+    bool newForestInitialised = false;
     // Background-world time at which the world was loaded; −1 once its tree reset has run.
     float autoBuildResetTime = 0.0f;
     MenuPage requestedPage = MenuPage::Main;
@@ -88,6 +119,8 @@ class MainMenuGUI {
     // Key of the level selected on the map; empty: none.
     std::string selectedLevelKey;
     float scroll = 0.0f;
+    // The free-play page asks for a new scan (a save has just finished).
+    bool forestsChanged = false;
     // A level completed in the game just left, whose celebration the map plays; −1 none.
     int32_t celebratedLevelIndex = -1;
     float celebrationStartTime = -1.0f;
@@ -113,6 +146,9 @@ class MainMenuGUI {
     // Keeps a copy of the level to start; the menu starts it two frames later. A later request replaces
     // an earlier one.
     void requestLevelStart(const CampaignLevel& level, bool fromJson);
+    // Makes the state's current level record from a free-play forest and requests its start. A new
+    // forest (from the create-forest window) starts afresh even when a save of its name exists.
+    void startFreeplayForest(TreeGameState& state, const FreeplayForest& forest, bool isNew);
     // Loads or builds the level's world and hands the program to the game. A save that could not be read
     // is told to the player in the game.
     void startLevel(TreeGameState& state, CampaignLevel& level, bool fromJson);

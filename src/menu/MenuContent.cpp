@@ -5,6 +5,10 @@
 #include "menu/MainMenuGUI.h"
 #include "menu/MenuWindows.h"
 
+#include "menu/CampaignMap.h"
+#include "menu/CreateForestWindow.h"
+#include "menu/FreeplayList.h"
+
 namespace Process {
 
 namespace {
@@ -21,6 +25,11 @@ void InstallMenuContent(MenuContent& content) {
     content.campaignComplete = ShowCampaignCompleteWindow;
     content.evolutions = ShowEvolutionsWindow;
     content.crashReport = ShowCrashReportWindow;
+    // Choosing where to play: the level map, the free-play forests and a new forest.
+    content.campaignMap = ShowCampaignLevelSelect;
+    content.freeplayList = ShowFreeplayForestsList;
+    content.createForest = ShowCreateForestWindow;
+    content.forestDeletion = ShowForestDeletionQuestion;
 }
 
 } // namespace Process

@@ -316,6 +316,7 @@ Campaign::Campaign() {
 CampaignLevel* Campaign::levelByKey(std::string_view key) {
     for (CampaignLevel& level : levels)
         if (level.key == key) return &level;
+    if (freeplayLevel.isFreeplay && freeplayLevel.key == key) return &freeplayLevel;
     return nullptr;
 }
 

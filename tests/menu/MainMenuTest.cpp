@@ -142,8 +142,7 @@ bool OpenWindow(MainMenuGUI&, TreeGameState&) {
 
 TEST_F(MainMenuTest, PagesSlideInAndEscapeClosesTheNewestThingFirst) {
     frame();
-    // Without a free-play list its button does nothing.
-    EXPECT_EQ(menu.content.freeplayList, nullptr);
+    // Stand-ins count the page's frames and keep the windows open until closed.
     menu.content.freeplayList = CountingPage;
     menu.content.settings = OpenWindow;
     menu.content.credits = OpenWindow;
