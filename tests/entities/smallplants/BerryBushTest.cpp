@@ -2,11 +2,13 @@
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/GameParameters.h"
+#include "parameters/Noise.h"
 #include "widgets/HeadlessGui.h"
 #include "widgets/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Process::testing {
@@ -56,7 +58,9 @@ TEST_F(BerryBushTest, StemsTurnAtEveryJointAndNeverOutgrowTheirEightSegments) {
                 } else {
                     EXPECT_EQ(segment.direction, vec2(0.0f)) << c.what << " segment " << i << " unused";
                 }
-                if (i < 2) EXPECT_FALSE(segment.hasBerry) << "the lowest two joints bear no berry";
+                if (i < 2) {
+                    EXPECT_FALSE(segment.hasBerry) << "the lowest two joints bear no berry";
+                }
             }
         }
         EXPECT_EQ(bush.boundsMin, vec2(-25.0f, -60.0f));
