@@ -483,23 +483,19 @@ TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     const std::string& d = display.name();
     std::this_thread::sleep_for(3s);
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
+    // Down one column after another, from the middle outwards, until a press lands on a deep enough bed.
+    const auto pressDown = [&](int x) {
+        for (int y = 200; y <= 780; y += 15) {
+            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
+                         std::to_string(y) + " click 1 >/dev/null 2>&1")
+                            .c_str());
+            if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
+        }
+        return false;
+    };
     bool placed = false;
-    for (int x = 640; x <= 1240 && !placed; x += 120) {
-        for (int y = 200; y <= 780 && !placed; y += 15) {
-            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
-                         std::to_string(y) + " click 1 >/dev/null 2>&1")
-                            .c_str());
-            placed = WaitForText(output, "Placed GreenAlgae for", 1s);
-        }
-    }
-    for (int x = 520; x >= 40 && !placed; x -= 120) {
-        for (int y = 200; y <= 780 && !placed; y += 15) {
-            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
-                         std::to_string(y) + " click 1 >/dev/null 2>&1")
-                            .c_str());
-            placed = WaitForText(output, "Placed GreenAlgae for", 1s);
-        }
-    }
+    for (int column = 0; column < 11 && !placed; ++column)
+        placed = pressDown(640 + (column % 2 == 0 ? 1 : -1) * 120 * ((column + 1) / 2));
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(4s); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));

@@ -5,6 +5,7 @@
 
 #include "UserSettings.h"
 #include "entities/interface/HoveringText.h"
+#include "entities/interface/MessageFormat.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/Heather.h"
@@ -104,7 +105,7 @@ TEST_F(SurfacePlantsTest, MossGrowsUnderTreesOnTheGroundAStoneAndATrunkAtItsPric
     s.placementRefused = false;
     EXPECT_FALSE(PlaceMossOnSurface(s, onStone, T::Stone, stoneId));
     EXPECT_TRUE(s.placementRefused);
-    EXPECT_EQ(lastText(), "You need " + std::to_string(price) + " bp");
+    EXPECT_EQ(lastText(), FormatWithNumber(s.localization.text("not_enough_bp"), price));
     EXPECT_EQ(world.count(T::Moss), 5);
 
     w.balancePoints = 100;
@@ -150,12 +151,12 @@ TEST_F(SurfacePlantsTest, APaidLichenPlacementShowsItsPriceOrItsRefusal) {
     w.balancePoints = price - 1;
     EXPECT_FALSE(place(vec2(100.0f, -300.0f), 100.0f));
     EXPECT_TRUE(s.placementRefused);
-    EXPECT_EQ(lastText(), "You need " + std::to_string(price) + " bp");
+    EXPECT_EQ(lastText(), FormatWithNumber(s.localization.text("not_enough_bp"), price));
 
     w.balancePoints = 1000;
     EXPECT_TRUE(place(vec2(100.0f, -300.0f), 100.0f));
     EXPECT_FALSE(s.placementRefused);
-    EXPECT_EQ(lastText(), "-" + std::to_string(price) + " bp");
+    EXPECT_EQ(lastText(), "-" + std::to_string(price) + s.localization.text("bp_suffix"));
     EXPECT_EQ(w.balancePoints, 1000 - price);
     EXPECT_EQ(world.count(T::Lichen), 1);
 
@@ -166,7 +167,7 @@ TEST_F(SurfacePlantsTest, APaidLichenPlacementShowsItsPriceOrItsRefusal) {
     EXPECT_EQ(w.balancePoints, 1000 - price);
     w.balancePoints = 0;
     EXPECT_FALSE(place(vec2(105.0f, -300.0f), 105.0f));
-    EXPECT_EQ(lastText(), "You need " + std::to_string(next) + " bp");
+    EXPECT_EQ(lastText(), FormatWithNumber(s.localization.text("not_enough_bp"), next));
 
     // Under water.
     world.addWater(150.0f, 250.0f, -350.0f, 350.0f);
@@ -316,6 +317,7 @@ TEST_F(SundewTest, AnAutomaticHuntShutsOnTheInsectAndPaysItsPricePlusTheBonus) {
         counts().autoAbilitiesPerYear = 1;
         counts().autoAbilitiesTriggeredThisYear = 0;
         steps(200); // fully open again after the previous case
+        sundew().lastHuntT = s.world.t - 2.0f;
         addInsect(sundew().tip() + vec2(3.0f, 0.0f));
         const int32_t before = s.world.balancePoints;
         steps(1);

@@ -8,12 +8,14 @@
 #include "entities/smallplants/Moss.h"
 #include "entities/smallplants/Sundew.h"
 #include "entities/smallplants/WaterPlants.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Path.h"
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -23,7 +25,7 @@ namespace {
 using T = EntityType;
 
 constexpr vec2 kWindowSize(1280.0f, 800.0f);
-constexpr EntityType kKinds[] = {T::BlueberryBush, T::LingonberryBush, T::Heather, T::Moss,    T::Sundew,
+constexpr EntityType kKinds[] = {T::BlueberryBush, T::LingonberryBush, T::Heather, T::Moss,     T::Sundew,
                                  T::GreenAlgae,    T::PondWeed,        T::Reed,    T::WaterLily};
 
 class Heath {
@@ -105,24 +107,26 @@ TEST(ShrubsScreenshot, BushesHeatherMossAndAPondInSummerAndWinter) {
     EXPECT_GT(Testing::DistinctShare(summer), 1.0 / 100);
     EXPECT_GT(Testing::ChangedShare(summer, winter), 1.0 / 50) << "winter strips leaves, berries and flowers";
 
-    // Blueberries (dark blue), lingonberries (red) and heather (pink) show in summer only.
-    const auto count = [](const Testing::Picture& picture) {
-        int blue = 0, red = 0, pink = 0;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                const unsigned char* p = picture.at(x, y);
-                blue += p[2] > 110 && p[0] < 90 && p[1] < 90;
-                red += p[0] > 170 && p[1] < 60 && p[2] < 60;
-                pink += p[0] > 170 && p[2] > 150 && p[1] < 150;
-            }
-        }
-        return std::array<int, 3>{blue, red, pink};
+    // Blueberries, lingonberries and heather flowers show in their own colours in summer only.
+    const auto near = [](const unsigned char* p, vec4 c) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(static_cast<int>(p[k]) - static_cast<int>(c[k] * 255.0f)) > 14) return false;
+        return true;
     };
-    const std::array<int, 3> inSummer = count(summer);
-    const std::array<int, 3> inWinter = count(winter);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_GT(inSummer[static_cast<size_t>(i)], 20) << i;
-        EXPECT_LT(inWinter[static_cast<size_t>(i)], inSummer[static_cast<size_t>(i)] / 4) << i;
+    const GameParameters& parameters = heath.world.game().parameters;
+    const vec4 colors[3] = {parameters.plants.blueberry.berryColor, parameters.plants.lingonberry.berryColor,
+                            EvaluateGradient(parameters.plants.heather.flowerColor, 0.5f)};
+    const auto count = [&](const Testing::Picture& picture, vec4 color) {
+        int n = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                n += near(picture.at(x, y), color);
+        return n;
+    };
+    for (const vec4& color : colors) {
+        const int inSummer = count(summer, color);
+        EXPECT_GT(inSummer, 20) << color.r << " " << color.g << " " << color.b;
+        EXPECT_LT(count(winter, color), inSummer / 4) << color.r << " " << color.g << " " << color.b;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Process::testing {
@@ -61,10 +62,11 @@ TEST_F(WaterPlantsTest, APlantNeedsAWaterBodyThatHoldsItsFootEdgesExcluded) {
 
 TEST_F(WaterPlantsTest, GreenAlgaeSpreadFiveAndSkipCrowdedOrDryPlaces) {
     TreeGameState& s = state();
+    // Where the algae stand, to a hundredth.
     const auto xs = [&] {
         std::vector<float> list;
         for (int i = 0; i < count(T::GreenAlgae); ++i)
-            list.push_back(plant<GreenAlgae>(T::GreenAlgae, i).position.x);
+            list.push_back(std::round(plant<GreenAlgae>(T::GreenAlgae, i).position.x * 100.0f) / 100.0f);
         return list;
     };
     // -205 lies beyond the west shore.
@@ -97,7 +99,7 @@ TEST_F(WaterPlantsTest, EachKindGrowsToTheDepthOfItsPond) {
         << "its top ends 0 to 10 above the surface, whatever the 9999 of the spawn";
     EXPECT_EQ(weed.size, weed.maxSize);
 
-    Reed& reed = grown<Reed>(T::Reed);
+    Reed& reed = grown<Reed>(T::Reed, 60 * 80); // up to 250 high at 4 a second
     EXPECT_GE(reed.maxSize, 180.0f) << "the reed ignores the depth";
     EXPECT_EQ(reed.size, reed.maxSize);
     EXPECT_EQ(reed.topSize, 1.0f);

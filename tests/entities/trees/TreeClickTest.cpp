@@ -169,7 +169,7 @@ TEST_F(TreeClickTest, LichenGrowsWhereABranchIsPressedForItsPrice) {
     EXPECT_TRUE(press(vec2(120.0f, -95.0f)));
     ASSERT_EQ(world.count(T::Lichen), 1);
     EXPECT_EQ(state.world.balancePoints, 1000 - price);
-    EXPECT_EQ(lastText(), "-" + std::to_string(price) + " bp");
+    EXPECT_EQ(lastText(), "-" + std::to_string(price) + state.localization.text("bp_suffix"));
 }
 
 } // namespace
