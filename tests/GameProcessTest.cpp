@@ -482,8 +482,14 @@ TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
     const std::string& d = display.name();
     std::this_thread::sleep_for(3s);
+    // The lake lies at the east edge of the first view with its bed below it: the player zooms out
+    // there until the bed shows.
+    std::system(("DISPLAY=" + d +
+                 " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
+                    .c_str());
+    std::this_thread::sleep_for(2s);
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
-    // Down one column after another, from the middle outwards, until a press lands on a deep enough bed.
+    // Down one column after another, from the east, until a press lands on a deep enough bed.
     const auto pressDown = [&](int x) {
         for (int y = 200; y <= 780; y += 15) {
             std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
@@ -495,7 +501,7 @@ TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     };
     bool placed = false;
     for (int column = 0; column < 11 && !placed; ++column)
-        placed = pressDown(640 + (column % 2 == 0 ? 1 : -1) * 120 * ((column + 1) / 2));
+        placed = pressDown(1240 - 110 * column);
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(4s); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
