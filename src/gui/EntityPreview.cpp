@@ -2,18 +2,22 @@
 
 #include "TreeGameState.h"
 #include "UserSettings.h"
+#include "entities/smallplants/BerryBushes.h"
 #include "entities/trees/GuiTree.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
+#include "parameters/SmallPlantParameters.h"
 #include "parameters/TreeParameters.h"
 #include "view/RendererLayers.h"
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextHelpers.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -140,11 +144,51 @@ void DrawBarkBeetleSwarm(vec2 p, ImDrawList* drawList, float s) {
     }
 }
 
+// A berry bush's picture: one fixed stem of five joints with leaves and berries, drawn in summer
+// colours without wind through the kind's own stem drawing.
+void DrawBerryBush(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state, float s) {
+    BerryBushParameters& parameters = type == EntityType::BlueberryBush ? state.parameters.plants.blueberry
+                                                                        : state.parameters.plants.lingonberry;
+    BerryBush::Stem stem;
+    const float L = parameters.lengthPerSegment;
+    stem.length = stem.maxLength = 4.5f * L;
+    stem.stemColorMixFactor = 0.5f;
+    static const float kTurns[5] = {-0.25f, 0.2f, 0.15f, -0.2f, 0.25f};
+    float angle = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
+        angle += kTurns[i];
+        segment.direction = vec2(std::sin(angle), -std::cos(angle));
+        const float side = i % 2 == 0 ? 0.9f : -0.9f;
+        segment.leafDirection = vec2(std::sin(angle + side), -std::cos(angle + side));
+        segment.berryDirection = vec2(std::sin(angle - side * 1.4f), -std::cos(angle - side * 1.4f));
+        segment.leafSize = 0.9f * 12.0f;
+        segment.hasBerry = i >= 2;
+        segment.berrySize = segment.hasBerry ? 7.0f : 0.0f;
+    }
+    ViewOverride view(state);
+    // The stem rises from the bottom middle of the 40-unit box.
+    const float k = s * 40.0f / (stem.length + 10.0f);
+    view.place(topLeft, vec2(20.0f, 39.0f) * (s / k), k);
+    const float winter = state.winterAmount;
+    const float windAmount = state.world.windAmount;
+    std::vector<ColorStop> current = parameters.stemColors.summer;
+    std::swap(current, parameters.stemColors.current);
+    state.winterAmount = 0.0f;
+    state.world.windAmount = 0.0f;
+    DrawBerryBushStem(stem, parameters, type, state, drawList, vec2(0.0f), false);
+    state.winterAmount = winter;
+    state.world.windAmount = windAmount;
+    std::swap(current, parameters.stemColors.current);
+}
+
 } // namespace
 
 bool HasEntityPreview(EntityType type) {
     if (isTreeType(type) || ToolGlyph(type)) return true;
-    return type == EntityType::WaterBody || type == EntityType::Stone || type == EntityType::BarkBeetleSwarm;
+    return type == EntityType::WaterBody || type == EntityType::Stone ||
+           type == EntityType::BarkBeetleSwarm || type == EntityType::BlueberryBush ||
+           type == EntityType::LingonberryBush;
 }
 
 void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state) {
@@ -170,6 +214,8 @@ void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType typ
             DrawStone(topLeft, drawList, state, s);
         else if (type == EntityType::BarkBeetleSwarm)
             DrawBarkBeetleSwarm(topLeft, drawList, s);
+        else if (type == EntityType::BlueberryBush || type == EntityType::LingonberryBush)
+            DrawBerryBush(topLeft, drawList, type, state, s);
         drawList->Flags = flags;
     }
 

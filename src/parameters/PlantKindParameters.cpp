@@ -3,6 +3,9 @@
 #include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace Process {
 namespace {
 
@@ -44,6 +47,15 @@ void LoadStemFlowerColors(ParameterSet& set, const std::string& prefix, std::vec
     flowerColor = set.getGradient(prefix + "flowerColor");
 }
 
+// Each named list replaced by the document's; a list whose key is missing keeps what it holds.
+void LoadColorsKeepingWhite(ParameterSet& set, const std::string& prefix,
+                            std::initializer_list<std::pair<const char*, std::vector<ColorStop>*>> lists) {
+    for (auto [key, list] : lists) {
+        std::vector<ColorStop> read = set.getGradient(prefix + key);
+        if (!read.empty()) *list = std::move(read);
+    }
+}
+
 } // namespace
 
 CranesbillParameters::CranesbillParameters() {
@@ -63,8 +75,11 @@ GreenAlgaeParameters::GreenAlgaeParameters() {
     info.requirements.soilTypes = AllSoilLevels();
 }
 
-// Its description is not read from the document.
-void GreenAlgaeParameters::load(ParameterSet&, const std::string&) {}
+// Both lists come from the document (empty when missing); the description is not read.
+void GreenAlgaeParameters::load(ParameterSet& set, const std::string& prefix) {
+    color = set.getGradient(prefix + "color");
+    winterColor = set.getGradient(prefix + "winterColor");
+}
 
 MossParameters::MossParameters() {
     info.type = EntityType::Moss;
@@ -80,6 +95,7 @@ MossParameters::MossParameters() {
 
 void MossParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 1.0f);
+    LoadColorsKeepingWhite(set, prefix, {{"color", &color}, {"winterColor", &winterColor}});
 }
 
 PondWeedParameters::PondWeedParameters() {
@@ -87,16 +103,22 @@ PondWeedParameters::PondWeedParameters() {
     info.requirements.addSpecies(EntityType::GreenAlgae, 1, 1);
 }
 
-// Its description is not read from the document.
-void PondWeedParameters::load(ParameterSet&, const std::string&) {}
+// Both lists come from the document (empty when missing); the description is not read.
+void PondWeedParameters::load(ParameterSet& set, const std::string& prefix) {
+    color = set.getGradient(prefix + "color");
+    winterColor = set.getGradient(prefix + "winterColor");
+}
 
 ReedParameters::ReedParameters() {
     info = WaterPlantInfo(EntityType::Reed, 30.0f, 10.0f, 0.1f, 1.0f);
     info.requirements.soilTypes = AllSoilLevels();
 }
 
-// Its description is not read from the document.
-void ReedParameters::load(ParameterSet&, const std::string&) {}
+// Both lists come from the document (empty when missing); the description is not read.
+void ReedParameters::load(ParameterSet& set, const std::string& prefix) {
+    color = set.getGradient(prefix + "color");
+    winterColor = set.getGradient(prefix + "winterColor");
+}
 
 WaterLilyParameters::WaterLilyParameters() {
     info = WaterPlantInfo(EntityType::WaterLily, 200.0f, 30.0f, 2.0f, 18.0f);
@@ -105,8 +127,11 @@ WaterLilyParameters::WaterLilyParameters() {
     info.requirements.notUnderTree = true;
 }
 
-// Its description is not read from the document.
-void WaterLilyParameters::load(ParameterSet&, const std::string&) {}
+// Both lists come from the document (empty when missing); the description is not read.
+void WaterLilyParameters::load(ParameterSet& set, const std::string& prefix) {
+    color = set.getGradient(prefix + "color");
+    winterColor = set.getGradient(prefix + "winterColor");
+}
 
 LichenParameters::LichenParameters() {
     info.type = EntityType::Lichen;
@@ -116,6 +141,11 @@ LichenParameters::LichenParameters() {
 
 void LichenParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 200.0f);
+    color = set.getGradient(prefix + "color");
+    winterColor = set.getGradient(prefix + "winterColor");
+    minDistance = set.getFloat(prefix + "minDistance", 0.0f);
+    spreadDistanceRange = set.getFloat2(prefix + "spreadDistanceRange", vec2(0.0f, 0.0f));
+    maxLengthRange = set.getFloat2(prefix + "maxLengthRange", vec2(50.0f, 80.0f));
 }
 
 HeatherParameters::HeatherParameters() {
@@ -124,8 +154,11 @@ HeatherParameters::HeatherParameters() {
     info.requirements.addSpecies(EntityType::Juniper, 1000000, 1);
 }
 
-// Its description is not read from the document.
-void HeatherParameters::load(ParameterSet&, const std::string&) {}
+// A missing colour list keeps its white ends; the description is not read from the document.
+void HeatherParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadColorsKeepingWhite(set, prefix,
+                           {{"color", &color}, {"leafColor", &leafColor}, {"flowerColor", &flowerColor}});
+}
 
 DandelionParameters::DandelionParameters() {
     info = FlowerInfo(EntityType::Dandelion, 10.0f, 12.0f, AllSoilLevels());
@@ -134,11 +167,11 @@ DandelionParameters::DandelionParameters() {
 
 // A missing colour list keeps its white ends; the price is not read.
 void DandelionParameters::load(ParameterSet& set, const std::string& prefix) {
-    for (auto [key, list] : {std::pair{"color", &color}, std::pair{"leafColor", &leafColor},
-                             std::pair{"flowerColor", &flowerColor}, std::pair{"seedColor", &seedColor}}) {
-        std::vector<ColorStop> read = set.getGradient(prefix + key);
-        if (!read.empty()) *list = std::move(read);
-    }
+    LoadColorsKeepingWhite(set, prefix,
+                           {{"color", &color},
+                            {"leafColor", &leafColor},
+                            {"flowerColor", &flowerColor},
+                            {"seedColor", &seedColor}});
 }
 
 LilyParameters::LilyParameters() {
@@ -197,7 +230,10 @@ SundewParameters::SundewParameters() {
     info.autoActivities = {{Activity::Hunt, 500, 4}};
 }
 
-// Its description is not read from the document.
-void SundewParameters::load(ParameterSet&, const std::string&) {}
+// A missing colour list keeps its white ends; the description is not read from the document.
+void SundewParameters::load(ParameterSet& set, const std::string& prefix) {
+    LoadColorsKeepingWhite(set, prefix, {{"color", &color}, {"flowerColor", &flowerColor}});
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 100.0f);
+}
 
 } // namespace Process

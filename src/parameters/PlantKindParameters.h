@@ -19,6 +19,8 @@ struct CranesbillParameters {
 };
 
 struct GreenAlgaeParameters {
+    std::vector<ColorStop> color = WhiteGradient(); // summer
+    std::vector<ColorStop> winterColor = WhiteGradient();
     EntityInfo info;
 
     GreenAlgaeParameters();
@@ -27,12 +29,16 @@ struct GreenAlgaeParameters {
 
 struct MossParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient();
+    std::vector<ColorStop> winterColor = WhiteGradient();
 
     MossParameters();
     void load(ParameterSet& set, const std::string& prefix);
 };
 
 struct PondWeedParameters {
+    std::vector<ColorStop> color = WhiteGradient(); // summer
+    std::vector<ColorStop> winterColor = WhiteGradient();
     EntityInfo info;
 
     PondWeedParameters();
@@ -40,6 +46,8 @@ struct PondWeedParameters {
 };
 
 struct ReedParameters {
+    std::vector<ColorStop> color = WhiteGradient(); // summer
+    std::vector<ColorStop> winterColor = WhiteGradient();
     EntityInfo info;
 
     ReedParameters();
@@ -47,6 +55,8 @@ struct ReedParameters {
 };
 
 struct WaterLilyParameters {
+    std::vector<ColorStop> color = WhiteGradient(); // summer
+    std::vector<ColorStop> winterColor = WhiteGradient();
     EntityInfo info;
 
     WaterLilyParameters();
@@ -55,6 +65,11 @@ struct WaterLilyParameters {
 
 struct LichenParameters {
     EntityInfo info;
+    std::vector<ColorStop> color;       // strands, sampled at random
+    std::vector<ColorStop> winterColor; // read for the document; nothing draws with it
+    float minDistance = 0.0f;           // smallest distance between two lichens
+    vec2 spreadDistanceRange{0.0f, 0.0f};
+    vec2 maxLengthRange{50.0f, 80.0f};
 
     LichenParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -62,6 +77,9 @@ struct LichenParameters {
 
 struct HeatherParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient(); // stem
+    std::vector<ColorStop> leafColor = WhiteGradient();
+    std::vector<ColorStop> flowerColor = WhiteGradient();
 
     HeatherParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -124,6 +142,9 @@ struct BellflowerParameters {
 
 struct SundewParameters {
     EntityInfo info;
+    std::vector<ColorStop> color = WhiteGradient();       // stem and tentacles
+    std::vector<ColorStop> flowerColor = WhiteGradient(); // droplets and flower
+    float extraHuntingPoints = 100.0f;                    // on top of the prey's price
 
     SundewParameters();
     void load(ParameterSet& set, const std::string& prefix);

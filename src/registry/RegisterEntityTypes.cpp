@@ -11,13 +11,19 @@
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/smallplants/Bellflower.h"
+#include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/Dandelion.h"
 #include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/Heather.h"
+#include "entities/smallplants/Lichen.h"
 #include "entities/smallplants/Lily.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/smallplants/Orchid.h"
 #include "entities/smallplants/Poppy.h"
+#include "entities/smallplants/Sundew.h"
 #include "entities/smallplants/TallGrass.h"
+#include "entities/smallplants/WaterPlants.h"
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/Ground.h"
@@ -203,9 +209,10 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::CreateBranch, OWN(tools.createBranch)),
         Default(T::ToolTypeEnd),
         Default(T::PlantTypeStart),
-        Kind(T::Lichen, Unbound, OWN(plants.lichen.info), NoSpawn)
+        Kind(T::Lichen, &BindSavedClass<Lichen>, OWN(plants.lichen.info), &SpawnLichen)
             .drawn(DrawLayer::OnBranches, 20)
-            .hitTested(330),
+            .hitTested(330)
+            .actsOnBranches(&PlaceLichenOnBranch),
         Kind(T::BracketFungi, &BindSavedClass<BracketFungi>, OWN(plants.bracketFungi.info),
              &SpawnBracketFungi)
             .drawn(DrawLayer::OnBranches, 30)
@@ -242,10 +249,16 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Dandelion, &BindSavedClass<Dandelion>, OWN(plants.dandelion.info), &SpawnDandelion)
             .drawn(DrawLayer::OnGround, 175)
             .hitTested(400),
-        Kind(T::BlueberryBush, Unbound, OWN(plants.blueberry.info), NoSpawnYet)
+        // The lingonberries are drawn before the blueberries.
+        Kind(T::BlueberryBush, &BindSavedClass<BlueberryBush>, OWN(plants.blueberry.info),
+             &SpawnBlueberryBush)
+            .drawn(DrawLayer::OnGround, 67)
             .hitTested(70)
             .counted(HabitatCount::ByPosition),
-        Kind(T::LingonberryBush, Unbound, OWN(plants.lingonberry.info), NoSpawnYet).hitTested(60),
+        Kind(T::LingonberryBush, &BindSavedClass<LingonberryBush>, OWN(plants.lingonberry.info),
+             &SpawnLingonberryBush)
+            .drawn(DrawLayer::OnGround, 66)
+            .hitTested(60),
         Kind(T::FlyAgaric, &BindSavedClass<FlyAgaric>, OWN(plants.flyAgaric.info), &SpawnFlyAgaric)
             .drawn(DrawLayer::OnGround, 110)
             .plainFill()
@@ -268,24 +281,28 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 90)
             .hitTested(90),
         Kind(T::Fern, Unbound, OWN(plants.fern), NoSpawnYet).drawn(DrawLayer::OnGround, 100).hitTested(100),
-        Kind(T::GreenAlgae, Unbound, OWN(plants.greenAlgae.info), NoSpawnYet)
+        Kind(T::GreenAlgae, &BindSavedClass<GreenAlgae>, OWN(plants.greenAlgae.info), &SpawnGreenAlgae)
             .drawn(DrawLayer::OnGround, 150)
             .hitTested(360),
-        Kind(T::PondWeed, Unbound, OWN(plants.pondWeed.info), NoSpawnYet)
+        Kind(T::PondWeed, &BindSavedClass<PondWeed>, OWN(plants.pondWeed.info), &SpawnPondWeed)
             .drawn(DrawLayer::OnGround, 160)
             .hitTested(350),
-        Kind(T::Reed, Unbound, OWN(plants.reed.info), NoSpawnYet)
+        Kind(T::Reed, &BindSavedClass<Reed>, OWN(plants.reed.info), &SpawnReed)
             .drawn(DrawLayer::BehindWaterFront, 20)
             .hitTested(160),
-        Kind(T::WaterLily, Unbound, OWN(plants.waterLily.info), NoSpawnYet)
+        Kind(T::WaterLily, &BindSavedClass<WaterLily>, OWN(plants.waterLily.info), &SpawnWaterLily)
             .drawn(DrawLayer::BehindWaterFront, 30)
             .hitTested(340),
-        Kind(T::Moss, Unbound, OWN(plants.moss.info), NoSpawnYet).inSecondPass().hitTested(40),
-        Kind(T::Heather, Unbound, OWN(plants.heather.info), NoSpawnYet).drawn(DrawLayer::OnGround, 120),
+        Kind(T::Moss, &BindSavedClass<Moss>, OWN(plants.moss.info), &SpawnMoss)
+            .inSecondPass()
+            .drawn(DrawLayer::OnGround, 5)
+            .hitTested(40),
+        Kind(T::Heather, &BindSavedClass<Heather>, OWN(plants.heather.info), &SpawnHeather)
+            .drawn(DrawLayer::OnGround, 120),
         Kind(T::Chanterelle, &BindSavedClass<Chanterelle>, OWN(plants.chanterelle.info), &SpawnChanterelle)
             .drawn(DrawLayer::OnGround, 10)
             .hitTested(300),
-        Kind(T::Sundew, Unbound, OWN(plants.sundew.info), NoSpawnYet)
+        Kind(T::Sundew, &BindSavedClass<Sundew>, OWN(plants.sundew.info), &SpawnSundew)
             .drawn(DrawLayer::OnGround, 130)
             .hitTested(390),
         Default(T::SmallPlantTypeEnd),

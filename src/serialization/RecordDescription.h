@@ -32,6 +32,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -259,6 +261,31 @@ template <class T> class RecordDescription {
             return nested.writeList(t.*member, a);
         };
         field.read = [member, &nested](const JSONValue& j, T& t) { nested.readList(j, t.*member); };
+        field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
+        _fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A fixed-size std::array of nested records, as an array of objects. Reading fills the entries the
+    // array has (at most N, base first) and ignores further elements; entries beyond a short array keep
+    // their values.
+    template <class U, std::size_t N, class C>
+    RecordDescription& records(const char* key, std::array<U, N> C::*member,
+                               const RecordDescription<U>& nested, unsigned options = 0) {
+        Field field = startField(key, options);
+        field.write = [member, &nested](const T& t, JSONAllocator& a) {
+            JSONValue array(rapidjson::kArrayType);
+            array.Reserve(static_cast<rapidjson::SizeType>(N), a);
+            for (const U& u : t.*member)
+                array.PushBack(nested.write(u, a), a);
+            return array;
+        };
+        field.read = [member, &nested](const JSONValue& j, T& t) {
+            if (!j.IsArray()) return;
+            const std::size_t count = std::min<std::size_t>(N, j.Size());
+            for (std::size_t i = 0; i < count; ++i)
+                nested.read(j[static_cast<rapidjson::SizeType>(i)], (t.*member)[i]);
+        };
         field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
         _fields.push_back(std::move(field));
         return *this;

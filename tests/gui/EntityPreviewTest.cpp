@@ -163,8 +163,9 @@ TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRest
         EXPECT_GT(drawList->VtxBuffer.Size, before + 50) << "a stem with leaves: " << GuiTreeFileName(type);
         EXPECT_TRUE(same()) << GuiTreeFileName(type);
     }
-    for (EntityType tool : {EntityType::Eraser, EntityType::Storm, EntityType::WaterBody, EntityType::Stone,
-                            EntityType::BarkBeetleSwarm}) {
+    for (EntityType tool :
+         {EntityType::Eraser, EntityType::Storm, EntityType::WaterBody, EntityType::Stone,
+          EntityType::BarkBeetleSwarm, EntityType::BlueberryBush, EntityType::LingonberryBush}) {
         const int before = drawList->VtxBuffer.Size;
         DrawEntityPreview(vec2(10.0f, 10.0f), drawList, tool, s);
         EXPECT_GT(drawList->VtxBuffer.Size, before) << ToInt(tool);

@@ -247,6 +247,31 @@ PLANTS = {
     "plants.bellflower.leafColor": gradient((0.24, 0.50, 0.20), (0.34, 0.60, 0.26)),
     "plants.bellflower.winterColor": gradient((0.48, 0.42, 0.32), (0.56, 0.50, 0.38)),
     "plants.bellflower.flowerColor": gradient((0.36, 0.40, 0.86), (0.56, 0.46, 0.92)),
+    # Heath and bog: heather with a woody stem, dark needle leaves and pink-lilac bells; the sundew
+    # red with glistening pale droplets; moss in fresh greens that go olive in winter; lichen pale
+    # grey-green, spreading a short way between branches.
+    "plants.heather.color": gradient((0.40, 0.28, 0.22), (0.50, 0.36, 0.26)),
+    "plants.heather.leafColor": gradient((0.20, 0.36, 0.18), (0.30, 0.46, 0.22)),
+    "plants.heather.flowerColor": gradient((0.78, 0.42, 0.70), (0.90, 0.58, 0.82)),
+    "plants.sundew.color": gradient((0.62, 0.22, 0.18), (0.80, 0.34, 0.24)),
+    "plants.sundew.flowerColor": gradient((0.96, 0.86, 0.90), (1.00, 0.96, 0.98)),
+    "plants.sundew.extraHuntingPoints": 100,
+    "plants.moss.color": gradient((0.30, 0.50, 0.16), (0.42, 0.62, 0.22), (0.36, 0.56, 0.20)),
+    "plants.moss.winterColor": gradient((0.34, 0.40, 0.22), (0.42, 0.46, 0.26)),
+    "plants.lichen.color": gradient((0.70, 0.76, 0.62), (0.82, 0.86, 0.74)),
+    "plants.lichen.winterColor": gradient((0.66, 0.70, 0.60), (0.76, 0.80, 0.70)),
+    "plants.lichen.minDistance": 12,
+    "plants.lichen.spreadDistanceRange": (20, 80),
+    "plants.lichen.maxLengthRange": (50, 80),
+    # Water plants: summer greens that turn olive to straw in winter; the reed dries palest.
+    "plants.greenAlgae.color": gradient((0.30, 0.56, 0.22), (0.42, 0.68, 0.28)),
+    "plants.greenAlgae.winterColor": gradient((0.30, 0.40, 0.22), (0.38, 0.46, 0.26)),
+    "plants.pondWeed.color": gradient((0.20, 0.46, 0.24), (0.30, 0.56, 0.30)),
+    "plants.pondWeed.winterColor": gradient((0.32, 0.38, 0.22), (0.40, 0.44, 0.26)),
+    "plants.reed.color": gradient((0.44, 0.56, 0.26), (0.54, 0.64, 0.30)),
+    "plants.reed.winterColor": gradient((0.66, 0.56, 0.38), (0.74, 0.64, 0.44)),
+    "plants.waterLily.color": gradient((0.18, 0.48, 0.22), (0.28, 0.58, 0.28)),
+    "plants.waterLily.winterColor": gradient((0.36, 0.40, 0.24), (0.44, 0.46, 0.28)),
     # Fungi: chanterelles are egg-yolk yellow to apricot; mycelium threads that lead to water shimmer
     # between pale blue-white and warm gold.
     "plants.chanterelle.color": gradient((0.93, 0.62, 0.16), (0.97, 0.72, 0.24), (0.99, 0.80, 0.36)),
@@ -697,6 +722,8 @@ def all_values():
     for kind in ["lily", "orchid", "daisy", "bellflower"]:
         values.update(take(PLANTS, f"plants.{kind}."))
     for kind in ["chanterelle", "mycelium"]:
+        values.update(take(PLANTS, f"plants.{kind}."))
+    for kind in ["heather", "sundew", "greenAlgae", "pondWeed", "reed", "waterLily"]:
         values.update(take(PLANTS, f"plants.{kind}."))
     missing = set(GAME) | set(ANIMALS) | set(PLANTS) | set(SOIL) | set(TOOLS) | set(FIRE)
     missing -= set(values)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace Process {
 
@@ -51,6 +52,17 @@ inline float LeafProfile(float u, float w) {
     return std::clamp(2.0f + 2.0f * u * (w - 2.0f), 2.0f, std::max(w, 2.0f)) -
            std::clamp((2.0f * u - 1.0f) * w, 0.0f, std::max(w, 0.0f));
 }
+
+// The offset along a placement's row of the i-th of n plants: evenly over 30 units centred on the
+// point (-15, -7.5, 0, 7.5, 15 for five); a single plant stands on the point itself.
+inline float GroupOffset(int i, int n) {
+    return n > 1 ? 30.0f * (static_cast<float>(i) / static_cast<float>(n - 1) - 0.5f) : 0.0f;
+}
+
+// A stem that wanders sideways with noise: points from the foot (0, 0) upwards every `step` units of
+// height while above -length, each moved by 2 × noise(y × 0.03 + phase) from the one before. Always at
+// least the foot.
+std::vector<vec2> WanderingStem(float length, float step, float phase);
 
 // Whether the selection names this entity.
 bool IsSelected(const TreeGameState& state, EntityType type, uint64_t id);

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/WaterBody.h"
@@ -189,6 +190,8 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const float reach = std::max(kGroundReach / scale, kGroundReach);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;
+    // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.
+    if (kind == T::Moss && MossSurfaceTakesPoint(state, point)) return false;
     if (kind == T::WaterBody) {
         if (point.y > g.y) return false;
         // The west shore of the pond: the ground met going west from the pointer.

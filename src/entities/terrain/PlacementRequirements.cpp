@@ -109,16 +109,6 @@ bool StoneInTheWay(TreeGameState& state, float x) {
     return false;
 }
 
-bool TreeStemOver(TreeGameState& state, float x) {
-    bool over = false;
-    ForEachTree(state.world, [&](Tree& tree) {
-        if (tree.treeBranches.empty()) return;
-        const Branch& stem = tree.stem();
-        over = over || (stem.boundsMin.x < x && x < stem.boundsMax.x);
-    });
-    return over;
-}
-
 bool SomeWithin(TreeGameState& state, EntityType type, vec2 p, float reach) {
     return AnyEntity(state.entityTypeRecord(type),
                      [&](const Entity& e) { return DistanceSquared(e.position, p) < reach * reach; });
@@ -190,6 +180,16 @@ PlacementRefusal SoilRefusal(const EntityInfo& info) {
 }
 
 } // namespace
+
+bool TreeStemOver(TreeGameState& state, float x) {
+    bool over = false;
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.treeBranches.empty()) return;
+        const Branch& stem = tree.stem();
+        over = over || (stem.boundsMin.x < x && x < stem.boundsMax.x);
+    });
+    return over;
+}
 
 std::string RefusalText(const Localization& texts, const PlacementRefusal& refusal) {
     if (refusal.empty()) return {};

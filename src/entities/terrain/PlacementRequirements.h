@@ -56,6 +56,9 @@ struct PlacementCheck {
 // price it cannot pay) survives every test but the first ("must be on a tree").
 void CheckPlacementRequirements(TreeGameState& state, vec2 point, const EntityInfo& info,
                                 PlacementRefusal& refusal, const PlacementCheck& check = {});
+// Whether x lies strictly inside the span of some tree's crown (the bounds of its stem with every
+// branch above it).
+bool TreeStemOver(TreeGameState& state, float x);
 // The same for a type's own description, starting from no refusal.
 PlacementRefusal CheckPlacementRequirements(TreeGameState& state, EntityType type, vec2 point,
                                             const PlacementCheck& check = {});

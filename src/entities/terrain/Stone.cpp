@@ -5,7 +5,10 @@
 #include <numbers>
 
 #include "TreeGameState.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/terrain/Ground.h"
+#include "model/EntityInfo.h"
+#include "model/PlayerHand.h"
 #include "parameters/Noise.h"
 #include "serialization/EntityJson.h"
 #include "serialization/RecordDescription.h"
@@ -16,6 +19,8 @@ namespace {
 
 // The outline samples a circle of this radius in the noise plane; the same noise shapes pockets.
 constexpr float kOutlineNoiseRadius = 0.7f;
+// A click with moss armed reaches a stone this far beyond its radius.
+constexpr float kMossClickReach = 29.0f;
 const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
 
 bool IsBelowSurface(const TreeGameState& state, const vec2& point) {
@@ -52,6 +57,21 @@ bool SpawnStone(TreeGameState& state, bool, const vec2& point, float) {
     }
     stone.colorProgress = random.range(0.0f, 1.0f);
     stone.radius = (minRadius + maxRadius) * 0.5f * scale;
+    return true;
+}
+
+bool Stone::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    const EntityInfo* armed = SelectedInfo(state);
+    if (armed == nullptr || armed->type != EntityType::Moss) return false;
+    const float reach = radius + kMossClickReach;
+    const vec2 d = point - position;
+    if (glm::dot(d, d) > reach * reach) return false;
+    const vec2 onOutline = outlinePointToward(point);
+    state.placementTarget.found = true;
+    state.placementTarget.point = onOutline;
+    if (testOnly) return true;
+    const uint64_t id = state.world.container<Stone>(EntityType::Stone).idOfEntity(*this);
+    PlaceMossOnSurface(state, onOutline, EntityType::Stone, id);
     return true;
 }
 

@@ -27,6 +27,9 @@ class Stone : public Entity {
 
     vec2 outlinePointToward(const vec2& target) const;
 
+    // With moss armed, a click within the radius + 29 of the centre places moss on the outline point
+    // that faces it.
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
     void render(TreeGameState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

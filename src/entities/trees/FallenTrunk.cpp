@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "entities/fungi/BracketFungi.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallingBranch.h"
@@ -95,10 +96,10 @@ void FallenTrunk::update(TreeGameState& state) {
 }
 
 bool FallenTrunk::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    // Moss grows on trunks too once moss can be placed on a surface.
     const EntityInfo* armed = SelectedInfo(state);
     const EntityType kind = armed != nullptr ? armed->type : EntityType::None;
-    if (kind != EntityType::Eraser && kind != EntityType::BracketFungi) return false;
+    if (kind != EntityType::Eraser && kind != EntityType::BracketFungi && kind != EntityType::Moss)
+        return false;
     FallingBranch* piece = state.world.find<FallingBranch>(EntityType::FallingBranch, fallingBranchId);
     if (piece == nullptr) return false;
     float s = 0.0f;
@@ -120,6 +121,10 @@ bool FallenTrunk::onClick(TreeGameState& state, const vec2& point, bool testOnly
         trunks.markEntityForDeletion<FallenTrunk>(*this);
         state.world.container<FallingBranch>(EntityType::FallingBranch)
             .markEntityForDeletion<FallingBranch>(*piece);
+        return true;
+    }
+    if (kind == EntityType::Moss) {
+        PlaceMossOnSurface(state, point, EntityType::FallenTrunk, id);
         return true;
     }
     PlaceBracketFungi(state, onWood, EntityType::FallenTrunk, id, 0, s, true);

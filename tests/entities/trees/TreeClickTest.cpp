@@ -147,7 +147,7 @@ TEST_F(TreeClickTest, TheBranchCreatorGrowsAShortImmuneBranchFreeOrAtItsPrice) {
 }
 
 TEST_F(TreeClickTest, KindsWhoseOwnCodeIsMissingAndRootsOutOfSightAreNotTaken) {
-    for (T kind : {T::BarkBeetleSwarm, T::Lichen}) {
+    for (T kind : {T::BarkBeetleSwarm}) {
         Arm(state, kind);
         EXPECT_FALSE(press(vec2(5.0f, -50.0f))) << ToInt(kind);
         EXPECT_EQ(state.world.balancePoints, 1000);
@@ -160,6 +160,16 @@ TEST_F(TreeClickTest, KindsWhoseOwnCodeIsMissingAndRootsOutOfSightAreNotTaken) {
     state.pointerBelowGround = true;
     EXPECT_TRUE(hover(onRoot));
     EXPECT_FALSE(state.placementTarget.onBranch) << "a root";
+}
+
+TEST_F(TreeClickTest, LichenGrowsWhereABranchIsPressedForItsPrice) {
+    Arm(state, T::Lichen);
+    const int32_t price = state.parameters.plants.lichen.info.nextCost(state.settings.evolutions);
+    // The first tree's east branch runs at y = −100.
+    EXPECT_TRUE(press(vec2(120.0f, -95.0f)));
+    ASSERT_EQ(world.count(T::Lichen), 1);
+    EXPECT_EQ(state.world.balancePoints, 1000 - price);
+    EXPECT_EQ(lastText(), "-" + std::to_string(price) + state.localization.text("bp_suffix"));
 }
 
 } // namespace

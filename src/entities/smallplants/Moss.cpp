@@ -1,0 +1,225 @@
+#include "entities/smallplants/Moss.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/MessageFormat.h"
+#include "entities/smallplants/PlantShared.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PlacementRequirements.h"
+#include "entities/terrain/Stone.h"
+#include "entities/trees/FallenTrunk.h"
+#include "entities/trees/FallingBranch.h"
+#include "model/Activity.h"
+#include "model/PlayerHand.h"
+#include "parameters/Path.h"
+#include "parameters/PlantKindParameters.h"
+#include "serialization/EntityJson.h"
+#include "serialization/EntityNames.h"
+#include "serialization/RecordDescription.h"
+#include "view/RendererLayers.h"
+#include "widgets/TextHelpers.h"
+
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// A click this far beyond a stone's radius still reaches the stone; the same reach holds for trunks.
+constexpr float kSurfaceReach = 29.0f;
+
+EntityVectorV2& Mosses(TreeGameState& state) {
+    return state.world.container<Moss>(T::Moss);
+}
+
+bool CrowdedByMoss(TreeGameState& state, vec2 c, float spacing) {
+    for (const Moss& moss : EntityRange<Moss>(Mosses(state))) {
+        const vec2 d = moss.position - c;
+        if (glm::dot(d, d) < spacing * spacing) return true;
+    }
+    return false;
+}
+
+void Refuse(TreeGameState& state, const std::string& text, vec2 at) {
+    ShowCenteredText(state, text, at, kRefusalTextColor);
+    state.placementRefused = true;
+}
+
+vec2 Turned(vec2 r, float c, float s) {
+    return vec2(r.x * c - r.y * s, r.y * c + r.x * s);
+}
+
+} // namespace
+
+bool PlaceMossOnSurface(TreeGameState& state, const vec2& point, EntityType surfaceType, uint64_t surfaceId) {
+    if (!TreeStemOver(state, point.x)) {
+        Refuse(state, state.localization.text("must_be_under_tree"), point);
+        return false;
+    }
+    const EntityInfo& info = state.parameters.plants.moss.info;
+    const int32_t price = info.nextCost(state.settings.evolutions);
+    const bool onGround = surfaceType == T::Ground;
+    if (!onGround && state.world.balancePoints < price) {
+        Refuse(state, FormatWithNumber(state.localization.text("not_enough_bp"), price), point);
+        return false;
+    }
+
+    // The base point, the direction the row spreads along and the up vector of the patches.
+    vec2 base = point;
+    vec2 along(1.0f, 0.0f);
+    vec2 up(0.0f, -1.0f);
+    const Stone* stone = surfaceType == T::Stone ? state.world.find<Stone>(T::Stone, surfaceId) : nullptr;
+    if (stone != nullptr) {
+        const vec2 d = point - stone->position;
+        const float length = glm::length(d);
+        up = length > 0.0f ? d / length : vec2(0.0f, -1.0f);
+        along = vec2(-up.y, up.x);
+    } else if (surfaceType == T::FallenTrunk) {
+        const FallenTrunk* trunk = state.world.find<FallenTrunk>(T::FallenTrunk, surfaceId);
+        const FallingBranch* piece =
+            trunk != nullptr ? state.world.find<FallingBranch>(T::FallingBranch, trunk->fallingBranchId)
+                             : nullptr;
+        if (piece != nullptr) {
+            const Path& path = piece->branch.targetPath;
+            const float s = path.closestDistance(point);
+            along = path.directionAtDistance(s);
+            up = along.x <= 0.0f ? vec2(-along.y, along.x) : vec2(along.y, -along.x);
+            base = point + up * (piece->branch.widthAtOffset(s) * 0.5f);
+        }
+    }
+
+    const int before = Mosses(state).size();
+    const int n = info.countPerPlacement;
+    const Path& ground = state.world.ground().path;
+    Random& random = state.world.random;
+    for (int i = 0; i < n; ++i) {
+        vec2 c = base + along * GroupOffset(i, n);
+        float arc = 0.0f;
+        vec2 patchUp = up;
+        if (onGround || (stone == nullptr && surfaceType == T::Stone)) {
+            const vec2 query = c;
+            vec2 normal(Path::kNoNormal, 0.0f);
+            ground.findClosestPointNearX(query, c, normal, arc, false);
+            if (c.x < state.unlockedWorldWest() || c.x > state.unlockedWorldEast()) continue;
+        } else if (stone != nullptr) {
+            c = stone->outlinePointToward(c);
+            const vec2 d = c - stone->position;
+            const float length = glm::length(d);
+            if (length > 0.0f) patchUp = d / length;
+        }
+        if (CrowdedByMoss(state, c, info.minSpacing)) continue;
+        Moss& moss = Mosses(state).addEntity<Moss>();
+        moss.position = c;
+        moss.groundOffset = arc;
+        moss.size = moss.maxSize = 9.0f;
+        moss.up = patchUp;
+        moss.randomSeed = random.uniform(1000.0f, 60000.0f);
+        moss.surfaceEntityType = surfaceType;
+        moss.surfaceEntityId = surfaceId;
+    }
+    const bool placed = Mosses(state).size() > before;
+    // On the ground the ground's click takes the price, and only for a row that placed something.
+    if (onGround) return placed;
+    if (!placed) {
+        Refuse(state, state.localization.text("not_enough_space"), point);
+        return false;
+    }
+    SpendBalancePoints(state, price, T::Moss, Activity::Purchase, info.countPerPlacement);
+    ShowCenteredText(state, "-" + std::to_string(price) + state.localization.text("bp_suffix"), point,
+                     kPriceTextColor);
+    return true;
+}
+
+bool SpawnMoss(TreeGameState& state, bool, const vec2& point, float) {
+    const uint64_t groundId = state.world.untypedContainer(T::Ground).lastEntityId();
+    return PlaceMossOnSurface(state, point, T::Ground, groundId);
+}
+
+bool MossSurfaceTakesPoint(TreeGameState& state, const vec2& point) {
+    for (const Stone& stone : state.world.entityVector<Stone>(T::Stone)) {
+        const float reach = stone.radius + kSurfaceReach;
+        const vec2 d = point - stone.position;
+        if (glm::dot(d, d) <= reach * reach) return true;
+    }
+    for (const FallenTrunk& trunk : state.world.entityVector<FallenTrunk>(T::FallenTrunk)) {
+        const FallingBranch* piece = state.world.find<FallingBranch>(T::FallingBranch, trunk.fallingBranchId);
+        if (piece == nullptr) continue;
+        float s = 0.0f;
+        const vec2 d = point - ClosestPointOnWood(piece->branch, point, s);
+        if (glm::dot(d, d) <= kSurfaceReach * kSurfaceReach) return true;
+    }
+    return false;
+}
+
+void Moss::update(TreeGameState& state) {
+    size = std::min(size + 5.0f * state.stepLength, maxSize);
+    boundsMin = vec2(position.x - 35.0f, position.y - 33.0f);
+    boundsMax = vec2(position.x + 35.0f, position.y + 14.0f);
+    const bool surfaceGone =
+        (surfaceEntityType == T::Stone && state.world.find<Stone>(T::Stone, surfaceEntityId) == nullptr) ||
+        (surfaceEntityType == T::FallenTrunk &&
+         state.world.find<FallenTrunk>(T::FallenTrunk, surfaceEntityId) == nullptr);
+    if (surfaceGone) Mosses(state).markEntityForDeletion<Moss>(*this);
+}
+
+void Moss::render(TreeGameState& state, ImDrawList* drawList) {
+    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
+    const MossParameters& parameters = state.parameters.plants.moss;
+    Random r = PlantRandom(randomSeed);
+    vec2 extent(-5.0f, 23.0f);
+    float shade = 1.0f;
+    if (surfaceEntityType == T::Stone) {
+        extent = vec2(-20.0f, 7.0f);
+        shade = 0.77f;
+    } else if (surfaceEntityType == T::FallenTrunk) {
+        extent = vec2(-15.0f, 0.0f);
+        shade = 0.77f;
+    }
+    const bool selected = IsSelected(state, T::Moss, Mosses(state).idOfEntity(*this));
+    const float winter = state.winterAmount;
+    const vec2 across(-up.y, up.x);
+    const float c30 = std::cos(glm::radians(30.0f));
+    const float s30 = std::sin(glm::radians(30.0f));
+    const float c120 = std::cos(glm::radians(120.0f));
+    const float s120 = std::sin(glm::radians(120.0f));
+    vec2 turn = up;
+    for (int i = 0; i < 12; ++i) {
+        const vec4 a = EvaluateGradient(parameters.winterColor, r.uniform(0.0f, 1.0f));
+        const vec4 b = EvaluateGradient(parameters.color, r.uniform(0.0f, 1.0f));
+        vec4 color(vec3(b * (1.0f - winter) + a * winter) * shade, 1.0f);
+        if (selected) color = Lighten(color, 0.7f);
+        const float v = r.uniform(-6.0f, 6.0f);
+        const float w = r.uniformIn(extent);
+        const vec2 m = position + w * up + v * across;
+        const vec2 p1 = 7.0f * turn;
+        const vec2 p2 = Turned(p1, c120, s120);
+        const vec2 p3 = Turned(p2, c120, s120);
+        drawList->AddTriangleFilled(ToImVec2(state.worldToScreen(m + p1)),
+                                    ToImVec2(state.worldToScreen(m + p2)),
+                                    ToImVec2(state.worldToScreen(m + p3)), ColorToU32(color));
+        turn = Turned(turn, c30, s30);
+    }
+}
+
+namespace {
+
+const RecordDescription<Moss>& MossRecord() {
+    static const auto record =
+        RecordDescription<Moss>(EntityRecord())
+            .value("size", &Moss::size)
+            .value("maxSize", &Moss::maxSize)
+            .value("randomSeed", &Moss::randomSeed)
+            .value("up", &Moss::up)
+            .name("surfaceEntityType", &Moss::surfaceEntityType, EntityTypeToString, EntityTypeFromString)
+            .value("surfaceEntityId", &Moss::surfaceEntityId);
+    return record;
+}
+
+} // namespace
+
+WILDMERE_ENTITY_RECORD(Moss, MossRecord)
+
+} // namespace Process

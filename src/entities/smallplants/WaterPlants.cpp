@@ -1,0 +1,275 @@
+#include "entities/smallplants/WaterPlants.h"
+
+#include "TreeGameState.h"
+#include "entities/smallplants/FlowerHead.h"
+#include "entities/smallplants/PlantShared.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/WaterBody.h"
+#include "parameters/Noise.h"
+#include "parameters/Path.h"
+#include "parameters/PlantKindParameters.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+EntityVectorV2& Bodies(TreeGameState& state) {
+    return state.world.container<WaterBody>(T::WaterBody);
+}
+
+// The last body in container order that holds the point, or null.
+WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
+    EntityVectorV2& bodies = Bodies(state);
+    for (int i = bodies.size() - 1; i >= 0; --i) {
+        WaterBody& body = bodies.at<WaterBody>(i);
+        if (WaterBodyContains(body, point)) return &body;
+    }
+    return nullptr;
+}
+
+// The plant's body: the one with its id, else the first in container order that holds its foot (whose
+// id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
+// foot has left its span.
+template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
+    EntityVectorV2& bodies = Bodies(state);
+    WaterBody* body = bodies.findEntity<WaterBody>(plant.waterBodyId);
+    if (body == nullptr) {
+        for (int i = 0; i < bodies.size() && body == nullptr; ++i) {
+            WaterBody& candidate = bodies.at<WaterBody>(i);
+            if (WaterBodyContains(candidate, plant.position)) {
+                body = &candidate;
+                plant.waterBodyId = bodies.idOfEntity(candidate);
+            }
+        }
+    }
+    if (body == nullptr || plant.position.x < body->positionWest.x ||
+        plant.position.x > body->positionEast.x) {
+        state.world.container<Plant>(type).markEntityForDeletion(plant);
+        return nullptr;
+    }
+    return body;
+}
+
+// The draws every kind makes first: lean, then (after the kind's height) colour, sway phase and winter
+// threshold.
+void DrawLean(WaterPlant& plant, Random& random) {
+    plant.up = LeanUp(random.uniform(-0.2f, 0.2f));
+}
+void DrawLooks(WaterPlant& plant, Random& random) {
+    plant.colorMixFactor = random.uniform(0.0f, 1.0f);
+    plant.noiseOffset = random.uniform(0.0f, 30.0f);
+    plant.maxWinterAmount = random.uniform(0.0f, 0.5f);
+}
+
+// Pond weed, reed and lily: one plant at the point, with the draws in the kinds' shared order.
+template <class Plant>
+Plant* SpawnOne(TreeGameState& state, T type, const vec2& point, float groundOffset, vec2 maxSizeSpan,
+                vec2 sizePerSecondSpan) {
+    WaterBody* body = LastBodyHolding(state, point);
+    if (body == nullptr) return nullptr;
+    const uint64_t bodyId = Bodies(state).idOfEntity(*body);
+    Random& random = state.world.random;
+    Plant& plant = state.world.container<Plant>(type).template addEntity<Plant>();
+    plant.position = point;
+    DrawLean(plant, random);
+    // A span of width 0 stands for the pond weed's fixed 9999, which draws nothing.
+    plant.maxSize = maxSizeSpan.x == maxSizeSpan.y ? maxSizeSpan.x : random.uniformIn(maxSizeSpan);
+    DrawLooks(plant, random);
+    plant.sizePerSecond = random.uniformIn(sizePerSecondSpan);
+    plant.groundOffset = groundOffset;
+    plant.maxSizeNoiseOffset = random.uniform(0.0f, 20.0f);
+    plant.waterBodyId = bodyId;
+    if constexpr (std::is_base_of_v<SegmentedWaterPlant, Plant>) {
+        plant.segmentHeightNoiseOffset = random.uniform(0.0f, 20.0f);
+        plant.startWithLeafRight = random.chance(0.5f);
+    }
+    return &plant;
+}
+
+void Grow(WaterPlant& plant, float dt) {
+    plant.size = std::min(plant.size + plant.sizePerSecond * dt, plant.maxSize);
+}
+
+// Reed and lily: the top grows once the stem is full grown.
+void GrowTop(SegmentedWaterPlant& plant, float dt) {
+    Grow(plant, dt);
+    if (plant.size == plant.maxSize) plant.topSize = std::min(plant.topSize + 0.3f * dt, 1.0f);
+}
+
+} // namespace
+
+bool WaterBodyContains(const WaterBody& body, vec2 point) {
+    return body.positionWest.x < point.x && point.x < body.positionEast.x && point.y > body.surfaceY;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Spawning
+// ---------------------------------------------------------------------------------------------------
+
+bool SpawnGreenAlgae(TreeGameState& state, bool, const vec2& point, float) {
+    WaterBody* body = LastBodyHolding(state, point);
+    if (body == nullptr) return false;
+    const uint64_t bodyId = Bodies(state).idOfEntity(*body);
+    const EntityInfo& info = state.parameters.plants.greenAlgae.info;
+    const int n = info.countPerPlacement;
+    EntityVectorV2& algae = state.world.container<GreenAlgae>(T::GreenAlgae);
+    const Path& ground = state.world.ground().path;
+    Random& random = state.world.random;
+    int made = 0;
+    for (int i = 0; i < n; ++i) {
+        const float x = point.x + GroupOffset(i, n);
+        if (!WaterBodyContains(*body, vec2(x, point.y))) continue;
+        vec2 g(x, point.y);
+        vec2 normal(Path::kNoNormal, 0.0f);
+        float d = 0.0f;
+        ground.findClosestPointNearX(vec2(x, point.y), g, normal, d, false);
+        bool crowded = false;
+        for (int k = 0; k < algae.size() && !crowded; ++k)
+            crowded = std::abs(algae.at<GreenAlgae>(k).position.x - g.x) < info.minSpacing;
+        if (crowded) continue;
+        if (g.x < state.unlockedWorldWest() || g.x > state.unlockedWorldEast()) continue;
+        GreenAlgae& alga = algae.addEntity<GreenAlgae>();
+        alga.position = g;
+        DrawLean(alga, random);
+        alga.maxSize = random.uniform(20.0f, 50.0f);
+        DrawLooks(alga, random);
+        alga.sizePerSecond = random.uniform(4.0f, 6.0f);
+        alga.groundOffset = d;
+        alga.maxSizeNoiseOffset = random.uniform(0.0f, 20.0f);
+        alga.waterBodyId = bodyId;
+        ++made;
+    }
+    return made > 0;
+}
+
+bool SpawnPondWeed(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    return SpawnOne<PondWeed>(state, T::PondWeed, point, groundOffset, vec2(9999.0f), vec2(4.0f, 6.0f)) !=
+           nullptr;
+}
+
+bool SpawnReed(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    return SpawnOne<Reed>(state, T::Reed, point, groundOffset, vec2(180.0f, 250.0f), vec2(4.0f, 6.0f)) !=
+           nullptr;
+}
+
+bool SpawnWaterLily(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    WaterLily* lily = SpawnOne<WaterLily>(state, T::WaterLily, point, groundOffset, vec2(180.0f, 250.0f),
+                                          vec2(8.0f, 12.0f));
+    if (lily == nullptr) return false;
+    lily->lilySizeFactor = state.world.random.uniform(3.5f, 5.0f);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Growth
+// ---------------------------------------------------------------------------------------------------
+
+void GreenAlgae::update(TreeGameState& state) {
+    const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, *this);
+    if (body == nullptr) return;
+    const float x = position.x;
+    const float y = position.y;
+    // Only ever shrinks: its top stays below or within 5 of the surface.
+    maxSize = std::min(maxSize, std::abs(body->surfaceY - 5.0f * SimplexNoise1D(maxSizeNoiseOffset) - y));
+    Grow(*this, state.stepLength);
+    boundsMin = vec2(x - 12.0f, y - (size + 10.0f));
+    boundsMax = vec2(x + 12.0f, y);
+}
+
+void PondWeed::update(TreeGameState& state) {
+    const WaterBody* body = BodyOrRemove(state, T::PondWeed, *this);
+    if (body == nullptr) return;
+    const float x = position.x;
+    const float y = position.y;
+    // Follows the depth every step: its top ends 0 to 10 above the surface.
+    maxSize = std::abs(body->surfaceY - 5.0f * SimplexNoise1D(maxSizeNoiseOffset) - y - 5.0f);
+    Grow(*this, state.stepLength);
+    boundsMin = vec2(x - 16.0f, y - size);
+    boundsMax = vec2(x + 16.0f, y);
+}
+
+void Reed::update(TreeGameState& state) {
+    if (BodyOrRemove(state, T::Reed, *this) == nullptr) return;
+    GrowTop(*this, state.stepLength);
+    boundsMin = vec2(position.x - 18.0f, position.y - (size + 35.0f));
+    boundsMax = vec2(position.x + 18.0f, position.y);
+}
+
+void WaterLily::update(TreeGameState& state) {
+    const WaterBody* body = BodyOrRemove(state, T::WaterLily, *this);
+    if (body == nullptr) return;
+    const float surface = body->surfaceY;
+    GrowTop(*this, state.stepLength);
+    // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
+    maxSize = std::abs(surface - position.y);
+    boundsMin = vec2(position.x - 50.0f, position.y - (size + 30.0f));
+    boundsMax = vec2(position.x + 50.0f, position.y);
+    if (topSize != 1.0f) return;
+    if (FindFlowerHead(state, flowerHeadId) == nullptr) {
+        const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(*this);
+        flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, position);
+    }
+    PlaceFlowerHead(state, flowerHeadId, vec2(position.x, surface - 5.0f));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Records: a chain, each kind's the one before with keys appended
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+template <class Plant> RecordDescription<Plant> WaterPlantRecord() {
+    return RecordDescription<Plant>(EntityRecord())
+        .value("up", &WaterPlant::up)
+        .value("size", &WaterPlant::size)
+        .value("maxSize", &WaterPlant::maxSize)
+        .value("colorMixFactor", &WaterPlant::colorMixFactor)
+        .value("noiseOffset", &WaterPlant::noiseOffset)
+        .value("maxWinterAmount", &WaterPlant::maxWinterAmount)
+        .value("sizePerSecond", &WaterPlant::sizePerSecond)
+        .value("maxSizeNoiseOffset", &WaterPlant::maxSizeNoiseOffset)
+        .value("waterBodyId", &WaterPlant::waterBodyId);
+}
+
+template <class Plant> RecordDescription<Plant> SegmentedRecord() {
+    return WaterPlantRecord<Plant>()
+        .value("segmentHeightNoiseOffset", &SegmentedWaterPlant::segmentHeightNoiseOffset)
+        .value("startWithLeafRight", &SegmentedWaterPlant::startWithLeafRight)
+        .value("topSize", &SegmentedWaterPlant::topSize);
+}
+
+const RecordDescription<GreenAlgae>& GreenAlgaeRecord() {
+    static const auto record = WaterPlantRecord<GreenAlgae>();
+    return record;
+}
+const RecordDescription<PondWeed>& PondWeedRecord() {
+    static const auto record = WaterPlantRecord<PondWeed>();
+    return record;
+}
+const RecordDescription<Reed>& ReedRecord() {
+    static const auto record = SegmentedRecord<Reed>();
+    return record;
+}
+const RecordDescription<WaterLily>& WaterLilyRecord() {
+    static const auto record = SegmentedRecord<WaterLily>()
+                                   .value("lilySizeFactor", &WaterLily::lilySizeFactor)
+                                   .value("flowerHeadId", &WaterLily::flowerHeadId);
+    return record;
+}
+
+} // namespace
+
+WILDMERE_ENTITY_RECORD(GreenAlgae, GreenAlgaeRecord)
+WILDMERE_ENTITY_RECORD(PondWeed, PondWeedRecord)
+WILDMERE_ENTITY_RECORD(Reed, ReedRecord)
+WILDMERE_ENTITY_RECORD(WaterLily, WaterLilyRecord)
+
+} // namespace Process

@@ -1,0 +1,84 @@
+#pragma once
+// The plants of the ponds: green algae, pond weed, reed and the water lily. Each belongs to the water
+// body that holds its foot and keeps that body's id; it removes itself once no body holds it. Each
+// grows from nothing to its full height in every season; the algae, the pond weed and the lily follow
+// the depth of their water. Reed and lily grow a top once full grown (a seed head; a pad with a white
+// flower, where the lily offers a flower head to the nectar eaters). Winter only changes their colours.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+struct TreeGameState;
+class WaterBody;
+
+// What the four kinds share.
+class WaterPlant : public Entity {
+  public:
+    vec2 up{0.0f, -1.0f}; // lean of the stem; drawn by the algae only
+    float size = 0.0f;    // height above the foot
+    float maxSize = 0.0f;
+    float colorMixFactor = 0.0f;  // where the colour lists are read
+    float noiseOffset = 0.0f;     // phase of the sway
+    float maxWinterAmount = 0.0f; // drawn at spawn and saved; nothing reads it
+    float sizePerSecond = 0.0f;
+    float maxSizeNoiseOffset = 0.0f; // input of the depth limit's noise (algae and pond weed)
+    uint64_t waterBodyId = 0;
+};
+
+class GreenAlgae : public WaterPlant {
+  public:
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+class PondWeed : public WaterPlant {
+  public:
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// A water plant of noise-length segments with one leaf each, on alternating sides, and a top.
+class SegmentedWaterPlant : public WaterPlant {
+  public:
+    float segmentHeightNoiseOffset = 0.0f; // drawn at spawn and saved; nothing reads it
+    bool startWithLeafRight = false;       // side of the lowest leaf
+    float topSize = 0.0f;                  // growth of the top, 0 to 1, once full grown
+};
+
+class Reed : public SegmentedWaterPlant {
+  public:
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+class WaterLily : public SegmentedWaterPlant {
+  public:
+    float lilySizeFactor = 0.0f; // size of pad and flower
+    uint64_t flowerHeadId = 0;
+
+    void update(TreeGameState& state) override;
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+};
+
+// Whether the body holds the point: strictly between its shores and strictly below its surface.
+bool WaterBodyContains(const WaterBody& body, vec2 point);
+
+// Up to five algae in a row centred on the point, each on the bed of the water body that holds the
+// point; false when no body holds it or not one alga could be placed (so nothing is paid).
+bool SpawnGreenAlgae(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+// One plant at the point on the bed of the water body that holds it; false when none does.
+bool SpawnPondWeed(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+bool SpawnReed(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+bool SpawnWaterLily(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+
+} // namespace Process
