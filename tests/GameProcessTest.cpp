@@ -339,6 +339,129 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
+// How often the text stands in the file.
+int CountText(const std::string& path, const std::string& text) {
+    const std::string content = Testing::ReadTextFile(path);
+    int count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the text stands in the file more than `before` times.
+bool WaitForMore(const std::string& path, const std::string& text, int before,
+                 std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CountText(path, text) > before) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// A player fills the golden meadow level from the plant panel: for each meadow kind, opens the panel,
+// searches for it by name, opens its details, places it with the details' button and clicks down a
+// column of the view until the press lands on the ground. At an interface scale of 1 on the 1280 × 800
+// display this level's panel (fifteen plants, the tallest panel) stands from y = 242: its search button
+// at (104, 264), the one row a search leaves at (160, 321) and the details' place button at (465, 318).
+// The lily needs moss and the orchid a fallen trunk nearby, neither of which the player can place on
+// this level yet: their place buttons stay grey and arm nothing.
+TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_golden_meadow"},
+                      {"DISPLAY", display.name()}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    const auto xdotool = [&](const std::string& command) {
+        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+    };
+    // Makes the press once and waits for one more of its answers.
+    const auto drive = [&](const std::string& command, const std::string& expected) {
+        const int before = CountText(output, expected);
+        xdotool(command);
+        return WaitForMore(output, expected, before, 30s);
+    };
+    const auto arm = [&](const std::string& kind, const std::string& search) {
+        if (!drive("mousemove 30 634 click 1", "Opened the plant list")) return false;
+        std::this_thread::sleep_for(500ms);
+        // A search left open from before closes on the first press; the second opens it empty.
+        bool searched = false;
+        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
+            searched =
+                drive("mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay "
+                      "100 '" +
+                          search + "'",
+                      "Searching the plants for '" + search + "'");
+        if (!searched || !drive("mousemove 160 321 click 1", "Showing the details of " + kind)) return false;
+        std::this_thread::sleep_for(300ms);
+        return drive("mousemove 465 318 click 1", "Armed " + kind + " for placing");
+    };
+    // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
+    const auto place = [&](const std::string& kind, int x) {
+        const std::string placed = "Placed " + kind + " for";
+        const std::string refused = "Placing " + kind + " refused";
+        for (int y = 260; y <= 760; y += 20) {
+            const int placedBefore = CountText(output, placed);
+            const int refusedBefore = CountText(output, refused);
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            const auto deadline = std::chrono::steady_clock::now() + 700ms;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (CountText(output, placed) > placedBefore) return true;
+                if (CountText(output, refused) > refusedBefore) return false;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        return false;
+    };
+    std::this_thread::sleep_for(3s);
+    struct Kind {
+        const char* name;
+        const char* search;
+    };
+    // Tall grass first: the daisy and the bellflower grow only where it grows.
+    const Kind kinds[] = {{"TallGrass", "Tall"},
+                          {"Poppy", "Poppy"},
+                          {"Dandelion", "Dand"},
+                          {"Daisy", "Daisy"},
+                          {"Bellflower", "Bellflower"}};
+    int x = 420;
+    for (const Kind& kind : kinds) {
+        ASSERT_TRUE(arm(kind.name, kind.search)) << kind.name << "\n" << Testing::ReadTextFile(output);
+        bool placed = false;
+        for (int tries = 0; tries < 4 && !placed; ++tries, x += 70)
+            placed = place(kind.name, x);
+        EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(output);
+    }
+    for (const Kind& kind : {Kind{"Lily", "Lily"}, Kind{"Orchid", "Orchid"}}) {
+        ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list"));
+        std::this_thread::sleep_for(500ms);
+        bool searched = false;
+        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
+            searched =
+                drive(std::string("mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus "
+                                  "type --delay 100 '") +
+                          kind.search + "'",
+                      std::string("Searching the plants for '") + kind.search + "'");
+        ASSERT_TRUE(searched &&
+                    drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name));
+        xdotool("mousemove 465 318 click 1");
+        EXPECT_FALSE(WaitForText(output, std::string("Armed ") + kind.name, 2s)) << "its needs are not met";
+        xdotool("mousemove 30 634 click 1"); // closes the panel
+        std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(1s);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "meadow_placed.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
 // Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
     for (const char* language : {"English", "German"}) {
