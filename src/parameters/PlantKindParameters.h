@@ -12,9 +12,6 @@ namespace Process {
 struct ParameterSet;
 
 struct CranesbillParameters {
-    vec4 flowerColor{1.0f};
-    vec4 stemColor{1.0f};
-    vec4 leafColor{1.0f};
     EntityInfo info;
 
     CranesbillParameters();

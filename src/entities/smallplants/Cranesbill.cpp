@@ -18,6 +18,11 @@ const UmbelPlantKind Cranesbill::kKind{EntityType::Cranesbill, "cranesbill.json"
 
 namespace {
 
+// Violet petals, a reddish-green stalk and mid-green rounded leaves.
+constexpr vec4 kFlowerColor(0.62f, 0.42f, 0.86f, 1.0f);
+constexpr vec4 kStalkColor(0.42f, 0.52f, 0.26f, 1.0f);
+constexpr vec4 kLeafColor(0.30f, 0.54f, 0.22f, 1.0f);
+
 EntityVectorV2& Cranesbills(TreeGameState& state) {
     return state.world.container<Cranesbill>(EntityType::Cranesbill);
 }
@@ -57,10 +62,9 @@ const std::array<vec2, 61>& Cranesbill::leafOutline() {
 
 void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
     if (!prepareToDraw(state)) return;
-    const CranesbillParameters& parameters = state.parameters.plants.cranesbill;
-    vec4 leaf = parameters.leafColor;
-    vec4 stalk = parameters.stemColor;
-    vec4 flower = parameters.flowerColor;
+    vec4 leaf = kLeafColor;
+    vec4 stalk = kStalkColor;
+    vec4 flower = kFlowerColor;
     const float w = state.winterAmount;
     // The blossom's alpha fades once before the lightening of a selected plant and once after it.
     flower.a *= 1.0f - w;

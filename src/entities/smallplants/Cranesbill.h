@@ -1,7 +1,6 @@
 #pragma once
 // Cranesbill: a low plant with round, five-lobed leaves whose behaviour tree opens a fan of petals in
-// spring and summer. Its colours come from its parameter block; in winter the leaves and petals fade
-// and the petals whiten.
+// spring and summer. In winter its leaves and petals fade and the petals whiten.
 #include "entities/smallplants/ScriptedPlant.h"
 
 #include <array>
