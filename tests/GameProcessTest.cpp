@@ -362,10 +362,11 @@ bool WaitForMore(const std::string& path, const std::string& text, int before,
 // A player fills the golden meadow level from the plant panel: for each meadow kind, opens the panel,
 // searches for it by name, opens its details, places it with the details' button and clicks down a
 // column of the view until the press lands on the ground. At an interface scale of 1 on the 1280 × 800
-// display this level's panel (fifteen plants, the tallest panel) stands from y = 242: its search button
-// at (104, 264), the one row a search leaves at (160, 321) and the details' place button at (465, 318).
-// The lily needs moss and the orchid a fallen trunk nearby, neither of which the player can place on
-// this level yet: their place buttons stay grey and arm nothing.
+// display this level's plant button stands at (30, 590) (the level has tools, so its column is taller) and
+// its panel (fifteen plants, the tallest panel) stands from y = 242: its search button at (104, 264), the one
+// row a search leaves at (160, 321) and the details' place button at (465, 318). The lily needs moss and the
+// orchid a fallen trunk nearby, neither of which the player can place on this level yet: their place buttons
+// stay grey and arm nothing.
 TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
@@ -388,8 +389,9 @@ TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
         xdotool(command);
         return WaitForMore(output, expected, before, 30s);
     };
-    const auto arm = [&](const std::string& kind, const std::string& search) {
-        if (!drive("mousemove 30 634 click 1", "Opened the plant list")) return false;
+    // Opens the panel, searches for the kind and opens its details.
+    const auto showDetails = [&](const std::string& kind, const std::string& search) {
+        if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
         std::this_thread::sleep_for(500ms);
         // A search left open from before closes on the first press; the second opens it empty.
         bool searched = false;
@@ -399,15 +401,13 @@ TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
                       "100 '" +
                           search + "'",
                       "Searching the plants for '" + search + "'");
-        if (!searched || !drive("mousemove 160 321 click 1", "Showing the details of " + kind)) return false;
-        std::this_thread::sleep_for(300ms);
-        return drive("mousemove 465 318 click 1", "Armed " + kind + " for placing");
+        return searched && drive("mousemove 160 321 click 1", "Showing the details of " + kind);
     };
     // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
     const auto place = [&](const std::string& kind, int x) {
         const std::string placed = "Placed " + kind + " for";
         const std::string refused = "Placing " + kind + " refused";
-        for (int y = 260; y <= 760; y += 20) {
+        for (int y = 400; y <= 700; y += 15) {
             const int placedBefore = CountText(output, placed);
             const int refusedBefore = CountText(output, refused);
             xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
@@ -433,27 +433,22 @@ TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
                           {"Bellflower", "Bellflower"}};
     int x = 420;
     for (const Kind& kind : kinds) {
-        ASSERT_TRUE(arm(kind.name, kind.search)) << kind.name << "\n" << Testing::ReadTextFile(output);
+        ASSERT_TRUE(showDetails(kind.name, kind.search)) << kind.name << "\n"
+                                                         << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(drive("mousemove 465 318 click 1", std::string("Armed ") + kind.name + " for placing"))
+            << kind.name << "\n"
+            << Testing::ReadTextFile(output);
         bool placed = false;
         for (int tries = 0; tries < 4 && !placed; ++tries, x += 70)
             placed = place(kind.name, x);
         EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(output);
     }
-    for (const Kind& kind : {Kind{"Lily", "Lily"}, Kind{"Orchid", "Orchid"}}) {
-        ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list"));
-        std::this_thread::sleep_for(500ms);
-        bool searched = false;
-        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
-            searched =
-                drive(std::string("mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus "
-                                  "type --delay 100 '") +
-                          kind.search + "'",
-                      std::string("Searching the plants for '") + kind.search + "'");
-        ASSERT_TRUE(searched &&
-                    drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name));
+    for (const char* kind : {"Lily", "Orchid"}) {
+        ASSERT_TRUE(showDetails(kind, kind)) << kind << "\n" << Testing::ReadTextFile(output);
         xdotool("mousemove 465 318 click 1");
-        EXPECT_FALSE(WaitForText(output, std::string("Armed ") + kind.name, 2s)) << "its needs are not met";
-        xdotool("mousemove 30 634 click 1"); // closes the panel
+        EXPECT_FALSE(WaitForText(output, std::string("Armed ") + kind, 2s)) << "its needs are not met";
+        xdotool("mousemove 30 590 click 1"); // closes the panel
         std::this_thread::sleep_for(300ms);
     }
     std::this_thread::sleep_for(1s);

@@ -3,7 +3,7 @@
 
 #include "TreeGameState.h"
 #include "base/Log.h"
-#include "behavior/BehaviorTree.h"
+#include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/PlantShared.h"
 #include "serialization/EntityJson.h"
@@ -126,20 +126,13 @@ void Fern::render(TreeGameState& state, ImDrawList* drawList) {
 namespace {
 
 const RecordDescription<Fern::StemData>& StemDataRecord() {
-    static const auto record =
-        RecordDescription<Fern::StemData>()
-            .custom(
-                "stem", [](const Fern::StemData& f, JSONAllocator& a) { return StemToJSON(f.stem, a); },
-                nullptr, nullptr, kWriteOnly)
-            .custom(
-                "behaviorTree",
-                [](const Fern::StemData& f, JSONAllocator& a) {
-                    return BehaviorTreeToJSON(*f.growth.tree, a);
-                },
-                nullptr, nullptr, kWriteOnly | kOmitWhenEmpty,
-                [](const Fern::StemData& f) { return !f.growth.isGrowing(); })
+    static const auto record = [] {
+        RecordDescription<Fern::StemData> r;
+        AddScriptGrowthMembers(r, &Fern::StemData::stem, &Fern::StemData::growth)
             .value("scale", &Fern::StemData::scale)
             .value("colorMixFactor", &Fern::StemData::colorMixFactor);
+        return r;
+    }();
     return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "behavior/BehaviorTree.h"
+#include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "serialization/EntityJson.h"
@@ -100,20 +101,13 @@ void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const Um
 }
 
 const RecordDescription<UmbelPlant>& UmbelPlantRecord() {
-    // The stem and the tree are read together by the growing plants' shared reader, which refuses a
-    // damaged one.
-    static const auto record =
-        RecordDescription<UmbelPlant>(EntityRecord())
-            .custom(
-                "stem", [](const UmbelPlant& p, JSONAllocator& a) { return StemToJSON(p.stem, a); }, nullptr,
-                nullptr, kWriteOnly)
-            .custom(
-                "behaviorTree",
-                [](const UmbelPlant& p, JSONAllocator& a) { return BehaviorTreeToJSON(*p.growth.tree, a); },
-                nullptr, nullptr, kWriteOnly | kOmitWhenEmpty,
-                [](const UmbelPlant& p) { return !p.growth.isGrowing(); })
+    static const auto record = [] {
+        RecordDescription<UmbelPlant> r{EntityRecord()};
+        AddScriptGrowthMembers(r, &UmbelPlant::stem, &UmbelPlant::growth)
             .list("flowerHeadIds", &UmbelPlant::flowerHeadIds, kOmitWhenEmpty)
             .value("scale", &UmbelPlant::scale);
+        return r;
+    }();
     return record;
 }
 

@@ -67,7 +67,7 @@ TEST(ScriptedPlantsScreenshot, TheThreeGrowInSpringBloomInSummerAndFadeInWinter)
         float autumn;
         int steps; // of growth before the shot
     };
-    const Shot shots[] = {{"scripted_spring.png", 0.1f, 0.0f, 0.0f, 40},
+    const Shot shots[] = {{"scripted_spring.png", 0.1f, 0.0f, 0.0f, 4},
                           {"scripted_summer.png", 0.4f, 0.0f, 0.0f, 2000},
                           {"scripted_autumn.png", 0.7f, 0.0f, 0.8f, 60},
                           {"scripted_winter.png", 0.9f, 1.0f, 0.0f, 2}};

@@ -177,7 +177,7 @@ TEST_F(ScriptedPlantsTest, ASavedPlantReloadsItsTreesAndGoesOnGrowingTheSame) {
         spawn(type); // replaced whole by the record below
         const uint64_t copyId = record.lastEntityId(state());
         Entity* plant = record.findEntity(savedId);
-        for (int i = 0; i < 20; ++i)
+        while (growing(type, *plant) && nodeCount(type, *plant) < 2)
             plant->update(state());
         ASSERT_TRUE(growing(type, *plant)) << ToInt(type) << " is saved half grown";
 
