@@ -565,6 +565,115 @@ bool WaitForCount(const std::string& path, const std::string& text, int count, s
     return false;
 }
 
+// Waits until the text stands in the file more than `before` times.
+bool WaitForMore(const std::string& path, const std::string& text, int before,
+                 std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CountText(path, text) > before) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+// A player fills the golden meadow level from the plant panel: for each meadow kind, opens the panel,
+// searches for it by name, opens its details, places it with the details' button and clicks down a
+// column of the view until the press lands on the ground. At an interface scale of 1 on the 1280 × 800
+// display this level's plant button stands at (30, 590) (the level has tools, so its column is taller) and
+// its panel (fifteen plants, the tallest panel) stands from y = 242: its search button at (104, 264), the one
+// row a search leaves at (160, 321) and the details' place button at (465, 318). The lily needs moss and the
+// orchid a fallen trunk nearby, neither of which the player can place on this level yet: their place buttons
+// stay grey and arm nothing.
+TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_golden_meadow"},
+                      {"DISPLAY", display.name()}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    const auto xdotool = [&](const std::string& command) {
+        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+    };
+    // Makes the press once and waits for one more of its answers.
+    const auto drive = [&](const std::string& command, const std::string& expected) {
+        const int before = CountText(output, expected);
+        xdotool(command);
+        return WaitForMore(output, expected, before, 30s);
+    };
+    // Opens the panel, searches for the kind and opens its details.
+    const auto showDetails = [&](const std::string& kind, const std::string& search) {
+        if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
+        std::this_thread::sleep_for(500ms);
+        // A search left open from before closes on the first press; the second opens it empty.
+        bool searched = false;
+        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
+            searched =
+                drive("mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay "
+                      "100 '" +
+                          search + "'",
+                      "Searching the plants for '" + search + "'");
+        return searched && drive("mousemove 160 321 click 1", "Showing the details of " + kind);
+    };
+    // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
+    const auto place = [&](const std::string& kind, int x) {
+        const std::string placed = "Placed " + kind + " for";
+        const std::string refused = "Placing " + kind + " refused";
+        for (int y = 400; y <= 700; y += 15) {
+            const int placedBefore = CountText(output, placed);
+            const int refusedBefore = CountText(output, refused);
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            const auto deadline = std::chrono::steady_clock::now() + 700ms;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (CountText(output, placed) > placedBefore) return true;
+                if (CountText(output, refused) > refusedBefore) return false;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        return false;
+    };
+    std::this_thread::sleep_for(3s);
+    struct Kind {
+        const char* name;
+        const char* search;
+    };
+    // Tall grass first: the daisy and the bellflower grow only where it grows.
+    const Kind kinds[] = {{"TallGrass", "Tall"},
+                          {"Poppy", "Poppy"},
+                          {"Dandelion", "Dand"},
+                          {"Daisy", "Daisy"},
+                          {"Bellflower", "Bellflower"}};
+    int x = 420;
+    for (const Kind& kind : kinds) {
+        ASSERT_TRUE(showDetails(kind.name, kind.search)) << kind.name << "\n"
+                                                         << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(drive("mousemove 465 318 click 1", std::string("Armed ") + kind.name + " for placing"))
+            << kind.name << "\n"
+            << Testing::ReadTextFile(output);
+        bool placed = false;
+        for (int tries = 0; tries < 4 && !placed; ++tries, x += 70)
+            placed = place(kind.name, x);
+        EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(output);
+    }
+    for (const char* kind : {"Lily", "Orchid"}) {
+        ASSERT_TRUE(showDetails(kind, kind)) << kind << "\n" << Testing::ReadTextFile(output);
+        xdotool("mousemove 465 318 click 1");
+        EXPECT_FALSE(WaitForText(output, std::string("Armed ") + kind, 2s)) << "its needs are not met";
+        xdotool("mousemove 30 590 click 1"); // closes the panel
+        std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(1s);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "meadow_placed.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
 // A suite of its own: two game starts.
 class WindowsProcessTest : public GameProcessTest {};
 
@@ -656,52 +765,55 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     ASSERT_FALSE(statistics.empty());
     const unsigned char* panel = statistics.at(640, 400);
     EXPECT_TRUE(panel[0] == 0x21 && panel[1] == 0x21 && panel[2] == 0x21) << "the panel covers the middle";
-// A player holding green algae at the lakes: presses across the view until a press lands on a lake
-// bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
-// before and after, for a person to look at (WILDMERE_TEST_PICTURES).
-TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_the_lakes"},
-                      {"WILDMERE_ARM", "GreenAlgae"},
-                      {"DISPLAY", display.name()}},
-                     output);
-    ASSERT_TRUE(game.spawned());
-    ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
-        << Testing::ReadTextFile(output);
-    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const std::string& d = display.name();
-    std::this_thread::sleep_for(3s);
-    // The lake lies at the east edge of the first view with its bed below it: the player zooms out
-    // there until the bed shows.
-    std::system(("DISPLAY=" + d +
-                 " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
-                    .c_str());
-    std::this_thread::sleep_for(2s);
-    ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
-    // Down one column after another, from the east, until a press lands on a deep enough bed.
-    const auto pressDown = [&](int x) {
-        for (int y = 200; y <= 780; y += 15) {
-            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
-                         std::to_string(y) + " click 1 >/dev/null 2>&1")
-                            .c_str());
-            if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
-        }
-        return false;
-    };
-    bool placed = false;
-    for (int column = 0; column < 11 && !placed; ++column)
-        placed = pressDown(1240 - 110 * column);
-    EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(4s); // the algae grow a little
-    ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
-}
+    // A player holding green algae at the lakes: presses across the view until a press lands on a lake
+    // bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
+    // before and after, for a person to look at (WILDMERE_TEST_PICTURES).
+    TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        PrivateDisplay display(_home);
+        ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+        const std::string output = _home + "output.txt";
+        GameProcess game({{"XDG_DATA_HOME", _home},
+                          {"WILDMERE_START_LEVEL", "level_the_lakes"},
+                          {"WILDMERE_ARM", "GreenAlgae"},
+                          {"DISPLAY", display.name()}},
+                         output);
+        ASSERT_TRUE(game.spawned());
+        ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
+            << Testing::ReadTextFile(output);
+        ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s))
+            << Testing::ReadTextFile(output);
+        const std::string& d = display.name();
+        std::this_thread::sleep_for(3s);
+        // The lake lies at the east edge of the first view with its bed below it: the player zooms out
+        // there until the bed shows.
+        std::system(
+            ("DISPLAY=" + d +
+             " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
+                .c_str());
+        std::this_thread::sleep_for(2s);
+        ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
+        // Down one column after another, from the east, until a press lands on a deep enough bed.
+        const auto pressDown = [&](int x) {
+            for (int y = 200; y <= 780; y += 15) {
+                std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
+                             std::to_string(y) + " click 1 >/dev/null 2>&1")
+                                .c_str());
+                if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
+            }
+            return false;
+        };
+        bool placed = false;
+        for (int column = 0; column < 11 && !placed; ++column)
+            placed = pressDown(1240 - 110 * column);
+        EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
+        std::this_thread::sleep_for(4s); // the algae grow a little
+        ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    }
 
 } // namespace
 } // namespace Process

@@ -12,15 +12,17 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
+#include "entities/smallplants/CowParsley.h"
+#include "entities/smallplants/Cranesbill.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/Dandelion.h"
+#include "entities/smallplants/Fern.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/Heather.h"
 #include "entities/smallplants/Lichen.h"
-#include "entities/smallplants/Lily.h"
 #include "entities/smallplants/Moss.h"
-#include "entities/smallplants/Orchid.h"
 #include "entities/smallplants/Poppy.h"
+#include "entities/smallplants/StemFlower.h"
 #include "entities/smallplants/Sundew.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/smallplants/WaterPlants.h"
@@ -263,7 +265,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 110)
             .plainFill()
             .hitTested(310),
-        Kind(T::CowParsley, Unbound, OWN(plants.cowParsley), NoSpawnYet)
+        Kind(T::CowParsley, &BindSavedClass<CowParsley>, OWN(plants.cowParsley), &SpawnCowParsley)
             .drawn(DrawLayer::OnGround, 80)
             .hitTested(80),
         Kind(T::Lily, &BindSavedClass<Lily>, OWN(plants.lily.info), &SpawnLily)
@@ -277,10 +279,12 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Bellflower, &BindSavedClass<Bellflower>, OWN(plants.bellflower.info), &SpawnBellflower)
             .drawn(DrawLayer::BehindWaterFront, 120)
             .hitTested(120),
-        Kind(T::Cranesbill, Unbound, OWN(plants.cranesbill.info), NoSpawnYet)
+        Kind(T::Cranesbill, &BindSavedClass<Cranesbill>, OWN(plants.cranesbill.info), &SpawnCranesbill)
             .drawn(DrawLayer::OnGround, 90)
             .hitTested(90),
-        Kind(T::Fern, Unbound, OWN(plants.fern), NoSpawnYet).drawn(DrawLayer::OnGround, 100).hitTested(100),
+        Kind(T::Fern, &BindSavedClass<Fern>, OWN(plants.fern), &SpawnFern)
+            .drawn(DrawLayer::OnGround, 100)
+            .hitTested(100),
         Kind(T::GreenAlgae, &BindSavedClass<GreenAlgae>, OWN(plants.greenAlgae.info), &SpawnGreenAlgae)
             .drawn(DrawLayer::OnGround, 150)
             .hitTested(360),

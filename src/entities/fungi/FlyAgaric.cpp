@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "behavior/BehaviorTree.h"
+#include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/fungi/Mycelium.h"
 #include "serialization/EntityJson.h"
@@ -148,19 +149,14 @@ namespace {
 
 // The stem and the script are read together by the plants' shared reader, which refuses a damaged one.
 const RecordDescription<FlyAgaric>& FlyAgaricRecord() {
-    static const auto record =
-        RecordDescription<FlyAgaric>(EntityRecord())
-            .value("stemSeed", &FlyAgaric::stemSeed)
-            .custom(
-                "stem", [](const FlyAgaric& f, JSONAllocator& a) { return StemToJSON(f.stem, a); }, nullptr,
-                nullptr, kWriteOnly)
-            .custom(
-                "behaviorTree",
-                [](const FlyAgaric& f, JSONAllocator& a) { return BehaviorTreeToJSON(*f.growth.tree, a); },
-                nullptr, nullptr, kWriteOnly | kOmitWhenEmpty,
-                [](const FlyAgaric& f) { return !f.growth.isGrowing(); })
+    static const auto record = [] {
+        RecordDescription<FlyAgaric> r{EntityRecord()};
+        r.value("stemSeed", &FlyAgaric::stemSeed);
+        AddScriptGrowthMembers(r, &FlyAgaric::stem, &FlyAgaric::growth)
             .value("myceliumId", &FlyAgaric::myceliumId)
             .value("scale", &FlyAgaric::scale);
+        return r;
+    }();
     return record;
 }
 

@@ -65,13 +65,7 @@ void Daisy::render(TreeGameState& state, ImDrawList* drawList) {
     const ImU32 stemColor = ColorToU32(stem);
     const float w = SimplexNoise1D(r.uniform(0.0f, 20.0f) + state.world.t) * state.world.windAmount * 1.5f;
 
-    const vec2 top = s + (up * size + vec2(w, 0.0f)) * scale;
-    {
-        const ImVec2 points[2] = {ToImVec2(s), ToImVec2(top)};
-        const float widths[2] = {3.0f * scale, 2.0f * scale};
-        const ImU32 colors[2] = {stemColor, stemColor};
-        AddPolylineEx(drawList, points, 2, widths, colors, colors);
-    }
+    const vec2 top = DrawStraightStem(drawList, s, up, size, w, scale, stemColor);
     const vec2 u = up * scale;
     if (size == maxSize) {
         const ImU32 petalColor = ColorToU32(petal);
@@ -89,15 +83,7 @@ void Daisy::render(TreeGameState& state, ImDrawList* drawList) {
         }
         drawList->AddCircleFilled(ToImVec2(top), 4.5f * scale, ColorToU32(disc));
     }
-    float c = -u.y;
-    for (float h = 20.0f; h < size - 20.0f; h += 20.0f, c = -c) {
-        const vec2 j = s + u * h + vec2(w * h / size * scale, 0.0f);
-        const vec2 a = j + 0.4f * vec2(4.0f * c - 4.0f * u.x, 4.0f * u.x - 4.0f * u.y);
-        const vec2 b = j + 0.4f * vec2(8.0f * c + 6.0f * u.x, 8.0f * u.x + 6.0f * u.y);
-        const ImVec2 leaf[4] = {ImVec2(j.x + 16.8f * c, j.y + 16.8f * u.x), ToImVec2(a), ToImVec2(j),
-                                ToImVec2(b)};
-        drawList->AddConvexPolyFilled(leaf, 4, stemColor);
-    }
+    DrawStraightStemLeaves(drawList, s, up, size, w, scale, {20.0f, 16.8f, 0.4f}, stemColor);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the meadow plants share: their private generator, the normalised lean of a stem, the
-// lightening of a selected plant, the leaf outline and the cull of plants drawn from their foot.
+// lightening of a selected plant, the leaf outline, the cull of plants drawn from their foot, and the
+// straight stem with its leaves of the poppy and the daisy.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 #include "parameters/Random.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+struct ImDrawList;
 
 namespace Process {
 
@@ -70,5 +73,21 @@ bool IsSelected(const TreeGameState& state, EntityType type, uint64_t id);
 // Whether a plant whose foot shows at the screen point may be off screen: more than 40 units sideways
 // or 150 up or down (in pixels at the camera's scale) beyond the view.
 bool FootOffScreen(const TreeGameState& state, vec2 screenFoot);
+
+// A straight stem drawn from its foot's screen point along `up` for `size` world units, its top swayed
+// `sway` units sideways; 3 wide at the foot, 2 at the top. Returns the top's screen point.
+vec2 DrawStraightStem(ImDrawList* drawList, vec2 foot, vec2 up, float size, float sway, float cameraScale,
+                      uint32_t color);
+
+// The leaves of a straight stem: one every 20 units from 20 up to `size − stopBelowTop`, on alternating
+// sides, each a quad from the stem out to a tip `tipLength` away with its two side points scaled by
+// `sideScale`; the sway bends them with the stem.
+struct StemLeafShape {
+    float stopBelowTop;
+    float tipLength;
+    float sideScale;
+};
+void DrawStraightStemLeaves(ImDrawList* drawList, vec2 foot, vec2 up, float size, float sway,
+                            float cameraScale, const StemLeafShape& shape, uint32_t color);
 
 } // namespace Process

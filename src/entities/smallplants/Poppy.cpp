@@ -70,28 +70,15 @@ void Poppy::render(TreeGameState& state, ImDrawList* drawList) {
     const float w =
         SimplexNoise1D(state.world.t + noiseOffset) * state.world.windAmount * parameters.noiseFactor;
 
-    const vec2 top = s + (up * size + vec2(w, 0.0f)) * scale;
-    const ImVec2 points[2] = {ToImVec2(s), ToImVec2(top)};
-    const float widths[2] = {3.0f * scale, 2.0f * scale};
-    const ImU32 colors[2] = {stemColor, stemColor};
-    AddPolylineEx(drawList, points, 2, widths, colors, colors);
-
-    const vec2 u = up * scale;
+    const vec2 top = DrawStraightStem(drawList, s, up, size, w, scale, stemColor);
     if (size == maxSize) {
+        const vec2 u = up * scale;
         const vec2 p(-u.y, u.x);
         const ImVec2 cup[4] = {ToImVec2(top + 5.0f * u - 10.0f * p), ToImVec2(top + 5.0f * u + 10.0f * p),
                                ToImVec2(top - 3.0f * u + 3.0f * p), ToImVec2(top - 3.0f * u - 3.0f * p)};
         drawList->AddConvexPolyFilled(cup, 4, ColorToU32(blossom));
     }
-    float c = -u.y;
-    for (float h = 20.0f; h < size - 12.0f; h += 20.0f, c = -c) {
-        const vec2 j = s + u * h + vec2(w * h / size * scale, 0.0f);
-        const ImVec2 leaf[4] = {ImVec2(j.x + 24.0f * c, j.y + 24.0f * u.x),
-                                ImVec2(j.x + 4.0f * c - 4.0f * u.x, j.y + 4.0f * u.x - 4.0f * u.y),
-                                ToImVec2(j),
-                                ImVec2(j.x + 8.0f * c + 6.0f * u.x, j.y + 8.0f * u.x + 6.0f * u.y)};
-        drawList->AddConvexPolyFilled(leaf, 4, stemColor);
-    }
+    DrawStraightStemLeaves(drawList, s, up, size, w, scale, {12.0f, 24.0f, 1.0f}, stemColor);
 }
 
 namespace {

@@ -126,4 +126,105 @@ const RecordDescription<LilyLikeFlower>& StemFlowerRecord() {
     return record;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The lily and the orchid
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+StemFlowerLook OrchidLook() {
+    StemFlowerLook look;
+    look.leafLengthFactor = 0.5f;
+    look.leafStep = 3.0f;
+    look.leafDirection = vec2(0.907f, -0.707f);
+    look.leafWidthSpan = vec2(10.0f, 15.0f);
+    look.stemStep = 3.0f;
+    look.firstFlowerBelowTop = 15.0f;
+    look.flowerSpacing = 5.0f;
+    look.flowerDySpan = vec2(2.0f, 3.0f);
+    look.flowerDxSpan = vec2(1.0f, 2.0f);
+    look.triangleFlowers = true;
+    return look;
+}
+
+template <class T> bool SpawnLilyFamily(TreeGameState& state, const vec2& point, float groundOffset) {
+    T& plant = state.world.container<T>(T::kKind.type).template addEntity<T>();
+    SpawnStemFlower(state, plant, point, groundOffset, T::kKind.maxSizeSpan);
+    return true;
+}
+
+} // namespace
+
+const LilyFamilyKind Lily::kKind{EntityType::Lily,
+                                 vec2(70.0f, 90.0f),
+                                 24.0f,
+                                 20.0f,
+                                 10.0f,
+                                 70.0f,
+                                 StemFlowerLook{},
+                                 [](const TreeGameState& state) -> StemFlowerColors {
+                                     const LilyParameters& p = state.parameters.plants.lily;
+                                     return {p.color, p.leafColor, p.flowerColor};
+                                 }};
+
+const LilyFamilyKind Orchid::kKind{EntityType::Orchid,
+                                   vec2(30.0f, 40.0f),
+                                   8.0f,
+                                   5.0f,
+                                   30.0f,
+                                   40.0f,
+                                   OrchidLook(),
+                                   [](const TreeGameState& state) -> StemFlowerColors {
+                                       const OrchidParameters& p = state.parameters.plants.orchid;
+                                       return {p.color, p.leafColor, p.flowerColor};
+                                   }};
+
+bool SpawnLily(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    return SpawnLilyFamily<Lily>(state, point, groundOffset);
+}
+
+bool SpawnOrchid(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    return SpawnLilyFamily<Orchid>(state, point, groundOffset);
+}
+
+template <class Self> uint64_t LilyFamilyFlower<Self>::ownId(TreeGameState& state) const {
+    return state.world.container<Self>(Self::kKind.type).idOfEntity(static_cast<const Self&>(*this));
+}
+
+template <class Self> vec2 LilyFamilyFlower<Self>::stemPoint(float h, float n) const {
+    const float lean = std::clamp(2.0f * h / std::max(maxSize, 1e-3f), 0.0f, 1.0f);
+    return vec2(position.x + SimplexNoise1D(0.011f * h + n) * lean * Self::kKind.leanWidth, position.y - h);
+}
+
+template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) {
+    const LilyFamilyKind& k = Self::kKind;
+    UpdateStemFlower(state, *this, k.type, ownId(state), k.pointMultiplier, k.halfWidth,
+                     [this, &k](float n) { return stemPoint(maxSize - k.headBelowTop, n); });
+}
+
+template <class Self>
+void LilyFamilyFlower<Self>::draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass,
+                                  bool highlighted) const {
+    DrawStemFlower(state, drawList, *this, highlighted, leavesPass, Self::kKind.look,
+                   Self::kKind.colors(state), [this](float h, float n) { return stemPoint(h, n); });
+}
+
+template <class Self> void LilyFamilyFlower<Self>::render(TreeGameState& state, ImDrawList* drawList) {
+    const bool highlighted = IsSelected(state, Self::kKind.type, ownId(state));
+    draw(state, drawList, true, highlighted);
+    draw(state, drawList, false, highlighted);
+}
+
+template <class Self>
+JSONValue LilyFamilyFlower<Self>::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return StemFlowerRecord().write(*this, allocator);
+}
+
+template <class Self> void LilyFamilyFlower<Self>::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    StemFlowerRecord().read(value, *this);
+}
+
+template class LilyFamilyFlower<Lily>;
+template class LilyFamilyFlower<Orchid>;
+
 } // namespace Process

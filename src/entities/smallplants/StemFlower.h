@@ -3,6 +3,10 @@
 // wherever it is needed (nothing of its shape is stored), growth while neither winter nor autumn has
 // begun, size 0 as soon as the winter amount rises, a new seed (a new stem) every winter start, and a
 // flower head made the first time the plant is full grown on a winterless step.
+//
+// The lily (small white bells hanging to the side its top leans to, under trees beside moss) and the
+// orchid (a short stem with up to four purple flowers, beside fallen trunks on the richest soil) are
+// one design that differs only in the numbers of its kind table.
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
 
@@ -69,5 +73,51 @@ void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const LilyLikeFl
 float StemWidth(float m, float maxSize);
 
 const RecordDescription<LilyLikeFlower>& StemFlowerRecord();
+
+// The numbers that tell the lily from the orchid.
+struct LilyFamilyKind {
+    EntityType type;
+    vec2 maxSizeSpan;
+    float leanWidth;    // how far the stem wanders sideways from its foot
+    float headBelowTop; // where the flower head sits on the full-grown stem
+    float pointMultiplier;
+    float halfWidth; // of the bounds box
+    StemFlowerLook look;
+    StemFlowerColors (*colors)(const TreeGameState& state);
+};
+
+// The lily and the orchid: Self names the kind, whose kKind holds its numbers.
+template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
+  public:
+    // The stem at height h above the foot, for the stem noise offset n; it does not move.
+    vec2 stemPoint(float h, float n) const;
+    void update(TreeGameState& state) override;
+    // Both passes, leaves first.
+    void render(TreeGameState& state, ImDrawList* drawList) override;
+    // The leaves (leavesPass) or the stem and its flowers.
+    void draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass, bool highlighted) const;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+  private:
+    uint64_t ownId(TreeGameState& state) const;
+};
+
+class Lily final : public LilyFamilyFlower<Lily> {
+  public:
+    static const LilyFamilyKind kKind;
+};
+
+class Orchid final : public LilyFamilyFlower<Orchid> {
+  public:
+    static const LilyFamilyKind kKind;
+};
+
+extern template class LilyFamilyFlower<Lily>;
+extern template class LilyFamilyFlower<Orchid>;
+
+// Add a lily or an orchid at the point; always true.
+bool SpawnLily(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+bool SpawnOrchid(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
 
 } // namespace Process

@@ -1,8 +1,8 @@
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/Daisy.h"
-#include "entities/smallplants/Lily.h"
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/smallplants/Poppy.h"
+#include "entities/smallplants/StemFlower.h"
 
 #include <gtest/gtest.h>
 

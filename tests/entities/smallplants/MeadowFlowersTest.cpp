@@ -1,11 +1,10 @@
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/Dandelion.h"
-#include "entities/smallplants/Lily.h"
 #include "entities/smallplants/MeadowTestWorld.h"
-#include "entities/smallplants/Orchid.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/smallplants/Poppy.h"
+#include "entities/smallplants/StemFlower.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,25 @@
+#pragma once
+// The two record members of a plant that grows by script: "stem" and, while it grows, "behaviorTree".
+// Both are written here but read together by ReadScriptGrowth, which refuses a damaged pair.
+#include "behavior/BehaviorTree.h"
+#include "behavior/ScriptGrowth.h"
+#include "behavior/Stem.h"
+#include "serialization/RecordDescription.h"
+
+namespace Process {
+
+template <class T, class C>
+RecordDescription<T>& AddScriptGrowthMembers(RecordDescription<T>& record, Stem C::*stem,
+                                             ScriptGrowth C::*growth) {
+    return record
+        .custom(
+            "stem", [stem](const T& t, JSONAllocator& a) { return StemToJSON(t.*stem, a); }, nullptr, nullptr,
+            kWriteOnly)
+        .custom(
+            "behaviorTree",
+            [growth](const T& t, JSONAllocator& a) { return BehaviorTreeToJSON(*(t.*growth).tree, a); },
+            nullptr, nullptr, kWriteOnly | kOmitWhenEmpty,
+            [growth](const T& t) { return !(t.*growth).isGrowing(); });
+}
+
+} // namespace Process

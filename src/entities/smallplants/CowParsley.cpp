@@ -1,0 +1,102 @@
+#include "entities/smallplants/CowParsley.h"
+
+#include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
+#include "entities/smallplants/PlantShared.h"
+#include "serialization/EntityJson.h"
+#include "view/RendererLayers.h"
+#include "widgets/DrawListAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <algorithm>
+
+namespace Process {
+
+const UmbelPlantKind CowParsley::kKind{EntityType::CowParsley, "cow_parsley.json",  vec2(0.34f, 0.41f),
+                                       vec2(-170.0f, -240.0f), vec2(170.0f, 40.0f), 2.0f};
+
+namespace {
+
+EntityVectorV2& CowParsleys(TreeGameState& state) {
+    return state.world.container<CowParsley>(EntityType::CowParsley);
+}
+
+} // namespace
+
+bool SpawnCowParsley(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    CowParsleys(state).addEntity<CowParsley>().setup(point, groundOffset, state);
+    return true;
+}
+
+void CowParsley::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
+    setupKind(state, kKind, at, atGroundOffset);
+}
+
+void CowParsley::update(TreeGameState& state) {
+    updateKind(state, kKind, CowParsleys(state).idOfEntity(*this));
+}
+
+CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {
+    const float a = std::min(w + autumn, 1.0f);
+    float base[8] = {95.0f / 255.0f,  170.0f / 255.0f, 90.0f / 255.0f,  140.0f / 255.0f,
+                     100.0f / 255.0f, 190.0f / 255.0f, 150.0f / 255.0f, 1.0f - 0.1f * a};
+    if (selected)
+        for (float& v : base)
+            v = 0.7f * v + 0.3f;
+    const auto [leafR, leafG, autumnR, autumnG, stalkRB, stalkG, stalkAutumnG, grey] = base;
+    CowParsleyColors colors;
+    const float r = Mix(Mix(leafR, autumnR, a), autumnR, w);
+    colors.leaf = vec4(r, Mix(Mix(leafG, autumnG, a), autumnG, w), r, 1.0f - w);
+    colors.stalk = vec4(stalkRB, Mix(stalkG, stalkAutumnG, a), stalkRB, 1.0f);
+    const float white = Mix(grey, 1.0f, w);
+    colors.blossom = vec4(white, white, white, 1.0f - w);
+    return colors;
+}
+
+void CowParsley::render(TreeGameState& state, ImDrawList* drawList) {
+    if (!prepareToDraw(state)) return;
+    const bool selected = IsSelected(state, EntityType::CowParsley, CowParsleys(state).idOfEntity(*this));
+    const CowParsleyColors colors = CowParsleyColorsFor(state.winterAmount, state.autumnAmount, selected);
+    const ImU32 leafColor = ColorToU32(colors.leaf);
+    const ImU32 stalkColor = ColorToU32(colors.stalk);
+    const ImU32 blossomColor = ColorToU32(colors.blossom);
+    const float sz = scale * state.world.cameraScale;
+    auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
+
+    // Leaves, then stalks over them, then blossoms over the stalks.
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
+        if (!parent || node.type != StemLeaf) return;
+        const vec2 p = screen(*parent);
+        const vec2 d = screen(node) - p;
+        const vec2 q(-d.y, d.x);
+        const ImVec2 leaf[9] = {ToImVec2(p),
+                                ToImVec2(p + 0.4f * d + 0.2f * q),
+                                ToImVec2(p + 0.55f * d + 0.08f * q),
+                                ToImVec2(p + 0.7f * d + 0.16f * q),
+                                ToImVec2(p + d),
+                                ToImVec2(p + 0.7f * d - 0.16f * q),
+                                ToImVec2(p + 0.55f * d - 0.08f * q),
+                                ToImVec2(p + 0.4f * d - 0.2f * q),
+                                ToImVec2(p)};
+        AddTriangleFanFilled(drawList, leaf, 9, leafColor);
+    });
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
+        if (!parent || node.type == StemLeaf) return;
+        const float thickness = (node.type == StemSegment ? 8.0f : 4.0f) * sz;
+        drawList->AddLine(ToImVec2(screen(*parent)), ToImVec2(screen(node)), stalkColor, thickness);
+    });
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode*) {
+        if (node.type == StemFlower && node.childCount() == 0)
+            drawList->AddCircleFilled(ToImVec2(screen(node)), 5.0f * sz, blossomColor);
+    });
+}
+
+JSONValue CowParsley::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return UmbelPlantRecord().write(*this, allocator);
+}
+
+void CowParsley::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    readKind(value, state, kKind);
+}
+
+} // namespace Process

@@ -1,0 +1,124 @@
+#include "entities/smallplants/Cranesbill.h"
+
+#include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
+#include "entities/smallplants/PlantShared.h"
+#include "serialization/EntityJson.h"
+#include "view/RendererLayers.h"
+#include "widgets/DrawListAdditions.h"
+#include "widgets/TextHelpers.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Process {
+
+const UmbelPlantKind Cranesbill::kKind{EntityType::Cranesbill, "cranesbill.json",   vec2(0.3f, 0.5f),
+                                       vec2(-130.0f, -200.0f), vec2(130.0f, 30.0f), 50.0f};
+
+namespace {
+
+// Violet petals, a reddish-green stalk and mid-green rounded leaves.
+constexpr vec4 kFlowerColor(0.62f, 0.42f, 0.86f, 1.0f);
+constexpr vec4 kStalkColor(0.42f, 0.52f, 0.26f, 1.0f);
+constexpr vec4 kLeafColor(0.30f, 0.54f, 0.22f, 1.0f);
+
+EntityVectorV2& Cranesbills(TreeGameState& state) {
+    return state.world.container<Cranesbill>(EntityType::Cranesbill);
+}
+
+} // namespace
+
+bool SpawnCranesbill(TreeGameState& state, bool, const vec2& point, float groundOffset) {
+    Cranesbills(state).addEntity<Cranesbill>().setup(point, groundOffset, state);
+    return true;
+}
+
+void Cranesbill::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
+    setupKind(state, kKind, at, atGroundOffset);
+}
+
+void Cranesbill::update(TreeGameState& state) {
+    updateKind(state, kKind, Cranesbills(state).idOfEntity(*this));
+}
+
+const std::array<vec2, 61>& Cranesbill::leafOutline() {
+    static const std::array<vec2, 61> outline = [] {
+        std::array<vec2, 61> points{};
+        constexpr float pi = std::numbers::pi_v<float>;
+        for (int i = 0; i < 60; ++i) {
+            const float theta = 2.0f * pi * static_cast<float>(i) / 59.0f;
+            float r = 0.8f + 0.3f * std::sin(10.0f * theta) - std::abs(0.05f * std::cos(22.0f * theta));
+            if (theta > pi) r *= 0.25f;
+            const float y = std::sin(theta) * r;
+            const float x = std::cos(theta) * r * (y + 1.0f) * 0.5f;
+            points[static_cast<std::size_t>(i)] = vec2(x, y);
+        }
+        points[60] = points[0];
+        return points;
+    }();
+    return outline;
+}
+
+void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
+    if (!prepareToDraw(state)) return;
+    vec4 leaf = kLeafColor;
+    vec4 stalk = kStalkColor;
+    vec4 flower = kFlowerColor;
+    const float w = state.winterAmount;
+    // The blossom's alpha fades once before the lightening of a selected plant and once after it.
+    flower.a *= 1.0f - w;
+    if (IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this))) {
+        leaf = leaf * 0.7f + 0.3f;
+        stalk = stalk * 0.7f + 0.3f;
+        flower = flower * 0.7f + 0.3f;
+    }
+    leaf.a *= 1.0f - w;
+    flower =
+        vec4(Mix(flower.r, 1.0f, w), Mix(flower.g, 1.0f, w), Mix(flower.b, 1.0f, w), flower.a * (1.0f - w));
+    const ImU32 leafColor = ColorToU32(leaf);
+    const ImU32 stalkColor = ColorToU32(stalk);
+    const ImU32 flowerColor = ColorToU32(flower);
+    const float sz = scale * state.world.cameraScale;
+    auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
+
+    const std::array<vec2, 61>& outline = leafOutline();
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
+        if (!parent || node.type != StemLeaf) return;
+        const vec2 p = screen(*parent);
+        const vec2 u = 0.75f * (screen(node) - p);
+        const vec2 base = p + 0.25f * u;
+        const vec2 across(-u.y, u.x);
+        ImVec2 points[61];
+        for (std::size_t k = 0; k < outline.size(); ++k)
+            points[k] = ToImVec2(base + outline[k].y * u + outline[k].x * across);
+        AddTriangleFanFilled(drawList, points, 61, leafColor);
+    });
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
+        if (parent && node.type == StemSegment)
+            drawList->AddLine(ToImVec2(screen(*parent)), ToImVec2(screen(node)), stalkColor, 8.0f * sz);
+    });
+    // Each petal node after the first fills the triangle back to its previous sibling and the parent.
+    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
+        if (!parent || node.type != StemFlower || node.childCount() != 0) return;
+        const int32_t self = static_cast<int32_t>(&node - stem.nodes.data());
+        for (std::size_t k = 1; k < parent->childrenI.size(); ++k) {
+            if (parent->childrenI[k] != self) continue;
+            const int32_t previous = parent->childrenI[k - 1];
+            if (stem.isValidIndex(previous))
+                drawList->AddTriangleFilled(ToImVec2(screen(stem.nodes[previous])), ToImVec2(screen(node)),
+                                            ToImVec2(screen(*parent)), flowerColor);
+            break;
+        }
+    });
+}
+
+JSONValue Cranesbill::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return UmbelPlantRecord().write(*this, allocator);
+}
+
+void Cranesbill::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    readKind(value, state, kKind);
+}
+
+} // namespace Process

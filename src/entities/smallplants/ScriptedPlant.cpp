@@ -1,0 +1,114 @@
+#include "entities/smallplants/ScriptedPlant.h"
+
+#include "TreeGameState.h"
+#include "behavior/BehaviorTree.h"
+#include "behavior/ScriptGrowthRecord.h"
+#include "container/EntityVectorAccess.h"
+#include "entities/smallplants/FlowerHead.h"
+#include "serialization/EntityJson.h"
+
+#include <algorithm>
+
+namespace Process {
+
+StemSway CurrentStemSway(const TreeGameState& state) {
+    const WindParameters& wind = state.parameters.game.currentWind;
+    StemSway sway;
+    sway.time = state.world.t;
+    sway.noiseFrequency = wind.noiseFrequency;
+    sway.noiseIntensity = wind.noiseIntensity;
+    sway.noiseSpeed = wind.noiseSpeed;
+    sway.yOffset = state.windNoiseOffset;
+    return sway;
+}
+
+bool StemPositionsStale(const TreeGameState& state, bool growing, vec2 position, const Stem& firstStem) {
+    if (growing) return true;
+    if (state.world.stormEndT != -1.0f) return true;
+    if (state.world.perceivedCameraScale > 0.5f) return true;
+    return !firstStem.nodes.empty() && position != firstStem.nodes[0].position;
+}
+
+bool StemPlantOnScreen(const TreeGameState& state, vec2 boundsMin, vec2 boundsMax) {
+    const vec2 m = state.worldToScreen(boundsMin);
+    const vec2 M = state.worldToScreen(boundsMax);
+    return m.x < state.viewSize.x && M.x > 0.0f && m.y < state.viewSize.y && M.y > 0.0f;
+}
+
+vec2 StemNodeOnScreen(const TreeGameState& state, const StemNode& node) {
+    return state.worldToScreen(node.position);
+}
+
+void UmbelPlant::recalculatePositionsAndBounds(TreeGameState& state) {
+    CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, CurrentStemSway(state));
+}
+
+void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
+    position = at;
+    groundOffset = atGroundOffset;
+    // A tree that cannot be read leaves the plant without growth: it stays in the world, drawing nothing.
+    StartScriptGrowth(state.behaviorTrees, growth, BehaviorTreeAssetPath(kind.treeFile));
+    scale = state.world.random.uniformIn(kind.scaleSpan);
+}
+
+void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
+    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f)
+        StepScriptGrowth(state.behaviorTrees, growth, stem);
+
+    if (state.winterAmount <= 0.0f) {
+        std::size_t i = 0;
+        for (const StemNode& node : stem.nodes) {
+            const int32_t children = node.childCount();
+            if (children == 0) continue;
+            bool flowering = false;
+            for (int32_t child : node.childrenI)
+                if (stem.isValidIndex(child) && stem.nodes[child].type == StemFlower) {
+                    flowering = true;
+                    break;
+                }
+            if (!flowering) continue;
+            if (i >= flowerHeadIds.size())
+                flowerHeadIds.push_back(
+                    AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
+            // The middle child: the centre of an umbel, the middle petal of a flower.
+            const int32_t middle = node.childrenI[static_cast<std::size_t>(children / 2)];
+            if (stem.isValidIndex(middle))
+                PlaceFlowerHead(state, flowerHeadIds[i], stem.nodes[middle].position);
+            ++i;
+        }
+    } else if (!flowerHeadIds.empty()) {
+        EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
+        for (uint64_t id : flowerHeadIds)
+            if (FindFlowerHead(state, id)) heads.markEntityIDForDeletion(id);
+        flowerHeadIds.clear();
+    }
+
+    boundsMin = position + kind.boundsMinOffset;
+    boundsMax = position + kind.boundsMaxOffset;
+    if (growth.isGrowing()) recalculatePositionsAndBounds(state);
+}
+
+bool UmbelPlant::prepareToDraw(TreeGameState& state) {
+    if (stem.nodes.empty()) return false;
+    if (!StemPlantOnScreen(state, boundsMin, boundsMax)) return false;
+    if (StemPositionsStale(state, growth.isGrowing(), position, stem)) recalculatePositionsAndBounds(state);
+    return true;
+}
+
+void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind) {
+    UmbelPlantRecord().read(value, *this);
+    ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
+}
+
+const RecordDescription<UmbelPlant>& UmbelPlantRecord() {
+    static const auto record = [] {
+        RecordDescription<UmbelPlant> r{EntityRecord()};
+        AddScriptGrowthMembers(r, &UmbelPlant::stem, &UmbelPlant::growth)
+            .list("flowerHeadIds", &UmbelPlant::flowerHeadIds, kOmitWhenEmpty)
+            .value("scale", &UmbelPlant::scale);
+        return r;
+    }();
+    return record;
+}
+
+} // namespace Process

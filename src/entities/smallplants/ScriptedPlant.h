@@ -1,0 +1,86 @@
+#pragma once
+// What the plants grown by their behaviour trees share: the wind that sways their stems, the rule for
+// when drawing recomputes a stem's positions, the visibility test of their bounds box, and the one
+// design of the cow parsley and the cranesbill (one stem, its tree, one flower head per umbel, growth
+// in spring and summer only).
+#include "behavior/ScriptGrowth.h"
+#include "behavior/Stem.h"
+#include "model/Entity.h"
+#include "serialization/RecordDescription.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ImDrawList;
+
+namespace Process {
+
+struct TreeGameState;
+
+// The world's time and the wind blowing now (the storm wind while a storm blows).
+StemSway CurrentStemSway(const TreeGameState& state);
+
+// Whether drawing should recompute a stem plant's positions: while it grows, in a storm, when seen
+// close up, or when the plant has moved away from its first stem's root.
+bool StemPositionsStale(const TreeGameState& state, bool growing, vec2 position, const Stem& firstStem);
+
+// Whether the bounds box shows in the view.
+bool StemPlantOnScreen(const TreeGameState& state, vec2 boundsMin, vec2 boundsMax);
+
+// The screen point of a node's world position.
+vec2 StemNodeOnScreen(const TreeGameState& state, const StemNode& node);
+
+// Walks the stem from its root, depth first, handing each node and its parent (null for a node without
+// one) to `visit`.
+template <class Visit> void ForEachDrawnNode(Stem& stem, Visit&& visit) {
+    stem.forEachNode(
+        0,
+        [&](StemNode& node, const ParentData&, ParentData&) {
+            visit(node, stem.isValidIndex(node.parentI) ? &stem.nodes[node.parentI] : nullptr);
+        },
+        ParentData{});
+}
+
+// The kind facts that tell the cow parsley from the cranesbill.
+struct UmbelPlantKind {
+    EntityType type;
+    const char* treeFile; // in "behavior_trees/"
+    vec2 scaleSpan;       // [low, high)
+    vec2 boundsMinOffset; // the bounds box relative to the foot
+    vec2 boundsMaxOffset;
+    float pointMultiplier;
+};
+
+// A flowering plant with one stem grown by its tree. It grows in spring and summer only, offers one
+// flower head per node that has a flower child (at its middle child, the umbel's centre), drops its
+// heads in winter and makes new ones when winter is over.
+class UmbelPlant : public Entity {
+  public:
+    Stem stem;
+    ScriptGrowth growth; // the running tree; empty once done or when it could not be read
+    std::vector<uint64_t> flowerHeadIds;
+    float scale = 0.4f;
+
+    // Positions of every reachable node from the foot, with the wind.
+    void recalculatePositionsAndBounds(TreeGameState& state);
+
+  protected:
+    void setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset);
+    void updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId);
+    // The first three steps of drawing: nothing for an empty stem or off screen; positions refreshed
+    // when stale. False when nothing is to be drawn.
+    bool prepareToDraw(TreeGameState& state);
+    // Reads a saved plant and points its tree at the kind's file again.
+    void readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind);
+};
+
+// The record of both kinds: the entity keys, "stem", "behaviorTree" while growing, "flowerHeadIds"
+// when it holds any, and "scale".
+const RecordDescription<UmbelPlant>& UmbelPlantRecord();
+
+// p × (1 − t) + q × t.
+inline float Mix(float p, float q, float t) {
+    return p * (1.0f - t) + q * t;
+}
+
+} // namespace Process

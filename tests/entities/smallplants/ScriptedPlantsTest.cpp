@@ -1,0 +1,358 @@
+// Cow parsley, cranesbill and fern: grown by their behaviour trees through the seasons, their flower
+// heads, their records and their drawing.
+#include "behavior/BehaviorTree.h"
+#include "entities/smallplants/CowParsley.h"
+#include "entities/smallplants/Cranesbill.h"
+#include "entities/smallplants/Fern.h"
+#include "entities/smallplants/MeadowTestWorld.h"
+#include "serialization/JsonValues.h"
+#include "serialization/WorldJson.h"
+#include "widgets/HeadlessGui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Process::testing {
+namespace {
+
+using T = EntityType;
+
+class ScriptedPlantsTest : public MeadowFixture {
+  protected:
+    Entity& spawn(EntityType type, vec2 at = vec2(0.0f)) {
+        EntityTypeRecord& record = state().entityTypeRecord(type);
+        EXPECT_TRUE(record.spawn(state(), false, at, 0.0f));
+        return *record.findEntity(record.lastEntityId(state()));
+    }
+    // Every node of every stem the plant holds.
+    static std::size_t nodeCount(EntityType type, Entity& plant) {
+        if (type == T::Fern) {
+            std::size_t n = 0;
+            for (const Fern::StemData& frond : static_cast<Fern&>(plant).stemDatas)
+                n += frond.stem.nodes.size();
+            return n;
+        }
+        return static_cast<UmbelPlant&>(plant).stem.nodes.size();
+    }
+    static std::vector<Stem> stems(EntityType type, Entity& plant) {
+        if (type != T::Fern) return {static_cast<UmbelPlant&>(plant).stem};
+        std::vector<Stem> all;
+        for (const Fern::StemData& frond : static_cast<Fern&>(plant).stemDatas)
+            all.push_back(frond.stem);
+        return all;
+    }
+    static bool growing(EntityType type, Entity& plant) {
+        return type == T::Fern ? static_cast<Fern&>(plant).isGrowing()
+                               : static_cast<UmbelPlant&>(plant).growth.isGrowing();
+    }
+    // Direct updates until the plant's trees are done (at most a minute of steps).
+    void growUp(EntityType type, Entity& plant) {
+        for (int i = 0; i < 3600 && growing(type, plant); ++i)
+            plant.update(state());
+        EXPECT_FALSE(growing(type, plant)) << ToInt(type) << " finished and released its trees";
+    }
+};
+
+TEST_F(ScriptedPlantsTest, EachKindGrowsInItsSeasonsOnlyAndReleasesItsTreesWhenDone) {
+    struct Case {
+        EntityType type;
+        float winter;
+        float autumn;
+        bool grows;
+    };
+    const Case cases[] = {
+        {T::CowParsley, 0.0f, 0.0f, true},  {T::CowParsley, 0.0f, 0.3f, false},
+        {T::CowParsley, 0.2f, 0.0f, false}, {T::Cranesbill, 0.0f, 0.0f, true},
+        {T::Cranesbill, 0.0f, 0.3f, false}, {T::Cranesbill, 0.2f, 0.0f, false},
+        {T::Fern, 0.0f, 0.0f, true},        {T::Fern, 0.0f, 0.3f, true},
+        {T::Fern, 0.2f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        season(c.winter, c.autumn);
+        Entity& plant = spawn(c.type);
+        EXPECT_TRUE(growing(c.type, plant)) << ToInt(c.type);
+        for (int i = 0; i < 30; ++i)
+            plant.update(state());
+        EXPECT_EQ(nodeCount(c.type, plant) > 0, c.grows)
+            << ToInt(c.type) << " winter " << c.winter << " autumn " << c.autumn;
+    }
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern}) {
+        Entity& plant = spawn(type, vec2(300.0f, 0.0f));
+        growUp(type, plant);
+        const std::size_t grown = nodeCount(type, plant);
+        EXPECT_GT(grown, 5u) << ToInt(type);
+        for (int i = 0; i < 60; ++i)
+            plant.update(state());
+        EXPECT_EQ(nodeCount(type, plant), grown) << ToInt(type) << " keeps its shape once grown";
+    }
+}
+
+TEST_F(ScriptedPlantsTest, SetupDrawsScalesFromTheWorldGeneratorAndTheFernMixesItsFrondsInOrder) {
+    for (EntityType type : {T::CowParsley, T::Cranesbill}) {
+        Random copy = state().world.random;
+        const UmbelPlant& plant = static_cast<UmbelPlant&>(spawn(type, vec2(10.0f, 5.0f)));
+        const vec2 span = type == T::CowParsley ? vec2(0.34f, 0.41f) : vec2(0.3f, 0.5f);
+        EXPECT_EQ(plant.scale, copy.uniform(span.x, span.y)) << ToInt(type);
+        EXPECT_EQ(plant.position, vec2(10.0f, 5.0f));
+        EXPECT_TRUE(plant.stem.nodes.empty());
+    }
+    Random copy = state().world.random;
+    const Fern& fern = static_cast<Fern&>(spawn(T::Fern));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fern.stemDatas[i].scale, copy.uniform(0.18f, 0.25f)) << i;
+        EXPECT_FLOAT_EQ(fern.stemDatas[i].colorMixFactor, static_cast<float>(i) / 3.0f);
+        EXPECT_TRUE(fern.stemDatas[i].growth.isGrowing());
+        EXPECT_NE(fern.stemDatas[i].growth.tree, fern.stemDatas[(i + 1) % 4].growth.tree)
+            << "a tree per frond";
+    }
+}
+
+// Heads sit at the middle child of every node with a flower child: slot 2 of five, slot 1 of two.
+TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSpring) {
+    season(0.0f, 0.0f);
+    CowParsley& plant = static_cast<CowParsley&>(spawn(T::CowParsley));
+    plant.growth.tree.reset(); // a stem built by hand below
+    Stem& stem = plant.stem;
+    const int32_t root = stem.createNode(-1, 0.0f);
+    stem.setNodeDistance(root, 10.0f);
+    const int32_t umbel = stem.createNode(root, 0.0f);
+    stem.setNodeDistance(umbel, 100.0f);
+    for (int k = 0; k < 5; ++k) {
+        const int32_t ray = stem.createNode(umbel, -40.0f + 20.0f * static_cast<float>(k));
+        stem.setNodeDistance(ray, 30.0f);
+        stem.setNodeType(ray, StemFlower);
+    }
+    const int32_t side = stem.createNode(root, 60.0f);
+    stem.setNodeDistance(side, 40.0f);
+    stem.setNodeType(stem.createNode(side, 0.0f), StemLeaf);
+    const int32_t flower = stem.createNode(side, 20.0f);
+    stem.setNodeType(flower, StemFlower);
+    stem.setNodeDistance(flower, 20.0f);
+    plant.recalculatePositionsAndBounds(state());
+
+    plant.update(state());
+    ASSERT_EQ(plant.flowerHeadIds.size(), 2u) << "in the order of their parent nodes";
+    const FlowerHead* first = head(plant.flowerHeadIds[0]);
+    const FlowerHead* second = head(plant.flowerHeadIds[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->position, stem.nodes[stem.nodes[umbel].childrenI[2]].position);
+    EXPECT_EQ(second->position, stem.nodes[flower].position);
+    EXPECT_EQ(first->flowerType, T::CowParsley);
+    EXPECT_EQ(first->flowerId, idOf(T::CowParsley, plant));
+    EXPECT_EQ(first->pointMultiplier, 2.0f);
+
+    // Autumn keeps the heads; the first winter step marks them and forgets them.
+    season(0.0f, 0.5f);
+    plant.update(state());
+    EXPECT_EQ(plant.flowerHeadIds.size(), 2u);
+    const std::vector<uint64_t> old = plant.flowerHeadIds;
+    season(0.1f, 0.5f);
+    plant.update(state());
+    EXPECT_TRUE(plant.flowerHeadIds.empty());
+    state().entityTypeRecord(T::FlowerHead).processPendingDeletions();
+    EXPECT_EQ(head(old[0]), nullptr);
+    EXPECT_EQ(head(old[1]), nullptr);
+    season(0.0f, 0.0f);
+    plant.update(state());
+    ASSERT_EQ(plant.flowerHeadIds.size(), 2u);
+    EXPECT_NE(plant.flowerHeadIds[0], old[0]);
+    EXPECT_NE(plant.flowerHeadIds[1], old[1]);
+
+    // A cranesbill's five petals carry one head, with its own multiplier.
+    Cranesbill& cranesbill = static_cast<Cranesbill&>(spawn(T::Cranesbill, vec2(200.0f, 0.0f)));
+    growUp(T::Cranesbill, cranesbill);
+    ASSERT_EQ(cranesbill.flowerHeadIds.size(), 1u);
+    EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
+}
+
+TEST_F(ScriptedPlantsTest, ASavedPlantReloadsItsTreesAndGoesOnGrowingTheSame) {
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern}) {
+        EntityTypeRecord& record = state().entityTypeRecord(type);
+        spawn(type);
+        const uint64_t savedId = record.lastEntityId(state());
+        spawn(type); // replaced whole by the record below
+        const uint64_t copyId = record.lastEntityId(state());
+        Entity* plant = record.findEntity(savedId);
+        while (growing(type, *plant) && nodeCount(type, *plant) < 2)
+            plant->update(state());
+        ASSERT_TRUE(growing(type, *plant)) << ToInt(type) << " is saved half grown";
+
+        rapidjson::Document document;
+        const JSONValue saved = plant->JSONRepresentation(document.GetAllocator(), state());
+        Entity* copy = record.findEntity(copyId);
+        copy->setupFromJSON(saved, state());
+        ASSERT_TRUE(growing(type, *copy)) << ToInt(type);
+        EXPECT_EQ(stems(type, *copy), stems(type, *plant));
+        // Both draw the same numbers from the scripts' shared generator, one after the other.
+        for (int i = 0; i < 3600 && growing(type, *plant); ++i) {
+            const Random before = state().behaviorTrees.random;
+            plant->update(state());
+            state().behaviorTrees.random = before;
+            copy->update(state());
+        }
+        EXPECT_FALSE(growing(type, *copy)) << ToInt(type);
+        EXPECT_EQ(stems(type, *copy), stems(type, *plant)) << ToInt(type);
+    }
+}
+
+TEST_F(ScriptedPlantsTest, RecordsOmitWhatIsEmptyAndADamagedFrondListKeepsTheFronds) {
+    season(0.0f, 0.0f);
+    CowParsley& plant = static_cast<CowParsley&>(spawn(T::CowParsley));
+    rapidjson::Document document;
+    JSONValue record = plant.JSONRepresentation(document.GetAllocator(), state());
+    EXPECT_TRUE(record.HasMember("behaviorTree"));
+    EXPECT_FALSE(record.HasMember("flowerHeadIds"));
+    std::vector<std::string> keys;
+    for (const auto& member : record.GetObject())
+        keys.emplace_back(member.name.GetString());
+    const std::vector<std::string> tail(keys.end() - 3, keys.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"stem", "behaviorTree", "scale"}));
+
+    record.RemoveMember("behaviorTree");
+    CowParsley& stopped = static_cast<CowParsley&>(spawn(T::CowParsley));
+    stopped.setupFromJSON(record, state());
+    EXPECT_FALSE(stopped.growth.isGrowing()) << "a plant saved without its tree does not grow";
+    stopped.update(state());
+    EXPECT_TRUE(stopped.stem.nodes.empty());
+
+    Fern& fern = static_cast<Fern&>(spawn(T::Fern));
+    fern.update(state());
+    const Stem before = fern.stemDatas[0].stem;
+    for (const char* text : {R"({"stemDatas": 3})", R"({"stemDatas": [7]})"}) {
+        rapidjson::Document damaged;
+        ASSERT_EQ(ParseJsonText(text, damaged), "");
+        fern.setupFromJSON(damaged, state());
+        EXPECT_EQ(fern.stemDatas[0].stem, before) << text;
+        EXPECT_TRUE(fern.isGrowing()) << text;
+    }
+}
+
+TEST_F(ScriptedPlantsTest, AMeadowOfTheThreeComparesEqualAfterAWorldSaveAndLoad) {
+    season(0.0f, 0.0f);
+    spawn(T::CowParsley, vec2(-100.0f, 0.0f));
+    spawn(T::Cranesbill, vec2(0.0f, 0.0f));
+    spawn(T::Fern, vec2(100.0f, 0.0f));
+    run(300);
+    ASSERT_GT(count(T::FlowerHead), 0);
+    state().world.maxGeneratedWaterEdge = 3000.0f;
+    state().world.minGeneratedWaterEdge = -3000.0f;
+    rapidjson::Document document;
+    const std::string text = JsonToText(GameWorldToJSON(state().world, document.GetAllocator(), state()));
+
+    MeadowTestWorld loading;
+    rapidjson::Document read;
+    ASSERT_EQ(ParseJsonText(text, read), "");
+    ASSERT_EQ(GameWorldFromJSON(loading.game().world, read, loading.game()), "");
+    for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern, T::FlowerHead}) {
+        rapidjson::Document a, b;
+        EXPECT_EQ(JsonToText(container(type).JSONRepresentation(a.GetAllocator(), state())),
+                  JsonToText(loading.container(type).JSONRepresentation(b.GetAllocator(), loading.game())))
+            << ToInt(type);
+    }
+    loading.step();
+    EXPECT_EQ(loading.count(T::FlowerHead), count(T::FlowerHead)) << "every head still has its plant";
+}
+
+// ----- Drawing
+
+TEST(ScriptedPlantColors, SeasonsAndSelectionShiftTheColoursAsDesigned) {
+    const CowParsleyColors summer = CowParsleyColorsFor(0.0f, 0.0f, true);
+    EXPECT_FLOAT_EQ(summer.leaf.r, 0.7f * 95.0f / 255.0f + 0.3f);
+    EXPECT_FLOAT_EQ(summer.leaf.g, 0.7f * 170.0f / 255.0f + 0.3f);
+    EXPECT_FLOAT_EQ(summer.leaf.b, summer.leaf.r);
+    EXPECT_FLOAT_EQ(summer.leaf.a, 1.0f);
+    const CowParsleyColors winter = CowParsleyColorsFor(1.0f, 0.0f, false);
+    EXPECT_FLOAT_EQ(winter.leaf.a, 0.0f);
+    EXPECT_FLOAT_EQ(winter.blossom.r, 1.0f);
+    EXPECT_FLOAT_EQ(winter.stalk.a, 1.0f) << "the stalk stays";
+    EXPECT_FLOAT_EQ(winter.stalk.g, 150.0f / 255.0f);
+
+    EXPECT_FLOAT_EQ(FernColorsFor(0.0f, 0.0f, true).stalk.r, 0.75f * 90.0f / 255.0f + 0.25f);
+    const FernColors fernWinter = FernColorsFor(1.0f, 1.0f, false);
+    EXPECT_EQ(fernWinter.stalk, vec4(0.3f, 0.4f, 0.4f, 1.0f));
+    EXPECT_FLOAT_EQ(fernWinter.leaflet.a, 0.0f);
+
+    const struct {
+        int32_t depth;
+        float thickness;
+    } stalks[] = {{0, 11.0f}, {3, 9.0f}, {15, 1.0f}, {17, 0.0f}, {30, 0.0f}};
+    for (const auto& s : stalks)
+        EXPECT_NEAR(FernStalkThickness(s.depth), s.thickness, 1e-5f) << s.depth;
+
+    // A leaflet two pixels long at camera scale 1: 0.8 × 8 wide, reaching 2.6 from its parent.
+    const std::array<vec2, 5> kite = FernLeaflet(vec2(0.0f), vec2(2.0f, 0.0f), 1.0f);
+    EXPECT_NEAR(glm::length(kite[1] - kite[3]), 6.4f, 0.05f);
+    EXPECT_NEAR(kite[2].x, 2.6f, 1e-5f);
+}
+
+TEST(ScriptedPlantColors, TheCranesbillLeafIsAClosedOutlineOfFiveLobesAboveAStub) {
+    const std::array<vec2, 61>& outline = Cranesbill::leafOutline();
+    EXPECT_EQ(outline[60], outline[0]);
+    float top = 0.0f, bottom = 0.0f;
+    for (const vec2& p : outline) {
+        top = std::max(top, p.y);
+        bottom = std::min(bottom, p.y);
+    }
+    EXPECT_GT(top, 0.8f);
+    EXPECT_GT(bottom, -0.3f) << "the lower half is a small stub";
+    EXPECT_EQ(&outline, &Cranesbill::leafOutline()) << "built once, shared by all";
+}
+
+class ScriptedPlantsDrawingTest : public ScriptedPlantsTest {
+  protected:
+    ScriptedPlantsDrawingTest() {
+        setView();
+        lookAt(vec2(0.0f, -60.0f), 1.0f);
+    }
+    std::size_t verticesOf(Entity& plant) {
+        ImDrawList* list = gui.DrawList();
+        const int first = list->VtxBuffer.Size;
+        plant.render(state(), list);
+        return static_cast<std::size_t>(list->VtxBuffer.Size - first);
+    }
+    HeadlessGui gui;
+};
+
+TEST_F(ScriptedPlantsDrawingTest, CranesbillPetalsFanFromTheSecondAndEveryKindDrawsOnceGrown) {
+    season(0.0f, 0.0f);
+    Cranesbill& plant = static_cast<Cranesbill&>(spawn(T::Cranesbill));
+    plant.growth.tree.reset();
+    plant.update(state()); // its bounds
+    Stem& stem = plant.stem;
+    const int32_t root = stem.createNode(-1, 0.0f);
+    const int32_t top = stem.createNode(root, 0.0f);
+    stem.setNodeDistance(top, 80.0f);
+    plant.recalculatePositionsAndBounds(state());
+    const std::size_t bare = verticesOf(plant);
+    std::vector<std::size_t> counts;
+    for (int k = 0; k < 4; ++k) {
+        const int32_t petal = stem.createNode(top, -45.0f + 30.0f * static_cast<float>(k));
+        stem.setNodeDistance(petal, 20.0f);
+        stem.setNodeType(petal, StemFlower);
+        plant.recalculatePositionsAndBounds(state());
+        counts.push_back(verticesOf(plant) - bare);
+    }
+    EXPECT_EQ(counts[0], 0u) << "the first petal draws nothing";
+    EXPECT_GT(counts[1], 0u);
+    EXPECT_EQ(counts[2], 2 * counts[1]);
+    EXPECT_EQ(counts[3], 3 * counts[1]) << "four petals, three triangles";
+
+    for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern}) {
+        Entity& grown = spawn(type, vec2(100.0f, 0.0f));
+        EXPECT_EQ(verticesOf(grown), 0u) << ToInt(type) << " draws nothing before it has grown";
+        growUp(type, grown);
+        const std::size_t once = verticesOf(grown);
+        EXPECT_GT(once, 30u) << ToInt(type);
+        EXPECT_EQ(verticesOf(grown), once) << ToInt(type);
+        lookAt(vec2(5000.0f, -60.0f), 1.0f);
+        EXPECT_EQ(verticesOf(grown), 0u) << ToInt(type) << " out of view";
+        lookAt(vec2(0.0f, -60.0f), 1.0f);
+    }
+}
+
+} // namespace
+} // namespace Process::testing
