@@ -8,6 +8,7 @@
 #include "gui/DetailsWindow.h"
 #include "gui/GuiScale.h"
 #include "gui/HabitatRequirements.h"
+#include "gui/PanelColors.h"
 #include "model/PlayerHand.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
@@ -18,8 +19,6 @@
 namespace Process {
 
 namespace {
-
-constexpr ImU32 kRed = 0xFF3333F2;
 
 void WrappedRed(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, kRed);

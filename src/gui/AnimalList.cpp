@@ -5,6 +5,7 @@
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
 #include "gui/ListPanel.h"
+#include "gui/PanelColors.h"
 #include "gui/PlantList.h"
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
@@ -18,9 +19,7 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kGreen = 0xFF53EE53;
 constexpr ImU32 kBrightGreen = 0xFF53FF53;
-constexpr ImU32 kRed = 0xFF3333F2;
 constexpr ImU32 kGrey = 0xFFAAAAAA;
 
 std::string RowsKey(const TreeGameState& state) {
@@ -82,7 +81,7 @@ ImU32 AnimalNameColor(const EntityInfo& info, bool supportsNext) {
 
 ImU32 AnimalPriceColor(const TreeGameState& state, const EntityInfo& info, bool supportsNext) {
     if (!supportsNext) return kGrey;
-    return state.world.balancePoints < info.nextCost(state.settings.evolutions) ? kRed : kGreen;
+    return state.world.balancePoints < info.nextCost(state.settings.evolutions) ? kRed : kPriceGreen;
 }
 
 AnimalStatusLine MakeAnimalStatusLine(const TreeGameState& state, const EntityInfo& info, bool supportsOne) {

@@ -10,6 +10,7 @@
 #include "gui/GuiScale.h"
 #include "gui/HabitatRequirements.h"
 #include "gui/InformationTab.h"
+#include "gui/PanelColors.h"
 #include "gui/PlantDetails.h"
 #include "gui/ReproductionTab.h"
 #include "serialization/EntityNames.h"
@@ -24,7 +25,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kRed = 0xFF3333F2;
 constexpr const char* kHuntingGroundsLevel = "level_hunting_grounds";
 
 bool TouchScreen() {

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "serialization/EntityNames.h"
 #include "widgets/TextHelpers.h"
 
@@ -14,7 +15,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kPanelColor = 0xFF212121;
 constexpr const char* kSearchIcon = "\uEDDB";
 constexpr const char* kFilterIcon = "\uEF29";
 constexpr const char* kClearIcon = "\uEE04";

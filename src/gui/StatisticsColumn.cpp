@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "gui/GuiScale.h"
+#include "gui/PanelColors.h"
 #include "serialization/EntityNames.h"
 #include "serialization/EntityStatsJson.h"
 #include "widgets/TextAdditions.h"
@@ -15,8 +16,6 @@ namespace Process {
 
 namespace {
 
-constexpr ImU32 kGreen = 0xFF53EE53;
-constexpr ImU32 kRed = 0xFF3333F2;
 constexpr ImU32 kWhite = 0xFFFFFFFF;
 constexpr ImU32 kSeparatorColor = 0xFF606060;
 constexpr ImU32 kHighlightColor = 0x28FFFFFF;
@@ -104,9 +103,9 @@ std::vector<StatisticsRow> StatisticsRowsOf(const EntityStats& stats, bool hideP
 ImU32 StatisticsAmountColor(BPHistoryType kind, int32_t amount) {
     switch (kind) {
     case BPHistoryType::BPProfit:
-        return amount < 0 ? kRed : kGreen;
+        return amount < 0 ? kRed : kPriceGreen;
     case BPHistoryType::BPGained:
-        return kGreen;
+        return kPriceGreen;
     case BPHistoryType::BPSpent:
         return kRed;
     default:
@@ -197,7 +196,7 @@ void DrawStatisticsLine(TreeGameState& state, const char* labelKey, int32_t amou
             for (const BreakdownLine& line : ActivityBreakdown(kind, *kindEntry))
                 BreakdownTooltipLine(state, kind, line);
         } else if (kindMap) {
-            ProfitTooltipLine(state, *kindMap, BPHistoryType::BPGained, kGreen);
+            ProfitTooltipLine(state, *kindMap, BPHistoryType::BPGained, kPriceGreen);
             ProfitTooltipLine(state, *kindMap, BPHistoryType::BPSpent, kRed);
         }
         ImGui::EndTooltip();
