@@ -13,6 +13,7 @@
 #include "gui/PanelColors.h"
 #include "gui/PlantDetails.h"
 #include "gui/ReproductionTab.h"
+#include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
 #include "view/Keys.h"
@@ -26,10 +27,6 @@ namespace Process {
 namespace {
 
 constexpr const char* kHuntingGroundsLevel = "level_hunting_grounds";
-
-bool TouchScreen() {
-    return (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
-}
 
 bool PressWasADrag() {
     const ImGuiIO& io = ImGui::GetIO();

@@ -10,6 +10,7 @@
 #include "gui/GuiScale.h"
 #include "gui/SettingsWindow.h"
 #include "gui/WindowFrames.h"
+#include "gui/WindowText.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
 #include "view/Keys.h"
@@ -36,10 +37,6 @@ SaveAsState saveAs;
 
 void PlayBuild(TreeGameState& state) {
     if (state.audio) state.audio->playBuild();
-}
-
-const char* Text(const TreeGameState& state, const char* key) {
-    return state.localization.text(key);
 }
 
 // The dialog's box inside the container, with its rounded background.

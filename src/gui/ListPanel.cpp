@@ -5,6 +5,7 @@
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
+#include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
 #include "widgets/TextHelpers.h"
 
@@ -18,10 +19,6 @@ namespace {
 constexpr const char* kSearchIcon = "\uEDDB";
 constexpr const char* kFilterIcon = "\uEF29";
 constexpr const char* kClearIcon = "\uEE04";
-
-bool TouchScreen() {
-    return (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
-}
 
 // A press that has moved beyond the drag threshold in the focused list scrolls it and is no click.
 bool ListDragged() {

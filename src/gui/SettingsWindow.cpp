@@ -7,6 +7,7 @@
 #include "entities/interface/InfoPopup.h"
 #include "gui/GuiScale.h"
 #include "gui/WindowFrames.h"
+#include "gui/WindowText.h"
 #include "serialization/UserSettingsJson.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -32,10 +33,6 @@ constexpr std::array<ScaleChoice, 7> kScaleChoices{{{"50%", 0.5f},
                                                     {"150%", 1.5f},
                                                     {"175%", 1.75f},
                                                     {"200%", 2.0f}}};
-
-const char* Text(const TreeGameState& state, const char* key) {
-    return state.localization.text(key);
-}
 
 // A labelled slider over [0, 1] without a number, starting from the audio manager's current volume (the
 // settings' without audio); a change goes through the manager, which writes the settings.

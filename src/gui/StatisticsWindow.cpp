@@ -7,6 +7,7 @@
 #include "gui/PlantList.h"
 #include "gui/StatisticsColumn.h"
 #include "gui/WindowFrames.h"
+#include "gui/WindowText.h"
 #include "serialization/EntityNames.h"
 #include "serialization/EntityStatsJson.h"
 #include "widgets/TextAdditions.h"
@@ -43,10 +44,6 @@ struct StatisticsWindowState {
 StatisticsWindowState& WindowState() {
     static StatisticsWindowState windowState;
     return windowState;
-}
-
-const char* Text(const TreeGameState& state, const char* key) {
-    return state.localization.text(key);
 }
 
 std::string CategoryLabel(const TreeGameState& state, EntityAttribute category) {

@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "gui/GuiScale.h"
+#include "menu/MenuSounds.h"
 #include "menu/TerrainPreview.h"
 #include "platform/SavePaths.h"
 #include "serialization/SaveDocument.h"
@@ -75,10 +76,6 @@ const char* NewForestNameProblemKey(const TreeGameState& state, const std::strin
 }
 
 namespace {
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
-}
 
 // The label of a row: its text in line with the control that follows on the same line.
 void Label(TreeGameState& state, const char* key, float spacing = -1.0f) {

@@ -6,6 +6,7 @@
 #include "gui/GuiScale.h"
 #include "gui/WindowFrames.h"
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuSounds.h"
 #include "serialization/UserSettingsJson.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -28,10 +29,6 @@ const char* Text(const TreeGameState& state, const char* key) {
 bool LevelCompleted(const TreeGameState& state, const char* key) {
     const auto found = state.settings.levelProgress.find(key);
     return found != state.settings.levelProgress.end() && found->second.completed;
-}
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
 }
 
 // Outline colour of a slot that is not owned.

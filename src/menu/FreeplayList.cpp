@@ -4,6 +4,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "gui/GuiScale.h"
+#include "menu/MenuSounds.h"
 #include "platform/SavePaths.h"
 #include "view/SeasonColors.h"
 #include "widgets/TextAdditions.h"
@@ -21,10 +22,6 @@ namespace Process {
 namespace fs = std::filesystem;
 
 namespace {
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
-}
 
 // A forest save's name and form from its file name; false for anything else in the folder.
 bool ForestOfFileName(const std::string& fileName, FreeplayForest& forest) {

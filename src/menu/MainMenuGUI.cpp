@@ -9,6 +9,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "gui/GuiScale.h"
+#include "menu/MenuSounds.h"
 #include "model/Achievement.h"
 #include "view/Keys.h"
 #include "widgets/AssetImage.h"
@@ -56,10 +57,6 @@ bool MenuButton(TreeGameState& state, const char* textKey, bool available, float
         ImGui::PopFont();
     }
     return clicked && available;
-}
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
 }
 
 // Runs a window while its flag is set; the window's true closes it.

@@ -1,0 +1,12 @@
+#pragma once
+// The sound of a menu button that builds or buys something.
+#include "TreeGameState.h"
+#include "audio/AudioManager.h"
+
+namespace Process {
+
+inline void PlayBuild(TreeGameState& state) {
+    if (state.audio) state.audio->playBuild();
+}
+
+} // namespace Process
