@@ -765,55 +765,56 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     ASSERT_FALSE(statistics.empty());
     const unsigned char* panel = statistics.at(640, 400);
     EXPECT_TRUE(panel[0] == 0x21 && panel[1] == 0x21 && panel[2] == 0x21) << "the panel covers the middle";
-    // A player holding green algae at the lakes: presses across the view until a press lands on a lake
-    // bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
-    // before and after, for a person to look at (WILDMERE_TEST_PICTURES).
-    TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        PrivateDisplay display(_home);
-        ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-        const std::string output = _home + "output.txt";
-        GameProcess game({{"XDG_DATA_HOME", _home},
-                          {"WILDMERE_START_LEVEL", "level_the_lakes"},
-                          {"WILDMERE_ARM", "GreenAlgae"},
-                          {"DISPLAY", display.name()}},
-                         output);
-        ASSERT_TRUE(game.spawned());
-        ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
-            << Testing::ReadTextFile(output);
-        ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s))
-            << Testing::ReadTextFile(output);
-        const std::string& d = display.name();
-        std::this_thread::sleep_for(3s);
-        // The lake lies at the east edge of the first view with its bed below it: the player zooms out
-        // there until the bed shows.
-        std::system(
-            ("DISPLAY=" + d +
-             " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
-                .c_str());
-        std::this_thread::sleep_for(2s);
-        ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
-        // Down one column after another, from the east, until a press lands on a deep enough bed.
-        const auto pressDown = [&](int x) {
-            for (int y = 200; y <= 780; y += 15) {
-                std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
-                             std::to_string(y) + " click 1 >/dev/null 2>&1")
-                                .c_str());
-                if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
-            }
-            return false;
-        };
-        bool placed = false;
-        for (int column = 0; column < 11 && !placed; ++column)
-            placed = pressDown(1240 - 110 * column);
-        EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(4s); // the algae grow a little
-        ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
-        game.signal(SIGTERM);
-        EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
-    }
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
+
+// A player holding green algae at the lakes: presses across the view until a press lands on a lake
+// bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
+// before and after, for a person to look at (WILDMERE_TEST_PICTURES).
+TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    PrivateDisplay display(_home);
+    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
+    const std::string output = _home + "output.txt";
+    GameProcess game({{"XDG_DATA_HOME", _home},
+                      {"WILDMERE_START_LEVEL", "level_the_lakes"},
+                      {"WILDMERE_ARM", "GreenAlgae"},
+                      {"DISPLAY", display.name()}},
+                     output);
+    ASSERT_TRUE(game.spawned());
+    ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
+        << Testing::ReadTextFile(output);
+    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
+    const std::string& d = display.name();
+    std::this_thread::sleep_for(3s);
+    // The lake lies at the east edge of the first view with its bed below it: the player zooms out
+    // there until the bed shows.
+    std::system(("DISPLAY=" + d +
+                 " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
+                    .c_str());
+    std::this_thread::sleep_for(2s);
+    ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
+    // Down one column after another, from the east, until a press lands on a deep enough bed.
+    const auto pressDown = [&](int x) {
+        for (int y = 200; y <= 780; y += 15) {
+            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
+                         std::to_string(y) + " click 1 >/dev/null 2>&1")
+                            .c_str());
+            if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
+        }
+        return false;
+    };
+    bool placed = false;
+    for (int column = 0; column < 11 && !placed; ++column)
+        placed = pressDown(1240 - 110 * column);
+    EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(4s); // the algae grow a little
+    ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+}
 
 } // namespace
 } // namespace Process

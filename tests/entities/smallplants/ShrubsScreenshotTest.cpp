@@ -24,9 +24,10 @@ namespace {
 
 using T = EntityType;
 
-constexpr vec2 kWindowSize(1280.0f, 800.0f);
-constexpr EntityType kKinds[] = {T::BlueberryBush, T::LingonberryBush, T::Heather, T::Moss,     T::Sundew,
-                                 T::GreenAlgae,    T::PondWeed,        T::Reed,    T::WaterLily};
+constexpr vec2 kShrubsWindowSize(1280.0f, 800.0f);
+constexpr EntityType kShrubKinds[] = {T::BlueberryBush, T::LingonberryBush, T::Heather,  T::Moss,
+                                      T::Sundew,        T::GreenAlgae,      T::PondWeed, T::Reed,
+                                      T::WaterLily};
 
 class Heath {
   public:
@@ -58,7 +59,7 @@ class Heath {
         SpawnWaterLily(s, false, vec2(350.0f, 0.0f), 0.0f);
         world.run(60 * 20); // every kind full grown, the lily's pad open
         s.showMainMenu = false;
-        world.setView(kWindowSize);
+        world.setView(kShrubsWindowSize);
         world.lookAt(vec2(40.0f, -90.0f), 1.5f);
     }
 
@@ -67,7 +68,7 @@ class Heath {
         s.yearPhase = phase;
         s.winterAmount = winter;
         s.autumnAmount = 0.0f;
-        for (EntityType type : kKinds) {
+        for (EntityType type : kShrubKinds) {
             const EntityTypeRecord& record = s.entityTypeRecord(type);
             for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
                 it->update(s);
@@ -84,7 +85,7 @@ class Heath {
 TEST(ShrubsScreenshot, BushesHeatherMossAndAPondInSummerAndWinter) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     Heath heath;
-    for (EntityType type : kKinds)
+    for (EntityType type : kShrubKinds)
         EXPECT_GT(heath.world.count(type), 0) << ToInt(type);
     EXPECT_EQ(heath.world.count(T::FlowerHead), 5 + 2 + 2) << "heather, sundews and open lilies";
 
@@ -94,7 +95,7 @@ TEST(ShrubsScreenshot, BushesHeatherMossAndAPondInSummerAndWinter) {
         float winter;
     };
     const Shot shots[] = {{"shrubs_summer.png", 0.6f, 0.0f}, {"shrubs_winter.png", 0.05f, 1.0f}};
-    Testing::ScreenshotWindow window{ivec2(kWindowSize)};
+    Testing::ScreenshotWindow window{ivec2(kShrubsWindowSize)};
     ASSERT_TRUE(window.run(2 * static_cast<int>(std::size(shots)), [&](int frame) {
         const Shot& shot = shots[frame / 2];
         if (frame % 2 == 0) heath.season(shot.phase, shot.winter);
