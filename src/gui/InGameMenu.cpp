@@ -11,6 +11,7 @@
 #include "gui/SettingsWindow.h"
 #include "gui/WindowFrames.h"
 #include "gui/WindowText.h"
+#include "menu/MenuSounds.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
 #include "view/Keys.h"
@@ -34,10 +35,6 @@ struct SaveAsState {
     const char* problemKey = "";
 };
 SaveAsState saveAs;
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
-}
 
 // The dialog's box inside the container, with its rounded background.
 void BeginDialogBox(const char* id, ImVec2 localPosition, ImVec2 size, float s) {

@@ -6,6 +6,7 @@
 #include "gui/GuiScale.h"
 #include "menu/LevelDetails.h"
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuSounds.h"
 #include "model/Campaign.h"
 #include "parameters/Random.h"
 #include "text/Localization.h"
@@ -25,10 +26,6 @@ namespace {
 
 constexpr ImU32 kLockedColor = 0xFF9BB59F;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-void PlayBuild(TreeGameState& state) {
-    if (state.audio) state.audio->playBuild();
-}
 
 // A white arrow below `point`, pointing up at it and bobbing 5·s up and down.
 void DrawBouncingArrow(ImVec2 point, ImDrawList* drawList, float t, float s) {
