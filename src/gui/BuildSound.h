@@ -1,5 +1,5 @@
 #pragma once
-// The sound of a menu button that builds or buys something.
+// The sound of a button that builds or buys something.
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 
