@@ -409,9 +409,11 @@ TEST_F(AnimalPanelFrameTest, APlayerIntroducesADeerAndWalksItsTabs) {
     ASSERT_GT(list.GetWidth(), 0.0f) << "the animal list is drawn";
     ASSERT_EQ(rowTypes(), std::vector<T>{T::Deer});
 
+    state().ui.detailsTab = DetailsTab::Behavior; // left from another kind
     click(ImVec2(list.Min.x + 120.0f, list.Min.y + 30.0f));
     EXPECT_EQ(state().ui.selectedAnimalIndex, indexOf(T::Deer));
     frame();
+    EXPECT_EQ(state().ui.detailsTab, DetailsTab::Population) << "a tab the kind does not offer yet";
     const ImRect details = windowRect("Animal Details");
     ASSERT_GT(details.GetWidth(), 0.0f) << "the population tab";
     EXPECT_GT(windowRect("Details Tab Bar").GetHeight(), 0.0f);
