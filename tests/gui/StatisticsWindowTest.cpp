@@ -144,6 +144,30 @@ TEST_F(StatisticsTest, BreakdownsListTheLargestFirstAndNameHivesByTheirAnimals) 
     EXPECT_EQ(activities[0].amount, 9);
 }
 
+TEST_F(StatisticsTest, TheStatisticsTabStandsBesideItsAnchorAndKeepsToTheWindow) {
+    testing::HeadlessGui gui;
+    const auto& plants = state().parameters.plantParameters();
+    state().ui.openPanel = OpenPanel::Plants;
+    state().ui.selectedPlantIndex = 0; // the birch
+    ASSERT_EQ(plants[0]->type, EntityType::Birch);
+    for (const auto& [anchorY, top] : std::vector<std::pair<float, float>>{
+             {400.0f, 365.0f}, {790.0f, 574.0f}, {100.0f, 65.0f}, {10.0f, 0.0f}}) {
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImVec2 position;
+        ImVec2 size;
+        ShowStatisticsTab(ImVec2(300.0f, anchorY), state(), position, size);
+        ImGui::End();
+        EXPECT_EQ(position.x, 324.0f);
+        EXPECT_EQ(position.y, top) << anchorY;
+        EXPECT_EQ(size.x, 232.0f);
+        EXPECT_EQ(size.y, 246.0f);
+        EXPECT_EQ(state().ui.plantDetailsHeight, 246.0f);
+    }
+}
+
 TEST_F(StatisticsTest, TheWindowOpensFromTheFrameAndAClickOnTheDimmedAreaClosesIt) {
     testing::HeadlessGui gui;
     state().showMainMenu = false;
