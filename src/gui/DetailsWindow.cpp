@@ -13,6 +13,7 @@
 #include "gui/PanelColors.h"
 #include "gui/PlantDetails.h"
 #include "gui/ReproductionTab.h"
+#include "gui/StatisticsColumn.h"
 #include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
@@ -149,8 +150,6 @@ std::vector<DetailsTab> DetailsTabsFor(TreeGameState& state) {
     } else {
         tabs = {D::Population, D::Reproduction, D::Information, D::Statistics};
     }
-    // The statistics tab is not drawn in this version; its place in the bar waits for it.
-    std::erase(tabs, D::Statistics);
     return tabs;
 }
 
@@ -405,7 +404,8 @@ void ShowDetailsWindow(ImVec2 anchor, TreeGameState& state) {
         ShowInformationTab(anchor, state, position, size);
         break;
     case DetailsTab::Statistics:
-        return;
+        ShowStatisticsTab(anchor, state, position, size);
+        break;
     }
     // A link followed inside the tab may have moved to another panel: its bar waits for the next frame.
     if (state.ui.openPanel != panel) return;

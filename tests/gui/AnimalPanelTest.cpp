@@ -312,13 +312,25 @@ TEST_F(AnimalPanelTest, TabsOfferedByKindAndPanel) {
     animal(T::Hare).attributes = {A::Mammal}; // neither hunter nor fertiliser nor worker
     const Case cases[] = {
         {OpenPanel::Animals, T::Hare, 0, 0, first},
-        {OpenPanel::Animals, T::Hare, 0, 1, {D::Population, D::Reproduction, D::Information}},
-        {OpenPanel::Animals, T::Hare, 2, 0, {D::Population, D::Reproduction, D::Information}},
-        {OpenPanel::Animals, T::Fox, 2, 0, {D::Population, D::Reproduction, D::Behavior, D::Information}},
-        {OpenPanel::Animals, T::Deer, 2, 0, {D::Population, D::Reproduction, D::Behavior, D::Information}},
-        {OpenPanel::Animals, T::Vole, 2, 0, {D::Population, D::Reproduction, D::Behavior, D::Information}},
+        {OpenPanel::Animals, T::Hare, 0, 1, {D::Population, D::Reproduction, D::Information, D::Statistics}},
+        {OpenPanel::Animals, T::Hare, 2, 0, {D::Population, D::Reproduction, D::Information, D::Statistics}},
+        {OpenPanel::Animals,
+         T::Fox,
+         2,
+         0,
+         {D::Population, D::Reproduction, D::Behavior, D::Information, D::Statistics}},
+        {OpenPanel::Animals,
+         T::Deer,
+         2,
+         0,
+         {D::Population, D::Reproduction, D::Behavior, D::Information, D::Statistics}},
+        {OpenPanel::Animals,
+         T::Vole,
+         2,
+         0,
+         {D::Population, D::Reproduction, D::Behavior, D::Information, D::Statistics}},
         {OpenPanel::Plants, T::Birch, 0, 0, first},
-        {OpenPanel::Plants, T::Birch, 3, 0, {D::Population, D::Reproduction, D::Information}},
+        {OpenPanel::Plants, T::Birch, 3, 0, {D::Population, D::Reproduction, D::Information, D::Statistics}},
     };
     for (const Case& c : cases) {
         ui.openPanel = c.panel;
