@@ -91,25 +91,33 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         LOG_INFO("File path doesn't exist!");
         return false;
     }
-    if (std::string problem = LoadWorldFromFile(path.path, state); !problem.empty()) {
-        // The safe writer keeps the previous save beside it: a forest that can be opened from there
-        // loses only what was played since, instead of everything.
-        const std::string backup = path.path + std::string(kBackupFileSuffix);
-        if (fs::exists(backup, error) && LoadWorldFromFile(backup, state).empty()) {
-            LOG_WARN("Existing level save '{:s}' cannot be read ({:s}); opened its backup '{:s}' instead",
-                     path.path, problem, backup);
-            // The damaged file goes aside, so the next save keeps the good backup as it is.
-            MoveUnreadableSaveAside(path.path);
-            return true;
-        }
-        LOG_ERROR("Existing level save '{:s}' cannot be read, starting afresh: {:s}", path.path, problem);
-        outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
+    const std::string problem = LoadWorldFromFile(path.path, state);
+    if (problem.empty()) return true;
+    LOG_ERROR("Existing level save '{:s}' cannot be read: {:s}", path.path, problem);
+    outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
+    if (outcome.unreadableSaveKeptAs.empty()) {
         // A file that cannot be moved must not be overwritten by the fresh world's next save either.
-        if (outcome.unreadableSaveKeptAs.empty())
-            state.saveFolderError = "the damaged save could not be moved aside";
+        state.saveFolderError = "the damaged save could not be moved aside";
         return false;
     }
-    return true;
+    // The safe writer keeps the previous save beside it: opened from there, the forest loses only what
+    // was played since. It is read from a copy in the save's own place (and form), so the backup stays
+    // as it is whatever the next save does.
+    const std::string backup = path.path + std::string(kBackupFileSuffix);
+    if (fs::exists(backup, error) && fs::copy_file(backup, path.path, error)) {
+        const std::string backupProblem = LoadWorldFromFile(path.path, state);
+        if (backupProblem.empty()) {
+            LOG_WARN("Opened the backup of '{:s}' instead; the damaged save is kept as '{:s}'", path.path,
+                     outcome.unreadableSaveKeptAs);
+            outcome.unreadableSaveKeptAs.clear();
+            return true;
+        }
+        LOG_ERROR("The backup of '{:s}' cannot be read either: {:s}", path.path, backupProblem);
+        std::error_code ignored;
+        fs::remove(path.path, ignored);
+    }
+    LOG_ERROR("Starting '{:s}' afresh", level.key);
+    return false;
 }
 
 } // namespace

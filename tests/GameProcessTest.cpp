@@ -1,4 +1,5 @@
 // Runs the game executable itself, as a player would, on the test display.
+#include "GameProcess.h"
 #include "ScreenshotWindow.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -14,100 +15,21 @@
 #include <map>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace Process {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string GameExecutable() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere";
-}
-
-class GameProcess {
-  public:
-    GameProcess(const std::map<std::string, std::string>& extraEnvironment, const std::string& outputPath) {
-        std::map<std::string, std::string> environment;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const size_t equals = text.find('=');
-            if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-        // The sanitizer build's leak check must not count the display driver's allocations.
-        if (!environment.count("LSAN_OPTIONS"))
-            environment["LSAN_OPTIONS"] =
-                std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
-        // The game unloads the display driver at exit, after which the leak check can neither name nor
-        // suppress the driver's own allocations; the game's code is leak-checked in-process instead.
-        environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
-                                          ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
-                                          : "detect_leaks=0";
-        for (const auto& [key, value] : extraEnvironment)
-            environment[key] = value;
-        std::vector<std::string> texts;
-        for (const auto& [key, value] : environment)
-            texts.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : texts)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        std::string executable = GameExecutable();
-        char* argv[] = {executable.data(), nullptr};
-        _spawned = posix_spawn(&_pid, executable.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~GameProcess() {
-        if (_spawned && !_exited) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-
-    bool spawned() const { return _spawned; }
-    void signal(int number) { kill(_pid, number); }
-
-    // The exit status, or -1 when the game has not ended in time (it is then killed).
-    int waitForExit(std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(_pid, &status, WNOHANG) == _pid) {
-                _exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-  private:
-    pid_t _pid = 0;
-    bool _spawned = false;
-    bool _exited = false;
-};
-
-bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Testing::ReadTextFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
+using Testing::CountText;
+using Testing::DriveUntil;
+using Testing::GameExecutable;
+using Testing::GameProcess;
+using Testing::PrivateDisplay;
+using Testing::ScreenshotOf;
+using Testing::ShootDisplay;
+using Testing::WaitForCount;
+using Testing::WaitForText;
+using Testing::WhiteTextRows;
 
 class GameProcessTest : public ::testing::Test {
   protected:
@@ -154,57 +76,6 @@ TEST_F(GameProcessTest, TerminateSignalClosesTheGameCleanly) {
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
     EXPECT_NE(Testing::ReadTextFile(_gameFolder + "logs/logs.txt").find("Asked to quit"), std::string::npos);
-}
-
-// A virtual display of the test's own, so that the pointer and the keyboard reach only the game the
-// test started (other tests run games on the shared display at the same time).
-class PrivateDisplay {
-  public:
-    explicit PrivateDisplay(const std::string& folder) {
-        const std::string numberFile = folder + "display.txt";
-        const std::string pidFile = folder + "display.pid";
-        const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
-                                    numberFile + " 2>/dev/null & echo $! >" + pidFile;
-        if (std::system(command.c_str()) != 0) return;
-        _pid = std::atoi(Testing::ReadTextFile(pidFile).c_str());
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string number = Testing::ReadTextFile(numberFile);
-            if (!number.empty() && number.back() == '\n') {
-                _name = ":" + number.substr(0, number.size() - 1);
-                return;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    ~PrivateDisplay() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    // ":N", or empty when the server did not start.
-    const std::string& name() const { return _name; }
-
-  private:
-    pid_t _pid = 0;
-    std::string _name;
-};
-
-// Runs xdotool on the test display until the game's output shows `expected`, retrying every few frames:
-// the first frames of the window may come before the interface takes input.
-bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
-                const std::string& expected, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
-            return false;
-        if (WaitForText(output, expected, 1s)) return true;
-    }
-    return false;
 }
 
 TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
@@ -277,14 +148,6 @@ TEST_F(GameProcessTest, APlayerPlantsABirchOnTheGround) {
     ASSERT_TRUE(first) << Testing::ReadTextFile(output);
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
-}
-
-Testing::Picture ShootDisplay(const std::string& display, const std::string& path);
-
-// Takes a picture of the whole test display for a person to look at.
-bool ScreenshotOf(const std::string& display, const std::string& path) {
-    return std::system(
-               ("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // A new player chooses a plant: opens the plant panel, searches, opens the birch's details, arms it,
@@ -442,36 +305,6 @@ TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
 
 // ----- The menus, driven as a new player would
 
-// A picture of the whole test display, or an empty one when it could not be taken.
-Testing::Picture ShootDisplay(const std::string& display, const std::string& path) {
-    std::filesystem::remove(path);
-    if (std::system(("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) !=
-        0)
-        return {};
-    return Testing::LoadPicture(path);
-}
-
-// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
-// as the screen y of each row's middle, top to bottom.
-std::vector<int> WhiteTextRows(const Testing::Picture& picture) {
-    std::vector<int> rows;
-    int start = -1;
-    for (int y = 0; y <= picture.height; ++y) {
-        bool white = false;
-        for (int x = picture.width / 2 - 60; y < picture.height && x < picture.width / 2 + 60 && !white;
-             ++x) {
-            const unsigned char* p = picture.at(x, y);
-            white = p[0] == 255 && p[1] == 255 && p[2] == 255;
-        }
-        if (white && start < 0) start = y;
-        if (!white && start >= 0) {
-            if (y - start >= 6) rows.push_back((start + y) / 2);
-            start = -1;
-        }
-    }
-    return rows;
-}
-
 // A suite of its own: its two game starts take long on a loaded machine, and ctest times each suite.
 class MenuProcessTest : public GameProcessTest {};
 
@@ -545,25 +378,6 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
 }
 
 // ----- The settings, credits and statistics windows, driven as a player would
-
-// How often the text occurs in the file.
-int CountText(const std::string& path, const std::string& text) {
-    const std::string all = Testing::ReadTextFile(path);
-    int count = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-        ++count;
-    return count;
-}
-
-// Waits until the text occurs at least `count` times in the file.
-bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (CountText(path, text) >= count) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
 
 // Waits until the text stands in the file more than `before` times.
 bool WaitForMore(const std::string& path, const std::string& text, int before,
@@ -699,9 +513,9 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         std::this_thread::sleep_for(2s);
         const Testing::Picture menu = ShootDisplay(d, Testing::PicturePath(_folder, "windows_main_menu.png"));
         const std::vector<int> rows = WhiteTextRows(menu);
-        ASSERT_EQ(rows.size(), 3u) << "settings, credits and quit are enabled";
+        ASSERT_EQ(rows.size(), 5u) << "campaign, free play, settings, credits and quit are enabled";
 
-        ASSERT_TRUE(DriveUntil(d, click(640, rows[0]), output, "Showing settings window", 30s))
+        ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
             << Testing::ReadTextFile(output);
         EXPECT_TRUE(DriveUntil(d, click(535, 305), output, "Settings: music_volume", 30s))
             << Testing::ReadTextFile(output);
@@ -712,7 +526,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
         EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
-        EXPECT_TRUE(DriveUntil(d, click(640, rows[0]), output, "Main menu: Clicked settings", 30s));
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Main menu: Clicked settings", 30s));
         ASSERT_TRUE(WaitForCount(output, "Showing settings window", 2, 30s));
         std::this_thread::sleep_for(500ms);
         const Testing::Picture reopened =
@@ -725,7 +539,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         std::system(("DISPLAY=" + d + " xdotool " + click(507, 616) + " >/dev/null 2>&1").c_str());
         ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
 
-        EXPECT_TRUE(DriveUntil(d, click(640, rows[1]), output, "Main menu: Clicked credits", 30s));
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
         std::this_thread::sleep_for(500ms);
         const Testing::Picture credits =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_credits.png"));
@@ -736,7 +550,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         EXPECT_TRUE(Testing::ShotsShowAndDiffer(credits, licences, 0.01, 0.2));
         EXPECT_TRUE(DriveUntil(d, click(300, 762), output, "Closing the open source licences window", 30s))
             << Testing::ReadTextFile(output);
-        EXPECT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Main menu: Clicked quit", 30s))
+        EXPECT_TRUE(DriveUntil(d, click(640, rows[4]), output, "Main menu: Clicked quit", 30s))
             << Testing::ReadTextFile(output);
         EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
     }

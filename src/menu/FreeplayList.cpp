@@ -5,7 +5,9 @@
 #include "base/Log.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
+#include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
+#include "serialization/SafeFileWriter.h"
 #include "view/SeasonColors.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -71,7 +73,12 @@ std::string DeleteForestSave(const PendingForestDeletion& forest) {
     if (!path.ok()) return path.error;
     std::error_code error;
     if (!fs::remove(path.path, error) && !error) return "the file is gone already";
-    return error ? error.message() : std::string();
+    if (error) return error.message();
+    // Deleted for good: the copy the last save kept goes too, or a new forest of this name would
+    // find it later.
+    std::error_code ignored;
+    fs::remove(path.path + std::string(kBackupFileSuffix), ignored);
+    return {};
 }
 
 CampaignLevel MakeFreeplayLevel(const FreeplayForest& forest, bool isNew) {
@@ -103,10 +110,14 @@ CampaignLevel MakeFreeplayLevel(const FreeplayForest& forest, bool isNew) {
 }
 
 void MainMenuGUI::startFreeplayForest(TreeGameState& state, const FreeplayForest& forest, bool isNew) {
-    state.campaign.freeplayLevel = MakeFreeplayLevel(forest, isNew);
-    LOG_INFO("Main menu: opening the forest '{:s}'{:s}", forest.name, isNew ? " as a new forest" : "");
+    FreeplayLevel() = MakeFreeplayLevel(forest, isNew);
+    const GroundNoise& terrain = forest.settings.groundNoise;
+    LOG_INFO("Main menu: opening the forest '{:s}'{:s} (terrain '{:s}', start {:.3f}, height scale {:.3f}, "
+             "water line {:.3f})",
+             forest.name, isNew ? " as a new forest" : "", terrain.name, terrain.globalOffsetX,
+             terrain.globalScaleY, terrain.originY);
     // A new forest is always saved as an archive, whatever form an older save of its name had.
-    requestLevelStart(state.campaign.freeplayLevel, !isNew && forest.saveAsJson);
+    requestLevelStart(FreeplayLevel(), !isNew && forest.saveAsJson);
 }
 
 void ShowFreeplayForestsList(MainMenuGUI& menu, TreeGameState& state, float target) {

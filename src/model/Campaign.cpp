@@ -1,4 +1,5 @@
 #include "model/Campaign.h"
+#include "model/FreeplayLevel.h"
 
 #include "base/Log.h"
 #include "serialization/EntityNames.h"
@@ -313,10 +314,15 @@ Campaign::Campaign() {
     mapSize = highest - lowest + vec2(2.0f * kMapMargin);
 }
 
+CampaignLevel& FreeplayLevel() {
+    static CampaignLevel forest;
+    return forest;
+}
+
 CampaignLevel* Campaign::levelByKey(std::string_view key) {
     for (CampaignLevel& level : levels)
         if (level.key == key) return &level;
-    if (freeplayLevel.isFreeplay && freeplayLevel.key == key) return &freeplayLevel;
+    if (CampaignLevel& forest = FreeplayLevel(); forest.isFreeplay && forest.key == key) return &forest;
     return nullptr;
 }
 

@@ -61,13 +61,10 @@ class Campaign {
 
     std::vector<CampaignLevel> levels; // filled once; a level's address stays valid
     vec2 mapSize{0.0f, 0.0f};
-    // The free-play forest being played (or about to start): its key is the forest's name. Found by
-    // levelByKey after the ten levels, so the game treats it like any level.
-    CampaignLevel freeplayLevel;
 
     Campaign();
 
-    // The first level whose key equals `key` exactly, else the free-play forest of that name, or null.
+    // The first level whose key equals `key` exactly, or null.
     CampaignLevel* levelByKey(std::string_view key);
     const CampaignLevel* levelByKey(std::string_view key) const;
 

@@ -7,6 +7,7 @@
 #include "TestWorld.h"
 #include "menu/LevelDetails.h"
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuFixture.h"
 #include "model/Campaign.h"
 #include "platform/UserFolder.h"
 #include "widgets/HeadlessGui.h"
@@ -95,29 +96,17 @@ TEST(LevelDetails, ThePanelStandsBesideItsDiscInsideTheWindow) {
 }
 
 // The menu on a headless interface, driven with synthetic pointer input.
-class CampaignMapMenu : public ::testing::Test {
+class CampaignMapMenu : public testing::MenuFixture {
   protected:
-    void SetUp() override {
-        SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
-        SetApplicationDataFolderOverride(userFolder.path());
-        world.useTextTable();
-        world.setView(vec2(1280.0f, 800.0f));
-        state().showMainMenu = true;
-    }
-    void TearDown() override {
-        SetApplicationDataFolderOverride({});
-        SetAssetFolder(previousAssets);
-    }
+    // As in the game: the menu runs only while it is shown, and the window is focused once; later
+    // clicks move the focus as they land.
     void frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
-        gui.NextFrame(input);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        // Focused once, as the game's window is; later clicks move the focus as they land.
-        if (focusHost) ImGui::SetWindowFocus();
+        if (!state().showMainMenu) {
+            gui.NextFrame(input);
+            return;
+        }
+        menuFrame(input, {nullptr, nullptr}, focusHost);
         focusHost = false;
-        menu.show(state(), {nullptr, nullptr});
-        ImGui::End();
     }
     // Moves the pointer there, presses and releases it over three frames.
     void clickAt(vec2 at) {
@@ -132,13 +121,6 @@ class CampaignMapMenu : public ::testing::Test {
                           400.0f - 0.5f * campaign.mapSize.y);
         return origin + campaign.levelByKey(key)->mapPosition;
     }
-    TreeGameState& state() { return world.game(); }
-
-    Testing::TempFolder userFolder;
-    std::string previousAssets = AssetFolder();
-    testing::TestWorld world;
-    testing::HeadlessGui gui;
-    MainMenuGUI menu;
     bool focusHost = true;
 };
 

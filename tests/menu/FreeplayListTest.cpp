@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"
+#include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
 #include "platform/UserFolder.h"
 
@@ -56,7 +57,10 @@ class FreeplayForests : public ::testing::Test {
         ASSERT_EQ(PrepareSaveFolders(), "");
         forests = FreeplayForestsFolder().path;
     }
-    void TearDown() override { SetApplicationDataFolderOverride({}); }
+    void TearDown() override {
+        SetApplicationDataFolderOverride({});
+        FreeplayLevel() = CampaignLevel();
+    }
 
     Testing::TempFolder userFolder;
     std::string forests;
@@ -70,8 +74,10 @@ TEST_F(FreeplayForests, DeletionRemovesOnlyTheFileOfTheForestsOwnExtension) {
     EXPECT_FALSE(fs::exists(forests + "Same name.json"));
     EXPECT_TRUE(fs::exists(forests + "Same name.zip")) << "the other forest of that name stays";
 
+    WriteForest(forests + "Same name.zip.backup", 3);
     EXPECT_EQ(DeleteForestSave({"Same name", false}), "");
     EXPECT_FALSE(fs::exists(forests + "Same name.zip"));
+    EXPECT_FALSE(fs::exists(forests + "Same name.zip.backup")) << "deleted for good, its backup too";
     EXPECT_NE(DeleteForestSave({"Same name", false}), "") << "nothing left to delete is reported";
     EXPECT_NE(DeleteForestSave({"../campaign/level_a_new_seed", false}), "") << "never outside the folder";
 }

@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "TestWorld.h"
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuFixture.h"
 #include "model/Achievement.h"
 #include "platform/UserFolder.h"
 #include "view/Keys.h"
@@ -20,41 +21,16 @@ namespace {
 
 using testing::TestWorld;
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public testing::MenuFixture {
   protected:
-    void SetUp() override {
-        SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
-        SetApplicationDataFolderOverride(userFolder.path());
-        world.useTextTable();
-        world.setView(vec2(1280.0f, 800.0f));
-        state().showMainMenu = true;
-    }
-    void TearDown() override {
-        SetApplicationDataFolderOverride({});
-        SetAssetFolder(previousAssets);
-    }
-
     void frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
-        gui.NextFrame(input);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ImGui::SetWindowFocus();
-        menu.show(state(), {[this] { ++worldUpdates; }, nullptr});
-        ImGui::End();
+        menuFrame(input, {[this] { ++worldUpdates; }, nullptr}, true);
     }
     void pressEscape() {
         frame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Escape)] = true; });
         frame([](ImGuiIO& io) { io.KeysDown[static_cast<int>(Key::Escape)] = false; });
     }
 
-    TreeGameState& state() { return world.game(); }
-
-    Testing::TempFolder userFolder;
-    std::string previousAssets = AssetFolder();
-    TestWorld world;
-    testing::HeadlessGui gui;
-    MainMenuGUI menu;
     int worldUpdates = 0;
 };
 

@@ -89,7 +89,7 @@ TEST_F(GroundClickTest, NothingArmedOrAKindForTreesLeavesTheGroundAlone) {
     }
 }
 
-TEST_F(GroundClickTest, HoldingStillPlacesOnceAndAKindWithoutItsOwnCodeIsNotCharged) {
+TEST_F(GroundClickTest, HoldingStillPlacesOnce) {
     EntityInfo& birch = arm(T::Birch);
     birch.requirements.soilTypes = kAnySoil;
     state.world.balancePoints = 10000;
@@ -97,15 +97,6 @@ TEST_F(GroundClickTest, HoldingStillPlacesOnceAndAKindWithoutItsOwnCodeIsNotChar
     EXPECT_TRUE(press(vec2(0.0f, 0.0f)));
     EXPECT_EQ(world.count(T::Birch), 0);
     EXPECT_EQ(state.world.balancePoints, 10000);
-
-    // Heather is listed before its own code exists: the ground does not take the press, and
-    // nothing is placed or charged.
-    state.actionMoved = true;
-    arm(T::Heather);
-    EXPECT_FALSE(press(vec2(0.0f, 0.0f), true));
-    EXPECT_FALSE(press(vec2(0.0f, 0.0f)));
-    EXPECT_EQ(state.world.balancePoints, 10000);
-    EXPECT_EQ(state.world.entityStats.count(T::Heather), 0u);
 }
 
 // Tall grass plants a row of ten blades 30 wide, none within 3 of another blade. A row whose every

@@ -1,0 +1,222 @@
+#include "GameProcess.h"
+
+#include "TestFiles.h"
+#include "TestPaths.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Process::Testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string GameExecutable() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere";
+}
+
+GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironment,
+                         const std::string& outputPath) {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    // The sanitizer build's leak check must not count the display driver's allocations.
+    if (!environment.count("LSAN_OPTIONS"))
+        environment["LSAN_OPTIONS"] = std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
+    // The game unloads the display driver at exit, after which the leak check can neither name nor
+    // suppress the driver's own allocations; the game's code is leak-checked in-process instead.
+    environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
+                                      ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
+                                      : "detect_leaks=0";
+    for (const auto& [key, value] : extraEnvironment)
+        environment[key] = value;
+    std::vector<std::string> texts;
+    for (const auto& [key, value] : environment)
+        texts.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : texts)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::string executable = GameExecutable();
+    char* argv[] = {executable.data(), nullptr};
+    _spawned = posix_spawn(&_pid, executable.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+GameProcess::~GameProcess() {
+    if (_spawned && !_exited) {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
+void GameProcess::signal(int number) {
+    kill(_pid, number);
+}
+
+int GameProcess::waitForExit(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _exited = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadTextFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+int CountText(const std::string& path, const std::string& text) {
+    const std::string all = ReadTextFile(path);
+    int count = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CountText(path, text) >= count) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+PrivateDisplay::PrivateDisplay(const std::string& folder) {
+    const std::string numberFile = folder + "display.txt";
+    const std::string pidFile = folder + "display.pid";
+    const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
+                                numberFile + " 2>/dev/null & echo $! >" + pidFile;
+    if (std::system(command.c_str()) != 0) return;
+    _pid = std::atoi(ReadTextFile(pidFile).c_str());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string number = ReadTextFile(numberFile);
+        if (!number.empty() && number.back() == '\n') {
+            _name = ":" + number.substr(0, number.size() - 1);
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
+bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
+                const std::string& expected, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
+            return false;
+        if (WaitForText(output, expected, 1s)) return true;
+    }
+    return false;
+}
+
+bool Drive(const std::string& display, const std::string& command) {
+    return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool ScreenshotOf(const std::string& display, const std::string& path) {
+    return std::system(
+               ("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+Picture ShootDisplay(const std::string& display, const std::string& path) {
+    std::filesystem::remove(path);
+    if (!ScreenshotOf(display, path)) return {};
+    return LoadPicture(path);
+}
+
+// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
+// as the screen y of each row's middle, top to bottom.
+std::vector<int> WhiteTextRows(const Picture& picture) {
+    std::vector<int> rows;
+    int start = -1;
+    for (int y = 0; y <= picture.height; ++y) {
+        bool white = false;
+        for (int x = picture.width / 2 - 60; y < picture.height && x < picture.width / 2 + 60 && !white;
+             ++x) {
+            const unsigned char* p = picture.at(x, y);
+            white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+        if (white && start < 0) start = y;
+        if (!white && start >= 0) {
+            if (y - start >= 6) rows.push_back((start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+std::string MissingDisplayTools() {
+    if (!std::getenv("DISPLAY")) return "needs a display; scripts/test runs the tests under Xvfb";
+    for (const char* tool : {"xdotool", "Xvfb", "import"})
+        if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+            return std::string(tool) + " is not installed";
+    return {};
+}
+
+GameOnOwnDisplay::GameOnOwnDisplay(const std::string& home,
+                                   const std::map<std::string, std::string>& extraEnvironment)
+    : _output(home + "output.txt"), _display(home) {
+    if (_display.name().empty()) {
+        _problem = "the test's own display did not start";
+        return;
+    }
+    std::map<std::string, std::string> environment = extraEnvironment;
+    environment["XDG_DATA_HOME"] = home;
+    environment["DISPLAY"] = _display.name();
+    _game = std::make_unique<GameProcess>(environment, _output);
+    if (!_game->spawned())
+        _problem = "the game did not start";
+    else if (!WaitForText(_output, "Opened the game window", 120s))
+        _problem = "the game's window did not open: " + ReadTextFile(_output);
+}
+
+std::string GameOnOwnDisplay::output() const {
+    return ReadTextFile(_output);
+}
+
+bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expected,
+                             std::chrono::seconds limit) {
+    Drive(_display.name(), command);
+    return WaitForText(_output, expected, limit);
+}
+
+} // namespace Process::Testing

@@ -1,0 +1,113 @@
+#pragma once
+// Running the game executable itself, as a player would: start it with its own environment and output
+// file, wait for a line of its output, give it a virtual display of its own, drive the pointer and the
+// keyboard there with xdotool, and take pictures of that display.
+#include "ScreenshotWindow.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace Process::Testing {
+
+// The game next to the test executable.
+std::string GameExecutable();
+
+// The game as a child process; killed when the object goes while it still runs.
+class GameProcess {
+  public:
+    // Starts the game with the test's environment plus `extraEnvironment`; its output (and errors) go
+    // to `outputPath`.
+    GameProcess(const std::map<std::string, std::string>& extraEnvironment, const std::string& outputPath);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool spawned() const { return _spawned; }
+    void signal(int number);
+    // The exit status, or -1 when the game has not ended in time (it is then killed).
+    int waitForExit(std::chrono::seconds limit);
+
+  private:
+    pid_t _pid = 0;
+    bool _spawned = false;
+    bool _exited = false;
+};
+
+// Whether the file at `path` holds `text` within the time limit (it is read again every few frames).
+bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit);
+
+// How often `text` appears in the file at `path`.
+int CountText(const std::string& path, const std::string& text);
+// Whether `text` appears at least `count` times within the time limit.
+bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit);
+
+// A virtual display of the test's own, so that the pointer and the keyboard reach only the game the
+// test started (other tests run games on the shared display at the same time).
+class PrivateDisplay {
+  public:
+    explicit PrivateDisplay(const std::string& folder);
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // ":N", or empty when the server did not start.
+    const std::string& name() const { return _name; }
+
+  private:
+    pid_t _pid = 0;
+    std::string _name;
+};
+
+// Runs xdotool on the display until the game's output shows `expected`, retrying every few frames:
+// the first frames of the window may come before the interface takes input.
+bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
+                const std::string& expected, std::chrono::seconds limit);
+
+// Runs xdotool once on the display; false when it failed.
+bool Drive(const std::string& display, const std::string& command);
+
+// Takes a picture of the whole display for a person to look at.
+bool ScreenshotOf(const std::string& display, const std::string& path);
+// The same, loaded back; empty when it could not be taken.
+Picture ShootDisplay(const std::string& display, const std::string& path);
+
+// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
+// as the screen y of each row's middle, top to bottom.
+std::vector<int> WhiteTextRows(const Picture& picture);
+
+// A game on a display of its own, started with the home folder `home` (its per-user data under
+// "<home>Oakhaven/Wildmere/") and waited for until its window is open. Skips the calling test when the
+// display tools are missing (check `ready()`).
+class GameOnOwnDisplay {
+  public:
+    GameOnOwnDisplay(const std::string& home, const std::map<std::string, std::string>& extraEnvironment);
+
+    // Empty when the game runs with its window open, else why not.
+    const std::string& problem() const { return _problem; }
+    const std::string& display() const { return _display.name(); }
+    const std::string& outputPath() const { return _output; }
+    std::string output() const;
+    GameProcess& game() { return *_game; }
+    // Waits for a line of the game's output.
+    bool waitFor(const std::string& text, std::chrono::seconds limit) const {
+        return WaitForText(_output, text, limit);
+    }
+    // Runs xdotool once and waits for the line it should bring.
+    bool drive(const std::string& command, const std::string& expected, std::chrono::seconds limit);
+
+  private:
+    std::string _output;
+    PrivateDisplay _display;
+    std::unique_ptr<GameProcess> _game;
+    std::string _problem;
+};
+
+// Why a scripted run cannot happen here (a missing tool), or empty.
+std::string MissingDisplayTools();
+
+} // namespace Process::Testing
