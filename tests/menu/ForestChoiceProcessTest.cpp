@@ -157,9 +157,9 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     ASSERT_TRUE(run.drive("mousemove 30 722 click 1", "Opened the in-game menu", 30s)) << run.output();
     std::this_thread::sleep_for(500ms);
     const std::vector<int> gameRows = WhiteTextRows(ShootDisplay(run.display(), picture("forest_menu.png")));
-    ASSERT_EQ(gameRows.size(), 4u) << "resume, save, save as and exit";
+    ASSERT_EQ(gameRows.size(), 6u) << "resume, save, save as, settings, statistics and exit";
     // Leaving a forest that has grown since it was last saved asks first; "yes" saves it on the way out.
-    Drive(run.display(), "mousemove 640 " + std::to_string(gameRows[3]) + " click 1");
+    Drive(run.display(), "mousemove 640 " + std::to_string(gameRows.back()) + " click 1");
     std::this_thread::sleep_for(800ms);
     const int saveAndLeave =
         ButtonRowAt(ShootDisplay(run.display(), picture("forest_leave_question.png")), 525);
