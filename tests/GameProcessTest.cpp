@@ -390,102 +390,133 @@ bool WaitForMore(const std::string& path, const std::string& text, int before,
     return false;
 }
 
-// A player fills the golden meadow level from the plant panel: for each meadow kind, opens the panel,
-// searches for it by name, opens its details, places it with the details' button and clicks down a
-// column of the view until the press lands on the ground. At an interface scale of 1 on the 1280 × 800
-// display this level's plant button stands at (30, 590) (the level has tools, so its column is taller) and
-// its panel (fifteen plants, the tallest panel) stands from y = 242: its search button at (104, 264), the one
-// row a search leaves at (160, 321) and the details' place button at (465, 318). The lily needs moss and the
-// orchid a fallen trunk nearby, neither of which the player can place on this level yet: their place buttons
-// stay grey and arm nothing.
-TEST_F(GameProcessTest, APlayerPlacesEachMeadowKindFromThePlantPanel) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_golden_meadow"},
-                      {"DISPLAY", display.name()}},
-                     output);
-    ASSERT_TRUE(game.spawned());
-    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const std::string& d = display.name();
-    const auto xdotool = [&](const std::string& command) {
-        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
-    };
-    // Makes the press once and waits for one more of its answers.
-    const auto drive = [&](const std::string& command, const std::string& expected) {
-        const int before = CountText(output, expected);
-        xdotool(command);
-        return WaitForMore(output, expected, before, 30s);
-    };
-    // Opens the panel, searches for the kind and opens its details.
-    const auto showDetails = [&](const std::string& kind, const std::string& search) {
-        if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
-        std::this_thread::sleep_for(500ms);
-        // A search left open from before closes on the first press; the second opens it empty.
-        bool searched = false;
-        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
-            searched =
-                drive("mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay "
-                      "100 '" +
-                          search + "'",
-                      "Searching the plants for '" + search + "'");
-        return searched && drive("mousemove 160 321 click 1", "Showing the details of " + kind);
-    };
-    // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
-    const auto place = [&](const std::string& kind, int x) {
-        const std::string placed = "Placed " + kind + " for";
-        const std::string refused = "Placing " + kind + " refused";
-        for (int y = 400; y <= 700; y += 15) {
-            const int placedBefore = CountText(output, placed);
-            const int refusedBefore = CountText(output, refused);
-            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-            const auto deadline = std::chrono::steady_clock::now() + 700ms;
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (CountText(output, placed) > placedBefore) return true;
-                if (CountText(output, refused) > refusedBefore) return false;
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return false;
-    };
-    std::this_thread::sleep_for(3s);
+// A player tries the meadow kinds of the golden meadow level from the plant panel: opens the panel,
+// searches for a kind by name and opens its details. The kinds whose needs the new level meets (the
+// poppy and the dandelion) are placed with the details' button and a press down a column of the view
+// until it lands on the ground. The others wait for what the level does not have at its start
+// (fertilised soil for tall grass, the daisy and the bellflower; moss for the lily; a fallen trunk for
+// the orchid): their place buttons stay grey and arm nothing. At an interface scale of
+// 1 on the 1280 × 800 display this level's plant button stands at (30, 590) and its panel (fifteen
+// plants, the tallest panel) from y = 242: its search button at (104, 264), the one row a search leaves
+// at (160, 321) and the details' place button at (465, 332).
+class MeadowPanelRun : public GameProcessTest {
+  protected:
     struct Kind {
         const char* name;
         const char* search;
     };
-    // Tall grass first: the daisy and the bellflower grow only where it grows.
-    const Kind kinds[] = {{"TallGrass", "Tall"},
-                          {"Poppy", "Poppy"},
-                          {"Dandelion", "Dand"},
-                          {"Daisy", "Daisy"},
-                          {"Bellflower", "Bellflower"}};
-    int x = 420;
-    for (const Kind& kind : kinds) {
-        ASSERT_TRUE(showDetails(kind.name, kind.search)) << kind.name << "\n"
-                                                         << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(drive("mousemove 465 318 click 1", std::string("Armed ") + kind.name + " for placing"))
-            << kind.name << "\n"
-            << Testing::ReadTextFile(output);
-        bool placed = false;
-        for (int tries = 0; tries < 4 && !placed; ++tries, x += 70)
-            placed = place(kind.name, x);
-        EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(output);
+
+    // Starts the level on a display of the test's own; false (with the test skipped) without the tools.
+    bool start() {
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) return false;
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return false;
+        _display = std::make_unique<PrivateDisplay>(_home);
+        EXPECT_FALSE(_display->name().empty()) << "the test's own display did not start";
+        if (_display->name().empty()) return false;
+        _game = std::make_unique<GameProcess>(
+            std::map<std::string, std::string>{{"XDG_DATA_HOME", _home},
+                                               {"WILDMERE_START_LEVEL", "level_golden_meadow"},
+                                               {"DISPLAY", _display->name()}},
+            _output);
+        EXPECT_TRUE(_game->spawned());
+        EXPECT_TRUE(WaitForText(_output, "Starting level with identifier", 120s))
+            << Testing::ReadTextFile(_output);
+        std::this_thread::sleep_for(3s);
+        return _game->spawned();
     }
-    for (const char* kind : {"Lily", "Orchid"}) {
-        ASSERT_TRUE(showDetails(kind, kind)) << kind << "\n" << Testing::ReadTextFile(output);
-        xdotool("mousemove 465 318 click 1");
-        EXPECT_FALSE(WaitForText(output, std::string("Armed ") + kind, 2s)) << "its needs are not met";
+    void stop() {
+        _game->signal(SIGTERM);
+        EXPECT_EQ(_game->waitForExit(60s), 0) << Testing::ReadTextFile(_output);
+    }
+
+    void xdotool(const std::string& command) {
+        std::system(("DISPLAY=" + _display->name() + " xdotool " + command + " >/dev/null 2>&1").c_str());
+    }
+    // Makes the press once and waits for one more of its answers.
+    bool drive(const std::string& command, const std::string& expected) {
+        const int before = CountText(_output, expected);
+        xdotool(command);
+        return WaitForMore(_output, expected, before, 30s);
+    }
+    // Opens the panel, searches for the kind and opens its details.
+    bool showDetails(const Kind& kind) {
+        if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
+        std::this_thread::sleep_for(500ms);
+        // A search left open from before closes on the first press; the second opens it empty.
+        const std::string search = kind.search;
+        bool searched = false;
+        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
+            searched = drive(
+                "mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay 50 '" +
+                    search + "'",
+                "Searching the plants for '" + search + "'");
+        return searched &&
+               drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name);
+    }
+    // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
+    bool place(const std::string& kind, int x) {
+        const std::string placed = "Placed " + kind + " for";
+        const std::string refused = "Placing " + kind + " refused";
+        for (int y = 460; y <= 700; y += 15) {
+            const int placedBefore = CountText(_output, placed);
+            const int refusedBefore = CountText(_output, refused);
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            const auto deadline = std::chrono::steady_clock::now() + 700ms;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (CountText(_output, placed) > placedBefore) return true;
+                if (CountText(_output, refused) > refusedBefore) return false;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        return false;
+    }
+
+    std::string _output = _home + "output.txt";
+    std::unique_ptr<PrivateDisplay> _display;
+    std::unique_ptr<GameProcess> _game;
+};
+
+// Suites of their own: ctest times each suite, and each run clicks through several kinds.
+class MeadowPlacingProcessTest : public MeadowPanelRun {};
+class MeadowNeedsProcessTest : public MeadowPanelRun {};
+
+TEST_F(MeadowPlacingProcessTest, APlayerPlacesThePoppyAndTheDandelionFromThePlantPanel) {
+    if (!start()) GTEST_SKIP() << "needs xdotool and Xvfb";
+    int x = 420;
+    for (const Kind& kind : {Kind{"Poppy", "Poppy"}, Kind{"Dandelion", "Dand"}}) {
+        ASSERT_TRUE(showDetails(kind)) << kind.name << "\n" << Testing::ReadTextFile(_output);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(drive("mousemove 465 332 click 1", std::string("Armed ") + kind.name + " for placing"))
+            << kind.name << "\n"
+            << Testing::ReadTextFile(_output);
+        bool placed = false;
+        for (int tries = 0; tries < 4 && !placed; ++tries, x += 90)
+            placed = place(kind.name, x);
+        EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(_output);
+        x += 90;
+    }
+    std::this_thread::sleep_for(1s);
+    ScreenshotOf(_display->name(), Testing::PicturePath(_folder, "meadow_placed.png"));
+    stop();
+}
+
+TEST_F(MeadowNeedsProcessTest, TheKindsWhoseNeedsTheNewLevelLacksArmNothing) {
+    if (!start()) GTEST_SKIP() << "needs xdotool and Xvfb";
+    // Short searches: each key is a frame of a game that may be drawing slowly on a busy machine.
+    const Kind waiting[] = {
+        {"TallGrass", "Tal"}, {"Daisy", "Dai"}, {"Bellflower", "Bel"}, {"Lily", "Lil"}, {"Orchid", "Orc"}};
+    for (const Kind& kind : waiting) {
+        ASSERT_TRUE(showDetails(kind)) << kind.name << "\n" << Testing::ReadTextFile(_output);
+        std::this_thread::sleep_for(300ms);
+        if (std::string(kind.name) == "TallGrass")
+            ScreenshotOf(_display->name(), Testing::PicturePath(_folder, "meadow_needs_not_met.png"));
+        xdotool("mousemove 465 332 click 1");
+        EXPECT_FALSE(WaitForText(_output, std::string("Armed ") + kind.name, 1s))
+            << kind.name << " is not armed";
         xdotool("mousemove 30 590 click 1"); // closes the panel
         std::this_thread::sleep_for(300ms);
     }
-    std::this_thread::sleep_for(1s);
-    ScreenshotOf(d, Testing::PicturePath(_folder, "meadow_placed.png"));
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    stop();
 }
 
 // A suite of its own: two game starts.
@@ -583,10 +614,13 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
+// A suite of its own: zooming out over the lake and pressing column by column takes a while.
+class LakeProcessTest : public GameProcessTest {};
+
 // A player holding green algae at the lakes: presses across the view until a press lands on a lake
 // bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
 // before and after, for a person to look at (WILDMERE_TEST_PICTURES).
-TEST_F(GameProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
+TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     PrivateDisplay display(_home);
