@@ -45,49 +45,55 @@ ImVec2 PanelAnchor(const TreeGameState& state, vec2 buttonCorner) {
     return ImVec2(buttonCorner.x + 40.0f * s, buttonCorner.y + 20.0f * s);
 }
 
-// The plant list with the highlighted plant's details (the tab `detailsTab` chooses and the tab bar)
-// and the filter.
-void ShowPlantPanel(TreeGameState& state) {
+// What differs between the plant and the animal panel; the layout around them is the same.
+struct PanelParts {
+    OpenPanel panel;
+    vec2 buttonCorner;
+    // Read after the list has drawn, which may select a kind or open the filter.
+    const int32_t& selectedIndex;
+    bool& skipDetailsOnce;
+    const bool& filterOpen;
+    float narrowFilterShift; // how far the filter moves left on a narrow screen, at scale 1
+    void (*showList)(ImVec2 anchor, ImVec2& detailsAnchor, ImVec2& filterAnchor, TreeGameState& state);
+    void (*showFilter)(ImVec2 anchor, TreeGameState& state);
+};
+
+// A kind list with the highlighted kind's details (the tab `detailsTab` chooses and the tab bar) and the
+// filter.
+void ShowKindPanel(TreeGameState& state, const PanelParts& parts) {
     UIState& ui = state.ui;
     const float s = GuiScale(state);
-    const ImVec2 anchor = PanelAnchor(state, ui.plantsButtonCorner);
+    const ImVec2 anchor = PanelAnchor(state, parts.buttonCorner);
     ImVec2 detailsAnchor = anchor;
     ImVec2 filterAnchor = anchor;
-    ShowPlantList(anchor, detailsAnchor, filterAnchor, state);
-    if (ui.selectedPlantIndex != -1 && ui.openPanel == OpenPanel::Plants) {
-        if (ui.skipPlantDetailsOnce) {
-            ui.skipPlantDetailsOnce = false;
+    parts.showList(anchor, detailsAnchor, filterAnchor, state);
+    if (parts.selectedIndex != -1 && ui.openPanel == parts.panel) {
+        if (parts.skipDetailsOnce) {
+            parts.skipDetailsOnce = false;
         } else {
             if (ui.narrowScreen) detailsAnchor = ImVec2(anchor.x, detailsAnchor.y + 63.0f * s);
             ShowDetailsWindow(detailsAnchor, state);
         }
     }
-    if (ui.plantFilterOpen && ui.openPanel == OpenPanel::Plants) {
-        if (ui.narrowScreen) filterAnchor = ImVec2(filterAnchor.x - 159.0f * s, filterAnchor.y + 62.0f * s);
-        ShowPlantFilter(filterAnchor, state);
+    if (parts.filterOpen && ui.openPanel == parts.panel) {
+        if (ui.narrowScreen)
+            filterAnchor = ImVec2(filterAnchor.x - parts.narrowFilterShift * s, filterAnchor.y + 62.0f * s);
+        parts.showFilter(filterAnchor, state);
     }
 }
 
-// The animal list with the highlighted kind's details and the filter.
+void ShowPlantPanel(TreeGameState& state) {
+    UIState& ui = state.ui;
+    ShowKindPanel(state,
+                  {OpenPanel::Plants, ui.plantsButtonCorner, ui.selectedPlantIndex, ui.skipPlantDetailsOnce,
+                   ui.plantFilterOpen, 159.0f, ShowPlantList, ShowPlantFilter});
+}
+
 void ShowAnimalPanel(TreeGameState& state) {
     UIState& ui = state.ui;
-    const float s = GuiScale(state);
-    const ImVec2 anchor = PanelAnchor(state, ui.animalsButtonCorner);
-    ImVec2 detailsAnchor = anchor;
-    ImVec2 filterAnchor = anchor;
-    ShowAnimalList(anchor, detailsAnchor, filterAnchor, state);
-    if (ui.selectedAnimalIndex != -1 && ui.openPanel == OpenPanel::Animals) {
-        if (ui.skipAnimalDetailsOnce) {
-            ui.skipAnimalDetailsOnce = false;
-        } else {
-            if (ui.narrowScreen) detailsAnchor = ImVec2(anchor.x, detailsAnchor.y + 63.0f * s);
-            ShowDetailsWindow(detailsAnchor, state);
-        }
-    }
-    if (ui.animalFilterOpen && ui.openPanel == OpenPanel::Animals) {
-        if (ui.narrowScreen) filterAnchor = ImVec2(filterAnchor.x - 140.0f * s, filterAnchor.y + 62.0f * s);
-        ShowAnimalFilter(filterAnchor, state);
-    }
+    ShowKindPanel(state,
+                  {OpenPanel::Animals, ui.animalsButtonCorner, ui.selectedAnimalIndex,
+                   ui.skipAnimalDetailsOnce, ui.animalFilterOpen, 140.0f, ShowAnimalList, ShowAnimalFilter});
 }
 
 void ShowOpenPanel(TreeGameState& state) {
