@@ -148,6 +148,17 @@ bool DriveUntil(const std::string& display, const std::string& command, const st
     return false;
 }
 
+bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
+                     const std::string& expected, int count, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
+            return false;
+        if (WaitForCount(output, expected, count, 1s)) return true;
+    }
+    return false;
+}
+
 bool Drive(const std::string& display, const std::string& command) {
     return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }

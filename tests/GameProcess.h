@@ -68,6 +68,10 @@ class PrivateDisplay {
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit);
 
+// The same, until `expected` appears `count` times in all: for a line an earlier step already printed.
+bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
+                     const std::string& expected, int count, std::chrono::seconds limit);
+
 // Runs xdotool once on the display; false when it failed.
 bool Drive(const std::string& display, const std::string& command);
 

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Testing::CountText;
 using Testing::DriveUntil;
+using Testing::DriveUntilCount;
 using Testing::GameExecutable;
 using Testing::GameProcess;
 using Testing::PrivateDisplay;
@@ -557,8 +558,10 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
         EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
-        EXPECT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Main menu: Clicked settings", 30s));
-        ASSERT_TRUE(WaitForCount(output, "Showing settings window", 2, 30s));
+        // The first opening printed the same lines: click until the window shows a second time (the
+        // menu may take a frame or two to take input again after the window closed).
+        ASSERT_TRUE(DriveUntilCount(d, click(640, rows[2]), output, "Showing settings window", 2, 30s))
+            << Testing::ReadTextFile(output);
         std::this_thread::sleep_for(500ms);
         const Testing::Picture reopened =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
