@@ -65,6 +65,9 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
             fields.filterAttribute = EntityAttribute::None;
             fields.filterOpen = false;
             openedNow = true;
+            LOG_INFO("Opened the search of the {}", what);
+        } else {
+            LOG_INFO("Closed the search of the {}", what);
         }
     }
     const bool searchHeld = ImGui::IsItemActive();
