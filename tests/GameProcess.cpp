@@ -159,6 +159,24 @@ bool DriveUntilCount(const std::string& display, const std::string& command, con
     return false;
 }
 
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
+    for (int y = press.yFrom; y <= press.yTo; y += press.step) {
+        const int successes = CountText(output, press.success);
+        const int failures = press.failure.empty() ? 0 : CountText(output, press.failure);
+        const int answers = press.answered.empty() ? 0 : CountText(output, press.answered);
+        if (!Drive(display, "mousemove " + std::to_string(press.x) + " " + std::to_string(y) + " click 1"))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + press.perPress;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (CountText(output, press.success) > successes) return true;
+            if (!press.failure.empty() && CountText(output, press.failure) > failures) return false;
+            if (!press.answered.empty() && CountText(output, press.answered) > answers) break;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    return false;
+}
+
 bool Drive(const std::string& display, const std::string& command) {
     return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -72,6 +72,22 @@ bool DriveUntil(const std::string& display, const std::string& command, const st
 bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
                      const std::string& expected, int count, std::chrono::seconds limit);
 
+// Presses down a column of the view, from `yFrom` to `yTo` in steps of `step`, until a press brings one
+// more `success` line (true) or one more `failure` line (false; an empty `failure` never stops). Each
+// press waits at most `perPress` for its answer (a press that misses the ground prints nothing); one
+// more `answered` line (say a refusal that a press further down may not meet) ends its wait early.
+struct ColumnPress {
+    int x = 640;
+    int yFrom = 260;
+    int yTo = 760;
+    int step = 20;
+    std::string success;
+    std::string failure;
+    std::string answered;
+    std::chrono::milliseconds perPress{700};
+};
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
+
 // Runs xdotool once on the display; false when it failed.
 bool Drive(const std::string& display, const std::string& command);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,10 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Testing::CountText;
+using Testing::Drive;
 using Testing::DriveUntil;
 using Testing::DriveUntilCount;
 using Testing::GameExecutable;
+using Testing::GameOnOwnDisplay;
 using Testing::GameProcess;
+using Testing::PressDownColumn;
 using Testing::PrivateDisplay;
 using Testing::ScreenshotOf;
 using Testing::ShootDisplay;
@@ -79,25 +83,23 @@ TEST_F(GameProcessTest, TerminateSignalClosesTheGameCleanly) {
     EXPECT_NE(Testing::ReadTextFile(_gameFolder + "logs/logs.txt").find("Asked to quit"), std::string::npos);
 }
 
-TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game(
-        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
-        output);
-    ASSERT_TRUE(game.spawned());
-    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+// The first level played from its start: a suite of its own beside the start-up checks, so that on two
+// cores the two run side by side.
+class FirstLevelProcessTest : public GameProcessTest {};
+
+TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    GameProcess& game = run.game();
     // The third speed button stands at (85, 54) to (125, 94) at an interface scale of 1.
-    EXPECT_TRUE(DriveUntil(display.name(), "mousemove 105 74 click 1", output,
-                           "Game speed 9 from the speed buttons", 60s))
+    EXPECT_TRUE(DriveUntil(d, "mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 60s))
         << Testing::ReadTextFile(output);
-    EXPECT_TRUE(DriveUntil(display.name(), "mousemove 61 74 click 1", output,
-                           "Game speed 3 from the speed buttons", 30s));
+    EXPECT_TRUE(DriveUntil(d, "mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 30s));
     // Without a window manager the window gets the keyboard only when given the focus.
-    EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
+    EXPECT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key ctrl+s", output,
                            "Saving the game manually", 30s))
         << Testing::ReadTextFile(output);
     const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
@@ -116,36 +118,20 @@ TEST_F(GameProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
 }
 
 // A player holding a birch plants it on the first level's ground for 100 of its 900 points.
-TEST_F(GameProcessTest, APlayerPlantsABirchOnTheGround) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
-                      {"WILDMERE_ARM", "Birch"},
-                      {"DISPLAY", display.name()}},
-                     output);
-    ASSERT_TRUE(game.spawned());
+TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Holding Birch from the start", 120s)) << Testing::ReadTextFile(output);
-    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
 
-    // Down a column of the view until a press lands on the ground line; each tree stands in its own
-    // column (the first tree's notice opens where it stands).
-    const auto plantAt = [&](int x, const std::string& expected) {
-        for (int y = 260; y <= 760; y += 20) {
-            if (std::system(("DISPLAY=" + display.name() + " xdotool mousemove " + std::to_string(x) + " " +
-                             std::to_string(y) + " click 1 >/dev/null 2>&1")
-                                .c_str()) != 0)
-                return false;
-            if (WaitForText(output, expected, 1s)) return true;
-        }
-        return false;
-    };
+    // Down a column of the view until a press lands on the ground line (the first presses may come
+    // before the level has started).
     bool first = false;
     for (int attempt = 0; attempt < 3 && !first; ++attempt)
-        first = plantAt(700, "Placed Birch for 100 BP");
+        first = PressDownColumn(d, output, {.x = 700, .success = "Placed Birch for 100 BP"});
     ASSERT_TRUE(first) << Testing::ReadTextFile(output);
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
@@ -155,32 +141,29 @@ TEST_F(GameProcessTest, APlayerPlantsABirchOnTheGround) {
 // sees its picture beside the pointer and plants it on the ground. At an interface scale of 1 on the 1280 ×
 // 800 display the first level's panel (five plants) stands from y = 421, its list from 471, the birch's
 // details at (350, 467) with the place button at their top.
-TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game(
-        {{"XDG_DATA_HOME", _home}, {"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"DISPLAY", display.name()}},
-        output);
-    ASSERT_TRUE(game.spawned());
-    ASSERT_TRUE(WaitForText(output, "Opened the game window", 120s)) << Testing::ReadTextFile(output);
+TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    GameProcess& game = run.game();
     // The game opens on its menu, which starts the level once its set-up has run.
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const std::string& d = display.name();
     // Every press toggles something, so each is made once and its answer awaited (the game may be
     // slow on a busy machine); the first frames are left to settle before the first.
     const auto drive = [&](const std::string& command, const std::string& expected) {
-        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+        Drive(d, command);
         return WaitForText(output, expected, 60s);
     };
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(drive("mousemove 104 443 click 1", "Opened the search of the plants"))
+        << Testing::ReadTextFile(output);
+    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(
-        drive("mousemove 104 443 click 1 sleep 1 search --name Wildmere windowfocus type --delay 200 bir",
-              "Searching the plants for 'bir'"))
+        drive("search --name Wildmere windowfocus type --delay 100 bir", "Searching the plants for 'bir'"))
         << Testing::ReadTextFile(output);
     ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
         << Testing::ReadTextFile(output);
@@ -188,18 +171,11 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_details.png"));
     ASSERT_TRUE(drive("mousemove 465 511 click 1", "Armed Birch for placing"))
         << Testing::ReadTextFile(output);
-    std::system(("DISPLAY=" + d + " xdotool mousemove 640 420 >/dev/null 2>&1").c_str());
+    Drive(d, "mousemove 640 420");
     std::this_thread::sleep_for(500ms);
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_armed.png"));
     // Down the middle of the view until a press lands on the ground: the armed birch is planted there.
-    bool placed = false;
-    for (int y = 260; y <= 760 && !placed; y += 20) {
-        std::system(
-            ("DISPLAY=" + d + " xdotool mousemove 640 " + std::to_string(y) + " click 1 >/dev/null 2>&1")
-                .c_str());
-        placed = WaitForText(output, "Placed Birch for", 2s);
-    }
-    EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
+    EXPECT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(500ms);
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_placed.png"));
     game.signal(SIGTERM);
@@ -214,33 +190,19 @@ TEST_F(GameProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
 class PanelProcessTest : public GameProcessTest {};
 
 TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_a_new_seed"},
-                      {"WILDMERE_ARM", "Birch"},
-                      {"DISPLAY", display.name()}},
-                     output);
-    ASSERT_TRUE(game.spawned());
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const std::string& d = display.name();
     const auto drive = [&](const std::string& command, const std::string& expected) {
-        std::system(("DISPLAY=" + d + " xdotool " + command + " >/dev/null 2>&1").c_str());
+        Drive(d, command);
         return WaitForText(output, expected, 60s);
     };
     std::this_thread::sleep_for(3s);
-    bool placed = false;
-    for (int y = 260; y <= 760 && !placed; y += 20) {
-        std::system(
-            ("DISPLAY=" + d + " xdotool mousemove 640 " + std::to_string(y) + " click 1 >/dev/null 2>&1")
-                .c_str());
-        placed = WaitForText(output, "Placed Birch for", 2s);
-    }
-    ASSERT_TRUE(placed) << Testing::ReadTextFile(output);
+    ASSERT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
     ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
@@ -256,7 +218,7 @@ TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
     const Testing::Picture information =
         ShootDisplay(d, Testing::PicturePath(_folder, "tree_information_tab.png"));
     ASSERT_TRUE(drive("mousemove 30 678 click 1", "Opened the animal list")) << Testing::ReadTextFile(output);
-    std::system(("DISPLAY=" + d + " xdotool mousemove 640 300 >/dev/null 2>&1").c_str());
+    Drive(d, "mousemove 640 300");
     std::this_thread::sleep_for(500ms);
     const Testing::Picture animals = ShootDisplay(d, Testing::PicturePath(_folder, "animal_panel.png"));
     // The squirrel heads the first level's seven animals (the panel from y = 309, its first row at 369):
@@ -310,9 +272,7 @@ TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
 class MenuProcessTest : public GameProcessTest {};
 
 TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToItsSave) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     PrivateDisplay display(_home);
     ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
     const std::string output = _home + "output.txt";
@@ -409,30 +369,23 @@ class MeadowPanelRun : public GameProcessTest {
 
     // Starts the level on a display of the test's own; false (with the test skipped) without the tools.
     bool start() {
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) return false;
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return false;
-        _display = std::make_unique<PrivateDisplay>(_home);
-        EXPECT_FALSE(_display->name().empty()) << "the test's own display did not start";
-        if (_display->name().empty()) return false;
-        _game = std::make_unique<GameProcess>(
-            std::map<std::string, std::string>{{"XDG_DATA_HOME", _home},
-                                               {"WILDMERE_START_LEVEL", "level_golden_meadow"},
-                                               {"DISPLAY", _display->name()}},
-            _output);
-        EXPECT_TRUE(_game->spawned());
+        if (!Testing::MissingDisplayTools().empty()) return false;
+        _run = std::make_unique<GameOnOwnDisplay>(
+            _home, std::map<std::string, std::string>{{"WILDMERE_START_LEVEL", "level_golden_meadow"}});
+        EXPECT_EQ(_run->problem(), "");
+        if (!_run->problem().empty()) return false;
+        _output = _run->outputPath();
         EXPECT_TRUE(WaitForText(_output, "Starting level with identifier", 120s))
             << Testing::ReadTextFile(_output);
         std::this_thread::sleep_for(3s);
-        return _game->spawned();
+        return true;
     }
     void stop() {
-        _game->signal(SIGTERM);
-        EXPECT_EQ(_game->waitForExit(60s), 0) << Testing::ReadTextFile(_output);
+        _run->game().signal(SIGTERM);
+        EXPECT_EQ(_run->game().waitForExit(60s), 0) << Testing::ReadTextFile(_output);
     }
 
-    void xdotool(const std::string& command) {
-        std::system(("DISPLAY=" + _display->name() + " xdotool " + command + " >/dev/null 2>&1").c_str());
-    }
+    void xdotool(const std::string& command) { Drive(_run->display(), command); }
     // Makes the press once and waits for one more of its answers.
     bool drive(const std::string& command, const std::string& expected) {
         const int before = CountText(_output, expected);
@@ -443,38 +396,43 @@ class MeadowPanelRun : public GameProcessTest {
     bool showDetails(const Kind& kind) {
         if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
         std::this_thread::sleep_for(500ms);
-        // A search left open from before closes on the first press; the second opens it empty.
+        // A search left open from before closes on the first press; the second opens it empty. The
+        // keys go in once the field has opened (typed earlier, the first would be lost).
         const std::string search = kind.search;
-        bool searched = false;
-        for (int attempt = 0; attempt < 2 && !searched; ++attempt)
-            searched = drive(
-                "mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay 50 '" +
-                    search + "'",
-                "Searching the plants for '" + search + "'");
+        const std::string openedLine = "Opened the search of the plants";
+        const std::string closedLine = "Closed the search of the plants";
+        bool opened = false;
+        for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
+            const int openedBefore = CountText(_output, openedLine);
+            const int closedBefore = CountText(_output, closedLine);
+            xdotool("mousemove 104 264 click 1");
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!opened && CountText(_output, closedLine) == closedBefore &&
+                   std::chrono::steady_clock::now() < deadline) {
+                opened = CountText(_output, openedLine) > openedBefore;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        std::this_thread::sleep_for(300ms);
+        const bool searched =
+            opened && drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
+                            "Searching the plants for '" + search + "'");
         return searched &&
                drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name);
     }
     // Down a column of the view until a press lands on the ground: placed, or refused by the ground.
     bool place(const std::string& kind, int x) {
-        const std::string placed = "Placed " + kind + " for";
-        const std::string refused = "Placing " + kind + " refused";
-        for (int y = 460; y <= 700; y += 15) {
-            const int placedBefore = CountText(_output, placed);
-            const int refusedBefore = CountText(_output, refused);
-            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-            const auto deadline = std::chrono::steady_clock::now() + 700ms;
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (CountText(_output, placed) > placedBefore) return true;
-                if (CountText(_output, refused) > refusedBefore) return false;
-                std::this_thread::sleep_for(20ms);
-            }
-        }
-        return false;
+        return PressDownColumn(_run->display(), _output,
+                               {.x = x,
+                                .yFrom = 460,
+                                .yTo = 700,
+                                .step = 15,
+                                .success = "Placed " + kind + " for",
+                                .failure = "Placing " + kind + " refused"});
     }
 
-    std::string _output = _home + "output.txt";
-    std::unique_ptr<PrivateDisplay> _display;
-    std::unique_ptr<GameProcess> _game;
+    std::unique_ptr<GameOnOwnDisplay> _run;
+    std::string _output;
 };
 
 // Suites of their own: ctest times each suite, and each run clicks through several kinds.
@@ -497,7 +455,7 @@ TEST_F(MeadowPlacingProcessTest, APlayerPlacesThePoppyAndTheDandelionFromThePlan
         x += 90;
     }
     std::this_thread::sleep_for(1s);
-    ScreenshotOf(_display->name(), Testing::PicturePath(_folder, "meadow_placed.png"));
+    ScreenshotOf(_run->display(), Testing::PicturePath(_folder, "meadow_placed.png"));
     stop();
 }
 
@@ -510,7 +468,7 @@ TEST_F(MeadowNeedsProcessTest, TheKindsWhoseNeedsTheNewLevelLacksArmNothing) {
         ASSERT_TRUE(showDetails(kind)) << kind.name << "\n" << Testing::ReadTextFile(_output);
         std::this_thread::sleep_for(300ms);
         if (std::string(kind.name) == "TallGrass")
-            ScreenshotOf(_display->name(), Testing::PicturePath(_folder, "meadow_needs_not_met.png"));
+            ScreenshotOf(_run->display(), Testing::PicturePath(_folder, "meadow_needs_not_met.png"));
         xdotool("mousemove 465 332 click 1");
         EXPECT_FALSE(WaitForText(_output, std::string("Armed ") + kind.name, 1s))
             << kind.name << " is not armed";
@@ -528,9 +486,7 @@ class WindowsProcessTest : public GameProcessTest {};
 // whose list shows German at y = 652, and the close button at its bottom left (y = 616). The credits
 // window's licences button stands at (605, 438) and the licences window's close button at (300, 762).
 TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "import is not installed";
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     PrivateDisplay display(_home);
     ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
     const std::string& d = display.name();
@@ -570,7 +526,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
             << "the German width is kept";
         EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
-        std::system(("DISPLAY=" + d + " xdotool " + click(507, 616) + " >/dev/null 2>&1").c_str());
+        Drive(d, click(507, 616));
         ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
 
         EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
@@ -617,49 +573,76 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
-// A suite of its own: zooming out over the lake and pressing column by column takes a while.
+// A suite of its own: a game start, a zoom and a few presses.
 class LakeProcessTest : public GameProcessTest {};
 
-// A player holding green algae at the lakes: presses across the view until a press lands on a lake
-// bed deep enough for them, and the row of algae is planted and paid for. The pictures show the lake
+// Where a lake's bed shows in a picture of the view: under the lowest water pixel of a column (the lake's
+// flat blue, darker than the sky), the first pixel that is not water. Deepest water first, one point
+// per 20 pixels of width, as the player would look for the deepest part of the lake.
+std::vector<std::pair<int, int>> LakeBedPoints(const Testing::Picture& picture) {
+    const auto water = [&](int x, int y) {
+        const unsigned char* p = picture.at(x, y);
+        return p[2] > p[0] + 60 && p[2] > p[1] + 30 && p[2] < 200;
+    };
+    struct Bed {
+        int x, y, depth;
+    };
+    std::vector<Bed> beds;
+    for (int x = 10; x < picture.width - 10; x += 20) {
+        for (int y = picture.height - 2; y > 0; --y) {
+            if (!water(x, y) || water(x, y + 1)) continue;
+            int top = y;
+            while (top > 0 && water(x, top - 1))
+                --top;
+            beds.push_back({x, y + 1, y - top});
+            break;
+        }
+    }
+    std::sort(beds.begin(), beds.end(), [](const Bed& a, const Bed& b) { return a.depth > b.depth; });
+    std::vector<std::pair<int, int>> points;
+    for (const Bed& bed : beds)
+        points.emplace_back(bed.x, bed.y);
+    return points;
+}
+
+// A player holding green algae at the lakes: zooms out, looks for the deepest water and presses on the
+// lake bed under it, and the row of algae is planted and paid for. The pictures show the lake
 // before and after, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateDisplay display(_home);
-    ASSERT_FALSE(display.name().empty()) << "the test's own display did not start";
-    const std::string output = _home + "output.txt";
-    GameProcess game({{"XDG_DATA_HOME", _home},
-                      {"WILDMERE_START_LEVEL", "level_the_lakes"},
-                      {"WILDMERE_ARM", "GreenAlgae"},
-                      {"DISPLAY", display.name()}},
-                     output);
-    ASSERT_TRUE(game.spawned());
+    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    GameOnOwnDisplay run(_home,
+                         {{"WILDMERE_START_LEVEL", "level_the_lakes"}, {"WILDMERE_ARM", "GreenAlgae"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
         << Testing::ReadTextFile(output);
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const std::string& d = display.name();
     std::this_thread::sleep_for(3s);
     // The lake lies at the east edge of the first view with its bed below it: the player zooms out
     // there until the bed shows.
     std::system(("DISPLAY=" + d +
                  " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
                     .c_str());
+    // The armed kind's picture follows the pointer: out of the lake's way for the picture of it.
+    Drive(d, "mousemove 640 100");
     std::this_thread::sleep_for(2s);
-    ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
-    // Down one column after another, from the east, until a press lands on a deep enough bed.
-    const auto pressDown = [&](int x) {
-        for (int y = 200; y <= 780; y += 15) {
-            std::system(("DISPLAY=" + d + " xdotool mousemove " + std::to_string(x) + " " +
-                         std::to_string(y) + " click 1 >/dev/null 2>&1")
-                            .c_str());
-            if (WaitForText(output, "Placed GreenAlgae for", 1s)) return true;
-        }
-        return false;
-    };
+    const Testing::Picture before = ShootDisplay(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
+    ASSERT_FALSE(before.empty());
+    // Pressed where the picture shows the deepest water over its bed, a little under the bed's line.
+    const std::vector<std::pair<int, int>> beds = LakeBedPoints(before);
+    ASSERT_FALSE(beds.empty()) << "the zoomed view shows a lake bed";
     bool placed = false;
-    for (int column = 0; column < 11 && !placed; ++column)
-        placed = pressDown(1240 - 110 * column);
+    for (size_t i = 0; i < beds.size() && i < 6 && !placed; ++i)
+        placed = PressDownColumn(d, output,
+                                 {.x = beds[i].first,
+                                  .yFrom = beds[i].second + 4,
+                                  .yTo = beds[i].second + 20,
+                                  .step = 8,
+                                  .success = "Placed GreenAlgae for",
+                                  .answered = "Placing GreenAlgae refused",
+                                  .perPress = 1000ms});
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(4s); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
