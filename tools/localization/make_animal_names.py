@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Upserts the names and plural names of the animals whose kinds come later into assets/localization.tsv:
+the levels' goals, the animal panel and the statistics name them already, and a raw key must never show.
+The plural is the form that follows a count ("5 wolves"); in Russian the genitive plural (see table.py for
+the row form). Columns: English, Simplified Chinese, Swedish, Japanese, French, German, Russian, Spanish,
+Portuguese."""
+from table import upsert_into_table
+
+# key: (singular names, plural names)
+NAMES = {
+    "Earthworm": (["Earthworm", "蚯蚓", "Daggmask", "ミミズ", "Ver de terre", "Regenwurm", "Дождевой червь", "Lombriz", "Minhoca"],
+                  ["Earthworms", "蚯蚓", "Daggmaskar", "ミミズ", "Vers de terre", "Regenwürmer", "Дождевых червей", "Lombrices", "Minhocas"]),
+    "Reindeer": (["Reindeer", "驯鹿", "Ren", "トナカイ", "Renne", "Rentier", "Северный олень", "Reno", "Rena"],
+                 ["Reindeer", "驯鹿", "Renar", "トナカイ", "Rennes", "Rentiere", "Северных оленей", "Renos", "Renas"]),
+    "Bumblebee": (["Bumblebee", "熊蜂", "Humla", "マルハナバチ", "Bourdon", "Hummel", "Шмель", "Abejorro", "Mamangava"],
+                  ["Bumblebees", "熊蜂", "Humlor", "マルハナバチ", "Bourdons", "Hummeln", "Шмелей", "Abejorros", "Mamangavas"]),
+    "Bee": (["Bee", "蜜蜂", "Bi", "ミツバチ", "Abeille", "Biene", "Пчела", "Abeja", "Abelha"],
+            ["Bees", "蜜蜂", "Bin", "ミツバチ", "Abeilles", "Bienen", "Пчёл", "Abejas", "Abelhas"]),
+    "Ant": (["Ant", "蚂蚁", "Myra", "アリ", "Fourmi", "Ameise", "Муравей", "Hormiga", "Formiga"],
+            ["Ants", "蚂蚁", "Myror", "アリ", "Fourmis", "Ameisen", "Муравьёв", "Hormigas", "Formigas"]),
+    "BarkBeetle": (["Bark beetle", "树皮甲虫", "Barkborre", "キクイムシ", "Scolyte", "Borkenkäfer", "Короед", "Escarabajo de la corteza", "Besouro-da-casca"],
+                   ["Bark beetles", "树皮甲虫", "Barkborrar", "キクイムシ", "Scolytes", "Borkenkäfer", "Короедов", "Escarabajos de la corteza", "Besouros-da-casca"]),
+    "Vole": (["Vole", "田鼠", "Sork", "ハタネズミ", "Campagnol", "Wühlmaus", "Полёвка", "Topillo", "Rato-do-campo"],
+             ["Voles", "田鼠", "Sorkar", "ハタネズミ", "Campagnols", "Wühlmäuse", "Полёвок", "Topillos", "Ratos-do-campo"]),
+    "WoodGrouse": (["Capercaillie", "松鸡", "Tjäder", "ヨーロッパオオライチョウ", "Grand tétras", "Auerhuhn", "Глухарь", "Urogallo", "Tetraz"],
+                   ["Capercaillies", "松鸡", "Tjädrar", "ヨーロッパオオライチョウ", "Grands tétras", "Auerhühner", "Глухарей", "Urogallos", "Tetrazes"]),
+    "Beaver": (["Beaver", "河狸", "Bäver", "ビーバー", "Castor", "Biber", "Бобр", "Castor", "Castor"],
+               ["Beavers", "河狸", "Bävrar", "ビーバー", "Castors", "Biber", "Бобров", "Castores", "Castores"]),
+    "WildBoar": (["Wild boar", "野猪", "Vildsvin", "イノシシ", "Sanglier", "Wildschwein", "Кабан", "Jabalí", "Javali"],
+                 ["Wild boars", "野猪", "Vildsvin", "イノシシ", "Sangliers", "Wildschweine", "Кабанов", "Jabalíes", "Javalis"]),
+    "Fox": (["Fox", "狐狸", "Räv", "キツネ", "Renard", "Fuchs", "Лиса", "Zorro", "Raposa"],
+            ["Foxes", "狐狸", "Rävar", "キツネ", "Renards", "Füchse", "Лис", "Zorros", "Raposas"]),
+    "Owl": (["Owl", "猫头鹰", "Uggla", "フクロウ", "Chouette", "Eule", "Сова", "Búho", "Coruja"],
+            ["Owls", "猫头鹰", "Ugglor", "フクロウ", "Chouettes", "Eulen", "Сов", "Búhos", "Corujas"]),
+    "Lynx": (["Lynx", "猞猁", "Lodjur", "オオヤマネコ", "Lynx", "Luchs", "Рысь", "Lince", "Lince"],
+             ["Lynxes", "猞猁", "Lodjur", "オオヤマネコ", "Lynx", "Luchse", "Рысей", "Linces", "Linces"]),
+    "Moose": (["Moose", "驼鹿", "Älg", "ヘラジカ", "Élan", "Elch", "Лось", "Alce", "Alce"],
+              ["Moose", "驼鹿", "Älgar", "ヘラジカ", "Élans", "Elche", "Лосей", "Alces", "Alces"]),
+    "Wolf": (["Wolf", "狼", "Varg", "オオカミ", "Loup", "Wolf", "Волк", "Lobo", "Lobo"],
+             ["Wolves", "狼", "Vargar", "オオカミ", "Loups", "Wölfe", "Волков", "Lobos", "Lobos"]),
+    "Wolverine": (["Wolverine", "狼獾", "Järv", "クズリ", "Glouton", "Vielfraß", "Росомаха", "Glotón", "Carcaju"],
+                  ["Wolverines", "狼獾", "Järvar", "クズリ", "Gloutons", "Vielfraße", "Росомах", "Glotones", "Carcajus"]),
+    "WaterLouse": (["Water louse", "栉水虱", "Sötvattensgråsugga", "ミズムシ", "Aselle", "Wasserassel", "Водяной ослик", "Cochinilla de agua", "Tatuzinho-d'água"],
+                   ["Water lice", "栉水虱", "Sötvattensgråsuggor", "ミズムシ", "Aselles", "Wasserasseln", "Водяных осликов", "Cochinillas de agua", "Tatuzinhos-d'água"]),
+    "Stickleback": (["Stickleback", "刺鱼", "Storspigg", "トゲウオ", "Épinoche", "Stichling", "Колюшка", "Espinoso", "Esgana-gata"],
+                    ["Sticklebacks", "刺鱼", "Storspiggar", "トゲウオ", "Épinoches", "Stichlinge", "Колюшек", "Espinosos", "Esgana-gatas"]),
+    "Perch": (["Perch", "河鲈", "Abborre", "パーチ", "Perche", "Barsch", "Окунь", "Perca", "Perca"],
+              ["Perch", "河鲈", "Abborrar", "パーチ", "Perches", "Barsche", "Окуней", "Percas", "Percas"]),
+    "Pike": (["Pike", "白斑狗鱼", "Gädda", "カワカマス", "Brochet", "Hecht", "Щука", "Lucio", "Lúcio"],
+             ["Pike", "白斑狗鱼", "Gäddor", "カワカマス", "Brochets", "Hechte", "Щук", "Lucios", "Lúcios"]),
+    "Catfish": (["Wels catfish", "六须鲶", "Mal", "ヨーロッパオオナマズ", "Silure", "Wels", "Сом", "Siluro", "Siluro"],
+                ["Wels catfish", "六须鲶", "Malar", "ヨーロッパオオナマズ", "Silures", "Welse", "Сомов", "Siluros", "Siluros"]),
+    "Bear": (["Brown bear", "棕熊", "Björn", "ヒグマ", "Ours brun", "Braunbär", "Бурый медведь", "Oso pardo", "Urso-pardo"],
+             ["Brown bears", "棕熊", "Björnar", "ヒグマ", "Ours bruns", "Braunbären", "Бурых медведей", "Osos pardos", "Ursos-pardos"]),
+    "Mosquito": (["Mosquito", "蚊子", "Mygga", "カ", "Moustique", "Stechmücke", "Комар", "Mosquito", "Mosquito"],
+                 ["Mosquitoes", "蚊子", "Myggor", "カ", "Moustiques", "Stechmücken", "Комаров", "Mosquitos", "Mosquitos"]),
+    "Seagull": (["Gull", "海鸥", "Mås", "カモメ", "Goéland", "Möwe", "Чайка", "Gaviota", "Gaivota"],
+                ["Gulls", "海鸥", "Måsar", "カモメ", "Goélands", "Möwen", "Чаек", "Gaviotas", "Gaivotas"]),
+    "Housefly": (["Housefly", "家蝇", "Husfluga", "イエバエ", "Mouche domestique", "Stubenfliege", "Комнатная муха", "Mosca doméstica", "Mosca-doméstica"],
+                 ["Houseflies", "家蝇", "Husflugor", "イエバエ", "Mouches domestiques", "Stubenfliegen", "Комнатных мух", "Moscas domésticas", "Moscas-domésticas"]),
+    "Dragonfly": (["Dragonfly", "蜻蜓", "Trollslända", "トンボ", "Libellule", "Libelle", "Стрекоза", "Libélula", "Libélula"],
+                  ["Dragonflies", "蜻蜓", "Trollsländor", "トンボ", "Libellules", "Libellen", "Стрекоз", "Libélulas", "Libélulas"]),
+    "Spider": (["Spider", "蜘蛛", "Spindel", "クモ", "Araignée", "Spinne", "Паук", "Araña", "Aranha"],
+               ["Spiders", "蜘蛛", "Spindlar", "クモ", "Araignées", "Spinnen", "Пауков", "Arañas", "Aranhas"]),
+    "SwiftBird": (["Swift", "雨燕", "Tornseglare", "アマツバメ", "Martinet", "Mauersegler", "Стриж", "Vencejo", "Andorinhão"],
+                  ["Swifts", "雨燕", "Tornseglare", "アマツバメ", "Martinets", "Mauersegler", "Стрижей", "Vencejos", "Andorinhões"]),
+    "Woodpecker": (["Woodpecker", "啄木鸟", "Hackspett", "キツツキ", "Pic", "Specht", "Дятел", "Pájaro carpintero", "Pica-pau"],
+                   ["Woodpeckers", "啄木鸟", "Hackspettar", "キツツキ", "Pics", "Spechte", "Дятлов", "Pájaros carpinteros", "Pica-paus"]),
+    "Snail": (["Snail", "蜗牛", "Snigel", "カタツムリ", "Escargot", "Schnecke", "Улитка", "Caracol", "Caracol"],
+              ["Snails", "蜗牛", "Sniglar", "カタツムリ", "Escargots", "Schnecken", "Улиток", "Caracoles", "Caracóis"]),
+    "Frog": (["Frog", "青蛙", "Groda", "カエル", "Grenouille", "Frosch", "Лягушка", "Rana", "Rã"],
+             ["Frogs", "青蛙", "Grodor", "カエル", "Grenouilles", "Frösche", "Лягушек", "Ranas", "Rãs"]),
+    "Hedgehog": (["Hedgehog", "刺猬", "Igelkott", "ハリネズミ", "Hérisson", "Igel", "Ёж", "Erizo", "Ouriço"],
+                 ["Hedgehogs", "刺猬", "Igelkottar", "ハリネズミ", "Hérissons", "Igel", "Ежей", "Erizos", "Ouriços"]),
+    "Marten": (["Pine marten", "松貂", "Mård", "マツテン", "Martre", "Baummarder", "Лесная куница", "Marta", "Marta"],
+               ["Pine martens", "松貂", "Mårdar", "マツテン", "Martres", "Baummarder", "Лесных куниц", "Martas", "Martas"]),
+    "Swan": (["Swan", "天鹅", "Svan", "ハクチョウ", "Cygne", "Schwan", "Лебедь", "Cisne", "Cisne"],
+             ["Swans", "天鹅", "Svanar", "ハクチョウ", "Cygnes", "Schwäne", "Лебедей", "Cisnes", "Cisnes"]),
+    "Salamander": (["Newt", "蝾螈", "Vattensalamander", "イモリ", "Triton", "Molch", "Тритон", "Tritón", "Tritão"],
+                   ["Newts", "蝾螈", "Vattensalamandrar", "イモリ", "Tritons", "Molche", "Тритонов", "Tritones", "Tritões"]),
+    "Snake": (["Adder", "蝰蛇", "Huggorm", "クサリヘビ", "Vipère", "Kreuzotter", "Гадюка", "Víbora", "Víbora"],
+              ["Adders", "蝰蛇", "Huggormar", "クサリヘビ", "Vipères", "Kreuzottern", "Гадюк", "Víboras", "Víboras"]),
+    "Badger": (["Badger", "獾", "Grävling", "アナグマ", "Blaireau", "Dachs", "Барсук", "Tejón", "Texugo"],
+               ["Badgers", "獾", "Grävlingar", "アナグマ", "Blaireaux", "Dachse", "Барсуков", "Tejones", "Texugos"]),
+    "Eagle": (["Golden eagle", "金雕", "Kungsörn", "イヌワシ", "Aigle royal", "Steinadler", "Беркут", "Águila real", "Águia-real"],
+              ["Golden eagles", "金雕", "Kungsörnar", "イヌワシ", "Aigles royaux", "Steinadler", "Беркутов", "Águilas reales", "Águias-reais"]),
+}
+
+ROWS = []
+for key, (singular, plural) in NAMES.items():
+    ROWS.append((key, "Name", singular))
+    ROWS.append((key + "_plural", "Plural name", plural))
+
+if __name__ == "__main__":
+    upsert_into_table(ROWS)
