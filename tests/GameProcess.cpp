@@ -213,6 +213,19 @@ std::vector<int> WhiteTextRows(const Picture& picture) {
     return rows;
 }
 
+std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
+                                 std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<int> previous = WhiteTextRows(ShootDisplay(display, path));
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        std::vector<int> rows = WhiteTextRows(ShootDisplay(display, path));
+        if (!rows.empty() && rows == previous) return rows;
+        previous = std::move(rows);
+    }
+    return previous;
+}
+
 std::string MissingDisplayTools() {
     if (!std::getenv("DISPLAY")) return "needs a display; scripts/test runs the tests under Xvfb";
     for (const char* tool : {"xdotool", "Xvfb", "import"})

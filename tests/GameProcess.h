@@ -100,6 +100,12 @@ Picture ShootDisplay(const std::string& display, const std::string& path);
 // as the screen y of each row's middle, top to bottom.
 std::vector<int> WhiteTextRows(const Picture& picture);
 
+// The rows of a menu once it has settled: pictures are taken until two in a row show the same rows (a
+// menu may still be fading or sliding in on a slow machine) or the time is up. The last picture is
+// kept at `path` for a person to look at.
+std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
+                                 std::chrono::seconds limit);
+
 // A game on a display of its own, started with the home folder `home` (its per-user data under
 // "<home>Oakhaven/Wildmere/") and waited for until its window is open. Skips the calling test when the
 // display tools are missing (check `ready()`).

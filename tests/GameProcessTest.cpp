@@ -31,10 +31,10 @@ using Testing::GameProcess;
 using Testing::PressDownColumn;
 using Testing::PrivateDisplay;
 using Testing::ScreenshotOf;
+using Testing::SettledMenuRows;
 using Testing::ShootDisplay;
 using Testing::WaitForCount;
 using Testing::WaitForText;
-using Testing::WhiteTextRows;
 
 class GameProcessTest : public ::testing::Test {
   protected:
@@ -292,12 +292,9 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
         ASSERT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key Escape", output,
                                "Opened the in-game menu", 60s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(300ms);
-        const Testing::Picture menu =
-            ShootDisplay(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"));
-        ASSERT_FALSE(menu.empty());
         // Resume, save, restart, settings, statistics and exit.
-        const std::vector<int> rows = WhiteTextRows(menu);
+        const std::vector<int> rows =
+            SettledMenuRows(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"), 20s);
         ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
 
         // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
@@ -306,13 +303,13 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
         EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[5]) + " click 1",
                                output, "Exiting to main menu", 30s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(1s);
+        const std::vector<int> menuRows =
+            SettledMenuRows(display.name(), Testing::PicturePath(_folder, "main_menu.png"), 20s);
         const Testing::Picture mainMenu =
-            ShootDisplay(display.name(), Testing::PicturePath(_folder, "main_menu.png"));
+            Testing::LoadPicture(Testing::PicturePath(_folder, "main_menu.png"));
         ASSERT_FALSE(mainMenu.empty());
         EXPECT_GT(Testing::DistinctShare(mainMenu), 0.01) << "the background world under the menu";
         // "quit" is the last of the five; the campaign map and the free-play list come with their pages.
-        const std::vector<int> menuRows = WhiteTextRows(mainMenu);
         ASSERT_FALSE(menuRows.empty());
         EXPECT_TRUE(DriveUntil(display.name(),
                                "mousemove 640 " + std::to_string(menuRows.back()) + " click 1", output,
@@ -394,7 +391,15 @@ class MeadowPanelRun : public GameProcessTest {
     }
     // Opens the panel, searches for the kind and opens its details.
     bool showDetails(const Kind& kind) {
-        if (!drive("mousemove 30 590 click 1", "Opened the plant list")) return false;
+        // Right after a placement the first press on the plant button is sometimes not taken on a busy
+        // machine: pressed again while the list has not opened (an answer that comes late still counts).
+        const int listsBefore = CountText(_output, "Opened the plant list");
+        bool listOpened = false;
+        for (int attempt = 0; attempt < 3 && !listOpened; ++attempt) {
+            xdotool("mousemove 30 590 click 1");
+            listOpened = WaitForMore(_output, "Opened the plant list", listsBefore, 10s);
+        }
+        if (!listOpened) return false;
         std::this_thread::sleep_for(500ms);
         // A search left open from before closes on the first press; the second opens it empty. The
         // keys go in once the field has opened (typed earlier, the first would be lost).
@@ -498,9 +503,8 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         GameProcess game({{"XDG_DATA_HOME", _home}, {"DISPLAY", d}}, output);
         ASSERT_TRUE(game.spawned());
         ASSERT_TRUE(WaitForText(output, "Main menu: first frame", 120s)) << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(2s);
-        const Testing::Picture menu = ShootDisplay(d, Testing::PicturePath(_folder, "windows_main_menu.png"));
-        const std::vector<int> rows = WhiteTextRows(menu);
+        const std::vector<int> rows =
+            SettledMenuRows(d, Testing::PicturePath(_folder, "windows_main_menu.png"), 20s);
         ASSERT_EQ(rows.size(), 5u) << "campaign, free play, settings, credits and quit are enabled";
 
         ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
@@ -557,9 +561,8 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key Escape", output,
                            "Opened the in-game menu", 60s))
         << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(300ms);
     const std::vector<int> rows =
-        WhiteTextRows(ShootDisplay(d, Testing::PicturePath(_folder, "windows_in_game_menu.png")));
+        SettledMenuRows(d, Testing::PicturePath(_folder, "windows_in_game_menu.png"), 20s);
     ASSERT_EQ(rows.size(), 6u) << "resume, save, restart, settings, statistics and exit";
     EXPECT_TRUE(DriveUntil(d, click(640, rows[4]), output, "Showing global statistics window", 30s))
         << Testing::ReadTextFile(output);

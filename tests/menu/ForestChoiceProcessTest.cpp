@@ -39,7 +39,7 @@ class ForestChoiceProcessTest : public ::testing::Test {
 
 // The y of the main menu's link buttons: campaign, free play, ..., quit.
 std::vector<int> MenuRows(GameOnOwnDisplay& run, const std::string& path) {
-    return WhiteTextRows(ShootDisplay(run.display(), path));
+    return SettledMenuRows(run.display(), path, 20s);
 }
 
 TEST_F(ForestChoiceProcessTest, APlayerStartsTheFirstLevelFromTheCampaignMap) {
@@ -155,8 +155,7 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     // Saved from the in-game menu, then back to the menu.
     std::this_thread::sleep_for(2s);
     ASSERT_TRUE(run.drive("mousemove 30 722 click 1", "Opened the in-game menu", 30s)) << run.output();
-    std::this_thread::sleep_for(500ms);
-    const std::vector<int> gameRows = WhiteTextRows(ShootDisplay(run.display(), picture("forest_menu.png")));
+    const std::vector<int> gameRows = SettledMenuRows(run.display(), picture("forest_menu.png"), 20s);
     ASSERT_EQ(gameRows.size(), 6u) << "resume, save, save as, settings, statistics and exit";
     // Leaving a forest that has grown since it was last saved asks first; "yes" saves it on the way out.
     Drive(run.display(), "mousemove 640 " + std::to_string(gameRows.back()) + " click 1");
