@@ -35,6 +35,39 @@ class GuiTreeTest : public ::testing::Test {
         ClearGuiTreeCache();
     }
     TreeGameState& state() { return world.game(); }
+
+    // A world whose camera, clock, weather, seasons, highlight, detail and colours a picture must not
+    // touch, all away from what the pictures draw with.
+    void disturb() {
+        TreeGameState& s = state();
+        world.flatGround(0.0f);
+        world.setView();
+        s.world.cameraCenter = vec2(123.0f, -45.0f);
+        s.world.cameraScale = 0.7f;
+        s.world.perceivedCameraScale = 0.6f;
+        s.world.t = 98.5f;
+        s.world.windAmount = 0.8f;
+        s.world.stormEndT = 120.0f;
+        s.winterAmount = 0.7f;
+        s.autumnAmount = 0.2f;
+        s.selectedType = EntityType::Pine;
+        s.hoveredType = EntityType::FlyAgaric;
+        s.settings.renderQuality = RenderQuality::QualityLow;
+        s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
+        s.parameters.plants.blueberry.stemColors.current = s.parameters.plants.blueberry.stemColors.winter;
+    }
+    bool undisturbed() {
+        const TreeGameState& s = state();
+        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
+               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f && s.world.windAmount == 0.8f &&
+               s.world.stormEndT == 120.0f && s.winterAmount == 0.7f && s.autumnAmount == 0.2f &&
+               s.selectedType == EntityType::Pine && s.hoveredType == EntityType::FlyAgaric &&
+               s.settings.renderQuality == RenderQuality::QualityLow &&
+               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f) &&
+               s.parameters.plants.blueberry.stemColors.current ==
+                   s.parameters.plants.blueberry.stemColors.winter;
+    }
+
     TestWorld world;
 };
 
@@ -135,23 +168,9 @@ TEST_F(GuiTreeTest, TheWriterRoundsAndTheReaderReadsItBack) {
 
 // Counts what the picture drew and checks it left the state as it found it.
 TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRestored) {
-    world.flatGround(0.0f);
-    world.setView();
+    disturb();
     testing::HeadlessGui gui;
     TreeGameState& s = state();
-    s.world.cameraCenter = vec2(123.0f, -45.0f);
-    s.world.cameraScale = 0.7f;
-    s.world.perceivedCameraScale = 0.6f;
-    s.world.t = 98.5f;
-    s.selectedType = EntityType::Pine;
-    s.settings.renderQuality = RenderQuality::QualityLow;
-    s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
-    const auto same = [&] {
-        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
-               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f &&
-               s.selectedType == EntityType::Pine && s.settings.renderQuality == RenderQuality::QualityLow &&
-               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f);
-    };
     ImDrawList* drawList = gui.DrawList();
     for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
         const auto type = static_cast<EntityType>(value);
@@ -163,7 +182,7 @@ TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRest
         const int before = drawList->VtxBuffer.Size;
         DrawEntityPreview(vec2(100.0f, 100.0f), drawList, type, s);
         EXPECT_GT(drawList->VtxBuffer.Size, before + 50) << "a stem with leaves: " << GuiTreeFileName(type);
-        EXPECT_TRUE(same()) << GuiTreeFileName(type);
+        EXPECT_TRUE(undisturbed()) << GuiTreeFileName(type);
     }
 }
 
@@ -190,33 +209,9 @@ vec2 Extent(const std::vector<ImDrawVert>& vertices) {
 // interface scale, and leaves the camera, clock, weather, seasons, highlight and colours as it found
 // them; every small plant and fungus of the plant list has one; the rest draw nothing.
 TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
-    world.flatGround(0.0f);
-    world.setView();
+    disturb();
     testing::HeadlessGui gui;
     TreeGameState& s = state();
-    s.world.cameraCenter = vec2(123.0f, -45.0f);
-    s.world.cameraScale = 0.7f;
-    s.world.perceivedCameraScale = 0.6f;
-    s.world.t = 98.5f;
-    s.world.windAmount = 0.8f;
-    s.world.stormEndT = 120.0f;
-    s.winterAmount = 0.7f;
-    s.autumnAmount = 0.2f;
-    s.selectedType = EntityType::Pine;
-    s.hoveredType = EntityType::FlyAgaric;
-    s.settings.renderQuality = RenderQuality::QualityLow;
-    s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
-    const std::vector<ColorStop> winterStems = s.parameters.plants.blueberry.stemColors.winter;
-    s.parameters.plants.blueberry.stemColors.current = winterStems;
-    const auto same = [&] {
-        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
-               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f && s.world.windAmount == 0.8f &&
-               s.world.stormEndT == 120.0f && s.winterAmount == 0.7f && s.autumnAmount == 0.2f &&
-               s.selectedType == EntityType::Pine && s.hoveredType == EntityType::FlyAgaric &&
-               s.settings.renderQuality == RenderQuality::QualityLow &&
-               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f) &&
-               s.parameters.plants.blueberry.stemColors.current == winterStems;
-    };
     for (EntityType listed :
          {EntityType::Lichen, EntityType::BracketFungi, EntityType::Fire, EntityType::Willow})
         EXPECT_TRUE(HasEntityPreview(listed)) << ToInt(listed);
@@ -229,7 +224,7 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
         const auto type = static_cast<EntityType>(value);
         s.uiScale = 1.0f;
         const std::vector<ImDrawVert> here = Drawn(drawList, vec2(100.0f, 100.0f), type, s);
-        EXPECT_TRUE(same()) << value;
+        EXPECT_TRUE(undisturbed()) << value;
         if (!HasEntityPreview(type)) {
             EXPECT_TRUE(here.empty()) << "no picture: " << value;
             continue;
@@ -247,7 +242,7 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
         const vec2 ratio = Extent(Drawn(drawList, vec2(100.0f, 100.0f), type, s)) / Extent(here);
         EXPECT_NEAR(ratio.x, 2.0f, 0.25f) << value;
         EXPECT_NEAR(ratio.y, 2.0f, 0.25f) << value;
-        EXPECT_TRUE(same()) << value;
+        EXPECT_TRUE(undisturbed()) << value;
     }
     s.uiScale = 1.0f;
 }
