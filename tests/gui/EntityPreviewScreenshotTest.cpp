@@ -1,5 +1,5 @@
 // Every kind's picture in a real window, at twice the interface scale, each in its box on the sky as the
-// lists and the pointer show it: the young trees, the tool glyphs, the flowers, bushes, mosses, fungi
+// lists and the pointer show it: the young trees, the flowers, bushes, mosses, fungi
 // and water plants, the water, the stone and the fire. The PNG is kept for a person to look at when
 // WILDMERE_TEST_PICTURES names a folder.
 #include "ScreenshotWindow.h"
@@ -22,13 +22,19 @@ TEST(EntityPreviewScreenshot, EveryPictureShowsInItsBox) {
     world.setView();
     TreeGameState& state = world.game();
     std::vector<EntityType> kinds;
-    for (int value = 0; value < ToInt(EntityType::EntityCount); ++value)
-        if (HasEntityPreview(static_cast<EntityType>(value))) kinds.push_back(static_cast<EntityType>(value));
-    ASSERT_GE(kinds.size(), 45u);
+    // Every kind but the tools shown as a glyph of the icon font (this window's atlas has none).
+    for (int value = 0; value < ToInt(EntityType::EntityCount); ++value) {
+        const auto type = static_cast<EntityType>(value);
+        const bool glyph = type == EntityType::Click || type == EntityType::ExpandForest ||
+                           (isToolType(type) && type != EntityType::WaterBody && type != EntityType::Fire &&
+                            type != EntityType::BarkBeetleSwarm);
+        if (HasEntityPreview(type) && !glyph) kinds.push_back(type);
+    }
+    ASSERT_GE(kinds.size(), 38u);
 
     constexpr float kScale = 2.0f;
-    constexpr int kColumns = 12;
-    constexpr float kStep = 100.0f;
+    constexpr int kColumns = 10;
+    constexpr float kStep = 120.0f;
     const auto boxAt = [](std::size_t i) {
         return vec2(20.0f + kStep * static_cast<float>(i % kColumns),
                     20.0f + kStep * static_cast<float>(i / kColumns));

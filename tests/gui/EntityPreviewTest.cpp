@@ -194,6 +194,12 @@ std::vector<ImDrawVert> Drawn(ImDrawList* drawList, vec2 at, EntityType type, Tr
                                    drawList->VtxBuffer.Data + drawList->VtxBuffer.Size);
 }
 
+bool IsToolGlyph(EntityType type) {
+    return type == EntityType::Click || type == EntityType::ExpandForest ||
+           (isToolType(type) && type != EntityType::WaterBody && type != EntityType::Fire &&
+            type != EntityType::BarkBeetleSwarm);
+}
+
 // The width and height of what was drawn.
 vec2 Extent(const std::vector<ImDrawVert>& vertices) {
     vec2 low(1e9f);
@@ -229,7 +235,8 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
             EXPECT_TRUE(here.empty()) << "no picture: " << value;
             continue;
         }
-        EXPECT_GT(here.size(), 8u) << value;
+        // A tool's glyph is one letter of the icon font (a stand-in letter in this atlas).
+        EXPECT_GT(here.size(), IsToolGlyph(type) ? 3u : 8u) << value;
         const std::vector<ImDrawVert> there = Drawn(drawList, vec2(300.0f, 150.0f), type, s);
         ASSERT_EQ(there.size(), here.size()) << value;
         for (std::size_t i = 0; i < here.size(); ++i) {
@@ -237,7 +244,7 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
             ASSERT_NEAR(there[i].pos.y - here[i].pos.y, 50.0f, 0.05f) << value << " vertex " << i;
             ASSERT_EQ(there[i].col, here[i].col) << value << " vertex " << i;
         }
-        if (isTreeType(type) || isToolType(type) || type == EntityType::Stone) continue;
+        if (isTreeType(type) || IsToolGlyph(type)) continue;
         s.uiScale = 2.0f;
         const vec2 ratio = Extent(Drawn(drawList, vec2(100.0f, 100.0f), type, s)) / Extent(here);
         EXPECT_NEAR(ratio.x, 2.0f, 0.25f) << value;
