@@ -102,6 +102,7 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::Stone:
     case EntityType::Lichen:
     case EntityType::BracketFungi:
+    case EntityType::Spider:
         return true;
     default:
         return isTreeType(type) || ToolGlyph(type) != nullptr ||

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the kinds that DrawEntityPreview hands on, in a 40 × 40 unit box:
 // - drawn stroke by stroke: the small flowers, grasses, mosses, lichens and fungi (PlantPreviews.cpp),
-//   and the water plants, the water, the stone and the fire and bark-beetle tools (ShapePreviews.cpp).
+//   and the water plants, the water, the stone, the fire and bark-beetle tools and the spider
+//   (ShapePreviews.cpp).
 //   Where strokes vary they come from a generator with a fixed seed made anew on every call, so a
 //   picture is the same in every frame and every list. Colours come from the parameter document.
 // - drawn by the kind's own routine (StaticPreviews.cpp): the berry bushes, the plants grown by their

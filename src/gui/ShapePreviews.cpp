@@ -1,4 +1,5 @@
-// The hand-drawn pictures of the water plants, the water, the stone and the fire and bark-beetle tools.
+// The hand-drawn pictures of the water plants, the water, the stone, the fire and bark-beetle tools and
+// the spider.
 #include "gui/PreviewKinds.h"
 
 #include "TreeGameState.h"
@@ -153,6 +154,19 @@ void DrawBarkBeetleSwarmPicture(vec2 p, ImDrawList* drawList, float s) {
     }
 }
 
+// A round body with four legs to each side.
+void DrawSpiderPicture(vec2 p, ImDrawList* drawList, float s) {
+    constexpr ImU32 kSpiderColor = 0xFF323232;
+    const ImVec2 c = ShapeAt(p, 20.0f, 20.0f, s);
+    drawList->AddCircleFilled(c, 5.0f * s, kSpiderColor);
+    for (const float degrees : {40.0f, 10.0f, -20.0f, -50.0f}) {
+        const float a = degrees * std::numbers::pi_v<float> / 180.0f;
+        const ImVec2 e(15.0f * s * std::cos(a), 15.0f * s * std::sin(a));
+        drawList->AddLine(c, ImVec2(c.x + e.x, c.y + e.y), kSpiderColor, 1.25f * s);
+        drawList->AddLine(c, ImVec2(c.x - e.x, c.y + e.y), kSpiderColor, 1.25f * s);
+    }
+}
+
 } // namespace
 
 bool DrawShapePreview(vec2 p, ImDrawList* drawList, EntityType type, const TreeGameState& state, float s) {
@@ -180,6 +194,9 @@ bool DrawShapePreview(vec2 p, ImDrawList* drawList, EntityType type, const TreeG
         return true;
     case EntityType::BarkBeetleSwarm:
         DrawBarkBeetleSwarmPicture(p, drawList, s);
+        return true;
+    case EntityType::Spider:
+        DrawSpiderPicture(p, drawList, s);
         return true;
     default:
         return false;
