@@ -13,7 +13,7 @@ namespace Process {
 struct TreeGameState;
 
 // Draws the kind's picture with the box's top-left corner at `topLeft` (screen pixels). A kind
-// without a picture (animals, small plants and insects until their kinds come) draws nothing.
+// without a picture (animals and insects until their kinds come) draws nothing.
 void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state);
 
 // Whether the kind has a picture of its own (the rest draw nothing).

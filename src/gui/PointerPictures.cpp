@@ -2,6 +2,9 @@
 
 #include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "entities/trees/FallenTrunk.h"
+#include "entities/trees/FallingBranch.h"
+#include "entities/trees/Tree.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
 #include "gui/PanelColors.h"
@@ -15,6 +18,11 @@
 namespace Process {
 
 namespace {
+
+// The price colours of the water and the bark beetles, and the red of what is out of reach here.
+constexpr ImU32 kWaterPriceGreen = 0xFF21F85D;
+constexpr ImU32 kBeetlePriceGreen = 0xFF53F853;
+constexpr ImU32 kPointerRed = 0xFF3F3FFF;
 
 const EntityInfo* Entry(const std::vector<EntityInfo*>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<std::size_t>(index)]
@@ -30,6 +38,24 @@ const WaterBody* WaterAt(const TreeGameState& state, vec2 p) {
         if (body.positionWest.x < p.x && p.x < body.positionEast.x && body.surfaceY < p.y) return &body;
     }
     return nullptr;
+}
+
+// The entity of the kind with the id, or null.
+const Entity* FoundEntity(const TreeGameState& state, EntityType type, uint64_t id) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    if (record.hasNoContainer || id == 0) return nullptr;
+    return record.findEntity(id);
+}
+
+std::string HealthText(const TreeGameState& state, float health) {
+    return FillPlaceholders(state.localization.text("tree_health_format"),
+                            {fmt::format("{:.0f}", health * 100.0f)});
+}
+
+void DrawPointerLines(ImDrawList* drawList, const std::vector<PointerLine>& lines, float x, float y,
+                      float s) {
+    for (const PointerLine& line : lines)
+        drawList->AddText(ImVec2(x, y + line.top * s), line.color, line.text.c_str());
 }
 
 // The picture's frame and box; returns whether its invisible button was clicked.
@@ -54,21 +80,85 @@ bool ShowPicture(TreeGameState& state, const char* window, const char* button, I
 
 } // namespace
 
-PointerInfoLine PlantPointerInfo(const TreeGameState& state, const EntityInfo& info) {
-    const HabitatRequirement& needs = info.requirements;
+std::optional<float> HealthUnderPointer(TreeGameState& state) {
+    float health = std::numeric_limits<float>::max();
+    if (isTreeType(state.hoveredType)) {
+        const Tree* tree = FindTree(state.world, state.hoveredType, state.hoveredId);
+        if (tree == nullptr) return std::nullopt;
+        health = tree->health;
+    } else if (state.hoveredType == EntityType::FallenTrunk) {
+        const auto* trunk =
+            static_cast<const FallenTrunk*>(FoundEntity(state, EntityType::FallenTrunk, state.hoveredId));
+        if (trunk == nullptr) return std::nullopt;
+        const auto* wood = static_cast<const FallingBranch*>(
+            FoundEntity(state, EntityType::FallingBranch, trunk->fallingBranchId));
+        if (wood == nullptr) return std::nullopt;
+        health = wood->health;
+    } else {
+        return std::nullopt;
+    }
+    if (health == std::numeric_limits<float>::max()) return std::nullopt;
+    return health;
+}
+
+std::vector<PointerLine> PlantPointerLines(TreeGameState& state, const EntityInfo& plant) {
+    const HabitatRequirement& needs = plant.requirements;
     const vec2 p = state.pointerWorldPosition;
     if (needs.minWaterDepth >= 0.0f) {
+        // Outside every pond there is no line, and the altitude is not tried.
         const WaterBody* body = WaterAt(state, p);
         if (!body) return {};
         const float depth = (p.y - body->surfaceY) * 0.01f;
-        return {FillPlaceholders(state.localization.text("deep_format"), {fmt::format("{:.1f}", depth)}),
-                needs.minWaterDepth <= depth && depth <= needs.maxWaterDepth};
+        const bool within = needs.minWaterDepth <= depth && depth <= needs.maxWaterDepth;
+        return {{FillPlaceholders(state.localization.text("deep_format"), {fmt::format("{:.1f}", depth)}),
+                 within ? IM_COL32_WHITE : kRed, 16.0f}};
     }
     if (needs.minAltitude != std::numeric_limits<float>::lowest()) {
         const float altitude = -p.y;
         const int shown = std::max(0, static_cast<int>(std::trunc(altitude * 0.01f)));
-        return {FillPlaceholders(state.localization.text("altitude_format"), {std::to_string(shown)}),
-                altitude >= needs.minAltitude * 100.0f};
+        return {{FillPlaceholders(state.localization.text("altitude_format"), {std::to_string(shown)}),
+                 altitude >= needs.minAltitude * 100.0f ? IM_COL32_WHITE : kRed, 16.0f}};
+    }
+    if (plant.type == EntityType::BracketFungi || plant.type == EntityType::BarkBeetleSwarm) {
+        const std::optional<float> health = HealthUnderPointer(state);
+        if (!health) return {};
+        if (*health > 0.0f) return {{HealthText(state, *health), IM_COL32_WHITE, 12.0f}};
+        // Dead wood: how far it has rotted, never past all of it.
+        const float decay = std::min(std::abs(*health) * 100.0f, 100.0f);
+        return {
+            {FillPlaceholders(state.localization.text("tree_decay_format"), {fmt::format("{:.0f}", decay)}),
+             IM_COL32_WHITE, 12.0f}};
+    }
+    return {};
+}
+
+std::vector<PointerLine> ToolPointerLines(TreeGameState& state, const EntityInfo& tool) {
+    const Localization& texts = state.localization;
+    if (tool.type == EntityType::WaterBody && state.hoveredType == EntityType::Ground) {
+        const EntityTypeRecord& record = state.entityTypeRecord(EntityType::WaterBodyPreview);
+        if (record.hasNoContainer || record.entityCount() == 0) return {};
+        const WaterBody& lake = WaterBodyPreview(state);
+        if (lake.isInvalid) return {};
+        const bool affordable = state.world.balancePoints >= lake.cost;
+        return {
+            {FillPlaceholders(texts.text("bp_amount_format"), {std::to_string(lake.cost)}),
+             affordable ? kWaterPriceGreen : kPointerRed, -1.0f},
+            {FillPlaceholders(texts.text("water_wide_format"), {fmt::format("{:.1f}", lake.width * 0.01f)}),
+             IM_COL32_WHITE, 13.0f},
+            {FillPlaceholders(texts.text("water_deep_format"), {fmt::format("{:.1f}", lake.depth * 0.01f)}),
+             IM_COL32_WHITE, 27.0f}};
+    }
+    if (tool.type == EntityType::BarkBeetleSwarm && isTreeType(state.hoveredType)) {
+        // While a swarm is at work no other can be set on a tree, so no price is offered.
+        const EntityTypeRecord& beetles = state.entityTypeRecord(EntityType::BarkBeetle);
+        if (!beetles.hasNoContainer && beetles.entityCount() > 0) return {};
+        const std::optional<float> health = HealthUnderPointer(state);
+        if (!health) return {};
+        if (*health <= 0.0f) return {{texts.text("tree_must_be_alive"), kPointerRed, 12.0f}};
+        const auto price = static_cast<int64_t>(std::trunc(tool.cost * *health));
+        return {{FillPlaceholders(texts.text("bp_amount_format"), {std::to_string(price)}),
+                 state.world.balancePoints >= price ? kBeetlePriceGreen : kPointerRed, 3.0f},
+                {HealthText(state, *health), IM_COL32_WHITE, 20.0f}};
     }
     return {};
 }
@@ -93,10 +183,8 @@ void ShowPointerPictures(TreeGameState& state, ImVec2 plantsButton, ImVec2 tools
                                      anchor.y + 23.0f * s),
                               IM_COL32_WHITE, count.c_str());
         }
-        const PointerInfoLine line = PlantPointerInfo(state, *plant);
-        if (!line.text.empty())
-            drawList->AddText(ImVec2(anchor.x + offset + 46.0f * s, anchor.y + 16.0f * s),
-                              line.withinLimits ? IM_COL32_WHITE : kRed, line.text.c_str());
+        DrawPointerLines(drawList, PlantPointerLines(state, *plant), anchor.x + offset + 46.0f * s, anchor.y,
+                         s);
         ImGui::PopFont();
         ImGui::EndChild();
         if (clicked) world.selectedSpeciesIndex = -1;
@@ -105,6 +193,10 @@ void ShowPointerPictures(TreeGameState& state, ImVec2 plantsButton, ImVec2 tools
         const ImVec2 anchor = touch ? toolsButton : pointer;
         const bool clicked = ShowPicture(state, "Tool Preview Button Window", "Tool Preview Button", anchor,
                                          offset, 46.0f, tool->type);
+        PushFontIndex(2);
+        DrawPointerLines(ImGui::GetWindowDrawList(), ToolPointerLines(state, *tool),
+                         anchor.x + offset + 46.0f * s, anchor.y, s);
+        ImGui::PopFont();
         ImGui::EndChild();
         if (clicked) world.selectedToolIndex = -1;
     }

@@ -8,8 +8,10 @@
 #include "TestWorld.h"
 #include "entities/trees/GuiTree.h"
 #include "entities/trees/Tree.h"
+#include "gui/PreviewKinds.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
+#include "view/TreeGameRenderer.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,39 @@ class GuiTreeTest : public ::testing::Test {
         ClearGuiTreeCache();
     }
     TreeGameState& state() { return world.game(); }
+
+    // A world whose camera, clock, weather, seasons, highlight, detail and colours a picture must not
+    // touch, all away from what the pictures draw with.
+    void disturb() {
+        TreeGameState& s = state();
+        world.flatGround(0.0f);
+        world.setView();
+        s.world.cameraCenter = vec2(123.0f, -45.0f);
+        s.world.cameraScale = 0.7f;
+        s.world.perceivedCameraScale = 0.6f;
+        s.world.t = 98.5f;
+        s.world.windAmount = 0.8f;
+        s.world.stormEndT = 120.0f;
+        s.winterAmount = 0.7f;
+        s.autumnAmount = 0.2f;
+        s.selectedType = EntityType::Pine;
+        s.hoveredType = EntityType::FlyAgaric;
+        s.settings.renderQuality = RenderQuality::QualityLow;
+        s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
+        s.parameters.plants.blueberry.stemColors.current = s.parameters.plants.blueberry.stemColors.winter;
+    }
+    bool undisturbed() {
+        const TreeGameState& s = state();
+        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
+               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f && s.world.windAmount == 0.8f &&
+               s.world.stormEndT == 120.0f && s.winterAmount == 0.7f && s.autumnAmount == 0.2f &&
+               s.selectedType == EntityType::Pine && s.hoveredType == EntityType::FlyAgaric &&
+               s.settings.renderQuality == RenderQuality::QualityLow &&
+               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f) &&
+               s.parameters.plants.blueberry.stemColors.current ==
+                   s.parameters.plants.blueberry.stemColors.winter;
+    }
+
     TestWorld world;
 };
 
@@ -133,23 +168,9 @@ TEST_F(GuiTreeTest, TheWriterRoundsAndTheReaderReadsItBack) {
 
 // Counts what the picture drew and checks it left the state as it found it.
 TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRestored) {
-    world.flatGround(0.0f);
-    world.setView();
+    disturb();
     testing::HeadlessGui gui;
     TreeGameState& s = state();
-    s.world.cameraCenter = vec2(123.0f, -45.0f);
-    s.world.cameraScale = 0.7f;
-    s.world.perceivedCameraScale = 0.6f;
-    s.world.t = 98.5f;
-    s.selectedType = EntityType::Pine;
-    s.settings.renderQuality = RenderQuality::QualityLow;
-    s.parameters.game.currentWind.noiseIntensity = vec2(9.0f, 3.0f);
-    const auto same = [&] {
-        return s.world.cameraCenter == vec2(123.0f, -45.0f) && s.world.cameraScale == 0.7f &&
-               s.world.perceivedCameraScale == 0.6f && s.world.t == 98.5f &&
-               s.selectedType == EntityType::Pine && s.settings.renderQuality == RenderQuality::QualityLow &&
-               s.parameters.game.currentWind.noiseIntensity == vec2(9.0f, 3.0f);
-    };
     ImDrawList* drawList = gui.DrawList();
     for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
         const auto type = static_cast<EntityType>(value);
@@ -161,21 +182,102 @@ TEST_F(GuiTreeTest, EveryTreeSpeciesIsDrawnFromItsDocumentAndEveryOverrideIsRest
         const int before = drawList->VtxBuffer.Size;
         DrawEntityPreview(vec2(100.0f, 100.0f), drawList, type, s);
         EXPECT_GT(drawList->VtxBuffer.Size, before + 50) << "a stem with leaves: " << GuiTreeFileName(type);
-        EXPECT_TRUE(same()) << GuiTreeFileName(type);
+        EXPECT_TRUE(undisturbed()) << GuiTreeFileName(type);
     }
-    for (EntityType tool :
-         {EntityType::Eraser, EntityType::Storm, EntityType::WaterBody, EntityType::Stone,
-          EntityType::BarkBeetleSwarm, EntityType::BlueberryBush, EntityType::LingonberryBush}) {
-        const int before = drawList->VtxBuffer.Size;
-        DrawEntityPreview(vec2(10.0f, 10.0f), drawList, tool, s);
-        EXPECT_GT(drawList->VtxBuffer.Size, before) << ToInt(tool);
-        EXPECT_TRUE(same());
+}
+
+// Every vertex the call adds to the list.
+std::vector<ImDrawVert> Drawn(ImDrawList* drawList, vec2 at, EntityType type, TreeGameState& state) {
+    const int before = drawList->VtxBuffer.Size;
+    DrawEntityPreview(at, drawList, type, state);
+    return std::vector<ImDrawVert>(drawList->VtxBuffer.Data + before,
+                                   drawList->VtxBuffer.Data + drawList->VtxBuffer.Size);
+}
+
+bool IsToolGlyph(EntityType type) {
+    return type == EntityType::Click || type == EntityType::ExpandForest ||
+           (isToolType(type) && type != EntityType::WaterBody && type != EntityType::Fire &&
+            type != EntityType::BarkBeetleSwarm);
+}
+
+// The width and height of what was drawn.
+vec2 Extent(const std::vector<ImDrawVert>& vertices) {
+    vec2 low(1e9f);
+    vec2 high(-1e9f);
+    for (const ImDrawVert& v : vertices) {
+        low = glm::min(low, vec2(v.pos.x, v.pos.y));
+        high = glm::max(high, vec2(v.pos.x, v.pos.y));
     }
-    for (EntityType nothing :
-         {EntityType::None, EntityType::Groundwater, EntityType::Deer, EntityType::Poppy}) {
-        const int before = drawList->VtxBuffer.Size;
-        DrawEntityPreview(vec2(10.0f, 10.0f), drawList, nothing, s);
-        EXPECT_EQ(drawList->VtxBuffer.Size, before) << "no picture yet: " << ToInt(nothing);
+    return high - low;
+}
+
+// Every kind with a picture draws the same picture wherever it is asked, twice as large at twice the
+// interface scale, and leaves the camera, clock, weather, seasons, highlight and colours as it found
+// them; every small plant and fungus of the plant list has one; the rest draw nothing.
+TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
+    disturb();
+    testing::HeadlessGui gui;
+    TreeGameState& s = state();
+    for (EntityType listed :
+         {EntityType::Lichen, EntityType::BracketFungi, EntityType::Fire, EntityType::Willow})
+        EXPECT_TRUE(HasEntityPreview(listed)) << ToInt(listed);
+    for (int value = ToInt(EntityType::Stone); value <= ToInt(EntityType::Sundew); ++value)
+        EXPECT_EQ(HasEntityPreview(static_cast<EntityType>(value)), value != ToInt(EntityType::Groundwater))
+            << value;
+
+    ImDrawList* drawList = gui.DrawList();
+    for (int value = 0; value < ToInt(EntityType::EntityCount); ++value) {
+        const auto type = static_cast<EntityType>(value);
+        s.uiScale = 1.0f;
+        const std::vector<ImDrawVert> here = Drawn(drawList, vec2(100.0f, 100.0f), type, s);
+        EXPECT_TRUE(undisturbed()) << value;
+        if (!HasEntityPreview(type)) {
+            EXPECT_TRUE(here.empty()) << "no picture: " << value;
+            continue;
+        }
+        // A tool's glyph is one letter of the icon font (a stand-in letter in this atlas).
+        EXPECT_GT(here.size(), IsToolGlyph(type) ? 3u : 8u) << value;
+        const std::vector<ImDrawVert> there = Drawn(drawList, vec2(300.0f, 150.0f), type, s);
+        ASSERT_EQ(there.size(), here.size()) << value;
+        for (std::size_t i = 0; i < here.size(); ++i) {
+            ASSERT_NEAR(there[i].pos.x - here[i].pos.x, 200.0f, 0.05f) << value << " vertex " << i;
+            ASSERT_NEAR(there[i].pos.y - here[i].pos.y, 50.0f, 0.05f) << value << " vertex " << i;
+            ASSERT_EQ(there[i].col, here[i].col) << value << " vertex " << i;
+        }
+        if (isTreeType(type) || IsToolGlyph(type)) continue;
+        s.uiScale = 2.0f;
+        const vec2 ratio = Extent(Drawn(drawList, vec2(100.0f, 100.0f), type, s)) / Extent(here);
+        EXPECT_NEAR(ratio.x, 2.0f, 0.25f) << value;
+        EXPECT_NEAR(ratio.y, 2.0f, 0.25f) << value;
+        EXPECT_TRUE(undisturbed()) << value;
+    }
+    s.uiScale = 1.0f;
+}
+
+TEST_F(GuiTreeTest, TheFirePictureGlowsAndPutsTheBlendBack) {
+    testing::HeadlessGui gui;
+    ImDrawList* drawList = gui.DrawList();
+    const int before = drawList->CmdBuffer.Size;
+    DrawEntityPreview(vec2(10.0f, 10.0f), drawList, EntityType::Fire, state());
+    std::vector<ImDrawCallback> callbacks;
+    for (int i = before > 0 ? before - 1 : 0; i < drawList->CmdBuffer.Size; ++i)
+        if (drawList->CmdBuffer[i].UserCallback) callbacks.push_back(drawList->CmdBuffer[i].UserCallback);
+    ASSERT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(callbacks[0], &SetOverlayBlendMode);
+    EXPECT_EQ(callbacks[1], ImDrawCallback_ResetRenderState) << "what follows is drawn normally again";
+}
+
+TEST(PreviewStems, AreBuiltOncePerInterfaceScale) {
+    for (PreviewStem which : {PreviewStem::Heather, PreviewStem::Chanterelle, PreviewStem::Sundew}) {
+        const std::vector<vec2> one = PreviewStemPointsFor(which, 1.0f).points;
+        const int builds = PreviewStemPointsFor(which, 1.0f).builds;
+        EXPECT_EQ(one.size(), which == PreviewStem::Heather ? 12u : 6u);
+        EXPECT_EQ(one.front(), vec2(0.0f));
+        const PreviewStemPoints& two = PreviewStemPointsFor(which, 2.0f);
+        EXPECT_EQ(two.builds, builds + 1);
+        ASSERT_EQ(two.points.size(), one.size());
+        EXPECT_FLOAT_EQ(two.points.back().y, 2.0f * one.back().y);
+        EXPECT_EQ(PreviewStemPointsFor(which, 2.0f).builds, builds + 1) << "the same scale keeps the list";
     }
 }
 

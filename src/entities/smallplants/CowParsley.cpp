@@ -55,7 +55,10 @@ CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {
 
 void CowParsley::render(TreeGameState& state, ImDrawList* drawList) {
     if (!prepareToDraw(state)) return;
-    const bool selected = IsSelected(state, EntityType::CowParsley, CowParsleys(state).idOfEntity(*this));
+    draw(state, drawList, IsSelected(state, EntityType::CowParsley, CowParsleys(state).idOfEntity(*this)));
+}
+
+void CowParsley::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
     const CowParsleyColors colors = CowParsleyColorsFor(state.winterAmount, state.autumnAmount, selected);
     const ImU32 leafColor = ColorToU32(colors.leaf);
     const ImU32 stalkColor = ColorToU32(colors.stalk);

@@ -62,13 +62,17 @@ const std::array<vec2, 61>& Cranesbill::leafOutline() {
 
 void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
     if (!prepareToDraw(state)) return;
+    draw(state, drawList, IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this)));
+}
+
+void Cranesbill::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
     vec4 leaf = kLeafColor;
     vec4 stalk = kStalkColor;
     vec4 flower = kFlowerColor;
     const float w = state.winterAmount;
     // The blossom's alpha fades once before the lightening of a selected plant and once after it.
     flower.a *= 1.0f - w;
-    if (IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this))) {
+    if (selected) {
         leaf = leaf * 0.7f + 0.3f;
         stalk = stalk * 0.7f + 0.3f;
         flower = flower * 0.7f + 0.3f;

@@ -94,7 +94,10 @@ void Fern::render(TreeGameState& state, ImDrawList* drawList) {
     if (!StemPlantOnScreen(state, boundsMin, boundsMax)) return;
     if (StemPositionsStale(state, isGrowing(), position, stemDatas[0].stem))
         recalculatePositionsAndBounds(state);
-    const bool selected = IsSelected(state, EntityType::Fern, Ferns(state).idOfEntity(*this));
+    draw(state, drawList, IsSelected(state, EntityType::Fern, Ferns(state).idOfEntity(*this)));
+}
+
+void Fern::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
     const float z = state.world.cameraScale;
     auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
     for (StemData& frond : stemDatas) {

@@ -26,6 +26,8 @@ class Fern : public Entity {
 
     void update(TreeGameState& state) override;
     void render(TreeGameState& state, ImDrawList* drawList) override;
+    // The plant as it stands (positions as last computed, no culling), lightened when `selected`.
+    void draw(TreeGameState& state, ImDrawList* drawList, bool selected);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
