@@ -41,6 +41,7 @@ class ScriptedBed {
     void grow(float phase, float winter, float autumn, int steps) {
         TreeGameState& s = world.game();
         s.yearPhase = phase;
+        s.behaviorTrees.dt = s.stepLength;
         world.season(winter, autumn);
         for (int i = 0; i < steps; ++i)
             for (EntityType type : {T::FlowerHead, T::CowParsley, T::Cranesbill, T::Fern}) {

@@ -23,6 +23,8 @@ using T = EntityType;
 
 class ScriptedPlantsTest : public MeadowFixture {
   protected:
+    // Direct updates see the step's length the simulation step would hand the scripts.
+    ScriptedPlantsTest() { state().behaviorTrees.dt = state().stepLength; }
     Entity& spawn(EntityType type, vec2 at = vec2(0.0f)) {
         EntityTypeRecord& record = state().entityTypeRecord(type);
         EXPECT_TRUE(record.spawn(state(), false, at, 0.0f));
