@@ -74,7 +74,9 @@ void BM_ForestRay(benchmark::State& state) {
 BENCHMARK(BM_ForestRay);
 
 // What the forest leaves lying about over thirty years: hanging and flying seeds, falling leaves,
-// pieces of wood and trunks, every ten years. These should level off rather than grow with time.
+// pieces of wood and trunks, every ten years. Seeds and leaves level off; a fallen stem longer than 300
+// rots for up to a century and its limbs for part of that, so wood and trunks grow with the forest's
+// deaths over these thirty years and level off only when the first trunks rot away.
 // The argument is each species' reproductions per year (0: the forest only ages). One long run
 // (minutes); ask for it by name.
 void BM_ForestLitterOverThirtyYears(benchmark::State& state) {

@@ -64,6 +64,9 @@ CranesbillParameters::CranesbillParameters() {
 }
 
 void CranesbillParameters::load(ParameterSet& set, const std::string& prefix) {
+    flowerColor = set.getColor4(prefix + "flowerColor", vec4(1.0f));
+    stemColor = set.getColor4(prefix + "stemColor", vec4(1.0f));
+    leafColor = set.getColor4(prefix + "leafColor", vec4(1.0f));
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 

@@ -12,6 +12,10 @@ namespace Process {
 struct ParameterSet;
 
 struct CranesbillParameters {
+    // RGBA; the blossom whitens and fades in winter, the leaves fade, the stalk keeps its colour.
+    vec4 flowerColor{1.0f};
+    vec4 stemColor{1.0f};
+    vec4 leafColor{1.0f};
     EntityInfo info;
 
     CranesbillParameters();

@@ -11,8 +11,8 @@
 namespace Process {
 namespace {
 
-// Ten seconds of steps: the slowest tree (the fly agaric raising its stem and opening its cap) needs that.
-constexpr int kTickBound = 600;
+// Spring and summer of a 300-second year: the plants grow over weeks, and each is done within that.
+constexpr int kTickBound = 150 * 60;
 
 struct Grown {
     Stem stem;
@@ -66,19 +66,25 @@ std::vector<int32_t> StalkChain(const Stem& stem) {
     }
 }
 
+// A compound umbel: rays fanning from one hub, each ending in its own small cluster of flowers.
 TEST(AuthoredTreesTest, CowParsleyGrowsAStalkWithLeavesAndAnUmbel) {
     const Grown grown = Grow("cow_parsley.json");
     EXPECT_TRUE(grown.done);
     EXPECT_EQ(grown.errorText, "");
     ASSERT_FALSE(grown.stem.nodes.empty());
+    auto isFlowerCluster = [&](int32_t ray) {
+        const StemNode& node = grown.stem.nodes[ray];
+        if (node.childCount() == 0) return false;
+        for (int32_t k = 0; k < node.childCount(); ++k)
+            if (!IsChildlessOfType(grown.stem, node.childrenI[k], StemFlower)) return false;
+        return true;
+    };
     int umbels = 0, leaves = 0;
     for (const StemNode& node : grown.stem.nodes) {
         leaves += node.type == StemLeaf;
         int rays = 0;
         for (int32_t ray : node.childrenI)
-            if (ray != -1 && grown.stem.nodes[ray].childCount() == 1 &&
-                IsChildlessOfType(grown.stem, grown.stem.nodes[ray].childrenI[0], StemFlower))
-                ++rays;
+            if (ray != -1 && isFlowerCluster(ray)) ++rays;
         umbels += rays >= 5;
     }
     EXPECT_EQ(umbels, 1);

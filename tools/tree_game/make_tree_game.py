@@ -209,6 +209,10 @@ PLANTS = {
     "plants.poppy.stemColors.summer": gradient((0.33, 0.55, 0.22), (0.43, 0.63, 0.27)),
     "plants.poppy.stemColors.earlyFall": gradient((0.45, 0.52, 0.24), (0.55, 0.56, 0.28)),
     "plants.poppy.stemColors.lateFall": gradient((0.50, 0.44, 0.27), (0.58, 0.50, 0.32)),
+    # Cranesbill: violet petals, a reddish-green stalk and mid-green rounded leaves.
+    "plants.cranesbill.flowerColor": rgba(0.62, 0.42, 0.86, 1.0),
+    "plants.cranesbill.stemColor": rgba(0.42, 0.52, 0.26, 1.0),
+    "plants.cranesbill.leafColor": rgba(0.30, 0.54, 0.22, 1.0),
     "plants.cranesbill.info.cost": 500,
     "plants.moss.info.cost": 1,
     "plants.lichen.info.cost": 200,

@@ -20,11 +20,7 @@ class CowParsley : public UmbelPlant {
 };
 
 // The three colours a cow parsley is drawn in, for the season and whether it is selected.
-struct CowParsleyColors {
-    vec4 leaf;
-    vec4 stalk;
-    vec4 blossom;
-};
+using CowParsleyColors = UmbelPlantColors;
 CowParsleyColors CowParsleyColorsFor(float winterAmount, float autumnAmount, bool selected);
 
 // Adds a cow parsley at the point; always true.

@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/PlantShared.h"
+#include "parameters/GameParameters.h"
 #include "serialization/EntityJson.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
@@ -17,11 +18,6 @@ const UmbelPlantKind Cranesbill::kKind{EntityType::Cranesbill, "cranesbill.json"
                                        vec2(-130.0f, -200.0f), vec2(130.0f, 30.0f), 50.0f};
 
 namespace {
-
-// Violet petals, a reddish-green stalk and mid-green rounded leaves.
-constexpr vec4 kFlowerColor(0.62f, 0.42f, 0.86f, 1.0f);
-constexpr vec4 kStalkColor(0.42f, 0.52f, 0.26f, 1.0f);
-constexpr vec4 kLeafColor(0.30f, 0.54f, 0.22f, 1.0f);
 
 EntityVectorV2& Cranesbills(TreeGameState& state) {
     return state.world.container<Cranesbill>(EntityType::Cranesbill);
@@ -60,16 +56,10 @@ const std::array<vec2, 61>& Cranesbill::leafOutline() {
     return outline;
 }
 
-void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!prepareToDraw(state)) return;
-    draw(state, drawList, IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this)));
-}
-
-void Cranesbill::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
-    vec4 leaf = kLeafColor;
-    vec4 stalk = kStalkColor;
-    vec4 flower = kFlowerColor;
-    const float w = state.winterAmount;
+UmbelPlantColors CranesbillColorsFor(const CranesbillParameters& parameters, float w, bool selected) {
+    vec4 leaf = parameters.leafColor;
+    vec4 stalk = parameters.stemColor;
+    vec4 flower = parameters.flowerColor;
     // The blossom's alpha fades once before the lightening of a selected plant and once after it.
     flower.a *= 1.0f - w;
     if (selected) {
@@ -80,9 +70,20 @@ void Cranesbill::draw(TreeGameState& state, ImDrawList* drawList, bool selected)
     leaf.a *= 1.0f - w;
     flower =
         vec4(Mix(flower.r, 1.0f, w), Mix(flower.g, 1.0f, w), Mix(flower.b, 1.0f, w), flower.a * (1.0f - w));
-    const ImU32 leafColor = ColorToU32(leaf);
-    const ImU32 stalkColor = ColorToU32(stalk);
-    const ImU32 flowerColor = ColorToU32(flower);
+    return {leaf, stalk, flower};
+}
+
+void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
+    if (!prepareToDraw(state)) return;
+    draw(state, drawList, IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this)));
+}
+
+void Cranesbill::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
+    const UmbelPlantColors colors =
+        CranesbillColorsFor(state.parameters.plants.cranesbill, state.winterAmount, selected);
+    const ImU32 leafColor = ColorToU32(colors.leaf);
+    const ImU32 stalkColor = ColorToU32(colors.stalk);
+    const ImU32 flowerColor = ColorToU32(colors.blossom);
     const float sz = scale * state.world.cameraScale;
     auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
 

@@ -24,6 +24,12 @@ class Cranesbill : public UmbelPlant {
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
 
+// The cranesbill's colours from its parameter block: the leaves fade in winter, the blossom whitens
+// and fades faster, the stalk keeps its colour; a selected plant is drawn lighter.
+struct CranesbillParameters;
+UmbelPlantColors CranesbillColorsFor(const CranesbillParameters& parameters, float winterAmount,
+                                     bool selected);
+
 // Adds a cranesbill at the point; always true.
 bool SpawnCranesbill(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
 

@@ -51,6 +51,13 @@ struct UmbelPlantKind {
     float pointMultiplier;
 };
 
+// The three colours a cow parsley or a cranesbill draws with in the current season.
+struct UmbelPlantColors {
+    vec4 leaf;
+    vec4 stalk;
+    vec4 blossom;
+};
+
 // A flowering plant with one stem grown by its tree. It grows in spring and summer only, offers one
 // flower head per node that has a flower child (at its middle child, the umbel's centre), drops its
 // heads in winter and makes new ones when winter is over.

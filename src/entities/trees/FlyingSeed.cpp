@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/trees/Tree.h"
@@ -46,6 +47,14 @@ FlyingSeed::FlyingSeed(EntityType species, vec2 point, TreeGameState& state) : t
 
 namespace {
 
+// The first root sprout the player meets explains itself once (a user setting, so once per player),
+// unless the world has its hints switched off.
+void ShowAspenSproutHintOnce(TreeGameState& state, vec2 sprout) {
+    if (state.settings.hasShownAspenSproutInfo || state.world.disableTutorial) return;
+    state.settings.hasShownAspenSproutInfo = true;
+    AddInfoPopup(state, EntityType::Aspen, 0, sprout + vec2(0.0f, 40.0f), "aspen_sprout_info");
+}
+
 // A seed that has not landed but lies this far below the ground under it has fallen out of the world.
 constexpr float kLostDepth = 2000.0f;
 // The wind blows level or upwards, and a light seed's share of it can outweigh its gravity: such a
@@ -85,7 +94,7 @@ void FlyingSeed::update(TreeGameState& state) {
         }
         return;
     }
-    // The first-time hint on an aspen's root sprout belongs to the world view's hints.
+    if (treeEntityType == EntityType::Aspen && parentBranchId != 0) ShowAspenSproutHintOnce(state, position);
     timeInTheGround += dt;
     if (parentBranchId == 0) {
         if (timeInTheGround > state.parameters.game.yearDuration)

@@ -1,5 +1,5 @@
-// Cow parsley, cranesbill and fern in a real window through a year: half grown in spring, full grown
-// and in bloom in summer, duller in autumn (the fern still unrolling), faded in winter. The PNGs are
+// Cow parsley, cranesbill and fern in a real window through a year: young shoots in spring, full grown
+// and in bloom in summer, duller in autumn, faded in winter. The PNGs are
 // kept for a person to look at when WILDMERE_TEST_PICTURES names a folder.
 #include "ScreenshotWindow.h"
 #include "entities/smallplants/CowParsley.h"
@@ -41,6 +41,7 @@ class ScriptedBed {
     void grow(float phase, float winter, float autumn, int steps) {
         TreeGameState& s = world.game();
         s.yearPhase = phase;
+        s.behaviorTrees.dt = s.stepLength;
         world.season(winter, autumn);
         for (int i = 0; i < steps; ++i)
             for (EntityType type : {T::FlowerHead, T::CowParsley, T::Cranesbill, T::Fern}) {
@@ -67,8 +68,10 @@ TEST(ScriptedPlantsScreenshot, TheThreeGrowInSpringBloomInSummerAndFadeInWinter)
         float autumn;
         int steps; // of growth before the shot
     };
-    const Shot shots[] = {{"scripted_spring.png", 0.1f, 0.0f, 0.0f, 4},
-                          {"scripted_summer.png", 0.4f, 0.0f, 0.0f, 2000},
+    // Two weeks into spring they are young shoots; a season later they stand full grown.
+    const int week = bed.world.stepsPerYear() / 52;
+    const Shot shots[] = {{"scripted_spring.png", 0.1f, 0.0f, 0.0f, 2 * week},
+                          {"scripted_summer.png", 0.4f, 0.0f, 0.0f, 11 * week},
                           {"scripted_autumn.png", 0.7f, 0.0f, 0.8f, 60},
                           {"scripted_winter.png", 0.9f, 1.0f, 0.0f, 2}};
     Testing::ScreenshotWindow window{ivec2(kWindowSize)};

@@ -5,12 +5,14 @@
 #include "entities/smallplants/Cranesbill.h"
 #include "entities/smallplants/Fern.h"
 #include "entities/smallplants/MeadowTestWorld.h"
+#include "parameters/GameParameters.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ using T = EntityType;
 
 class ScriptedPlantsTest : public MeadowFixture {
   protected:
+    // Direct updates see the step's length the simulation step would hand the scripts.
+    ScriptedPlantsTest() { state().behaviorTrees.dt = state().stepLength; }
     Entity& spawn(EntityType type, vec2 at = vec2(0.0f)) {
         EntityTypeRecord& record = state().entityTypeRecord(type);
         EXPECT_TRUE(record.spawn(state(), false, at, 0.0f));
@@ -47,11 +51,27 @@ class ScriptedPlantsTest : public MeadowFixture {
         return type == T::Fern ? static_cast<Fern&>(plant).isGrowing()
                                : static_cast<UmbelPlant&>(plant).growth.isGrowing();
     }
-    // Direct updates until the plant's trees are done (at most a minute of steps).
-    void growUp(EntityType type, Entity& plant) {
-        for (int i = 0; i < 3600 && growing(type, plant); ++i)
+    // Steps of spring and summer, when all three grow.
+    int growingSeasonSteps() { return stepsPerYear() / 2; }
+    // Direct updates until the plant's trees are done (at most spring and summer); the steps it took.
+    int growUp(EntityType type, Entity& plant) {
+        int steps = 0;
+        for (; steps < growingSeasonSteps() && growing(type, plant); ++steps)
             plant.update(state());
         EXPECT_FALSE(growing(type, plant)) << ToInt(type) << " finished and released its trees";
+        return steps;
+    }
+    // How far the plant reaches from its foot, as it stands now.
+    float reach(EntityType type, Entity& plant) {
+        if (type == T::Fern)
+            static_cast<Fern&>(plant).recalculatePositionsAndBounds(state());
+        else
+            static_cast<UmbelPlant&>(plant).recalculatePositionsAndBounds(state());
+        float farthest = 0.0f;
+        for (const Stem& stem : stems(type, plant))
+            for (const StemNode& node : stem.nodes)
+                farthest = std::max(farthest, glm::length(node.position - plant.position));
+        return farthest;
     }
 };
 
@@ -87,6 +107,30 @@ TEST_F(ScriptedPlantsTest, EachKindGrowsInItsSeasonsOnlyAndReleasesItsTreesWhenD
         for (int i = 0; i < 60; ++i)
             plant.update(state());
         EXPECT_EQ(nodeCount(type, plant), grown) << ToInt(type) << " keeps its shape once grown";
+    }
+}
+
+// A new plant comes up as a small shoot and grows over weeks, not in a moment, and stands full grown
+// before its growing season is over.
+TEST_F(ScriptedPlantsTest, AFreshPlantStartsSmallAndIsFullGrownWithinItsSeason) {
+    season(0.0f, 0.0f);
+    const int week = stepsPerYear() / 52;
+    for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern}) {
+        Entity& plant = spawn(type, vec2(0.0f));
+        for (int i = 0; i < 10; ++i)
+            plant.update(state());
+        const float shoot = reach(type, plant);
+        for (int i = 10; i < 2 * week; ++i)
+            plant.update(state());
+        const float twoWeeks = reach(type, plant);
+        const int steps = 2 * week + growUp(type, plant);
+        const float grown = reach(type, plant);
+        EXPECT_GT(grown, 40.0f) << ToInt(type);
+        EXPECT_LT(shoot, 0.1f * grown) << ToInt(type) << " a shoot after ten steps";
+        EXPECT_LT(twoWeeks, 0.6f * grown) << ToInt(type) << " still growing after two weeks";
+        EXPECT_GT(twoWeeks, shoot) << ToInt(type);
+        EXPECT_GT(steps, 5 * week) << ToInt(type) << " grows over weeks";
+        EXPECT_LT(steps, growingSeasonSteps()) << ToInt(type) << " full grown within spring and summer";
     }
 }
 
@@ -188,7 +232,7 @@ TEST_F(ScriptedPlantsTest, ASavedPlantReloadsItsTreesAndGoesOnGrowingTheSame) {
         ASSERT_TRUE(growing(type, *copy)) << ToInt(type);
         EXPECT_EQ(stems(type, *copy), stems(type, *plant));
         // Both draw the same numbers from the scripts' shared generator, one after the other.
-        for (int i = 0; i < 3600 && growing(type, *plant); ++i) {
+        for (int i = 0; i < growingSeasonSteps() && growing(type, *plant); ++i) {
             const Random before = state().behaviorTrees.random;
             plant->update(state());
             state().behaviorTrees.random = before;
@@ -236,7 +280,7 @@ TEST_F(ScriptedPlantsTest, AMeadowOfTheThreeComparesEqualAfterAWorldSaveAndLoad)
     spawn(T::CowParsley, vec2(-100.0f, 0.0f));
     spawn(T::Cranesbill, vec2(0.0f, 0.0f));
     spawn(T::Fern, vec2(100.0f, 0.0f));
-    run(300);
+    run(stepsPerYear() / 4); // grown and in bloom
     ASSERT_GT(count(T::FlowerHead), 0);
     state().world.maxGeneratedWaterEdge = 3000.0f;
     state().world.minGeneratedWaterEdge = -3000.0f;
@@ -287,6 +331,35 @@ TEST(ScriptedPlantColors, SeasonsAndSelectionShiftTheColoursAsDesigned) {
     const std::array<vec2, 5> kite = FernLeaflet(vec2(0.0f), vec2(2.0f, 0.0f), 1.0f);
     EXPECT_NEAR(glm::length(kite[1] - kite[3]), 6.4f, 0.05f);
     EXPECT_NEAR(kite[2].x, 2.6f, 1e-5f);
+}
+
+TEST_F(ScriptedPlantsTest, TheCranesbillTakesItsColoursFromItsParameterBlock) {
+    const CranesbillParameters& shipped = state().parameters.plants.cranesbill;
+    for (const vec4& color : {shipped.flowerColor, shipped.stemColor, shipped.leafColor}) {
+        EXPECT_NE(color, vec4(1.0f)) << "the shipped document colours it";
+        EXPECT_EQ(color.a, 1.0f);
+    }
+    const UmbelPlantColors summer = CranesbillColorsFor(shipped, 0.0f, false);
+    EXPECT_EQ(summer.blossom, shipped.flowerColor);
+    EXPECT_EQ(summer.stalk, shipped.stemColor);
+    EXPECT_EQ(summer.leaf, shipped.leafColor);
+
+    CranesbillParameters custom;
+    custom.flowerColor = vec4(0.8f, 0.2f, 0.4f, 1.0f);
+    custom.stemColor = vec4(0.4f, 0.5f, 0.2f, 1.0f);
+    custom.leafColor = vec4(0.2f, 0.6f, 0.2f, 0.8f);
+    // Half way into winter the leaves are half gone, the blossom paler and a quarter there.
+    const UmbelPlantColors winter = CranesbillColorsFor(custom, 0.5f, false);
+    EXPECT_FLOAT_EQ(winter.leaf.a, 0.4f);
+    EXPECT_FLOAT_EQ(winter.blossom.r, 0.9f);
+    EXPECT_FLOAT_EQ(winter.blossom.g, 0.6f);
+    EXPECT_FLOAT_EQ(winter.blossom.a, 0.25f);
+    EXPECT_EQ(winter.stalk, custom.stemColor) << "the stalk keeps its colour";
+    // Selected, every component is lightened, alpha too.
+    const UmbelPlantColors selected = CranesbillColorsFor(custom, 0.0f, true);
+    EXPECT_FLOAT_EQ(selected.leaf.g, 0.7f * 0.6f + 0.3f);
+    EXPECT_FLOAT_EQ(selected.leaf.a, 0.7f * 0.8f + 0.3f);
+    EXPECT_FLOAT_EQ(selected.blossom.r, 0.7f * 0.8f + 0.3f);
 }
 
 TEST(ScriptedPlantColors, TheCranesbillLeafIsAClosedOutlineOfFiveLobesAboveAStub) {

@@ -5,6 +5,7 @@
 #include "entities/trees/TreeSaving.h"
 
 #include "entities/fungi/BracketFungi.h"
+#include "entities/interface/InfoPopup.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
@@ -160,6 +161,44 @@ TEST_F(ForestRenewal, ARootSproutOutlivesTheYearAndGoesWithItsRoot) {
     world.container(EntityType::Aspen).markEntityForDeletion<Tree>(tree);
     world.run(2);
     EXPECT_EQ(flying().size(), 0);
+}
+
+TEST_F(ForestRenewal, AnAspensFirstRootSproutExplainsItselfOnceUnlessHintsAreOff) {
+    Tree& aspen = world.plant(EntityType::Aspen, vec2(0.0f));
+    auto sprout = [&](float x) {
+        FlyingSeed& seed = flying().addEntity<FlyingSeed>();
+        seed.treeEntityType = EntityType::Aspen;
+        seed.hasLanded = true;
+        seed.position = vec2(x, 0.0f);
+        seed.parentTreeId = aspen.treeId;
+        seed.parentBranchId = aspen.rootBranches.idOfEntityAtIndex(0);
+    };
+    EntityVectorV2& popups = world.container(EntityType::InfoPopup);
+    auto hints = [&] {
+        int n = 0;
+        for (int i = 0; i < popups.size(); ++i)
+            n += popups.at<InfoPopup>(i).textKey == "aspen_sprout_info";
+        return n;
+    };
+
+    // With hints off nothing shows, and the hint is still owed.
+    state().world.disableTutorial = true;
+    sprout(100.0f);
+    world.run(2);
+    EXPECT_EQ(hints(), 0);
+    EXPECT_FALSE(state().settings.hasShownAspenSproutInfo);
+
+    state().world.disableTutorial = false;
+    world.run(2);
+    ASSERT_EQ(hints(), 1);
+    EXPECT_TRUE(state().settings.hasShownAspenSproutInfo);
+    for (int i = 0; i < popups.size(); ++i)
+        if (popups.at<InfoPopup>(i).textKey == "aspen_sprout_info")
+            EXPECT_EQ(popups.at<InfoPopup>(i).position, vec2(100.0f, 40.0f)) << "under the sprout";
+    // Further sprouts, and a plain seed, say nothing more.
+    sprout(300.0f);
+    world.run(2);
+    EXPECT_EQ(hints(), 1);
 }
 
 TEST_F(ForestRenewal, SeedsGoWithTheirBranchOrWhenTheBranchNoLongerReachesThem) {

@@ -166,6 +166,27 @@ TEST_F(TreeBreaking, PiecesFlyWithTheStormsWindAndFadeByTheirDrawnHealth) {
     EXPECT_LE(pieces().at<FallingBranch>(2).minHealth, 0.0f);
 }
 
+// A long fallen stem lies for a century of yearly rot; its limbs rot away sooner, and a twig never
+// outlasts the limb it grew on.
+TEST_F(TreeBreaking, ALongFallenStemsLimbsNeverOutlastTheWoodTheyGrewOn) {
+    plantStem(10);
+    for (float offset : {150.0f, 250.0f, 350.0f}) {
+        const int32_t limb = addSide(0, offset).index;
+        addSide(limb, 60.0f);
+    }
+    birch().breakBranch(game, birch().stem(), 1, false);
+    ASSERT_EQ(pieces().size(), 7); // the stem, then each limb followed by its twig
+    EXPECT_EQ(pieces().at<FallingBranch>(0).minHealth, -1.0f);
+    for (int limb = 1; limb < 7; limb += 2) {
+        const float limbEnd = pieces().at<FallingBranch>(limb).minHealth;
+        const float twigEnd = pieces().at<FallingBranch>(limb + 1).minHealth;
+        EXPECT_GE(limbEnd, -1.0f);
+        EXPECT_LE(limbEnd, 0.0f);
+        EXPECT_GE(twigEnd, limbEnd) << "the twig fades first";
+        EXPECT_LE(twigEnd, 0.0f);
+    }
+}
+
 TEST_F(TreeBreaking, ADeletedRootTakesItsGroundwaterLinksWithIt) {
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
     Groundwater& pocket = world.addGroundwater(vec2(0.0f, 200.0f), 50.0f);
