@@ -177,6 +177,20 @@ bool PressDownColumn(const std::string& display, const std::string& output, cons
     return false;
 }
 
+bool PressUntilMore(const std::string& display, const std::string& output, const std::string& command,
+                    const std::string& expected, int attempts, std::chrono::seconds perAttempt) {
+    const int before = CountText(output, expected);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (!Drive(display, command)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + perAttempt;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (CountText(output, expected) > before) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    return false;
+}
+
 bool Drive(const std::string& display, const std::string& command) {
     return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -88,6 +88,13 @@ struct ColumnPress {
 };
 bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
 
+// Presses with `command` until `expected` appears once more than before the first press, at most
+// `attempts` times, waiting `perAttempt` for each: for a toggle whose first press a slow machine
+// sometimes does not take (an answer that comes late still counts, and stops the pressing).
+bool PressUntilMore(const std::string& display, const std::string& output, const std::string& command,
+                    const std::string& expected, int attempts = 3,
+                    std::chrono::seconds perAttempt = std::chrono::seconds(10));
+
 // Runs xdotool once on the display; false when it failed.
 bool Drive(const std::string& display, const std::string& command);
 

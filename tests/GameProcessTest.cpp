@@ -29,6 +29,7 @@ using Testing::GameExecutable;
 using Testing::GameOnOwnDisplay;
 using Testing::GameProcess;
 using Testing::PressDownColumn;
+using Testing::PressUntilMore;
 using Testing::PrivateDisplay;
 using Testing::ScreenshotOf;
 using Testing::SettledMenuRows;
@@ -203,7 +204,9 @@ TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
     };
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
-    ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
+    // Right after a placement the first press is sometimes not taken on a busy machine.
+    ASSERT_TRUE(PressUntilMore(d, output, "mousemove 30 634 click 1", "Opened the plant list"))
+        << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
         << Testing::ReadTextFile(output);
@@ -393,13 +396,8 @@ class MeadowPanelRun : public GameProcessTest {
     bool showDetails(const Kind& kind) {
         // Right after a placement the first press on the plant button is sometimes not taken on a busy
         // machine: pressed again while the list has not opened (an answer that comes late still counts).
-        const int listsBefore = CountText(_output, "Opened the plant list");
-        bool listOpened = false;
-        for (int attempt = 0; attempt < 3 && !listOpened; ++attempt) {
-            xdotool("mousemove 30 590 click 1");
-            listOpened = WaitForMore(_output, "Opened the plant list", listsBefore, 10s);
-        }
-        if (!listOpened) return false;
+        if (!PressUntilMore(_run->display(), _output, "mousemove 30 590 click 1", "Opened the plant list"))
+            return false;
         std::this_thread::sleep_for(500ms);
         // A search left open from before closes on the first press; the second opens it empty. The
         // keys go in once the field has opened (typed earlier, the first would be lost).

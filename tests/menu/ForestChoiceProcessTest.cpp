@@ -127,13 +127,15 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     const int step = ground < 575 ? -12 : 12;
     const std::string column = std::to_string(grabX) + " ";
     std::string drag = "mousemove " + column + std::to_string(ground + 3) + " mousedown 1";
+    // Each step waits a few frames of a slow machine: a drag made within one frame is seen as a press
+    // where it ended.
     for (int i = 1; i <= 4; ++i)
-        drag += " sleep 0.15 mousemove " + column + std::to_string(ground + 3 + step * i);
-    Drive(run.display(), drag + " sleep 0.15 mouseup 1");
+        drag += " sleep 0.4 mousemove " + column + std::to_string(ground + 3 + step * i);
+    Drive(run.display(), drag + " sleep 0.4 mouseup 1");
     // And move the start location sideways.
     Drive(run.display(),
-          "mousemove 900 700 mousedown 1 sleep 0.15 mousemove 880 700 sleep 0.15 mousemove 840 700 "
-          "sleep 0.15 mousemove 800 700 sleep 0.15 mouseup 1");
+          "mousemove 900 700 mousedown 1 sleep 0.4 mousemove 880 700 sleep 0.4 mousemove 840 700 "
+          "sleep 0.4 mousemove 800 700 sleep 0.4 mouseup 1");
     std::this_thread::sleep_for(2s);
     ShootDisplay(run.display(), picture("menu_create_forest_shaped.png"));
 
