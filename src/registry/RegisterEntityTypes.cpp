@@ -40,10 +40,12 @@
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHole.h"
+#include "entities/trees/TreeRenderer.h"
 #include "model/EntityInfo.h"
 #include "model/WeatherParticles.h"
 #include "registry/BindClass.h"
 #include "registry/TypeRegistration.h"
+#include "view/RendererLayers.h"
 
 #include <map>
 
@@ -122,10 +124,15 @@ constexpr SpawnPointer NoSpawnYet = nullptr; // the kind spawns, but its class i
 // their pending deletions and their spawn.
 constexpr ClassBinder TreeSpecies = &BindTreeSpecies<Tree>;
 
-// A tree species: counted one by one where each tree stands, and refreshed (all species together)
-// once a world is read.
+// A tree species: its leaves, branches and roots drawn (all species together) in three layers, its
+// roots before what else lives underground; counted one by one where each tree stands, and refreshed
+// (all species together) once a world is read.
 constexpr TypeRegistration TreeSpeciesRow(EntityType type) {
     return Kind(type, TreeSpecies, TreeSpeciesInfo, NoSpawn)
+        .drawn(DrawLayer::Foliage, 10)
+        .drawn(DrawLayer::Branches, 10)
+        .drawn(DrawLayer::Underground, 0)
+        .drawnBy(&DrawTrees)
         .counted(HabitatCount::ByPosition)
         .afterLoading(&RefreshTreesAfterLoading);
 }
@@ -138,9 +145,18 @@ const std::vector<TypeRegistration>& Table() {
     static const std::vector<TypeRegistration> table = {
         Default(EntityType{0}),
         Default(T::None),
-        Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn).sizeOnly().withoutIds(),
-        Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn),
-        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn).hitTested(830),
+        Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn)
+            .sizeOnly()
+            .withoutIds()
+            .drawn(DrawLayer::Foliage, 20)
+            .drawnBy(&DrawFallingLeaves),
+        Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindTrees, 20)
+            .drawnBy(&DrawFallingBranches),
+        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn)
+            .drawn(DrawLayer::InFlight, 10)
+            .drawnBy(&DrawFlyingSeeds)
+            .hitTested(830),
         Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
@@ -151,14 +167,25 @@ const std::vector<TypeRegistration>& Table() {
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
         Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn)
             .withOneAtStart()
+            .drawn(DrawLayer::GroundFill, 10)
+            .drawn(DrawLayer::SoilBands, 10)
+            .drawn(DrawLayer::GroundFace, 10)
+            .drawnBy(&DrawGround)
             .hitTested(670)
             .afterLoading(&FitGroundAfterLoading),
-        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn).hitTested(410),
+        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn)
+            .drawn(DrawLayer::HangingSeeds, 10)
+            .drawnBy(&DrawHangingSeeds)
+            .hitTested(410),
         Kind(T::InfoCircle, &BindUnsavedClass<InfoCircle>, nullptr, NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::OverWorld, 20)
             .hitTested(880),
-        Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn).sizeOnly().hitTested(870),
+        Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn)
+            .sizeOnly()
+            .drawn(DrawLayer::Popups, 10)
+            .drawnBy(&DrawInfoPopups)
+            .hitTested(870),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
@@ -167,7 +194,9 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
         Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
-            .withOneAtStart(),
+            .withOneAtStart()
+            .drawn(DrawLayer::WaterPreview, 10)
+            .drawnBy(&DrawWaterBodyPreview),
         Kind(T::Mycelium, &BindSavedClass<Mycelium>, OWN(plants.mycelium.info), &SpawnMycelium)
             .drawn(DrawLayer::Underground, 10),
         Kind(T::Lightning, &BindUnsavedClass<Lightning>, OWN(tools.lightning.info), NoSpawn)
@@ -188,12 +217,19 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OverWaterBack, 10)
             .hitTested(20),
         Particle(T::DirtParticle, Unbound),
-        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
-        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
-        Particle(T::FireParticle, &BindUnsavedClass<FireParticle>),
+        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>).drawn(DrawLayer::Weather, 10).drawnBy(&DrawRain),
+        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>).drawn(DrawLayer::Weather, 20).drawnBy(&DrawSnow),
+        // The sparks glow under the fires.
+        Particle(T::FireParticle, &BindUnsavedClass<FireParticle>)
+            .drawn(DrawLayer::Glow, 0)
+            .plainFill()
+            .drawnBy(&DrawFireParticles),
         Default(T::ToolTypeStart),
         Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
              OWN(tools.waterBody.info), NoSpawn)
+            .drawn(DrawLayer::WaterBack, 10)
+            .drawn(DrawLayer::WaterFront, 10)
+            .drawnBy(&DrawWaterBodies)
             .hitTested(10)
             .counted(HabitatCount::ByWaterOverlap),
         Default(T::Eraser, OWN(tools.eraser)),
@@ -235,8 +271,12 @@ const std::vector<TypeRegistration>& Table() {
         TreeSpeciesRow(T::MountainBirch).hitTested(290),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
+        // Stones on the ground lie behind the trees; buried ones show under what else lives in the soil.
         Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone)
             .inSecondPass()
+            .drawn(DrawLayer::BehindTrees, 10)
+            .drawn(DrawLayer::Soil, 0)
+            .drawnBy(&DrawStones)
             .hitTested(30),
         Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn)
             .drawn(DrawLayer::Soil, 10),
