@@ -83,6 +83,16 @@ TerrainEditHook TerrainEditHookOf(EntityType type) {
     return row != nullptr ? row->terrainEdit : nullptr;
 }
 
+bool ErasedWhereHit(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr && row->erasedWhereHit;
+}
+
+bool IsAnimalOrPlantClick(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr && !row->notAnimalOrPlant;
+}
+
 EntityType KindReproducingIn(StatisticType statistic) {
     static const auto kinds = [] {
         std::map<StatisticType, EntityType> map;

@@ -148,6 +148,12 @@ struct TypeRegistration {
     BranchClickHook branchClick = nullptr;
     // The ground tool's edit of the terrain (null: the tool shows its pointer and does nothing).
     TerrainEditHook terrainEdit = nullptr;
+    // The eraser takes it wherever the pointer hits its bounds; other kinds answer the eraser's click
+    // themselves or let it pass.
+    bool erasedWhereHit = false;
+    // A click on it is not the player's click on an animal or a plant (the ground, trees, stones,
+    // markers): it keeps the achievement for a level won without one.
+    bool notAnimalOrPlant = false;
 
     constexpr TypeRegistration sizeOnly() const {
         TypeRegistration row = *this;
@@ -217,6 +223,16 @@ struct TypeRegistration {
         row.terrainEdit = hook;
         return row;
     }
+    constexpr TypeRegistration erasedOnHit() const {
+        TypeRegistration row = *this;
+        row.erasedWhereHit = true;
+        return row;
+    }
+    constexpr TypeRegistration notAnimalOrPlantClick() const {
+        TypeRegistration row = *this;
+        row.notAnimalOrPlant = true;
+        return row;
+    }
     // The row wants a class that is not bound yet.
     constexpr bool awaitsClass() const {
         return bind == nullptr && (record == RecordKind::Class || storage != Storage::Unbound);
@@ -243,6 +259,9 @@ EntityType KindReproducingIn(StatisticType statistic);
 // The row's click hooks; null for values outside the table.
 BranchClickHook BranchClickHookOf(EntityType type);
 TerrainEditHook TerrainEditHookOf(EntityType type);
+// The row's click facts; false for values outside the table.
+bool ErasedWhereHit(EntityType type);
+bool IsAnimalOrPlantClick(EntityType type);
 // The distinct after-load hooks in table order.
 const std::vector<AfterLoadHook>& AfterLoadHooks();
 

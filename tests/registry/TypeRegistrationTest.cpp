@@ -109,6 +109,28 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
     EXPECT_EQ(&RowsDrawnIn(DrawLayer::OnGround), &RowsDrawnIn(DrawLayer::OnGround));
 }
 
+// The kinds the eraser takes where the pointer hits them, and the kinds whose click is not the player's
+// click on an animal or a plant, as the hit test has always had them.
+TEST(RegistrationViews, TheEraserAndTheClickHintKeepTheirKinds) {
+    const std::set<EntityType> erased = {
+        T::Stone,      T::Groundwater, T::TallGrass,   T::Poppy, T::BlueberryBush, T::LingonberryBush,
+        T::CowParsley, T::Lily,        T::Orchid,      T::Daisy, T::Bellflower,    T::Cranesbill,
+        T::Fern,       T::GreenAlgae,  T::PondWeed,    T::Reed,  T::WaterLily,     T::Moss,
+        T::Heather,    T::Lichen,      T::BracketFungi};
+    std::set<EntityType> notAnimalOrPlant = {T::Ground, T::Stone, T::InfoCircle, T::InfoPopup,
+                                             T::FallenTrunk};
+    for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value)
+        notAnimalOrPlant.insert(static_cast<EntityType>(value));
+    for (const TypeRegistration& row : RegistrationTable()) {
+        SCOPED_TRACE(ToInt(row.type));
+        EXPECT_EQ(ErasedWhereHit(row.type), erased.count(row.type) == 1);
+        EXPECT_EQ(IsAnimalOrPlantClick(row.type), notAnimalOrPlant.count(row.type) == 0);
+    }
+    const auto outside = static_cast<EntityType>(RegistrationTable().size());
+    EXPECT_FALSE(ErasedWhereHit(outside));
+    EXPECT_FALSE(IsAnimalOrPlantClick(outside));
+}
+
 TEST(RegistrationViews, TheHitTestOffersAPointInTheLongStandingOrder) {
     const std::vector<EntityType> expected = {
         T::InfoCircle,

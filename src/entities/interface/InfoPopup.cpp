@@ -15,7 +15,7 @@ namespace Process {
 namespace {
 
 EntityVectorV2& Popups(TreeGameState& state) {
-    return state.world.entities[ToInt(EntityType::InfoPopup)];
+    return state.world.container<InfoPopup>(EntityType::InfoPopup);
 }
 
 Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
