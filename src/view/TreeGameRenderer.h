@@ -7,7 +7,6 @@
 #include "widgets/ImGuiCompat.h"
 
 #include <string>
-#include <vector>
 
 namespace Process {
 
@@ -25,7 +24,6 @@ class TreeGameRenderer {
 
   private:
     bool _showBounds = false;
-    std::vector<int> _bearOrder; // reused scratch of the bear layer
 };
 
 // A draw-list callback: from here on the GUI back end blends additively (colour added as source +

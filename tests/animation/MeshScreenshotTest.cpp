@@ -2,6 +2,7 @@
 #include "ScreenshotWindow.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
+#include "TreeGameState.h"
 #include "animation/Mesh.h"
 #include "animation/MeshJson.h"
 #include "serialization/SaveDocument.h"
@@ -69,6 +70,10 @@ TEST(MeshScreenshot, AllMeshesAtRestAndMidAnimation) {
     }
     // Three frames at rest, then three mid-animation, in one window.
     constexpr int kFrames = 3;
+    // The meshes draw in screen space without the game state, but the window runs beside one as in
+    // the game: without it the leak checker's thread tracer crashed at exit in most runs under the
+    // virtual display.
+    TreeGameState state;
     Testing::ScreenshotWindow window;
     ASSERT_TRUE(window.run(2 * kFrames, [&](int frame) {
         const bool animated = frame >= kFrames;
