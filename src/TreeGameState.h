@@ -18,7 +18,9 @@
 #include "model/InterfaceModes.h"
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
+#include "view/ViewMapping.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -196,7 +198,7 @@ struct TreeGameState {
     // The descriptions of the current world that list the attribute, in type order; list 0 is empty.
     const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
 
-    // ----- View mapping and visibility (inline, ViewMapping.h)
+    // ----- View mapping and visibility (inline, at the end of this header)
     // The camera and view as a small value, for drawing code that needs nothing else of the state.
     ViewTransform viewTransform() const;
     vec2 worldToScreen(const vec2& worldPoint) const;
@@ -264,6 +266,49 @@ struct TreeGameState {
 // and destroyed at exit, its queue stopped and joined like the game's own.
 TreeGameState& BehaviorTreeReadingState();
 
-} // namespace Process
+// ----- View mapping and visibility: inline, as every drawn point of every entity passes through
+// worldToScreen. The same map as the free functions of view/ViewMapping.h, through the state's view.
 
-#include "view/ViewMapping.h"
+inline ViewTransform TreeGameState::viewTransform() const {
+    return ViewTransform{world.cameraCenter, world.cameraScale, viewSize, dpiScale};
+}
+
+inline vec2 TreeGameState::worldToScreen(const vec2& p) const {
+    return WorldToScreen(viewTransform(), p);
+}
+
+inline vec2 TreeGameState::screenToWorld(const vec2& s) const {
+    return ScreenToWorld(viewTransform(), s);
+}
+
+inline bool TreeGameState::isRectOnScreen(const vec2& minCorner, const vec2& maxCorner) const {
+    return IsRectOnScreen(viewTransform(), minCorner, maxCorner);
+}
+
+inline bool TreeGameState::isBoxOnScreen(const vec2& minCorner, const vec2& maxCorner, float margin) const {
+    return IsBoxOnScreen(viewTransform(), minCorner, maxCorner, margin);
+}
+
+inline bool TreeGameState::anyPointOnScreen(const std::vector<vec2>& points) const {
+    return AnyPointOnScreen(viewTransform(), points);
+}
+
+inline float TreeGameState::unlockedWorldWest() const {
+    return -static_cast<float>(world.unlockedChunksWest) * parameters.game.chunkWidth;
+}
+
+inline float TreeGameState::unlockedWorldEast() const {
+    return static_cast<float>(world.unlockedChunksEast) * parameters.game.chunkWidth;
+}
+
+inline bool TreeGameState::isInsideWorldX(float x) const {
+    return unlockedWorldWest() <= x && x <= unlockedWorldEast();
+}
+
+// With an empty span (east end west of the west end) the east end wins.
+inline vec2 TreeGameState::clampToWorldX() const {
+    const float x = std::min(unlockedWorldEast(), std::max(unlockedWorldWest(), world.cameraCenter.x));
+    return vec2(x, world.cameraCenter.y);
+}
+
+} // namespace Process

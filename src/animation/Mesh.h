@@ -19,7 +19,7 @@ struct ImDrawList;
 
 namespace Process {
 
-struct TreeGameState;
+struct ViewTransform;
 
 using Curve = std::vector<KeyFrame>;
 
@@ -163,17 +163,18 @@ class Mesh {
     void generateOutline();
 
     // ----- Drawing into a GUI draw list (animation/MeshDrawing.cpp)
-    void draw(const TreeGameState& state, ImDrawList* list) const;
-    void drawTinted(const TreeGameState& state, ImDrawList* list, uint32_t color) const;
-    void drawFirstTriangles(const TreeGameState& state, ImDrawList* list, int32_t lastIndex) const;
-    void drawFirstTrianglesTinted(const TreeGameState& state, ImDrawList* list, uint32_t color,
+    // In the world, through the view (a state passes `state.viewTransform()`).
+    void draw(const ViewTransform& view, ImDrawList* list) const;
+    void drawTinted(const ViewTransform& view, ImDrawList* list, uint32_t color) const;
+    void drawFirstTriangles(const ViewTransform& view, ImDrawList* list, int32_t lastIndex) const;
+    void drawFirstTrianglesTinted(const ViewTransform& view, ImDrawList* list, uint32_t color,
                                   int32_t lastIndex) const;
-    void drawScreenSpace(const TreeGameState& state, ImDrawList* list) const;
-    void drawScreenSpaceTinted(const TreeGameState& state, ImDrawList* list, uint32_t color) const;
-    void drawTriangleRange(const TreeGameState& state, ImDrawList* list, int32_t extraIndex, int32_t first,
-                           int32_t last) const;
-    void drawTriangleRangeTinted(const TreeGameState& state, ImDrawList* list, uint32_t color,
-                                 int32_t extraIndex, int32_t first, int32_t last) const;
+    // With the vertex positions taken as screen pixels.
+    void drawScreenSpace(ImDrawList* list) const;
+    void drawScreenSpaceTinted(ImDrawList* list, uint32_t color) const;
+    void drawTriangleRange(ImDrawList* list, int32_t extraIndex, int32_t first, int32_t last) const;
+    void drawTriangleRangeTinted(ImDrawList* list, uint32_t color, int32_t extraIndex, int32_t first,
+                                 int32_t last) const;
     void drawRestTransformedColored(vec2 position, vec2 scale, vec2 anchor, float angle,
                                     ImDrawList* list) const;
     void drawRestTransformed(vec2 position, vec2 scale, vec2 anchor, float angle, ImDrawList* list,

@@ -55,8 +55,8 @@ auto Range(int32_t extra, int32_t first, int32_t last) {
         return 0;
     };
 }
-auto WorldToScreen(const TreeGameState& state) {
-    return [&state](vec2 p) { return state.worldToScreen(p); };
+auto ThroughView(const ViewTransform& view) {
+    return [&view](vec2 p) { return WorldToScreen(view, p); };
 }
 auto Screen() {
     return [](vec2 p) { return p; };
@@ -94,39 +94,38 @@ void EmitRestTransformed(const Mesh& mesh, vec2 position, vec2 scale, vec2 ancho
 
 } // namespace
 
-void Mesh::draw(const TreeGameState& state, ImDrawList* list) const {
-    EmitPosed(*this, list, WorldToScreen(state), OwnColor(), All());
+void Mesh::draw(const ViewTransform& view, ImDrawList* list) const {
+    EmitPosed(*this, list, ThroughView(view), OwnColor(), All());
 }
 
-void Mesh::drawTinted(const TreeGameState& state, ImDrawList* list, uint32_t color) const {
+void Mesh::drawTinted(const ViewTransform& view, ImDrawList* list, uint32_t color) const {
     if ((color >> 24) == 0) return;
-    EmitPosed(*this, list, WorldToScreen(state), OneColor(color), All());
+    EmitPosed(*this, list, ThroughView(view), OneColor(color), All());
 }
 
-void Mesh::drawFirstTriangles(const TreeGameState& state, ImDrawList* list, int32_t lastIndex) const {
-    EmitPosed(*this, list, WorldToScreen(state), OwnColor(), FirstUpTo(lastIndex));
+void Mesh::drawFirstTriangles(const ViewTransform& view, ImDrawList* list, int32_t lastIndex) const {
+    EmitPosed(*this, list, ThroughView(view), OwnColor(), FirstUpTo(lastIndex));
 }
 
-void Mesh::drawFirstTrianglesTinted(const TreeGameState& state, ImDrawList* list, uint32_t color,
+void Mesh::drawFirstTrianglesTinted(const ViewTransform& view, ImDrawList* list, uint32_t color,
                                     int32_t lastIndex) const {
-    EmitPosed(*this, list, WorldToScreen(state), OneColor(color), FirstUpTo(lastIndex));
+    EmitPosed(*this, list, ThroughView(view), OneColor(color), FirstUpTo(lastIndex));
 }
 
-void Mesh::drawScreenSpace(const TreeGameState&, ImDrawList* list) const {
+void Mesh::drawScreenSpace(ImDrawList* list) const {
     EmitPosed(*this, list, Screen(), OwnColor(), All());
 }
 
-void Mesh::drawScreenSpaceTinted(const TreeGameState&, ImDrawList* list, uint32_t color) const {
+void Mesh::drawScreenSpaceTinted(ImDrawList* list, uint32_t color) const {
     EmitPosed(*this, list, Screen(), OneColor(color), All());
 }
 
-void Mesh::drawTriangleRange(const TreeGameState&, ImDrawList* list, int32_t extraIndex, int32_t first,
-                             int32_t last) const {
+void Mesh::drawTriangleRange(ImDrawList* list, int32_t extraIndex, int32_t first, int32_t last) const {
     EmitPosed(*this, list, Screen(), OwnColor(), Range(extraIndex, first, last));
 }
 
-void Mesh::drawTriangleRangeTinted(const TreeGameState&, ImDrawList* list, uint32_t color, int32_t extraIndex,
-                                   int32_t first, int32_t last) const {
+void Mesh::drawTriangleRangeTinted(ImDrawList* list, uint32_t color, int32_t extraIndex, int32_t first,
+                                   int32_t last) const {
     EmitPosed(*this, list, Screen(), OneColor(color), Range(extraIndex, first, last));
 }
 

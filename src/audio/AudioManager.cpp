@@ -5,7 +5,6 @@
 #include "UserSettings.h"
 #include "base/Log.h"
 #include "model/Entity.h"
-#include "view/ViewMapping.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -106,7 +106,7 @@ int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
 
 void ShowChunkPurchase(TreeGameState& state) {
     state.expandWindowHovered = false;
-    const auto& grounds = state.world.entities[ToInt(EntityType::Ground)];
+    const auto& grounds = state.world.untypedContainer(EntityType::Ground);
     if (grounds.size() == 0) return;
     const Ground& ground = state.world.ground();
     ShowChunkWindow(state, ChunkSide::West, ground);

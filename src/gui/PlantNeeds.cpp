@@ -15,7 +15,7 @@ namespace Process {
 namespace {
 
 const Ground* TheGround(const TreeGameState& state) {
-    const auto& container = state.world.entities[ToInt(EntityType::Ground)];
+    const auto& container = state.world.untypedContainer(EntityType::Ground);
     return container.size() == 0 ? nullptr : &state.world.ground();
 }
 

@@ -44,7 +44,7 @@ bool StartStorm(TreeGameState& state) {
     world.stormStartT = world.t;
     world.stormEndT = world.t + world.random.uniformIn(state.parameters.game.storm.durationSpan);
     state.ui.openPanel = OpenPanel::None;
-    if (world.entities[ToInt(EntityType::Fire)].size() > 0 && state.steam)
+    if (world.untypedContainer(EntityType::Fire).size() > 0 && state.steam)
         state.steam->setAchievement(ACH_STOP_FIRE_WITH_STORM);
     LOG_DEBUG("Starting storm");
     return true;

@@ -51,7 +51,7 @@ Answer AskAboutWater(TreeGameState& state, const char* containerId, const char* 
 }
 
 void ConfirmRemoval(TreeGameState& state) {
-    EntityVectorV2& bodies = state.world.entities[ToInt(EntityType::WaterBody)];
+    EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     WaterBody* body = bodies.findEntity<WaterBody>(state.waterBodyPendingDeletion);
     // The body may have gone meanwhile: the question goes with it.
     if (!body) {
@@ -73,7 +73,7 @@ void ConfirmRemoval(TreeGameState& state) {
 }
 
 void ConfirmCreation(TreeGameState& state) {
-    EntityVectorV2& previews = state.world.entities[ToInt(EntityType::WaterBodyPreview)];
+    EntityVectorV2& previews = state.world.container<WaterBody>(EntityType::WaterBodyPreview);
     if (previews.size() == 0) {
         state.waterBodyCreationPending = false;
         return;

@@ -33,7 +33,7 @@ vec2 NoticeOffset(EntityType type) {
 }
 
 EntityVectorV2& PopupContainer(TreeGameState& state) {
-    return state.world.entities[ToInt(T::InfoPopup)];
+    return state.world.container<InfoPopup>(T::InfoPopup);
 }
 
 template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
@@ -150,8 +150,8 @@ float SeedIsolation(TreeGameState& state, EntityType type, const FlyingSeed& see
 }
 
 int FindSeed(TreeGameState& state, EntityType type, const EntityInfo& info) {
-    EntityVectorV2& seeds = state.world.entities[ToInt(T::FlyingSeed)];
-    if (seeds.entityByteSize() != sizeof(FlyingSeed)) return -1;
+    EntityVectorV2& seeds = state.world.untypedContainer(T::FlyingSeed);
+    if (!seeds.holdsClass<FlyingSeed>()) return -1;
     int chosen = -1;
     float bestScore = 0.0f;
     for (int i = 0; i < seeds.size(); ++i) {
@@ -177,8 +177,8 @@ struct Candidate {
 };
 
 bool BlockedByStone(TreeGameState& state, float x) {
-    EntityVectorV2& stones = state.world.entities[ToInt(T::Stone)];
-    if (stones.entityByteSize() != sizeof(Stone)) return false;
+    EntityVectorV2& stones = state.world.untypedContainer(T::Stone);
+    if (!stones.holdsClass<Stone>()) return false;
     for (int i = 0; i < stones.size(); ++i) {
         const Stone& stone = stones.at<Stone>(i);
         if (!stone.isUnderground && stone.position.x + stone.minOffsetX < x &&
@@ -267,7 +267,8 @@ uint64_t ReproduceFromSeeds(TreeGameState& state, EntityType type, EntityTypeRec
     EntityInfo& info = *record.info;
     DynamicEntityInfo& counts = info.dynamicInfo;
     uint64_t newest = 0;
-    EntityVectorV2& seeds = state.world.entities[ToInt(T::FlyingSeed)];
+    // FindSeed answers an index only where the container holds flying seeds.
+    EntityVectorV2& seeds = state.world.untypedContainer(T::FlyingSeed);
     while (n > 0) {
         const int index = FindSeed(state, type, info);
         if (index < 0) {
@@ -283,9 +284,8 @@ uint64_t ReproduceFromSeeds(TreeGameState& state, EntityType type, EntityTypeRec
         if (!record.spawn || !record.spawn(state, false, seed.position, seed.groundOffset)) continue;
         newest = record.lastEntityId(state);
         CountAutoReproduction(state, type);
-        EntityVectorV2& container = state.world.entities[ToInt(type)];
-        if (isTreeType(type) && container.entityByteSize() == sizeof(Tree))
-            container.last<Tree>().parentTreeId = seed.parentTreeId;
+        EntityVectorV2& born = state.world.untypedContainer(type);
+        if (isTreeType(type) && born.holdsClass<Tree>()) born.last<Tree>().parentTreeId = seed.parentTreeId;
     }
     return newest;
 }

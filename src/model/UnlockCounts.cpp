@@ -13,7 +13,7 @@ using T = EntityType;
 
 // A container whose class is not bound yet holds nothing.
 int32_t ContainerSize(TreeGameState& state, EntityType type) {
-    const EntityVectorV2& container = state.world.entities[ToInt(type)];
+    const EntityVectorV2& container = state.world.untypedContainer(type);
     return container.entityByteSize() > 0 ? static_cast<int32_t>(container.size()) : 0;
 }
 
@@ -67,7 +67,7 @@ void TreeGameState::updateUnlockedAndMaxEntityCount() {
     }
 
     int32_t stones = 0;
-    EntityVectorV2& stoneContainer = world.entities[ToInt(T::Stone)];
+    EntityVectorV2& stoneContainer = world.container<Stone>(T::Stone);
     for (int i = 0; i < ContainerSize(*this, T::Stone); ++i) {
         const Stone& stone = stoneContainer.at<Stone>(i);
         const bool overlaps =

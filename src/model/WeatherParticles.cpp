@@ -4,7 +4,6 @@
 #include "container/EntityVectorV2.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/Path.h"
-#include "view/ViewMapping.h"
 
 #include <algorithm>
 #include <cmath>

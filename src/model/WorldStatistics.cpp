@@ -40,7 +40,7 @@ void MeasureGround(TreeGameState& state, float west, float east) {
 
     float depth = 0.0f;
     float width = 0.0f;
-    EntityVectorV2& waters = world.entities[ToInt(T::WaterBody)];
+    EntityVectorV2& waters = world.container<WaterBody>(T::WaterBody);
     for (int w = 0; waters.entityByteSize() > 0 && w < waters.size(); ++w) {
         const WaterBody& water = waters.at<WaterBody>(w);
         if (water.positionEast.x < west || water.positionWest.x > east) continue;
@@ -106,9 +106,9 @@ void TreeGameState::updateStatistics() {
     float tallest = 0.0f;
     const float yearDuration = parameters.game.yearDuration;
     for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value) {
-        EntityVectorV2& trees = world.entities[value];
-        // A species whose class is not bound has no trees.
-        if (trees.entityByteSize() != sizeof(Tree)) continue;
+        EntityVectorV2& trees = world.untypedContainer(static_cast<EntityType>(value));
+        // A species whose container holds no trees (unbound, or a test's stand-in class) counts none.
+        if (!trees.holdsClass<Tree>()) continue;
         for (int i = 0; i < trees.size(); ++i) {
             const Tree& tree = trees.at<Tree>(i);
             const float length = tree.treeBranches.size() > 0 ? tree.stem().length : 0.0f;

@@ -40,10 +40,12 @@
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHole.h"
+#include "entities/trees/TreeRenderer.h"
 #include "model/EntityInfo.h"
 #include "model/WeatherParticles.h"
 #include "registry/BindClass.h"
 #include "registry/TypeRegistration.h"
+#include "view/RendererLayers.h"
 
 #include <map>
 
@@ -122,10 +124,17 @@ constexpr SpawnPointer NoSpawnYet = nullptr; // the kind spawns, but its class i
 // their pending deletions and their spawn.
 constexpr ClassBinder TreeSpecies = &BindTreeSpecies<Tree>;
 
-// A tree species: counted one by one where each tree stands, and refreshed (all species together)
-// once a world is read.
+// A tree species: a click on it is not a click on an animal or plant (it is on a branch); its leaves,
+// branches and roots drawn (all species together) in three layers, its roots before what else lives
+// underground; counted one by one where each tree stands, and refreshed (all species together) once a
+// world is read.
 constexpr TypeRegistration TreeSpeciesRow(EntityType type) {
     return Kind(type, TreeSpecies, TreeSpeciesInfo, NoSpawn)
+        .notAnimalOrPlantClick()
+        .drawn(DrawLayer::Foliage, 10)
+        .drawn(DrawLayer::Branches, 10)
+        .drawn(DrawLayer::Underground, 0)
+        .drawnBy(&DrawTrees)
         .counted(HabitatCount::ByPosition)
         .afterLoading(&RefreshTreesAfterLoading);
 }
@@ -138,9 +147,18 @@ const std::vector<TypeRegistration>& Table() {
     static const std::vector<TypeRegistration> table = {
         Default(EntityType{0}),
         Default(T::None),
-        Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn).sizeOnly().withoutIds(),
-        Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn),
-        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn).hitTested(830),
+        Kind(T::FallingLeaf, &BindUnsavedClass<FallingLeaf>, nullptr, NoSpawn)
+            .sizeOnly()
+            .withoutIds()
+            .drawn(DrawLayer::Foliage, 20)
+            .drawnBy(&DrawFallingLeaves),
+        Kind(T::FallingBranch, &BindSavedClass<FallingBranch>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindTrees, 20)
+            .drawnBy(&DrawFallingBranches),
+        Kind(T::FlyingSeed, &BindSavedClass<FlyingSeed>, nullptr, NoSpawn)
+            .drawn(DrawLayer::InFlight, 10)
+            .drawnBy(&DrawFlyingSeeds)
+            .hitTested(830),
         Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
@@ -151,14 +169,28 @@ const std::vector<TypeRegistration>& Table() {
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
         Kind(T::Ground, &BindSavedClass<Ground>, nullptr, NoSpawn)
             .withOneAtStart()
+            .drawn(DrawLayer::GroundFill, 10)
+            .drawn(DrawLayer::SoilBands, 10)
+            .drawn(DrawLayer::GroundFace, 10)
+            .drawnBy(&DrawGround)
             .hitTested(670)
+            .notAnimalOrPlantClick()
             .afterLoading(&FitGroundAfterLoading),
-        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn).hitTested(410),
+        Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn)
+            .drawn(DrawLayer::HangingSeeds, 10)
+            .drawnBy(&DrawHangingSeeds)
+            .hitTested(410),
         Kind(T::InfoCircle, &BindUnsavedClass<InfoCircle>, nullptr, NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::OverWorld, 20)
-            .hitTested(880),
-        Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn).sizeOnly().hitTested(870),
+            .hitTested(880)
+            .notAnimalOrPlantClick(),
+        Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn)
+            .sizeOnly()
+            .drawn(DrawLayer::Popups, 10)
+            .drawnBy(&DrawInfoPopups)
+            .hitTested(870)
+            .notAnimalOrPlantClick(),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
@@ -167,7 +199,9 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::MycorrhizalNetwork),
         // The preview shares the water body's class and description.
         Kind(T::WaterBodyPreview, &BindSavedClass<WaterBody>, OWN(tools.waterBody.info), NoSpawn)
-            .withOneAtStart(),
+            .withOneAtStart()
+            .drawn(DrawLayer::WaterPreview, 10)
+            .drawnBy(&DrawWaterBodyPreview),
         Kind(T::Mycelium, &BindSavedClass<Mycelium>, OWN(plants.mycelium.info), &SpawnMycelium)
             .drawn(DrawLayer::Underground, 10),
         Kind(T::Lightning, &BindUnsavedClass<Lightning>, OWN(tools.lightning.info), NoSpawn)
@@ -181,19 +215,28 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::Automatic),
         Default(T::AutoReproduction),
         Default(T::Bonus),
-        Kind(T::FallenTrunk, &BindSavedClass<FallenTrunk>, RegistrationInfo, NoSpawn).hitTested(170),
+        Kind(T::FallenTrunk, &BindSavedClass<FallenTrunk>, RegistrationInfo, NoSpawn)
+            .hitTested(170)
+            .notAnimalOrPlantClick(),
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
         Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet)
             .inSecondPass()
             .drawn(DrawLayer::OverWaterBack, 10)
             .hitTested(20),
         Particle(T::DirtParticle, Unbound),
-        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>),
-        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>),
-        Particle(T::FireParticle, &BindUnsavedClass<FireParticle>),
+        Particle(T::Raindrop, &BindUnsavedClass<Raindrop>).drawn(DrawLayer::Weather, 10).drawnBy(&DrawRain),
+        Particle(T::Snowflake, &BindUnsavedClass<Snowflake>).drawn(DrawLayer::Weather, 20).drawnBy(&DrawSnow),
+        // The sparks glow under the fires.
+        Particle(T::FireParticle, &BindUnsavedClass<FireParticle>)
+            .drawn(DrawLayer::Glow, 0)
+            .plainFill()
+            .drawnBy(&DrawFireParticles),
         Default(T::ToolTypeStart),
         Kind(T::WaterBody, &BindWithQueuedInsertions<WaterBody, &BindSavedClass<WaterBody>>,
              OWN(tools.waterBody.info), NoSpawn)
+            .drawn(DrawLayer::WaterBack, 10)
+            .drawn(DrawLayer::WaterFront, 10)
+            .drawnBy(&DrawWaterBodies)
             .hitTested(10)
             .counted(HabitatCount::ByWaterOverlap),
         Default(T::Eraser, OWN(tools.eraser)),
@@ -214,11 +257,13 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Lichen, &BindSavedClass<Lichen>, OWN(plants.lichen.info), &SpawnLichen)
             .drawn(DrawLayer::OnBranches, 20)
             .hitTested(330)
+            .erasedOnHit()
             .actsOnBranches(&PlaceLichenOnBranch),
         Kind(T::BracketFungi, &BindSavedClass<BracketFungi>, OWN(plants.bracketFungi.info),
              &SpawnBracketFungi)
             .drawn(DrawLayer::OnBranches, 30)
             .hitTested(320)
+            .erasedOnHit()
             .actsOnBranches(&PlaceBracketFungiOnBranch),
         Default(T::TreeTypeStart),
         TreeSpeciesRow(T::Birch).hitTested(180).reproductionIn(StatisticType::BirchesPerYear),
@@ -235,18 +280,27 @@ const std::vector<TypeRegistration>& Table() {
         TreeSpeciesRow(T::MountainBirch).hitTested(290),
         Default(T::TreeTypeEnd),
         Default(T::SmallPlantTypeStart),
+        // Stones on the ground lie behind the trees; buried ones show under what else lives in the soil.
         Kind(T::Stone, &BindSavedClass<Stone>, OWN(game.stone.info), &SpawnStone)
             .inSecondPass()
-            .hitTested(30),
+            .drawn(DrawLayer::BehindTrees, 10)
+            .drawn(DrawLayer::Soil, 0)
+            .drawnBy(&DrawStones)
+            .hitTested(30)
+            .notAnimalOrPlantClick()
+            .erasedOnHit(),
         Kind(T::Groundwater, &BindSavedClass<Groundwater>, OWN(game.groundwater.info), NoSpawn)
+            .erasedOnHit()
             .drawn(DrawLayer::Soil, 10),
         Kind(T::TallGrass, &BindSavedClass<TallGrassLeaf>, OWN(plants.tallGrass.info), &SpawnTallGrass)
             .drawn(DrawLayer::OnGround, 165)
             .hitTested(110)
+            .erasedOnHit()
             .counted(HabitatCount::ByPosition), // class TallGrassLeaf
         Kind(T::Poppy, &BindSavedClass<Poppy>, OWN(plants.poppy.info), &SpawnPoppy)
             .drawn(DrawLayer::OnGround, 170)
             .hitTested(150)
+            .erasedOnHit()
             .counted(HabitatCount::ByPosition),
         Kind(T::Dandelion, &BindSavedClass<Dandelion>, OWN(plants.dandelion.info), &SpawnDandelion)
             .drawn(DrawLayer::OnGround, 175)
@@ -256,52 +310,67 @@ const std::vector<TypeRegistration>& Table() {
              &SpawnBlueberryBush)
             .drawn(DrawLayer::OnGround, 67)
             .hitTested(70)
+            .erasedOnHit()
             .counted(HabitatCount::ByPosition),
         Kind(T::LingonberryBush, &BindSavedClass<LingonberryBush>, OWN(plants.lingonberry.info),
              &SpawnLingonberryBush)
             .drawn(DrawLayer::OnGround, 66)
-            .hitTested(60),
+            .hitTested(60)
+            .erasedOnHit(),
         Kind(T::FlyAgaric, &BindSavedClass<FlyAgaric>, OWN(plants.flyAgaric.info), &SpawnFlyAgaric)
             .drawn(DrawLayer::OnGround, 110)
             .plainFill()
             .hitTested(310),
         Kind(T::CowParsley, &BindSavedClass<CowParsley>, OWN(plants.cowParsley), &SpawnCowParsley)
             .drawn(DrawLayer::OnGround, 80)
-            .hitTested(80),
+            .hitTested(80)
+            .erasedOnHit(),
         Kind(T::Lily, &BindSavedClass<Lily>, OWN(plants.lily.info), &SpawnLily)
             .drawn(DrawLayer::BehindWaterFront, 93)
-            .hitTested(130),
+            .hitTested(130)
+            .erasedOnHit(),
         Kind(T::Orchid, &BindSavedClass<Orchid>, OWN(plants.orchid.info), &SpawnOrchid)
+            .erasedOnHit()
             .drawn(DrawLayer::BehindWaterFront, 96),
         Kind(T::Daisy, &BindSavedClass<Daisy>, OWN(plants.daisy.info), &SpawnDaisy)
             .drawn(DrawLayer::BehindWaterFront, 90)
-            .hitTested(140),
+            .hitTested(140)
+            .erasedOnHit(),
         Kind(T::Bellflower, &BindSavedClass<Bellflower>, OWN(plants.bellflower.info), &SpawnBellflower)
             .drawn(DrawLayer::BehindWaterFront, 120)
-            .hitTested(120),
+            .hitTested(120)
+            .erasedOnHit(),
         Kind(T::Cranesbill, &BindSavedClass<Cranesbill>, OWN(plants.cranesbill.info), &SpawnCranesbill)
             .drawn(DrawLayer::OnGround, 90)
-            .hitTested(90),
+            .hitTested(90)
+            .erasedOnHit(),
         Kind(T::Fern, &BindSavedClass<Fern>, OWN(plants.fern), &SpawnFern)
             .drawn(DrawLayer::OnGround, 100)
-            .hitTested(100),
+            .hitTested(100)
+            .erasedOnHit(),
         Kind(T::GreenAlgae, &BindSavedClass<GreenAlgae>, OWN(plants.greenAlgae.info), &SpawnGreenAlgae)
             .drawn(DrawLayer::OnGround, 150)
-            .hitTested(360),
+            .hitTested(360)
+            .erasedOnHit(),
         Kind(T::PondWeed, &BindSavedClass<PondWeed>, OWN(plants.pondWeed.info), &SpawnPondWeed)
             .drawn(DrawLayer::OnGround, 160)
-            .hitTested(350),
+            .hitTested(350)
+            .erasedOnHit(),
         Kind(T::Reed, &BindSavedClass<Reed>, OWN(plants.reed.info), &SpawnReed)
             .drawn(DrawLayer::BehindWaterFront, 20)
-            .hitTested(160),
+            .hitTested(160)
+            .erasedOnHit(),
         Kind(T::WaterLily, &BindSavedClass<WaterLily>, OWN(plants.waterLily.info), &SpawnWaterLily)
             .drawn(DrawLayer::BehindWaterFront, 30)
-            .hitTested(340),
+            .hitTested(340)
+            .erasedOnHit(),
         Kind(T::Moss, &BindSavedClass<Moss>, OWN(plants.moss.info), &SpawnMoss)
             .inSecondPass()
             .drawn(DrawLayer::OnGround, 5)
-            .hitTested(40),
+            .hitTested(40)
+            .erasedOnHit(),
         Kind(T::Heather, &BindSavedClass<Heather>, OWN(plants.heather.info), &SpawnHeather)
+            .erasedOnHit()
             .drawn(DrawLayer::OnGround, 120),
         Kind(T::Chanterelle, &BindSavedClass<Chanterelle>, OWN(plants.chanterelle.info), &SpawnChanterelle)
             .drawn(DrawLayer::OnGround, 10)

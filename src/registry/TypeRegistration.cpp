@@ -8,16 +8,31 @@ namespace Process {
 
 const std::vector<const TypeRegistration*>& RowsDrawnIn(DrawLayer layer) {
     static const auto layers = [] {
-        std::array<std::vector<const TypeRegistration*>, kDrawLayerCount> rows;
+        struct Entry {
+            const TypeRegistration* row;
+            int16_t order;
+        };
+        std::array<std::vector<Entry>, kDrawLayerCount> entries;
         for (const TypeRegistration& row : RegistrationTable()) {
-            if (row.drawLayer != DrawLayer::None) rows[static_cast<int>(row.drawLayer)].push_back(&row);
+            for (int i = 0; i < row.drawPartCount; ++i) {
+                const DrawPart& part = row.drawParts[static_cast<std::size_t>(i)];
+                if (part.layer == DrawLayer::None) continue;
+                auto& list = entries[static_cast<int>(part.layer)];
+                const bool hookDrawn =
+                    row.drawHook != nullptr && std::any_of(list.begin(), list.end(), [&](const Entry& e) {
+                        return e.row->drawHook == row.drawHook;
+                    });
+                if (!hookDrawn) list.push_back({&row, part.order});
+            }
         }
         // The table is in value order, so a stable sort leaves ties by value.
-        for (auto& list : rows) {
+        std::array<std::vector<const TypeRegistration*>, kDrawLayerCount> rows;
+        for (int layer = 0; layer < kDrawLayerCount; ++layer) {
+            auto& list = entries[static_cast<std::size_t>(layer)];
             std::stable_sort(list.begin(), list.end(),
-                             [](const TypeRegistration* a, const TypeRegistration* b) {
-                                 return a->drawOrder < b->drawOrder;
-                             });
+                             [](const Entry& a, const Entry& b) { return a.order < b.order; });
+            for (const Entry& e : list)
+                rows[static_cast<std::size_t>(layer)].push_back(e.row);
         }
         return rows;
     }();
@@ -66,6 +81,16 @@ BranchClickHook BranchClickHookOf(EntityType type) {
 TerrainEditHook TerrainEditHookOf(EntityType type) {
     const TypeRegistration* row = RowOf(type);
     return row != nullptr ? row->terrainEdit : nullptr;
+}
+
+bool ErasedWhereHit(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr && row->erasedWhereHit;
+}
+
+bool IsAnimalOrPlantClick(EntityType type) {
+    const TypeRegistration* row = RowOf(type);
+    return row != nullptr && !row->notAnimalOrPlant;
 }
 
 EntityType KindReproducingIn(StatisticType statistic) {

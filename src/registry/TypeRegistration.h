@@ -4,7 +4,11 @@
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 
+#include <array>
+#include <stdexcept>
 #include <vector>
+
+struct ImDrawList;
 
 namespace Process {
 
@@ -21,22 +25,59 @@ enum class Storage : uint8_t { Unbound, Bound, SizeOnly };
 // The second registration pass runs right after the first, on the same world.
 enum class Pass : uint8_t { First, Second };
 
-// The places in a frame where the renderer draws whole kinds, in frame order (back to front). The
-// steps between them (sky, water, trees, the ground's fill and face, the storm's light) are the
-// renderer's own.
+// The places in a frame where the renderer draws kinds, in frame order (back to front); kinds of one
+// layer are drawn by rising order. The renderer's own steps (the sky and background before the first
+// layer, the storm's light after the glow, the floating messages before the marks over the world) are
+// not kinds. A kind drawn in several parts (water behind and in front of the plants, stones above and
+// in the soil, the trees' leaves, branches and roots) names one layer per part and draws each part
+// through its row's draw hook.
 enum class DrawLayer : uint8_t {
-    None,             // the renderer draws the kind itself, or nothing draws it
-    OverWaterBack,    // over the back of the water, under the water-body preview
-    OnBranches,       // on the tree branches, under the tree seeds
+    None,             // nothing draws the kind
+    Weather,          // rain and snow, in front of the background
+    WaterBack,        // the back of the water bodies
+    OverWaterBack,    // over the back of the water
+    WaterPreview,     // the water tool's preview of a new pond
+    BehindTrees,      // stones above the ground and falling branches, behind the trees
+    Foliage,          // the trees' leaves and the leaves falling from them
+    Branches,         // the trees' branches
+    OnBranches,       // on the tree branches
+    HangingSeeds,     // the seeds hanging on the branches
     BehindWaterFront, // in front of the trees, behind the water's front and the ground
+    WaterFront,       // the front of the water bodies
+    GroundFill,       // the ground's body
     Underground,      // under the ground's face, shown with the underground view (else only highlighted)
     Soil,             // in the soil layer, shown with it (else only highlighted)
-    OnGround,         // on the ground's face, behind the flying seeds
+    SoilBands,        // the soil's bands over what lives in it
+    GroundFace,       // the ground's steep faces, edge and grass
+    OnGround,         // on the ground's face
+    InFlight,         // seeds in flight and root sprouts
     Foreground,       // in front of the flying seeds
     Glow,             // additive light, each kind in its own blend section while it has entities
     OverWorld,        // marks over the world, after the floating messages
+    Popups,           // the info popups' markers and boxes, over the marks
 };
-inline constexpr int kDrawLayerCount = static_cast<int>(DrawLayer::OverWorld) + 1;
+inline constexpr int kDrawLayerCount = static_cast<int>(DrawLayer::Popups) + 1;
+
+// What the renderer tells a kind's own drawing about the part it is asked for.
+struct DrawPass {
+    DrawLayer layer = DrawLayer::None;
+    // The player looks under the surface: the underground layer shows whole.
+    bool undergroundView = false;
+    // The soil and what lives in it show (the underground view, or a moment after the ground changed).
+    bool soilShown = false;
+};
+// A kind's drawing of its part in `pass.layer`, for every entity of the kind at once. Called whether or
+// not the layer shows; the hook reads the pass. Rows that share a hook (the tree species) have it
+// called once per layer.
+using DrawHook = void (*)(TreeGameState&, ImDrawList*, const DrawPass&);
+
+// One layer a kind is drawn in, and its order among the layer's kinds.
+struct DrawPart {
+    DrawLayer layer = DrawLayer::None;
+    int16_t order = 0;
+};
+// The most parts one kind is drawn in.
+inline constexpr int kMaxDrawParts = 3;
 
 // How TreeGameState::countEntitiesInRange counts a kind in a stretch of the world.
 enum class HabitatCount : uint8_t {
@@ -89,9 +130,12 @@ struct TypeRegistration {
     // Null: the type has no spawn operation.
     SpawnPointer spawn = nullptr;
     ClassBinder bind = nullptr;
-    DrawLayer drawLayer = DrawLayer::None;
-    // Kinds of one layer are drawn by rising order.
-    int16_t drawOrder = 0;
+    // The layers the kind is drawn in (the first drawPartCount), each with its order in the layer.
+    std::array<DrawPart, kMaxDrawParts> drawParts{};
+    int8_t drawPartCount = 0;
+    // Null: each entity's own render, in index order (in the underground and soil layers while they
+    // show, else only the highlighted ones). Kinds drawn in several parts have one.
+    DrawHook drawHook = nullptr;
     // Drawn with anti-aliased fill off (flat shapes whose seams would otherwise show).
     bool plainFillOn = false;
     // The hit test offers a point to kinds by falling priority; 0 is never offered one.
@@ -104,6 +148,12 @@ struct TypeRegistration {
     BranchClickHook branchClick = nullptr;
     // The ground tool's edit of the terrain (null: the tool shows its pointer and does nothing).
     TerrainEditHook terrainEdit = nullptr;
+    // The eraser takes it wherever the pointer hits its bounds; other kinds answer the eraser's click
+    // themselves or let it pass.
+    bool erasedWhereHit = false;
+    // A click on it is not the player's click on an animal or a plant (the ground, trees, stones,
+    // markers): it keeps the achievement for a level won without one.
+    bool notAnimalOrPlant = false;
 
     constexpr TypeRegistration sizeOnly() const {
         TypeRegistration row = *this;
@@ -125,10 +175,17 @@ struct TypeRegistration {
         row.pass = Pass::Second;
         return row;
     }
+    // Drawn in the layer at the order; a second call adds a second part (with `drawnBy`).
     constexpr TypeRegistration drawn(DrawLayer layer, int order) const {
         TypeRegistration row = *this;
-        row.drawLayer = layer;
-        row.drawOrder = static_cast<int16_t>(order);
+        if (row.drawPartCount == kMaxDrawParts) throw std::logic_error("a kind is drawn in too many layers");
+        row.drawParts[static_cast<std::size_t>(row.drawPartCount++)] =
+            DrawPart{layer, static_cast<int16_t>(order)};
+        return row;
+    }
+    constexpr TypeRegistration drawnBy(DrawHook hook) const {
+        TypeRegistration row = *this;
+        row.drawHook = hook;
         return row;
     }
     constexpr TypeRegistration plainFill() const {
@@ -166,6 +223,16 @@ struct TypeRegistration {
         row.terrainEdit = hook;
         return row;
     }
+    constexpr TypeRegistration erasedOnHit() const {
+        TypeRegistration row = *this;
+        row.erasedWhereHit = true;
+        return row;
+    }
+    constexpr TypeRegistration notAnimalOrPlantClick() const {
+        TypeRegistration row = *this;
+        row.notAnimalOrPlant = true;
+        return row;
+    }
     // The row wants a class that is not bound yet.
     constexpr bool awaitsClass() const {
         return bind == nullptr && (record == RecordKind::Class || storage != Storage::Unbound);
@@ -180,7 +247,8 @@ const std::vector<TypeRegistration>& RegistrationTable();
 std::vector<EntityType> UnboundEntityTypes();
 
 // Views of the table, each built once on first use (the table never changes during a run).
-// The rows drawn in a layer, by rising order (ties by value).
+// The rows drawn in a layer, by rising order (ties by value); of rows sharing a draw hook only the
+// first.
 const std::vector<const TypeRegistration*>& RowsDrawnIn(DrawLayer layer);
 // Every hit-tested value, by falling priority (ties by value).
 const std::vector<EntityType>& HitTestOrder();
@@ -191,6 +259,9 @@ EntityType KindReproducingIn(StatisticType statistic);
 // The row's click hooks; null for values outside the table.
 BranchClickHook BranchClickHookOf(EntityType type);
 TerrainEditHook TerrainEditHookOf(EntityType type);
+// The row's click facts; false for values outside the table.
+bool ErasedWhereHit(EntityType type);
+bool IsAnimalOrPlantClick(EntityType type);
 // The distinct after-load hooks in table order.
 const std::vector<AfterLoadHook>& AfterLoadHooks();
 

@@ -72,17 +72,6 @@ template <class Visit> bool VisitLastToFirst(const EntityTypeRecord& record, Vis
     return false;
 }
 
-bool IsErasedByHitTest(EntityType type) {
-    if (type == T::Lichen || type == T::BracketFungi) return true;
-    return isSmallPlantType(type) && type != T::Dandelion && type != T::FlyAgaric && type != T::Chanterelle &&
-           type != T::Sundew;
-}
-
-bool MarksAnimalOrPlantClick(EntityType type) {
-    return type != T::Ground && !isTreeType(type) && type != T::Stone && type != T::InfoCircle &&
-           type != T::InfoPopup && type != T::FallenTrunk;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The steps of one pass
 // ---------------------------------------------------------------------------------------------------
@@ -256,7 +245,7 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
             continue;
         }
 
-        if (eraser && IsErasedByHitTest(type)) {
+        if (eraser && ErasedWhereHit(type)) {
             const bool erased = VisitLastToFirst(record, [&](Entity& e) {
                 if (!Contains(e, p)) return false;
                 state.hoveredType = type;
@@ -282,7 +271,7 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
             if (!testOnly) {
                 sound = state.placementRefused ? ClickSound::Low : ClickSound::Normal;
                 if (state.clickSilent) sound = ClickSound::None;
-                if (MarksAnimalOrPlantClick(type) && !eraser) world.hasClickedOnAnimalOrPlant = true;
+                if (IsAnimalOrPlantClick(type) && !eraser) world.hasClickedOnAnimalOrPlant = true;
             }
             return true;
         });

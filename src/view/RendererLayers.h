@@ -10,6 +10,7 @@
 
 namespace Process {
 
+struct DrawPass;
 struct TreeGameState;
 class Ground;
 
@@ -35,6 +36,9 @@ void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec
                   float lifetime, vec4 color);
 // One snowflake: a small white disc, faded in over 0.2 and out over the last 0.3 of its life.
 void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime);
+// The weather's kinds: every raindrop, every snowflake.
+void DrawRain(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawSnow(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 // While a storm blows: the whole view darkened and tinted, drawn under the glow blend.
 void DrawStormLight(TreeGameState& state, ImDrawList* drawList);
 

@@ -1,6 +1,7 @@
 // The back of the world view: the sky, the parallax backgrounds behind the ground, rain, snow, and
 // the storm's light over everything.
 #include "TreeGameState.h"
+#include "model/WeatherParticles.h"
 #include "parameters/Geometry.h"
 #include "parameters/Noise.h"
 #include "view/RendererLayers.h"
@@ -162,6 +163,22 @@ void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, fl
     const float radius = std::max(2.0f * state.world.cameraScale, 0.5f);
     drawList->AddCircleFilled(ToImVec2(WorldToScreen(state, position)), radius,
                               PackColor(vec4(1.0f, 1.0f, 1.0f, k)));
+}
+
+void DrawRain(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    EntityVectorV2& rain = state.world.container<Raindrop>(EntityType::Raindrop);
+    for (int i = 0; i < rain.size(); ++i) {
+        const Raindrop& drop = rain.at<Raindrop>(i);
+        DrawRaindrop(state, drawList, drop.position, drop.velocity, drop.age, drop.lifetime, drop.color);
+    }
+}
+
+void DrawSnow(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    EntityVectorV2& snow = state.world.container<Snowflake>(EntityType::Snowflake);
+    for (int i = 0; i < snow.size(); ++i) {
+        const Snowflake& flake = snow.at<Snowflake>(i);
+        DrawSnowflake(state, drawList, flake.position, flake.age, flake.lifetime);
+    }
 }
 
 void DrawStormLight(TreeGameState& state, ImDrawList* drawList) {

@@ -1,13 +1,7 @@
 #include "view/TreeGameRenderer.h"
 
 #include "TreeGameState.h"
-#include "entities/terrain/FireParticle.h"
-#include "entities/terrain/Ground.h"
-#include "entities/terrain/Stone.h"
-#include "entities/terrain/WaterBody.h"
-#include "entities/trees/TreeRenderer.h"
 #include "model/Entity.h"
-#include "model/WeatherParticles.h"
 #include "registry/TypeRegistration.h"
 #include "view/Keys.h"
 #include "view/RendererLayers.h"
@@ -16,16 +10,12 @@
 #include "view/WorldReadouts.h"
 
 #define GL_GLEXT_PROTOTYPES
-#include "entities/interface/InfoPopup.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace Process {
 
 namespace {
-
-using T = EntityType;
 
 // Every entity of the type through its own drawing, in index order. Kinds whose class is not built
 // yet have an empty container and draw nothing.
@@ -36,8 +26,11 @@ void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
         it->render(state, drawList);
 }
 
-bool HasEntities(TreeGameState& state, EntityType type) {
-    return state.entityTypeRecord(type).entityCount() > 0;
+// Whether a kind of the glow layer has something to light this frame.
+bool HasEntities(TreeGameState& state, const TypeRegistration& row) {
+    // Kinds with their own drawing keep plain records (the sparks), without a class record to count.
+    if (row.drawHook != nullptr) return state.world.untypedContainer(row.type).size() > 0;
+    return state.entityTypeRecord(row.type).entityCount() > 0;
 }
 
 // The entities of `highlightedEntities` of one type, in the set's order.
@@ -57,69 +50,35 @@ struct FillFlags {
     ImDrawListFlags of(const TypeRegistration& row) const { return row.plainFillOn ? plain : normal; }
 };
 
-// Every kind registered for the layer through `draw`, in the layer's order, each with its own fill;
-// the normal fill after.
-template <class Draw>
-void ForEachInLayer(ImDrawList* drawList, DrawLayer layer, const FillFlags& fill, Draw&& draw) {
+// Whether the layer shows whole; the underground and soil layers otherwise show only what is
+// highlighted.
+bool LayerShown(const DrawPass& pass) {
+    if (pass.layer == DrawLayer::Underground) return pass.undergroundView;
+    if (pass.layer == DrawLayer::Soil) return pass.soilShown;
+    return true;
+}
+
+// One kind's part in the pass's layer: through its row's hook, or each entity's own render.
+void DrawKind(TreeGameState& state, ImDrawList* drawList, const TypeRegistration& row, const DrawPass& pass) {
+    if (row.drawHook != nullptr) {
+        row.drawHook(state, drawList, pass);
+    } else if (LayerShown(pass)) {
+        RenderAll(state, drawList, row.type);
+    } else if (!state.highlightedEntities.empty()) {
+        RenderHighlighted(state, drawList, row.type);
+    }
+}
+
+// Every kind registered for the layer, in the layer's order, each with its own fill; the normal fill
+// after.
+void DrawLayerKinds(TreeGameState& state, ImDrawList* drawList, DrawPass pass, DrawLayer layer,
+                    const FillFlags& fill) {
+    pass.layer = layer;
     for (const TypeRegistration* row : RowsDrawnIn(layer)) {
         drawList->Flags = fill.of(*row);
-        draw(row->type);
+        DrawKind(state, drawList, *row, pass);
     }
     drawList->Flags = fill.normal;
-}
-
-void RenderLayer(TreeGameState& state, ImDrawList* drawList, DrawLayer layer, const FillFlags& fill) {
-    ForEachInLayer(drawList, layer, fill, [&](EntityType type) { RenderAll(state, drawList, type); });
-}
-
-// A layer that only shows at times: all of it while shown, otherwise the highlighted entities.
-void RenderLayerOrHighlighted(TreeGameState& state, ImDrawList* drawList, DrawLayer layer,
-                              const FillFlags& fill, bool shown) {
-    if (shown) {
-        RenderLayer(state, drawList, layer, fill);
-    } else if (!state.highlightedEntities.empty()) {
-        ForEachInLayer(drawList, layer, fill,
-                       [&](EntityType type) { RenderHighlighted(state, drawList, type); });
-    }
-}
-
-void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, bool opaque) {
-    EntityVectorV2& bodies = state.world.container<WaterBody>(T::WaterBody);
-    for (int i = 0; i < bodies.size(); ++i)
-        bodies.at<WaterBody>(i).draw(state, drawList, opaque);
-}
-
-void DrawWaterPreview(TreeGameState& state, ImDrawList* drawList) {
-    EntityVectorV2& previews = state.world.container<WaterBody>(T::WaterBodyPreview);
-    if (previews.size() == 0) return;
-    const auto& tools = state.parameters.toolParameters();
-    const int32_t tool = state.world.selectedToolIndex;
-    const bool waterTool = tool >= 0 && tool < static_cast<int32_t>(tools.size()) &&
-                           tools[static_cast<size_t>(tool)]->type == T::WaterBody;
-    if (waterTool && (state.hoveredType == T::Ground || state.waterBodyCreationPending))
-        previews.last<WaterBody>().draw(state, drawList, true);
-}
-
-void RenderStones(TreeGameState& state, ImDrawList* drawList, bool underground) {
-    EntityVectorV2& stones = state.world.container<Stone>(T::Stone);
-    for (int i = 0; i < stones.size(); ++i) {
-        Stone& stone = stones.at<Stone>(i);
-        if (stone.isUnderground == underground) stone.render(state, drawList);
-    }
-}
-
-// Raindrops, then snowflakes: plain records the weather keeps in their own containers.
-void DrawPrecipitation(TreeGameState& state, ImDrawList* drawList) {
-    EntityVectorV2& rain = state.world.container<Raindrop>(T::Raindrop);
-    for (int i = 0; i < rain.size(); ++i) {
-        const Raindrop& drop = rain.at<Raindrop>(i);
-        DrawRaindrop(state, drawList, drop.position, drop.velocity, drop.age, drop.lifetime, drop.color);
-    }
-    EntityVectorV2& snow = state.world.container<Snowflake>(T::Snowflake);
-    for (int i = 0; i < snow.size(); ++i) {
-        const Snowflake& flake = snow.at<Snowflake>(i);
-        DrawSnowflake(state, drawList, flake.position, flake.age, flake.lifetime);
-    }
 }
 
 // The soil and what lives in it show while the player looks under the surface, and for a moment
@@ -129,11 +88,6 @@ bool SoilLayerShown(const TreeGameState& state, bool undergroundView) {
     if (undergroundView) return true;
     const float t = state.world.t;
     return !(t - state.lastPoopTime >= 4.0f && t - state.lastPlacementTime >= 2.0f);
-}
-
-const Ground* WorldGround(TreeGameState& state) {
-    if (state.world.untypedContainer(T::Ground).size() == 0) return nullptr;
-    return &state.world.ground();
 }
 
 // Runs the queued floating messages; one that answers true is finished and taken out at once, the
@@ -174,6 +128,13 @@ void TreeGameRenderer::render(TreeGameState& state) {
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const FillFlags fill{dl->Flags, dl->Flags & ~ImDrawListFlags_AntiAliasedFill};
+    DrawPass pass;
+    pass.undergroundView = !state.inputDisabled && state.pointerBelowGround;
+    pass.soilShown = SoilLayerShown(state, pass.undergroundView);
+    const auto layers = [&](DrawLayer first, DrawLayer last) {
+        for (int layer = static_cast<int>(first); layer <= static_cast<int>(last); ++layer)
+            DrawLayerKinds(state, dl, pass, static_cast<DrawLayer>(layer), fill);
+    };
     // Additive light: fire, lightning and the storm's glow.
     auto glow = [&](bool plainLayer, auto&& draw) {
         dl->AddCallback(SetOverlayBlendMode, this);
@@ -183,59 +144,23 @@ void TreeGameRenderer::render(TreeGameState& state) {
         dl->Flags = fill.normal;
     };
 
-    // ----- Behind the ground: sky, background, weather, the back of the water
+    // ----- Behind the world's kinds
     DrawSky(state, dl);
     DrawBackground(state, dl);
-    DrawPrecipitation(state, dl);
-    DrawWaterBodies(state, dl, true);
-    RenderLayer(state, dl, DrawLayer::OverWaterBack, fill);
-    DrawWaterPreview(state, dl);
 
-    const bool undergroundView = !state.inputDisabled && state.pointerBelowGround;
+    // ----- The kinds, back to front: weather, water, trees, the ground and what lives in and on it
+    layers(DrawLayer::Weather, DrawLayer::Foreground);
 
-    // ----- Plants and animals that stand in front of the water and behind the ground's face
-    RenderStones(state, dl, false);
-    TreeRenderer::drawFallingBranches(state, dl);
-    TreeRenderer::drawFoliage(state, dl);
-    TreeRenderer::drawFallingLeaves(state, dl);
-    TreeRenderer::drawTreeBranches(state, dl);
-    RenderLayer(state, dl, DrawLayer::OnBranches, fill);
-    TreeRenderer::drawSeeds(state, dl);
-    RenderLayer(state, dl, DrawLayer::BehindWaterFront, fill);
-    DrawWaterBodies(state, dl, false);
-
-    // ----- The ground, what lies in it, and what grows and walks on it
-    const Ground* ground = WorldGround(state);
-    if (ground) DrawGroundFill(state, dl, *ground);
-    TreeRenderer::drawRoots(state, dl, undergroundView);
-    RenderLayerOrHighlighted(state, dl, DrawLayer::Underground, fill, undergroundView);
-    const bool soilShown = SoilLayerShown(state, undergroundView);
-    if (soilShown) RenderStones(state, dl, true);
-    RenderLayerOrHighlighted(state, dl, DrawLayer::Soil, fill, soilShown);
-    if (soilShown && ground) DrawSoilBands(state, dl, *ground);
-    if (ground) {
-        DrawSteepFaces(state, dl, *ground);
-        DrawGroundEdge(dl, ground->path.getKeyFrames(), GroundEdgeColor(state),
-                       state.parameters.game.groundEdgeWidth, state);
-        DrawGrassBlades(state, dl, *ground);
-    }
-    RenderLayer(state, dl, DrawLayer::OnGround, fill);
-    TreeRenderer::drawFlyingSeeds(state, dl, undergroundView);
-    RenderLayer(state, dl, DrawLayer::Foreground, fill);
-
-    // ----- Fire and light: the sparks, then each glowing kind in its own blend section while it has
-    // entities
-    if (state.world.untypedContainer(T::FireParticle).size() > 0)
-        glow(true, [&] { DrawFireParticles(state, dl); });
+    // ----- Fire and light: each glowing kind in its own blend section while it has entities
+    pass.layer = DrawLayer::Glow;
     for (const TypeRegistration* row : RowsDrawnIn(DrawLayer::Glow)) {
-        if (HasEntities(state, row->type)) glow(row->plainFillOn, [&] { RenderAll(state, dl, row->type); });
+        if (HasEntities(state, *row)) glow(row->plainFillOn, [&] { DrawKind(state, dl, *row, pass); });
     }
     if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
 
     // ----- Over the world
     RunOverlayCallbacks(state);
-    RenderLayer(state, dl, DrawLayer::OverWorld, fill);
-    DrawInfoPopups(state, dl);
+    layers(DrawLayer::OverWorld, DrawLayer::Popups);
     DrawWorldReadouts(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;

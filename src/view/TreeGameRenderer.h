@@ -1,12 +1,12 @@
 #pragma once
 // The world view: draws one frame of the world into the current GUI window's draw list, back to
-// front in a fixed order of layers (sky, background, weather, water, plants, animals, ground, soil,
-// grass, fire and light, then the marks over the world). The interface windows are built afterwards
-// and lie on top.
+// front: the sky and background, then the layers of DrawLayer in order (weather, water, trees, plants,
+// animals, ground, soil, grass, fire and light, then the marks over the world). Which kinds a layer
+// draws, in which order and how, are facts of their registration rows; adding a kind never edits the
+// renderer. The interface windows are built afterwards and lie on top.
 #include "widgets/ImGuiCompat.h"
 
 #include <string>
-#include <vector>
 
 namespace Process {
 
@@ -24,7 +24,6 @@ class TreeGameRenderer {
 
   private:
     bool _showBounds = false;
-    std::vector<int> _bearOrder; // reused scratch of the bear layer
 };
 
 // A draw-list callback: from here on the GUI back end blends additively (colour added as source +

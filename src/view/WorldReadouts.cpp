@@ -2,7 +2,6 @@
 
 #include "TreeGameState.h"
 #include "serialization/EntityNames.h"
-#include "view/ViewMapping.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"

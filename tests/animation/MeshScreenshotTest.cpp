@@ -23,7 +23,7 @@ namespace {
 const std::vector<std::string>& kNames = AllMeshNames();
 
 // Each mesh fitted into its grid cell: posed (mid-animation) or at rest, drawn from its posed vertices.
-void DrawGallery(const TreeGameState& state, std::vector<Mesh>& meshes, bool animated) {
+void DrawGallery(std::vector<Mesh>& meshes, bool animated) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     list->AddRectFilled(ImVec2(0, 0), size, IM_COL32(120, 160, 110, 255));
@@ -54,7 +54,7 @@ void DrawGallery(const TreeGameState& state, std::vector<Mesh>& meshes, bool ani
         const vec2 centre((lo.x + hi.x) * 0.5f, hi.y);
         for (vec2& v : m.posedVertices)
             v = origin + (v - centre) * k;
-        m.drawScreenSpace(state, list);
+        m.drawScreenSpace(list);
         list->AddText(ImVec2(col * cw + 6.0f, row * ch + ch - 18.0f), IM_COL32(255, 255, 255, 255),
                       kNames[i].c_str());
     }
@@ -70,11 +70,14 @@ TEST(MeshScreenshot, AllMeshesAtRestAndMidAnimation) {
     }
     // Three frames at rest, then three mid-animation, in one window.
     constexpr int kFrames = 3;
+    // The meshes draw in screen space without the game state, but the window runs beside one as in
+    // the game: without it the leak checker's thread tracer crashed at exit in most runs under the
+    // virtual display.
     TreeGameState state;
     Testing::ScreenshotWindow window;
     ASSERT_TRUE(window.run(2 * kFrames, [&](int frame) {
         const bool animated = frame >= kFrames;
-        DrawGallery(state, meshes, animated);
+        DrawGallery(meshes, animated);
         if (frame % kFrames == kFrames - 1)
             window.shoot(animated ? "meshes_animated.png" : "meshes_rest.png");
     }));

@@ -376,14 +376,16 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
         draw(list);
         return (list->VtxBuffer.Size - before) / 3;
     };
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.draw(state, l); }), 7);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state, l, 0x00FFFFFF); }), 0);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state, l, 0x10FFFFFF); }), 8);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawFirstTriangles(state, l, 1); }), 2);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawFirstTrianglesTinted(state, l, 0xFF000000, -1); }), 1);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(state, l, 0, 5, 9999999); }), 4);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(state, l, -1, 5, 9999999); }), 3);
-    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRangeTinted(state, l, 0xFFFFFFFF, 7, 3, 4); }), 2);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.draw(state.viewTransform(), l); }), 7);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state.viewTransform(), l, 0x00FFFFFF); }), 0);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTinted(state.viewTransform(), l, 0x10FFFFFF); }), 8);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawFirstTriangles(state.viewTransform(), l, 1); }), 2);
+    EXPECT_EQ(
+        drawn([&](ImDrawList* l) { m.drawFirstTrianglesTinted(state.viewTransform(), l, 0xFF000000, -1); }),
+        1);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(l, 0, 5, 9999999); }), 4);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRange(l, -1, 5, 9999999); }), 3);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { m.drawTriangleRangeTinted(l, 0xFFFFFFFF, 7, 3, 4); }), 2);
 
     // The first triangle's colour and its first corner, mapped from world to screen.
     ImDrawList* list = gui.DrawList();
@@ -391,7 +393,7 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
     list->Flags = ImDrawListFlags_None; // no anti-aliased fringes: three vertices per triangle
     list->PushClipRectFullScreen();
     list->PushTextureID(ImGui::GetIO().Fonts->TexID);
-    m.draw(state, list);
+    m.draw(state.viewTransform(), list);
     EXPECT_EQ(list->VtxBuffer[0].col, 0xFF0080FFu);
     EXPECT_EQ(list->VtxBuffer[3].col, 0x804000FFu);
     EXPECT_FLOAT_EQ(list->VtxBuffer[0].pos.x, 100.0f);
@@ -415,7 +417,7 @@ TEST(MeshDrawing, VertexCountsAndColoursOnAHeadlessDrawList) {
     EXPECT_FLOAT_EQ(list->VtxBuffer[4].pos.y, 105.0f); // the third corner comes second
     EXPECT_EQ(list->VtxBuffer[4].col, 0xFF00FF00u);
     // Without joints there are no posed corners: the posed operations draw nothing.
-    EXPECT_EQ(drawn([&](ImDrawList* l) { one.draw(state, l); }), 0);
+    EXPECT_EQ(drawn([&](ImDrawList* l) { one.draw(state.viewTransform(), l); }), 0);
 }
 
 TEST(Mesh, MovedFromIsEmptyAndCopiesCompareEqual) {

@@ -3,7 +3,6 @@
 #include "ScreenshotWindow.h"
 #include "TreeGameState.h"
 #include "animation/WalkHarness.h"
-#include "view/ViewMapping.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,7 @@ void DrawScene(const TreeGameState& state, const Path& ground, Mesh& mesh) {
                             Screen(state, vec2(x, right.y)), IM_COL32(95, 130, 60, 255));
     }
     mesh.updatePosedVertices();
-    mesh.draw(state, list);
+    mesh.draw(state.viewTransform(), list);
     // The lake's surface drawn over the swimmer, so what is under water shows through it.
     if (right.x > kLakeWest) {
         const float west = std::max(kLakeWest, left.x);

@@ -10,7 +10,6 @@
 #include "entities/trees/TreeTestWorld.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
-#include "view/ViewMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // the spending record and the habitats that follow the world's edge.
 #include "gui/ChunkPurchase.h"
 #include "TestWorld.h"
-#include "view/ViewMapping.h"
 
 #include <gtest/gtest.h>
 

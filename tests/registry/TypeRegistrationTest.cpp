@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -39,13 +40,21 @@ std::set<EntityType> CountedAs(HabitatCount how) {
 }
 
 // The renderer's kinds, layer by layer, in the order and with the fill the frame has always drawn
-// them: a change here moves a kind in front of or behind another on screen.
+// them: a change here moves a kind in front of or behind another on screen. Kinds drawn in several
+// parts appear once per part; the tree species share one hook, so only the first species is listed.
 TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
     constexpr bool P = true;  // anti-aliased fill off
     constexpr bool N = false; // normal fill
     const std::vector<std::pair<DrawLayer, std::vector<DrawnKind>>> frame = {
+        {DrawLayer::Weather, {{T::Raindrop, N}, {T::Snowflake, N}}},
+        {DrawLayer::WaterBack, {{T::WaterBody, N}}},
         {DrawLayer::OverWaterBack, {{T::BeaverLodge, N}}},
+        {DrawLayer::WaterPreview, {{T::WaterBodyPreview, N}}},
+        {DrawLayer::BehindTrees, {{T::Stone, N}, {T::FallingBranch, N}}},
+        {DrawLayer::Foliage, {{T::Birch, N}, {T::FallingLeaf, N}}},
+        {DrawLayer::Branches, {{T::Birch, N}}},
         {DrawLayer::OnBranches, {{T::TreeHole, N}, {T::Lichen, N}, {T::BracketFungi, N}}},
+        {DrawLayer::HangingSeeds, {{T::Seed, N}}},
         {DrawLayer::BehindWaterFront,
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
           {T::Woodpecker, P}, {T::Spider, N},    {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},
@@ -53,8 +62,12 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
           {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
           {T::Wolf, P},       {T::Wolverine, P}, {T::Swan, P}}},
-        {DrawLayer::Underground, {{T::Mycelium, N}}},
-        {DrawLayer::Soil, {{T::Groundwater, N}}},
+        {DrawLayer::WaterFront, {{T::WaterBody, N}}},
+        {DrawLayer::GroundFill, {{T::Ground, N}}},
+        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}}},
+        {DrawLayer::Soil, {{T::Stone, N}, {T::Groundwater, N}}},
+        {DrawLayer::SoilBands, {{T::Ground, N}}},
+        {DrawLayer::GroundFace, {{T::Ground, N}}},
         {DrawLayer::OnGround,
          {{T::Moss, N},          {T::Chanterelle, N}, {T::WaterLouse, N}, {T::Stickleback, P},
           {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::LingonberryBush, N},
@@ -62,24 +75,60 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
           {T::Dragonfly, N},     {T::GreenAlgae, N},  {T::PondWeed, N},   {T::TallGrass, N},
           {T::Poppy, N},         {T::Dandelion, N}}},
+        {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground, {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Snail, P}}},
-        {DrawLayer::Glow, {{T::Fire, P}, {T::Lightning, N}}},
+        {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
         {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
+        {DrawLayer::Popups, {{T::InfoPopup, N}}},
     };
-    std::size_t drawnRows = 0;
-    for (const auto& [layer, kinds] : frame) {
+    // The renderer walks every layer but None, in value order: the list names each once, in order.
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(kDrawLayerCount - 1));
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const DrawLayer layer = frame[i].first;
         SCOPED_TRACE(static_cast<int>(layer));
-        EXPECT_EQ(DrawnIn(layer), kinds);
-        drawnRows += kinds.size();
+        EXPECT_EQ(static_cast<std::size_t>(layer), i + 1);
+        EXPECT_EQ(DrawnIn(layer), frame[i].second);
     }
     EXPECT_TRUE(RowsDrawnIn(DrawLayer::None).empty()) << "undrawn rows are not a layer";
-    // No row is in a layer the renderer does not walk.
-    std::size_t rowsWithLayer = 0;
-    for (const TypeRegistration& row : RegistrationTable())
-        rowsWithLayer += row.drawLayer != DrawLayer::None;
-    EXPECT_EQ(rowsWithLayer, drawnRows);
+    // Every part of every row is drawn in its layer: by the row itself, or by the row whose hook it
+    // shares. A kind in several layers draws each part through its hook.
+    for (const TypeRegistration& row : RegistrationTable()) {
+        SCOPED_TRACE(ToInt(row.type));
+        if (row.drawPartCount > 1) {
+            EXPECT_NE(row.drawHook, nullptr);
+        }
+        for (int i = 0; i < row.drawPartCount; ++i) {
+            const DrawLayer layer = row.drawParts[static_cast<std::size_t>(i)].layer;
+            const auto& drawn = RowsDrawnIn(layer);
+            EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const TypeRegistration* r) {
+                return r == &row || (row.drawHook != nullptr && r->drawHook == row.drawHook);
+            }));
+        }
+    }
     // The list is built once: later calls hand out the same rows.
     EXPECT_EQ(&RowsDrawnIn(DrawLayer::OnGround), &RowsDrawnIn(DrawLayer::OnGround));
+}
+
+// The kinds the eraser takes where the pointer hits them, and the kinds whose click is not the player's
+// click on an animal or a plant, as the hit test has always had them.
+TEST(RegistrationViews, TheEraserAndTheClickHintKeepTheirKinds) {
+    const std::set<EntityType> erased = {
+        T::Stone,      T::Groundwater, T::TallGrass,   T::Poppy, T::BlueberryBush, T::LingonberryBush,
+        T::CowParsley, T::Lily,        T::Orchid,      T::Daisy, T::Bellflower,    T::Cranesbill,
+        T::Fern,       T::GreenAlgae,  T::PondWeed,    T::Reed,  T::WaterLily,     T::Moss,
+        T::Heather,    T::Lichen,      T::BracketFungi};
+    std::set<EntityType> notAnimalOrPlant = {T::Ground, T::Stone, T::InfoCircle, T::InfoPopup,
+                                             T::FallenTrunk};
+    for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value)
+        notAnimalOrPlant.insert(static_cast<EntityType>(value));
+    for (const TypeRegistration& row : RegistrationTable()) {
+        SCOPED_TRACE(ToInt(row.type));
+        EXPECT_EQ(ErasedWhereHit(row.type), erased.count(row.type) == 1);
+        EXPECT_EQ(IsAnimalOrPlantClick(row.type), notAnimalOrPlant.count(row.type) == 0);
+    }
+    const auto outside = static_cast<EntityType>(RegistrationTable().size());
+    EXPECT_FALSE(ErasedWhereHit(outside));
+    EXPECT_FALSE(IsAnimalOrPlantClick(outside));
 }
 
 TEST(RegistrationViews, TheHitTestOffersAPointInTheLongStandingOrder) {

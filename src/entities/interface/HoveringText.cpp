@@ -42,7 +42,8 @@ void HoveringText::render(TreeGameState& state, ImDrawList* drawList) {
 
 void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color,
                       float duration) {
-    HoveringText& text = state.world.entities[ToInt(EntityType::HoveringText)].addEntity<HoveringText>();
+    HoveringText& text =
+        state.world.container<HoveringText>(EntityType::HoveringText).addEntity<HoveringText>();
     text.anchor = worldPoint;
     text.position = worldPoint;
     text.rise = -50.0f * state.uiScale;

@@ -8,7 +8,7 @@ namespace Process {
 
 namespace {
 EntityVectorV2& Circles(TreeGameState& state) {
-    return state.world.entities[ToInt(EntityType::InfoCircle)];
+    return state.world.container<InfoCircle>(EntityType::InfoCircle);
 }
 } // namespace
 

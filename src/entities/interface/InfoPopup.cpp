@@ -15,7 +15,7 @@ namespace Process {
 namespace {
 
 EntityVectorV2& Popups(TreeGameState& state) {
-    return state.world.entities[ToInt(EntityType::InfoPopup)];
+    return state.world.container<InfoPopup>(EntityType::InfoPopup);
 }
 
 Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
@@ -209,7 +209,7 @@ uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
     return Popups(state).idOfEntity(popup);
 }
 
-void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList) {
+void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
     EntityVectorV2& popups = Popups(state);
     for (int i = 0; i < popups.size(); ++i) {
         InfoPopup& popup = popups.at<InfoPopup>(i);

@@ -11,6 +11,8 @@
 
 namespace Process {
 
+struct DrawPass;
+
 class InfoPopup : public Entity {
   public:
     bool showUnderground = false;
@@ -61,6 +63,6 @@ void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 
                         bool flip);
 
 // The renderer's pass over the popups: closed markers, then open boxes.
-void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList);
+void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -76,7 +76,7 @@ void FireParticle::draw(const TreeGameState& state, ImDrawList* drawList) const 
                                 ToImVec2(state.worldToScreen(corner)), packed);
 }
 
-void DrawFireParticles(TreeGameState& state, ImDrawList* drawList) {
+void DrawFireParticles(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
     EntityVectorV2& particles = Particles(state);
     for (int i = 0; i < particles.size(); ++i)
         particles.at<FireParticle>(i).draw(state, drawList);

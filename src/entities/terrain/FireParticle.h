@@ -11,6 +11,7 @@ namespace Process {
 
 struct TreeGameState;
 class Fire;
+struct DrawPass;
 
 struct FireParticle {
     vec2 position{0.0f, 0.0f};
@@ -34,6 +35,6 @@ void EmitFireParticle(TreeGameState& state, const Fire& fire);
 // The step's particle pass: every particle steps once, and the spent ones leave at once.
 void StepFireParticles(TreeGameState& state);
 // Every particle, in container order.
-void DrawFireParticles(TreeGameState& state, ImDrawList* drawList);
+void DrawFireParticles(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -11,6 +11,7 @@
 namespace Process {
 
 class TreeGameState;
+struct DrawPass;
 
 class Ground : public Entity {
   public:
@@ -57,5 +58,8 @@ void SoilFromJSON(std::vector<SoilRange>& soil, const JSONValue& value);
 
 // After a world is read: one burn amount per key frame of the profile, whatever the record held.
 void FitGroundAfterLoading(TreeGameState& state);
+
+// The ground's drawing in each of its layers (body, soil bands, face with edge and grass).
+void DrawGround(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -6,6 +6,7 @@
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
+#include "registry/TypeRegistration.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
@@ -280,6 +281,29 @@ void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& g
             const ImU32 colors[2] = {color, color};
             AddPolylineEx(drawList, points, 2, widths, colors, colors, kFringeFade);
         }
+    }
+}
+
+// The ground's three parts in the frame: its body behind what lives underground, the soil bands over
+// what lives in the soil (while the soil shows), and the face with its edge and grass.
+void DrawGround(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+    if (state.world.untypedContainer(EntityType::Ground).size() == 0) return;
+    const Ground& ground = state.world.ground();
+    switch (pass.layer) {
+    case DrawLayer::GroundFill:
+        DrawGroundFill(state, drawList, ground);
+        break;
+    case DrawLayer::SoilBands:
+        if (pass.soilShown) DrawSoilBands(state, drawList, ground);
+        break;
+    case DrawLayer::GroundFace:
+        DrawSteepFaces(state, drawList, ground);
+        DrawGroundEdge(drawList, ground.path.getKeyFrames(), GroundEdgeColor(state),
+                       state.parameters.game.groundEdgeWidth, state);
+        DrawGrassBlades(state, drawList, ground);
+        break;
+    default:
+        break;
     }
 }
 

@@ -9,6 +9,7 @@
 namespace Process {
 
 class TreeGameState;
+struct DrawPass;
 
 class Stone : public Entity {
   public:
@@ -38,5 +39,8 @@ class Stone : public Entity {
 
 // Creates a stone centred at the point; the flag and the number are not used. Always true.
 bool SpawnStone(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
+
+// The stones of one part of the frame: those on the ground, or in the soil layer the buried ones.
+void DrawStones(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

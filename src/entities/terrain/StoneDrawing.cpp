@@ -1,6 +1,7 @@
 #include "TreeGameState.h"
 #include "entities/terrain/Stone.h"
 #include "parameters/Path.h"
+#include "registry/TypeRegistration.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
@@ -20,6 +21,17 @@ void Stone::render(TreeGameState& state, ImDrawList* drawList) {
         drawList->PathLineTo(ToImVec2(WorldToScreen(state, position + offset)));
     drawList->PathStroke(PackColor(vec4(0.9f * c.r, 0.9f * c.g, 0.9f * c.b, c.a)), ImDrawFlags_Closed,
                          2.0f * state.world.cameraScale);
+}
+
+// Stones on the ground lie behind the trees; buried ones show in the soil while it shows.
+void DrawStones(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+    const bool underground = pass.layer == DrawLayer::Soil;
+    if (underground && !pass.soilShown) return;
+    EntityVectorV2& stones = state.world.container<Stone>(EntityType::Stone);
+    for (int i = 0; i < stones.size(); ++i) {
+        Stone& stone = stones.at<Stone>(i);
+        if (stone.isUnderground == underground) stone.render(state, drawList);
+    }
 }
 
 } // namespace Process

@@ -8,6 +8,7 @@ namespace Process {
 
 class TreeGameState;
 class Ground;
+struct DrawPass;
 
 class WaterBody : public Entity {
   public:
@@ -67,6 +68,11 @@ bool UpdateWaterBodyPreview(const Ground& ground, TreeGameState& state, vec2 sho
 // invalid preview or one the player cannot afford. Bodies inside the new one go; trees under it
 // drown, land plants, bracket fungi and lichens under it go, and branches reaching into it break off.
 void CreateWaterBodyFromPreview(TreeGameState& state, bool free);
+
+// The water's two parts in the frame: its back behind the plants, its front before the ground.
+void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+// The water tool's preview of the pond under the pointer.
+void DrawWaterBodyPreview(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 // Adds a water body later, after the water bodies' pending deletions: for code that walks the
 // water-body container and must not change it underneath itself.

@@ -1,5 +1,7 @@
 #include "TreeGameState.h"
 #include "entities/terrain/WaterBody.h"
+#include "model/EntityInfo.h"
+#include "registry/TypeRegistration.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
@@ -17,6 +19,26 @@ void WaterBody::draw(TreeGameState& state, ImDrawList* drawList, bool opaque) co
     const EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     if (bodies.idOfEntity(*this) == state.hoveredId)
         drawList->AddRectFilled(ToImVec2(a), ToImVec2(b), 0x1EFFFFFF);
+}
+
+// The back of the water (opaque, behind the plants) or its translucent front.
+void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+    const bool back = pass.layer == DrawLayer::WaterBack;
+    EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
+    for (int i = 0; i < bodies.size(); ++i)
+        bodies.at<WaterBody>(i).draw(state, drawList, back);
+}
+
+// The pond the water tool would dig, while the tool points at the ground or waits for its answer.
+void DrawWaterBodyPreview(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    EntityVectorV2& previews = state.world.container<WaterBody>(EntityType::WaterBodyPreview);
+    if (previews.size() == 0) return;
+    const auto& tools = state.parameters.toolParameters();
+    const int32_t tool = state.world.selectedToolIndex;
+    const bool waterTool = tool >= 0 && tool < static_cast<int32_t>(tools.size()) &&
+                           tools[static_cast<size_t>(tool)]->type == EntityType::WaterBody;
+    if (waterTool && (state.hoveredType == EntityType::Ground || state.waterBodyCreationPending))
+        previews.last<WaterBody>().draw(state, drawList, true);
 }
 
 } // namespace Process

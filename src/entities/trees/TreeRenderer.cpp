@@ -11,6 +11,7 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "parameters/TreeParameters.h"
+#include "registry/TypeRegistration.h"
 
 #include <algorithm>
 
@@ -203,6 +204,38 @@ void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool un
                        lit ? highlightColor : species.rootColor, 1.0f, false, false, false);
         });
     }
+}
+
+void DrawTrees(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+    switch (pass.layer) {
+    case DrawLayer::Foliage:
+        TreeRenderer::drawFoliage(state, drawList);
+        break;
+    case DrawLayer::Branches:
+        TreeRenderer::drawTreeBranches(state, drawList);
+        break;
+    case DrawLayer::Underground:
+        TreeRenderer::drawRoots(state, drawList, pass.undergroundView);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawFallingBranches(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    TreeRenderer::drawFallingBranches(state, drawList);
+}
+
+void DrawFallingLeaves(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    TreeRenderer::drawFallingLeaves(state, drawList);
+}
+
+void DrawHangingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+    TreeRenderer::drawSeeds(state, drawList);
+}
+
+void DrawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+    TreeRenderer::drawFlyingSeeds(state, drawList, pass.undergroundView);
 }
 
 } // namespace Process

@@ -3,7 +3,8 @@
 // leaves in the species' shape and season colours, hanging seeds, seeds in flight and root sprouts,
 // falling branches and falling leaves.
 //
-// The world renderer calls the passes below at their places in its layer order; each pass walks
+// The world renderer calls the passes below through the kinds' draw hooks (the last functions here),
+// at the layers their registration rows name; each pass walks
 // the world's containers itself, culls against the view and hands every visible piece to one of the
 // piece functions. The piece functions are also what the interface uses for its tree pictures; they
 // read nothing of the game state but the frame's drawing context (TreeDrawingShared.h).
@@ -23,6 +24,7 @@ struct ImDrawList;
 namespace Process {
 
 class Branch;
+struct DrawPass;
 class Seed;
 class Tree;
 struct TreeBranchParameters;
@@ -35,7 +37,7 @@ struct ViewTransform;
 
 class TreeRenderer {
   public:
-    // ----- Passes, in the order the world renderer calls them
+    // ----- Passes, in frame order
 
     // Every falling branch, darkening with age and fading out (the look of fallen trunks too).
     static void drawFallingBranches(TreeGameState& state, ImDrawList* drawList);
@@ -85,5 +87,13 @@ class TreeRenderer {
 // drawn far off screen or for an unknown kind.
 void DrawSeedShape(const ViewTransform& view, ImDrawList* drawList, vec2 along, vec2 side, vec2 screenPoint,
                    vec4 color, float size, float width, int shapeKind, float randomSeed);
+
+// The draw hooks of the trees' rows (leaves, branches and roots, one layer each, all species at once) and
+// of what grows on and falls from them.
+void DrawTrees(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFallingBranches(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFallingLeaves(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawHangingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -1,10 +1,14 @@
+#include "entities/terrain/Stone.h"
 #include "model/WeatherParticles.h"
+#include "registry/TypeRegistration.h"
 #include "view/RendererLayers.h"
 #include "view/SeasonColors.h"
 #include "view/TreeGameRenderer.h"
 
 #include "view/ViewTestWorld.h"
 #include "widgets/HeadlessGui.h"
+
+#include <algorithm>
 
 namespace Process {
 namespace {
@@ -113,6 +117,56 @@ TEST_F(GroundRendererTest, SteepFacesOnlyWhenTheViewIsInsideTheProfile) {
     before = dl->VtxBuffer.Size;
     DrawSteepFaces(state, dl, ground());
     EXPECT_EQ(dl->VtxBuffer.Size, before);
+}
+
+// The kinds the renderer draws in several parts: each hook draws its part of the layer it is asked for,
+// and the soil's parts only while the soil shows.
+TEST_F(GroundRendererTest, KindsInSeveralPartsDrawEachPartInItsLayer) {
+    setFlatProfile(41);
+    SoilRange range;
+    range.type = SoilNutrientLevel::NutrientRich;
+    range.start = 3000.0f;
+    range.end = 4200.0f; // under the view
+    ground().soil = {range};
+    ImDrawList* dl = gui.DrawList();
+    struct Drawn {
+        int vertices = 0;
+        int alpha = 0; // the highest
+    };
+    auto draw = [&](DrawHook hook, DrawLayer layer, bool soilShown) {
+        DrawPass pass;
+        pass.layer = layer;
+        pass.soilShown = soilShown;
+        const int before = dl->VtxBuffer.Size;
+        hook(state, dl, pass);
+        Drawn drawn{dl->VtxBuffer.Size - before, 0};
+        for (int i = before; i < dl->VtxBuffer.Size; ++i)
+            drawn.alpha = std::max(drawn.alpha, int(dl->VtxBuffer[i].col >> 24));
+        return drawn;
+    };
+
+    EXPECT_GT(draw(&DrawGround, DrawLayer::GroundFill, false).vertices, 0);
+    EXPECT_EQ(draw(&DrawGround, DrawLayer::SoilBands, false).vertices, 0);
+    EXPECT_GT(draw(&DrawGround, DrawLayer::SoilBands, true).vertices, 0);
+    EXPECT_GT(draw(&DrawGround, DrawLayer::GroundFace, false).vertices, 0);
+
+    // A stone on the ground lies behind the trees; a buried one shows in the soil while it shows.
+    ASSERT_TRUE(SpawnStone(state, false, vec2(0.0f, 0.0f), 0.0f));
+    const int lying = draw(&DrawStones, DrawLayer::BehindTrees, false).vertices;
+    EXPECT_GT(lying, 0);
+    EXPECT_EQ(draw(&DrawStones, DrawLayer::Soil, true).vertices, 0);
+    ASSERT_TRUE(SpawnStone(state, false, vec2(0.0f, 200.0f), 0.0f));
+    EXPECT_EQ(draw(&DrawStones, DrawLayer::BehindTrees, false).vertices, lying);
+    EXPECT_EQ(draw(&DrawStones, DrawLayer::Soil, false).vertices, 0);
+    EXPECT_GT(draw(&DrawStones, DrawLayer::Soil, true).vertices, 0);
+
+    // Water: an opaque back behind the plants, a front in the water's own colour.
+    state.parameters.game.colors.water = vec4(0.2f, 0.4f, 0.8f, 0.6f);
+    addWater(-500.0f, 500.0f, 0.0f);
+    EXPECT_EQ(draw(&DrawWaterBodies, DrawLayer::WaterBack, false).alpha, 255);
+    const Drawn front = draw(&DrawWaterBodies, DrawLayer::WaterFront, false);
+    EXPECT_GT(front.vertices, 0);
+    EXPECT_EQ(front.alpha, 153);
 }
 
 // The whole frame, with a window as the runner gives it.
