@@ -53,6 +53,14 @@ bool HintBubble(TreeGameState& state, const char* id, ImVec2 position, float bas
 
 } // namespace
 
+vec2 BalancePointsHintCorner(vec2 readoutAnchor, vec2 dateCorner, float scale) {
+    const float s = scale;
+    vec2 corner(readoutAnchor.x + 80.0f * s, readoutAnchor.y - 30.0f * s);
+    const float gap = 6.0f * s;
+    if (corner.x < dateCorner.x + gap && corner.y < dateCorner.y + gap) corner.y = dateCorner.y + gap;
+    return corner;
+}
+
 FirstTimeHint CurrentFirstTimeHint(const TreeGameState& state, bool popupOpen) {
     const UserSettings& settings = state.settings;
     if (popupOpen) return FirstTimeHint::None;
@@ -90,8 +98,9 @@ void ShowFirstTimeHints(TreeGameState& state, float columnTop) {
                   ImVec2(r.x + (k + 10.0f) * s, r.y + 10.0f * s),
                   ImVec2(r.x + (k + 9.0f) * s, r.y - 3.0f * s),
                   ImVec2(r.x + (k + 29.0f) * s, r.y + 3.0f * s));
-        if (HintBubble(state, "Balance Points Info Window", ImVec2(r.x + 80.0f * s, r.y - 30.0f * s), 60.0f,
-                       "balance_point_info", true)) {
+        const vec2 corner = BalancePointsHintCorner(state.ui.bpReadoutAnchor, state.ui.dateReadoutCorner, s);
+        if (HintBubble(state, "Balance Points Info Window", ImVec2(corner.x - origin.x, corner.y - origin.y),
+                       60.0f, "balance_point_info", true)) {
             settings.hasShownBalancePointsInfo = true;
             LOG_INFO("Closed the balance points hint");
         }

@@ -231,6 +231,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
         if (HasEntities(state, row->type)) glow(row->plainFillOn, [&] { RenderAll(state, dl, row->type); });
     }
     if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
+    DrawPlacementPointer(state, dl);
 
     // ----- Over the world
     RunOverlayCallbacks(state);
