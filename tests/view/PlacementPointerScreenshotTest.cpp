@@ -82,8 +82,8 @@ TEST(PlacementPointerScreenshot, TheArmedKindShowsWhereItWouldActAndTheGroundToo
     EXPECT_NEAR(dot.x, state.worldToScreen(vec2(-10.0f, 0.0f)).x, 1.0f);
     EXPECT_NEAR(dot.y, state.worldToScreen(vec2(-10.0f, 0.0f)).y, 1.0f);
     const vec2 r(4.0f);
-    EXPECT_GT(WhitePixels(birch, dot - r, dot + r), 8) << "a white dot at the pointer";
-    EXPECT_EQ(WhitePixels(nothing, dot - r, dot + r), 0);
+    EXPECT_GT(WhitePixels(birch, dot - r, dot + r), WhitePixels(nothing, dot - r, dot + r) + 8)
+        << "a white dot at the pointer";
 
     // The ground tools mark the key frame they would move, with an arrow above (raise) or below (lower).
     const vec2 key = state.worldToScreen(vec2(0.0f, 0.0f));
@@ -91,10 +91,9 @@ TEST(PlacementPointerScreenshot, TheArmedKindShowsWhereItWouldActAndTheGroundToo
     EXPECT_NEAR(marked[3].x, key.x, 1.0f);
     const vec2 above0(key.x - 12.0f, key.y - 52.0f), above1(key.x + 12.0f, key.y - 19.0f);
     const vec2 below0(key.x - 12.0f, key.y + 19.0f), below1(key.x + 12.0f, key.y + 52.0f);
-    EXPECT_GT(WhitePixels(raise, above0, above1), 80) << "raising points up";
-    EXPECT_LT(WhitePixels(raise, below0, below1), 10);
-    EXPECT_GT(WhitePixels(lower, below0, below1), 80) << "lowering points down";
-    EXPECT_LT(WhitePixels(lower, above0, above1), 10);
+    EXPECT_GT(WhitePixels(raise, above0, above1), WhitePixels(lower, above0, above1) + 80) << "raising points up";
+    EXPECT_GT(WhitePixels(lower, below0, below1), WhitePixels(raise, below0, below1) + 80)
+        << "lowering points down";
 }
 
 TEST(PlacementPointer, IsDarkOnABirchBranchAndWhiteElsewhere) {

@@ -144,6 +144,7 @@ TEST(PressModeTest, WhatThePointerPicksOutIsSelectedUntilItMovesAway) {
     const uint64_t daisyId = state.entityTypeRecord(T::Daisy).idOfEntity(daisy);
     Tree& birch = w.world.plant(T::Birch, vec2(-300.0f, 0.0f));
     testing::TreeTestWorld::SetPath(birch.stem(), {vec2(-300.0f, 0.0f), vec2(-300.0f, -200.0f)});
+    testing::TreeTestWorld::Refresh(birch.treeBranches);
 
     w.MoveTo(vec2(940.0f, 300.0f));
     EXPECT_EQ(state.selectedType, T::Daisy);

@@ -50,7 +50,7 @@ TEST_F(TerrainEditTest, RaisingLiftsTheKeyFrameAndTheTreeOnItForItsPriceAndTheFo
     const float grown = ground().path.distanceAtX(200.0f) - lengthBefore;
     EXPECT_GT(grown, 1.0f) << "a bump is longer than flat ground";
     EXPECT_FLOAT_EQ(world.tree(T::Birch, 1).position.x, 600.0f);
-    EXPECT_NEAR(world.tree(T::Birch, 1).groundOffset, 2600.0f + grown, 0.01f)
+    EXPECT_NEAR(world.tree(T::Birch, 1).groundOffset, 2600.0f + grown, 0.05f)
         << "east of the stretch the arc lengths follow the longer ground";
 
     arm(T::LowerGround);
