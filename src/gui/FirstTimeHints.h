@@ -18,9 +18,10 @@ FirstTimeHint CurrentFirstTimeHint(const TreeGameState& state, bool popupOpen);
 bool AnyInfoPopupOpen(TreeGameState& state);
 
 // Top-left screen corner of the balance-points hint's bubble: beside the arrow that points at the
-// read-out's anchor, moved down below the date line when it would cover the date's end (a long date, as
-// in German or Russian, runs past the balance points).
-vec2 BalancePointsHintCorner(vec2 readoutAnchor, vec2 dateCorner, float scale);
+// read-out's anchor, right of the level's goal list below it (`goalsCorner`, the origin for none), and
+// moved down below the date line when it would cover the date's end (a long date, as in German or
+// Russian, runs past the balance points).
+vec2 BalancePointsHintCorner(vec2 readoutAnchor, vec2 dateCorner, vec2 goalsCorner, float scale);
 
 // Draws this frame's hint; `columnTop` is the top of the controls column in the host window.
 void ShowFirstTimeHints(TreeGameState& state, float columnTop);

@@ -30,7 +30,7 @@ int WhitePixels(const Testing::Picture& picture, vec2 from, vec2 to) {
 
 TEST(PlacementPointerScreenshot, TheArmedKindShowsWhereItWouldActAndTheGroundToolsWhichWay) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    TestWorld world{TestParameters::BuiltIn};
+    TestWorld world;
     TreeGameState& state = world.game();
     state.showMainMenu = false;
     state.inputDisabled = false;

@@ -263,6 +263,19 @@ void CutCrossingBranches(TreeGameState& state, Tree& tree, EntityVector<Branch>&
     if (cut) tree.pruneAndUpdateInternalIndices(state, branches);
 }
 
+// Stands the entity on the new ground at its x (`depth` below it for what lies in the ground): its
+// position, arc length and bounds move together. Returns how far it moved.
+vec2 PutOnGround(Entity& e, const Path& ground, float depth = 0.0f) {
+    float s = 0.0f;
+    const vec2 onGround = ground.pointAtXWithDistance(e.position.x, s);
+    const vec2 o = vec2(onGround.x, onGround.y + depth) - e.position;
+    e.position += o;
+    e.groundOffset = s;
+    e.boundsMin += o;
+    e.boundsMax += o;
+    return o;
+}
+
 void MoveBranches(EntityVector<Branch>& branches, vec2 offset, bool withLeaves) {
     for (Branch& branch : branches.entities()) {
         branch.targetPath.translate(offset);
@@ -278,13 +291,7 @@ void FollowTrees(TreeGameState& state, const Path& ground, const EditBox& box, b
     EntityVectorV2& seeds = state.world.untypedContainer(T::Seed);
     ForEachTree(state.world, [&](Tree& tree) {
         if (box.holdsX(tree.position.x)) {
-            float s = 0.0f;
-            const vec2 onGround = ground.pointAtXWithDistance(tree.position.x, s);
-            const vec2 o = onGround - tree.position;
-            tree.position += o;
-            tree.groundOffset = s;
-            tree.boundsMin += o;
-            tree.boundsMax += o;
+            const vec2 o = PutOnGround(tree, ground);
             MoveBranches(tree.treeBranches, o, true);
             tree.pruneAndUpdateInternalIndices(state, tree.treeBranches);
             MoveBranches(tree.rootBranches, o, false);
@@ -313,13 +320,7 @@ void FollowSmallPlants(TreeGameState& state, const Path& ground, const EditBox& 
             const bool inside = box.holdsX(e.position.x);
             if (inside) {
                 if (type == T::Moss && static_cast<Moss&>(e).surfaceEntityType != T::Ground) return;
-                float s = 0.0f;
-                const vec2 onGround = ground.pointAtXWithDistance(e.position.x, s);
-                const vec2 o = onGround - e.position;
-                e.position = onGround;
-                e.groundOffset = s;
-                e.boundsMin += o;
-                e.boundsMax += o;
+                PutOnGround(e, ground);
             }
             if ((inside || waterChanged) && drowns && state.isInsideWaterBody(e.position))
                 record.removeEntity(&e, false);
@@ -329,23 +330,13 @@ void FollowSmallPlants(TreeGameState& state, const Path& ground, const EditBox& 
 
 void FollowLyingThings(TreeGameState& state, const Path& ground, const EditBox& box) {
     ForEachOfType(state, T::PooBall, [&](Entity& e) {
-        if (!box.holdsX(e.position.x)) return;
-        float s = 0.0f;
-        const vec2 onGround = ground.pointAtXWithDistance(e.position.x, s);
-        const vec2 o = onGround - e.position;
-        e.position = onGround;
-        e.groundOffset = s;
-        e.boundsMin += o;
-        e.boundsMax += o;
+        if (box.holdsX(e.position.x)) PutOnGround(e, ground);
     });
     EntityVectorV2& flying = state.world.untypedContainer(T::FlyingSeed);
     if (flying.holdsClass<FlyingSeed>())
         for (int i = 0; i < flying.size(); ++i) {
             FlyingSeed& seed = flying.at<FlyingSeed>(i);
-            if (!seed.hasLanded || !box.holdsX(seed.position.x)) continue;
-            float s = 0.0f;
-            seed.position = ground.pointAtXWithDistance(seed.position.x, s);
-            seed.groundOffset = s;
+            if (seed.hasLanded && box.holdsX(seed.position.x)) PutOnGround(seed, ground);
         }
     EntityVectorV2& mycelia = state.world.untypedContainer(T::Mycelium);
     if (mycelia.holdsClass<Mycelium>())
@@ -366,16 +357,7 @@ std::map<uint64_t, vec2> FollowBuried(TreeGameState& state, EntityType type, con
     if (!list.holdsClass<Buried>()) return moved;
     for (int i = 0; i < list.size(); ++i) {
         Buried& e = list.at<Buried>(i);
-        if (!box.holdsX(e.position.x)) continue;
-        float s = 0.0f;
-        const vec2 onGround = ground.pointAtXWithDistance(e.position.x, s);
-        const vec2 now(onGround.x, onGround.y + e.groundDepth);
-        const vec2 o = now - e.position;
-        e.position = now;
-        e.groundOffset = s;
-        e.boundsMin += o;
-        e.boundsMax += o;
-        moved[list.idOfEntityAtIndex(i)] = o;
+        if (box.holdsX(e.position.x)) moved[list.idOfEntityAtIndex(i)] = PutOnGround(e, ground, e.groundDepth);
     }
     return moved;
 }
