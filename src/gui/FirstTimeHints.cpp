@@ -47,8 +47,9 @@ bool HintBubble(TreeGameState& state, const char* id, ImVec2 position, float bas
     const bool closed = withClose && ImGui::Button(state.localization.text("close"));
     ImGui::Unindent(15.0f * s);
     ImGui::EndChild();
+    // The narrator stands at the bubble's right, over the world, clear of the read-outs and the goals.
     DrawPortraitBubble(state, kBubbleColor, vec2(corner.x, corner.y),
-                       vec2(corner.x + size.x, corner.y + size.y), false, false);
+                       vec2(corner.x + size.x, corner.y + size.y), true, false);
     return closed;
 }
 
