@@ -7,6 +7,7 @@
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Process {
@@ -46,12 +47,23 @@ bool HintBubble(TreeGameState& state, const char* id, ImVec2 position, float bas
     const bool closed = withClose && ImGui::Button(state.localization.text("close"));
     ImGui::Unindent(15.0f * s);
     ImGui::EndChild();
+    // The narrator stands at the bubble's right, over the world, clear of the read-outs and the goals.
     DrawPortraitBubble(state, kBubbleColor, vec2(corner.x, corner.y),
-                       vec2(corner.x + size.x, corner.y + size.y), false, false);
+                       vec2(corner.x + size.x, corner.y + size.y), true, false);
     return closed;
 }
 
 } // namespace
+
+vec2 BalancePointsHintCorner(vec2 readoutAnchor, vec2 dateCorner, vec2 goalsCorner, float scale) {
+    const float s = scale;
+    vec2 corner(readoutAnchor.x + 80.0f * s, readoutAnchor.y - 30.0f * s);
+    const float gap = 6.0f * s;
+    // The bubble reaches down past the goals' first rows, so it stands right of the list.
+    if (goalsCorner != vec2(0.0f, 0.0f)) corner.x = std::max(corner.x, goalsCorner.x + gap);
+    if (corner.x < dateCorner.x + gap && corner.y < dateCorner.y + gap) corner.y = dateCorner.y + gap;
+    return corner;
+}
 
 FirstTimeHint CurrentFirstTimeHint(const TreeGameState& state, bool popupOpen) {
     const UserSettings& settings = state.settings;
@@ -90,8 +102,10 @@ void ShowFirstTimeHints(TreeGameState& state, float columnTop) {
                   ImVec2(r.x + (k + 10.0f) * s, r.y + 10.0f * s),
                   ImVec2(r.x + (k + 9.0f) * s, r.y - 3.0f * s),
                   ImVec2(r.x + (k + 29.0f) * s, r.y + 3.0f * s));
-        if (HintBubble(state, "Balance Points Info Window", ImVec2(r.x + 80.0f * s, r.y - 30.0f * s), 60.0f,
-                       "balance_point_info", true)) {
+        const vec2 corner = BalancePointsHintCorner(state.ui.bpReadoutAnchor, state.ui.dateReadoutCorner,
+                                                    state.ui.goalsCorner, s);
+        if (HintBubble(state, "Balance Points Info Window", ImVec2(corner.x - origin.x, corner.y - origin.y),
+                       60.0f, "balance_point_info", true)) {
             settings.hasShownBalancePointsInfo = true;
             LOG_INFO("Closed the balance points hint");
         }

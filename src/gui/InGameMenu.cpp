@@ -283,7 +283,8 @@ void ShowInGameMenu(TreeGameState& state) {
 bool AcceptSaveAsName(TreeGameState& state, CampaignLevel& forest, bool replace, const char*& problemKey) {
     UIState& ui = state.ui;
     problemKey = "";
-    const ForestNameProblem problem = CheckForestName(ui.saveAsName);
+    // The same rule as for a new forest: a level's key would save over that level's save.
+    const ForestNameProblem problem = CheckForestName(ui.saveAsName, state.campaign);
     if (problem != ForestNameProblem::None) {
         LOG_INFO("Refused the forest name '{:s}': {:s}", ui.saveAsName,
                  ForestNameProblemDescription(problem));

@@ -40,13 +40,17 @@ bool DetectVictory(TreeGameState& state, CampaignLevel& level) {
 }
 
 void ShowLevelGoals(TreeGameState& state) {
+    state.ui.goalsCorner = vec2(0.0f, 0.0f);
     CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
     if (!level || level->isFreeplay) return;
     const float s = GuiScale(state);
     ImGui::SetCursorScreenPos(ImVec2(0.0f, 90.0f * s));
     ImGui::Indent(15.0f * s);
     FillGoalProgress(state, *level);
+    ImGui::BeginGroup();
     ShowHabitatRequirements(state, ImGui::GetWindowDrawList(), level->info, 1, RequirementsMode::Goals, true);
+    ImGui::EndGroup();
+    state.ui.goalsCorner = vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y);
     DetectVictory(state, *level);
     ImGui::Unindent(15.0f * s);
 }

@@ -80,6 +80,10 @@ struct UIState {
     vec2 toolsButtonCorner{0.0f, 0.0f};
     // Screen point of the balance-points read-out over the world.
     vec2 bpReadoutAnchor{0.0f, 0.0f};
+    // Bottom-right screen corner of the date read-out above it (the origin until it is drawn), and of
+    // the level's goal list below it (the origin while no goals show).
+    vec2 dateReadoutCorner{0.0f, 0.0f};
+    vec2 goalsCorner{0.0f, 0.0f};
 
     // The last failed save, shown to the player until `saveErrorUntil` (frame time); empty: none.
     std::string saveErrorMessage;

@@ -68,11 +68,8 @@ std::string DefaultForestName(const Localization& texts, size_t savedForests) {
 }
 
 const char* NewForestNameProblemKey(const TreeGameState& state, const std::string& name) {
-    if (const ForestNameProblem problem = CheckForestName(name); problem != ForestNameProblem::None)
-        return ForestNameProblemTextKey(problem);
-    for (const CampaignLevel& level : state.campaign.levels)
-        if (level.key == name) return "forest_name_reserved";
-    return nullptr;
+    const ForestNameProblem problem = CheckForestName(name, state.campaign);
+    return problem == ForestNameProblem::None ? nullptr : ForestNameProblemTextKey(problem);
 }
 
 namespace {

@@ -22,10 +22,15 @@ void ShiftEntityGroundOffsets(TreeGameState& state, EntityType type, float delta
 void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, float from) {
     // Each kind that keeps an arc length adds its own row here as it joins the world, in the order
     // walk animators, soil, ground plants, ants, droppings, walkers, trees, seeds.
+    using T = EntityType;
     ground.shiftSoilRanges(delta, from);
+    for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
+                                  T::Egg, T::Vole})
+        ShiftEntityGroundOffsets(state, type, delta, from);
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
-    ShiftEntityGroundOffsets(state, EntityType::FlyingSeed, delta, from);
+    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm})
+        ShiftEntityGroundOffsets(state, type, delta, from);
 }
 
 } // namespace Process

@@ -1,6 +1,7 @@
 #include "platform/SavePaths.h"
 
 #include "base/Log.h"
+#include "model/Campaign.h"
 #include "platform/UserFolder.h"
 #include "serialization/SafeFileWriter.h"
 
@@ -53,6 +54,14 @@ ForestNameProblem CheckForestName(std::string_view name) {
     return ForestNameProblem::None;
 }
 
+ForestNameProblem CheckForestName(std::string_view name, const Campaign& campaign) {
+    if (const ForestNameProblem problem = CheckForestName(name); problem != ForestNameProblem::None)
+        return problem;
+    for (const CampaignLevel& level : campaign.levels)
+        if (level.key == name) return ForestNameProblem::LevelKey;
+    return ForestNameProblem::None;
+}
+
 namespace {
 
 struct ProblemTexts {
@@ -70,6 +79,7 @@ constexpr ProblemTexts kProblemTexts[] = {
     {"forest_name_leading_dot", "the name begins with a dot"},
     {"forest_name_control_character", "the name holds a control character"},
     {"forest_name_file_suffix", "the name holds \".tmp\" or \".backup\""},
+    {"forest_name_reserved", "the name is a campaign level's key"},
 };
 
 const ProblemTexts& TextsOf(ForestNameProblem problem) {

@@ -21,10 +21,16 @@ enum class ForestNameProblem {
     LeadingDot,       // a hidden file, or "." itself
     ControlCharacter, // a byte below 0x20, or DEL
     FileSuffix,       // the safe writer's temporary or backup suffix
+    LevelKey,         // a campaign level's key: its saves would land on the level's
 };
+
+class Campaign;
 
 // Why the player's name cannot name a forest, or None.
 ForestNameProblem CheckForestName(std::string_view name);
+// The same, and a forest may not take the key of one of the campaign's levels. Every place where the
+// player names a forest (creating one, saving one under another name) asks this one.
+ForestNameProblem CheckForestName(std::string_view name, const Campaign& campaign);
 // The text key of the message that tells the player what to change; empty for None.
 const char* ForestNameProblemTextKey(ForestNameProblem problem);
 // The same in English, for the log.

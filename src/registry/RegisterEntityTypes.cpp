@@ -32,6 +32,7 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Lightning.h"
 #include "entities/terrain/Stone.h"
+#include "entities/terrain/TerrainEdit.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
@@ -249,8 +250,8 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
         Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)),
         Default(T::MoveEntity, OWN(tools.moveEntity)),
-        Default(T::RaiseGround, OWN(tools.raiseGround)),
-        Default(T::LowerGround, OWN(tools.lowerGround)),
+        Default(T::RaiseGround, OWN(tools.raiseGround)).editsTerrain(&EditTerrainAtKeyFrame),
+        Default(T::LowerGround, OWN(tools.lowerGround)).editsTerrain(&EditTerrainAtKeyFrame),
         Default(T::CreateBranch, OWN(tools.createBranch)),
         Default(T::ToolTypeEnd),
         Default(T::PlantTypeStart),

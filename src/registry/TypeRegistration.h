@@ -106,8 +106,9 @@ struct BranchClick {
 // What a kind or tool does when the player uses it on a branch (light it, set beetles on it, grow on
 // it); each pays and refuses for itself. True when something was done.
 using BranchClickHook = bool (*)(TreeGameState&, const BranchClick&);
-// Raises or lowers the terrain at an inner key frame of the ground; the tool's own price and texts.
-using TerrainEditHook = void (*)(TreeGameState&, EntityType tool, int32_t keyFrame);
+// Raises or lowers the terrain at an inner key frame of the ground, pressed at a world point; the
+// tool's own price and texts.
+using TerrainEditHook = void (*)(TreeGameState&, EntityType tool, int32_t keyFrame, vec2 pressPoint);
 
 struct RegistrationContext {
     TreeGameState& state;

@@ -167,13 +167,17 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
 void ResetHighlight(TreeGameState& state) {
     state.hoveredType = T::None;
     state.hoveredId = 0;
+    state.selectedType = T::None;
+    state.selectedId = 0;
     state.highlightedEntities.clear();
     state.placementTarget.found = false;
     state.placementTarget.branchIndex = -1;
     state.placementTarget.onBranch = false;
 }
 
-bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
+namespace {
+
+bool FindAndOfferPoint(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
     GameWorld& world = state.world;
     ResetTreeClickHit();
     const EntityType tool = SelectedToolType(state);
@@ -278,6 +282,20 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
         if (taken) return true;
     }
     return false;
+}
+
+} // namespace
+
+bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
+    const bool taken = FindAndOfferPoint(p, state, testOnly, sound);
+    // What the hover probe or the click found is the selection: the kinds light themselves up while
+    // they are selected, so the player sees what a press there acts on. The ground is where things go,
+    // never a thing picked out.
+    if (taken && state.hoveredType != T::Ground) {
+        state.selectedType = state.hoveredType;
+        state.selectedId = state.hoveredId;
+    }
+    return taken;
 }
 
 void ChoosePressMode(vec2 p, TreeGameState& state) {

@@ -157,6 +157,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
         if (HasEntities(state, *row)) glow(row->plainFillOn, [&] { DrawKind(state, dl, *row, pass); });
     }
     if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
+    DrawPlacementPointer(state, dl);
 
     // ----- Over the world
     RunOverlayCallbacks(state);

@@ -95,6 +95,31 @@ float GuideAltitude(TreeGameState& state) {
     return -FLT_MAX;
 }
 
+ImU32 PlacementPointerColor(const TreeGameState& state) {
+    const bool birch = state.hoveredType == EntityType::Birch || state.hoveredType == EntityType::MountainBirch;
+    // `onBranch` is set for a branch above the ground; a root is drawn in the soil's colours.
+    return birch && state.placementTarget.onBranch ? 0xFF3C3C3C : 0xFFFFFFFF;
+}
+
+void DrawPlacementPointer(TreeGameState& state, ImDrawList* drawList) {
+    if (!state.placementTarget.found || state.inputDisabled) return;
+    const float s = state.uiScale;
+    const vec2 p = state.worldToScreen(state.placementTarget.point);
+    // Two world units across, but never smaller than two interface pixels, so it stays in sight when
+    // the view is zoomed far out.
+    const float radius = std::max(2.0f * state.world.cameraScale, 2.0f * s);
+    drawList->AddCircleFilled(ImVec2(p.x, p.y), radius, PlacementPointerColor(state));
+    if (state.hoveredType != EntityType::Ground || !state.isGroundToolSelected()) return;
+    // The ground tools point where the ground will go: up above the point, or down below it.
+    const float up = state.isEntityTypeSelected(EntityType::RaiseGround) ? -1.0f : 1.0f;
+    const ImVec2 tip(p.x, p.y + up * 50.0f * s);
+    drawList->AddTriangleFilled(tip, ImVec2(tip.x + 10.0f * s, tip.y - up * 10.0f * s),
+                                ImVec2(tip.x - 10.0f * s, tip.y - up * 10.0f * s), IM_COL32_WHITE);
+    const ImVec2 a(tip.x - 3.0f * s, tip.y - up * 9.0f * s);
+    const ImVec2 b(tip.x + 3.0f * s, tip.y - up * 29.0f * s);
+    drawList->AddRectFilled(ImVec2(a.x, std::min(a.y, b.y)), ImVec2(b.x, std::max(a.y, b.y)), IM_COL32_WHITE);
+}
+
 void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList) {
     const float width = state.parameters.game.chunkWidth;
     const float west = static_cast<float>(state.world.unlockedChunksWest);
@@ -117,7 +142,10 @@ void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList) {
 }
 
 void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position) {
-    AddTextRecorded(drawList, position, IM_COL32_WHITE, DateText(state));
+    const std::string date = DateText(state);
+    AddTextRecorded(drawList, position, IM_COL32_WHITE, date);
+    const ImVec2 size = ImGui::CalcTextSize(date.c_str());
+    state.ui.dateReadoutCorner = vec2(position.x + size.x, position.y + size.y);
 }
 
 void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {

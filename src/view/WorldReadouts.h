@@ -25,6 +25,12 @@ int BalancePointsShown(const TreeGameState& state);
 // The altitude in metres the guide marks, or the lowest float when there is none.
 float GuideAltitude(TreeGameState& state);
 
+// The placement pointer: where the armed kind or tool would act (on the ground, a branch, a stone, a
+// seed), as the hover probe of the hit test left it; with a ground tool, an arrow up or down beside it.
+void DrawPlacementPointer(TreeGameState& state, ImDrawList* drawList);
+// Its colour: dark on a birch's white branch, white elsewhere.
+ImU32 PlacementPointerColor(const TreeGameState& state);
+
 void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList);
 void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position);
 void DrawBalancePointsText(TreeGameState& state, ImVec2 position);

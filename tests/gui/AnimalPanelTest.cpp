@@ -111,7 +111,7 @@ TEST_F(AnimalPanelTest, RowColoursAndStatusLines) {
         ImU32 color;
     };
     const Case cases[] = {
-        {0, 0, 0, true, "Can be planted", 0xFF53FF53},   {0, 0, 0, false, "Needs not met", 0xFF3333F2},
+        {0, 0, 0, true, "Needs met", 0xFF53FF53},        {0, 0, 0, false, "Needs not met", 0xFF3333F2},
         {3, 2, 0, true, "2 of 3 supported", 0xFF3333F2}, {2, 3, 1, true, "3 of 2 supported", 0},
         {4, 4, 0, true, "4 in the forest", 0},           {4, 4, 2, true, "4 in the forest, +2 a year", 0},
     };

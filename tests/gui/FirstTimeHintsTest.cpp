@@ -2,8 +2,15 @@
 #include "gui/FirstTimeHints.h"
 #include "TestWorld.h"
 #include "entities/interface/InfoPopup.h"
+#include "gui/LevelGoals.h"
 #include "gui/TreeGameGUI.h"
+#include "text/Localization.h"
+#include "view/WorldReadouts.h"
 #include "widgets/HeadlessGui.h"
+
+#include <functional>
+#include <imgui/imgui_internal.h>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +19,24 @@ namespace {
 
 using testing::TestWorld;
 using H = FirstTimeHint;
+
+// A flat world seen through a 1280 × 800 view with the English texts.
+TreeGameState& FrameWorld(TestWorld& world) {
+    world.flatGround(0.0f);
+    world.useTextTable();
+    world.setView(vec2(1280.0f, 800.0f));
+    return world.game();
+}
+
+// One frame of the full-screen host window the interface draws into.
+void InHostWindow(testing::HeadlessGui& gui, const std::function<void()>& draw) {
+    gui.NextFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
+    ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    draw();
+    ImGui::End();
+}
 
 TEST(FirstTimeHintsTest, TheHintsComeInOrderAndWaitForWhatHidesThem) {
     TestWorld world;
@@ -45,22 +70,12 @@ TEST(FirstTimeHintsTest, TheHintsComeInOrderAndWaitForWhatHidesThem) {
 
 TEST(FirstTimeHintsTest, OpeningThePlantPanelEndsTheSecondHintForGood) {
     TestWorld world;
-    world.flatGround(0.0f);
-    world.useTextTable();
-    world.setView(vec2(1280.0f, 800.0f));
-    TreeGameState& state = world.game();
+    TreeGameState& state = FrameWorld(world);
     state.showMainMenu = false;
     state.inputDisabled = false;
     state.settings.hasShownBalancePointsInfo = true;
     testing::HeadlessGui gui;
-    const auto frame = [&] {
-        gui.NextFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        ShowTreeGameGUI(state);
-        ImGui::End();
-    };
+    const auto frame = [&] { InHostWindow(gui, [&] { ShowTreeGameGUI(state); }); };
     frame();
     EXPECT_FALSE(state.settings.hasShownPlantsAndAnimalsMenuInfo);
     state.ui.openPanel = OpenPanel::Tools;
@@ -69,6 +84,47 @@ TEST(FirstTimeHintsTest, OpeningThePlantPanelEndsTheSecondHintForGood) {
     state.ui.openPanel = OpenPanel::Plants;
     frame();
     EXPECT_TRUE(state.settings.hasShownPlantsAndAnimalsMenuInfo);
+}
+
+// The screen rectangle of the first window whose name holds `name` (child windows carry their
+// parent's name before their own), or an empty one.
+ImRect WindowRect(const char* name) {
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string(window->Name).find(name) != std::string::npos && window->Active)
+            return window->Rect();
+    return ImRect();
+}
+
+TEST(FirstTimeHintsTest, TheBalancePointsHintLeavesTheDateLineAndTheGoalsWhole) {
+    TestWorld world;
+    TreeGameState& state = FrameWorld(world);
+    state.world.disableTutorial = false;
+    state.world.balancePoints = 100;
+    // The first level, whose goal list stands under the read-outs.
+    state.currentLevelKey = "level_a_new_seed";
+    testing::HeadlessGui gui;
+    // German, Russian and Swedish dates run well past the balance points; English is the short case.
+    for (const Language language : {Language::English, Language::German, Language::Russian, Language::Swedish}) {
+        state.localization.setLanguage(static_cast<int>(language));
+        for (int frame = 0; frame < 2; ++frame)
+            InHostWindow(gui, [&] {
+                DrawDateText(state, ImGui::GetWindowDrawList(), ImVec2(15.0f, 15.0f));
+                DrawBalancePointsText(state, ImVec2(15.0f, 37.0f));
+                ShowLevelGoals(state);
+                ShowFirstTimeHints(state, 700.0f);
+            });
+        const ImRect bubble = WindowRect("Balance Points Info Window");
+        ASSERT_GT(bubble.GetWidth(), 0.0f) << "the hint shows";
+        const ImRect date(ImVec2(15.0f, 15.0f), ImVec2(state.ui.dateReadoutCorner.x, state.ui.dateReadoutCorner.y));
+        EXPECT_FALSE(bubble.Overlaps(date)) << DateText(state);
+        ASSERT_GT(state.ui.goalsCorner.y, 90.0f) << "the goals show";
+        const ImRect goals(ImVec2(15.0f, 90.0f), ImVec2(state.ui.goalsCorner.x, state.ui.goalsCorner.y));
+        EXPECT_FALSE(bubble.Overlaps(goals)) << "the goal list stays whole";
+        // The arrow still points from the bubble's side at the read-out.
+        const float arrowY = state.ui.bpReadoutAnchor.y;
+        EXPECT_LE(bubble.Min.y, arrowY);
+        EXPECT_GE(bubble.Max.y, arrowY);
+    }
 }
 
 TEST(FirstTimeHintsTest, AnOpenInfoPopupIsFound) {

@@ -142,6 +142,16 @@ TEST_F(InGameMenuTest, SaveAsChecksTheNameAndAsksBeforeReplacingAnotherForest) {
     EXPECT_STREQ(problem, ForestNameProblemTextKey(CheckForestName("../outside")));
     EXPECT_EQ(state().currentLevelKey, "Old wood");
 
+    // A campaign level's key is refused as the new-forest window refuses it: the save would replace
+    // the level's own.
+    ui.saveAsName = state().campaign.levels.front().key;
+    EXPECT_FALSE(AcceptSaveAsName(state(), forest, false, problem));
+    EXPECT_STREQ(problem, "forest_name_reserved");
+    EXPECT_FALSE(SaveAsQuestionAsked());
+    EXPECT_FALSE(ui.requests.save);
+    EXPECT_EQ(state().currentLevelKey, "Old wood");
+    EXPECT_EQ(forest.key, "Old wood");
+
     const std::string taken = SaveFilePath(true, "Birch hill", ".zip").path;
     std::ofstream(taken) << "another forest";
     ui.saveAsOpen = true;

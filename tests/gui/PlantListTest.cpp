@@ -207,7 +207,7 @@ TEST_F(PlantListTest, PricesAndStatusLines) {
     EXPECT_EQ(PlantPriceColor(state(), plant, true), 0xFF53EE53u) << "priced by volume: always green";
 
     plant.maxEntityCount = 0;
-    EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "Can be planted");
+    EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "Needs met");
     plant.maxEntityCount = 4;
     EXPECT_EQ(MakePlantStatusLine(state(), plant, true).text, "4 in the forest");
     plant.dynamicInfo.reproductionPerYear = 2;

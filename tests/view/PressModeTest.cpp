@@ -3,6 +3,7 @@
 // auto-clicker's repeats. One table of cases through the real input pass on a window-less GUI.
 #include "view/CameraInput.h"
 
+#include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/PlacingWorld.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/RegistryTestClasses.h"
@@ -132,6 +133,42 @@ TEST(PressModeTest, APressActsOnWhatTheHitTestFindsFirstOrPansTheView) {
         fresh.Release();
         c.check(fresh);
     }
+}
+
+TEST(PressModeTest, WhatThePointerPicksOutIsSelectedUntilItMovesAway) {
+    PressWorld w;
+    TreeGameState& state = w.state;
+    testing::Arm(state, T::Eraser);
+    // Well above the ground, so the ground leaves the point to the plant.
+    testing::PlainEntity& daisy = w.AddDaisy(vec2(300.0f, -100.0f));
+    const uint64_t daisyId = state.entityTypeRecord(T::Daisy).idOfEntity(daisy);
+    Tree& birch = w.world.plant(T::Birch, vec2(-300.0f, 0.0f));
+    testing::TreeTestWorld::SetPath(birch.stem(), {vec2(-300.0f, 0.0f), vec2(-300.0f, -200.0f)});
+    testing::TreeTestWorld::Refresh(birch.treeBranches);
+
+    w.MoveTo(vec2(940.0f, 300.0f));
+    EXPECT_EQ(state.selectedType, T::Daisy);
+    EXPECT_EQ(state.selectedId, daisyId);
+    EXPECT_TRUE(IsSelected(state, T::Daisy, daisyId)) << "the plant's own drawing lights it up";
+    w.MoveTo(vec2(940.0f, 150.0f));
+    EXPECT_EQ(state.selectedType, T::None) << "empty sky picks out nothing";
+    EXPECT_FALSE(IsSelected(state, T::Daisy, daisyId));
+
+    w.MoveTo(vec2(341.0f, 300.0f));
+    EXPECT_EQ(state.selectedType, T::Birch) << "the eraser over a stem picks out the tree";
+    EXPECT_EQ(state.selectedId, birch.treeId);
+
+    // Once the click has erased it, nothing is left under the pointer to pick out.
+    w.MoveTo(vec2(940.0f, 300.0f));
+    w.Press();
+    w.Release();
+    EXPECT_EQ(w.world.count(T::Daisy), 0) << "erased";
+    EXPECT_EQ(state.selectedType, T::None);
+
+    w.ArmBirch();
+    w.MoveTo(vec2(640.0f, 402.0f));
+    EXPECT_EQ(state.hoveredType, T::Ground);
+    EXPECT_EQ(state.selectedType, T::None) << "the ground is where things go, not a thing picked out";
 }
 
 TEST(PressModeTest, TheMoveToolPicksUpAndPutsDownForItsPrice) {

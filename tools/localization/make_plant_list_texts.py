@@ -8,8 +8,9 @@ ROWS = [
     # The plant list and its filter.
     ("all_plants", "Title of the plant list and its filter's entry for every plant",
      ["All plants", "所有植物", "Alla växter", "すべての植物", "Toutes les plantes", "Alle Pflanzen", "Все растения", "Todas las plantas", "Todas as plantas"]),
-    ("habitat_needs_met", "Status of a plant whose habitat offers all it needs and none of which grow yet",
-     ["Can be planted", "可以种植", "Kan planteras", "植えられます", "Peut être plantée", "Kann gepflanzt werden", "Можно посадить", "Se puede plantar", "Pode ser plantada"]),
+    # Shared by the plant and the animal list, so it names neither planting nor releasing.
+    ("habitat_needs_met", "Status of a plant or an animal whose habitat offers all it needs and none of which live in the forest yet",
+     ["Needs met", "需求已满足", "Behov uppfyllda", "条件を満たしています", "Besoins remplis", "Bedürfnisse erfüllt", "Потребности выполнены", "Necesidades cubiertas", "Necessidades satisfeitas"]),
     ("habitat_needs_not_met", "Under the place button when a need is missing",
      ["The habitat lacks what it needs", "栖息地缺少所需条件", "Livsmiljön saknar det den behöver", "生息地に必要なものが足りません", "L'habitat ne lui offre pas ce qu'il lui faut", "Dem Lebensraum fehlt, was sie braucht", "В среде обитания не хватает нужного", "Al hábitat le falta lo que necesita", "Falta ao habitat o que precisa"]),
     ("habitat_needs_not_met_short", "Status line of a plant whose needs are not met",

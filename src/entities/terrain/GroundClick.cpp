@@ -138,9 +138,11 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
     }
     state.lastPlacementTime = world.t;
     if (!refusal.empty()) {
-        LOG_INFO("Placing {:s} refused: {:s}", EntityTypeToString(info.type), refusal.key);
+        const std::string text = RefusalText(state.localization, refusal);
+        LOG_INFO("Placing {:s} refused: {:s} \"{:s}\" ({:d} BP kept)", EntityTypeToString(info.type), refusal.key,
+                 text, world.balancePoints);
         state.placementRefused = true;
-        ShowCenteredText(state, RefusalText(state.localization, refusal), g, kRefusalTextColor);
+        ShowCenteredText(state, text, g, kRefusalTextColor);
         return;
     }
     DynamicEntityInfo& counters = state.entityInfo(info.type)->dynamicInfo;
@@ -226,7 +228,7 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     case T::LowerGround: {
         const int last = static_cast<int>(path.getKeyFrames().size()) - 1;
         const TerrainEditHook edit = TerrainEditHookOf(kind);
-        if (0 < keyFrame && keyFrame < last && edit != nullptr) edit(state, kind, keyFrame);
+        if (0 < keyFrame && keyFrame < last && edit != nullptr) edit(state, kind, keyFrame, point);
         return true;
     }
     case T::Eraser:

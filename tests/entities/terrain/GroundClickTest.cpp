@@ -172,8 +172,11 @@ TEST_F(GroundClickTest, TheGroundToolsShowTheirPointerAtAKeyFrameAndDoNothingAtT
     EXPECT_TRUE(press(vec2(-2000.0f, 0.0f)));
     EXPECT_EQ(state.placementTarget.point, vec2(-2000.0f + 200.0f, 0.0f))
         << "the first key frame from the second";
-    EXPECT_TRUE(press(vec2(1990.0f, 0.0f)));
-    EXPECT_EQ(state.world.balancePoints, 1000);
+    EXPECT_EQ(state.world.balancePoints, 900) << "key frame 1 is an inner one: it is raised";
+    EXPECT_FLOAT_EQ(ground().path.getKeyFrames()[1].value.y, -50.0f);
+    EXPECT_TRUE(press(vec2(1990.0f, 0.0f))) << "taken, at the last key frame";
+    EXPECT_EQ(state.world.balancePoints, 900) << "which is never moved";
+    EXPECT_FLOAT_EQ(ground().path.getKeyFrames().back().value.y, 0.0f);
 }
 
 } // namespace

@@ -37,6 +37,11 @@ inline EntityInfo& Arm(TreeGameState& state, EntityType type) {
     return *state.entityInfo(type);
 }
 
+// A valley 100 deep whose sides fall 25 per 200 from x = −800 to its bottom at x = 0.
+inline void Valley(TestWorld& world) {
+    world.setProfile(-800.0f, {0.0f, 25.0f, 50.0f, 75.0f, 100.0f, 75.0f, 50.0f, 25.0f, 0.0f});
+}
+
 class PlacingWorld : public ::testing::Test {
   protected:
     TestWorld world{TestParameters::BuiltIn};

@@ -9,10 +9,7 @@ namespace {
 using T = EntityType;
 using WaterToolTest = testing::PlacingWorld;
 
-// A valley 100 deep whose sides fall 25 per 200 from x = −800 to its bottom at x = 0.
-void Valley(testing::TestWorld& world) {
-    world.setProfile(-800.0f, {0.0f, 25.0f, 50.0f, 75.0f, 100.0f, 75.0f, 50.0f, 25.0f, 0.0f});
-}
+using testing::Valley;
 
 // Flat at 10 from x = 0 to 200 between slopes that cross y = 0 at x = −100 and x = 300.
 void SmallestBasin(testing::TestWorld& world) {

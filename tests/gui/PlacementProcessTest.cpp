@@ -1,0 +1,76 @@
+// A player tries a spot where the held kind cannot grow, in the real game on a display of its own: the
+// first level's ground lies far below the altitude a mountain birch needs, so the press is refused with
+// its reason floating up in red, and nothing is charged. Pictures of the pointer over the ground and of
+// the refusal are kept for a look when WILDMERE_TEST_PICTURES names a folder.
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+
+// Pixels of the refusal's red (0.95, 0.2, 0.2) in the screen rectangle, with room for anti-aliasing.
+int RefusalRedPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            if (p[0] > 190 && p[1] < 100 && p[2] < 100) ++count;
+        }
+    return count;
+}
+
+TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAndCostsNothing) {
+    if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
+    TempFolder folder;
+    GameOnOwnDisplay run(folder.slash(),
+                         {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "MountainBirch"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Holding MountainBirch from the start", 120s)) << run.output();
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: level_a_new_seed", 120s)) << run.output();
+
+    // Down a column of the view until a press lands on the ground line (a press on the sky pans).
+    const std::string refused = "Placing MountainBirch refused: higher_altitude_required_format";
+    const int x = 760;
+    int groundY = -1;
+    for (int attempt = 0; attempt < 3 && groundY < 0; ++attempt)
+        for (int y = 260; y <= 760 && groundY < 0; y += 20) {
+            ASSERT_TRUE(Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+            if (WaitForText(run.outputPath(), refused, 1s)) groundY = y;
+        }
+    ASSERT_GE(groundY, 0) << run.output();
+    const Picture refusal = ShootDisplay(run.display(), PicturePath(folder, "placement_refused.png"));
+    ASSERT_FALSE(refusal.empty());
+
+    // The log names the reason with the text the player reads, and the points kept: the level's 900.
+    const std::string output = run.output();
+    EXPECT_NE(output.find(refused + " \"Needs an altitude of at least 20\" (900 BP kept)"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Placed MountainBirch"), std::string::npos) << output;
+    // The red text rises from the ground point above the press.
+    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 10), 40)
+        << PicturePath(folder, "placement_refused.png");
+
+    // Hovering the ground again shows where a press would act (kept for a look).
+    Drive(run.display(), "mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(ShootDisplay(run.display(), PicturePath(folder, "placement_pointer.png")).empty());
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+}
+
+} // namespace
+} // namespace Process
