@@ -49,6 +49,17 @@ class GameProcessTest : public ::testing::Test {
     std::string _gameFolder = _home + "Oakhaven/Wildmere/";
 };
 
+// Runs driven on a display of their own, skipped without the display tools.
+class OwnDisplayProcessTest : public GameProcessTest {
+  protected:
+    void SetUp() override {
+        GameProcessTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty())
+            GTEST_SKIP() << missing;
+    }
+};
+
 TEST_F(GameProcessTest, StartsLogsSavesAScreenshotAndKeepsTheLastCrashLog) {
     fs::create_directories(_gameFolder + "logs");
     std::ofstream(_gameFolder + "logs/logs.txt") << "[critical] Assertion failed: the last run\n";
@@ -86,15 +97,13 @@ TEST_F(GameProcessTest, TerminateSignalClosesTheGameCleanly) {
 
 // The first level played from its start: a suite of its own beside the start-up checks, so that on two
 // cores the two run side by side.
-class FirstLevelProcessTest : public GameProcessTest {};
+class FirstLevelProcessTest : public OwnDisplayProcessTest {};
 
 TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    GameProcess& game = run.game();
     // The third speed button stands at (85, 54) to (125, 94) at an interface scale of 1.
     EXPECT_TRUE(DriveUntil(d, "mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 60s))
         << Testing::ReadTextFile(output);
@@ -107,8 +116,8 @@ TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
     ASSERT_TRUE(fs::exists(save));
     EXPECT_GT(fs::file_size(save), 0u);
@@ -120,12 +129,10 @@ TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
 
 // A player holding a birch plants it on the first level's ground for 100 of its 900 points.
 TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Holding Birch from the start", 120s)) << Testing::ReadTextFile(output);
 
     // Down a column of the view until a press lands on the ground line (the first presses may come
@@ -134,8 +141,8 @@ TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
     for (int attempt = 0; attempt < 3 && !first; ++attempt)
         first = PressDownColumn(d, output, {.x = 700, .success = "Placed Birch for 100 BP"});
     ASSERT_TRUE(first) << Testing::ReadTextFile(output);
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
 // A new player chooses a plant: opens the plant panel, searches, opens the birch's details, arms it,
@@ -143,12 +150,10 @@ TEST_F(FirstLevelProcessTest, APlayerPlantsABirchOnTheGround) {
 // 800 display the first level's panel (five plants) stands from y = 421, its list from 471, the birch's
 // details at (350, 467) with the place button at their top.
 TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    GameProcess& game = run.game();
     // The game opens on its menu, which starts the level once its set-up has run.
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
     // Every press toggles something, so each is made once and its answer awaited (the game may be
@@ -179,8 +184,8 @@ TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     EXPECT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(500ms);
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_placed.png"));
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
 // A player plants a birch, opens its details and walks to its reproduction and information tabs, then
@@ -188,15 +193,13 @@ TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
 // the plant list (from y = 481), its details stand at (350, 467) and their tab bar at (582, 467), one tab
 // each 41 down; the animals button is the column's second, below the plants button. A suite of its own, as
 // ctest times each suite and the game's start takes long on a loaded machine.
-class PanelProcessTest : public GameProcessTest {};
+class PanelProcessTest : public OwnDisplayProcessTest {};
 
 TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
     const auto drive = [&](const std::string& command, const std::string& expected) {
         Drive(d, command);
@@ -237,8 +240,8 @@ TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
         << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(500ms);
     ShootDisplay(d, Testing::PicturePath(_folder, "animal_information.png"));
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
     ASSERT_FALSE(reproduction.empty());
     ASSERT_FALSE(information.empty());
@@ -575,7 +578,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
 }
 
 // A suite of its own: a game start, a zoom and a few presses.
-class LakeProcessTest : public GameProcessTest {};
+class LakeProcessTest : public OwnDisplayProcessTest {};
 
 // Where a lake's bed shows in a picture of the view: under the lowest water pixel of a column (the lake's
 // flat blue, darker than the sky), the first pixel that is not water. Deepest water first, one point
@@ -610,13 +613,11 @@ std::vector<std::pair<int, int>> LakeBedPoints(const Testing::Picture& picture) 
 // lake bed under it, and the row of algae is planted and paid for. The pictures show the lake
 // before and after, for a person to look at (WILDMERE_TEST_PICTURES).
 TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
-    if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     GameOnOwnDisplay run(_home,
                          {{"WILDMERE_START_LEVEL", "level_the_lakes"}, {"WILDMERE_ARM", "GreenAlgae"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    GameProcess& game = run.game();
     ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
         << Testing::ReadTextFile(output);
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
@@ -647,8 +648,8 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     std::this_thread::sleep_for(4s); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
 
 } // namespace
