@@ -14,8 +14,7 @@
 
 #include "TestWorld.h"
 
-// The tests' headless GUI context: a frame begun on a 1280 × 800 display without a window.
-#include "../tests/widgets/HeadlessGui.h"
+#include "BenchGui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +49,7 @@ std::unique_ptr<testing::TestWorld> GrownForest() {
 }
 
 TreeGameState* Forest() {
-    static testing::HeadlessGui gui;
+    bench::SharedBenchGui();
     static std::unique_ptr<testing::TestWorld> forest = GrownForest();
     return &forest->game();
 }
