@@ -11,6 +11,7 @@
 #include "serialization/WorldFile.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -116,7 +117,7 @@ const bool kForestStepRegistered = [] {
 // frame waits for), then the text, the archive and the file (the worker's part). Items are saves.
 void BM_Forest300Save(benchmark::State& bench) {
     TreeTestWorld& world = Forest().at(1);
-    const testing::TempFolder folder;
+    const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     double documentSeconds = 0.0;
     double fileSeconds = 0.0;
@@ -142,10 +143,32 @@ void BM_Forest300Save(benchmark::State& bench) {
 }
 BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The saved text of the one-year forest deflated at the level in range(0): the worker's main cost
+// and the file's size, to choose the level saves use.
+void BM_Forest300Deflate(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    std::string text;
+    std::string error;
+    if (!WriteCompactJson(MakeWorldDocument(world.game()), text, error)) {
+        bench.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<Bytef> packed(compressBound(text.size()));
+    uLongf size = 0;
+    for (auto _ : bench) {
+        size = packed.size();
+        compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(),
+                  static_cast<int>(bench.range(0)));
+    }
+    bench.counters["jsonMB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    bench.counters["packedMB"] = static_cast<double>(size) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Loading the saved one-year forest into a fresh world.
 void BM_Forest300Load(benchmark::State& bench) {
     TreeTestWorld& world = Forest().at(1);
-    const testing::TempFolder folder;
+    const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     if (const std::string error = SaveWorldToFile(path, world.game()); !error.empty()) {
         bench.SkipWithError(error.c_str());
