@@ -11,6 +11,7 @@
 #include "serialization/WorldFile.h"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -110,6 +111,31 @@ const bool kForestStepRegistered = [] {
     for (const int64_t year : ForestYears())
         benchmark->Arg(year);
     benchmark->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+    return true;
+}();
+
+// The instructions of a fixed number of steps of the one-year forest, counted by callgrind: the
+// stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count; run
+// under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps.
+void BM_Forest300CountedSteps(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    for (auto _ : bench) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        for (int64_t i = 0; i < bench.range(0); ++i)
+            world.step();
+        CALLGRIND_DUMP_STATS_AT("forest steps");
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    CountForest(bench, world);
+}
+
+const bool kCountedStepsRegistered = [] {
+    if (const char* text = std::getenv("WILDMERE_CALLGRIND_STEPS"))
+        if (const long steps = std::strtol(text, nullptr, 10); steps > 0)
+            benchmark::RegisterBenchmark("BM_Forest300CountedSteps", BM_Forest300CountedSteps)
+                ->Arg(steps)
+                ->Iterations(1);
     return true;
 }();
 
