@@ -107,7 +107,8 @@ std::vector<int64_t> ForestYears() {
 }
 
 const bool kForestStepRegistered = [] {
-    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark("BM_Forest300Step", BM_Forest300Step);
+    benchmark::internal::Benchmark* benchmark =
+        benchmark::RegisterBenchmark("BM_Forest300Step", BM_Forest300Step);
     for (const int64_t year : ForestYears())
         benchmark->Arg(year);
     benchmark->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -164,7 +165,8 @@ void BM_Forest300Save(benchmark::State& bench) {
     bench.counters["mainThreadMs"] = 1000.0 * documentSeconds / n;
     bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
     std::error_code ignored;
-    bench.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
+    bench.counters["fileMB"] =
+        static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
     CountForest(bench, world);
 }
 BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(3);

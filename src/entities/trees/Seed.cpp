@@ -143,10 +143,12 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
         // A resting seed's stored point and energy may be a few steps old: both are taken as of now.
         const TreeParameters& values = tree->parameters(state);
         const float ripe = energyAt(state, state.world.frameNumber);
-        const float ripeness = values.seed.maxEnergy > 0.0f ? std::min(ripe / values.seed.maxEnergy, 1.0f) : 1.0f;
+        const float ripeness =
+            values.seed.maxEnergy > 0.0f ? std::min(ripe / values.seed.maxEnergy, 1.0f) : 1.0f;
         const vec2 at = branch->targetPath.pointAtDistance(branchOffset);
-        const vec2 hanging(at.x, at.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
-                                                ripeness * values.seed.maxLength));
+        const vec2 hanging(at.x,
+                           at.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
+                                          ripeness * values.seed.maxLength));
         const vec2 d = point - hanging;
         if (glm::dot(d, d) < seedChoice.bestDistanceSquared) {
             seedChoice.bestDistanceSquared = glm::dot(d, d);

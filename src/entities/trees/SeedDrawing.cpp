@@ -127,7 +127,8 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
             ++position;
             for (const uint64_t id : branch.seedIds) {
                 const Seed* seed = seeds.findEntity<Seed>(id);
-                if (seed == nullptr || seed->treeId != tree.treeId || seed->treeEntityType != tree.treeEntityType ||
+                if (seed == nullptr || seed->treeId != tree.treeId ||
+                    seed->treeEntityType != tree.treeEntityType ||
                     seed->branchId != tree.treeBranches.idOfEntityAtIndex(branch.index))
                     continue;
                 // A resting seed's stored point and energy may be a few steps old: drawn as of now.
