@@ -31,6 +31,8 @@ constexpr float kGrowthYears = 2.0f;
 
 // The forest grown through the game's own simulation step, seen in high summer.
 std::unique_ptr<testing::TestWorld> GrownForest() {
+    // The update buckets counted from 0, so the forest is the same whichever benchmarks ran before.
+    Tree::nextUpdateBucket = 0;
     auto world = std::make_unique<testing::TestWorld>();
     const float halfWidth = kTreeSpacing * kTreeCount;
     world->flatGround(0.0f, -halfWidth, halfWidth);
