@@ -55,6 +55,13 @@ bool SeedIsBusy(const Seed& seed) {
     return seed.autoRelease || seed.flowerHeadId != 0;
 }
 
+// The step of every kSeedRestSteps in which a resting seed looks at its tree and branch. It follows
+// the seed's own random number, so the seeds of one branch spread their looks, and not the count of
+// its age: a tree that counts its seeds up must not put their looks off.
+uint64_t RestSlot(const Seed& seed) {
+    return static_cast<uint64_t>(std::clamp(seed.randomSeed, 0.0f, 1e6f)) % Seed::kSeedRestSteps;
+}
+
 } // namespace
 
 void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
@@ -89,7 +96,7 @@ void Seed::update(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) {
         firstUncountedFrame = frame;
-    } else if (!SeedIsBusy(*this) && frame + 1 - firstUncountedFrame < kSeedRestSteps) {
+    } else if (!SeedIsBusy(*this) && (frame + RestSlot(*this)) % kSeedRestSteps != 0) {
         return; // resting: counted up when next looked at
     }
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;

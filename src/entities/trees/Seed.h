@@ -5,10 +5,10 @@
 // it, and (a willow's) late in the year.
 //
 // Seeds are many, and a hanging seed changes little from one step to the next, so most look at their
-// tree and branch only once in kSeedRestSteps steps and add up their age and energy for the steps in
-// between, one step at a time as before, so the sums come out the same. A seed that lets go by itself
-// or carries a flower head is looked at every step. Whoever reads a seed's age or energy counts it up
-// first (countUpTo).
+// tree and branch only once in kSeedRestSteps steps (and in their first step) and add up their age and
+// energy for the steps in between, one step at a time as before, so the sums come out the same. A seed that
+// lets go by itself or carries a flower head is looked at every step. Whoever reads a seed's age or energy
+// counts it up first (countUpTo).
 #include "model/Entity.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
-#include "entities/trees/TreeHitTests.h"
 #include "entities/trees/TreeRenderer.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
@@ -107,41 +106,26 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const vec2 sway = glm::abs(context.windIntensity);
     const uint64_t frame = state.world.frameNumber;
-    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    // Seeds are found through the branches that name them, so only the trees and branches in view
-    // are walked, never every seed of the world.
-    for (Tree& tree : AllTrees(state.world)) {
-        if (tree.treeBranches.empty()) continue;
-        const TreeParameters& values = tree.parameters(state);
-        // A seed hangs at most the branch's half width and the wind's sway below its branch, and
-        // reaches its length from there.
+    for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
+        if (!isTreeType(seed.treeEntityType)) continue;
+        // Culled by its point before its tree and branch are looked up: it hangs at most the
+        // branch's half width and the wind's sway away, and reaches its length from there. A resting
+        // seed's stored point and energy may be a few steps old; once it is in view, both are taken
+        // as of now.
+        const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
+        const float energy = seed.energyAt(state, frame);
+        if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
         const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
-        const std::vector<int32_t>& order = tree.treeBranches[0].ancestorIndices;
-        std::size_t position = 0;
-        while (position < order.size()) {
-            const Branch& branch = tree.treeBranches[order[position]];
-            if (!IsBoxOnScreen(context.view, branch.boundsMin, branch.boundsMax, reach)) {
-                position += SubtreeStep(branch);
-                continue;
-            }
-            ++position;
-            for (const uint64_t id : branch.seedIds) {
-                const Seed* seed = seeds.findEntity<Seed>(id);
-                if (seed == nullptr || seed->treeId != tree.treeId ||
-                    seed->treeEntityType != tree.treeEntityType ||
-                    seed->branchId != tree.treeBranches.idOfEntityAtIndex(branch.index))
-                    continue;
-                // A resting seed's stored point and energy may be a few steps old: drawn as of now.
-                const float energy = seed->energyAt(state, frame);
-                if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
-                const vec2 at = branch.targetPath.pointAtDistance(seed->branchOffset);
-                if (!IsBoxOnScreen(context.view, at, at, reach)) continue;
-                Seed shown = *seed;
-                shown.energy = energy;
-                shown.position = at;
-                drawSeed(branch, drawList, shown, context, tree, values.seed);
-            }
-        }
+        if (!IsBoxOnScreen(context.view, seed.position, seed.position, reach)) continue;
+        const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
+        if (tree == nullptr) continue;
+        const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
+        if (branch == nullptr) continue;
+        Seed shown = seed;
+        shown.energy = energy;
+        if (seed.firstUncountedFrame != Seed::kNotCounted)
+            shown.position = branch->targetPath.pointAtDistance(seed.branchOffset);
+        drawSeed(*branch, drawList, shown, context, *tree, tree->parameters(state).seed);
     }
 }
 

@@ -17,13 +17,13 @@ bool InsideWidenedBounds(const Branch& branch, vec2 point, float margin) {
            point.y >= branch.boundsMin.y - margin && point.y <= branch.boundsMax.y + margin;
 }
 
-} // namespace
-
 // A subtree list always holds its own record; the step of at least one keeps a damaged list from
 // stalling a walk.
 std::size_t SubtreeStep(const Branch& branch) {
     return std::max<std::size_t>(1, branch.ancestorIndices.size());
 }
+
+} // namespace
 
 bool FindBranchAtPoint(BranchHit& best, vec2 point, Tree& tree, EntityVector<Branch>& branches,
                        bool preferShallow) {

@@ -3,7 +3,6 @@
 // this way, across every tree of a species.
 #include "base/MathTypes.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace Process {
@@ -28,10 +27,6 @@ struct BranchHit {
     // Forgets the hit; the next search starts from the full radius again.
     void reset() { *this = BranchHit(); }
 };
-
-// How far a walk in subtree order moves to pass over the branch and everything growing from it (at
-// least one, so a damaged list cannot stall the walk).
-std::size_t SubtreeStep(const Branch& branch);
 
 // Searches one of a tree's containers for a branch nearer to `point` than `best` holds, skipping
 // subtrees whose boxes (widened by the hit radius) miss the point. With `preferShallow` the branch

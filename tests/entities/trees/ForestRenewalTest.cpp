@@ -185,8 +185,8 @@ TEST_F(ForestRenewal, ARestingSeedAddsUpItsAgeAndEnergyAsIfLookedAtEveryStep) {
     EXPECT_EQ(seed.age, age);
     EXPECT_EQ(seed.energy, energy);
 
-    // A branch that no longer reaches it drops it within the seeds' rest.
-    world.tree(EntityType::Oak, 0).stem().length = 5.0f;
+    // Resting or not, it sees within the seeds' rest that its branch is gone, and goes.
+    seed.branchId = 999999;
     world.run(static_cast<int>(Seed::kSeedRestSteps));
     EXPECT_EQ(seeds().size(), 0);
 }

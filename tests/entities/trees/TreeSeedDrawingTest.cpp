@@ -104,9 +104,6 @@ TEST_F(TreeSeedDrawingTest, SeedsHangOnlyFromBranchesThatStillExist) {
         seed.treeEntityType = EntityType::Maple;
         seed.treeId = treeId;
         seed.branchId = branchId;
-        // Listed on the stem as growth lists a new seed on its branch; only the right tree's
-        // existing branch may show it.
-        tree.stem().seedIds.push_back(seeds.lastEntityId());
     };
     auto drawn = [&] {
         ImDrawList* list = gui.DrawList();
