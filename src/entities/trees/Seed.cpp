@@ -152,7 +152,8 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
         const float ripe = energyAt(state, state.world.frameNumber);
         const float ripeness =
             values.seed.maxEnergy > 0.0f ? std::min(ripe / values.seed.maxEnergy, 1.0f) : 1.0f;
-        const vec2 at = branch->targetPath.pointAtDistance(branchOffset);
+        const vec2 at =
+            firstUncountedFrame != kNotCounted ? branch->targetPath.pointAtDistance(branchOffset) : position;
         const vec2 hanging(at.x,
                            at.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
                                           ripeness * values.seed.maxLength));
