@@ -87,10 +87,9 @@ float Seed::energyAt(TreeGameState& state, uint64_t endFrame) const {
 }
 
 void Seed::update(TreeGameState& state) {
-    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     if (treeEntityType == EntityType::Willow &&
         state.yearPhase > kWillowSeedEnd + randomSeed * kWillowSeedSpread) {
-        seeds.markEntityForDeletion<Seed>(*this);
+        state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
         return;
     }
     const uint64_t frame = state.world.frameNumber;
@@ -99,6 +98,7 @@ void Seed::update(TreeGameState& state) {
     } else if (!SeedIsBusy(*this) && (frame + RestSlot(*this)) % kSeedRestSteps != 0) {
         return; // resting: counted up when next looked at
     }
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
     Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
     if (branch == nullptr || branchOffset > branch->length) {
