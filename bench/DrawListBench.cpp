@@ -1,5 +1,6 @@
 // Cost of the thick polylines against the library's own anti-aliased polyline, on a long branch-like
 // line. Large counts cross the 16-bit index range and so include the piece splitting.
+#include "BenchGui.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <benchmark/benchmark.h>
@@ -8,21 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct BenchGui {
-    BenchGui() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1920, 1080);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        ImGui::NewFrame();
-    }
-};
 
 struct Line {
     std::vector<ImVec2> points;
@@ -41,7 +27,7 @@ struct Line {
 };
 
 ImDrawList& FreshDrawList() {
-    static BenchGui gui;
+    Process::bench::SharedBenchGui();
     static ImDrawList drawList(ImGui::GetDrawListSharedData());
     drawList._ResetForNewFrame();
     drawList.Flags |= ImDrawListFlags_AllowVtxOffset;

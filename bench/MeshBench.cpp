@@ -6,7 +6,7 @@
 #include "animation/MeshJson.h"
 #include "serialization/SaveDocument.h"
 
-#include "../tests/widgets/HeadlessGui.h"
+#include "BenchGui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,7 @@ std::vector<Mesh> LoadHerd() {
 }
 
 void BM_PoseAndDraw300Meshes(benchmark::State& bench) {
-    testing::HeadlessGui gui;
+    testing::HeadlessGui& gui = bench::SharedBenchGui();
     auto state = std::make_unique<TreeGameState>();
     state->viewSize = vec2(1280, 800);
     state->world.cameraScale = 1.0f;

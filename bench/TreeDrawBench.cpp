@@ -14,8 +14,7 @@
 
 #include "TestWorld.h"
 
-// The tests' headless GUI context: a frame begun on a 1280 × 800 display without a window.
-#include "../tests/widgets/HeadlessGui.h"
+#include "BenchGui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +31,8 @@ constexpr float kGrowthYears = 2.0f;
 
 // The forest grown through the game's own simulation step, seen in high summer.
 std::unique_ptr<testing::TestWorld> GrownForest() {
+    // The update buckets counted from 0, so the forest is the same whichever benchmarks ran before.
+    Tree::nextUpdateBucket = 0;
     auto world = std::make_unique<testing::TestWorld>();
     const float halfWidth = kTreeSpacing * kTreeCount;
     world->flatGround(0.0f, -halfWidth, halfWidth);
@@ -50,7 +51,7 @@ std::unique_ptr<testing::TestWorld> GrownForest() {
 }
 
 TreeGameState* Forest() {
-    static testing::HeadlessGui gui;
+    bench::SharedBenchGui();
     static std::unique_ptr<testing::TestWorld> forest = GrownForest();
     return &forest->game();
 }

@@ -75,19 +75,21 @@ float DpiFontLoadingFactor();
 void SetUiScale(float scale);
 float UiScale();
 
-// Frames per second averaged over the last half second of frame times.
+// Frames per second averaged over the last few frames (a tenth of a second of frame times).
 float FrameRate();
 
 // Re-uploads the font atlas after fonts were added between frames (call from beforeNewFrame).
 void ReloadFontTexture();
 
 // The frame-rate average: frames are counted from the newest back until they cover at least
-// 0.5 s; the frame that crosses that boundary counts whole. So a single hitch frame longer than
-// the window is the whole average (one frame over its own length) until the frames after it cover
-// half a second themselves, and then it drops out at once.
+// 0.1 s; the frame that crosses that boundary counts whole. The window is short because the rate
+// drives the slow-down of a struggling machine: an average over half a second answered a heavy
+// stretch of steps only after many frames, and the speed swung between its floor and its top.
+// So a single hitch frame longer than the window is the whole average (one frame over its own
+// length) until the frames after it cover a tenth of a second themselves, and then it drops out.
 class FrameRateMeter {
   public:
-    static constexpr double kWindowSeconds = 0.5;
+    static constexpr double kWindowSeconds = 0.1;
     void addFrame(double seconds);
     float framesPerSecond() const;
 

@@ -23,7 +23,7 @@ class AudioManager;
 // What the update asks of the application runner each frame.
 struct RunnerMeasures {
     float dpiScale = 1.0f;  // the window's content scale
-    float frameRate = 0.0f; // frames per second averaged over the previous half second; 0: none yet
+    float frameRate = 0.0f; // frames per second averaged over the last few frames; 0: none yet
 };
 // The running application runner's values.
 RunnerMeasures MeasureAppRunner();

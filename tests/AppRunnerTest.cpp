@@ -145,7 +145,7 @@ TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
     EXPECT_DEATH(assetPath("no_such_forest.json"), "Missing asset 'no_such_forest.json'");
 }
 
-TEST(FrameRateMeter, AveragesHalfASecondAndCountsAHitchWhole) {
+TEST(FrameRateMeter, AveragesAFewFramesAndCountsAHitchWhole) {
     FrameRateMeter meter;
     EXPECT_EQ(meter.framesPerSecond(), 0.0f);
     for (int i = 0; i < 120; ++i)
@@ -154,11 +154,19 @@ TEST(FrameRateMeter, AveragesHalfASecondAndCountsAHitchWhole) {
 
     meter.addFrame(2.0); // a hitch longer than the window is the whole average
     EXPECT_NEAR(meter.framesPerSecond(), 0.5f, 1e-4f);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
         meter.addFrame(1.0 / 60.0);
-    // Eleven frames over 2 s + 10/60 s: the hitch still counts until newer frames cover 0.5 s.
-    EXPECT_NEAR(meter.framesPerSecond(), 11.0f / (2.0f + 10.0f / 60.0f), 1e-3f);
-    for (int i = 0; i < 30; ++i)
+    // Six frames over 2 s + 5/60 s: the hitch still counts until newer frames cover 0.1 s.
+    EXPECT_NEAR(meter.framesPerSecond(), 6.0f / (2.0f + 5.0f / 60.0f), 1e-3f);
+    meter.addFrame(1.0 / 60.0);
+    meter.addFrame(1.0 / 60.0);
+    EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
+
+    // Heavy frames are seen within a few frames, and so is the recovery.
+    for (int i = 0; i < 3; ++i)
+        meter.addFrame(1.0 / 15.0);
+    EXPECT_NEAR(meter.framesPerSecond(), 15.0f, 0.01f);
+    for (int i = 0; i < 7; ++i)
         meter.addFrame(1.0 / 60.0);
     EXPECT_NEAR(meter.framesPerSecond(), 60.0f, 0.01f);
 

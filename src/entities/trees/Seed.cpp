@@ -43,21 +43,69 @@ int ReleaseFlyingSeeds(TreeGameState& state, EntityType species, vec2 point, boo
     return n;
 }
 
+namespace {
+
+// One step of a hanging seed's ripening.
+float RipenedEnergy(float energy, float stepLength, float maxEnergy) {
+    return std::min(energy + kRipening * stepLength, maxEnergy);
+}
+
+// Whether the seed must be looked at every step: it lets go by itself, or a flower head follows it.
+bool SeedIsBusy(const Seed& seed) {
+    return seed.autoRelease || seed.flowerHeadId != 0;
+}
+
+// The step of every kSeedRestSteps in which a resting seed looks at its tree and branch. It follows
+// the seed's own random number, so the seeds of one branch spread their looks, and not the count of
+// its age: a tree that counts its seeds up must not put their looks off.
+uint64_t RestSlot(const Seed& seed) {
+    return static_cast<uint64_t>(std::clamp(seed.randomSeed, 0.0f, 1e6f)) % Seed::kSeedRestSteps;
+}
+
+} // namespace
+
+void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
+    if (firstUncountedFrame >= endFrame) return;
+    const float dt = state.stepLength;
+    const float maxEnergy =
+        HasSeedParameters(treeEntityType) ? SeedParametersOf(state, treeEntityType).seed.maxEnergy : energy;
+    for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame) {
+        energy = RipenedEnergy(energy, dt, maxEnergy);
+        age += dt;
+    }
+    firstUncountedFrame = endFrame;
+}
+
+float Seed::energyAt(TreeGameState& state, uint64_t endFrame) const {
+    if (firstUncountedFrame >= endFrame || !HasSeedParameters(treeEntityType)) return energy;
+    const float maxEnergy = SeedParametersOf(state, treeEntityType).seed.maxEnergy;
+    float counted = energy;
+    // Once full it stays full.
+    for (uint64_t frame = firstUncountedFrame; frame < endFrame && counted < maxEnergy; ++frame)
+        counted = RipenedEnergy(counted, state.stepLength, maxEnergy);
+    return counted;
+}
+
 void Seed::update(TreeGameState& state) {
-    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     if (treeEntityType == EntityType::Willow &&
         state.yearPhase > kWillowSeedEnd + randomSeed * kWillowSeedSpread) {
-        seeds.markEntityForDeletion<Seed>(*this);
+        state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
         return;
     }
+    const uint64_t frame = state.world.frameNumber;
+    if (firstUncountedFrame == kNotCounted) {
+        firstUncountedFrame = frame;
+    } else if (!SeedIsBusy(*this) && (frame + RestSlot(*this)) % kSeedRestSteps != 0) {
+        return; // resting: counted up when next looked at
+    }
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
     Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
     if (branch == nullptr || branchOffset > branch->length) {
         seeds.markEntityForDeletion<Seed>(*this);
         return;
     }
-    const TreeParameters& species = tree->parameters(state);
-    energy = std::min(energy + kRipening * state.stepLength, species.seed.maxEnergy);
+    countUpTo(state, frame + 1);
     position = branch->targetPath.pointAtDistance(branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
@@ -70,8 +118,8 @@ void Seed::update(TreeGameState& state) {
             flowerHeadId = 0;
         }
     }
-    age += state.stepLength;
     if (!autoRelease || !(age > kAutoReleaseAge * state.parameters.game.yearDuration)) return;
+    const TreeParameters& species = tree->parameters(state);
     state.registerBPGainedFromActivity(static_cast<int>(species.seed.releasePoints), treeEntityType,
                                        Activity::ReleaseSeed, EntityType::AutoReproduction, false, position,
                                        kPointsPopupTime);
@@ -99,12 +147,16 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
     if (branch != nullptr) {
         // The middle of a seed of its present length hanging under the branch, as wide as it is there.
+        // A resting seed's stored point and energy may be a few steps old: both are taken as of now.
         const TreeParameters& values = tree->parameters(state);
+        const float ripe = energyAt(state, state.world.frameNumber);
         const float ripeness =
-            values.seed.maxEnergy > 0.0f ? std::min(energy / values.seed.maxEnergy, 1.0f) : 1.0f;
-        const vec2 hanging(
-            position.x, position.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
-                                             ripeness * values.seed.maxLength));
+            values.seed.maxEnergy > 0.0f ? std::min(ripe / values.seed.maxEnergy, 1.0f) : 1.0f;
+        const vec2 at =
+            firstUncountedFrame != kNotCounted ? branch->targetPath.pointAtDistance(branchOffset) : position;
+        const vec2 hanging(at.x,
+                           at.y + 0.5f * ((branch->length - branchOffset) * values.branch.widthToLength +
+                                          ripeness * values.seed.maxLength));
         const vec2 d = point - hanging;
         if (glm::dot(d, d) < seedChoice.bestDistanceSquared) {
             seedChoice.bestDistanceSquared = glm::dot(d, d);
@@ -156,6 +208,23 @@ const RecordDescription<Seed>& SeedRecord() {
 
 } // namespace
 
-WILDMERE_ENTITY_RECORD(Seed, SeedRecord)
+// A save holds the seed as of the last finished step: its age and energy counted up, its point on its
+// branch as it is now.
+JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    Seed settled = *this;
+    settled.countUpTo(state, state.world.frameNumber);
+    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
+    if (const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
+        branch != nullptr && firstUncountedFrame != kNotCounted) {
+        settled.position = branch->targetPath.pointAtDistance(branchOffset);
+        settled.boundsMin = settled.position - vec2(10.0f, 0.0f);
+        settled.boundsMax = settled.position + vec2(10.0f, 10.0f);
+    }
+    return SeedRecord().write(settled, allocator);
+}
+
+void Seed::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    SeedRecord().read(value, *this);
+}
 
 } // namespace Process

@@ -3,9 +3,16 @@
 // hangs; a seed marked `autoRelease` lets go by itself after a fifth of a year, breaking up into the
 // species' number of flying seeds. It goes with its tree or branch, when the branch no longer reaches
 // it, and (a willow's) late in the year.
+//
+// Seeds are many, and a hanging seed changes little from one step to the next, so most look at their
+// tree and branch only once in kSeedRestSteps steps (and in their first step) and add up their age and
+// energy for the steps in between, one step at a time as before, so the sums come out the same. A seed that
+// lets go by itself or carries a flower head is looked at every step. Whoever reads a seed's age or energy
+// counts it up first (countUpTo).
 #include "model/Entity.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Process {
 
@@ -21,6 +28,17 @@ class Seed : public Entity {
     uint64_t treeId = 0;
     EntityType treeEntityType = EntityType::None;
     float randomSeed = 0.0f;
+    // The first step whose age and energy are not yet counted; kNotCounted until the seed's first
+    // update (a new or loaded seed counts from then). Not saved: a save writes the counted values.
+    uint64_t firstUncountedFrame = kNotCounted;
+
+    static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
+    static constexpr uint64_t kSeedRestSteps = 60;
+
+    // Counts age and energy for every step before `endFrame` not counted yet, step by step.
+    void countUpTo(TreeGameState& state, uint64_t endFrame);
+    // Energy counted up to `endFrame`, leaving the seed as it is.
+    float energyAt(TreeGameState& state, uint64_t endFrame) const;
 
     void update(TreeGameState& state) override;
     // The hit test offers a click to every seed, last to first: each keeps the seed whose hanging

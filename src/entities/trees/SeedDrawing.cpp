@@ -105,19 +105,27 @@ void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Se
 void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const vec2 sway = glm::abs(context.windIntensity);
+    const uint64_t frame = state.world.frameNumber;
     for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
         if (!isTreeType(seed.treeEntityType)) continue;
         // Culled by its point before its tree and branch are looked up: it hangs at most the
-        // branch's half width and the wind's sway away, and reaches its length from there.
+        // branch's half width and the wind's sway away, and reaches its length from there. A resting
+        // seed's stored point and energy may be a few steps old; once it is in view, both are taken
+        // as of now.
         const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
-        if (SeedLengthPixels(context.view, values.seed, seed.energy) < kSmallestSeedPixels) continue;
+        const float energy = seed.energyAt(state, frame);
+        if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
         const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
         if (!IsBoxOnScreen(context.view, seed.position, seed.position, reach)) continue;
         const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
         if (tree == nullptr) continue;
         const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
         if (branch == nullptr) continue;
-        drawSeed(*branch, drawList, seed, context, *tree, tree->parameters(state).seed);
+        Seed shown = seed;
+        shown.energy = energy;
+        if (seed.firstUncountedFrame != Seed::kNotCounted)
+            shown.position = branch->targetPath.pointAtDistance(seed.branchOffset);
+        drawSeed(*branch, drawList, shown, context, *tree, tree->parameters(state).seed);
     }
 }
 

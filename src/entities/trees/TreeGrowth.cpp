@@ -136,8 +136,10 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
-        std::erase_if(b.seedIds, [&seeds, seedAgeLimit](uint64_t id) {
+        std::erase_if(b.seedIds, [&seeds, &state, seedAgeLimit](uint64_t id) {
             Seed* seed = seeds.findEntity<Seed>(id);
+            // The seeds have had this step's update already (they come before the trees).
+            if (seed != nullptr) seed->countUpTo(state, state.world.frameNumber + 1);
             if (seed != nullptr && !(seed->age > seedAgeLimit)) return false;
             if (seed != nullptr) seeds.markEntityForDeletion<Seed>(*seed);
             return true;

@@ -39,9 +39,20 @@ bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray) {
 }
 
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit) {
+    // Most trees of a forest stand far from any one ray: the box of a tree's first record holds the
+    // whole container, so a tree whose box misses the segment's box is passed over here, before the
+    // branch walk would find the same with its first test.
+    const bool unbounded = ray.maxDistance == FLT_MAX;
+    const vec2 near = ray.origin + ray.direction * ray.minDistance;
+    const vec2 far = ray.origin + ray.direction * ray.maxDistance;
+    const vec2 boxMin = glm::min(near, far);
+    const vec2 boxMax = glm::max(near, far);
     int32_t hits = 0;
     for (const Tree& tree : AllTrees(state.world)) {
         if (!TreeTakesPartInRay(tree, ray)) continue;
+        const EntityVector<Branch>& branches = ray.branchesNotRoots ? tree.treeBranches : tree.rootBranches;
+        if (branches.empty()) continue;
+        if (!unbounded && !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, boxMin, boxMax)) continue;
         vec2 hit(0.0f);
         const int32_t treeHits = TreeHits(tree, ray, &hit);
         if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = hit;

@@ -201,6 +201,35 @@ TEST_F(ForestRenewal, AnAspensFirstRootSproutExplainsItselfOnceUnlessHintsAreOff
     EXPECT_EQ(hints(), 1);
 }
 
+TEST_F(ForestRenewal, ARestingSeedAddsUpItsAgeAndEnergyAsIfLookedAtEveryStep) {
+    Tree& oak = world.plant(EntityType::Oak, vec2(0.0f));
+    oak.stem().length = 300.0f;
+    hang(oak, 10.0f);
+    const uint64_t steps = 2 * Seed::kSeedRestSteps + 7;
+    world.run(static_cast<int>(steps));
+    ASSERT_EQ(seeds().size(), 1);
+
+    // What a seed looked at in every step holds: the same sums, step by step.
+    const float dt = state().stepLength;
+    const float maxEnergy = world.species(EntityType::Oak).seed.maxEnergy;
+    float age = 0.0f;
+    float energy = 0.0f;
+    for (uint64_t i = 0; i < steps; ++i) {
+        energy = std::min(energy + 100.0f * dt, maxEnergy);
+        age += dt;
+    }
+    Seed& seed = seeds().at<Seed>(0);
+    EXPECT_EQ(seed.energyAt(state(), state().world.frameNumber), energy);
+    seed.countUpTo(state(), state().world.frameNumber);
+    EXPECT_EQ(seed.age, age);
+    EXPECT_EQ(seed.energy, energy);
+
+    // Resting or not, it sees within the seeds' rest that its branch is gone, and goes.
+    seed.branchId = 999999;
+    world.run(static_cast<int>(Seed::kSeedRestSteps));
+    EXPECT_EQ(seeds().size(), 0);
+}
+
 TEST_F(ForestRenewal, SeedsGoWithTheirBranchOrWhenTheBranchNoLongerReachesThem) {
     Tree& oak = world.plant(EntityType::Oak, vec2(0.0f));
     oak.stem().length = 50.0f;
@@ -393,7 +422,7 @@ TEST_F(ForestRenewal, AHoleFollowsItsBranchAndGoesOnceTheBranchNoLongerReachesPa
                                          placed.targetBranchId, 100.0f, 0.5f)
                   .x,
               FLT_MAX);
-    world.tree(EntityType::Oak, 0).stem().length = 50.0f;
+    world.tree(EntityType::Oak, 0).stem().length = 5.0f;
     world.run(1);
     EXPECT_EQ(world.count(EntityType::TreeHole), 0);
 }

@@ -1,5 +1,5 @@
 // Whole forests over simulated years: every species grows to the shape its values intend, and the
-// same world seed grows the same forest.
+// same world seed grows the same forest, the same as it was recorded.
 #include "entities/trees/TreeTestWorld.h"
 
 #include "entities/trees/TreeJson.h"
@@ -95,6 +95,58 @@ TEST(TreeForest, TheSameWorldSeedGrowsTheSameForest) {
     const std::string first = grow();
     EXPECT_EQ(grow(), first);
     EXPECT_GT(first.size(), 10000u);
+}
+
+TEST(TreeForest, AFixedSeededForestGrowsAsRecorded) {
+    // Figures of this forest recorded before the step was made cheaper (seeds updated in slices, rays
+    // and light that pass over far trees): the same world seed must still grow the same trees.
+    struct Recorded {
+        EntityType species;
+        int branches;
+        int roots;
+        float height;
+        float stem;
+    };
+    const std::vector<Recorded> recorded = {
+        {EntityType::Birch, 46, 128, 1464.4147f, 1535.9639f},
+        {EntityType::Birch, 40, 32, 1606.0343f, 1576.0397f},
+        {EntityType::Maple, 21, 16, 1333.8206f, 1349.9174f},
+        {EntityType::Maple, 1, 8, 642.2026f, 630.0009f},
+        {EntityType::Spruce, 19, 11, 974.4022f, 970.1273f},
+        {EntityType::Spruce, 48, 28, 1390.0337f, 1349.9174f},
+        {EntityType::Pine, 1, 9, 614.5665f, 650.9306f},
+        {EntityType::Pine, 1, 17, 733.2427f, 711.9197f},
+        {EntityType::Alder, 24, 33, 1301.9962f, 1451.3972f},
+        {EntityType::Aspen, 11, 13, 781.6492f, 1011.9155f},
+        {EntityType::Oak, 1, 6, 327.6722f, 290.1903f},
+        {EntityType::Willow, 16, 16, 1174.4857f, 1262.1826f},
+        {EntityType::Rowan, 1, 13, 522.7682f, 530.5904f},
+        {EntityType::Juniper, 1, 12, 293.0391f, 310.6654f},
+        {EntityType::Beech, 17, 22, 1014.0667f, 1049.9297f},
+        {EntityType::MountainBirch, 2, 8, 215.9229f, 220.7580f},
+    };
+    TreeTestWorld world;
+    world.plantMixedForest(16, 120.0f);
+    world.run(world.stepsPerYear() / 2);
+
+    ASSERT_EQ(CountTrees(world.game().world), static_cast<int>(recorded.size()));
+    std::size_t i = 0;
+    int branches = 0;
+    int roots = 0;
+    for (const Tree& tree : AllTrees(world.game().world)) {
+        const Recorded& expected = recorded[i++];
+        SCOPED_TRACE(EntityTypeToString(expected.species));
+        EXPECT_EQ(tree.treeEntityType, expected.species);
+        EXPECT_EQ(tree.treeBranches.size(), expected.branches);
+        EXPECT_EQ(tree.rootBranches.size(), expected.roots);
+        EXPECT_NEAR(Height(tree), expected.height, 0.05f);
+        EXPECT_NEAR(tree.stem().length, expected.stem, 0.05f);
+        branches += tree.treeBranches.size();
+        roots += tree.rootBranches.size();
+    }
+    EXPECT_EQ(branches, 250);
+    EXPECT_EQ(roots, 372);
+    EXPECT_EQ(world.count(EntityType::Seed), 56);
 }
 
 } // namespace

@@ -76,6 +76,17 @@ class TreeTestWorld : public TestWorld {
         branch.resetPerSegmentData(); // unmeasured
     }
 
+    // A mixed forest on flat ground: `trees` trees `spacing` apart from x = 0 eastward, the twelve
+    // species in turn, the update buckets counted from 0 so the same world seed grows the same forest.
+    void plantMixedForest(int trees, float spacing) {
+        Tree::nextUpdateBucket = 0;
+        const float east = spacing * static_cast<float>(trees);
+        flatGround(0.0f, -2000.0f, east + 2000.0f);
+        for (int i = 0; i < trees; ++i)
+            plant(ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount),
+                  vec2(spacing * static_cast<float>(i), 0.0f));
+    }
+
     // Attaches a hand-made branch (or root) to `parent`, then refreshes the lists and boxes.
     static Branch& AddBranch(Tree& tree, EntityVector<Branch>& branches, int32_t parent,
                              const std::vector<vec2>& points, float grown = -1.0f) {

@@ -1,0 +1,222 @@
+// The forest a player grows at full speed: 300 trees of all twelve species planted 200 apart, stepped
+// through the game's own simulation step (calendar, weather, every entity's update, deletions,
+// reproduction). Speed 18 needs 1,080 steps a second; the aim is four times that. Reported at the
+// forest's years (1 and 3 by default; WILDMERE_FOREST_YEARS="1,10,30" asks for others, in rising
+// order, since one forest grows on from one year to the next), with the world's entity count and the
+// process's resident memory. A save and a load of the forest at its first year close the file.
+#include "../tests/entities/trees/TreeTestWorld.h"
+
+#include "../tests/TempFolder.h"
+#include "serialization/SaveDocument.h"
+#include "serialization/WorldFile.h"
+
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Process {
+namespace {
+
+using testing::TreeTestWorld;
+
+constexpr int kForestTrees = 300;
+constexpr float kForestSpacing = 200.0f;
+
+// The one forest, grown on demand to the years asked for (it never grows back younger).
+struct GrowingForest {
+    std::unique_ptr<TreeTestWorld> world;
+    int years = 0;
+
+    TreeTestWorld& at(int wantedYears) {
+        if (!world) {
+            world = std::make_unique<TreeTestWorld>();
+            world->plantMixedForest(kForestTrees, kForestSpacing);
+        }
+        if (wantedYears > years) {
+            world->run(world->stepsPerYear() * (wantedYears - years));
+            years = wantedYears;
+        }
+        return *world;
+    }
+};
+
+GrowingForest& Forest() {
+    static GrowingForest forest;
+    return forest;
+}
+
+int64_t EntityCount(TreeGameState& state) {
+    int64_t count = 0;
+    for (EntityTypeRecord& record : state.entityTypeRecords())
+        if (record.begin) count += record.begin().count;
+    return count;
+}
+
+double ResidentMegabytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) return 0.0;
+    long pages = 0;
+    long resident = 0;
+    const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
+    std::fclose(file);
+    return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
+void CountForest(benchmark::State& bench, TreeTestWorld& world) {
+    GameWorld& gameWorld = world.game().world;
+    int64_t branches = 0;
+    for (const Tree& tree : AllTrees(gameWorld))
+        branches += tree.treeBranches.size() + tree.rootBranches.size();
+    bench.counters["trees"] = CountTrees(gameWorld);
+    bench.counters["branches"] = static_cast<double>(branches);
+    bench.counters["seeds"] = world.count(EntityType::Seed);
+    bench.counters["entities"] = static_cast<double>(EntityCount(world.game()));
+    bench.counters["residentMB"] = ResidentMegabytes();
+}
+
+// range(0): the forest's age in years. Items are steps, so the rate reads as steps per second.
+void BM_Forest300Step(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(static_cast<int>(bench.range(0)));
+    for (auto _ : bench)
+        world.step();
+    bench.SetItemsProcessed(bench.iterations());
+    bench.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+    CountForest(bench, world);
+}
+
+std::vector<int64_t> ForestYears() {
+    std::vector<int64_t> years;
+    if (const char* text = std::getenv("WILDMERE_FOREST_YEARS")) {
+        std::stringstream list(text);
+        std::string item;
+        while (std::getline(list, item, ','))
+            if (const long year = std::strtol(item.c_str(), nullptr, 10); year > 0) years.push_back(year);
+    }
+    if (years.empty()) years = {1, 3};
+    return years;
+}
+
+const bool kForestStepRegistered = [] {
+    benchmark::internal::Benchmark* benchmark =
+        benchmark::RegisterBenchmark("BM_Forest300Step", BM_Forest300Step);
+    for (const int64_t year : ForestYears())
+        benchmark->Arg(year);
+    benchmark->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+    return true;
+}();
+
+// The instructions of a fixed number of steps of the one-year forest, counted by callgrind: the
+// stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count; run
+// under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps.
+void BM_Forest300CountedSteps(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    for (auto _ : bench) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        for (int64_t i = 0; i < bench.range(0); ++i)
+            world.step();
+        CALLGRIND_DUMP_STATS_AT("forest steps");
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    CountForest(bench, world);
+}
+
+const bool kCountedStepsRegistered = [] {
+    if (const char* text = std::getenv("WILDMERE_CALLGRIND_STEPS"))
+        if (const long steps = std::strtol(text, nullptr, 10); steps > 0)
+            benchmark::RegisterBenchmark("BM_Forest300CountedSteps", BM_Forest300CountedSteps)
+                ->Arg(steps)
+                ->Iterations(1);
+    return true;
+}();
+
+// Saving the one-year forest as the game does: the document built on the main thread (what the
+// frame waits for), then the text, the archive and the file (the worker's part). Items are saves.
+void BM_Forest300Save(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    const Testing::TempFolder folder;
+    const std::string path = folder.path() + "/forest.zip";
+    double documentSeconds = 0.0;
+    double fileSeconds = 0.0;
+    for (auto _ : bench) {
+        const auto start = std::chrono::steady_clock::now();
+        const rapidjson::Document document = MakeWorldDocument(world.game());
+        const auto built = std::chrono::steady_clock::now();
+        const std::string error = SaveDocumentToFile(path, document);
+        const auto written = std::chrono::steady_clock::now();
+        if (!error.empty()) {
+            bench.SkipWithError(error.c_str());
+            return;
+        }
+        documentSeconds += std::chrono::duration<double>(built - start).count();
+        fileSeconds += std::chrono::duration<double>(written - built).count();
+    }
+    const double n = static_cast<double>(bench.iterations());
+    bench.counters["mainThreadMs"] = 1000.0 * documentSeconds / n;
+    bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
+    std::error_code ignored;
+    bench.counters["fileMB"] =
+        static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
+    CountForest(bench, world);
+}
+BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The saved text of the one-year forest deflated at the level in range(0): the worker's main cost
+// and the file's size, to choose the level saves use.
+void BM_Forest300Deflate(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    std::string text;
+    std::string error;
+    if (!WriteCompactJson(MakeWorldDocument(world.game()), text, error)) {
+        bench.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<Bytef> packed(compressBound(text.size()));
+    uLongf size = 0;
+    for (auto _ : bench) {
+        size = packed.size();
+        compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()), text.size(),
+                  static_cast<int>(bench.range(0)));
+    }
+    bench.counters["jsonMB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    bench.counters["packedMB"] = static_cast<double>(size) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Loading the saved one-year forest into a fresh world.
+void BM_Forest300Load(benchmark::State& bench) {
+    TreeTestWorld& world = Forest().at(1);
+    const Testing::TempFolder folder;
+    const std::string path = folder.path() + "/forest.zip";
+    if (const std::string error = SaveWorldToFile(path, world.game()); !error.empty()) {
+        bench.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        auto loaded = std::make_unique<TreeTestWorld>();
+        bench.ResumeTiming();
+        if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
+            bench.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(CountTrees(loaded->game().world));
+        bench.PauseTiming();
+        loaded.reset();
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Forest300Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace Process
