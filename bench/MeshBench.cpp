@@ -58,7 +58,7 @@ void BM_PoseAndDraw300Meshes(benchmark::State& bench) {
             m.applyAnimation(0, t + float(i) * 0.01f, true, i % 2 == 1, false, 0.05f);
             m.solveIK(-1);
             m.updatePosedVertices();
-            m.draw(*state, list);
+            m.draw(state->viewTransform(), list);
         }
         benchmark::DoNotOptimize(list->VtxBuffer.Data);
     }
