@@ -126,12 +126,20 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     ASSERT_GT(ground, 0) << "the preview shows ground";
     const int step = ground < 575 ? -12 : 12;
     const std::string column = std::to_string(grabX) + " ";
-    std::string drag = "mousemove " + column + std::to_string(ground + 3) + " mousedown 1";
     // Each step waits a few frames of a slow machine: a drag made within one frame is seen as a press
-    // where it ended.
-    for (int i = 1; i <= 4; ++i)
-        drag += " sleep 0.4 mousemove " + column + std::to_string(ground + 3 + step * i);
-    Drive(run.display(), drag + " sleep 0.4 mouseup 1");
+    // where it ended. A drag that left the ground where it was (the machine was slower still) is made
+    // again from where the ground stands.
+    int groundNow = ground;
+    for (int attempt = 0; attempt < 3 && std::abs(groundNow - ground) < 6; ++attempt) {
+        std::string drag = "mousemove " + column + std::to_string(groundNow + 3) + " mousedown 1";
+        for (int i = 1; i <= 4; ++i)
+            drag += " sleep 0.4 mousemove " + column + std::to_string(groundNow + 3 + step * i);
+        Drive(run.display(), drag + " sleep 0.4 mouseup 1");
+        std::this_thread::sleep_for(1s);
+        groundNow = GroundTopAt(ShootDisplay(run.display(), picture("menu_create_forest_stretched.png")),
+                                grabX, 430, 720);
+    }
+    EXPECT_GE(std::abs(groundNow - ground), 6) << "the drag moved the ground";
     // And move the start location sideways.
     Drive(run.display(),
           "mousemove 900 700 mousedown 1 sleep 0.4 mousemove 880 700 sleep 0.4 mousemove 840 700 "
