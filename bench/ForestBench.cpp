@@ -4,7 +4,9 @@
 // forest's years (1 and 3 by default; WILDMERE_FOREST_YEARS="1,10,30" asks for others, in rising
 // order, since one forest grows on from one year to the next), with the world's entity count and the
 // process's resident memory. A save and a load of the forest at its first year close the file.
-#include "../tests/entities/trees/TreeTestWorld.h"
+// WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it back next time (see
+// KeptForest.h).
+#include "KeptForest.h"
 
 #include "../tests/TempFolder.h"
 #include "serialization/SaveDocument.h"
@@ -28,30 +30,8 @@ namespace {
 
 using testing::TreeTestWorld;
 
-constexpr int kForestTrees = 300;
-constexpr float kForestSpacing = 200.0f;
-
-// The one forest, grown on demand to the years asked for (it never grows back younger).
-struct GrowingForest {
-    std::unique_ptr<TreeTestWorld> world;
-    int years = 0;
-
-    TreeTestWorld& at(int wantedYears) {
-        if (!world) {
-            world = std::make_unique<TreeTestWorld>();
-            world->plantMixedForest(kForestTrees, kForestSpacing);
-        }
-        if (wantedYears > years) {
-            world->run(world->stepsPerYear() * (wantedYears - years));
-            years = wantedYears;
-        }
-        return *world;
-    }
-};
-
-GrowingForest& Forest() {
-    static GrowingForest forest;
-    return forest;
+bench::KeptForest& Forest() {
+    return bench::SharedKeptForest();
 }
 
 int64_t EntityCount(TreeGameState& state) {
@@ -115,17 +95,20 @@ const bool kForestStepRegistered = [] {
     return true;
 }();
 
-// The instructions of a fixed number of steps of the one-year forest, counted by callgrind: the
-// stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count; run
-// under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps.
+// The instructions of a fixed number of steps of the forest at each of its years, counted by callgrind:
+// the stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count;
+// run under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps (one dump a
+// year). Growing thirty years under valgrind is out of reach: give the kept forests' folder.
+// range(0): the steps; range(1): the forest's age in years.
 void BM_Forest300CountedSteps(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = Forest().at(static_cast<int>(bench.range(1)));
     for (auto _ : bench) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
         for (int64_t i = 0; i < bench.range(0); ++i)
             world.step();
-        CALLGRIND_DUMP_STATS_AT("forest steps");
+        const std::string name = "forest steps, year " + std::to_string(bench.range(1));
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
     CountForest(bench, world);
@@ -133,10 +116,13 @@ void BM_Forest300CountedSteps(benchmark::State& bench) {
 
 const bool kCountedStepsRegistered = [] {
     if (const char* text = std::getenv("WILDMERE_CALLGRIND_STEPS"))
-        if (const long steps = std::strtol(text, nullptr, 10); steps > 0)
-            benchmark::RegisterBenchmark("BM_Forest300CountedSteps", BM_Forest300CountedSteps)
-                ->Arg(steps)
-                ->Iterations(1);
+        if (const long steps = std::strtol(text, nullptr, 10); steps > 0) {
+            benchmark::internal::Benchmark* benchmark =
+                benchmark::RegisterBenchmark("BM_Forest300CountedSteps", BM_Forest300CountedSteps);
+            for (const int64_t year : ForestYears())
+                benchmark->Args({steps, year});
+            benchmark->Iterations(1);
+        }
     return true;
 }();
 

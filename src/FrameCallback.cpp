@@ -60,7 +60,8 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
 
-    // The game opens on the main menu; the scripted runs may name a level to start from it.
+    // The game opens on the main menu; the scripted runs may name a level (or a saved free-play forest)
+    // to start from it.
     state.showMainMenu = true;
     if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) levelToStartFromMenu = key;
 }
@@ -121,6 +122,21 @@ void ArmFromEnvironment(TreeGameState& state) {
     }
 }
 
+// A free-play forest the player saved, opened as its entry in the forest list would open it: only a
+// name the list could show, and only a save in the free-play folder; the save is read as any other.
+bool StartSavedForest(MainMenuGUI& menu, TreeGameState& state, const std::string& name) {
+    if (CheckForestName(name, state.campaign) != ForestNameProblem::None) return false;
+    const std::string path = ExistingForestSave(name);
+    if (path.empty()) return false;
+    FreeplayForest forest;
+    forest.name = name;
+    forest.saveAsJson =
+        path.size() >= kJsonSaveExtension.size() &&
+        path.compare(path.size() - kJsonSaveExtension.size(), std::string::npos, kJsonSaveExtension) == 0;
+    menu.startFreeplayForest(state, forest, false);
+    return true;
+}
+
 } // namespace
 
 void GameSession::showMainMenu(FrameContext& frameContext) {
@@ -136,8 +152,9 @@ void GameSession::showMainMenu(FrameContext& frameContext) {
     if (!levelToStartFromMenu.empty() && menu.initialized) {
         if (const CampaignLevel* level = state.campaign.levelByKey(levelToStartFromMenu))
             menu.requestLevelStart(*level, false);
-        else
-            LOG_ERROR("There is no campaign level '{:s}' to start", levelToStartFromMenu);
+        else if (!StartSavedForest(menu, state, levelToStartFromMenu))
+            LOG_ERROR("There is no campaign level or saved free-play forest '{:s}' to start",
+                      levelToStartFromMenu);
         levelToStartFromMenu.clear();
     }
     // The first world the game shows may start with a kind or tool in hand.

@@ -30,7 +30,8 @@ class GameSession {
     bool fullScreenApplied = false;
     bool firstMenuFrameLogged = false;
     bool armedFromEnvironment = false;
-    // A campaign level the menu starts as soon as it is set up (WILDMERE_START_LEVEL, for scripted runs).
+    // A campaign level, or else a saved free-play forest, the menu starts as soon as it is set up
+    // (WILDMERE_START_LEVEL, for scripted runs and measurements over a grown forest).
     std::string levelToStartFromMenu;
 
     // The runner's post-init callback: loads the parameter document (a missing asset stops the

@@ -4,6 +4,7 @@
 #include "FrameContext.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "base/Log.h"
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
@@ -99,10 +100,27 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     Run(stages.updateStatistics, s);
     Run(stages.checkAchievements, s);
 
-    RunDueSteps(s, stages);
+    const int steps = RunDueSteps(s, stages);
+    logEffectiveSpeed(frameContext.deltaTime, steps);
 
     UpdateWeatherParticles(s, worldTimeAdvance);
     Run(stages.moveDirtParticles, s, worldTimeAdvance);
+}
+
+void TreeGame::logEffectiveSpeed(float frameSeconds, int steps) {
+    const TreeGameState& s = *state;
+    // Only a world being played: the menu's background world and a paused game say nothing.
+    if (s.showMainMenu || !s.running) {
+        speedMeter.reset();
+        return;
+    }
+    const auto second =
+        speedMeter.addFrame(frameSeconds, steps, s.stepLength, s.speed, EffectiveSpeed(s.speed, s.frameRate));
+    if (!second) return;
+    LOG_INFO("Speed {:g}: effective speed {:.2f}, slow-down speed {:.2f}, {:.1f} frames a second, {:d} steps "
+             "in {:d} frames",
+             second->chosenSpeed, second->effectiveSpeed, second->slowedSpeed, second->frameRate,
+             second->steps, second->frames);
 }
 
 void TreeGame::render(FrameContext& frameContext) {

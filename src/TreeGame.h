@@ -4,6 +4,7 @@
 // (not the main menu) is shown: the update with its simulation steps, the drawing of the world and
 // the in-game interface. A set-up failure is kept as an error text; while one is set, update and
 // render do nothing.
+#include "EffectiveSpeedMeter.h"
 #include "SimulationStep.h"
 
 #include <functional>
@@ -44,6 +45,8 @@ class TreeGame {
     SimulationStages stages = BuiltSimulationStages();
     // Where the update reads the window scale and the frame rate; the headless driver replaces it.
     std::function<RunnerMeasures()> measureRunner = MeasureAppRunner;
+    // The speed the played world really runs at, logged once a second.
+    EffectiveSpeedMeter speedMeter;
 
     // Creates the state (whose save queue starts here), the audio manager and the renderer, and
     // hands the state plain pointers to the latter two.
@@ -64,6 +67,9 @@ class TreeGame {
     void render(FrameContext& frameContext);
     // The in-game interface. Needs a GUI frame.
     void showGUI();
+
+    // Adds the frame to the speed meter and logs each finished second while a world is played.
+    void logEffectiveSpeed(float frameSeconds, int steps);
 
     // The camera and keyboard input of one frame (only while input is enabled).
     void handleInput(FrameContext& frameContext, TreeGameState& state);

@@ -1,0 +1,111 @@
+// CPU time of one frame of the whole world view (sky, background, weather, water, trees with their
+// seeds, fallen wood and leaves, plants, ground, soil, grass, glow and the marks over the world), as
+// the game draws it into its window between two GUI frames, over the forest benchmarks' 300 trees grown
+// one year and thirty years and then on to high summer. The camera looks at the middle of the forest
+// zoomed out as far as the wheel goes (about a hundred trees in view) and, for the detail drawn up
+// close, at the usual overview zoom and at one. The frame's time is the thread's CPU time spent in
+// the renderer only: the GUI library's own frame end is not the world view's.
+#include "KeptForest.h"
+
+#include "BenchGui.h"
+#include "TreeGameState.h"
+#include "entities/trees/Tree.h"
+#include "view/Camera.h"
+#include "view/TreeGameRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <memory>
+
+namespace Process {
+namespace {
+
+using testing::TreeTestWorld;
+
+constexpr vec2 kDrawWindow(1280.0f, 800.0f);
+
+// The forest of that year moved on to high summer, when the crowns are full; one copy a year.
+TreeTestWorld* SummerForest(int years) {
+    static std::map<int, std::unique_ptr<TreeTestWorld>> forests;
+    std::unique_ptr<TreeTestWorld>& forest = forests[years];
+    if (forest) return forest.get();
+    forest = bench::SharedKeptForest().copyAt(years);
+    if (!forest) return nullptr;
+    TreeGameState& state = forest->game();
+    const float toSummer = std::fmod(0.5f - state.yearPhase + 1.0f, 1.0f);
+    forest->run(static_cast<int>(toSummer * static_cast<float>(forest->stepsPerYear())));
+    state.showMainMenu = false;
+    state.inputDisabled = false;
+    forest->setView(kDrawWindow);
+    return forest.get();
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The game's host window: the whole display, no decoration, no background.
+void BeginWorldWindow() {
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(kDrawWindow.x, kDrawWindow.y));
+    ImGui::Begin("##BenchWorld", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBackground);
+}
+
+int TreesInView(TreeGameState& state) {
+    const float halfWidth = 0.5f * kDrawWindow.x / state.world.cameraScale;
+    const float west = state.world.cameraCenter.x - halfWidth;
+    const float east = state.world.cameraCenter.x + halfWidth;
+    int trees = 0;
+    for (const Tree& tree : AllTrees(state.world))
+        if (tree.position.x >= west && tree.position.x <= east) ++trees;
+    return trees;
+}
+
+// range(0): the forest's age in years; range(1): the camera's zoom in hundredths (6 is the farthest
+// the wheel goes, 1/16).
+void BM_WorldViewOfOneFrame(benchmark::State& bench) {
+    testing::HeadlessGui& gui = bench::SharedBenchGui();
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)));
+    if (forest == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    TreeGameState& state = forest->game();
+    const float zoom = bench.range(1) == 6 ? 1.0f / 16.0f : static_cast<float>(bench.range(1)) / 100.0f;
+    // The ground line a fifth of the view above its bottom edge.
+    forest->lookAt(
+        vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * kDrawWindow.y / zoom), zoom);
+    TreeGameRenderer renderer;
+    int64_t vertices = 0;
+    for (auto _ : bench) {
+        gui.NextFrame();
+        BeginWorldWindow();
+        const double start = ThreadSeconds();
+        renderer.render(state);
+        bench.SetIterationTime(ThreadSeconds() - start);
+        vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+        ImGui::End();
+    }
+    int branches = 0;
+    for (Tree& tree : AllTrees(state.world))
+        branches += tree.treeBranches.size();
+    bench.counters["treesInView"] = TreesInView(state);
+    bench.counters["vertices"] = static_cast<double>(vertices);
+    bench.counters["trees"] = CountTrees(state.world);
+    bench.counters["branches"] = static_cast<double>(branches);
+    bench.counters["seeds"] = state.world.entities[ToInt(EntityType::Seed)].size();
+}
+BENCHMARK(BM_WorldViewOfOneFrame)
+    ->ArgsProduct({{1, 30}, {6, 25, 100}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,88 @@
+// A saved free-play forest opened by name from the start (as the measurements over a grown forest do),
+// played at speed 18 from the keyboard, with the speed the player really gets written to the log once a
+// second.
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "entities/trees/TreeTestWorld.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+
+class GameSpeedProcessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
+    }
+
+    TempFolder _folder;
+    std::string _home = _folder.slash();
+    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
+};
+
+TEST_F(GameSpeedProcessTest, ASavedForestOpensByNameAndLogsItsSpeedAt18) {
+    // Twelve young trees, one of each species, saved as the player's forest "Grove".
+    {
+        testing::TreeTestWorld world;
+        world.plantMixedForest(12, 150.0f);
+        world.game().world.cameraCenter = vec2(800.0f, -300.0f);
+        world.run(60);
+        fs::create_directories(_forests);
+        ASSERT_EQ(SaveWorldToFile(_forests + "Grove.zip", world.game()), "");
+    }
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Grove"}});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& output = run.outputPath();
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: Grove, is started: 1", 120s)) << run.output();
+    // Without a window manager the window gets the keyboard only when given the focus.
+    ASSERT_TRUE(DriveUntil(run.display(), "search --name Wildmere windowfocus key 4", output,
+                           "Speed 18: effective speed", 60s))
+        << run.output();
+    ShootDisplay(run.display(), PicturePath(_folder, "speed_18_grove.png"));
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+
+    const std::string log = run.output();
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << "the save is opened, not replaced";
+    std::smatch line;
+    ASSERT_TRUE(
+        std::regex_search(log, line,
+                          std::regex("Speed 18: effective speed ([0-9.]+), slow-down speed ([0-9.]+), "
+                                     "([0-9.]+) frames a second, ([0-9]+) steps")))
+        << log;
+    // The figures agree with each other: the world ran (at least at the slowest the slow-down allows),
+    // no faster than chosen, and a frame was counted.
+    EXPECT_GE(std::stod(line[1]), 0.5);
+    EXPECT_LE(std::stod(line[1]), 18.0 * 1.25);
+    EXPECT_GE(std::stod(line[2]), 1.0);
+    EXPECT_LE(std::stod(line[2]), 18.0);
+    EXPECT_GT(std::stod(line[3]), 0.0);
+    EXPECT_GT(std::stoi(line[4]), 0);
+}
+
+// A name the forest list could not show, or a forest without a save, starts nothing.
+TEST_F(GameSpeedProcessTest, AStartNameThatIsNoLevelNorSavedForestIsRefused) {
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "../campaign/level_a_new_seed"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor(
+        "There is no campaign level or saved free-play forest '../campaign/level_a_new_seed'", 120s))
+        << run.output();
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    EXPECT_EQ(run.output().find("Starting level with identifier"), std::string::npos) << run.output();
+}
+
+} // namespace
+} // namespace Process
