@@ -107,6 +107,8 @@ class KeptForest {
         // A kept forest opens in the game over its middle, zoomed out as far as the wheel goes.
         state.world.cameraCenter = vec2(0.5f * kKeptForestSpacing * kKeptForestTrees, -3000.0f);
         state.world.rawCameraScale = 1.0f / 16.0f;
+        // The test world steps without a frame's target time; a saved game has it caught up.
+        state.world.targetT = state.world.t;
         const std::string path = KeptForestPath(folder, _years);
         if (const std::string error = SaveWorldToFile(path, state); !error.empty())
             std::fprintf(stderr, "Could not keep the forest as %s: %s\n", path.c_str(), error.c_str());

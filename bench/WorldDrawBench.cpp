@@ -2,15 +2,17 @@
 // seeds, fallen wood and leaves, plants, ground, soil, grass, glow and the marks over the world), as
 // the game draws it into its window between two GUI frames, over the forest benchmarks' 300 trees grown
 // one year and thirty years and then on to high summer. The camera looks at the middle of the forest
-// zoomed out as far as the wheel goes (about a hundred trees in view) and, for the detail drawn up
-// close, at the usual overview zoom and at one. The frame's time is the thread's CPU time spent in
-// the renderer only: the GUI library's own frame end is not the world view's.
+// zoomed out as far as the wheel goes and, for the detail drawn up close, at the usual overview zoom
+// and at one, in a 1280 × 800 window; and zoomed out in a full-HD window, which holds a hundred trees
+// of the thirty-year forest (thinned to about 210 over its 60,000 units). The frame's time is the thread's
+// CPU time spent in the renderer only: the GUI library's own frame end is not the world view's.
 #include "KeptForest.h"
 
 #include "BenchGui.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
 #include "view/Camera.h"
+#include "view/CameraInput.h"
 #include "view/TreeGameRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +27,8 @@ namespace {
 
 using testing::TreeTestWorld;
 
-constexpr vec2 kDrawWindow(1280.0f, 800.0f);
+// The window of range(2) 0, and of 1.
+constexpr vec2 kDrawWindows[2] = {vec2(1280.0f, 800.0f), vec2(1920.0f, 1080.0f)};
 
 // The forest of that year moved on to high summer, when the crowns are full; one copy a year.
 TreeTestWorld* SummerForest(int years) {
@@ -39,7 +42,6 @@ TreeTestWorld* SummerForest(int years) {
     forest->run(static_cast<int>(toSummer * static_cast<float>(forest->stepsPerYear())));
     state.showMainMenu = false;
     state.inputDisabled = false;
-    forest->setView(kDrawWindow);
     return forest.get();
 }
 
@@ -50,16 +52,16 @@ double ThreadSeconds() {
 }
 
 // The game's host window: the whole display, no decoration, no background.
-void BeginWorldWindow() {
+void BeginWorldWindow(vec2 size) {
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(kDrawWindow.x, kDrawWindow.y));
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
     ImGui::Begin("##BenchWorld", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBackground);
 }
 
 int TreesInView(TreeGameState& state) {
-    const float halfWidth = 0.5f * kDrawWindow.x / state.world.cameraScale;
+    const float halfWidth = 0.5f * state.viewSize.x / state.world.cameraScale;
     const float west = state.world.cameraCenter.x - halfWidth;
     const float east = state.world.cameraCenter.x + halfWidth;
     int trees = 0;
@@ -69,7 +71,7 @@ int TreesInView(TreeGameState& state) {
 }
 
 // range(0): the forest's age in years; range(1): the camera's zoom in hundredths (6 is the farthest
-// the wheel goes, 1/16).
+// the wheel goes, 1/16); range(2): the window, 0 for 1280 × 800 and 1 for 1920 × 1080.
 void BM_WorldViewOfOneFrame(benchmark::State& bench) {
     testing::HeadlessGui& gui = bench::SharedBenchGui();
     TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)));
@@ -79,14 +81,16 @@ void BM_WorldViewOfOneFrame(benchmark::State& bench) {
     }
     TreeGameState& state = forest->game();
     const float zoom = bench.range(1) == 6 ? 1.0f / 16.0f : static_cast<float>(bench.range(1)) / 100.0f;
+    const vec2 window = kDrawWindows[bench.range(2)];
+    forest->setView(window);
     // The ground line a fifth of the view above its bottom edge.
-    forest->lookAt(
-        vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * kDrawWindow.y / zoom), zoom);
+    forest->lookAt(vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * window.y / zoom),
+                   zoom);
     TreeGameRenderer renderer;
     int64_t vertices = 0;
     for (auto _ : bench) {
         gui.NextFrame();
-        BeginWorldWindow();
+        BeginWorldWindow(window);
         const double start = ThreadSeconds();
         renderer.render(state);
         bench.SetIterationTime(ThreadSeconds() - start);
@@ -103,9 +107,29 @@ void BM_WorldViewOfOneFrame(benchmark::State& bench) {
     bench.counters["seeds"] = state.world.entities[ToInt(EntityType::Seed)].size();
 }
 BENCHMARK(BM_WorldViewOfOneFrame)
-    ->ArgsProduct({{1, 30}, {6, 25, 100}})
+    ->ArgsProduct({{1, 30}, {6, 25, 100}, {0}})
+    ->ArgsProduct({{1, 30}, {6}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The hover probe of one frame (while the pointer rests over the world, every frame offers it to the hit
+// test of every kind), over the same forests: range(1) 0 with the pointer in the sky over the middle of
+// the forest, 1 in the crown of its middle tree.
+void BM_HoverProbeOfOneFrame(benchmark::State& bench) {
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)));
+    if (forest == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    TreeGameState& state = forest->game();
+    const float middle = 0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees;
+    const vec2 point = bench.range(1) == 0 ? vec2(middle, -3000.0f) : vec2(middle, -600.0f);
+    ClickSound sound = ClickSound::None;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(HitTestWorld(point, state, true, sound));
+    bench.counters["seeds"] = state.world.entities[ToInt(EntityType::Seed)].size();
+}
+BENCHMARK(BM_HoverProbeOfOneFrame)->ArgsProduct({{1, 30}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Process

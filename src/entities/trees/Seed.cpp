@@ -28,7 +28,11 @@ constexpr float kWillowSeedSpread = 0.00002f;
 constexpr float kAutoReleaseAge = 0.2f;
 constexpr float kPointsPopupTime = 1.5f;
 // A click chooses a seed whose hanging point lies closer than 29.
-constexpr float kSeedClickRadiusSquared = 29.0f * 29.0f;
+constexpr float kSeedClickRadius = 29.0f;
+constexpr float kSeedClickRadiusSquared = kSeedClickRadius * kSeedClickRadius;
+// How far a branch may have grown past its box since the box was last measured (every second or two):
+// far more than any branch grows in that time.
+constexpr float kSeedBoxLag = 100.0f;
 
 } // namespace
 
@@ -139,16 +143,35 @@ struct SeedChoice {
 };
 SeedChoice seedChoice;
 
+// Whether the point may lie within `reach` of what the box holds. A box not measured yet (empty, or
+// still inverted) may hold anything.
+bool SeedMayBeNear(vec2 lo, vec2 hi, vec2 point, float reach) {
+    if (lo == hi || lo.x > hi.x || lo.y > hi.y) return true;
+    return point.x >= lo.x - reach && point.x <= hi.x + reach && point.y >= lo.y - reach &&
+           point.y <= hi.y + reach;
+}
+
 } // namespace
 
 bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
-    const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
-    if (branch != nullptr) {
+    // The hover probe offers every frame's pointer to every seed: the seeds of trees and branches whose
+    // boxes lie far from it are passed over before their point on the branch is worked out. A seed
+    // hangs under its branch by at most half its width (the box's own margin) and half the seed's
+    // length.
+    const TreeParameters* treeValues = tree != nullptr ? &tree->parameters(state) : nullptr;
+    const float reach =
+        treeValues != nullptr
+            ? kSeedClickRadius + 0.5f * std::max(treeValues->seed.maxLength, 0.0f) + kSeedBoxLag
+            : 0.0f;
+    const Branch* branch = tree != nullptr && SeedMayBeNear(tree->boundsMin, tree->boundsMax, point, reach)
+                               ? tree->treeBranches.findEntity(branchId)
+                               : nullptr;
+    if (branch != nullptr && SeedMayBeNear(branch->boundsMin, branch->boundsMax, point, reach)) {
         // The middle of a seed of its present length hanging under the branch, as wide as it is there.
         // A resting seed's stored point and energy may be a few steps old: both are taken as of now.
-        const TreeParameters& values = tree->parameters(state);
+        const TreeParameters& values = *treeValues;
         const float ripe = energyAt(state, state.world.frameNumber);
         const float ripeness =
             values.seed.maxEnergy > 0.0f ? std::min(ripe / values.seed.maxEnergy, 1.0f) : 1.0f;

@@ -34,7 +34,7 @@ struct Census {
 };
 
 // The stem's box holds everything that grows from it.
-float Height(const Tree& tree) {
+float StemBoxHeight(const Tree& tree) {
     return tree.position.y - tree.stem().boundsMin.y;
 }
 
@@ -43,8 +43,8 @@ Census Count(TreeTestWorld& world) {
     for (const Tree& tree : AllTrees(world.game().world)) {
         ++census.trees;
         if (tree.health > 0.0f) ++census.living;
-        census.tallest = std::max(census.tallest, Height(tree));
-        census.totalHeight += Height(tree);
+        census.tallest = std::max(census.tallest, StemBoxHeight(tree));
+        census.totalHeight += StemBoxHeight(tree);
         census.fullestCrown = std::max(census.fullestCrown, tree.stem().aliveLeafCount);
     }
     census.seeds = world.count(EntityType::Seed);
