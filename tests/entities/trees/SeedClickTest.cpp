@@ -21,8 +21,11 @@ class SeedClick : public ::testing::Test {
     void birch(float x, float grown) {
         Tree& tree = world.plant(EntityType::Birch, vec2(x, 0.0f));
         TreeTestWorld::SetPath(tree.stem(), {vec2(x, 0.0f), vec2(x, -200.0f), vec2(x + 10.0f, -400.0f)});
-        TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(x, -300.0f), vec2(x + 200.0f, -380.0f)},
-                                 grown);
+        // Planned in ten pieces: a box reaches the end of the piece its branch has grown into.
+        std::vector<vec2> path;
+        for (int i = 0; i <= 10; ++i)
+            path.push_back(vec2(x + 20.0f * static_cast<float>(i), -300.0f - 8.0f * static_cast<float>(i)));
+        TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, path, grown);
         measureBoxes(tree);
     }
 
@@ -65,10 +68,11 @@ class SeedClick : public ::testing::Test {
 };
 
 TEST_F(SeedClick, BoxesPassOverNoSeedThePointerReaches) {
-    // The branch of the second tree grew 60 past its box since the box was measured, and a seed hangs at
-    // its new tip.
+    // The branch of the second tree grew from 100 to 200 since its box was measured (the box reaches the
+    // end of the piece at 108), and a seed hangs at its new tip: found all the same. (Without the
+    // margin for such growth the probe misses it.)
     birch(0.0f, 200.0f);
-    birch(1000.0f, 140.0f);
+    birch(1000.0f, 100.0f);
     // Planting moves the trees in their container: both are looked up once both stand.
     Tree& near = world.tree(EntityType::Birch, 0);
     Tree& far = world.tree(EntityType::Birch, 1);
