@@ -119,7 +119,10 @@ const bool kForestStepRegistered = [] {
 // stable figure beside the timings. Registered only when WILDMERE_CALLGRIND_STEPS gives the count; run
 // under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps.
 void BM_Forest300CountedSteps(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    // WILDMERE_CALLGRIND_YEAR counts the steps of an older forest.
+    const char* yearText = std::getenv("WILDMERE_CALLGRIND_YEAR");
+    const long year = yearText != nullptr ? std::strtol(yearText, nullptr, 10) : 1;
+    TreeTestWorld& world = Forest().at(year > 0 ? static_cast<int>(year) : 1);
     for (auto _ : bench) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
