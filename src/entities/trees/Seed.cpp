@@ -69,14 +69,16 @@ void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
     const float dt = state.stepLength;
     const float maxEnergy =
         HasSeedParameters(treeEntityType) ? SeedParametersOf(state, treeEntityType).seed.maxEnergy : energy;
-    uint64_t frame = firstUncountedFrame;
-    for (; frame < endFrame && energy != maxEnergy; ++frame) {
-        energy = RipenedEnergy(energy, dt, maxEnergy);
-        age += dt;
+    if (energy == maxEnergy) {
+        // Once full it stays full; the age still adds up one step at a time.
+        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame)
+            age += dt;
+    } else {
+        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame) {
+            energy = RipenedEnergy(energy, dt, maxEnergy);
+            age += dt;
+        }
     }
-    // Once full it stays full; the age still adds up one step at a time.
-    for (; frame < endFrame; ++frame)
-        age += dt;
     firstUncountedFrame = endFrame;
 }
 
