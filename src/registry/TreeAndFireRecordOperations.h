@@ -28,7 +28,8 @@ std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityTy
         const int count = trees.size();
         for (int i = 0; i < count; ++i) {
             TreeClass& tree = trees.template at<TreeClass>(i);
-            tree.applyPendingBranchChanges(*s);
+            tree.pruneAndUpdateInternalIndices(*s, tree.treeBranches);
+            tree.pruneAndUpdateInternalIndices(*s, tree.rootBranches);
         }
     };
 }

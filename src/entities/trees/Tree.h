@@ -116,10 +116,6 @@ class Tree : public Entity {
     void deleteBranch(TreeGameState& state, Branch& branch);
     // Applies the container's marked deletions and queued insertions and restores every index list.
     void pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches);
-    // The same without pruning the links first.
-    void updateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches);
-    // The step's clean-up of both containers: the links pruned once, then branches and roots.
-    void applyPendingBranchChanges(TreeGameState& state);
     // Removes records that the subtree lists no longer reach.
     void verifyBranchIntegrity(TreeGameState& state);
 

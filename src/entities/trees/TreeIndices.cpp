@@ -23,23 +23,9 @@ void Renumber(std::vector<int32_t>& indices, const std::unordered_map<int32_t, i
 } // namespace
 
 void Tree::pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches) {
-    WorldLinks links(state);
-    neighbors.prune(links);
-    updateInternalIndices(state, branches);
-}
-
-void Tree::applyPendingBranchChanges(TreeGameState& state) {
-    // Nothing leaves the world between the two containers' passes, so one pruning of the links
-    // serves both (a second finds every link alive and costs a look-up per link).
-    WorldLinks links(state);
-    neighbors.prune(links);
-    updateInternalIndices(state, treeBranches);
-    updateInternalIndices(state, rootBranches);
-}
-
-void Tree::updateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches) {
     GAME_ASSERT(!branches.empty());
     WorldLinks links(state);
+    neighbors.prune(links);
 
     if (!branches.pendingDeletionIds().empty()) {
         for (Branch& record : branches.entities()) {
