@@ -175,6 +175,10 @@ void BM_Forest300Deflate(benchmark::State& bench) {
                   static_cast<int>(bench.range(0)));
     }
     bench.counters["jsonMB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    // A checksum of the whole saved world: a change meant to leave the simulation as it was must
+    // leave this number as it was.
+    bench.counters["worldCrc"] = static_cast<double>(
+        crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
     bench.counters["packedMB"] = static_cast<double>(size) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);

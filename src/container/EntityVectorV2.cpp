@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace Process {
@@ -76,13 +75,6 @@ void EntityVectorV2::reserve(int count) {
     if (!_usesEntityIDs) return;
     MakeRoomFor(_indexToEntityId, count);
     MakeRoomFor(_entityIdToIndex, count);
-}
-
-int EntityVectorV2::size() const {
-    GAME_ASSERT_IN(_entityByteSize > 0, "Process::EntityVectorV2::size");
-    GAME_ASSERT_IN(_buffer.size() % _entityByteSize == 0, "Process::EntityVectorV2::size");
-    GAME_ASSERT_IN(_buffer.size() <= INT_MAX, "Process::EntityVectorV2::size");
-    return (int)_buffer.size() / (int)_entityByteSize;
 }
 
 int EntityVectorV2::capacity() const {

@@ -62,7 +62,12 @@ class EntityVectorV2 {
     void reserve(int count);
 
     // ---- Size and state ------------------------------------------------------------------------
-    int size() const;
+    // Inline: the step asks for sizes thousands of times. Whole entities only is an invariant the
+    // checker verifies, not something to test on every call.
+    int size() const {
+        GAME_ASSERT_IN(_entityByteSize > 0, "Process::EntityVectorV2::size");
+        return static_cast<int>(_buffer.size() / _entityByteSize);
+    }
     bool empty() const { return _buffer.empty(); }
     // Whole entities the current storage holds; 0 while unbound.
     int capacity() const;

@@ -54,8 +54,22 @@ struct TreeLeaf {
     bool operator==(const TreeLeaf&) const = default;
 };
 
-class Branch {
+// Aligned to a cache line so that the fields every step touches (the first ones) share one line.
+class alignas(64) Branch {
   public:
+    // ----- Read and written every step: kept together at the front.
+    // How far the branch has grown along its target path.
+    float length = 0.0f;
+    // Length to add over the next growth cycle. Not saved.
+    float growthStep = 0.0f;
+    // Follows `length` with a lag; leaves beyond it are drawn still growing. Not saved.
+    float trailingLength = 0.0f;
+    // Segment at which the branch was cut; 0 while whole.
+    int32_t breakIndex = 0;
+    bool hasBurnt = false;
+    std::vector<BranchSegmentData> perSegmentData;
+
+    // ----- The rest.
     // A box around this branch and everything below it; hit and ray tests skip whole subtrees by it.
     vec2 boundsMin{0.0f, 0.0f};
     vec2 boundsMax{0.0f, 0.0f};
@@ -69,15 +83,7 @@ class Branch {
     float nextChildBranchOffset = 0.0f;
     bool lastChildWasFlipped = false;
     float widthToLength = 0.0f;
-    // How far the branch has grown along its target path.
-    float length = 0.0f;
-    // Length to add over the next growth cycle. Not saved.
-    float growthStep = 0.0f;
-    // Follows `length` with a lag; leaves beyond it are drawn still growing. Not saved.
-    float trailingLength = 0.0f;
     float lengthBeforeBreaking = 0.0f;
-    // Segment at which the branch was cut; 0 while whole.
-    int32_t breakIndex = 0;
     // Where along the parent's path this branch starts.
     float parentOffset = 0.0f;
     std::vector<int32_t> parentIndices;
@@ -89,8 +95,6 @@ class Branch {
     int32_t totalBurntBranchCount = 0;
     bool isImmuneToBreaking = false;
     float lastNeighborCheckOffset = 0.0f;
-    std::vector<BranchSegmentData> perSegmentData;
-    bool hasBurnt = false;
     bool hasBeenEatenOn = false;
     Path targetPath;
     std::vector<int32_t> childIndices;

@@ -73,9 +73,15 @@ void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
     const float dt = state.stepLength;
     const float maxEnergy =
         HasSeedParameters(treeEntityType) ? SeedParametersOf(state, treeEntityType).seed.maxEnergy : energy;
-    for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame) {
-        energy = RipenedEnergy(energy, dt, maxEnergy);
-        age += dt;
+    if (energy == maxEnergy) {
+        // Once full it stays full; the age still adds up one step at a time.
+        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame)
+            age += dt;
+    } else {
+        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame) {
+            energy = RipenedEnergy(energy, dt, maxEnergy);
+            age += dt;
+        }
     }
     firstUncountedFrame = endFrame;
 }
@@ -96,12 +102,16 @@ void Seed::update(TreeGameState& state) {
         state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
         return;
     }
+    // Resting: counted up when next looked at. The test is the whole cost of most seeds' steps, so
+    // the slot's arithmetic is done once per look instead of every step.
+    if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
+    look(state);
+}
+
+void Seed::look(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
-    if (firstUncountedFrame == kNotCounted) {
-        firstUncountedFrame = frame;
-    } else if (!SeedIsBusy(*this) && (frame + RestSlot(*this)) % kSeedRestSteps != 0) {
-        return; // resting: counted up when next looked at
-    }
+    if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
+    nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
     Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;

@@ -31,6 +31,9 @@ class Seed : public Entity {
     // The first step whose age and energy are not yet counted; kNotCounted until the seed's first
     // update (a new or loaded seed counts from then). Not saved: a save writes the counted values.
     uint64_t firstUncountedFrame = kNotCounted;
+    // The next step in which a resting seed looks at its tree and branch; before it, its update
+    // returns at once. 0 until the first look. Not saved.
+    uint64_t nextLookFrame = 0;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
@@ -41,6 +44,9 @@ class Seed : public Entity {
     float energyAt(TreeGameState& state, uint64_t endFrame) const;
 
     void update(TreeGameState& state) override;
+    // The part of the update that reads the tree and branch: the seed's first step, a busy seed's
+    // every step and a resting seed's slot.
+    void look(TreeGameState& state);
     // The hit test offers a click to every seed, last to first: each keeps the seed whose hanging
     // point is nearest (within 29), and the call for the first seed releases that one, for points.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;

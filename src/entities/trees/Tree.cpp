@@ -154,10 +154,13 @@ bool Tree::isTapRoot(const Branch& branch) const {
 }
 
 int Tree::forestIndex(TreeGameState& state) const {
+    // Every tree asks this every step. The checked look-up of its own species' container also vouches
+    // for the types before it, whose containers are then read directly.
+    const int index = state.world.container<Tree>(treeEntityType).indexOfEntity<Tree>(*this);
     int before = 0;
     for (int type = ToInt(EntityType::Birch); type < ToInt(treeEntityType); ++type)
-        before += state.world.untypedContainer(static_cast<EntityType>(type)).size();
-    return before + state.world.container<Tree>(treeEntityType).indexOfEntity<Tree>(*this);
+        before += state.world.entities[static_cast<std::size_t>(type)].size();
+    return before + index;
 }
 
 TreeRange AllTrees(GameWorld& world) {

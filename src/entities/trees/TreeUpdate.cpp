@@ -21,6 +21,9 @@ constexpr int kEasingInterval = 6;
 // Side branches longer than this break off first in a storm.
 constexpr float kLongChildLength = 200.0f;
 
+// How many places ahead of the walk a branch's light entries are asked for.
+constexpr std::size_t kFetchSegmentsAhead = 4;
+
 // The highest segment a random break may pick: above the last break, and never the tip segment.
 int32_t HighestBreakSegment(const Branch& branch) {
     return branch.breakIndex != 0 ? branch.breakIndex - 1
@@ -49,30 +52,50 @@ void Tree::update(TreeGameState& state) {
         nextUpdateBucket = (nextUpdateBucket + 1) % kUpdateBucketCount;
     }
     const uint64_t frame = state.world.frameNumber;
-    if (firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket)) {
-        updateInternal(state);
-    } else {
-        const float share = 1.0f / static_cast<float>(kUpdateBucketCount - 1);
-        const float catchUp =
-            parameters(state).branch.growthSpeed * dt * static_cast<float>(kUpdateBucketCount);
-        for (const int32_t i : stem().ancestorIndices) {
-            Branch& b = treeBranches[i];
-            if (b.hasBurnt || b.breakIndex != 0) continue;
-            b.length += share * b.growthStep;
-            b.trailingLength = b.growthStep > 0.0f ? std::max(b.length - 10.0f, b.trailingLength)
-                                                   : std::min(b.trailingLength + share * catchUp, b.length);
-        }
-        for (const int32_t i : mainRoot().ancestorIndices)
-            rootBranches[i].length += share * rootBranches[i].growthStep;
-    }
+    const bool fullUpdate = firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket);
+    const bool easing = (frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0;
+    if (fullUpdate) updateInternal(state);
 
-    if ((frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0) {
-        for (const int32_t i : stem().ancestorIndices) {
-            for (BranchSegmentData& segment : treeBranches[i].perSegmentData) {
+    // The walks below are mostly waiting for memory. Every branch's growth and easing touch that
+    // branch alone, so the order of the visits cannot change a result: while the subtree list names
+    // every record (as the clean-up pass leaves it), the records are walked in memory order, which
+    // the processor fetches ahead by itself; a branch's light entries are asked for a few places
+    // early. One walk does both the growth and the easing.
+    const float share = 1.0f / static_cast<float>(kUpdateBucketCount - 1);
+    const float catchUp = parameters(state).branch.growthSpeed * dt * static_cast<float>(kUpdateBucketCount);
+    const float burnStep = kEasingInterval * dt;
+    if (!fullUpdate || easing) {
+        std::vector<Branch>& records = treeBranches.entities();
+        const std::vector<int32_t>& order = stem().ancestorIndices;
+        const bool inMemoryOrder = order.size() == records.size();
+        const std::size_t count = order.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (easing && inMemoryOrder && k + kFetchSegmentsAhead < count)
+                __builtin_prefetch(records[k + kFetchSegmentsAhead].perSegmentData.data(), 1);
+            Branch& b = inMemoryOrder ? records[k] : treeBranches[order[k]];
+            if (!fullUpdate && !b.hasBurnt && b.breakIndex == 0) {
+                b.length += share * b.growthStep;
+                b.trailingLength = b.growthStep > 0.0f
+                                       ? std::max(b.length - 10.0f, b.trailingLength)
+                                       : std::min(b.trailingLength + share * catchUp, b.length);
+            }
+            if (!easing) continue;
+            for (BranchSegmentData& segment : b.perSegmentData) {
                 if (segment.burntAmount > 0.0f)
-                    segment.burntAmount = std::min(segment.burntAmount + kEasingInterval * dt, 1.0f);
+                    segment.burntAmount = std::min(segment.burntAmount + burnStep, 1.0f);
                 segment.smoothSunshine += 0.2f * (segment.sunshine - segment.smoothSunshine);
             }
+        }
+    }
+    if (!fullUpdate) {
+        std::vector<Branch>& roots = rootBranches.entities();
+        const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
+        if (rootOrder.size() == roots.size()) {
+            for (Branch& r : roots)
+                r.length += share * r.growthStep;
+        } else {
+            for (const int32_t i : rootOrder)
+                rootBranches[i].length += share * rootBranches[i].growthStep;
         }
     }
 

@@ -230,6 +230,23 @@ TEST_F(ForestRenewal, ARestingSeedAddsUpItsAgeAndEnergyAsIfLookedAtEveryStep) {
     EXPECT_EQ(seeds().size(), 0);
 }
 
+TEST_F(ForestRenewal, ARestingSeedLooksAtItsBranchOnlyInItsOwnSlot) {
+    Tree& oak = world.plant(EntityType::Oak, vec2(0.0f));
+    oak.stem().length = 300.0f;
+    hang(oak, 10.0f).randomSeed = 7.0f; // its slot: the steps whose frame plus 7 is a multiple of 60
+    world.run(1);                       // a seed's first step always looks
+    seeds().at<Seed>(0).branchId = 999999;
+    int steps = 0;
+    while (seeds().size() == 1 && steps < 200) {
+        world.run(1);
+        ++steps;
+    }
+    ASSERT_EQ(seeds().size(), 0);
+    EXPECT_LE(steps, static_cast<int>(Seed::kSeedRestSteps));
+    const uint64_t lookedAt = state().world.frameNumber - 1;
+    EXPECT_EQ((lookedAt + 7) % Seed::kSeedRestSteps, 0u);
+}
+
 TEST_F(ForestRenewal, SeedsGoWithTheirBranchOrWhenTheBranchNoLongerReachesThem) {
     Tree& oak = world.plant(EntityType::Oak, vec2(0.0f));
     oak.stem().length = 50.0f;

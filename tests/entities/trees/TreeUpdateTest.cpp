@@ -77,6 +77,53 @@ TEST_F(TreeUpdate, TheStepsBetweenFullUpdatesAddExactlyTheGrowthStep) {
     EXPECT_NEAR(tree.treeBranches[1].trailingLength, 149.0f, 1e-3f);
 }
 
+TEST_F(TreeUpdate, TheStepsBetweenFullUpdatesGrowAndEaseOnlyWhatTheSubtreeListNames) {
+    Tree& tree = grownBirch();
+    tree.update(game); // slot 0 and a full update
+    const int listed = tree.treeBranches.size();
+    for (Branch& b : tree.treeBranches.entities()) {
+        b.length = 100.0f;
+        b.growthStep = 59.0f;
+        for (BranchSegmentData& segment : b.perSegmentData) {
+            segment.sunshine = vec2(1.0f);
+            segment.smoothSunshine = vec2(0.0f);
+        }
+    }
+    // A record no list names yet, as a read may leave one until the next full update tidies up.
+    Branch& stray = tree.treeBranches.addEntity();
+    stray.length = 10.0f;
+    stray.growthStep = 59.0f;
+    stray.perSegmentData.resize(2);
+    for (BranchSegmentData& segment : stray.perSegmentData)
+        segment.sunshine = vec2(1.0f);
+
+    game.world.frameNumber = 6; // not the tree's slot, and one of its easing steps
+    tree.update(game);
+    const float grown = 100.0f + 1.0f / 59.0f * 59.0f;
+    for (int i = 0; i < listed; ++i) {
+        const Branch& b = tree.treeBranches[i];
+        EXPECT_EQ(b.length, grown) << "branch " << i;
+        ASSERT_FALSE(b.perSegmentData.empty());
+        for (const BranchSegmentData& segment : b.perSegmentData)
+            EXPECT_EQ(segment.smoothSunshine, vec2(0.2f)) << "branch " << i;
+    }
+    const Branch& after = tree.treeBranches[listed];
+    EXPECT_EQ(after.length, 10.0f);
+    for (const BranchSegmentData& segment : after.perSegmentData)
+        EXPECT_EQ(segment.smoothSunshine, vec2(0.0f));
+}
+
+TEST(BranchLayout, TheFieldsEveryStepTouchesShareOneCacheLine) {
+    static_assert(alignof(Branch) == 64);
+    const Branch b;
+    const auto end = [&b](const auto& field) {
+        return reinterpret_cast<const char*>(&field) + sizeof(field) - reinterpret_cast<const char*>(&b);
+    };
+    for (const std::ptrdiff_t used : {end(b.length), end(b.growthStep), end(b.trailingLength),
+                                      end(b.breakIndex), end(b.hasBurnt), end(b.perSegmentData)})
+        EXPECT_LE(used, 64);
+}
+
 TEST_F(TreeUpdate, ARestingBranchsTrailingLengthCatchesUp) {
     Tree& tree = grownBirch();
     tree.update(game);
