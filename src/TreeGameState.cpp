@@ -36,6 +36,34 @@ const std::vector<EntityInfo*>& TreeGameState::entityInfosWithAttribute(EntityAt
     return entityInfosByAttribute[index];
 }
 
+DrawState TreeGameState::drawState() {
+    return DrawState(*this);
+}
+
+DrawState::DrawState(TreeGameState& state)
+    : world(state.world), parameters(state.parameters), localization(state.localization),
+      highlightedEntities(state.highlightedEntities), view(state.viewTransform()), viewSize(state.viewSize),
+      dpiScale(state.dpiScale), uiScale(state.uiScale), time(state.time), rainAmount(state.rainAmount),
+      snowAmount(state.snowAmount), winterAmount(state.winterAmount), autumnAmount(state.autumnAmount),
+      stormAmount(state.stormAmount), springStart(state.springStart), summerStart(state.summerStart),
+      fallStart(state.fallStart), winterStart(state.winterStart), yearPhase(state.yearPhase),
+      windNoiseOffset(state.windNoiseOffset), stepLength(state.stepLength), seasonColors(state.seasonColors),
+      inputDisabled(state.inputDisabled), pointerBelowGround(state.pointerBelowGround),
+      pointerWorldPosition(state.pointerWorldPosition), hoveredType(state.hoveredType),
+      hoveredId(state.hoveredId), selectedType(state.selectedType), selectedId(state.selectedId),
+      placementTarget(state.placementTarget), waterBodyCreationPending(state.waterBodyCreationPending),
+      lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime) {
+    const auto held = [](const std::vector<EntityInfo*>& list, int32_t index) {
+        return index >= 0 && index < static_cast<int32_t>(list.size()) && list[index] != nullptr
+                   ? list[index]->type
+                   : EntityType::None;
+    };
+    heldSpecies = held(parameters.plantParameters(), world.selectedSpeciesIndex);
+    heldTool = held(parameters.toolParameters(), world.selectedToolIndex);
+    settings.renderQuality = state.settings.renderQuality;
+    settings.disableBPAndWarningPopups = state.settings.disableBPAndWarningPopups;
+}
+
 Mesh& TreeGameState::loadMesh(const std::string& fileName, float scale) {
     return meshCache.load(AssetFolder(), fileName, scale);
 }

@@ -16,8 +16,10 @@
 #include "model/Campaign.h"
 #include "model/EntityType.h"
 #include "model/InterfaceModes.h"
+#include "model/PlacementTarget.h"
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
+#include "view/DrawState.h"
 #include "view/ViewMapping.h"
 
 #include <algorithm>
@@ -37,15 +39,6 @@ class AudioManager;
 struct ViewTransform;
 class TreeGameRenderer;
 class SteamManager;
-
-// The target of a placement onto another entity (moss on a stone, lichen on a branch).
-struct PlacementTarget {
-    float weight = 1.0f;
-    vec2 point{0.0f, 0.0f};
-    bool found = false;
-    int32_t branchIndex = -1;
-    bool onBranch = false;
-};
 
 struct TreeGameState {
     // Pause, menu and touch state
@@ -197,6 +190,10 @@ struct TreeGameState {
     EntityInfo* entityInfo(EntityType type) const { return world.entityInfos()[ToInt(type)]; }
     // The descriptions of the current world that list the attribute, in type order; list 0 is empty.
     const std::vector<EntityInfo*>& entityInfosWithAttribute(EntityAttribute attribute) const;
+
+    // What one frame's drawing reads, built once a frame by the renderer (and by the pictures after
+    // they set their view): references to the world, parameters and texts, and copies of the rest.
+    DrawState drawState();
 
     // ----- View mapping and visibility (inline, at the end of this header)
     // The camera and view as a small value, for drawing code that needs nothing else of the state.

@@ -6,6 +6,7 @@
 #include "model/Evolution.h"
 #include "serialization/JsonValues.h"
 #include "text/Language.h"
+#include "view/RenderQuality.h"
 
 #include <cstdint>
 #include <string>
@@ -13,13 +14,6 @@
 #include <unordered_set>
 
 namespace Process {
-
-enum class RenderQuality : int32_t {
-    QualityLow = 0,
-    QualityMedium = 1,
-    QualityHigh = 2,
-    QualityCount = 3,
-};
 
 // What the player reached in one campaign level: the counts the campaign records per species,
 // attribute and statistic for the level's goals.

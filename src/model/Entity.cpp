@@ -8,7 +8,7 @@ bool Entity::onClick(TreeGameState&, const vec2&, bool) {
 
 void Entity::update(TreeGameState&) {}
 
-void Entity::render(TreeGameState&, ImDrawList*) {}
+void Entity::render(const DrawState&, ImDrawList*) {}
 
 void Entity::idleHook() {}
 

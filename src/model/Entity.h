@@ -13,6 +13,7 @@ struct ImDrawList;
 namespace Process {
 
 class TreeGameState;
+struct DrawState;
 
 class Entity {
   public:
@@ -41,7 +42,7 @@ class Entity {
     virtual bool onClick(TreeGameState& state, const vec2& point, bool testOnly);
     // One simulation step.
     virtual void update(TreeGameState& state);
-    virtual void render(TreeGameState& state, ImDrawList* drawList);
+    virtual void render(const DrawState& state, ImDrawList* drawList);
     // The entity's saved record; kinds write the base record first, then their own keys.
     virtual JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
     virtual void setupFromJSON(const JSONValue& value, TreeGameState& state);

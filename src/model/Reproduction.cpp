@@ -32,12 +32,12 @@ vec2 NoticeOffset(EntityType type) {
     return vec2(0.0f, type == T::BeeHive ? 90.0f : 40.0f);
 }
 
-EntityVectorV2& PopupContainer(TreeGameState& state) {
-    return state.world.container<InfoPopup>(T::InfoPopup);
+EntityVectorV2& PopupContainer(GameWorld& world) {
+    return world.container<InfoPopup>(T::InfoPopup);
 }
 
 template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
-    EntityVectorV2& popups = PopupContainer(state);
+    EntityVectorV2& popups = PopupContainer(state.world);
     for (int i = 0; i < popups.size(); ++i)
         visit(popups.at<InfoPopup>(i));
 }

@@ -189,7 +189,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::InfoPopup, &BindUnsavedClass<InfoPopup>, nullptr, NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::Popups, 10)
-            .drawnBy(&DrawInfoPopups)
+            .shownBy(&DrawInfoPopups)
             .hitTested(870)
             .notAnimalOrPlantClick(),
         Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch

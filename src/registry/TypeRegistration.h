@@ -13,6 +13,7 @@ struct ImDrawList;
 namespace Process {
 
 struct EntityInfo;
+struct DrawState;
 struct TreeGameState;
 class GameWorld;
 struct TypeRegistration;
@@ -69,7 +70,11 @@ struct DrawPass {
 // A kind's drawing of its part in `pass.layer`, for every entity of the kind at once. Called whether or
 // not the layer shows; the hook reads the pass. Rows that share a hook (the tree species) have it
 // called once per layer.
-using DrawHook = void (*)(TreeGameState&, ImDrawList*, const DrawPass&);
+using DrawHook = void (*)(const DrawState&, ImDrawList*, const DrawPass&);
+// A kind whose part in its layer is an interactive window over the world (the info popups' boxes,
+// which answer clicks and write the interface's hover flags) rather than a drawing: it is handed the
+// game state instead. Called in the same place of the layer a draw hook would be.
+using WindowHook = void (*)(TreeGameState&, ImDrawList*, const DrawPass&);
 
 // One layer a kind is drawn in, and its order among the layer's kinds.
 struct DrawPart {
@@ -137,6 +142,7 @@ struct TypeRegistration {
     // Null: each entity's own render, in index order (in the underground and soil layers while they
     // show, else only the highlighted ones). Kinds drawn in several parts have one.
     DrawHook drawHook = nullptr;
+    WindowHook windowHook = nullptr;
     // Drawn with anti-aliased fill off (flat shapes whose seams would otherwise show).
     bool plainFillOn = false;
     // The hit test offers a point to kinds by falling priority; 0 is never offered one.
@@ -187,6 +193,11 @@ struct TypeRegistration {
     constexpr TypeRegistration drawnBy(DrawHook hook) const {
         TypeRegistration row = *this;
         row.drawHook = hook;
+        return row;
+    }
+    constexpr TypeRegistration shownBy(WindowHook hook) const {
+        TypeRegistration row = *this;
+        row.windowHook = hook;
         return row;
     }
     constexpr TypeRegistration plainFill() const {

@@ -11,7 +11,7 @@
 namespace Process {
 
 struct DrawPass;
-struct TreeGameState;
+struct DrawState;
 class Ground;
 
 // A float colour packed with red in the lowest byte: each channel clamped to [0, 1], times 255, plus
@@ -25,22 +25,22 @@ inline ImVec2 ToImVec2(vec2 v) {
 }
 
 // ----- Sky, backgrounds and weather
-void DrawSky(TreeGameState& state, ImDrawList* drawList);
+void DrawSky(const DrawState& state, ImDrawList* drawList);
 // The world setting's background: two rows of tree tops or two mountain ridges, or nothing.
-void DrawBackground(TreeGameState& state, ImDrawList* drawList);
-void DrawBackgroundTrees(TreeGameState& state);
-void DrawBackgroundMountains(TreeGameState& state);
+void DrawBackground(const DrawState& state, ImDrawList* drawList);
+void DrawBackgroundTrees(const DrawState& state);
+void DrawBackgroundMountains(const DrawState& state);
 // One raindrop: a short streak along its velocity, faded in over its first 0.3 of age and out over
 // its last 0.1.
-void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
+void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
                   float lifetime, vec4 color);
 // One snowflake: a small white disc, faded in over 0.2 and out over the last 0.3 of its life.
-void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime);
+void DrawSnowflake(const DrawState& state, ImDrawList* drawList, vec2 position, float age, float lifetime);
 // The weather's kinds: every raindrop, every snowflake.
-void DrawRain(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
-void DrawSnow(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawRain(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawSnow(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 // While a storm blows: the whole view darkened and tinted, drawn under the glow blend.
-void DrawStormLight(TreeGameState& state, ImDrawList* drawList);
+void DrawStormLight(const DrawState& state, ImDrawList* drawList);
 
 // ----- Ground, soil and grass
 // The first and last key index whose segment lies under the view's left and right edges (rounded
@@ -49,14 +49,14 @@ struct VisibleKeyRange {
     int left = 0;
     int right = 0;
 };
-VisibleKeyRange VisibleKeys(const TreeGameState& state, const std::vector<KeyFrame>& keys);
+VisibleKeyRange VisibleKeys(const DrawState& state, const std::vector<KeyFrame>& keys);
 
-void DrawGroundFill(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
-void DrawSoilBands(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
-void DrawSteepFaces(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground);
+void DrawSoilBands(const DrawState& state, ImDrawList* drawList, const Ground& ground);
+void DrawSteepFaces(const DrawState& state, ImDrawList* drawList, const Ground& ground);
 void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec4 edgeColor, float edgeWidth,
-                    TreeGameState& state);
-void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& ground);
+                    const DrawState& state);
+void DrawGrassBlades(const DrawState& state, ImDrawList* drawList, const Ground& ground);
 
 // The stretch [lo, hi] of the segment [x0, x1] that the first water body meeting it covers; lo > hi
 // when none does. The whole segment (lo == x0, hi == x1) is water and grows no grass.
@@ -64,6 +64,6 @@ struct WaterSpan {
     float lo = 0.0f;
     float hi = 0.0f;
 };
-WaterSpan WaterSpanOfSegment(const TreeGameState& state, float x0, float x1);
+WaterSpan WaterSpanOfSegment(const DrawState& state, float x0, float x1);
 
 } // namespace Process

@@ -9,8 +9,6 @@ namespace Process {
 
 namespace {
 
-enum SeasonSlot { kGroundFill = 0, kGroundEdge = 1, kNearTrees = 2, kFarTrees = 3 };
-
 float Ramp(float phase, float start) {
     return std::clamp((phase - (start - 0.05f)) * 20.0f, 0.0f, 1.0f);
 }
@@ -80,19 +78,6 @@ void UpdateSeasonColors(TreeGameState& state) {
     BlendSeasonGradients(blend, parameters.plants.poppy.stemColors);
     BlendSeasonGradients(blend, parameters.plants.blueberry.stemColors);
     BlendSeasonGradients(blend, parameters.plants.lingonberry.stemColors);
-}
-
-vec4 GroundFillColor(const TreeGameState& state) {
-    return state.seasonColors[kGroundFill];
-}
-vec4 GroundEdgeColor(const TreeGameState& state) {
-    return state.seasonColors[kGroundEdge];
-}
-vec4 NearTreesColor(const TreeGameState& state) {
-    return state.seasonColors[kNearTrees];
-}
-vec4 FarTreesColor(const TreeGameState& state) {
-    return state.seasonColors[kFarTrees];
 }
 
 } // namespace Process

@@ -31,10 +31,20 @@ void BlendSeasonGradients(const SeasonBlend& blend, SeasonGradients& gradients);
 // Computes every blended colour for this frame.
 void UpdateSeasonColors(TreeGameState& state);
 
-// The four blended single colours, kept in the state's season colour slots.
-vec4 GroundFillColor(const TreeGameState& state);
-vec4 GroundEdgeColor(const TreeGameState& state);
-vec4 NearTreesColor(const TreeGameState& state);
-vec4 FarTreesColor(const TreeGameState& state);
+// The four blended single colours, kept in the season colour slots of the game state and of the
+// drawing state taken from it.
+enum SeasonSlot { kGroundFill = 0, kGroundEdge = 1, kNearTrees = 2, kFarTrees = 3 };
+template <class State> vec4 GroundFillColor(const State& state) {
+    return state.seasonColors[kGroundFill];
+}
+template <class State> vec4 GroundEdgeColor(const State& state) {
+    return state.seasonColors[kGroundEdge];
+}
+template <class State> vec4 NearTreesColor(const State& state) {
+    return state.seasonColors[kNearTrees];
+}
+template <class State> vec4 FarTreesColor(const State& state) {
+    return state.seasonColors[kFarTrees];
+}
 
 } // namespace Process

@@ -1,9 +1,11 @@
 // The back of the world view: the sky, the parallax backgrounds behind the ground, rain, snow, and
 // the storm's light over everything.
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "model/WeatherParticles.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Geometry.h"
 #include "parameters/Noise.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
@@ -28,25 +30,25 @@ struct BackgroundLayer {
 
 // Points across the view for one layer; `heightAt(wx, layerScale)` gives the screen y of the world x.
 template <class HeightAt>
-void DrawBackgroundLayer(TreeGameState& state, ImDrawList* drawList, const BackgroundLayer& layer,
+void DrawBackgroundLayer(const DrawState& state, ImDrawList* drawList, const BackgroundLayer& layer,
                          HeightAt&& heightAt) {
-    GameWorld& world = state.world;
-    const float s = world.cameraScale;
+    const float s = state.world.cameraScale;
     const float sLayer = s * layer.scaleFactor;
-    world.cameraScale = sLayer;
+    // The layer maps through the camera at its own scale.
+    DrawState scaled = state;
+    scaled.view.scale = sLayer;
     const float e = layer.stepWorld * sLayer;
     const vec2 view = state.viewSize;
-    const float left = ScreenToWorld(state, vec2(0.0f, view.y * 0.5f)).x;
+    const float left = ScreenToWorld(scaled, vec2(0.0f, view.y * 0.5f)).x;
     const float phase = std::fmod(left * sLayer, e);
     const int count = static_cast<int>(view.x / e + static_cast<float>(layer.extraPoints));
     std::vector<ImVec2> points;
     points.reserve(static_cast<size_t>(std::max(count, 0)) + 3);
     for (int i = 0; i < count; ++i) {
         const float x = static_cast<float>(i) * e - e - phase;
-        const float wx = ScreenToWorld(state, vec2(x, view.y * 0.5f)).x;
+        const float wx = ScreenToWorld(scaled, vec2(x, view.y * 0.5f)).x;
         points.emplace_back(x, heightAt(wx, s, sLayer));
     }
-    world.cameraScale = s;
     if (points.empty()) return;
     const float bottom = view.y + 3000.0f * state.uiScale;
     points.emplace_back(view.x - 10.0f, bottom);
@@ -62,25 +64,24 @@ void ChooseBackgroundOffsets(GameWorld& world) {
     world.mountainsBaseNoiseOffset2 += world.random.uniform(10.0f, 50.0f);
 }
 
-// Runs `draw` with the camera raised by the world setting's background offset.
-template <class Draw> void WithBackgroundCamera(TreeGameState& state, Draw&& draw) {
-    GameWorld& world = state.world;
-    ChooseBackgroundOffsets(world);
-    const vec2 center = world.cameraCenter;
-    world.cameraCenter.y += world.settings.bgOffset;
-    draw();
-    world.cameraCenter = center;
+// Runs `draw` with a copy of the drawing state whose camera is raised by the world setting's
+// background offset.
+template <class Draw> void WithBackgroundCamera(const DrawState& state, Draw&& draw) {
+    ChooseBackgroundOffsets(state.world);
+    DrawState raised = state;
+    raised.view.cameraCenter.y += state.world.settings.bgOffset;
+    draw(static_cast<const DrawState&>(raised));
 }
 
 } // namespace
 
-void DrawSky(TreeGameState& state, ImDrawList* drawList) {
+void DrawSky(const DrawState& state, ImDrawList* drawList) {
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     drawList->AddRectFilled(pos, pos + size, PackColor(state.parameters.game.colors.sky));
 }
 
-void DrawBackground(TreeGameState& state, ImDrawList*) {
+void DrawBackground(const DrawState& state, ImDrawList*) {
     switch (state.world.settings.bgType) {
     case BackgroundType::Mountains:
         DrawBackgroundMountains(state);
@@ -93,12 +94,12 @@ void DrawBackground(TreeGameState& state, ImDrawList*) {
     }
 }
 
-void DrawBackgroundTrees(TreeGameState& state) {
+void DrawBackgroundTrees(const DrawState& unraised) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    WithBackgroundCamera(state, [&] {
+    WithBackgroundCamera(unraised, [&](const DrawState& state) {
         const GameWorld& world = state.world;
         const float halfHeight = state.viewSize.y * 0.5f;
-        const double cy = world.cameraCenter.y;
+        const double cy = state.view.cameraCenter.y;
         // Neighbouring points alternate between a top and a gap every 150 units; the noise roughens
         // the row so no two tops are alike.
         auto row = [&](double offset, double frequency, float amplitude, float lift) {
@@ -118,12 +119,12 @@ void DrawBackgroundTrees(TreeGameState& state) {
     });
 }
 
-void DrawBackgroundMountains(TreeGameState& state) {
+void DrawBackgroundMountains(const DrawState& unraised) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    WithBackgroundCamera(state, [&] {
+    WithBackgroundCamera(unraised, [&](const DrawState& state) {
         const GameWorld& world = state.world;
         const float halfHeight = state.viewSize.y * 0.5f;
-        const double cy = world.cameraCenter.y;
+        const double cy = state.view.cameraCenter.y;
         // Four octaves of one noise, the coarse one dominant: a ridge line.
         auto ridge = [&](double k, float l, float height, float lift) {
             return [=](float wx, float s, float sLayer) {
@@ -145,7 +146,7 @@ void DrawBackgroundMountains(TreeGameState& state) {
     });
 }
 
-void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
+void DrawRaindrop(const DrawState& state, ImDrawList* drawList, vec2 position, vec2 velocity, float age,
                   float lifetime, vec4 color) {
     const float k =
         RemapClamped(age, 0.0f, 0.3f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.1f, lifetime, 0.0f, 1.0f);
@@ -156,7 +157,7 @@ void DrawRaindrop(TreeGameState& state, ImDrawList* drawList, vec2 position, vec
     drawList->AddLine(ToImVec2(p), ToImVec2(p + velocity * 0.03f * scale), PackColor(color), 3.0f * scale);
 }
 
-void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, float age, float lifetime) {
+void DrawSnowflake(const DrawState& state, ImDrawList* drawList, vec2 position, float age, float lifetime) {
     const float k =
         RemapClamped(age, 0.0f, 0.2f, 0.0f, 1.0f) - RemapClamped(age, lifetime - 0.3f, lifetime, 0.0f, 1.0f);
     if (k <= 0.0f) return;
@@ -165,7 +166,7 @@ void DrawSnowflake(TreeGameState& state, ImDrawList* drawList, vec2 position, fl
                               PackColor(vec4(1.0f, 1.0f, 1.0f, k)));
 }
 
-void DrawRain(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawRain(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     EntityVectorV2& rain = state.world.container<Raindrop>(EntityType::Raindrop);
     for (int i = 0; i < rain.size(); ++i) {
         const Raindrop& drop = rain.at<Raindrop>(i);
@@ -173,7 +174,7 @@ void DrawRain(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
     }
 }
 
-void DrawSnow(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawSnow(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     EntityVectorV2& snow = state.world.container<Snowflake>(EntityType::Snowflake);
     for (int i = 0; i < snow.size(); ++i) {
         const Snowflake& flake = snow.at<Snowflake>(i);
@@ -181,7 +182,7 @@ void DrawSnow(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
     }
 }
 
-void DrawStormLight(TreeGameState& state, ImDrawList* drawList) {
+void DrawStormLight(const DrawState& state, ImDrawList* drawList) {
     const StormParameters& storm = state.parameters.game.storm;
     const float a = state.stormAmount;
     const float k = a * storm.glowiness;

@@ -19,7 +19,7 @@ namespace {
 
 // Every entity of the type through its own drawing, in index order. Kinds whose class is not built
 // yet have an empty container and draw nothing.
-void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
+void RenderAll(const DrawState& state, ImDrawList* drawList, EntityType type) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
     if (record.hasNoContainer || !record.begin || !record.end) return;
     for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
@@ -27,14 +27,14 @@ void RenderAll(TreeGameState& state, ImDrawList* drawList, EntityType type) {
 }
 
 // Whether a kind of the glow layer has something to light this frame.
-bool HasEntities(TreeGameState& state, const TypeRegistration& row) {
+bool HasEntities(const DrawState& state, const TypeRegistration& row) {
     // Kinds with their own drawing keep plain records (the sparks), without a class record to count.
     if (row.drawHook != nullptr) return state.world.untypedContainer(row.type).size() > 0;
     return state.entityTypeRecord(row.type).entityCount() > 0;
 }
 
 // The entities of `highlightedEntities` of one type, in the set's order.
-void RenderHighlighted(TreeGameState& state, ImDrawList* drawList, EntityType type) {
+void RenderHighlighted(const DrawState& state, ImDrawList* drawList, EntityType type) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
     if (!record.findEntity) return;
     for (const auto& [highlightedType, id] : state.highlightedEntities) {
@@ -58,9 +58,13 @@ bool LayerShown(const DrawPass& pass) {
     return true;
 }
 
-// One kind's part in the pass's layer: through its row's hook, or each entity's own render.
-void DrawKind(TreeGameState& state, ImDrawList* drawList, const TypeRegistration& row, const DrawPass& pass) {
-    if (row.drawHook != nullptr) {
+// One kind's part in the pass's layer: through its row's hook (a window's with the game state), or
+// each entity's own render.
+void DrawKind(TreeGameState& game, const DrawState& state, ImDrawList* drawList, const TypeRegistration& row,
+              const DrawPass& pass) {
+    if (row.windowHook != nullptr) {
+        row.windowHook(game, drawList, pass);
+    } else if (row.drawHook != nullptr) {
         row.drawHook(state, drawList, pass);
     } else if (LayerShown(pass)) {
         RenderAll(state, drawList, row.type);
@@ -71,12 +75,12 @@ void DrawKind(TreeGameState& state, ImDrawList* drawList, const TypeRegistration
 
 // Every kind registered for the layer, in the layer's order, each with its own fill; the normal fill
 // after.
-void DrawLayerKinds(TreeGameState& state, ImDrawList* drawList, DrawPass pass, DrawLayer layer,
-                    const FillFlags& fill) {
+void DrawLayerKinds(TreeGameState& game, const DrawState& state, ImDrawList* drawList, DrawPass pass,
+                    DrawLayer layer, const FillFlags& fill) {
     pass.layer = layer;
     for (const TypeRegistration* row : RowsDrawnIn(layer)) {
         drawList->Flags = fill.of(*row);
-        DrawKind(state, drawList, *row, pass);
+        DrawKind(game, state, drawList, *row, pass);
     }
     drawList->Flags = fill.normal;
 }
@@ -103,8 +107,8 @@ void RunOverlayCallbacks(TreeGameState& state) {
     }
 }
 
-void DrawEntityBounds(TreeGameState& state, ImDrawList* drawList) {
-    for (const EntityTypeRecord& record : state.entityTypeRecords()) {
+void DrawEntityBounds(const DrawState& state, ImDrawList* drawList) {
+    for (const EntityTypeRecord& record : state.world.entityTypeRecords()) {
         if (record.hasNoContainer || !record.begin || !record.end) continue;
         for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it) {
             const Entity& e = *it;
@@ -125,6 +129,8 @@ void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {
 void TreeGameRenderer::render(TreeGameState& state) {
     if (!error.empty()) return;
     UpdateSeasonColors(state);
+    // Taken after the season colours: everything drawn this frame reads the same values.
+    const DrawState draw = state.drawState();
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const FillFlags fill{dl->Flags, dl->Flags & ~ImDrawListFlags_AntiAliasedFill};
@@ -133,7 +139,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     pass.soilShown = SoilLayerShown(state, pass.undergroundView);
     const auto layers = [&](DrawLayer first, DrawLayer last) {
         for (int layer = static_cast<int>(first); layer <= static_cast<int>(last); ++layer)
-            DrawLayerKinds(state, dl, pass, static_cast<DrawLayer>(layer), fill);
+            DrawLayerKinds(state, draw, dl, pass, static_cast<DrawLayer>(layer), fill);
     };
     // Additive light: fire, lightning and the storm's glow.
     auto glow = [&](bool plainLayer, auto&& draw) {
@@ -145,8 +151,8 @@ void TreeGameRenderer::render(TreeGameState& state) {
     };
 
     // ----- Behind the world's kinds
-    DrawSky(state, dl);
-    DrawBackground(state, dl);
+    DrawSky(draw, dl);
+    DrawBackground(draw, dl);
 
     // ----- The kinds, back to front: weather, water, trees, the ground and what lives in and on it
     layers(DrawLayer::Weather, DrawLayer::Foreground);
@@ -154,10 +160,10 @@ void TreeGameRenderer::render(TreeGameState& state) {
     // ----- Fire and light: each glowing kind in its own blend section while it has entities
     pass.layer = DrawLayer::Glow;
     for (const TypeRegistration* row : RowsDrawnIn(DrawLayer::Glow)) {
-        if (HasEntities(state, *row)) glow(row->plainFillOn, [&] { DrawKind(state, dl, *row, pass); });
+        if (HasEntities(draw, *row)) glow(row->plainFillOn, [&] { DrawKind(state, draw, dl, *row, pass); });
     }
-    if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(state, dl); });
-    DrawPlacementPointer(state, dl);
+    if (state.world.stormEndT != -1.0f) glow(true, [&] { DrawStormLight(draw, dl); });
+    DrawPlacementPointer(draw, dl);
 
     // ----- Over the world
     RunOverlayCallbacks(state);
@@ -165,7 +171,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     DrawWorldReadouts(state, dl);
 
     if (AltHeld() && KeyPressedOrRepeated(Key::B)) _showBounds = !_showBounds;
-    if (_showBounds) DrawEntityBounds(state, dl);
+    if (_showBounds) DrawEntityBounds(draw, dl);
 }
 
 } // namespace Process

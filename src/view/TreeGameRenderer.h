@@ -3,7 +3,9 @@
 // front: the sky and background, then the layers of DrawLayer in order (weather, water, trees, plants,
 // animals, ground, soil, grass, fire and light, then the marks over the world). Which kinds a layer
 // draws, in which order and how, are facts of their registration rows; adding a kind never edits the
-// renderer. The interface windows are built afterwards and lie on top.
+// renderer. It takes the frame's drawing state (view/DrawState.h) once and hands that to every kind's
+// drawing; only the info popups' boxes, which are windows, get the game state. The interface windows
+// are built afterwards and lie on top.
 #include "widgets/ImGuiCompat.h"
 
 #include <string>

@@ -95,13 +95,13 @@ float GuideAltitude(TreeGameState& state) {
     return -FLT_MAX;
 }
 
-ImU32 PlacementPointerColor(const TreeGameState& state) {
+ImU32 PlacementPointerColor(const DrawState& state) {
     const bool birch = state.hoveredType == EntityType::Birch || state.hoveredType == EntityType::MountainBirch;
     // `onBranch` is set for a branch above the ground; a root is drawn in the soil's colours.
     return birch && state.placementTarget.onBranch ? 0xFF3C3C3C : 0xFFFFFFFF;
 }
 
-void DrawPlacementPointer(TreeGameState& state, ImDrawList* drawList) {
+void DrawPlacementPointer(const DrawState& state, ImDrawList* drawList) {
     if (!state.placementTarget.found || state.inputDisabled) return;
     const float s = state.uiScale;
     const vec2 p = state.worldToScreen(state.placementTarget.point);

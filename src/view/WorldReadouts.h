@@ -8,6 +8,7 @@
 
 namespace Process {
 
+struct DrawState;
 struct TreeGameState;
 
 // The date text: "Year N, season, month day" from the year phase and the season starts.
@@ -27,9 +28,9 @@ float GuideAltitude(TreeGameState& state);
 
 // The placement pointer: where the armed kind or tool would act (on the ground, a branch, a stone, a
 // seed), as the hover probe of the hit test left it; with a ground tool, an arrow up or down beside it.
-void DrawPlacementPointer(TreeGameState& state, ImDrawList* drawList);
+void DrawPlacementPointer(const DrawState& state, ImDrawList* drawList);
 // Its colour: dark on a birch's white branch, white elsewhere.
-ImU32 PlacementPointerColor(const TreeGameState& state);
+ImU32 PlacementPointerColor(const DrawState& state);
 
 void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList);
 void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position);

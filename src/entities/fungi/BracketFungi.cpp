@@ -51,15 +51,15 @@ struct Host {
     Branch* branch = nullptr;
 };
 
-Host FindHost(TreeGameState& state, EntityType type, uint64_t id, uint64_t branchId) {
+Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId) {
     Host host;
     if (type == EntityType::FallenTrunk) {
-        const FallenTrunk* trunk = state.world.find<FallenTrunk>(EntityType::FallenTrunk, id);
+        const FallenTrunk* trunk = world.find<FallenTrunk>(EntityType::FallenTrunk, id);
         if (trunk == nullptr) return host;
-        host.piece = state.world.find<FallingBranch>(EntityType::FallingBranch, trunk->fallingBranchId);
+        host.piece = world.find<FallingBranch>(EntityType::FallingBranch, trunk->fallingBranchId);
         if (host.piece != nullptr) host.branch = &host.piece->branch;
     } else if (isTreeType(type)) {
-        host.tree = FindTree(state.world, type, id);
+        host.tree = FindTree(world, type, id);
         if (host.tree != nullptr) host.branch = host.tree->treeBranches.findEntity(branchId);
     }
     return host;
@@ -95,7 +95,7 @@ bool PlaceBracketFungi(TreeGameState& state, const vec2& point, EntityType targe
             break;
         }
     }
-    const Host host = FindHost(state, targetType, targetId, branchId);
+    const Host host = FindHost(state.world, targetType, targetId, branchId);
     if (host.branch == nullptr) {
         state.placementRefused = true;
         return false;
@@ -193,8 +193,8 @@ bool TrySpreadFrom(TreeGameState& state, vec2 from) {
 
 } // namespace
 
-const Branch* HostBranchOf(TreeGameState& state, const BracketFungi& fungus) {
-    return FindHost(state, fungus.targetEntityType, fungus.targetEntityId, fungus.targetBranchId).branch;
+const Branch* HostBranchOf(GameWorld& world, const BracketFungi& fungus) {
+    return FindHost(world, fungus.targetEntityType, fungus.targetEntityId, fungus.targetBranchId).branch;
 }
 
 bool TrySpreadBracketFungi(TreeGameState& state, const BracketFungi& parent) {
@@ -228,7 +228,7 @@ void BracketFungi::update(TreeGameState& state) {
     const auto remove = [&] { fungi.markEntityForDeletion<BracketFungi>(*this); };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
 
-    const Host host = FindHost(state, targetEntityType, targetEntityId, targetBranchId);
+    const Host host = FindHost(state.world, targetEntityType, targetEntityId, targetBranchId);
     if (host.branch == nullptr) return remove();
     Branch& branch = *host.branch;
     if (branch.breakIndex != 0) {

@@ -30,19 +30,20 @@ class BracketFungi : public Entity {
     bool isWest = false;
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
 
 class Branch;
+class GameWorld;
 struct BracketFungiParameters;
 
 // The kind's tunables.
 BracketFungiParameters& BracketFungiValues(TreeGameState& state);
 
 // The branch the fungus sits on, or null when its host is gone.
-const Branch* HostBranchOf(TreeGameState& state, const BracketFungi& fungus);
+const Branch* HostBranchOf(GameWorld& world, const BracketFungi& fungus);
 
 // Checks and grows a fungus on the host branch at the point and offset. Refusals, in the order
 // checked, the last failing one deciding the message: too close to another fungus, in water, on a

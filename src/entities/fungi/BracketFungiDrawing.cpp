@@ -1,13 +1,13 @@
 // A bracket fungus: a shelf reaching out from the branch's side, its pale underside below, and a dark
 // band along its top. Its colours come from its own random seed, so it looks the same every frame.
 #include "GameWorld.h"
-#include "TreeGameState.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/trees/Branch.h"
 #include "parameters/FungusParameters.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 
@@ -25,11 +25,11 @@ constexpr float kHoverWhiteness = 0.3f;
 
 } // namespace
 
-void BracketFungi::render(TreeGameState& state, ImDrawList* drawList) {
+void BracketFungi::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    const Branch* branch = HostBranchOf(state, *this);
+    const Branch* branch = HostBranchOf(state.world, *this);
     if (branch == nullptr) return;
-    const BracketFungiParameters& values = BracketFungiValues(state);
+    const BracketFungiParameters& values = state.parameters.plants.bracketFungi;
 
     const auto seed = static_cast<uint64_t>(randomSeed);
     Random random(seed, seed);

@@ -20,8 +20,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Chanterelles(TreeGameState& state) {
-    return state.world.container<Chanterelle>(EntityType::Chanterelle);
+EntityVectorV2& Chanterelles(GameWorld& world) {
+    return world.container<Chanterelle>(EntityType::Chanterelle);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ bool SpawnChanterelle(TreeGameState& state, bool, const vec2& point, float) {
         const Path& ground = state.world.ground().path;
         if (ground.getKeyFrames().size() >= 2) ground.closestPointAndDistanceNearX(point, foot, along);
     }
-    EntityVectorV2& chanterelles = Chanterelles(state);
+    EntityVectorV2& chanterelles = Chanterelles(state.world);
     Chanterelle& chanterelle = chanterelles.addEntity<Chanterelle>();
     chanterelle.position = foot;
     Random& random = state.world.random;
@@ -68,44 +68,8 @@ void Chanterelle::update(TreeGameState& state) {
 }
 
 bool Chanterelle::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return ClickMushroom(state, *this, EntityType::Chanterelle, Chanterelles(state).idOfEntity(*this), point,
-                         testOnly, myceliumId);
-}
-
-void Chanterelle::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!IsRectOnScreen(state, boundsMin, boundsMax) || stemOffsets.size() < 2) return;
-    // Its own generator, so the chanterelle looks the same in every frame.
-    const uint64_t seed = randomSeed >= 0.0f && randomSeed < 1.0e18f ? static_cast<uint64_t>(randomSeed) : 0;
-    Random random(seed, seed);
-    const float capWidth = random.range(0.3f, 0.5f) * maxSize;
-    vec4 outer = EvaluateGradient(state.parameters.plants.chanterelle.color, random.range(0.0f, 1.0f));
-    const float w = state.winterAmount; // pale towards light grey in winter
-    outer = vec4(vec3(outer) * (1.0f - w) + 0.8f * w, outer.a * (1.0f - w) + w);
-    vec4 inner(vec3(outer) * 0.87f, outer.a);
-    if (state.hoveredType == EntityType::Chanterelle &&
-        state.hoveredId == Chanterelles(state).idOfEntity(*this)) {
-        outer = outer * 0.7f + 0.3f;
-        inner = inner * 0.7f + 0.3f;
-    }
-    const ImU32 outerColor = PackColor(outer);
-    const ImU32 innerColor = PackColor(inner);
-    const float yShift = random.range(-6.0f, 2.0f);
-
-    const std::size_t n = stemOffsets.size();
-    const float step = 1.0f / static_cast<float>(n - 1);
-    std::vector<ImVec2> points(n);
-    std::vector<float> widths(n);
-    const std::vector<ImU32> outerColors(n, outerColor);
-    const std::vector<ImU32> innerColors(n, innerColor);
-    for (std::size_t k = 0; k < n; ++k) {
-        const vec2 o = stemOffsets[k];
-        points[k] = ToImVec2(WorldToScreen(state, position + vec2(o.x, o.y + yShift)));
-        const float t = static_cast<float>(k) * step;
-        // 3 units wide along the stem, flaring into the cap only near the top.
-        widths[k] = (3.0f + capWidth * std::pow(t, 7.0f)) * state.world.cameraScale;
-    }
-    AddPolylineEx(drawList, points.data(), static_cast<int>(n), widths.data(), outerColors.data(),
-                  innerColors.data(), 0x00FFFFFF);
+    return ClickMushroom(state, *this, EntityType::Chanterelle, Chanterelles(state.world).idOfEntity(*this),
+                         point, testOnly, myceliumId);
 }
 
 namespace {

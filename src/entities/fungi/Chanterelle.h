@@ -24,7 +24,7 @@ class Chanterelle : public Entity {
 
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

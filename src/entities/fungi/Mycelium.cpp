@@ -29,8 +29,8 @@ constexpr float kAboveGroundMargin = 2.0f;
 // A vertex this far above the surface is cut by the trimming.
 constexpr float kTrimMargin = 5.0f;
 
-EntityVectorV2& Myceliums(TreeGameState& state) {
-    return state.world.container<Mycelium>(EntityType::Mycelium);
+EntityVectorV2& Myceliums(GameWorld& world) {
+    return world.container<Mycelium>(EntityType::Mycelium);
 }
 
 const Ground* WorldGround(TreeGameState& state) {
@@ -59,7 +59,7 @@ void LinkBack(TreeGameState& state, EntityType type, uint64_t id, uint64_t ownId
 // Tells the crossed thread of another mycelium which of our threads rests on it.
 void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThread, uint64_t ownId,
                     int32_t crossingThread, int32_t crossedVertex) {
-    Mycelium* other = Myceliums(state).findEntity<Mycelium>(otherId);
+    Mycelium* other = Myceliums(state.world).findEntity<Mycelium>(otherId);
     if (other == nullptr || crossedThread < 0 || crossedThread >= static_cast<int32_t>(other->threads.size()))
         return;
     other->threads[static_cast<std::size_t>(crossedThread)].otherThreadCollisions.push_back(
@@ -108,7 +108,7 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
     const int32_t forkVertex = static_cast<int32_t>(vertices.size()) - 1;
     const vec2 last = vertices.back();
     const vec2 old = direction;
-    const uint64_t ownId = Myceliums(state).idOfEntity(mycelium);
+    const uint64_t ownId = Myceliums(state.world).idOfEntity(mycelium);
     const float t = state.world.t;
 
     const float sign = random.chance(0.5f) ? 1.0f : -1.0f;
@@ -210,7 +210,7 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
 // ---------------------------------------------------------------------------------------------------
 
 bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundOffset) {
-    Mycelium& mycelium = Myceliums(state).addEntity<Mycelium>();
+    Mycelium& mycelium = Myceliums(state.world).addEntity<Mycelium>();
     mycelium.position = origin;
     mycelium.groundOffset = groundOffset;
     Random& random = state.world.random;
@@ -236,7 +236,7 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
                             int32_t& outVertexIndex) {
-    EntityVectorV2& myceliums = Myceliums(state);
+    EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t ownId = myceliums.idOfEntity(mycelium);
     if (const Ground* ground = WorldGround(state);
         ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
@@ -326,7 +326,7 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 void Mycelium::update(TreeGameState& state) {
     WorldLinks links(state);
     neighbors.prune(links);
-    EntityVectorV2& myceliums = Myceliums(state);
+    EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t ownId = myceliums.idOfEntity(*this);
     const float now = state.world.t;
 
@@ -388,7 +388,7 @@ void Mycelium::update(TreeGameState& state) {
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
-    EntityVectorV2& myceliums = Myceliums(state);
+    EntityVectorV2& myceliums = Myceliums(state.world);
     for (MyceliumThread& thread : threads) {
         int32_t reached = -1;
         auto& records = thread.otherThreadCollisions;
@@ -512,7 +512,7 @@ bool ClickMushroom(TreeGameState& state, Entity& mushroom, EntityType type, uint
         return false;
     state.hoveredType = type;
     state.hoveredId = mushroomId;
-    if (Myceliums(state).findEntity<Mycelium>(myceliumId) != nullptr) {
+    if (Myceliums(state.world).findEntity<Mycelium>(myceliumId) != nullptr) {
         state.highlightedEntities.insert({EntityType::Mycelium, myceliumId});
         WorldLinks links(state);
         for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, myceliumId))
@@ -555,7 +555,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
 uint64_t SpawnMushroomMycelium(TreeGameState& state, const Entity& mushroom, EntityType type, uint64_t id,
                                float maxLength) {
     SpawnMycelium(state, false, mushroom.position, mushroom.groundOffset);
-    EntityVectorV2& myceliums = Myceliums(state);
+    EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t myceliumId = myceliums.lastEntityId();
     Mycelium& mycelium = myceliums.entityWithId<Mycelium>(myceliumId);
     mycelium.mushroomId = id;

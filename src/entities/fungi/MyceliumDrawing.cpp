@@ -1,9 +1,11 @@
 // A mycelium drawn as one thin line per thread segment: pale where it leads nowhere, shimmering in the
 // connected colour where it leads to a connection of a network that holds water.
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/fungi/Mycelium.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
@@ -20,7 +22,7 @@ ImU32 PackFaded(vec4 color, float fade) {
 
 } // namespace
 
-void Mycelium::render(TreeGameState& state, ImDrawList* drawList) {
+void Mycelium::render(const DrawState& state, ImDrawList* drawList) {
     const vec2 a = WorldToScreen(state, boundsMin);
     const vec2 b = WorldToScreen(state, boundsMax);
     if (!(state.viewSize.x > a.x && b.x > 0.0f && state.viewSize.y > a.y && b.y > 0.0f)) return;

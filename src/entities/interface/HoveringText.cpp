@@ -31,15 +31,6 @@ float HoveringTextFade(float progress) {
     return std::clamp(1.0f - (progress - 0.7f) * 3.3333333f, 0.0f, 1.0f);
 }
 
-void HoveringText::render(TreeGameState& state, ImDrawList* drawList) {
-    const float progress = HoveringTextProgress(state.time, startT, endT);
-    vec2 p = state.worldToScreen(anchor);
-    p.y += rise * progress;
-    const uint32_t alpha =
-        static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
-    drawList->AddText(ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data());
-}
-
 void ShowHoveringText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color,
                       float duration) {
     HoveringText& text =

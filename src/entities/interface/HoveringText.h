@@ -20,7 +20,7 @@ class HoveringText : public Entity {
 
     void setText(std::string_view value); // cut to 63 characters
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
 };
 
 // Where along its life a text is: 0 … 1, and its opacity (full for the first 70 %, then fading).

@@ -7,13 +7,13 @@
 namespace Process {
 
 namespace {
-EntityVectorV2& Circles(TreeGameState& state) {
-    return state.world.container<InfoCircle>(EntityType::InfoCircle);
+EntityVectorV2& Circles(GameWorld& world) {
+    return world.container<InfoCircle>(EntityType::InfoCircle);
 }
 } // namespace
 
-bool TargetHidden(TreeGameState& state, EntityType type, uint64_t id) {
-    const EntityTypeRecord& record = state.entityTypeRecord(type);
+bool TargetHidden(GameWorld& world, EntityType type, uint64_t id) {
+    const EntityTypeRecord& record = world.entityTypeRecords()[ToInt(type)];
     const Entity* target = record.findEntity ? record.findEntity(id) : nullptr;
     return target != nullptr && target->boundsMin == target->boundsMax;
 }
@@ -50,33 +50,19 @@ void InfoCircle::update(TreeGameState& state) {
     position = target->position + offset;
 }
 
-void InfoCircle::render(TreeGameState& state, ImDrawList* drawList) {
-    if (isWarning() && state.settings.disableBPAndWarningPopups) return;
-    if (targetId != 0 && TargetHidden(state, targetType, targetId)) return;
-    const bool highlighted =
-        state.hoveredType == EntityType::InfoCircle && state.hoveredId == Circles(state).idOfEntity(*this);
-    const float u = state.uiScale;
-    const vec2 p = state.worldToScreen(position);
-    drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? hoverColor : color, 24);
-    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    drawList->AddText(
-        ImVec2(p.x - size.x * 0.5f + labelOffset.x * u, p.y - size.y * 0.5f + labelOffset.y * u), 0xFFFFFFFF,
-        label.c_str());
-}
-
 uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset) {
-    EntityVectorV2& circles = Circles(state);
+    EntityVectorV2& circles = Circles(state.world);
     InfoCircle& circle = circles.addEntity<InfoCircle>(state, targetType, targetId, offset);
     return circles.idOfEntity(circle);
 }
 
 InfoCircle* FindInfoCircle(TreeGameState& state, uint64_t id) {
     if (id == 0) return nullptr;
-    return Circles(state).findEntity<InfoCircle>(id);
+    return Circles(state.world).findEntity<InfoCircle>(id);
 }
 
 void DeleteInfoCircle(TreeGameState& state, uint64_t id) {
-    if (FindInfoCircle(state, id) != nullptr) Circles(state).deleteEntityWithId<InfoCircle>(id);
+    if (FindInfoCircle(state, id) != nullptr) Circles(state.world).deleteEntityWithId<InfoCircle>(id);
 }
 
 } // namespace Process

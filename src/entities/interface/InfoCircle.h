@@ -10,6 +10,8 @@
 
 namespace Process {
 
+class GameWorld;
+
 class InfoCircle : public Entity {
   public:
     EntityType targetType = EntityType::None;
@@ -27,7 +29,7 @@ class InfoCircle : public Entity {
 
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
 
     // "!" circles are hidden and inert while the player has switched such messages off.
     bool isWarning() const { return label == "!"; }
@@ -40,6 +42,6 @@ InfoCircle* FindInfoCircle(TreeGameState& state, uint64_t id);
 void DeleteInfoCircle(TreeGameState& state, uint64_t id);
 
 // Whether an entity's drawn box is empty (it is not shown): markers over it hide and take no clicks.
-bool TargetHidden(TreeGameState& state, EntityType type, uint64_t id);
+bool TargetHidden(GameWorld& world, EntityType type, uint64_t id);
 
 } // namespace Process

@@ -14,8 +14,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Popups(TreeGameState& state) {
-    return state.world.container<InfoPopup>(EntityType::InfoPopup);
+EntityVectorV2& Popups(GameWorld& world) {
+    return world.container<InfoPopup>(EntityType::InfoPopup);
 }
 
 Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id) {
@@ -59,7 +59,7 @@ void InfoPopup::markShown(TreeGameState& state) {
 bool InfoPopup::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     if (isOpen) return false;
     if (glm::length(point - position) > 25.0f * state.uiScale / state.world.cameraScale) return false;
-    if (targetId != 0 && TargetHidden(state, targetType, targetId)) return false;
+    if (targetId != 0 && TargetHidden(state.world, targetType, targetId)) return false;
     if (state.actionIsRepeat) return false;
     if (testOnly) return true;
     markShown(state);
@@ -91,8 +91,8 @@ void InfoPopup::update(TreeGameState& state) {
     if (isOpen) {
         // Only the newest open popup stays; an open panel (the menu aside) closes it.
         bool newerOpen = false;
-        for (InfoPopup* other = Popups(state).begin<InfoPopup>(); other != Popups(state).end<InfoPopup>();
-             ++other)
+        for (InfoPopup* other = Popups(state.world).begin<InfoPopup>();
+             other != Popups(state.world).end<InfoPopup>(); ++other)
             newerOpen = newerOpen || (other != this && other->isOpen && other->openT > openT);
         if (newerOpen || PanelOtherThanMenuOpen(state)) popups.removeEntity(this, false);
         return;
@@ -101,9 +101,9 @@ void InfoPopup::update(TreeGameState& state) {
 }
 
 void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
-    if (targetId != 0 && TargetHidden(state, targetType, targetId)) return;
-    const bool highlighted =
-        state.hoveredType == EntityType::InfoPopup && state.hoveredId == Popups(state).idOfEntity(*this);
+    if (targetId != 0 && TargetHidden(state.world, targetType, targetId)) return;
+    const bool highlighted = state.hoveredType == EntityType::InfoPopup &&
+                             state.hoveredId == Popups(state.world).idOfEntity(*this);
     const float u = state.uiScale;
     const vec2 p = state.worldToScreen(position);
     drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? 0xFF424242 : 0xFF212121, 24);
@@ -202,15 +202,15 @@ void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 
 
 InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset,
                         const std::string& textKey) {
-    return Popups(state).addEntity<InfoPopup>(state, targetType, targetId, offset, textKey);
+    return Popups(state.world).addEntity<InfoPopup>(state, targetType, targetId, offset, textKey);
 }
 
 uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
-    return Popups(state).idOfEntity(popup);
+    return Popups(state.world).idOfEntity(popup);
 }
 
 void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
-    EntityVectorV2& popups = Popups(state);
+    EntityVectorV2& popups = Popups(state.world);
     for (int i = 0; i < popups.size(); ++i) {
         InfoPopup& popup = popups.at<InfoPopup>(i);
         if (!popup.isOpen) popup.drawMarker(state, drawList);

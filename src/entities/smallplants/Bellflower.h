@@ -8,9 +8,9 @@ namespace Process {
 class Bellflower : public LilyLikeFlower {
   public:
     // The stem at height h above the foot, for the stem noise offset n, swayed by the wind.
-    vec2 stemPoint(const TreeGameState& state, float h, float n) const;
+    vec2 stemPoint(const GameWorld& world, float h, float n) const;
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

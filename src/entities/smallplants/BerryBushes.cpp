@@ -31,14 +31,14 @@ vec2 TurnedByDrawnAngle(vec2 base, vec2 spanDegrees, Random& random) {
     return vec2(base.x * c - base.y * s, base.x * s + base.y * c);
 }
 
-template <class Bush> EntityVectorV2& Bushes(TreeGameState& state, EntityType type) {
-    return state.world.container<Bush>(type);
+template <class Bush> EntityVectorV2& Bushes(GameWorld& world, EntityType type) {
+    return world.container<Bush>(type);
 }
 
 template <class Bush>
 bool SpawnBush(TreeGameState& state, EntityType type, const BerryBushParameters& parameters,
                const vec2& point, float groundOffset) {
-    Bush& bush = Bushes<Bush>(state, type).template addEntity<Bush>();
+    Bush& bush = Bushes<Bush>(state.world, type).template addEntity<Bush>();
     bush.position = point;
     bush.groundOffset = groundOffset;
     for (BerryBush::Stem& stem : bush.stems)
@@ -51,14 +51,6 @@ void UpdateBush(BerryBush& bush, const BerryBushParameters& parameters, TreeGame
         GrowBerryBushStem(stem, parameters, state);
     bush.boundsMin = vec2(bush.position.x - 25.0f, bush.position.y - 60.0f);
     bush.boundsMax = vec2(bush.position.x + 25.0f, bush.position.y);
-}
-
-template <class Bush>
-void DrawBush(const Bush& bush, EntityType type, const BerryBushParameters& parameters, TreeGameState& state,
-              ImDrawList* drawList) {
-    const bool highlighted = IsSelected(state, type, Bushes<Bush>(state, type).idOfEntity(bush));
-    for (const BerryBush::Stem& stem : bush.stems)
-        DrawBerryBushStem(stem, parameters, type, state, drawList, bush.position, highlighted);
 }
 
 } // namespace
@@ -120,89 +112,6 @@ void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& paramet
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Drawing
-// ---------------------------------------------------------------------------------------------------
-
-BerryStemOutline OutlineOfBerryStem(const BerryBush::Stem& stem, const BerryBushParameters& parameters,
-                                    const TreeGameState& state, vec2 screenBase) {
-    BerryStemOutline outline;
-    const float len = stem.length;
-    // A stem that has not begun has no points (and nothing to divide its sway by).
-    if (!(len > 0.0f)) return outline;
-    const float s = state.world.cameraScale;
-    const float L = parameters.lengthPerSegment;
-    const int last = std::min(static_cast<int>(std::floor(len / L)), BerryBush::kSegmentCount - 1);
-    const float W = SimplexNoise1D(stem.windNoiseOffset + state.world.t) * state.world.windAmount * 0.5f;
-    outline.points[0] = screenBase;
-    outline.widths[0] = parameters.stemWidthToLength * len * s;
-    for (int i = 0; i <= last; ++i) {
-        const float start = static_cast<float>(i) * L;
-        const float end = std::min(start + L, len);
-        const auto k = static_cast<size_t>(i);
-        outline.points[k + 1] = outline.points[k] + (end - start) * stem.segments[k].direction * s +
-                                vec2((end / len) * W * s, 0.0f);
-        outline.widths[k + 1] = (len - end) * parameters.stemWidthToLength * s;
-    }
-    outline.count = last + 2;
-    return outline;
-}
-
-void DrawBerryBushStem(const BerryBush::Stem& stem, const BerryBushParameters& parameters, EntityType type,
-                       TreeGameState& state, ImDrawList* drawList, vec2 base, bool highlighted) {
-    const float s = state.world.cameraScale;
-    const vec2 S = state.worldToScreen(base + stem.offset);
-    const float margin = s * 100.0f;
-    if (S.x < -margin || S.x > state.viewSize.x + margin || S.y < -margin || S.y > state.viewSize.y + margin)
-        return;
-    const BerryStemOutline outline = OutlineOfBerryStem(stem, parameters, state, S);
-    if (outline.count == 0) return;
-    const int last = outline.count - 2;
-
-    vec4 C = EvaluateGradient(parameters.stemColors.current, stem.stemColorMixFactor);
-    vec4 B = parameters.berryColor;
-    if (highlighted) {
-        C = Lighten(C, 0.7f);
-        B = type == EntityType::BlueberryBush ? Lighten(B, 0.8f) : Lighten(B, 0.7f);
-    }
-    const ImU32 inner = ColorToU32(C);
-    const ImU32 outer = ColorToU32(vec4(0.9f * C.r, 0.9f * C.g, 0.9f * C.b, C.a));
-
-    const auto& points = outline.points;
-    for (int i = 0; i < outline.count; ++i)
-        PathLineToEx(drawList, ToImVec2(points[static_cast<size_t>(i)]),
-                     outline.widths[static_cast<size_t>(i)], outer, inner);
-    PathStrokeEx(drawList);
-
-    if (state.winterAmount != 0.0f) return;
-    for (int i = 0; i <= last; ++i) {
-        const BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
-        if (!(segment.leafSize > 0.0f)) continue;
-        const vec2 P = points[static_cast<size_t>(i)];
-        const vec2 d = segment.leafDirection;
-        const vec2 side(d.y, -d.x);
-        const float z = segment.leafSize * s;
-        const ImVec2 leaf[4] = {ToImVec2(P), ToImVec2(P + z * (0.5f * d + 0.2f * side)), ToImVec2(P + z * d),
-                                ToImVec2(P + z * (0.5f * d - 0.2f * side))};
-        drawList->AddConvexPolyFilled(leaf, 4, inner);
-    }
-    const ImU32 berry = ColorToU32(B);
-    static const vec2 kBerryOutline[8] = {{0.0f, 0.0f}, {0.25f, 0.42f},  {0.5f, 0.5f},  {0.75f, 0.42f},
-                                          {1.0f, 0.0f}, {0.75f, -0.42f}, {0.5f, -0.5f}, {0.25f, -0.42f}};
-    for (int i = 0; i <= last; ++i) {
-        const BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
-        if (!(segment.berrySize > 0.0f)) continue;
-        const vec2 P = points[static_cast<size_t>(i)];
-        const vec2 d = segment.berryDirection;
-        const vec2 side(d.y, -d.x);
-        const float z = segment.berrySize * s;
-        ImVec2 outline[8];
-        for (int k = 0; k < 8; ++k)
-            outline[k] = ToImVec2(P + z * (kBerryOutline[k].x * d + kBerryOutline[k].y * side));
-        drawList->AddConvexPolyFilled(outline, 8, berry);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
 // The two kinds
 // ---------------------------------------------------------------------------------------------------
 
@@ -222,17 +131,6 @@ void BlueberryBush::update(TreeGameState& state) {
 
 void LingonberryBush::update(TreeGameState& state) {
     UpdateBush(*this, state.parameters.plants.lingonberry, state);
-}
-
-// The blueberry culls stem by stem.
-void BlueberryBush::render(TreeGameState& state, ImDrawList* drawList) {
-    DrawBush(*this, EntityType::BlueberryBush, state.parameters.plants.blueberry, state, drawList);
-}
-
-// The lingonberry culls the whole bush by its bounds first.
-void LingonberryBush::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    DrawBush(*this, EntityType::LingonberryBush, state.parameters.plants.lingonberry, state, drawList);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ class BerryBush : public Entity {
 class BlueberryBush : public BerryBush {
   public:
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
@@ -57,7 +57,7 @@ class BlueberryBush : public BerryBush {
 class LingonberryBush : public BerryBush {
   public:
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
@@ -80,10 +80,10 @@ struct BerryStemOutline {
     int count = 0;
 };
 BerryStemOutline OutlineOfBerryStem(const BerryBush::Stem& stem, const BerryBushParameters& parameters,
-                                    const TreeGameState& state, vec2 screenBase);
+                                    const DrawState& state, vec2 screenBase);
 // Draws one stem with its leaves and berries from the base point (the bush's position) with the kind's
 // colours; `type` picks the kind's lighter berry mix when highlighted.
 void DrawBerryBushStem(const BerryBush::Stem& stem, const BerryBushParameters& parameters, EntityType type,
-                       TreeGameState& state, ImDrawList* drawList, vec2 base, bool highlighted);
+                       const DrawState& state, ImDrawList* drawList, vec2 base, bool highlighted);
 
 } // namespace Process

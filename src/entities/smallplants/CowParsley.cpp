@@ -17,14 +17,14 @@ const UmbelPlantKind CowParsley::kKind{EntityType::CowParsley, "cow_parsley.json
 
 namespace {
 
-EntityVectorV2& CowParsleys(TreeGameState& state) {
-    return state.world.container<CowParsley>(EntityType::CowParsley);
+EntityVectorV2& CowParsleys(GameWorld& world) {
+    return world.container<CowParsley>(EntityType::CowParsley);
 }
 
 } // namespace
 
 bool SpawnCowParsley(TreeGameState& state, bool, const vec2& point, float groundOffset) {
-    CowParsleys(state).addEntity<CowParsley>().setup(point, groundOffset, state);
+    CowParsleys(state.world).addEntity<CowParsley>().setup(point, groundOffset, state);
     return true;
 }
 
@@ -33,7 +33,7 @@ void CowParsley::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
 }
 
 void CowParsley::update(TreeGameState& state) {
-    updateKind(state, kKind, CowParsleys(state).idOfEntity(*this));
+    updateKind(state, kKind, CowParsleys(state.world).idOfEntity(*this));
 }
 
 CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {
@@ -51,47 +51,6 @@ CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {
     const float white = Mix(grey, 1.0f, w);
     colors.blossom = vec4(white, white, white, 1.0f - w);
     return colors;
-}
-
-void CowParsley::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!prepareToDraw(state)) return;
-    draw(state, drawList, IsSelected(state, EntityType::CowParsley, CowParsleys(state).idOfEntity(*this)));
-}
-
-void CowParsley::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
-    const CowParsleyColors colors = CowParsleyColorsFor(state.winterAmount, state.autumnAmount, selected);
-    const ImU32 leafColor = ColorToU32(colors.leaf);
-    const ImU32 stalkColor = ColorToU32(colors.stalk);
-    const ImU32 blossomColor = ColorToU32(colors.blossom);
-    const float sz = scale * state.world.cameraScale;
-    auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
-
-    // Leaves, then stalks over them, then blossoms over the stalks.
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
-        if (!parent || node.type != StemLeaf) return;
-        const vec2 p = screen(*parent);
-        const vec2 d = screen(node) - p;
-        const vec2 q(-d.y, d.x);
-        const ImVec2 leaf[9] = {ToImVec2(p),
-                                ToImVec2(p + 0.4f * d + 0.2f * q),
-                                ToImVec2(p + 0.55f * d + 0.08f * q),
-                                ToImVec2(p + 0.7f * d + 0.16f * q),
-                                ToImVec2(p + d),
-                                ToImVec2(p + 0.7f * d - 0.16f * q),
-                                ToImVec2(p + 0.55f * d - 0.08f * q),
-                                ToImVec2(p + 0.4f * d - 0.2f * q),
-                                ToImVec2(p)};
-        AddTriangleFanFilled(drawList, leaf, 9, leafColor);
-    });
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
-        if (!parent || node.type == StemLeaf) return;
-        const float thickness = (node.type == StemSegment ? 8.0f : 4.0f) * sz;
-        drawList->AddLine(ToImVec2(screen(*parent)), ToImVec2(screen(node)), stalkColor, thickness);
-    });
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode*) {
-        if (node.type == StemFlower && node.childCount() == 0)
-            drawList->AddCircleFilled(ToImVec2(screen(node)), 5.0f * sz, blossomColor);
-    });
 }
 
 JSONValue CowParsley::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {

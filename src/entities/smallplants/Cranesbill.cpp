@@ -19,14 +19,14 @@ const UmbelPlantKind Cranesbill::kKind{EntityType::Cranesbill, "cranesbill.json"
 
 namespace {
 
-EntityVectorV2& Cranesbills(TreeGameState& state) {
-    return state.world.container<Cranesbill>(EntityType::Cranesbill);
+EntityVectorV2& Cranesbills(GameWorld& world) {
+    return world.container<Cranesbill>(EntityType::Cranesbill);
 }
 
 } // namespace
 
 bool SpawnCranesbill(TreeGameState& state, bool, const vec2& point, float groundOffset) {
-    Cranesbills(state).addEntity<Cranesbill>().setup(point, groundOffset, state);
+    Cranesbills(state.world).addEntity<Cranesbill>().setup(point, groundOffset, state);
     return true;
 }
 
@@ -35,7 +35,7 @@ void Cranesbill::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
 }
 
 void Cranesbill::update(TreeGameState& state) {
-    updateKind(state, kKind, Cranesbills(state).idOfEntity(*this));
+    updateKind(state, kKind, Cranesbills(state.world).idOfEntity(*this));
 }
 
 const std::array<vec2, 61>& Cranesbill::leafOutline() {
@@ -71,51 +71,6 @@ UmbelPlantColors CranesbillColorsFor(const CranesbillParameters& parameters, flo
     flower =
         vec4(Mix(flower.r, 1.0f, w), Mix(flower.g, 1.0f, w), Mix(flower.b, 1.0f, w), flower.a * (1.0f - w));
     return {leaf, stalk, flower};
-}
-
-void Cranesbill::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!prepareToDraw(state)) return;
-    draw(state, drawList, IsSelected(state, EntityType::Cranesbill, Cranesbills(state).idOfEntity(*this)));
-}
-
-void Cranesbill::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
-    const UmbelPlantColors colors =
-        CranesbillColorsFor(state.parameters.plants.cranesbill, state.winterAmount, selected);
-    const ImU32 leafColor = ColorToU32(colors.leaf);
-    const ImU32 stalkColor = ColorToU32(colors.stalk);
-    const ImU32 flowerColor = ColorToU32(colors.blossom);
-    const float sz = scale * state.world.cameraScale;
-    auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
-
-    const std::array<vec2, 61>& outline = leafOutline();
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
-        if (!parent || node.type != StemLeaf) return;
-        const vec2 p = screen(*parent);
-        const vec2 u = 0.75f * (screen(node) - p);
-        const vec2 base = p + 0.25f * u;
-        const vec2 across(-u.y, u.x);
-        ImVec2 points[61];
-        for (std::size_t k = 0; k < outline.size(); ++k)
-            points[k] = ToImVec2(base + outline[k].y * u + outline[k].x * across);
-        AddTriangleFanFilled(drawList, points, 61, leafColor);
-    });
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
-        if (parent && node.type == StemSegment)
-            drawList->AddLine(ToImVec2(screen(*parent)), ToImVec2(screen(node)), stalkColor, 8.0f * sz);
-    });
-    // Each petal node after the first fills the triangle back to its previous sibling and the parent.
-    ForEachDrawnNode(stem, [&](const StemNode& node, const StemNode* parent) {
-        if (!parent || node.type != StemFlower || node.childCount() != 0) return;
-        const int32_t self = static_cast<int32_t>(&node - stem.nodes.data());
-        for (std::size_t k = 1; k < parent->childrenI.size(); ++k) {
-            if (parent->childrenI[k] != self) continue;
-            const int32_t previous = parent->childrenI[k - 1];
-            if (stem.isValidIndex(previous))
-                drawList->AddTriangleFilled(ToImVec2(screen(stem.nodes[previous])), ToImVec2(screen(node)),
-                                            ToImVec2(screen(*parent)), flowerColor);
-            break;
-        }
-    });
 }
 
 JSONValue Cranesbill::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {

@@ -17,9 +17,9 @@ class Cranesbill : public UmbelPlant {
 
     void setup(vec2 at, float atGroundOffset, TreeGameState& state);
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     // The plant as it stands (positions as last computed, no culling), lightened when `selected`.
-    void draw(TreeGameState& state, ImDrawList* drawList, bool selected);
+    void draw(const DrawState& state, ImDrawList* drawList, bool selected);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

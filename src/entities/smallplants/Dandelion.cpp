@@ -15,8 +15,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Dandelions(TreeGameState& state) {
-    return state.world.container<Dandelion>(EntityType::Dandelion);
+EntityVectorV2& Dandelions(GameWorld& world) {
+    return world.container<Dandelion>(EntityType::Dandelion);
 }
 
 EntityInfo& DandelionInfo(TreeGameState& state) {
@@ -38,7 +38,7 @@ int ReleasePoints(const TreeGameState& state) {
 } // namespace
 
 bool SpawnDandelion(TreeGameState& state, bool, const vec2& point, float groundOffset) {
-    Dandelion& plant = Dandelions(state).addEntity<Dandelion>();
+    Dandelion& plant = Dandelions(state.world).addEntity<Dandelion>();
     plant.position = point;
     plant.groundOffset = groundOffset;
     plant.randomSeed = state.world.random.uniform(10.0f, 10000.0f);
@@ -91,7 +91,7 @@ bool Dandelion::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     if (point.y < position.y - size - 26.0f || point.y > position.y) return false;
     const bool eraser = state.isEraserSelected();
     if (!isRipe(state) && !eraser) return false;
-    EntityVectorV2& plants = Dandelions(state);
+    EntityVectorV2& plants = Dandelions(state.world);
     state.selectedType = EntityType::Dandelion;
     state.selectedId = plants.idOfEntity(*this);
     if (testOnly) return true;
@@ -106,7 +106,7 @@ bool Dandelion::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
 }
 
 void Dandelion::update(TreeGameState& state) {
-    EntityVectorV2& plants = Dandelions(state);
+    EntityVectorV2& plants = Dandelions(state.world);
     const uint64_t id = plants.idOfEntity(*this);
 
     if (state.winterAmount != 0.0f) {

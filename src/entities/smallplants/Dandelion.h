@@ -36,8 +36,8 @@ class Dandelion : public Entity {
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
     // The stem pass, then the leaves pass.
-    void render(TreeGameState& state, ImDrawList* drawList) override;
-    void draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass) const;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    void draw(const DrawState& state, ImDrawList* drawList, bool leavesPass) const;
     // Pays for the release (a click's or its own) and sets the seeds off.
     void releaseSeeds(TreeGameState& state, bool byClick);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

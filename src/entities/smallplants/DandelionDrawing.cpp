@@ -1,8 +1,10 @@
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/smallplants/Dandelion.h"
 #include "entities/smallplants/PlantShared.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -13,12 +15,12 @@
 
 namespace Process {
 
-void Dandelion::render(TreeGameState& state, ImDrawList* drawList) {
+void Dandelion::render(const DrawState& state, ImDrawList* drawList) {
     draw(state, drawList, false);
     draw(state, drawList, true);
 }
 
-void Dandelion::draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass) const {
+void Dandelion::draw(const DrawState& state, ImDrawList* drawList, bool leavesPass) const {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
     const DandelionParameters& parameters = state.parameters.plants.dandelion;
     const bool highlighted =

@@ -21,14 +21,14 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Ferns(TreeGameState& state) {
-    return state.world.container<Fern>(EntityType::Fern);
+EntityVectorV2& Ferns(GameWorld& world) {
+    return world.container<Fern>(EntityType::Fern);
 }
 
 } // namespace
 
 bool SpawnFern(TreeGameState& state, bool, const vec2& point, float groundOffset) {
-    Ferns(state).addEntity<Fern>().setup(point, groundOffset, state);
+    Ferns(state.world).addEntity<Fern>().setup(point, groundOffset, state);
     return true;
 }
 
@@ -49,8 +49,7 @@ bool Fern::isGrowing() const {
                        [](const StemData& frond) { return frond.growth.isGrowing(); });
 }
 
-void Fern::recalculatePositionsAndBounds(TreeGameState& state) {
-    const StemSway sway = CurrentStemSway(state);
+void Fern::recalculatePositionsAndBounds(const StemSway& sway) {
     for (StemData& frond : stemDatas)
         CalculateStemPositions(frond.stem, position, frond.scale, StemSwayRule::ByDepth, sway);
 }
@@ -88,38 +87,6 @@ std::array<vec2, 5> FernLeaflet(vec2 p, vec2 q, float cameraScale) {
     const float g = std::max(8.0f * cameraScale, length);
     const vec2 v = length > 0.01f ? 0.4f * g * n / length : 0.4f * n;
     return {p, p + 0.7f * d + v, p + 1.3f * d, p + 0.7f * d - v, p};
-}
-
-void Fern::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!StemPlantOnScreen(state, boundsMin, boundsMax)) return;
-    if (StemPositionsStale(state, isGrowing(), position, stemDatas[0].stem))
-        recalculatePositionsAndBounds(state);
-    draw(state, drawList, IsSelected(state, EntityType::Fern, Ferns(state).idOfEntity(*this)));
-}
-
-void Fern::draw(TreeGameState& state, ImDrawList* drawList, bool selected) {
-    const float z = state.world.cameraScale;
-    auto screen = [&](const StemNode& node) { return StemNodeOnScreen(state, node); };
-    for (StemData& frond : stemDatas) {
-        if (frond.stem.nodes.empty()) continue;
-        const FernColors colors = FernColorsFor(frond.colorMixFactor, state.winterAmount, selected);
-        const ImU32 stalkColor = ColorToU32(colors.stalk);
-        const ImU32 leafletColor = ColorToU32(colors.leaflet);
-        const float sz = frond.scale * z;
-        ForEachDrawnNode(frond.stem, [&](const StemNode& node, const StemNode* parent) {
-            const float thickness = FernStalkThickness(node.depth) * sz;
-            if (parent && node.type == StemSegment && thickness > 0.0f)
-                drawList->AddLine(ToImVec2(screen(*parent)), ToImVec2(screen(node)), stalkColor, thickness);
-        });
-        ForEachDrawnNode(frond.stem, [&](const StemNode& node, const StemNode* parent) {
-            if (!parent || node.type != StemLeaf) return;
-            const std::array<vec2, 5> kite = FernLeaflet(screen(*parent), screen(node), z);
-            ImVec2 points[5];
-            for (std::size_t k = 0; k < kite.size(); ++k)
-                points[k] = ToImVec2(kite[k]);
-            AddTriangleFanFilled(drawList, points, 5, leafletColor);
-        });
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -22,12 +22,15 @@ class Fern : public Entity {
 
     void setup(vec2 at, float atGroundOffset, TreeGameState& state);
     bool isGrowing() const;
-    void recalculatePositionsAndBounds(TreeGameState& state);
+    void recalculatePositionsAndBounds(const StemSway& sway);
+    template <class State> void recalculatePositionsAndBounds(const State& state) {
+        recalculatePositionsAndBounds(CurrentStemSway(state));
+    }
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     // The plant as it stands (positions as last computed, no culling), lightened when `selected`.
-    void draw(TreeGameState& state, ImDrawList* drawList, bool selected);
+    void draw(const DrawState& state, ImDrawList* drawList, bool selected);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

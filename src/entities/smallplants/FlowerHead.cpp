@@ -9,8 +9,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Heads(TreeGameState& state) {
-    return state.world.container<FlowerHead>(EntityType::FlowerHead);
+EntityVectorV2& Heads(GameWorld& world) {
+    return world.container<FlowerHead>(EntityType::FlowerHead);
 }
 
 // The entity of a (type, id) link through the type's record. A type outside the table or one without
@@ -26,7 +26,7 @@ bool LinkExists(TreeGameState& state, EntityType type, uint64_t id) {
 
 uint64_t AddFlowerHead(TreeGameState& state, EntityType ownerType, uint64_t ownerId, float pointMultiplier,
                        vec2 position) {
-    EntityVectorV2& heads = Heads(state);
+    EntityVectorV2& heads = Heads(state.world);
     FlowerHead& head = heads.addEntity<FlowerHead>();
     head.flowerType = ownerType;
     head.flowerId = ownerId;
@@ -37,7 +37,7 @@ uint64_t AddFlowerHead(TreeGameState& state, EntityType ownerType, uint64_t owne
 
 FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id) {
     if (id == 0) return nullptr;
-    return Heads(state).findEntity<FlowerHead>(id);
+    return Heads(state.world).findEntity<FlowerHead>(id);
 }
 
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
@@ -46,7 +46,7 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
 
 void FlowerHead::update(TreeGameState& state) {
     // A head whose owner is gone (or names no kind with entities) leaves at the end of this step.
-    if (!LinkExists(state, flowerType, flowerId)) Heads(state).markEntityForDeletion(*this);
+    if (!LinkExists(state, flowerType, flowerId)) Heads(state.world).markEntityForDeletion(*this);
     if (!isFree() && !LinkExists(state, targetedByEntityType, targetedByEntityId)) {
         targetedByEntityType = EntityType::None;
         targetedByEntityId = 0;

@@ -18,12 +18,12 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Heathers(TreeGameState& state) {
-    return state.world.container<Heather>(EntityType::Heather);
+EntityVectorV2& Heathers(GameWorld& world) {
+    return world.container<Heather>(EntityType::Heather);
 }
 
 bool CrowdedByHeather(TreeGameState& state, float x, float spacing) {
-    EntityVectorV2& heathers = Heathers(state);
+    EntityVectorV2& heathers = Heathers(state.world);
     for (int i = 0; i < heathers.size(); ++i)
         if (std::abs(heathers.at<Heather>(i).position.x - x) < spacing) return true;
     return false;
@@ -46,7 +46,7 @@ bool SpawnHeather(TreeGameState& state, bool, const vec2& point, float) {
         if (foot.x < state.unlockedWorldWest() || foot.x > state.unlockedWorldEast()) continue;
         if (CrowdedByHeather(state, foot.x, info.minSpacing)) continue;
 
-        Heather& heather = Heathers(state).addEntity<Heather>();
+        Heather& heather = Heathers(state.world).addEntity<Heather>();
         heather.position = foot;
         heather.groundOffset = arc;
         heather.up = LeanUp(random.uniform(-0.2f, 0.2f));
@@ -57,7 +57,7 @@ bool SpawnHeather(TreeGameState& state, bool, const vec2& point, float) {
         heather.size = 9.0f;
         heather.stemOffsets = WanderingStem(heather.maxSize, 3.0f, phase);
         heather.flowerHeadEntityId =
-            AddFlowerHead(state, EntityType::Heather, Heathers(state).idOfEntity(heather), 1.0f,
+            AddFlowerHead(state, EntityType::Heather, Heathers(state.world).idOfEntity(heather), 1.0f,
                           heather.position + heather.tipOffset());
         ++placed;
     }
@@ -69,43 +69,6 @@ void Heather::update(TreeGameState& state) {
     boundsMin = vec2(position.x - 35.0f, position.y - 60.0f);
     boundsMax = vec2(position.x + 35.0f, position.y + 10.0f);
     PlaceFlowerHead(state, flowerHeadEntityId, position + tipOffset());
-}
-
-void Heather::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax) || stemOffsets.empty()) return;
-    const HeatherParameters& parameters = state.parameters.plants.heather;
-    const float scale = state.world.cameraScale;
-    Random r = PlantRandom(randomSeed);
-
-    drawList->PathClear();
-    for (const vec2& offset : stemOffsets)
-        drawList->PathLineTo(ToImVec2(state.worldToScreen(position + offset)));
-    const ImU32 stem = ColorToU32(EvaluateGradient(parameters.color, r.uniform(0.0f, 1.0f)));
-    drawList->PathStroke(stem, 0, 2.0f * scale);
-
-    const float winter = state.winterAmount;
-    if (!(winter < 1.0f)) return;
-    const float alpha = 1.0f - winter;
-    float side = -1.0f;
-    for (const vec2& offset : stemOffsets) {
-        const vec2 p = position + offset;
-        const vec2 ps = state.worldToScreen(p);
-        if (p.y >= position.y - maxSize + 10.0f) {
-            const float a = r.uniform(2.0f, 3.0f);
-            vec4 color = EvaluateGradient(parameters.leafColor, r.uniform(0.0f, 1.0f));
-            const float b = r.uniform(2.0f, 4.0f);
-            color.a = alpha;
-            const vec2 q1 = state.worldToScreen(vec2(p.x + b * side * a, p.y - 2.0f * a));
-            const vec2 q2 = state.worldToScreen(vec2(p.x + a * side, p.y + a));
-            drawList->AddTriangleFilled(ToImVec2(ps), ToImVec2(q1), ToImVec2(q2), ColorToU32(color));
-        } else {
-            vec4 color = EvaluateGradient(parameters.flowerColor, r.uniform(0.0f, 1.0f));
-            color.a = alpha;
-            drawList->AddCircleFilled(ToImVec2(state.worldToScreen(vec2(p.x + 2.0f * side, p.y))),
-                                      2.0f * scale, ColorToU32(color));
-        }
-        side = -side;
-    }
 }
 
 namespace {

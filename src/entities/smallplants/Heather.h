@@ -26,7 +26,7 @@ class Heather : public Entity {
     vec2 tipOffset() const { return stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back(); }
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

@@ -37,8 +37,8 @@ constexpr float kStormLoss = 0.0003f;
 // A spreading attempt reaches branches within this distance of its target.
 constexpr float kSpreadReach = 29.0f;
 
-EntityVectorV2& Lichens(TreeGameState& state) {
-    return state.world.container<Lichen>(T::Lichen);
+EntityVectorV2& Lichens(GameWorld& world) {
+    return world.container<Lichen>(T::Lichen);
 }
 
 struct Host {
@@ -47,10 +47,10 @@ struct Host {
 };
 
 // The lichen's tree and branch; a branch that no longer reaches the lichen's offset counts as gone.
-Host FindHost(TreeGameState& state, const Lichen& lichen) {
+Host FindHost(GameWorld& world, const Lichen& lichen) {
     Host host;
     if (!isTreeType(lichen.targetEntityType)) return host;
-    host.tree = FindTree(state.world, lichen.targetEntityType, lichen.targetEntityId);
+    host.tree = FindTree(world, lichen.targetEntityType, lichen.targetEntityId);
     if (host.tree == nullptr) return host;
     host.branch = host.tree->treeBranches.findEntity(lichen.targetBranchId);
     if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
@@ -72,7 +72,7 @@ bool PlaceLichenOnTree(TreeGameState& state, const vec2& point, EntityType treeT
     const LichenParameters& parameters = state.parameters.plants.lichen;
     const char* reason = nullptr;
     const float spacing = parameters.minDistance * parameters.minDistance;
-    for (const Lichen& other : EntityRange<Lichen>(Lichens(state))) {
+    for (const Lichen& other : EntityRange<Lichen>(Lichens(state.world))) {
         const vec2 d = other.position - point;
         if (glm::dot(d, d) < spacing) reason = "not_enough_space";
     }
@@ -101,7 +101,7 @@ bool PlaceLichenOnTree(TreeGameState& state, const vec2& point, EntityType treeT
     }
 
     Random& random = state.world.random;
-    Lichen& lichen = Lichens(state).addEntity<Lichen>();
+    Lichen& lichen = Lichens(state.world).addEntity<Lichen>();
     lichen.position = point;
     lichen.targetEntityType = treeType;
     lichen.targetEntityId = treeId;
@@ -144,15 +144,15 @@ bool PlaceLichenOnBranch(TreeGameState& state, const BranchClick& click) {
 bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
     if (!nearby) return false;
     // The step names the parent by where it hangs.
-    for (const Lichen& lichen : EntityRange<Lichen>(Lichens(state)))
+    for (const Lichen& lichen : EntityRange<Lichen>(Lichens(state.world)))
         if (lichen.position == point) return ReproduceLichen(state, Lichen(lichen));
     return false;
 }
 
 void Lichen::update(TreeGameState& state) {
-    const auto remove = [&] { Lichens(state).markEntityForDeletion<Lichen>(*this); };
+    const auto remove = [&] { Lichens(state.world).markEntityForDeletion<Lichen>(*this); };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
-    const Host host = FindHost(state, *this);
+    const Host host = FindHost(state.world, *this);
     if (host.branch == nullptr) return remove();
     position = host.branch->targetPath.pointAtDistance(offset, position);
     length = std::min(length + state.stepLength * kGrowth, maxLength);
@@ -160,15 +160,16 @@ void Lichen::update(TreeGameState& state) {
     boundsMax = vec2(position.x + 30.0f, position.y + maxLength);
 }
 
-void Lichen::render(TreeGameState& state, ImDrawList* drawList) {
+void Lichen::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    const Host host = FindHost(state, *this);
+    const Host host = FindHost(state.world, *this);
     if (host.branch == nullptr) return;
     const Branch& branch = *host.branch;
     const Path& path = branch.targetPath;
     const LichenParameters& parameters = state.parameters.plants.lichen;
     const float scale = state.world.cameraScale;
-    const bool selected = IsSelected(state, T::Lichen, Lichens(state).idOfEntity(*this));
+    const bool selected =
+        IsSelected(state, T::Lichen, state.world.container<Lichen>(T::Lichen).idOfEntity(*this));
     const bool sways = host.tree->health > 0.0f;
     Random r = PlantRandom(randomSeed);
 

@@ -23,7 +23,7 @@ class Lichen : public Entity {
     float maxLength = 0.0f;
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

@@ -31,12 +31,12 @@ using T = EntityType;
 // A click this far beyond a stone's radius still reaches the stone; the same reach holds for trunks.
 constexpr float kSurfaceReach = 29.0f;
 
-EntityVectorV2& Mosses(TreeGameState& state) {
-    return state.world.container<Moss>(T::Moss);
+EntityVectorV2& Mosses(GameWorld& world) {
+    return world.container<Moss>(T::Moss);
 }
 
 bool CrowdedByMoss(TreeGameState& state, vec2 c, float spacing) {
-    for (const Moss& moss : EntityRange<Moss>(Mosses(state))) {
+    for (const Moss& moss : EntityRange<Moss>(Mosses(state.world))) {
         const vec2 d = moss.position - c;
         if (glm::dot(d, d) < spacing * spacing) return true;
     }
@@ -46,10 +46,6 @@ bool CrowdedByMoss(TreeGameState& state, vec2 c, float spacing) {
 void Refuse(TreeGameState& state, const std::string& text, vec2 at) {
     ShowCenteredText(state, text, at, kRefusalTextColor);
     state.placementRefused = true;
-}
-
-vec2 Turned(vec2 r, float c, float s) {
-    return vec2(r.x * c - r.y * s, r.y * c + r.x * s);
 }
 
 } // namespace
@@ -91,7 +87,7 @@ bool PlaceMossOnSurface(TreeGameState& state, const vec2& point, EntityType surf
         }
     }
 
-    const int before = Mosses(state).size();
+    const int before = Mosses(state.world).size();
     const int n = info.countPerPlacement;
     const Path& ground = state.world.ground().path;
     Random& random = state.world.random;
@@ -111,7 +107,7 @@ bool PlaceMossOnSurface(TreeGameState& state, const vec2& point, EntityType surf
             if (length > 0.0f) patchUp = d / length;
         }
         if (CrowdedByMoss(state, c, info.minSpacing)) continue;
-        Moss& moss = Mosses(state).addEntity<Moss>();
+        Moss& moss = Mosses(state.world).addEntity<Moss>();
         moss.position = c;
         moss.groundOffset = arc;
         moss.size = moss.maxSize = 9.0f;
@@ -120,7 +116,7 @@ bool PlaceMossOnSurface(TreeGameState& state, const vec2& point, EntityType surf
         moss.surfaceEntityType = surfaceType;
         moss.surfaceEntityId = surfaceId;
     }
-    const bool placed = Mosses(state).size() > before;
+    const bool placed = Mosses(state.world).size() > before;
     // On the ground the ground's click takes the price, and only for a row that placed something.
     if (onGround) return placed;
     if (!placed) {
@@ -162,46 +158,7 @@ void Moss::update(TreeGameState& state) {
         (surfaceEntityType == T::Stone && state.world.find<Stone>(T::Stone, surfaceEntityId) == nullptr) ||
         (surfaceEntityType == T::FallenTrunk &&
          state.world.find<FallenTrunk>(T::FallenTrunk, surfaceEntityId) == nullptr);
-    if (surfaceGone) Mosses(state).markEntityForDeletion<Moss>(*this);
-}
-
-void Moss::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    const MossParameters& parameters = state.parameters.plants.moss;
-    Random r = PlantRandom(randomSeed);
-    vec2 extent(-5.0f, 23.0f);
-    float shade = 1.0f;
-    if (surfaceEntityType == T::Stone) {
-        extent = vec2(-20.0f, 7.0f);
-        shade = 0.77f;
-    } else if (surfaceEntityType == T::FallenTrunk) {
-        extent = vec2(-15.0f, 0.0f);
-        shade = 0.77f;
-    }
-    const bool selected = IsSelected(state, T::Moss, Mosses(state).idOfEntity(*this));
-    const float winter = state.winterAmount;
-    const vec2 across(-up.y, up.x);
-    const float c30 = std::cos(glm::radians(30.0f));
-    const float s30 = std::sin(glm::radians(30.0f));
-    const float c120 = std::cos(glm::radians(120.0f));
-    const float s120 = std::sin(glm::radians(120.0f));
-    vec2 turn = up;
-    for (int i = 0; i < 12; ++i) {
-        const vec4 a = EvaluateGradient(parameters.winterColor, r.uniform(0.0f, 1.0f));
-        const vec4 b = EvaluateGradient(parameters.color, r.uniform(0.0f, 1.0f));
-        vec4 color(vec3(b * (1.0f - winter) + a * winter) * shade, 1.0f);
-        if (selected) color = Lighten(color, 0.7f);
-        const float v = r.uniform(-6.0f, 6.0f);
-        const float w = r.uniformIn(extent);
-        const vec2 m = position + w * up + v * across;
-        const vec2 p1 = 7.0f * turn;
-        const vec2 p2 = Turned(p1, c120, s120);
-        const vec2 p3 = Turned(p2, c120, s120);
-        drawList->AddTriangleFilled(ToImVec2(state.worldToScreen(m + p1)),
-                                    ToImVec2(state.worldToScreen(m + p2)),
-                                    ToImVec2(state.worldToScreen(m + p3)), ColorToU32(color));
-        turn = Turned(turn, c30, s30);
-    }
+    if (surfaceGone) Mosses(state.world).markEntityForDeletion<Moss>(*this);
 }
 
 namespace {

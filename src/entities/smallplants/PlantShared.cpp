@@ -1,7 +1,8 @@
 #include "entities/smallplants/PlantShared.h"
 
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "parameters/Noise.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 
@@ -19,11 +20,7 @@ std::vector<vec2> WanderingStem(float length, float step, float phase) {
     return points;
 }
 
-bool IsSelected(const TreeGameState& state, EntityType type, uint64_t id) {
-    return state.selectedType == type && state.selectedId == id;
-}
-
-bool FootOffScreen(const TreeGameState& state, vec2 s) {
+bool FootOffScreen(const DrawState& state, vec2 s) {
     const float k = state.world.cameraScale;
     return s.x < -40.0f * k || s.x > 40.0f * k + state.viewSize.x || s.y < -150.0f * k ||
            s.y > 150.0f * k + state.viewSize.y;

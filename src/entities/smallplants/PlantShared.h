@@ -15,6 +15,7 @@ struct ImDrawList;
 
 namespace Process {
 
+struct DrawState;
 struct TreeGameState;
 
 // A plant's own generator: seed and state are both the whole part of its float seed, so its shape and
@@ -67,12 +68,14 @@ inline float GroupOffset(int i, int n) {
 // least the foot.
 std::vector<vec2> WanderingStem(float length, float step, float phase);
 
-// Whether the selection names this entity.
-bool IsSelected(const TreeGameState& state, EntityType type, uint64_t id);
+// Whether the selection (of the game state or a drawing state) names this entity.
+template <class State> bool IsSelected(const State& state, EntityType type, uint64_t id) {
+    return state.selectedType == type && state.selectedId == id;
+}
 
 // Whether a plant whose foot shows at the screen point may be off screen: more than 40 units sideways
 // or 150 up or down (in pixels at the camera's scale) beyond the view.
-bool FootOffScreen(const TreeGameState& state, vec2 screenFoot);
+bool FootOffScreen(const DrawState& state, vec2 screenFoot);
 
 // A straight stem drawn from its foot's screen point along `up` for `size` world units, its top swayed
 // `sway` units sideways; 3 wide at the foot, 2 at the top. Returns the top's screen point.

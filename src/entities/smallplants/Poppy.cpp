@@ -15,8 +15,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Poppies(TreeGameState& state) {
-    return state.world.container<Poppy>(EntityType::Poppy);
+EntityVectorV2& Poppies(GameWorld& world) {
+    return world.container<Poppy>(EntityType::Poppy);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ EntityVectorV2& Poppies(TreeGameState& state) {
 bool SpawnPoppy(TreeGameState& state, bool, const vec2& point, float groundOffset) {
     const PoppyParameters& parameters = state.parameters.plants.poppy;
     Random& random = state.world.random;
-    Poppy& poppy = Poppies(state).addEntity<Poppy>();
+    Poppy& poppy = Poppies(state.world).addEntity<Poppy>();
     poppy.position = point;
     poppy.up = LeanUp(random.uniform(-0.2f, 0.2f));
     poppy.maxSize = random.uniformIn(parameters.lengthSpan);
@@ -40,7 +40,7 @@ bool SpawnPoppy(TreeGameState& state, bool, const vec2& point, float groundOffse
 void Poppy::update(TreeGameState& state) {
     if (flowerHeadEntityId == 0) {
         flowerHeadEntityId =
-            AddFlowerHead(state, EntityType::Poppy, Poppies(state).idOfEntity(*this), 1.0f, position);
+            AddFlowerHead(state, EntityType::Poppy, Poppies(state.world).idOfEntity(*this), 1.0f, position);
     }
     const float wind = glm::length(state.world.windVelocity);
     const float sway =
@@ -52,33 +52,6 @@ void Poppy::update(TreeGameState& state) {
     if (state.winterStarted) size = 0.0f;
     boundsMin = vec2(position.x - 30.0f, position.y - size - 10.0f);
     boundsMax = vec2(position.x + 30.0f, position.y);
-}
-
-void Poppy::render(TreeGameState& state, ImDrawList* drawList) {
-    const vec2 s = state.worldToScreen(position);
-    if (FootOffScreen(state, s)) return;
-    const PoppyParameters& parameters = state.parameters.plants.poppy;
-    const float scale = state.world.cameraScale;
-    vec4 blossom = EvaluateGradient(parameters.color, colorMixFactor);
-    vec4 stem = EvaluateGradient(parameters.stemColors.current, colorMixFactor);
-    if (IsSelected(state, EntityType::Poppy, Poppies(state).idOfEntity(*this))) {
-        blossom = Lighten(blossom, 0.7f);
-        stem = Lighten(stem, 0.7f);
-    }
-    const ImU32 stemColor = ColorToU32(stem);
-    blossom.a *= 1.0f - state.winterAmount;
-    const float w =
-        SimplexNoise1D(state.world.t + noiseOffset) * state.world.windAmount * parameters.noiseFactor;
-
-    const vec2 top = DrawStraightStem(drawList, s, up, size, w, scale, stemColor);
-    if (size == maxSize) {
-        const vec2 u = up * scale;
-        const vec2 p(-u.y, u.x);
-        const ImVec2 cup[4] = {ToImVec2(top + 5.0f * u - 10.0f * p), ToImVec2(top + 5.0f * u + 10.0f * p),
-                               ToImVec2(top - 3.0f * u + 3.0f * p), ToImVec2(top - 3.0f * u - 3.0f * p)};
-        drawList->AddConvexPolyFilled(cup, 4, ColorToU32(blossom));
-    }
-    DrawStraightStemLeaves(drawList, s, up, size, w, scale, {12.0f, 24.0f, 1.0f}, stemColor);
 }
 
 namespace {

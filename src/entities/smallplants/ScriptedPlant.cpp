@@ -11,36 +11,25 @@
 
 namespace Process {
 
-StemSway CurrentStemSway(const TreeGameState& state) {
-    const WindParameters& wind = state.parameters.game.currentWind;
-    StemSway sway;
-    sway.time = state.world.t;
-    sway.noiseFrequency = wind.noiseFrequency;
-    sway.noiseIntensity = wind.noiseIntensity;
-    sway.noiseSpeed = wind.noiseSpeed;
-    sway.yOffset = state.windNoiseOffset;
-    return sway;
-}
-
-bool StemPositionsStale(const TreeGameState& state, bool growing, vec2 position, const Stem& firstStem) {
+bool StemPositionsStale(const DrawState& state, bool growing, vec2 position, const Stem& firstStem) {
     if (growing) return true;
     if (state.world.stormEndT != -1.0f) return true;
     if (state.world.perceivedCameraScale > 0.5f) return true;
     return !firstStem.nodes.empty() && position != firstStem.nodes[0].position;
 }
 
-bool StemPlantOnScreen(const TreeGameState& state, vec2 boundsMin, vec2 boundsMax) {
+bool StemPlantOnScreen(const DrawState& state, vec2 boundsMin, vec2 boundsMax) {
     const vec2 m = state.worldToScreen(boundsMin);
     const vec2 M = state.worldToScreen(boundsMax);
     return m.x < state.viewSize.x && M.x > 0.0f && m.y < state.viewSize.y && M.y > 0.0f;
 }
 
-vec2 StemNodeOnScreen(const TreeGameState& state, const StemNode& node) {
+vec2 StemNodeOnScreen(const DrawState& state, const StemNode& node) {
     return state.worldToScreen(node.position);
 }
 
-void UmbelPlant::recalculatePositionsAndBounds(TreeGameState& state) {
-    CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, CurrentStemSway(state));
+void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
+    CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
 }
 
 void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
@@ -88,7 +77,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
     if (growth.isGrowing()) recalculatePositionsAndBounds(state);
 }
 
-bool UmbelPlant::prepareToDraw(TreeGameState& state) {
+bool UmbelPlant::prepareToDraw(const DrawState& state) {
     if (stem.nodes.empty()) return false;
     if (!StemPlantOnScreen(state, boundsMin, boundsMax)) return false;
     if (StemPositionsStale(state, growth.isGrowing(), position, stem)) recalculatePositionsAndBounds(state);

@@ -15,20 +15,31 @@ struct ImDrawList;
 
 namespace Process {
 
+struct DrawState;
 struct TreeGameState;
 
-// The world's time and the wind blowing now (the storm wind while a storm blows).
-StemSway CurrentStemSway(const TreeGameState& state);
+// The world's time and the wind blowing now (the storm wind while a storm blows), from the game state
+// or a drawing state (both hold the world, the parameters and the wind's noise offset).
+template <class State> StemSway CurrentStemSway(const State& state) {
+    const auto& wind = state.parameters.game.currentWind;
+    StemSway sway;
+    sway.time = state.world.t;
+    sway.noiseFrequency = wind.noiseFrequency;
+    sway.noiseIntensity = wind.noiseIntensity;
+    sway.noiseSpeed = wind.noiseSpeed;
+    sway.yOffset = state.windNoiseOffset;
+    return sway;
+}
 
 // Whether drawing should recompute a stem plant's positions: while it grows, in a storm, when seen
 // close up, or when the plant has moved away from its first stem's root.
-bool StemPositionsStale(const TreeGameState& state, bool growing, vec2 position, const Stem& firstStem);
+bool StemPositionsStale(const DrawState& state, bool growing, vec2 position, const Stem& firstStem);
 
 // Whether the bounds box shows in the view.
-bool StemPlantOnScreen(const TreeGameState& state, vec2 boundsMin, vec2 boundsMax);
+bool StemPlantOnScreen(const DrawState& state, vec2 boundsMin, vec2 boundsMax);
 
 // The screen point of a node's world position.
-vec2 StemNodeOnScreen(const TreeGameState& state, const StemNode& node);
+vec2 StemNodeOnScreen(const DrawState& state, const StemNode& node);
 
 // Walks the stem from its root, depth first, handing each node and its parent (null for a node without
 // one) to `visit`.
@@ -68,15 +79,19 @@ class UmbelPlant : public Entity {
     std::vector<uint64_t> flowerHeadIds;
     float scale = 0.4f;
 
-    // Positions of every reachable node from the foot, with the wind.
-    void recalculatePositionsAndBounds(TreeGameState& state);
+    // Positions of every reachable node from the foot, with the wind (of the game state or a drawing
+    // state).
+    void recalculatePositionsAndBounds(const StemSway& sway);
+    template <class State> void recalculatePositionsAndBounds(const State& state) {
+        recalculatePositionsAndBounds(CurrentStemSway(state));
+    }
 
   protected:
     void setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset);
     void updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId);
     // The first three steps of drawing: nothing for an empty stem or off screen; positions refreshed
     // when stale. False when nothing is to be drawn.
-    bool prepareToDraw(TreeGameState& state);
+    bool prepareToDraw(const DrawState& state);
     // Reads a saved plant and points its tree at the kind's file again.
     void readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind);
 };

@@ -48,9 +48,9 @@ float StemWidth(float m, float maxSize) {
     return std::clamp(3.0f - 2.0f * m / std::max(maxSize, 1e-3f), 1.0f, 3.0f);
 }
 
-void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const LilyLikeFlower& plant, bool highlighted,
-                    bool leavesPass, const StemFlowerLook& look, const StemFlowerColors& colors,
-                    const StemPointFunction& stemPoint) {
+void DrawStemFlower(const DrawState& state, ImDrawList* drawList, const LilyLikeFlower& plant,
+                    bool highlighted, bool leavesPass, const StemFlowerLook& look,
+                    const StemFlowerColors& colors, const StemPointFunction& stemPoint) {
     if (!state.isRectOnScreen(plant.boundsMin, plant.boundsMax)) return;
     const float scale = state.world.cameraScale;
     const float x = plant.position.x;
@@ -162,8 +162,8 @@ const LilyFamilyKind Lily::kKind{EntityType::Lily,
                                  10.0f,
                                  70.0f,
                                  StemFlowerLook{},
-                                 [](const TreeGameState& state) -> StemFlowerColors {
-                                     const LilyParameters& p = state.parameters.plants.lily;
+                                 [](const GameParameters& parameters) -> StemFlowerColors {
+                                     const LilyParameters& p = parameters.plants.lily;
                                      return {p.color, p.leafColor, p.flowerColor};
                                  }};
 
@@ -174,8 +174,8 @@ const LilyFamilyKind Orchid::kKind{EntityType::Orchid,
                                    30.0f,
                                    40.0f,
                                    OrchidLook(),
-                                   [](const TreeGameState& state) -> StemFlowerColors {
-                                       const OrchidParameters& p = state.parameters.plants.orchid;
+                                   [](const GameParameters& parameters) -> StemFlowerColors {
+                                       const OrchidParameters& p = parameters.plants.orchid;
                                        return {p.color, p.leafColor, p.flowerColor};
                                    }};
 
@@ -187,8 +187,8 @@ bool SpawnOrchid(TreeGameState& state, bool, const vec2& point, float groundOffs
     return SpawnLilyFamily<Orchid>(state, point, groundOffset);
 }
 
-template <class Self> uint64_t LilyFamilyFlower<Self>::ownId(TreeGameState& state) const {
-    return state.world.container<Self>(Self::kKind.type).idOfEntity(static_cast<const Self&>(*this));
+template <class Self> uint64_t LilyFamilyFlower<Self>::ownId(GameWorld& world) const {
+    return world.container<Self>(Self::kKind.type).idOfEntity(static_cast<const Self&>(*this));
 }
 
 template <class Self> vec2 LilyFamilyFlower<Self>::stemPoint(float h, float n) const {
@@ -198,19 +198,20 @@ template <class Self> vec2 LilyFamilyFlower<Self>::stemPoint(float h, float n) c
 
 template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) {
     const LilyFamilyKind& k = Self::kKind;
-    UpdateStemFlower(state, *this, k.type, ownId(state), k.pointMultiplier, k.halfWidth,
+    UpdateStemFlower(state, *this, k.type, ownId(state.world), k.pointMultiplier, k.halfWidth,
                      [this, &k](float n) { return stemPoint(maxSize - k.headBelowTop, n); });
 }
 
 template <class Self>
-void LilyFamilyFlower<Self>::draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass,
+void LilyFamilyFlower<Self>::draw(const DrawState& state, ImDrawList* drawList, bool leavesPass,
                                   bool highlighted) const {
     DrawStemFlower(state, drawList, *this, highlighted, leavesPass, Self::kKind.look,
-                   Self::kKind.colors(state), [this](float h, float n) { return stemPoint(h, n); });
+                   Self::kKind.colors(state.parameters),
+                   [this](float h, float n) { return stemPoint(h, n); });
 }
 
-template <class Self> void LilyFamilyFlower<Self>::render(TreeGameState& state, ImDrawList* drawList) {
-    const bool highlighted = IsSelected(state, Self::kKind.type, ownId(state));
+template <class Self> void LilyFamilyFlower<Self>::render(const DrawState& state, ImDrawList* drawList) {
+    const bool highlighted = IsSelected(state, Self::kKind.type, ownId(state.world));
     draw(state, drawList, true, highlighted);
     draw(state, drawList, false, highlighted);
 }

@@ -18,6 +18,8 @@ struct ImDrawList;
 
 namespace Process {
 
+struct GameParameters;
+class GameWorld;
 struct TreeGameState;
 struct ColorStop;
 
@@ -65,9 +67,9 @@ struct StemFlowerColors {
 };
 
 // The leaves pass (two leaves) or the stem-and-flowers pass of a lily-like plant.
-void DrawStemFlower(TreeGameState& state, ImDrawList* drawList, const LilyLikeFlower& plant, bool highlighted,
-                    bool leavesPass, const StemFlowerLook& look, const StemFlowerColors& colors,
-                    const StemPointFunction& stemPoint);
+void DrawStemFlower(const DrawState& state, ImDrawList* drawList, const LilyLikeFlower& plant,
+                    bool highlighted, bool leavesPass, const StemFlowerLook& look,
+                    const StemFlowerColors& colors, const StemPointFunction& stemPoint);
 
 // The width of a stem at m along it: 3 at the foot, thinning to 1.
 float StemWidth(float m, float maxSize);
@@ -83,7 +85,7 @@ struct LilyFamilyKind {
     float pointMultiplier;
     float halfWidth; // of the bounds box
     StemFlowerLook look;
-    StemFlowerColors (*colors)(const TreeGameState& state);
+    StemFlowerColors (*colors)(const GameParameters& parameters);
 };
 
 // The lily and the orchid: Self names the kind, whose kKind holds its numbers.
@@ -93,14 +95,14 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
     vec2 stemPoint(float h, float n) const;
     void update(TreeGameState& state) override;
     // Both passes, leaves first.
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     // The leaves (leavesPass) or the stem and its flowers.
-    void draw(TreeGameState& state, ImDrawList* drawList, bool leavesPass, bool highlighted) const;
+    void draw(const DrawState& state, ImDrawList* drawList, bool leavesPass, bool highlighted) const;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
   private:
-    uint64_t ownId(TreeGameState& state) const;
+    uint64_t ownId(GameWorld& world) const;
 };
 
 class Lily final : public LilyFamilyFlower<Lily> {

@@ -29,8 +29,8 @@ namespace {
 
 using T = EntityType;
 
-EntityVectorV2& Sundews(TreeGameState& state) {
-    return state.world.container<Sundew>(T::Sundew);
+EntityVectorV2& Sundews(GameWorld& world) {
+    return world.container<Sundew>(T::Sundew);
 }
 
 void ClearTarget(Sundew& sundew) {
@@ -74,7 +74,7 @@ bool Kill(TreeGameState& state, EntityType type, uint64_t id, vec2 tip) {
 
 bool SpawnSundew(TreeGameState& state, bool, const vec2& point, float groundOffset) {
     Random& random = state.world.random;
-    Sundew& sundew = Sundews(state).addEntity<Sundew>();
+    Sundew& sundew = Sundews(state.world).addEntity<Sundew>();
     sundew.position = point;
     sundew.up = LeanUp(random.uniform(-0.2f, 0.2f));
     const float phase = random.uniform(0.0f, 30.0f);
@@ -86,7 +86,7 @@ bool SpawnSundew(TreeGameState& state, bool, const vec2& point, float groundOffs
     SetBounds(sundew);
     sundew.stemOffsets = WanderingStem(sundew.maxSize, 4.0f, phase);
     sundew.flowerHeadEntityId =
-        AddFlowerHead(state, T::Sundew, Sundews(state).idOfEntity(sundew), 10.0f, sundew.tip());
+        AddFlowerHead(state, T::Sundew, Sundews(state.world).idOfEntity(sundew), 10.0f, sundew.tip());
     return true;
 }
 
@@ -164,51 +164,12 @@ bool Sundew::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const bool eraser = state.isEraserSelected();
     if (targetEntityId != 0 && !eraser) return false;
     state.selectedType = T::Sundew;
-    state.selectedId = Sundews(state).idOfEntity(*this);
+    state.selectedId = Sundews(state.world).idOfEntity(*this);
     if (testOnly) return true;
-    if (eraser && Sundews(state).markEntityForDeletion<Sundew>(*this)) return true;
+    if (eraser && Sundews(state.world).markEntityForDeletion<Sundew>(*this)) return true;
     // A manual close: not counted against the year's hunts.
     if (state.winterAmount == 0.0f && !isClosing) isClosing = true;
     return true;
-}
-
-void Sundew::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax) || stemOffsets.empty()) return;
-    const SundewParameters& parameters = state.parameters.plants.sundew;
-    const float scale = state.world.cameraScale;
-    const float fade = 1.0f - state.winterAmount;
-    Random r = PlantRandom(randomSeed);
-
-    vec4 stem = EvaluateGradient(parameters.color, r.uniform(0.0f, 1.0f));
-    if (IsSelected(state, T::Sundew, Sundews(state).idOfEntity(*this))) stem = Lighten(stem, 0.7f);
-    const ImU32 stemColor = ColorToU32(stem);
-    drawList->PathClear();
-    for (const vec2& offset : stemOffsets)
-        drawList->PathLineTo(ToImVec2(state.worldToScreen(position + offset)));
-    drawList->PathStroke(stemColor, 0, 2.0f * scale);
-
-    const float open = openAmount;
-    for (const vec2& offset : stemOffsets) {
-        const vec2 p = position + offset;
-        if (!(p.y < position.y - maxSize + 10.0f)) continue;
-        for (float side : {-1.0f, 1.0f}) {
-            vec4 droplet = EvaluateGradient(parameters.flowerColor, r.uniform(0.0f, 1.0f));
-            droplet.a = fade;
-            const float dy = r.uniform(-7.0f, -4.0f) * (0.75f + 0.25f * open);
-            const float dx = side * r.uniform(5.0f, 9.0f) * (open + 1.0f) * 0.5f;
-            const ImVec2 end = ToImVec2(state.worldToScreen(p + vec2(dx, dy)));
-            drawList->AddLine(ToImVec2(state.worldToScreen(p)), end, stemColor, 2.0f * scale);
-            drawList->AddCircleFilled(end, 2.0f * scale, ColorToU32(droplet));
-        }
-    }
-    const float dy = r.uniform(-12.0f, -8.0f) * (open + 1.0f) * 0.5f;
-    const float dx = r.uniform(-2.0f, 2.0f) * (open + 1.0f) * 0.5f;
-    const vec2 t = tip();
-    const ImVec2 flower = ToImVec2(state.worldToScreen(t + vec2(dx, dy)));
-    drawList->AddLine(ToImVec2(state.worldToScreen(t)), flower, stemColor, 2.0f * scale);
-    vec4 blossom = EvaluateGradient(parameters.flowerColor, r.uniform(0.0f, 1.0f));
-    blossom.a = fade;
-    drawList->AddCircleFilled(flower, 2.0f * scale, ColorToU32(blossom));
 }
 
 namespace {

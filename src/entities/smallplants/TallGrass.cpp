@@ -17,12 +17,12 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Blades(TreeGameState& state) {
-    return state.world.container<TallGrassLeaf>(EntityType::TallGrass);
+EntityVectorV2& Blades(GameWorld& world) {
+    return world.container<TallGrassLeaf>(EntityType::TallGrass);
 }
 
 bool CrowdedByBlade(TreeGameState& state, float x, float spacing) {
-    EntityVectorV2& blades = Blades(state);
+    EntityVectorV2& blades = Blades(state.world);
     for (int i = 0; i < blades.size(); ++i)
         if (std::abs(blades.at<TallGrassLeaf>(i).position.x - x) < spacing) return true;
     return false;
@@ -47,7 +47,7 @@ int PlantTallGrassRow(TreeGameState& state, vec2 point) {
         ground.findClosestPointNearX(vec2(x, point.y), foot, normal, arc, false);
         if (CrowdedByBlade(state, foot.x, parameters.info.minSpacing)) continue;
         if (foot.x < state.unlockedWorldWest() || foot.x > state.unlockedWorldEast()) continue;
-        TallGrassLeaf& blade = Blades(state).addEntity<TallGrassLeaf>();
+        TallGrassLeaf& blade = Blades(state.world).addEntity<TallGrassLeaf>();
         blade.position = foot;
         blade.up = LeanUp(random.uniform(-0.1f, 0.1f));
         blade.maxSize = random.uniformIn(parameters.lengthSpan);
@@ -71,30 +71,6 @@ void TallGrassLeaf::update(TreeGameState& state) {
     if (state.winterStarted) size = 0.0f;
     boundsMin = vec2(position.x - 10.0f, position.y - size);
     boundsMax = vec2(position.x + 10.0f, position.y);
-}
-
-void TallGrassLeaf::render(TreeGameState& state, ImDrawList* drawList) {
-    const float scale = state.world.cameraScale;
-    if (!state.isRectOnScreen(vec2(position.x - 10.0f, position.y - maxSize), position + vec2(10.0f, 1.0f)))
-        return;
-    const uint64_t id = Blades(state).idOfEntity(*this);
-    const bool selected = IsSelected(state, EntityType::TallGrass, id);
-    if (state.winterAmount > 0.0f) {
-        vec4 dead = EvaluateGradient(state.parameters.plants.tallGrass.deadColor, colorMixFactor);
-        dead.a *= state.winterAmount;
-        const ImVec2 stub[2] = {ToImVec2(state.worldToScreen(position)),
-                                ToImVec2(state.worldToScreen(position + up * (0.05f * maxSize)))};
-        AddPolylineSolid(drawList, stub, 2, ColorToU32(dead), 3.0f * scale);
-    }
-    if (size <= 0.0f) return;
-    vec4 color = EvaluateGradient(state.parameters.game.colors.grass.current, colorMixFactor);
-    if (selected) color = Lighten(color, 0.7f);
-    const float sway = SimplexNoise1D(noiseOffset + state.world.t) * state.world.windAmount * 2.0f;
-    const ImVec2 points[2] = {ToImVec2(state.worldToScreen(position)),
-                              ToImVec2(state.worldToScreen(position + up * size + vec2(sway, 0.0f)))};
-    const float widths[2] = {3.0f * scale, 2.0f * scale};
-    const ImU32 colors[2] = {ColorToU32(color), ColorToU32(color)};
-    AddPolylineEx(drawList, points, 2, widths, colors, colors);
 }
 
 namespace {

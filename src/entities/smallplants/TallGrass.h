@@ -20,7 +20,7 @@ class TallGrassLeaf : public Entity {
 
     void update(TreeGameState& state) override;
     // The blade, and its winter stub while there is winter.
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

@@ -3,12 +3,14 @@
 // of leaves, reed and water lily as stems of noise-length segments with one leaf per segment on
 // alternating sides. A full-grown reed shows a seed head, a full-grown lily a pad and a flower on the
 // water surface. Colours shift from the summer to the winter list with the season.
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/smallplants/WaterPlants.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "parameters/PlantKindParameters.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -24,7 +26,7 @@ using T = EntityType;
 
 // The plant's colour of the moment: its summer colour blended towards its winter colour, lightened
 // by the kind's factor when selected, packed.
-ImU32 PlantColor(const TreeGameState& state, const WaterPlant& plant, T type, uint64_t id,
+ImU32 PlantColor(const DrawState& state, const WaterPlant& plant, T type, uint64_t id,
                  const std::vector<ColorStop>& color, const std::vector<ColorStop>& winterColor, float k) {
     const float w = state.winterAmount;
     vec4 c = EvaluateGradient(color, plant.colorMixFactor) * (1.0f - w) +
@@ -34,18 +36,18 @@ ImU32 PlantColor(const TreeGameState& state, const WaterPlant& plant, T type, ui
 }
 
 template <class Plant, class Parameters>
-ImU32 ColorOf(TreeGameState& state, const Plant& plant, T type, const Parameters& parameters, float k) {
+ImU32 ColorOf(const DrawState& state, const Plant& plant, T type, const Parameters& parameters, float k) {
     const uint64_t id = state.world.container<Plant>(type).idOfEntity(plant);
     return PlantColor(state, plant, type, id, parameters.color, parameters.winterColor, k);
 }
 
-void Quad(TreeGameState& state, ImDrawList* drawList, vec2 a, vec2 b, vec2 c, vec2 d, ImU32 color) {
+void Quad(const DrawState& state, ImDrawList* drawList, vec2 a, vec2 b, vec2 c, vec2 d, ImU32 color) {
     const ImVec2 points[4] = {ToImVec2(state.worldToScreen(a)), ToImVec2(state.worldToScreen(b)),
                               ToImVec2(state.worldToScreen(c)), ToImVec2(state.worldToScreen(d))};
     drawList->AddConvexPolyFilled(points, 4, color);
 }
 
-void Line(TreeGameState& state, ImDrawList* drawList, vec2 a, vec2 b, ImU32 color, float thickness) {
+void Line(const DrawState& state, ImDrawList* drawList, vec2 a, vec2 b, ImU32 color, float thickness) {
     drawList->AddLine(ToImVec2(state.worldToScreen(a)), ToImVec2(state.worldToScreen(b)), color, thickness);
 }
 
@@ -59,7 +61,7 @@ struct SegmentedLook {
 };
 
 // Draws the stem and leaves of a reed or a water lily and answers the top of the drawn stem.
-vec2 DrawSegmentedStem(TreeGameState& state, ImDrawList* drawList, const SegmentedWaterPlant& plant,
+vec2 DrawSegmentedStem(const DrawState& state, ImDrawList* drawList, const SegmentedWaterPlant& plant,
                        const SegmentedLook& look, ImU32 color) {
     const float x = plant.position.x;
     const float y = plant.position.y;
@@ -104,7 +106,7 @@ vec2 DrawSegmentedStem(TreeGameState& state, ImDrawList* drawList, const Segment
 
 } // namespace
 
-void GreenAlgae::render(TreeGameState& state, ImDrawList* drawList) {
+void GreenAlgae::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
     const ImU32 color = ColorOf(state, *this, T::GreenAlgae, state.parameters.plants.greenAlgae, 0.7f);
     const float s = state.world.cameraScale;
@@ -128,7 +130,7 @@ void GreenAlgae::render(TreeGameState& state, ImDrawList* drawList) {
     }
 }
 
-void PondWeed::render(TreeGameState& state, ImDrawList* drawList) {
+void PondWeed::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax) || !(size > 0.0f)) return;
     const ImU32 color = ColorOf(state, *this, T::PondWeed, state.parameters.plants.pondWeed, 0.75f);
     const float x = position.x;
@@ -161,7 +163,7 @@ void PondWeed::render(TreeGameState& state, ImDrawList* drawList) {
     }
 }
 
-void Reed::render(TreeGameState& state, ImDrawList* drawList) {
+void Reed::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
     const ImU32 color = ColorOf(state, *this, T::Reed, state.parameters.plants.reed, 0.65f);
     const vec2 A = DrawSegmentedStem(state, drawList, *this, {0.3f, 0.007f, 2.0f, 16.0f, true}, color);
@@ -171,7 +173,7 @@ void Reed::render(TreeGameState& state, ImDrawList* drawList) {
          A + vec2(-6.9f * S, -30.0f * S), A + vec2(-6.0f * S, -9.0f * S), color);
 }
 
-void WaterLily::render(TreeGameState& state, ImDrawList* drawList) {
+void WaterLily::render(const DrawState& state, ImDrawList* drawList) {
     if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
     const ImU32 color = ColorOf(state, *this, T::WaterLily, state.parameters.plants.waterLily, 0.65f);
     const vec2 A = DrawSegmentedStem(state, drawList, *this, {0.1f, 0.01f, 9.0f, 4.0f, false}, color);

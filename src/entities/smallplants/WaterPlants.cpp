@@ -21,13 +21,13 @@ namespace {
 
 using T = EntityType;
 
-EntityVectorV2& Bodies(TreeGameState& state) {
-    return state.world.container<WaterBody>(T::WaterBody);
+EntityVectorV2& Bodies(GameWorld& world) {
+    return world.container<WaterBody>(T::WaterBody);
 }
 
 // The last body in container order that holds the point, or null.
 WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = Bodies(state.world);
     for (int i = bodies.size() - 1; i >= 0; --i) {
         WaterBody& body = bodies.at<WaterBody>(i);
         if (WaterBodyContains(body, point)) return &body;
@@ -39,7 +39,7 @@ WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
 // id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
 // foot has left its span.
 template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = Bodies(state.world);
     WaterBody* body = bodies.findEntity<WaterBody>(plant.waterBodyId);
     if (body == nullptr) {
         for (int i = 0; i < bodies.size() && body == nullptr; ++i) {
@@ -75,7 +75,7 @@ Plant* SpawnOne(TreeGameState& state, T type, const vec2& point, float groundOff
                 vec2 sizePerSecondSpan) {
     WaterBody* body = LastBodyHolding(state, point);
     if (body == nullptr) return nullptr;
-    const uint64_t bodyId = Bodies(state).idOfEntity(*body);
+    const uint64_t bodyId = Bodies(state.world).idOfEntity(*body);
     Random& random = state.world.random;
     Plant& plant = state.world.container<Plant>(type).template addEntity<Plant>();
     plant.position = point;
@@ -117,7 +117,7 @@ bool WaterBodyContains(const WaterBody& body, vec2 point) {
 bool SpawnGreenAlgae(TreeGameState& state, bool, const vec2& point, float) {
     WaterBody* body = LastBodyHolding(state, point);
     if (body == nullptr) return false;
-    const uint64_t bodyId = Bodies(state).idOfEntity(*body);
+    const uint64_t bodyId = Bodies(state.world).idOfEntity(*body);
     const EntityInfo& info = state.parameters.plants.greenAlgae.info;
     const int n = info.countPerPlacement;
     EntityVectorV2& algae = state.world.container<GreenAlgae>(T::GreenAlgae);

@@ -33,13 +33,13 @@ bool IsBurningBoundsEmpty(const Entity& e) {
     return e.boundsMin == e.boundsMax;
 }
 
-EntityVectorV2& Fires(TreeGameState& state) {
-    return state.world.container<Fire>(T::Fire);
+EntityVectorV2& Fires(GameWorld& world) {
+    return world.container<Fire>(T::Fire);
 }
 
 // A spread fire does not start on an animal or plant that already burns.
 bool TargetAlreadyBurns(TreeGameState& state, EntityType type, uint64_t id) {
-    EntityVectorV2& fires = Fires(state);
+    EntityVectorV2& fires = Fires(state.world);
     for (int i = 0; i < fires.size(); ++i) {
         const Fire& fire = fires.at<Fire>(i);
         if (fire.targetEntityType == type && fire.targetEntityId == id) return true;
@@ -48,7 +48,7 @@ bool TargetAlreadyBurns(TreeGameState& state, EntityType type, uint64_t id) {
 }
 
 bool AnyFireWithin(TreeGameState& state, vec2 point, float distance) {
-    EntityVectorV2& fires = Fires(state);
+    EntityVectorV2& fires = Fires(state.world);
     for (int i = 0; i < fires.size(); ++i) {
         const vec2 d = fires.at<Fire>(i).position - point;
         if (glm::dot(d, d) < distance * distance) return true;
@@ -119,8 +119,8 @@ bool Fire::Spawn(TreeGameState& state, vec2 point, EntityType targetType, uint64
     }
     // Fires are walked while they spread, so the new one joins with the Fire type's pending deletions.
     TreeGameState* s = &state;
-    Fires(state).queueInsertion([s, point, targetType, targetId, branchId, offset] {
-        EntityVectorV2& fires = Fires(*s);
+    Fires(state.world).queueInsertion([s, point, targetType, targetId, branchId, offset] {
+        EntityVectorV2& fires = Fires(s->world);
         fires.addEntity<Fire>();
         fires.last<Fire>().start(*s, point, targetType, targetId, branchId, offset);
     });
@@ -301,19 +301,6 @@ bool Fire::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     if (glm::dot(d, d) > 10000.0f) return false;
     if (!testOnly) remove(state);
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The glow
-// ---------------------------------------------------------------------------------------------------
-
-void Fire::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    const FireParameters& p = state.parameters.tools.fire;
-    const float e = p.bgColor.a * glowAlpha;
-    const vec4 color(p.bgColor.r * e, p.bgColor.g * e, p.bgColor.b * e, (1.0f - p.bgGlowiness) * e);
-    const vec2 centre = state.worldToScreen(vec2(position.x, position.y - kGlowHeight));
-    AddGlowDisc(drawList, ToImVec2(centre), p.bgRadius * state.world.cameraScale, PackColor(color));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,13 +10,8 @@ namespace Process {
 
 namespace {
 
-EntityVectorV2& Particles(TreeGameState& state) {
-    return state.world.container<FireParticle>(EntityType::FireParticle);
-}
-
-// (x, y) turned by 120 degrees.
-vec2 TurnedByThird(vec2 v) {
-    return vec2(-0.5f * v.x - 0.8660254f * v.y, 0.8660254f * v.x - 0.5f * v.y);
+EntityVectorV2& Particles(GameWorld& world) {
+    return world.container<FireParticle>(EntityType::FireParticle);
 }
 
 } // namespace
@@ -24,7 +19,7 @@ vec2 TurnedByThird(vec2 v) {
 void EmitFireParticle(TreeGameState& state, const Fire& fire) {
     const FireParameters& p = state.parameters.tools.fire;
     Random& random = state.world.random;
-    FireParticle& particle = Particles(state).addEntity<FireParticle>();
+    FireParticle& particle = Particles(state.world).addEntity<FireParticle>();
     const float oy = random.uniform(-10.0f, 10.0f);
     const float ox = random.uniform(-10.0f, 10.0f);
     particle.position = fire.position + vec2(ox, oy);
@@ -58,28 +53,11 @@ bool FireParticle::step(const TreeGameState& state) {
 }
 
 void StepFireParticles(TreeGameState& state) {
-    EntityVectorV2& particles = Particles(state);
+    EntityVectorV2& particles = Particles(state.world);
     for (int i = 0; i < particles.size(); ++i) {
         if (particles.at<FireParticle>(i).step(state)) particles.markEntityForDeletion(i);
     }
     particles.processPendingDeletions<FireParticle>();
-}
-
-void FireParticle::draw(const TreeGameState& state, ImDrawList* drawList) const {
-    const float a = color.a;
-    const float glowiness = state.parameters.tools.fire.particleGlowiness;
-    const ImU32 packed = PackColor(vec4(color.r * a, color.g * a, color.b * a, (1.0f - glowiness) * a));
-    const vec2 c = position + size * direction;
-    const vec2 b = position + size * TurnedByThird(direction);
-    const vec2 corner = position + size * TurnedByThird(TurnedByThird(direction));
-    drawList->AddTriangleFilled(ToImVec2(state.worldToScreen(c)), ToImVec2(state.worldToScreen(b)),
-                                ToImVec2(state.worldToScreen(corner)), packed);
-}
-
-void DrawFireParticles(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
-    EntityVectorV2& particles = Particles(state);
-    for (int i = 0; i < particles.size(); ++i)
-        particles.at<FireParticle>(i).draw(state, drawList);
 }
 
 } // namespace Process

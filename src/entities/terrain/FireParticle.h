@@ -9,6 +9,7 @@ struct ImDrawList;
 
 namespace Process {
 
+struct DrawState;
 struct TreeGameState;
 class Fire;
 struct DrawPass;
@@ -27,7 +28,7 @@ struct FireParticle {
 
     // One step; true once the particle has outlived its lifetime.
     bool step(const TreeGameState& state);
-    void draw(const TreeGameState& state, ImDrawList* drawList) const;
+    void draw(const DrawState& state, ImDrawList* drawList) const;
 };
 
 // A new particle of the fire, already stepped once.
@@ -35,6 +36,6 @@ void EmitFireParticle(TreeGameState& state, const Fire& fire);
 // The step's particle pass: every particle steps once, and the spent ones leave at once.
 void StepFireParticles(TreeGameState& state);
 // Every particle, in container order.
-void DrawFireParticles(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFireParticles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -60,6 +60,6 @@ void SoilFromJSON(std::vector<SoilRange>& soil, const JSONValue& value);
 void FitGroundAfterLoading(TreeGameState& state);
 
 // The ground's drawing in each of its layers (body, soil bands, face with edge and grass).
-void DrawGround(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawGround(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

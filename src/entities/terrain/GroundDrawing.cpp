@@ -1,12 +1,14 @@
 // The terrain as the player sees it: the filled ground, the soil bands just under the surface, the
 // lighter bands on steep faces, the coloured surface line and the grass that grows along it.
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "registry/TypeRegistration.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
@@ -30,7 +32,7 @@ bool IsSteep(const std::vector<KeyFrame>& keys, int from) {
 }
 
 // Starts the path at the screen point of key i − 1 and adds the Bezier piece to key i.
-void PathGroundSegment(const TreeGameState& state, ImDrawList* drawList, const std::vector<KeyFrame>& keys,
+void PathGroundSegment(const DrawState& state, ImDrawList* drawList, const std::vector<KeyFrame>& keys,
                        size_t i) {
     const KeyFrame& a = keys[i - 1];
     const KeyFrame& b = keys[i];
@@ -52,7 +54,7 @@ float BurntAt(const std::vector<float>& burnt, size_t i) {
 
 } // namespace
 
-VisibleKeyRange VisibleKeys(const TreeGameState& state, const std::vector<KeyFrame>& keys) {
+VisibleKeyRange VisibleKeys(const DrawState& state, const std::vector<KeyFrame>& keys) {
     VisibleKeyRange range;
     if (keys.size() < 2) return range;
     const float left = ScreenToWorld(state, vec2(0.0f)).x;
@@ -65,7 +67,7 @@ VisibleKeyRange VisibleKeys(const TreeGameState& state, const std::vector<KeyFra
     return range;
 }
 
-void DrawGroundFill(TreeGameState& state, ImDrawList* drawList, const Ground& ground) {
+void DrawGroundFill(const DrawState& state, ImDrawList* drawList, const Ground& ground) {
     const std::vector<KeyFrame>& keys = ground.path.getKeyFrames();
     const ImU32 color = PackColor(GroundFillColor(state));
     const float u = state.uiScale;
@@ -84,7 +86,7 @@ void DrawGroundFill(TreeGameState& state, ImDrawList* drawList, const Ground& gr
     }
 }
 
-void DrawSoilBands(TreeGameState& state, ImDrawList* drawList, const Ground& ground) {
+void DrawSoilBands(const DrawState& state, ImDrawList* drawList, const Ground& ground) {
     const Path& path = ground.path;
     if (path.getKeyFrames().size() < 2) return;
     path.updateSegmentsIfNeeded();
@@ -130,7 +132,7 @@ void DrawSoilBands(TreeGameState& state, ImDrawList* drawList, const Ground& gro
     }
 }
 
-void DrawSteepFaces(TreeGameState& state, ImDrawList* drawList, const Ground& ground) {
+void DrawSteepFaces(const DrawState& state, ImDrawList* drawList, const Ground& ground) {
     const std::vector<KeyFrame>& keys = ground.path.getKeyFrames();
     const int n = static_cast<int>(keys.size());
     const VisibleKeyRange visible = VisibleKeys(state, keys);
@@ -169,7 +171,7 @@ void DrawSteepFaces(TreeGameState& state, ImDrawList* drawList, const Ground& gr
 }
 
 void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec4 edgeColor, float edgeWidth,
-                    TreeGameState& state) {
+                    const DrawState& state) {
     const EntityVectorV2& grounds = state.world.untypedContainer(EntityType::Ground);
     static const std::vector<float> kUnburnt;
     const std::vector<float>& burnt = grounds.size() > 0 ? state.world.ground().burntAmounts : kUnburnt;
@@ -211,7 +213,7 @@ void DrawGroundEdge(ImDrawList* drawList, const std::vector<KeyFrame>& keys, vec
     }
 }
 
-WaterSpan WaterSpanOfSegment(const TreeGameState& state, float x0, float x1) {
+WaterSpan WaterSpanOfSegment(const DrawState& state, float x0, float x1) {
     WaterSpan span{FLT_MAX, -FLT_MAX};
     // Only read; the container's typed access is not const.
     EntityVectorV2& bodies = const_cast<GameWorld&>(state.world).container<WaterBody>(EntityType::WaterBody);
@@ -237,7 +239,7 @@ WaterSpan WaterSpanOfSegment(const TreeGameState& state, float x0, float x1) {
     return span;
 }
 
-void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& ground) {
+void DrawGrassBlades(const DrawState& state, ImDrawList* drawList, const Ground& ground) {
     const GameWorld& world = state.world;
     const float threshold = state.settings.renderQuality == RenderQuality::QualityHigh ? 0.125f : 0.25f;
     if (!(world.perceivedCameraScale > threshold)) return;
@@ -286,7 +288,7 @@ void DrawGrassBlades(TreeGameState& state, ImDrawList* drawList, const Ground& g
 
 // The ground's three parts in the frame: its body behind what lives underground, the soil bands over
 // what lives in the soil (while the soil shows), and the face with its edge and grass.
-void DrawGround(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+void DrawGround(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     if (state.world.untypedContainer(EntityType::Ground).size() == 0) return;
     const Ground& ground = state.world.ground();
     switch (pass.layer) {

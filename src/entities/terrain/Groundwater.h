@@ -32,7 +32,7 @@ class Groundwater : public Entity {
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override { return false; }
     void update(TreeGameState& state) override;
     // A filled blob in the pocket's colour, outlined while anything is linked to it.
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

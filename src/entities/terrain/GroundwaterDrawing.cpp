@@ -1,12 +1,14 @@
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/terrain/Groundwater.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Path.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
 namespace Process {
 
-void Groundwater::render(TreeGameState& state, ImDrawList* drawList) {
+void Groundwater::render(const DrawState& state, ImDrawList* drawList) {
     // The pocket's own bounds, not the entity's: those stay at zero so the hit test passes it by.
     if (!IsRectOnScreen(state, boundsMin, boundsMax) || outlineOffsets.empty()) return;
     const vec4 c = EvaluateGradient(state.parameters.game.groundwater.color, colorProgress);

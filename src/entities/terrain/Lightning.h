@@ -19,7 +19,7 @@ class Lightning : public Entity {
     float noiseOffset = 0.0f;
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
 };
 
 // A bolt down to the point, with its thunder. The fire's target is not used. Always true.

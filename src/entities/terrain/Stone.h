@@ -32,7 +32,7 @@ class Stone : public Entity {
     // that faces it.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };
@@ -41,6 +41,6 @@ class Stone : public Entity {
 bool SpawnStone(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
 
 // The stones of one part of the frame: those on the ground, or in the soil layer the buried ones.
-void DrawStones(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawStones(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

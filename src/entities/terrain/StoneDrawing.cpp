@@ -1,13 +1,15 @@
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/terrain/Stone.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 #include "registry/TypeRegistration.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
 namespace Process {
 
-void Stone::render(TreeGameState& state, ImDrawList* drawList) {
+void Stone::render(const DrawState& state, ImDrawList* drawList) {
     if (!IsRectOnScreen(state, boundsMin, boundsMax) || offsets.empty()) return;
     vec4 c = EvaluateGradient(state.parameters.game.stone.color, colorProgress);
     if (state.hoveredType == EntityType::Stone &&
@@ -24,7 +26,7 @@ void Stone::render(TreeGameState& state, ImDrawList* drawList) {
 }
 
 // Stones on the ground lie behind the trees; buried ones show in the soil while it shows.
-void DrawStones(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+void DrawStones(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     const bool underground = pass.layer == DrawLayer::Soil;
     if (underground && !pass.soilShown) return;
     EntityVectorV2& stones = state.world.container<Stone>(EntityType::Stone);

@@ -46,7 +46,7 @@ class WaterBody : public Entity {
 
     // The body as a rectangle from its west shore down past its depth, in the water colour; opaque
     // for the pass behind everything that stands in the water.
-    void draw(TreeGameState& state, ImDrawList* drawList, bool opaque) const;
+    void draw(const DrawState& state, ImDrawList* drawList, bool opaque) const;
 
     bool operator==(const WaterBody& other) const;
 };
@@ -70,9 +70,9 @@ bool UpdateWaterBodyPreview(const Ground& ground, TreeGameState& state, vec2 sho
 void CreateWaterBodyFromPreview(TreeGameState& state, bool free);
 
 // The water's two parts in the frame: its back behind the plants, its front before the ground.
-void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawWaterBodies(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 // The water tool's preview of the pond under the pointer.
-void DrawWaterBodyPreview(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawWaterBodyPreview(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 // Adds a water body later, after the water bodies' pending deletions: for code that walks the
 // water-body container and must not change it underneath itself.

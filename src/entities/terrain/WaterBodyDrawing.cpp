@@ -1,13 +1,15 @@
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/EntityInfo.h"
+#include "parameters/GameParameters.h"
 #include "registry/TypeRegistration.h"
+#include "view/DrawState.h"
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 
 namespace Process {
 
-void WaterBody::draw(TreeGameState& state, ImDrawList* drawList, bool opaque) const {
+void WaterBody::draw(const DrawState& state, ImDrawList* drawList, bool opaque) const {
     if (isInvalid) return;
     const vec2 a = WorldToScreen(state, positionWest);
     const vec2 b = WorldToScreen(state, vec2(positionEast.x, positionEast.y + depth + 10.0f));
@@ -22,7 +24,7 @@ void WaterBody::draw(TreeGameState& state, ImDrawList* drawList, bool opaque) co
 }
 
 // The back of the water (opaque, behind the plants) or its translucent front.
-void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+void DrawWaterBodies(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     const bool back = pass.layer == DrawLayer::WaterBack;
     EntityVectorV2& bodies = state.world.container<WaterBody>(EntityType::WaterBody);
     for (int i = 0; i < bodies.size(); ++i)
@@ -30,7 +32,7 @@ void DrawWaterBodies(TreeGameState& state, ImDrawList* drawList, const DrawPass&
 }
 
 // The pond the water tool would dig, while the tool points at the ground or waits for its answer.
-void DrawWaterBodyPreview(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawWaterBodyPreview(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     EntityVectorV2& previews = state.world.container<WaterBody>(EntityType::WaterBodyPreview);
     if (previews.size() == 0) return;
     const auto& tools = state.parameters.toolParameters();

@@ -19,8 +19,8 @@ constexpr float kEraserDepthUnderGround = 10.0f;
 // A storm lake's shores are looked for at least this far from its middle.
 constexpr float kMinLakeShoreDistance = 10.0f;
 
-EntityVectorV2& Bodies(TreeGameState& state) {
-    return state.world.container<WaterBody>(EntityType::WaterBody);
+EntityVectorV2& Bodies(GameWorld& world) {
+    return world.container<WaterBody>(EntityType::WaterBody);
 }
 
 bool StrictlyInside(const WaterBody& inner, const WaterBody& outer) {
@@ -28,7 +28,7 @@ bool StrictlyInside(const WaterBody& inner, const WaterBody& outer) {
 }
 
 bool SpannedByWater(TreeGameState& state, float x) {
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = Bodies(state.world);
     for (int i = 0; i < bodies.size(); ++i)
         if (bodies.at<WaterBody>(i).containsX(x)) return true;
     return false;
@@ -36,7 +36,7 @@ bool SpannedByWater(TreeGameState& state, float x) {
 
 // The lake lies within an existing body or holds one.
 bool MeetsExistingBody(TreeGameState& state, const WaterBody& lake) {
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = Bodies(state.world);
     for (int i = 0; i < bodies.size(); ++i) {
         const WaterBody& body = bodies.at<WaterBody>(i);
         if (lake.liesWithin(body) || body.liesWithin(lake)) return true;
@@ -74,7 +74,7 @@ bool UpdateWaterBodyPreview(const Ground& ground, TreeGameState& state, vec2 sho
     preview.isInvalid = false;
     preview.positionWest = shore.x <= other.x ? shore : other;
     preview.positionEast = shore.x <= other.x ? other : shore;
-    EntityVectorV2& bodies = Bodies(state);
+    EntityVectorV2& bodies = Bodies(state.world);
     for (int i = 0; i < bodies.size(); ++i)
         if (StrictlyInside(preview, bodies.at<WaterBody>(i))) preview.isInvalid = true;
 
@@ -100,7 +100,7 @@ bool WaterBody::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     if (point.y > ground.y + kEraserDepthUnderGround) return false;
     // Campaign levels keep the water they were made with.
     if (state.campaign.levelByKey(state.currentLevelKey) != nullptr) return false;
-    if (!testOnly) state.waterBodyPendingDeletion = Bodies(state).idOfEntity(*this);
+    if (!testOnly) state.waterBodyPendingDeletion = Bodies(state.world).idOfEntity(*this);
     return true;
 }
 

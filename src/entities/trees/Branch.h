@@ -20,6 +20,7 @@ class Tree;
 struct TreeGameState;
 struct TreeLeafParameters;
 struct TreeParameters;
+struct WindParameters;
 
 // The measured and eased light on the two sides of one path segment, and what fire and browsing did
 // to it.
@@ -118,7 +119,14 @@ class alignas(64) Branch {
     bool findAncestorIndex(const Branch& other, int& outPosition) const;
     // The point as the current wind sways it: nothing at the base of a branch with no root sway, the
     // full sway at the tip.
-    vec2 windDisplaced(const TreeGameState& state, vec2 point, float offset) const;
+    // `worldTime` and `noiseOffset` are the world's time and the wind noise's second-sample offset.
+    vec2 windDisplaced(const WindParameters& wind, float worldTime, float noiseOffset, vec2 point,
+                       float offset) const;
+    // The same with the wind of the game state or a drawing state.
+    template <class State> vec2 windDisplaced(const State& state, vec2 point, float offset) const {
+        return windDisplaced(state.parameters.game.currentWind, state.world.t, state.windNoiseOffset, point,
+                             offset);
+    }
     // Share of the full sway at an offset along the branch.
     float windShareAtOffset(float offset) const;
 

@@ -22,11 +22,14 @@
 
 namespace Process {
 
-TreeParameters& SeedParametersOf(TreeGameState& state, EntityType species) {
-    if (species == EntityType::Dandelion) return state.parameters.plants.dandelionTreeParameters;
+TreeParameters& SeedParametersOf(GameParameters& parameters, EntityType species) {
+    if (species == EntityType::Dandelion) return parameters.plants.dandelionTreeParameters;
     GAME_ASSERT(isTreeType(species));
-    return *state.parameters
-                .treeParameters()[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
+    return *parameters.treeParameters()[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
+}
+
+TreeParameters& SeedParametersOf(TreeGameState& state, EntityType species) {
+    return SeedParametersOf(state.parameters, species);
 }
 
 bool HasSeedParameters(EntityType species) {

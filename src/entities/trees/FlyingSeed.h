@@ -9,6 +9,7 @@
 
 namespace Process {
 
+struct GameParameters;
 struct TreeGameState;
 struct TreeParameters;
 
@@ -41,6 +42,7 @@ class FlyingSeed : public Entity {
 };
 
 // The seed values of a species: a tree species' block, or the dandelion's borrowed one.
+TreeParameters& SeedParametersOf(GameParameters& parameters, EntityType species);
 TreeParameters& SeedParametersOf(TreeGameState& state, EntityType species);
 // Whether the species has seed values (a saved seed may name anything).
 bool HasSeedParameters(EntityType species);

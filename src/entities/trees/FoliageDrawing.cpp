@@ -8,15 +8,17 @@
 // leaf is a copy of one stamp per tree (a rotation and a scale per vertex, whatever the shape);
 // zoomed out, every second leaf is skipped, then each path segment becomes one quad, then nothing
 // is drawn; the wind is sampled once per segment start and only where the sway would show.
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/LeafLayout.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
+#include "view/DrawState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +82,7 @@ float QuadModeBelow(RenderQuality quality, bool needles) {
 
 // What holds for every tree in this frame.
 struct FoliageFrame {
-    TreeGameState& state;
+    const DrawState& state;
     const TreeDrawContext& context;
     ImDrawList* drawList;
     float shade;
@@ -131,7 +133,7 @@ const BranchSegmentData* DataOf(const Branch& branch, int segment) {
                                                            : nullptr;
 }
 
-void DropLeaf(TreeGameState& state, const Tree& tree, const Branch& branch, const TreeLeaf& leaf) {
+void DropLeaf(const DrawState& state, const Tree& tree, const Branch& branch, const TreeLeaf& leaf) {
     state.world.container<FallingLeaf>(EntityType::FallingLeaf)
         .addEntity<FallingLeaf>(state.world.random, tree, branch, leaf);
 }
@@ -213,7 +215,7 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
 // The leaves of one branch, laid out, updated and drawn (or dropped) in order along it.
 void DrawBranchLeaves(const FoliageFrame& frame, const TreeFoliage& tree, Branch& branch,
                       const Branch* parent) {
-    TreeGameState& state = frame.state;
+    const DrawState& state = frame.state;
     const TreeDrawContext& context = frame.context;
     const TreeLeafParameters& values = tree.values;
     const Path& path = branch.targetPath;
@@ -378,7 +380,7 @@ void BuildStamp(ImDrawList& stamp, const ImDrawList* target, const TreeDrawConte
 
 } // namespace
 
-void TreeRenderer::drawFoliage(TreeGameState& state, ImDrawList* drawList) {
+void TreeRenderer::drawFoliage(const DrawState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const RenderQuality quality = context.quality;
     const FoliageDetail detail = DetailFor(quality);

@@ -86,13 +86,13 @@ void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
     firstUncountedFrame = endFrame;
 }
 
-float Seed::energyAt(TreeGameState& state, uint64_t endFrame) const {
+float Seed::energyAt(GameParameters& parameters, float stepLength, uint64_t endFrame) const {
     if (firstUncountedFrame >= endFrame || !HasSeedParameters(treeEntityType)) return energy;
-    const float maxEnergy = SeedParametersOf(state, treeEntityType).seed.maxEnergy;
+    const float maxEnergy = SeedParametersOf(parameters, treeEntityType).seed.maxEnergy;
     float counted = energy;
     // Once full it stays full.
     for (uint64_t frame = firstUncountedFrame; frame < endFrame && counted < maxEnergy; ++frame)
-        counted = RipenedEnergy(counted, state.stepLength, maxEnergy);
+        counted = RipenedEnergy(counted, stepLength, maxEnergy);
     return counted;
 }
 

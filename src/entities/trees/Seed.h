@@ -16,6 +16,8 @@
 
 namespace Process {
 
+struct GameParameters;
+
 class Seed : public Entity {
   public:
     uint64_t flowerHeadId = 0;
@@ -41,7 +43,11 @@ class Seed : public Entity {
     // Counts age and energy for every step before `endFrame` not counted yet, step by step.
     void countUpTo(TreeGameState& state, uint64_t endFrame);
     // Energy counted up to `endFrame`, leaving the seed as it is.
-    float energyAt(TreeGameState& state, uint64_t endFrame) const;
+    float energyAt(GameParameters& parameters, float stepLength, uint64_t endFrame) const;
+    // The same through the game state or a drawing state.
+    template <class State> float energyAt(State& state, uint64_t endFrame) const {
+        return energyAt(state.parameters, state.stepLength, endFrame);
+    }
 
     void update(TreeGameState& state) override;
     // The part of the update that reads the tree and branch: the seed's first step, a busy seed's

@@ -1,13 +1,15 @@
 // Seeds: pods, winged pairs and berry clusters hanging from branches (and carried by squirrels).
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
 #include "entities/trees/TreeRenderer.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
+#include "view/DrawState.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <algorithm>
@@ -102,7 +104,7 @@ void TreeRenderer::drawSeed(const Branch& branch, ImDrawList* drawList, const Se
                   static_cast<int>(values.shapeIndex), seed.randomSeed);
 }
 
-void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
+void TreeRenderer::drawSeeds(const DrawState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const vec2 sway = glm::abs(context.windIntensity);
     const uint64_t frame = state.world.frameNumber;
@@ -112,7 +114,7 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
         // branch's half width and the wind's sway away, and reaches its length from there. A resting
         // seed's stored point and energy may be a few steps old; once it is in view, both are taken
         // as of now.
-        const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
+        const TreeParameters& values = SeedParametersOf(state.parameters, seed.treeEntityType);
         const float energy = seed.energyAt(state, frame);
         if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
         const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
@@ -129,14 +131,14 @@ void TreeRenderer::drawSeeds(TreeGameState& state, ImDrawList* drawList) {
     }
 }
 
-void TreeRenderer::drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
+void TreeRenderer::drawFlyingSeeds(const DrawState& state, ImDrawList* drawList, bool undergroundView) {
     const ViewTransform view = state.viewTransform();
     const float scale = view.scale;
     for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed)) {
         if (!IsRectOnScreen(view, seed.position - vec2(kSproutHeight), seed.position + vec2(kSproutHeight)))
             continue;
         if (!HasSeedParameters(seed.treeEntityType)) continue;
-        const TreeParameters& values = SeedParametersOf(state, seed.treeEntityType);
+        const TreeParameters& values = SeedParametersOf(state.parameters, seed.treeEntityType);
         if (seed.parentTreeId == 0 || seed.parentBranchId == 0) {
             const vec4 color = EvaluateGradient(values.seed.colorWhenFlying, seed.colorMixFactor);
             drawList->AddCircleFilled(ToImVec2(WorldToScreen(view, seed.position)), seed.size * 0.5f * scale,

@@ -41,10 +41,10 @@ void RecordAspenColony(TreeGameState& state, int colony) {
 
 } // namespace
 
-TreeParameters& Tree::parameters(TreeGameState& state) const {
+TreeParameters& Tree::parameters(GameParameters& values) const {
     const int block = ToInt(treeEntityType) - ToInt(EntityType::Birch);
     GAME_ASSERT(block >= 0 && block < kTreeSpeciesCount);
-    return *state.parameters.treeParameters()[static_cast<std::size_t>(block)];
+    return *values.treeParameters()[static_cast<std::size_t>(block)];
 }
 
 void Tree::setup(GameWorld& world, uint64_t id, vec2 point, TreeGameState& state, EntityType species,

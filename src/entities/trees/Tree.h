@@ -16,6 +16,7 @@ namespace Process {
 
 class GameWorld;
 class Random;
+struct GameParameters;
 struct TreeGameState;
 struct TreeParameters;
 
@@ -65,7 +66,11 @@ class Tree : public Entity {
     // How far groundwater lets branches reach beyond their usual length.
     float branchLengthFactor() const { return 1.0f + 0.4f * static_cast<float>(groundwaterCount); }
     // The species' tuning values.
-    TreeParameters& parameters(TreeGameState& state) const;
+    // The species' values, through the game state or a drawing state.
+    TreeParameters& parameters(GameParameters& values) const;
+    template <class State> TreeParameters& parameters(State& state) const {
+        return parameters(state.parameters);
+    }
 
     Branch& stem() { return treeBranches[0]; }
     const Branch& stem() const { return treeBranches[0]; }

@@ -4,9 +4,9 @@
 // helpers, the wind and the level-of-detail thresholds. Internal to the tree drawing. The piece
 // functions take the value and nothing else of the state, so the files that hold only pieces compile
 // without the game state; the passes, which walk the world, read it and build the value.
-#include "UserSettings.h"
 #include "base/MathTypes.h"
 #include "parameters/Noise.h"
+#include "view/RenderQuality.h"
 #include "view/RendererLayers.h"
 #include "view/ViewTransform.h"
 #include "widgets/ImGuiCompat.h"
@@ -16,8 +16,6 @@
 #include <cstdint>
 
 namespace Process {
-
-struct TreeGameState;
 
 // What tree drawing reads of the game state in one frame.
 struct TreeDrawContext {
@@ -38,8 +36,22 @@ struct TreeDrawContext {
     float windNoiseOffset = 0.0f;
 };
 
-// The state's values for this frame (TreeRenderer.cpp).
-TreeDrawContext TreeDrawContextOf(const TreeGameState& state);
+// The values for this frame, of a drawing state (or of the game state, for tests and tools).
+template <class State> TreeDrawContext TreeDrawContextOf(const State& state) {
+    TreeDrawContext context;
+    context.view = state.viewTransform();
+    context.quality = state.settings.renderQuality;
+    context.perceivedScale = std::max(state.world.perceivedCameraScale, 1e-6f);
+    context.rainShade = std::clamp(1.0f - state.world.precipitation * 0.8f, 0.2f, 1.0f);
+    context.storm = state.stormAmount > 0.0f;
+    const auto& wind = state.parameters.game.currentWind;
+    context.windFrequency = wind.noiseFrequency;
+    context.windIntensity = wind.noiseIntensity;
+    context.windSpeed = wind.noiseSpeed;
+    context.worldTime = state.world.t;
+    context.windNoiseOffset = state.windNoiseOffset;
+    return context;
+}
 
 namespace TreeDrawing {
 

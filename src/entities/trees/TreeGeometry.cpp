@@ -1,9 +1,9 @@
 // The shape of one branch: its ancestry, wind sway, leaves, child angles, and the index lists and
 // boxes of its subtree.
-#include "TreeGameState.h"
 #include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Branch.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
@@ -52,12 +52,12 @@ float Branch::windShareAtOffset(float offset) const {
     return std::clamp(along * (1.0f - r) + r, std::min(r, 1.0f), std::max(r, 1.0f));
 }
 
-vec2 Branch::windDisplaced(const TreeGameState& state, vec2 point, float offset) const {
-    const WindParameters& wind = state.parameters.game.currentWind;
-    const float drift = wind.noiseSpeed * state.world.t + wind.noiseFrequency * point.x;
+vec2 Branch::windDisplaced(const WindParameters& wind, float worldTime, float noiseOffset, vec2 point,
+                           float offset) const {
+    const float drift = wind.noiseSpeed * worldTime + wind.noiseFrequency * point.x;
     const float height = wind.noiseFrequency * point.y;
     const float nx = SimplexNoise2D(drift, height);
-    const float ny = SimplexNoise2D(drift + state.windNoiseOffset, height);
+    const float ny = SimplexNoise2D(drift + noiseOffset, height);
     const float k = windShareAtOffset(offset);
     return vec2(point.x + nx * wind.noiseIntensity.x * k, point.y + ny * wind.noiseIntensity.y * k);
 }

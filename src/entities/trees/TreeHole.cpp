@@ -30,8 +30,6 @@ constexpr float kNoiseScale = 0.7f;
 constexpr float kNoiseOffsetSpan = 40.0f;
 constexpr float kRimStep = 0.31415927f;
 constexpr float kBoundsReach = 10.0f;
-// Black at alpha 90 of 255.
-constexpr ImU32 kHoleColor = 0x5a000000;
 
 const vec2 kNowhere(FLT_MAX, FLT_MAX);
 
@@ -48,8 +46,9 @@ const RecordDescription<TreeHole>& TreeHoleRecord() {
 
 } // namespace
 
-vec2 TreeHole::positionOnBranch(TreeGameState& state, vec2& outDirection, EntityType treeType,
-                                uint64_t treeId, uint64_t branchId, float offset, float normalizedPosition) {
+template <class State>
+vec2 TreeHole::positionOnBranch(State& state, vec2& outDirection, EntityType treeType, uint64_t treeId,
+                                uint64_t branchId, float offset, float normalizedPosition) {
     if (!isTreeType(treeType)) return kNowhere;
     Tree* tree = FindTree(state.world, treeType, treeId);
     const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
@@ -63,6 +62,10 @@ vec2 TreeHole::positionOnBranch(TreeGameState& state, vec2& outDirection, Entity
         branch->widthAtOffset(offset) * 0.5f * std::clamp(2.0f * normalizedPosition - 1.0f, -1.0f, 1.0f);
     return vec2(p.x - w * d.y, p.y + w * d.x);
 }
+
+template vec2 TreeHole::positionOnBranch(TreeGameState&, vec2&, EntityType, uint64_t, uint64_t, float, float);
+template vec2 TreeHole::positionOnBranch(const DrawState&, vec2&, EntityType, uint64_t, uint64_t, float,
+                                         float);
 
 void TreeHole::generateOutline(TreeGameState& state) {
     Random& random = state.world.random;
@@ -89,24 +92,6 @@ void TreeHole::update(TreeGameState& state) {
     }
     boundsMin = position - vec2(kBoundsReach);
     boundsMax = position + vec2(kBoundsReach);
-}
-
-void TreeHole::render(TreeGameState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax) || outline.empty()) return;
-    vec2 d(0.0f, 1.0f);
-    if (positionOnBranch(state, d, treeEntityType, treeEntityId, targetBranchId, targetBranchOffset,
-                         holeNormalizedPositionX)
-            .x == FLT_MAX)
-        return;
-    ImVec2 points[kOutlinePoints * 2];
-    const int count = std::min(static_cast<int>(outline.size()), kOutlinePoints * 2);
-    for (int i = 0; i < count; ++i) {
-        const vec2 local = outline[static_cast<std::size_t>(i)];
-        const vec2 world(position.x + d.y * local.x + d.x * local.y,
-                         position.y - d.x * local.x + d.y * local.y);
-        points[i] = ToImVec2(state.worldToScreen(world));
-    }
-    drawList->AddConvexPolyFilled(points, count, kHoleColor);
 }
 
 JSONValue TreeHole::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {

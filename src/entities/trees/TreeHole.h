@@ -28,13 +28,15 @@ class TreeHole : public Entity {
     // The world point of a hole on a branch, and the branch's direction there in `outDirection`; both
     // coordinates the largest float (and the direction untouched) when the tree or branch is missing
     // or the branch ends within 5 of the offset.
-    static vec2 positionOnBranch(TreeGameState& state, vec2& outDirection, EntityType treeType,
-                                 uint64_t treeId, uint64_t branchId, float offset, float normalizedPosition);
+    // Through the game state or a drawing state (TreeHole.cpp instantiates both).
+    template <class State>
+    static vec2 positionOnBranch(State& state, vec2& outDirection, EntityType treeType, uint64_t treeId,
+                                 uint64_t branchId, float offset, float normalizedPosition);
     // Appends a fresh rim of kOutlinePoints points, drawing two values from the world's generator.
     void generateOutline(TreeGameState& state);
 
     void update(TreeGameState& state) override;
-    void render(TreeGameState& state, ImDrawList* drawList) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     // Reads the five saved members, then draws a new rim.
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

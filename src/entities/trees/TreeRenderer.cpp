@@ -3,15 +3,17 @@
 // skipped with all its descendants in one step.
 #include "entities/trees/TreeRenderer.h"
 
-#include "TreeGameState.h"
+#include "GameWorld.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeDrawingShared.h"
+#include "parameters/GameParameters.h"
 #include "parameters/TreeParameters.h"
 #include "registry/TypeRegistration.h"
+#include "view/DrawState.h"
 
 #include <algorithm>
 
@@ -45,7 +47,7 @@ struct TreeHighlight {
 
 // The hover probe of the hit test names the entity under the pointer and, on a tree, the branch it
 // would act on (a root unless the pointer is on a branch).
-TreeHighlight CurrentHighlight(const TreeGameState& state) {
+TreeHighlight CurrentHighlight(const DrawState& state) {
     TreeHighlight highlight;
     highlight.type = state.hoveredType;
     highlight.id = state.hoveredId;
@@ -83,30 +85,14 @@ bool IsHighlightedTree(const TreeHighlight& highlight, const Tree& tree, bool ro
            highlight.branchIndex != -1 && highlight.branchIsRoot == roots;
 }
 
-TreeParameters* SpeciesOf(TreeGameState& state, EntityType type) {
+TreeParameters* SpeciesOf(const DrawState& state, EntityType type) {
     if (!isTreeType(type)) return nullptr;
-    return &SeedParametersOf(state, type);
+    return &SeedParametersOf(state.parameters, type);
 }
 
 } // namespace
 
-TreeDrawContext TreeDrawContextOf(const TreeGameState& state) {
-    TreeDrawContext context;
-    context.view = state.viewTransform();
-    context.quality = state.settings.renderQuality;
-    context.perceivedScale = std::max(state.world.perceivedCameraScale, 1e-6f);
-    context.rainShade = std::clamp(1.0f - state.world.precipitation * 0.8f, 0.2f, 1.0f);
-    context.storm = state.stormAmount > 0.0f;
-    const WindParameters& wind = state.parameters.game.currentWind;
-    context.windFrequency = wind.noiseFrequency;
-    context.windIntensity = wind.noiseIntensity;
-    context.windSpeed = wind.noiseSpeed;
-    context.worldTime = state.world.t;
-    context.windNoiseOffset = state.windNoiseOffset;
-    return context;
-}
-
-void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawList) {
+void TreeRenderer::drawFallingBranches(const DrawState& state, ImDrawList* drawList) {
     EntityVectorV2& pieces = state.world.container<FallingBranch>(EntityType::FallingBranch);
     if (pieces.size() == 0) return;
     const TreeDrawContext context = TreeDrawContextOf(state);
@@ -136,7 +122,7 @@ void TreeRenderer::drawFallingBranches(TreeGameState& state, ImDrawList* drawLis
     }
 }
 
-void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList) {
+void TreeRenderer::drawFallingLeaves(const DrawState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const ViewTransform& view = context.view;
     for (const FallingLeaf& falling : state.world.entityVector<FallingLeaf>(EntityType::FallingLeaf)) {
@@ -156,7 +142,7 @@ void TreeRenderer::drawFallingLeaves(TreeGameState& state, ImDrawList* drawList)
     }
 }
 
-void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) {
+void TreeRenderer::drawTreeBranches(const DrawState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const TreeHighlight highlight = CurrentHighlight(state);
     for (Tree& tree : AllTrees(state.world)) {
@@ -188,7 +174,7 @@ void TreeRenderer::drawTreeBranches(TreeGameState& state, ImDrawList* drawList) 
     }
 }
 
-void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool undergroundView) {
+void TreeRenderer::drawRoots(const DrawState& state, ImDrawList* drawList, bool undergroundView) {
     const auto& picked = state.highlightedEntities;
     if (!undergroundView && picked.empty()) return;
     const TreeDrawContext context = TreeDrawContextOf(state);
@@ -206,7 +192,7 @@ void TreeRenderer::drawRoots(TreeGameState& state, ImDrawList* drawList, bool un
     }
 }
 
-void DrawTrees(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+void DrawTrees(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     switch (pass.layer) {
     case DrawLayer::Foliage:
         TreeRenderer::drawFoliage(state, drawList);
@@ -222,19 +208,19 @@ void DrawTrees(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass)
     }
 }
 
-void DrawFallingBranches(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawFallingBranches(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     TreeRenderer::drawFallingBranches(state, drawList);
 }
 
-void DrawFallingLeaves(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawFallingLeaves(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     TreeRenderer::drawFallingLeaves(state, drawList);
 }
 
-void DrawHangingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {
+void DrawHangingSeeds(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
     TreeRenderer::drawSeeds(state, drawList);
 }
 
-void DrawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass) {
+void DrawFlyingSeeds(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     TreeRenderer::drawFlyingSeeds(state, drawList, pass.undergroundView);
 }
 

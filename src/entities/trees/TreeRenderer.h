@@ -29,7 +29,7 @@ class Seed;
 class Tree;
 struct TreeBranchParameters;
 struct TreeDrawContext;
-struct TreeGameState;
+struct DrawState;
 struct TreeLeaf;
 struct TreeLeafParameters;
 struct TreeSeedParameters;
@@ -40,21 +40,21 @@ class TreeRenderer {
     // ----- Passes, in frame order
 
     // Every falling branch, darkening with age and fading out (the look of fallen trunks too).
-    static void drawFallingBranches(TreeGameState& state, ImDrawList* drawList);
+    static void drawFallingBranches(const DrawState& state, ImDrawList* drawList);
     // The leaves of all trees; keeps the leaf records and drops lost leaves as falling leaves.
-    static void drawFoliage(TreeGameState& state, ImDrawList* drawList);
+    static void drawFoliage(const DrawState& state, ImDrawList* drawList);
     // Every falling leaf that is still large enough and on screen, fading over its last stretch.
-    static void drawFallingLeaves(TreeGameState& state, ImDrawList* drawList);
+    static void drawFallingLeaves(const DrawState& state, ImDrawList* drawList);
     // The branches of all trees above the ground, species by species.
-    static void drawTreeBranches(TreeGameState& state, ImDrawList* drawList);
+    static void drawTreeBranches(const DrawState& state, ImDrawList* drawList);
     // Every seed hanging on a branch of a tree that still has it.
-    static void drawSeeds(TreeGameState& state, ImDrawList* drawList);
+    static void drawSeeds(const DrawState& state, ImDrawList* drawList);
     // Roots: of every tree in the underground view (with the branch highlight), otherwise only of
     // the trees in the state's highlighted set (without it).
-    static void drawRoots(TreeGameState& state, ImDrawList* drawList, bool undergroundView);
+    static void drawRoots(const DrawState& state, ImDrawList* drawList, bool undergroundView);
     // Seeds in flight, and root sprouts with their stalk (linked to their root in the underground
     // view).
-    static void drawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, bool undergroundView);
+    static void drawFlyingSeeds(const DrawState& state, ImDrawList* drawList, bool undergroundView);
 
     // ----- Pieces
 
@@ -90,10 +90,10 @@ void DrawSeedShape(const ViewTransform& view, ImDrawList* drawList, vec2 along, 
 
 // The draw hooks of the trees' rows (leaves, branches and roots, one layer each, all species at once) and
 // of what grows on and falls from them.
-void DrawTrees(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
-void DrawFallingBranches(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
-void DrawFallingLeaves(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
-void DrawHangingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
-void DrawFlyingSeeds(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawTrees(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFallingBranches(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFallingLeaves(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawHangingSeeds(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawFlyingSeeds(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -155,7 +155,7 @@ TEST_F(MeadowFlowersTest, ABellflowersHeadHangsBesideItsStemOnTheSideItsNoiseOff
         bellflower.size = bellflower.maxSize;
         bellflower.update(state());
         const float n = StemNoiseOffset(seed);
-        const vec2 stem = bellflower.stemPoint(state(), bellflower.maxSize - 8.0f, n);
+        const vec2 stem = bellflower.stemPoint(state().world, bellflower.maxSize - 8.0f, n);
         const vec2 at = head(bellflower.flowerHeadId)->position;
         EXPECT_FLOAT_EQ(at.x, stem.x + (n > 15.0f ? -5.0f : 5.0f)) << "seed " << seed;
         EXPECT_FLOAT_EQ(at.y, stem.y + 2.0f);

@@ -21,7 +21,7 @@ class TreeFallingWoodTest : public ::testing::Test {
 
     TreeGameState& state() { return world.game(); }
 
-    std::vector<ImDrawVert> drawn(void (*pass)(TreeGameState&, ImDrawList*)) {
+    std::vector<ImDrawVert> drawn(void (*pass)(const DrawState&, ImDrawList*)) {
         ImDrawList* list = gui.DrawList();
         const int before = list->VtxBuffer.Size;
         pass(state(), list);
