@@ -4,8 +4,10 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeBoxChanges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Process {
@@ -57,7 +59,18 @@ bool RangesMeet(vec2 range, float minX, float maxX) {
     return range.x <= maxX && minX <= range.y;
 }
 
+// Trees of every world count here (a picture's specimen too); the grid only compares.
+std::atomic<uint64_t> treeBoxChanges{0};
+
 } // namespace
+
+uint64_t TreeBoxChangeCount() {
+    return treeBoxChanges.load(std::memory_order_relaxed);
+}
+
+void CountTreeBoxChange() {
+    treeBoxChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool TreeGrid::isCurrent(TreeGameState& state) const {
     if (!built || builtFor != &state.world || builtAtFrame != state.world.frameNumber) return false;
@@ -75,6 +88,7 @@ void TreeGrid::build(TreeGameState& state) {
     built = true;
     builtFor = &state.world;
     builtAtFrame = state.world.frameNumber;
+    boxChangesTakenIn = TreeBoxChangeCount();
     ++builds;
     trees.clear();
     ranges.clear();
@@ -119,6 +133,10 @@ void TreeGrid::build(TreeGameState& state) {
     }
 }
 
+bool TreeGrid::isUpToDate(TreeGameState& state) const {
+    return isCurrent(state) && boxChangesTakenIn == TreeBoxChangeCount();
+}
+
 int32_t TreeGrid::bucketOf(float x) const {
     // Never falls as x rises, so two ranges that meet share a bucket, however far out they lie.
     const float f = (x - originX) / bucketWidth;
@@ -136,40 +154,47 @@ void TreeGrid::enter(int32_t position, int32_t firstBucket, int32_t lastBucket) 
 }
 
 void TreeGrid::noteTreeBoxes(TreeGameState& state, const Tree& tree) {
-    // A grid out of date is built afresh at the next question anyway.
+    // A grid out of date is built afresh at the next question anyway. The box changes counted so far
+    // are this tree's own (the callers tell the grid right after changing a box), so once the tree's
+    // range holds its boxes the grid has taken them in.
     if (!isCurrent(state) || !isTreeType(tree.treeEntityType)) return;
     const Species& known = species[static_cast<std::size_t>(ToInt(tree.treeEntityType) - ToInt(EntityType::Birch))];
     if (!HoldsTrees(*known.container) || known.size == 0) return;
-    const Tree* first = &known.container->at<Tree>(0);
-    const std::ptrdiff_t index = &tree - first;
     // A tree outside the world's containers (a picture's specimen) is none of the grid's business.
-    if (index < 0 || index >= known.size) return;
-    const std::size_t position = static_cast<std::size_t>(known.first + index);
+    const auto address = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto first = reinterpret_cast<std::uintptr_t>(known.container->begin<Tree>());
+    if (address < first || (address - first) % sizeof(Tree) != 0) return;
+    const std::uintptr_t index = (address - first) / sizeof(Tree);
+    if (index >= static_cast<std::uintptr_t>(known.size)) return;
+    const std::size_t position = static_cast<std::size_t>(known.first) + static_cast<std::size_t>(index);
     GAME_ASSERT(trees[position] == &tree);
 
     const vec2 now = EnteredRange(tree);
-    if (!(now.x <= now.y)) return;
     const vec2 was = ranges[position];
-    if (!(was.x <= was.y)) {
+    if (!(now.x <= now.y)) {
+        // No box: no ray meets the tree.
+    } else if (!(was.x <= was.y)) {
         ranges[position] = now;
         enter(static_cast<int32_t>(position), bucketOf(now.x), bucketOf(now.y));
-        return;
+    } else {
+        const vec2 grown(std::min(was.x, now.x), std::max(was.y, now.y));
+        if (grown != was) {
+            ranges[position] = grown;
+            enter(static_cast<int32_t>(position), bucketOf(grown.x), bucketOf(was.x));
+            enter(static_cast<int32_t>(position), bucketOf(was.y), bucketOf(grown.y));
+        }
     }
-    const vec2 grown(std::min(was.x, now.x), std::max(was.y, now.y));
-    if (grown == was) return;
-    ranges[position] = grown;
-    enter(static_cast<int32_t>(position), bucketOf(grown.x), bucketOf(was.x));
-    enter(static_cast<int32_t>(position), bucketOf(was.y), bucketOf(grown.y));
+    boxChangesTakenIn = TreeBoxChangeCount();
 }
 
 const std::vector<Tree*>& TreeGrid::allTrees(TreeGameState& state) {
-    if (!isCurrent(state)) build(state);
+    if (!isUpToDate(state)) build(state);
     answer = trees;
     return answer;
 }
 
 const std::vector<Tree*>& TreeGrid::treesAlong(TreeGameState& state, float minX, float maxX) {
-    if (!isCurrent(state)) build(state);
+    if (!isUpToDate(state)) build(state);
     // Not a range: the callers' own box tests decide over every tree.
     if (!(minX <= maxX)) return allTrees(state);
 

@@ -5,9 +5,10 @@
 //
 // Each tree is entered with an x-range that holds its boxes (stem and main root) and a little more.
 // The range may be wider than the box, never narrower: a tree whose box grows tells the grid
-// (`noteTreeBoxes`), and the grid is built afresh at the first question of every step, after trees
-// were added, removed or moved in their containers, and after a load (`invalidate`). So every tree
-// whose box meets a stretch is among the trees it lists; the caller still tests each tree's own box.
+// (`noteTreeBoxes`); a box changed without telling it (counted in TreeBoxChanges.h) makes it build
+// afresh, and so do a new step, trees added, removed or moved in their containers, and a load
+// (`invalidate`). So every tree whose box meets a stretch is among the trees it lists; the caller
+// still tests each tree's own box.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 
@@ -30,19 +31,19 @@ class TreeGrid {
     static constexpr float kBucketWidth = 128.0f;
     // The most buckets a forest is cut into; a wider world shares them.
     static constexpr int32_t kMaxBuckets = 4096;
+    static constexpr int kSpecies = ToInt(EntityType::MountainBirch) - ToInt(EntityType::Birch) + 1;
 
     // The trees whose entered range meets [minX, maxX], species by species in type order and then by
-    // index, as a walk over every tree visits them. A range that is not a range (NaN) lists every
-    // tree. The list lives until the next question.
+    // index, as a walk over every tree visits them. A range that is not one (NaN, or min above max)
+    // lists every tree. The list lives until the next question.
     const std::vector<Tree*>& treesAlong(TreeGameState& state, float minX, float maxX);
     // Every tree, in the same order.
     const std::vector<Tree*>& allTrees(TreeGameState& state);
-    // A tree's boxes may have grown: its range takes them in at once.
+    // A tree's boxes may have grown: its range takes them in at once. Called right after the change,
+    // so the box changes counted until then are taken as this tree's.
     void noteTreeBoxes(TreeGameState& state, const Tree& tree);
     // Builds afresh at the next question (after a load, or when the caller knows better).
     void invalidate() { built = false; }
-
-    static constexpr int kSpecies = ToInt(EntityType::MountainBirch) - ToInt(EntityType::Birch) + 1;
 
     // For tests: every answer is checked against a walk over every tree (a failed check is fatal).
     bool checkEveryAnswer = false;
@@ -58,7 +59,10 @@ class TreeGrid {
         int32_t first = 0;
     };
 
+    // Whether the grid lists this step's trees as they lie in their containers (boxes aside).
     bool isCurrent(TreeGameState& state) const;
+    // That, and every box change counted so far taken in.
+    bool isUpToDate(TreeGameState& state) const;
     void build(TreeGameState& state);
     int32_t bucketOf(float x) const;
     void enter(int32_t order, int32_t firstBucket, int32_t lastBucket);
@@ -66,6 +70,7 @@ class TreeGrid {
     bool built = false;
     const GameWorld* builtFor = nullptr;
     uint64_t builtAtFrame = 0;
+    uint64_t boxChangesTakenIn = 0;
     std::array<Species, kSpecies> species{};
     std::vector<Tree*> trees;
     // The range each tree (by its position in `trees`) was entered with; empty (min > max) for a tree

@@ -144,6 +144,15 @@ TEST(TreeGrid, ARayAsksOnlyTheTreesNearItAndABrokenRangeAsksThemAll) {
     ray.origin = vec2(NAN, -100.0f);
     ray.maxDistance = 100.0f;
     EXPECT_EQ(CountRayHits(state, ray), 0);
+
+    // A tree shaped by hand within the step, without telling the grid, is still found where it reaches.
+    Tree& tree = world.tree(EntityType::Birch, 0);
+    ray.origin = vec2(-900.0f, -500.0f);
+    ray.direction = vec2(0.0f, 1.0f);
+    ray.maxDistance = 480.0f; // short of the ground
+    EXPECT_EQ(CountRayHits(state, ray), 0);
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -50.0f), vec2(-1000.0f, -50.0f)});
+    EXPECT_EQ(CountRayHits(state, ray), 1);
 }
 
 } // namespace
