@@ -158,7 +158,8 @@ void TreeGrid::noteTreeBoxes(TreeGameState& state, const Tree& tree) {
     // are this tree's own (the callers tell the grid right after changing a box), so once the tree's
     // range holds its boxes the grid has taken them in.
     if (!isCurrent(state) || !isTreeType(tree.treeEntityType)) return;
-    const Species& known = species[static_cast<std::size_t>(ToInt(tree.treeEntityType) - ToInt(EntityType::Birch))];
+    const Species& known =
+        species[static_cast<std::size_t>(ToInt(tree.treeEntityType) - ToInt(EntityType::Birch))];
     if (!HoldsTrees(*known.container) || known.size == 0) return;
     // A tree outside the world's containers (a picture's specimen) is none of the grid's business.
     const auto address = reinterpret_cast<std::uintptr_t>(&tree);
@@ -203,7 +204,8 @@ const std::vector<Tree*>& TreeGrid::treesAlong(TreeGameState& state, float minX,
     gathered.clear();
     for (int32_t b = firstBucket; b <= lastBucket; ++b)
         for (const int32_t position : buckets[static_cast<std::size_t>(b)])
-            if (RangesMeet(ranges[static_cast<std::size_t>(position)], minX, maxX)) gathered.push_back(position);
+            if (RangesMeet(ranges[static_cast<std::size_t>(position)], minX, maxX))
+                gathered.push_back(position);
     if (lastBucket > firstBucket) {
         std::sort(gathered.begin(), gathered.end());
         gathered.erase(std::unique(gathered.begin(), gathered.end()), gathered.end());

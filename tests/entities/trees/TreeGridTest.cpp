@@ -28,14 +28,16 @@ int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit)
     for (const Tree& tree : AllTrees(state.world)) {
         if (!TreeTakesPartInRay(tree, ray)) continue;
         vec2 hit(0.0f);
-        const int32_t treeHits = tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
-                                                      ray.onlyWithinGrownLength, ray.branchesNotRoots, &hit);
+        const int32_t treeHits =
+            tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
+                                 ray.onlyWithinGrownLength, ray.branchesNotRoots, &hit);
         if (treeHits > 0 && hits == 0) *firstHit = hit;
         hits += treeHits;
     }
     if (const Path* ground = GroundPathOf(state)) {
         vec2 hit(0.0f);
-        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) != -1.0f)
+        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) !=
+            -1.0f)
             ++hits;
     }
     return hits;
