@@ -14,9 +14,10 @@ namespace Process {
 
 namespace {
 
-// Entered ranges reach this far beyond a tree's boxes: moving a tree onto new ground may shift it by a
-// rounding step along x without telling the grid.
+// Entered ranges reach this far beyond a tree's boxes: slack against rounding where a box is moved.
 constexpr float kRangeMargin = 1.0f;
+// Ranges only grow between builds; a build now and then lets a tree that lost wood shrink its range.
+constexpr uint64_t kStepsBetweenBuilds = 600;
 // A range wider than this (an empty box's sentinels, a damaged box) is left out of the grid's extent;
 // such a tree is still entered, in every bucket its range reaches.
 constexpr float kOrdinaryWidth = 1.0e7f;
@@ -73,7 +74,9 @@ void CountTreeBoxChange() {
 }
 
 bool TreeGrid::isCurrent(TreeGameState& state) const {
-    if (!built || builtFor != &state.world || builtAtFrame != state.world.frameNumber) return false;
+    // A step count that went back (a load) reads as long ago.
+    if (!built || builtFor != &state.world || state.world.frameNumber - builtAtFrame >= kStepsBetweenBuilds)
+        return false;
     for (int s = 0; s < kSpecies; ++s) {
         const Species& known = species[static_cast<std::size_t>(s)];
         EntityVectorV2& container = state.world.untypedContainer(SpeciesAt(s));

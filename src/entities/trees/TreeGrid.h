@@ -6,9 +6,9 @@
 // Each tree is entered with an x-range that holds its boxes (stem and main root) and a little more.
 // The range may be wider than the box, never narrower: a tree whose box grows tells the grid
 // (`noteTreeBoxes`); a box changed without telling it (counted in TreeBoxChanges.h) makes it build
-// afresh, and so do a new step, trees added, removed or moved in their containers, and a load
-// (`invalidate`). So every tree whose box meets a stretch is among the trees it lists; the caller
-// still tests each tree's own box.
+// afresh, and so do trees added, removed or moved in their containers, a load (`invalidate`), and ten
+// seconds of world time (so ranges shrink again). So every tree whose box meets a stretch is among
+// the trees it lists; the caller still tests each tree's own box.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 
@@ -59,7 +59,7 @@ class TreeGrid {
         int32_t first = 0;
     };
 
-    // Whether the grid lists this step's trees as they lie in their containers (boxes aside).
+    // Whether the grid lists the trees as they lie in their containers (boxes aside), built lately.
     bool isCurrent(TreeGameState& state) const;
     // That, and every box change counted so far taken in.
     bool isUpToDate(TreeGameState& state) const;
