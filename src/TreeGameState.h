@@ -12,6 +12,7 @@
 #include "base/PackedVector.h"
 #include "base/ThreadPool.h"
 #include "behavior/BehaviorTreeContext.h"
+#include "entities/trees/TreeGrid.h"
 #include "gui/UIState.h"
 #include "model/Campaign.h"
 #include "model/EntityType.h"
@@ -157,6 +158,8 @@ struct TreeGameState {
     float lastSettingsCheckTime = -1.0f;
     int32_t sunshineTreeIndex = 0;
     int32_t sunshineBranchIndex = 0;
+    // The trees by where they stand along x, for rays and sunshine.
+    TreeGrid treeGrid;
     vec2 pointerWorldPosition{0.0f, 0.0f};
     vec2 pointerScreenPosition{0.0f, 0.0f};
 

@@ -15,6 +15,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/LivingTrees.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/TreeBoxChanges.h"
 #include "model/GroundOffsets.h"
 #include "model/PlayerHand.h"
 #include "serialization/EntityNames.h"
@@ -277,6 +278,8 @@ vec2 PutOnGround(Entity& e, const Path& ground, float depth = 0.0f) {
 }
 
 void MoveBranches(EntityVector<Branch>& branches, vec2 offset, bool withLeaves) {
+    // Rays find trees through a grid of their boxes, which learns of moved boxes by this count.
+    CountTreeBoxChange();
     for (Branch& branch : branches.entities()) {
         branch.targetPath.translate(offset);
         branch.boundsMin += offset;

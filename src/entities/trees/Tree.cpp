@@ -109,6 +109,7 @@ void Tree::setup(Random& random, uint64_t id, vec2 point, TreeGameState& state, 
     rootBranches[0].recalculateSubtreeBounds(rootBranches);
     boundsMin = glm::min(treeBranches[0].boundsMin, rootBranches[0].boundsMin);
     boundsMax = glm::max(treeBranches[0].boundsMax, rootBranches[0].boundsMax);
+    state.treeGrid.noteTreeBoxes(state, *this);
 }
 
 void Tree::setParentTreeId(TreeGameState& state, uint64_t id) {
@@ -190,7 +191,9 @@ void RefreshTreesAfterLoading(TreeGameState& state) {
         tree->stem().recalculateSubtreeBounds(tree->treeBranches);
         tree->mainRoot().recalculateSubtreeBounds(tree->rootBranches);
     }
-    // Light once every box is right, since the rays pass through the other trees.
+    // Light once every box is right, since the rays pass through the other trees (and the grid that
+    // finds them is built from the boxes read now).
+    state.treeGrid.invalidate();
     for (Tree* tree : trees)
         for (Branch& branch : tree->treeBranches.entities())
             branch.calcSunshine(*tree, state);

@@ -3,6 +3,7 @@
 #include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Branch.h"
+#include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"
@@ -146,6 +147,7 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
 }
 
 void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
+    if (parentIndices.empty()) CountTreeBoxChange();
     // Only boxes change below, so the list may be walked in place.
     for (auto it = ancestorIndices.rbegin(); it != ancestorIndices.rend(); ++it) {
         Branch& x = branches[*it];
@@ -182,6 +184,7 @@ void Branch::growBoundsWithAncestors(EntityVector<Branch>& branches, vec2 lo, ve
             b.boundsMax = glm::max(b.boundsMax, hi);
         }
     };
+    CountTreeBoxChange();
     grow(*this);
     for (const int32_t i : parentIndices)
         grow(branches[i]);

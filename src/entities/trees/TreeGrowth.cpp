@@ -99,6 +99,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         mainRoot().recalculateSubtreeBounds(rootBranches);
         boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
         boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
+        state.treeGrid.noteTreeBoxes(state, *this);
     }
 
     if (now - nextNeighborCheckT > 0.0f) {

@@ -84,6 +84,7 @@ bool InsertChild(TreeGameState& state, EntityType species, uint64_t treeId, bool
     // The ancestors' boxes hold the new child at once, so hit and ray tests find it before the next
     // bounds pass.
     child.growBoundsWithAncestors(branches, start - margin, start + margin);
+    state.treeGrid.noteTreeBoxes(state, *tree);
     return true;
 }
 
@@ -161,6 +162,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
             calcSunshine(tree, state);
             const vec2 pad(boundsPad());
             growBoundsWithAncestors(branches, next - pad, next + pad);
+            state.treeGrid.noteTreeBoxes(state, tree);
         }
     }
 

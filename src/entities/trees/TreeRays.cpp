@@ -39,22 +39,25 @@ bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray) {
 }
 
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit) {
-    // Most trees of a forest stand far from any one ray: the box of a tree's first record holds the
-    // whole container, so a tree whose box misses the segment's box is passed over here, before the
-    // branch walk would find the same with its first test.
+    // Most trees of a forest stand far from any one ray: the grid lists the trees near the segment's
+    // box, in the order of a walk over every tree, and the box of a tree's first record (which holds
+    // the whole container) passes over the rest before the branch walk would find the same with its
+    // first test.
     const bool unbounded = ray.maxDistance == FLT_MAX;
     const vec2 near = ray.origin + ray.direction * ray.minDistance;
     const vec2 far = ray.origin + ray.direction * ray.maxDistance;
     const vec2 boxMin = glm::min(near, far);
     const vec2 boxMax = glm::max(near, far);
+    const std::vector<Tree*>& candidates =
+        unbounded ? state.treeGrid.allTrees(state) : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
     int32_t hits = 0;
-    for (const Tree& tree : AllTrees(state.world)) {
-        if (!TreeTakesPartInRay(tree, ray)) continue;
-        const EntityVector<Branch>& branches = ray.branchesNotRoots ? tree.treeBranches : tree.rootBranches;
+    for (const Tree* tree : candidates) {
+        if (!TreeTakesPartInRay(*tree, ray)) continue;
+        const EntityVector<Branch>& branches = ray.branchesNotRoots ? tree->treeBranches : tree->rootBranches;
         if (branches.empty()) continue;
         if (!unbounded && !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, boxMin, boxMax)) continue;
         vec2 hit(0.0f);
-        const int32_t treeHits = TreeHits(tree, ray, &hit);
+        const int32_t treeHits = TreeHits(*tree, ray, &hit);
         if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = hit;
         hits += treeHits;
     }
@@ -63,14 +66,14 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 areaMin, vec2 areaMax)
     : ground(GroundPathOf(state)) {
-    for (const Tree& tree : AllTrees(state.world)) {
-        if (!TreeTakesPartInRay(tree, filter)) continue;
+    for (const Tree* tree : state.treeGrid.treesAlong(state, areaMin.x, areaMax.x)) {
+        if (!TreeTakesPartInRay(*tree, filter)) continue;
         const EntityVector<Branch>& branches =
-            filter.branchesNotRoots ? tree.treeBranches : tree.rootBranches;
+            filter.branchesNotRoots ? tree->treeBranches : tree->rootBranches;
         if (branches.empty()) continue;
         // The first record's box holds the whole container (the ray test itself starts with it).
         const Branch& first = branches[0];
-        if (BoxesMeet(first.boundsMin, first.boundsMax, areaMin, areaMax)) trees.push_back(&tree);
+        if (BoxesMeet(first.boundsMin, first.boundsMax, areaMin, areaMax)) trees.push_back(tree);
     }
 }
 

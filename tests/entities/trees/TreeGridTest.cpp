@@ -1,0 +1,161 @@
+// Rays and light ask the grid of trees for the trees near them: the answers must be those of a walk
+// over every tree, through growth, deaths, plantings and a load.
+#include "entities/trees/TreeTestWorld.h"
+
+#include "TempFolder.h"
+#include "entities/trees/TreeGrid.h"
+#include "entities/trees/TreeRays.h"
+#include "entities/trees/TreeWorldQueries.h"
+#include "parameters/Path.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace Process::testing {
+namespace {
+
+constexpr int kTrees = 8;
+constexpr float kSpacing = 150.0f;
+
+// The count of a walk over every tree, each tree's own branch walk deciding (the whole-tree box is its
+// first test), with the first hit in walk order.
+int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit) {
+    int32_t hits = 0;
+    for (const Tree& tree : AllTrees(state.world)) {
+        if (!TreeTakesPartInRay(tree, ray)) continue;
+        vec2 hit(0.0f);
+        const int32_t treeHits =
+            tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
+                                 ray.onlyWithinGrownLength, ray.branchesNotRoots, &hit);
+        if (treeHits > 0 && hits == 0) *firstHit = hit;
+        hits += treeHits;
+    }
+    if (const Path* ground = GroundPathOf(state)) {
+        vec2 hit(0.0f);
+        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) !=
+            -1.0f)
+            ++hits;
+    }
+    return hits;
+}
+
+// Rays over the whole forest and beyond its ends: up, slanting, across and down, short and long, through
+// branches and roots, with the nearest tree left out or one species alone. Returns how many rays met a
+// branch more than once, so the caller knows the table reached into the crowns.
+int CompareRayTable(TreeTestWorld& world) {
+    TreeGameState& state = world.game();
+    const vec2 directions[] = {glm::normalize(vec2(0.3f, -1.0f)), vec2(0.0f, -1.0f), vec2(1.0f, 0.0f),
+                               glm::normalize(vec2(-1.0f, 0.2f)), vec2(0.0f, 1.0f)};
+    const float lengths[] = {30.0f, 400.0f, 4000.0f, FLT_MAX};
+    const float heights[] = {-600.0f, -150.0f, 40.0f};
+    int met = 0;
+    for (float x = -300.0f; x <= kSpacing * kTrees + 300.0f; x += 41.0f) {
+        for (const float y : heights) {
+            for (const vec2 direction : directions) {
+                for (const float length : lengths) {
+                    for (int variant = 0; variant < 4; ++variant) {
+                        RayQuery ray;
+                        ray.origin = vec2(x, y);
+                        ray.direction = direction;
+                        ray.minDistance = variant == 3 ? 10.0f : 0.0f;
+                        ray.maxDistance = length;
+                        ray.onlyWithinGrownLength = variant == 1;
+                        ray.branchesNotRoots = y < 0.0f;
+                        if (variant == 2) {
+                            const Tree& first = *AllTrees(state.world).begin();
+                            ray.excludedType = first.treeEntityType;
+                            ray.excludedId = first.treeId;
+                            ray.onlySpecies = EntityType::Spruce;
+                        }
+                        vec2 expectedHit(-1.0f);
+                        vec2 hit(-1.0f);
+                        const int32_t expected = WalkEveryTree(state, ray, &expectedHit);
+                        const int32_t counted = CountRayHits(state, ray, &hit);
+                        EXPECT_EQ(counted, expected) << x << ", " << y << " length " << length;
+                        EXPECT_EQ(hit, expectedHit);
+                        if (expected > 1) ++met;
+                    }
+                }
+            }
+        }
+    }
+    // A batch of light rays in one area counts the same as single rays.
+    RayQuery light;
+    light.direction = glm::normalize(vec2(0.2f, -1.0f));
+    light.maxDistance = 600.0f;
+    light.onlyWithinGrownLength = true;
+    const RayObstacles near(state, light, vec2(200.0f, -1500.0f), vec2(600.0f, 0.0f));
+    for (float x = 200.0f; x <= 480.0f; x += 13.0f) {
+        light.origin = vec2(x, -200.0f);
+        vec2 ignored(0.0f);
+        EXPECT_EQ(near.count(light), WalkEveryTree(state, light, &ignored)) << x;
+    }
+    return met;
+}
+
+TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeThroughGrowthDeathsPlantingAndALoad) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    // Every question during growth is checked against the whole forest too.
+    state.treeGrid.checkEveryAnswer = true;
+    world.plantMixedForest(kTrees, kSpacing);
+    world.run(world.stepsPerYear() / 8);
+    EXPECT_GT(CompareRayTable(world), 50);
+
+    // Two trees die at once (the last of a species moves into the hole), one is planted in the same step.
+    state.world.container<Tree>(EntityType::Maple).deleteEntityAtIndex<Tree>(0);
+    state.world.container<Tree>(EntityType::Birch).deleteEntityAtIndex<Tree>(0);
+    world.plant(EntityType::Birch, vec2(kSpacing * 3.5f, 0.0f));
+    EXPECT_GT(CompareRayTable(world), 50);
+    world.run(600);
+    EXPECT_GT(CompareRayTable(world), 50);
+
+    // A load into the same world replaces every tree while the step count stays.
+    const Testing::TempFolder folder;
+    const std::string path = folder / "forest.zip";
+    state.world.maxGeneratedWaterEdge = 0.0f;
+    state.world.minGeneratedWaterEdge = 0.0f;
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+    const int64_t buildsBefore = state.treeGrid.buildCount();
+    ASSERT_EQ(LoadWorldFromFile(path, state), "");
+    EXPECT_GT(state.treeGrid.buildCount(), buildsBefore);
+    EXPECT_GT(CompareRayTable(world), 50);
+    world.run(300);
+    EXPECT_GT(CompareRayTable(world), 50);
+}
+
+TEST(TreeGrid, ARayAsksOnlyTheTreesNearItAndABrokenRangeAsksThemAll) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    state.treeGrid.checkEveryAnswer = true;
+    world.plantMixedForest(24, 400.0f);
+    world.run(600);
+    const std::vector<Tree*> near = state.treeGrid.treesAlong(state, 4000.0f, 4010.0f);
+    EXPECT_GE(near.size(), 1u);
+    EXPECT_LE(near.size(), 3u);
+    EXPECT_EQ(state.treeGrid.treesAlong(state, NAN, 10.0f).size(), 24u);
+    EXPECT_EQ(state.treeGrid.treesAlong(state, 20.0f, 10.0f).size(), 24u);
+    EXPECT_EQ(state.treeGrid.treesAlong(state, -INFINITY, INFINITY).size(), 24u);
+    EXPECT_EQ(state.treeGrid.treesAlong(state, 1.0e9f, INFINITY).size(), 0u);
+    // A ray that is not a number meets no tree, as a walk over every tree finds.
+    RayQuery ray;
+    ray.origin = vec2(NAN, -100.0f);
+    ray.maxDistance = 100.0f;
+    EXPECT_EQ(CountRayHits(state, ray), 0);
+
+    // A tree shaped by hand within the step, without telling the grid, is still found where it reaches.
+    Tree& tree = world.tree(EntityType::Birch, 0);
+    ray.origin = vec2(-900.0f, -500.0f);
+    ray.direction = vec2(0.0f, 1.0f);
+    ray.maxDistance = 480.0f; // short of the ground
+    EXPECT_EQ(CountRayHits(state, ray), 0);
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -50.0f), vec2(-1000.0f, -50.0f)});
+    EXPECT_EQ(CountRayHits(state, ray), 1);
+}
+
+} // namespace
+} // namespace Process::testing
