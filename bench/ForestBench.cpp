@@ -9,6 +9,7 @@
 #include "../tests/TempFolder.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
+#include "serialization/WorldSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -140,29 +141,30 @@ const bool kCountedStepsRegistered = [] {
     return true;
 }();
 
-// Saving the one-year forest as the game does: the document built on the main thread (what the
-// frame waits for), then the text, the archive and the file (the worker's part). Items are saves.
+// Saving the one-year forest as the game does: the snapshot taken on the main thread (what the frame
+// waits for), then the records, the text, the archive and the file (the worker's part). Items are
+// saves.
 void BM_Forest300Save(benchmark::State& bench) {
     TreeTestWorld& world = Forest().at(1);
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
-    double documentSeconds = 0.0;
+    double snapshotSeconds = 0.0;
     double fileSeconds = 0.0;
     for (auto _ : bench) {
         const auto start = std::chrono::steady_clock::now();
-        const rapidjson::Document document = MakeWorldDocument(world.game());
-        const auto built = std::chrono::steady_clock::now();
-        const std::string error = SaveDocumentToFile(path, document);
+        const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(world.game());
+        const auto taken = std::chrono::steady_clock::now();
+        const std::string error = SaveWorldSnapshotToFile(path, *snapshot, world.game());
         const auto written = std::chrono::steady_clock::now();
         if (!error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
-        documentSeconds += std::chrono::duration<double>(built - start).count();
-        fileSeconds += std::chrono::duration<double>(written - built).count();
+        snapshotSeconds += std::chrono::duration<double>(taken - start).count();
+        fileSeconds += std::chrono::duration<double>(written - taken).count();
     }
     const double n = static_cast<double>(bench.iterations());
-    bench.counters["mainThreadMs"] = 1000.0 * documentSeconds / n;
+    bench.counters["mainThreadMs"] = 1000.0 * snapshotSeconds / n;
     bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
     std::error_code ignored;
     bench.counters["fileMB"] =

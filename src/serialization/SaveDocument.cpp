@@ -1,18 +1,14 @@
 #include "serialization/SaveDocument.h"
 
 #include "base/Log.h"
+#include "serialization/JsonTextWriter.h"
 #include "serialization/SafeFileWriter.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
@@ -28,53 +24,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------------------
-
-// The compact writer with our number rule. Document::Accept calls the handler's members by name, so
-// hiding Key and Double here is enough to take them over.
-class GameJsonWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
-    using Base = rapidjson::Writer<rapidjson::StringBuffer>;
-
-  public:
-    explicit GameJsonWriter(rapidjson::StringBuffer& buffer) : Base(buffer) {}
-
-    bool Key(const Ch* text, rapidjson::SizeType length, bool copy = false) {
-        _lastKey = std::string_view(text, length);
-        return Base::Key(text, length, copy);
-    }
-
-    bool Double(double value) {
-        if (!std::isfinite(value)) {
-            LOG_WARN("Writing the non-finite number {} of key \"{}\" as 0", value, _lastKey);
-            value = 0.0;
-        }
-        std::array<char, 40> text;
-        std::to_chars_result end;
-        // A float widened to double is written as the float's shortest text, which reads back to the
-        // same float; values that are no float keep every digit they need as a double.
-        const bool isFloat =
-            std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
-        if (isFloat)
-            end = std::to_chars(text.data(), text.data() + text.size() - 2, static_cast<float>(value));
-        else
-            end = std::to_chars(text.data(), text.data() + text.size() - 2, value);
-        std::string_view written(text.data(), static_cast<size_t>(end.ptr - text.data()));
-        // Keep a point on integral values so the text still reads as a floating-point number.
-        if (written.find_first_of(".eE") == std::string_view::npos) {
-            *end.ptr++ = '.';
-            *end.ptr++ = '0';
-        }
-        return Base::RawValue(text.data(), static_cast<size_t>(end.ptr - text.data()),
-                              rapidjson::kNumberType);
-    }
-
-  private:
-    std::string_view _lastKey;
-};
-
-std::string LastCharacters(const rapidjson::StringBuffer& buffer, size_t count) {
-    std::string_view text(buffer.GetString(), buffer.GetSize());
-    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
-}
 
 // The archive with its one entry, built in memory so it can be written through the safe writer.
 // Deflate's fastest level. A grown forest's text (34 MB) packs in about a quarter of a second at
@@ -366,23 +315,27 @@ rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value) {
 }
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error) {
-    rapidjson::StringBuffer buffer(nullptr, 256);
-    GameJsonWriter writer(buffer);
-    if (!value.Accept(writer)) {
-        error = "Error writing json string. Last json content: " + LastCharacters(buffer, 100);
+    JsonTextWriter writer;
+    writer.value(value);
+    if (!writer.ok()) {
+        error = writer.error();
         return false;
     }
-    text.assign(buffer.GetString(), buffer.GetSize());
+    text.assign(writer.text());
     return true;
 }
 
 std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document) {
-    std::string json, error;
-    if (!WriteCompactJson(document, json, error)) return error;
-    if (!IsZipPath(path)) return WriteFileSafely(path, json);
+    JsonTextWriter writer;
+    writer.value(document);
+    if (!writer.ok()) return writer.error();
+    return SaveTextToFile(path, writer.text());
+}
 
+std::string SaveTextToFile(const std::string& path, std::string_view json) {
+    if (!IsZipPath(path)) return WriteFileSafely(path, json);
     std::string archive;
-    if (error = BuildArchive(json, archive); !error.empty()) return error;
+    if (std::string error = BuildArchive(json, archive); !error.empty()) return error;
     return WriteFileSafely(path, archive);
 }
 

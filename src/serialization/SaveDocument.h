@@ -30,6 +30,10 @@ bool IsZipPath(std::string_view path);
 // be written on a worker thread as long as nobody changes it meanwhile.
 std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document);
 
+// The same for a document already written as text (JsonTextWriter.h): `json` goes into the archive or
+// the plain file unchanged.
+std::string SaveTextToFile(const std::string& path, std::string_view json);
+
 // Reads the file at `path` into `document`. A missing path returns an empty text and leaves the document
 // as it is. A file that cannot be read, a damaged archive, text that is not JSON or nests deeper than
 // kMaxDocumentNesting returns a text naming the problem, and the document's root keeps its previous

@@ -5,8 +5,10 @@
 #include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldJson.h"
+#include "serialization/WorldSnapshot.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace Process {
@@ -42,8 +44,8 @@ rapidjson::Document MakeWorldDocument(TreeGameState& state) {
 }
 
 std::string SaveWorldToFile(const std::string& path, TreeGameState& state) {
-    const rapidjson::Document document = MakeWorldDocument(state);
-    return SaveDocumentToFile(path, document);
+    const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(state);
+    return SaveWorldSnapshotToFile(path, *snapshot, state);
 }
 
 std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {

@@ -39,6 +39,8 @@ void GameWorldSettingsFromJSON(const JSONValue& value, GameWorldSettings& settin
 // Applies every type's marked deletions (in type order, through the type records), copies the
 // descriptions' changing part into `_dynamicEntityInfo`, and writes the record.
 JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state);
+// The same record without "entities" (its last member), after the same deletions and copying.
+JSONValue GameWorldMembersToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state);
 
 // Whether `value` can be read into a world set up like `world` (the same registration): an empty text,
 // or the first problem found, naming the member or container and what is wrong with it.

@@ -210,7 +210,7 @@ const RecordDescription<Seed>& SeedRecord() {
 
 // A save holds the seed as of the last finished step: its age and energy counted up, its point on its
 // branch as it is now.
-JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+Seed Seed::savedCopy(TreeGameState& state) const {
     Seed settled = *this;
     settled.countUpTo(state, state.world.frameNumber);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
@@ -220,7 +220,15 @@ JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& stat
         settled.boundsMin = settled.position - vec2(10.0f, 0.0f);
         settled.boundsMax = settled.position + vec2(10.0f, 10.0f);
     }
-    return SeedRecord().write(settled, allocator);
+    return settled;
+}
+
+JSONValue Seed::savedRecord(JSONAllocator& allocator) const {
+    return SeedRecord().write(*this, allocator);
+}
+
+JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    return savedCopy(state).savedRecord(allocator);
 }
 
 void Seed::setupFromJSON(const JSONValue& value, TreeGameState&) {

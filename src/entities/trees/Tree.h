@@ -88,6 +88,9 @@ class Tree : public Entity {
     // tree, with a logged error, and then leaves the tree as it was.
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+    // A copy that writes the same record, without what the record leaves out of the branches (their
+    // leaves and the sampled points of their paths, the bulk of a copy): what a save snapshot keeps.
+    Tree savedCopy(TreeGameState& state);
 
     // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
     // branches is measured and the cursor moves on.

@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -236,6 +239,60 @@ std::string CheckTreeContainerJSON(const JSONValue& value) {
 
 JSONValue Tree::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
     return TreeRecord().write(*this, allocator);
+}
+
+namespace {
+
+// The parts of a branch that its record leaves out and that cost the most to copy.
+struct UnsavedBranchParts {
+    std::vector<TreeLeaf> leaves;
+    Path targetPath;
+};
+
+// Lends those parts out of every branch of a tree for as long as it lives, then gives them back as
+// they were, also when copying fails half-way.
+class UnsavedPartsLentOut {
+  public:
+    explicit UnsavedPartsLentOut(Tree& tree) : _tree(tree) {
+        _parts.reserve(static_cast<std::size_t>(tree.treeBranches.size() + tree.rootBranches.size()));
+        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches})
+            for (Branch& branch : branches->entities())
+                _parts.push_back({std::move(branch.leaves), std::move(branch.targetPath)});
+    }
+    ~UnsavedPartsLentOut() {
+        std::size_t i = 0;
+        for (EntityVector<Branch>* branches : {&_tree.treeBranches, &_tree.rootBranches}) {
+            for (Branch& branch : branches->entities()) {
+                branch.leaves = std::move(_parts[i].leaves);
+                branch.targetPath = std::move(_parts[i].targetPath);
+                ++i;
+            }
+        }
+    }
+    UnsavedPartsLentOut(const UnsavedPartsLentOut&) = delete;
+    UnsavedPartsLentOut& operator=(const UnsavedPartsLentOut&) = delete;
+
+  private:
+    Tree& _tree;
+    std::vector<UnsavedBranchParts> _parts;
+};
+
+} // namespace
+
+Tree Tree::savedCopy(TreeGameState&) {
+    std::optional<Tree> copy;
+    {
+        const UnsavedPartsLentOut lent(*this);
+        copy.emplace(*this);
+    }
+    // The copy's paths keep their saved part: the key frames and the tolerance.
+    for (auto [from, to] : {std::pair{&treeBranches, &copy->treeBranches}, {&rootBranches, &copy->rootBranches}}) {
+        for (int i = 0; i < from->size(); ++i) {
+            (*to)[i].targetPath._keyFrames = (*from)[i].targetPath._keyFrames;
+            (*to)[i].targetPath._tolerance = (*from)[i].targetPath._tolerance;
+        }
+    }
+    return std::move(*copy);
 }
 
 void Tree::setupFromJSON(const JSONValue& value, TreeGameState&) {
