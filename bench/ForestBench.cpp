@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -70,6 +71,12 @@ double ResidentMegabytes() {
     const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
     std::fclose(file);
     return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void CountForest(benchmark::State& bench, TreeTestWorld& world) {
@@ -148,24 +155,33 @@ void BM_Forest300Save(benchmark::State& bench) {
     TreeTestWorld& world = Forest().at(1);
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
-    double snapshotSeconds = 0.0;
-    double fileSeconds = 0.0;
+    // Wall time is what the player waits for; the thread's CPU time is the steadier figure on a
+    // machine that other work shares.
+    double snapshotSeconds = 0.0, snapshotCpuSeconds = 0.0;
+    double fileSeconds = 0.0, fileCpuSeconds = 0.0;
     for (auto _ : bench) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuSeconds();
         const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(world.game());
         const auto taken = std::chrono::steady_clock::now();
+        const double takenCpu = ThreadCpuSeconds();
         const std::string error = SaveWorldSnapshotToFile(path, *snapshot, world.game());
         const auto written = std::chrono::steady_clock::now();
+        const double writtenCpu = ThreadCpuSeconds();
         if (!error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
         snapshotSeconds += std::chrono::duration<double>(taken - start).count();
         fileSeconds += std::chrono::duration<double>(written - taken).count();
+        snapshotCpuSeconds += takenCpu - startCpu;
+        fileCpuSeconds += writtenCpu - takenCpu;
     }
     const double n = static_cast<double>(bench.iterations());
     bench.counters["mainThreadMs"] = 1000.0 * snapshotSeconds / n;
     bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
+    bench.counters["mainThreadCpuMs"] = 1000.0 * snapshotCpuSeconds / n;
+    bench.counters["workerCpuMs"] = 1000.0 * fileCpuSeconds / n;
     std::error_code ignored;
     bench.counters["fileMB"] =
         static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);

@@ -72,12 +72,14 @@ template <class T> T SavedCopyOf(T& entity, TreeGameState& state) {
         return entity;
 }
 
-// The record of such a copy, written without the world.
-template <class T> JSONValue RecordOfSavedCopy(const T& copy, JSONAllocator& allocator, TreeGameState& state) {
-    if constexpr (requires { copy.savedRecord(allocator); })
-        return copy.savedRecord(allocator);
+// Writes the record of such a copy without the world: straight into the text when the kind can
+// (writeSavedRecord), else through its record writer and the writer's scratch memory.
+template <class T> void WriteSavedRecord(const T& copy, JsonTextWriter& out, TreeGameState& state) {
+    if constexpr (requires { copy.writeSavedRecord(out); })
+        copy.writeSavedRecord(out);
     else
-        return copy.JSONRepresentation(allocator, state);
+        out.value(copy.JSONRepresentation(out.scratch(), state));
+    out.releaseScratch();
 }
 
 // The snapshot of a container of T: copies of the entities in index order with their ids.
@@ -94,10 +96,8 @@ template <class T> class TypedContainerSnapshot final : public ContainerSnapshot
         out.boolean(usesIds);
         out.key(kEntitiesKey);
         out.startArray();
-        for (const T& entity : entities) {
-            out.value(RecordOfSavedCopy(entity, out.scratch(), state));
-            out.releaseScratch();
-        }
+        for (const T& entity : entities)
+            WriteSavedRecord(entity, out, state);
         out.endArray();
         if (usesIds) {
             out.key(kIndexToEntityIdKey);

@@ -45,8 +45,9 @@ class Entity {
     // The entity's saved record; kinds write the base record first, then their own keys. Saves write
     // records from copies on the save worker while the game steps on, so a writer reads only its own
     // entity and constant tables, never the state. A kind whose record depends on the world settles
-    // that on the main thread instead: `T savedCopy(TreeGameState&)` gives the copy to save and
-    // `JSONValue savedRecord(JSONAllocator&) const` writes such a copy (container/EntityVectorJson.h).
+    // that on the main thread instead: `T savedCopy(TreeGameState&)` gives the copy to save. A kind
+    // with many entities or large records also gives `void writeSavedRecord(JsonTextWriter&) const`,
+    // the same record written straight into the text (container/EntityVectorJson.h).
     virtual JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
     virtual void setupFromJSON(const JSONValue& value, TreeGameState& state);
     // Has no behaviour and no caller; kept so every kind shares one table of operations.

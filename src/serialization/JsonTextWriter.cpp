@@ -21,6 +21,17 @@ namespace Process {
 class SaveNumberWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
     using Base = rapidjson::Writer<rapidjson::StringBuffer>;
 
+    // Keeps a point on an integral value so the text still reads as a floating-point number. Returns
+    // the text's length.
+    static std::size_t WithPoint(char* text, char* end) {
+        if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".eE") ==
+            std::string_view::npos) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        return static_cast<std::size_t>(end - text);
+    }
+
   public:
     explicit SaveNumberWriter(rapidjson::StringBuffer& buffer) : Base(buffer) {}
 
@@ -35,22 +46,23 @@ class SaveNumberWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
             value = 0.0;
         }
         std::array<char, 40> text;
-        char* end;
+        std::size_t length;
         // A float widened to double is written as the float's shortest text, which reads back to the
         // same float; values that are no float keep every digit they need as a double.
         const bool isFloat =
             std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
-        if (isFloat)
-            end = WriteFloatText(static_cast<float>(value), text.data());
-        else
-            end = std::to_chars(text.data(), text.data() + text.size() - 2, value).ptr;
-        std::string_view written(text.data(), static_cast<size_t>(end - text.data()));
-        // Keep a point on integral values so the text still reads as a floating-point number.
-        if (written.find_first_of(".eE") == std::string_view::npos) {
-            *end++ = '.';
-            *end++ = '0';
+        if (isFloat) {
+            length = FloatNumberText(static_cast<float>(value), text.data());
+        } else {
+            char* end = std::to_chars(text.data(), text.data() + text.size() - 2, value).ptr;
+            length = WithPoint(text.data(), end);
         }
-        return Base::RawValue(text.data(), static_cast<size_t>(end - text.data()), rapidjson::kNumberType);
+        return Base::RawValue(text.data(), length, rapidjson::kNumberType);
+    }
+
+    // The text of a finite float as a JSON number; `text` needs room for 40 characters.
+    static std::size_t FloatNumberText(float value, char* text) {
+        return WithPoint(text, WriteFloatText(value, text));
     }
 
   private:
@@ -71,6 +83,8 @@ struct JsonTextWriter::Parts {
     std::vector<char> scratchMemory = std::vector<char>(kScratchBytes);
     JSONAllocator scratch{scratchMemory.data(), scratchMemory.size()};
     bool ok = true;
+    std::function<void(std::string_view)> sink;
+    std::size_t pieceBytes = 0;
 };
 
 JsonTextWriter::JsonTextWriter() : _parts(std::make_unique<Parts>()) {}
@@ -95,6 +109,18 @@ void JsonTextWriter::key(const char* name) {
 void JsonTextWriter::boolean(bool value) {
     _parts->ok = _parts->writer.Bool(value) && _parts->ok;
 }
+void JsonTextWriter::int32(int32_t value) {
+    _parts->ok = _parts->writer.Int(value) && _parts->ok;
+}
+void JsonTextWriter::number(float value, const char* keyForLog) {
+    if (!std::isfinite(value)) {
+        LOG_WARN("Writing 0 in place of the non-finite value {} of '{:s}'", value, keyForLog ? keyForLog : "?");
+        value = 0.0f;
+    }
+    std::array<char, 40> text;
+    const std::size_t length = SaveNumberWriter::FloatNumberText(value, text.data());
+    _parts->ok = _parts->writer.RawValue(text.data(), length, rapidjson::kNumberType) && _parts->ok;
+}
 void JsonTextWriter::uint64(uint64_t value) {
     _parts->ok = _parts->writer.Uint64(value) && _parts->ok;
 }
@@ -111,6 +137,19 @@ JSONAllocator& JsonTextWriter::scratch() {
 }
 void JsonTextWriter::releaseScratch() {
     _parts->scratch.Clear();
+    if (_parts->sink && _parts->buffer.GetSize() >= _parts->pieceBytes) flush();
+}
+
+void JsonTextWriter::drainInto(std::function<void(std::string_view)> sink, std::size_t pieceBytes) {
+    _parts->sink = std::move(sink);
+    _parts->pieceBytes = pieceBytes;
+}
+
+void JsonTextWriter::flush() {
+    if (!_parts->sink || _parts->buffer.GetSize() == 0) return;
+    // The writer only appends to the buffer, so emptying it between values loses nothing.
+    _parts->sink(text());
+    _parts->buffer.Clear();
 }
 
 bool JsonTextWriter::ok() const {

@@ -9,7 +9,9 @@
 // back with `releaseScratch()` after each, so a large save never holds its whole document in memory.
 #include "base/JSONTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +32,10 @@ class JsonTextWriter {
     // Keys and names are written as given; they need not outlive the call.
     void key(const char* name);
     void boolean(bool value);
+    void int32(int32_t value);
     void uint64(uint64_t value);
+    // A float as its shortest text; a NaN or infinity as 0 with a logged warning naming `keyForLog`.
+    void number(float value, const char* keyForLog = nullptr);
     void string(std::string_view text);
     // The whole value, members in document order.
     void value(const JSONValue& value);
@@ -40,10 +45,15 @@ class JsonTextWriter {
     // Frees every value made with scratch() since the last call.
     void releaseScratch();
 
+    // From now on, hands the text on to `sink` in pieces of about `pieceBytes` (at the end of a
+    // record, at releaseScratch()), so the whole text is never held. flush() hands on the rest.
+    void drainInto(std::function<void(std::string_view)> sink, std::size_t pieceBytes);
+    void flush();
+
     // False once the underlying writer refused a value; `error()` then says where.
     bool ok() const;
     std::string error() const;
-    // The text written so far.
+    // The text written so far and not yet handed on.
     std::string_view text() const;
 
   private:

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,63 +29,166 @@ namespace {
 // Writing
 // ---------------------------------------------------------------------------------------------------
 
-// The archive with its one entry, built in memory so it can be written through the safe writer.
+// The archive with its one entry, built in memory so it can be written through the safe writer:
+// a local header, the raw deflate stream, the central directory and its end record, as every zip
+// reader expects them. Built here with zlib rather than through the archive library, whose in-memory
+// archive costs as much again as the deflate itself for a grown forest.
+//
 // Deflate's fastest level. A grown forest's text (34 MB) packs in about a quarter of a second at
 // level 1, three times faster than at level 6, for a file a quarter larger (5.8 MB against 4.6 MB);
 // the save runs on the worker while the game goes on, so the time counts more than the size.
 constexpr int kSaveDeflateLevel = 1;
 
-std::string BuildArchive(std::string_view json, std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* archiveSource = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!archiveSource) {
-        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return text;
-    }
-    zip_t* zip = zip_open_from_source(archiveSource, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) {
-        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
-        zip_error_fini(&error);
-        zip_source_free(archiveSource);
-        return text;
-    }
-    zip_error_fini(&error);
-    // The archive source must outlive zip_close, which writes into it.
-    zip_source_keep(archiveSource);
-    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> ownedSource(archiveSource, zip_source_free);
-
-    zip_source_t* entry = zip_source_buffer(zip, json.data(), json.size(), 0);
-    zip_int64_t index =
-        entry ? zip_file_add(zip, kArchiveEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        std::string text =
-            fmt::format("Cannot add '{}' to the archive: {}", kArchiveEntryName, zip_strerror(zip));
-        if (entry) zip_source_free(entry);
-        zip_discard(zip);
-        return text;
-    }
-    if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kSaveDeflateLevel) !=
-            0 ||
-        zip_close(zip) != 0) {
-        std::string text = fmt::format("Cannot build the archive: {}", zip_strerror(zip));
-        zip_discard(zip);
-        return text;
-    }
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(archiveSource, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(archiveSource) != 0)
-        return "Cannot read back the archive built in memory";
-    archive.resize(static_cast<size_t>(stat.size));
-    zip_int64_t read = zip_source_read(archiveSource, archive.data(), stat.size);
-    zip_source_close(archiveSource);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-        return "Cannot read back the archive built in memory";
-    return {};
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
 }
+
+// The time and date of now in the archive's (MS-DOS) form.
+std::pair<uint16_t, uint16_t> ArchiveTimeAndDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr || local.tm_year < 80) return {0, (1 << 5) | 1}; // 1980-01-01
+    const auto time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    const auto date =
+        static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    return {time, date};
+}
+
+// Without the 64-bit extension every size and offset must stay below 4 GiB.
+constexpr std::size_t kLargestArchiveEntry = 0xffffffffu - (1u << 20);
+constexpr std::size_t kLocalHeaderBytes = 30;
+constexpr std::size_t kDeflateOutputBytes = 256 * 1024;
+
+} // namespace
+
+struct SaveFileStream::Parts {
+    std::string path;
+    bool archived = false;
+    std::string bytes; // the archive so far, or the plain text
+    std::size_t textBytes = 0;
+    std::string error;
+    // Archives only.
+    z_stream stream{};
+    bool deflating = false;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<char> output;
+
+    // Runs deflate over what it holds, appending what comes out; false on a failure (in `error`).
+    bool deflateInto(int flush) {
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(output.data());
+            stream.avail_out = static_cast<uInt>(output.size());
+            status = deflate(&stream, flush);
+            if (status == Z_STREAM_ERROR) {
+                error = "Cannot deflate the save";
+                return false;
+            }
+            bytes.append(output.data(), output.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        return true;
+    }
+
+    // The local header (at the start, where room was kept), the central directory and its end.
+    void closeArchive(std::size_t packedSize) {
+        const std::string_view name(kArchiveEntryName);
+        const auto [time, date] = ArchiveTimeAndDate();
+        constexpr uint32_t kVersionNeeded = 20; // deflate
+        constexpr uint32_t kDeflated = 8;
+        // The fields a local header and a central directory entry share, in that order.
+        auto putEntryFacts = [&](std::string& out) {
+            PutLittleEndian(out, kVersionNeeded, 2);
+            PutLittleEndian(out, 0, 2); // no flags
+            PutLittleEndian(out, kDeflated, 2);
+            PutLittleEndian(out, time, 2);
+            PutLittleEndian(out, date, 2);
+            PutLittleEndian(out, static_cast<uint32_t>(crc), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(packedSize), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(textBytes), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(name.size()), 2);
+            PutLittleEndian(out, 0, 2); // no extra field
+        };
+
+        std::string local;
+        PutLittleEndian(local, 0x04034b50u, 4);
+        putEntryFacts(local);
+        local.append(name);
+        std::copy(local.begin(), local.end(), bytes.begin());
+
+        const std::size_t directoryStart = bytes.size();
+        PutLittleEndian(bytes, 0x02014b50u, 4);
+        PutLittleEndian(bytes, (3u << 8) | kVersionNeeded, 2); // made on Unix
+        putEntryFacts(bytes);
+        PutLittleEndian(bytes, 0, 2);              // no comment
+        PutLittleEndian(bytes, 0, 2);              // first disk
+        PutLittleEndian(bytes, 0, 2);              // internal attributes
+        PutLittleEndian(bytes, 0100644u << 16, 4); // a plain file, rw-r--r--
+        PutLittleEndian(bytes, 0, 4);              // the local header's offset
+        bytes.append(name);
+        const std::size_t directorySize = bytes.size() - directoryStart;
+
+        PutLittleEndian(bytes, 0x06054b50u, 4);
+        PutLittleEndian(bytes, 0, 2); // this disk
+        PutLittleEndian(bytes, 0, 2); // the directory's disk
+        PutLittleEndian(bytes, 1, 2); // entries on this disk
+        PutLittleEndian(bytes, 1, 2); // entries in all
+        PutLittleEndian(bytes, static_cast<uint32_t>(directorySize), 4);
+        PutLittleEndian(bytes, static_cast<uint32_t>(directoryStart), 4);
+        PutLittleEndian(bytes, 0, 2); // no comment
+    }
+};
+
+SaveFileStream::SaveFileStream(std::string path) : _parts(std::make_unique<Parts>()) {
+    Parts& p = *_parts;
+    p.path = std::move(path);
+    p.archived = IsZipPath(p.path);
+    if (!p.archived) return;
+    if (deflateInit2(&p.stream, kSaveDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        p.error = "Cannot start deflating the save";
+        return;
+    }
+    p.deflating = true;
+    p.output.resize(kDeflateOutputBytes);
+    // Room for the local header, which needs the sizes and the checksum known only at the end.
+    p.bytes.assign(kLocalHeaderBytes + std::string_view(kArchiveEntryName).size(), '\0');
+}
+
+SaveFileStream::~SaveFileStream() {
+    if (_parts->deflating) deflateEnd(&_parts->stream);
+}
+
+void SaveFileStream::add(std::string_view text) {
+    Parts& p = *_parts;
+    if (!p.error.empty() || text.empty()) return;
+    p.textBytes += text.size();
+    if (p.textBytes > kLargestArchiveEntry) {
+        p.error = fmt::format("The save text is too large (more than {} bytes)", kLargestArchiveEntry);
+        return;
+    }
+    if (!p.archived) {
+        p.bytes.append(text);
+        return;
+    }
+    p.crc = crc32_z(p.crc, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    p.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    p.stream.avail_in = static_cast<uInt>(text.size());
+    p.deflateInto(Z_NO_FLUSH);
+}
+
+std::string SaveFileStream::finish() {
+    Parts& p = *_parts;
+    if (!p.error.empty()) return p.error;
+    if (p.archived) {
+        p.stream.next_in = nullptr;
+        p.stream.avail_in = 0;
+        if (!p.deflateInto(Z_FINISH)) return p.error;
+        p.closeArchive(p.stream.total_out);
+    }
+    return WriteFileSafely(p.path, p.bytes);
+}
+
+namespace {
 
 // Passes a value's events on to a document, asking it to copy every text.
 struct CopyingHandler {
@@ -333,10 +440,9 @@ std::string SaveDocumentToFile(const std::string& path, const rapidjson::Documen
 }
 
 std::string SaveTextToFile(const std::string& path, std::string_view json) {
-    if (!IsZipPath(path)) return WriteFileSafely(path, json);
-    std::string archive;
-    if (std::string error = BuildArchive(json, archive); !error.empty()) return error;
-    return WriteFileSafely(path, archive);
+    SaveFileStream file(path);
+    file.add(json);
+    return file.finish();
 }
 
 std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {

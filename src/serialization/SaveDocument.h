@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,25 @@ std::string SaveDocumentToFile(const std::string& path, const rapidjson::Documen
 // The same for a document already written as text (JsonTextWriter.h): `json` goes into the archive or
 // the plain file unchanged.
 std::string SaveTextToFile(const std::string& path, std::string_view json);
+
+// A save file taken in as its text is written, piece by piece: for a ".zip" path each piece is
+// deflated into the archive at once, so the whole text never needs to be held; otherwise the pieces
+// are gathered. finish() writes the file as SaveDocumentToFile does and returns its error text (or the
+// first error met on the way).
+class SaveFileStream {
+  public:
+    explicit SaveFileStream(std::string path);
+    ~SaveFileStream();
+    SaveFileStream(const SaveFileStream&) = delete;
+    SaveFileStream& operator=(const SaveFileStream&) = delete;
+
+    void add(std::string_view text);
+    std::string finish();
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
 
 // Reads the file at `path` into `document`. A missing path returns an empty text and leaves the document
 // as it is. A file that cannot be read, a damaged archive, text that is not JSON or nests deeper than

@@ -11,6 +11,10 @@
 
 namespace Process {
 
+namespace {
+constexpr std::size_t kSaveTextPieceBytes = 512 * 1024;
+} // namespace
+
 WorldSnapshot::WorldSnapshot() : members(rapidjson::kObjectType) {}
 WorldSnapshot::~WorldSnapshot() = default;
 
@@ -57,10 +61,15 @@ bool WriteWorldSnapshot(const WorldSnapshot& snapshot, TreeGameState& state, Jso
 
 std::string SaveWorldSnapshotToFile(const std::string& path, const WorldSnapshot& snapshot,
                                     TreeGameState& state) {
+    // The text goes into the file in pieces as it is written: a grown forest's 35 MB of text is never
+    // held whole, and its memory is not touched afresh for every save.
+    SaveFileStream file(path);
     JsonTextWriter out;
+    out.drainInto([&file](std::string_view piece) { file.add(piece); }, kSaveTextPieceBytes);
     std::string error;
     if (!WriteWorldSnapshot(snapshot, state, out, error)) return error;
-    return SaveTextToFile(path, out.text());
+    out.flush();
+    return file.finish();
 }
 
 } // namespace Process

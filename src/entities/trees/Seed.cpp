@@ -223,12 +223,12 @@ Seed Seed::savedCopy(TreeGameState& state) const {
     return settled;
 }
 
-JSONValue Seed::savedRecord(JSONAllocator& allocator) const {
-    return SeedRecord().write(*this, allocator);
+void Seed::writeSavedRecord(JsonTextWriter& out) const {
+    SeedRecord().stream(*this, out);
 }
 
 JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    return savedCopy(state).savedRecord(allocator);
+    return SeedRecord().write(savedCopy(state), allocator);
 }
 
 void Seed::setupFromJSON(const JSONValue& value, TreeGameState&) {

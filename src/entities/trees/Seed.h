@@ -16,6 +16,8 @@
 
 namespace Process {
 
+class JsonTextWriter;
+
 class Seed : public Entity {
   public:
     uint64_t flowerHeadId = 0;
@@ -49,9 +51,9 @@ class Seed : public Entity {
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
     // A copy settled as the record shows it (counted up, placed on its branch), and the record of
-    // such a copy, which needs nothing from the world.
+    // such a copy written into a text, which needs nothing from the world.
     Seed savedCopy(TreeGameState& state) const;
-    JSONValue savedRecord(JSONAllocator& allocator) const;
+    void writeSavedRecord(JsonTextWriter& out) const;
 };
 
 class Tree;

@@ -15,6 +15,7 @@
 namespace Process {
 
 class GameWorld;
+class JsonTextWriter;
 class Random;
 struct TreeGameState;
 struct TreeParameters;
@@ -91,6 +92,8 @@ class Tree : public Entity {
     // A copy that writes the same record, without what the record leaves out of the branches (their
     // leaves and the sampled points of their paths, the bulk of a copy): what a save snapshot keeps.
     Tree savedCopy(TreeGameState& state);
+    // The record straight into a text (the same text as JSONRepresentation's).
+    void writeSavedRecord(JsonTextWriter& out) const;
 
     // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
     // branches is measured and the cursor moves on.

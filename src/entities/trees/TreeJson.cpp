@@ -54,6 +54,9 @@ std::string CheckBranchContainerMember(const char* key, const JSONValue& value) 
     return error.empty() ? error : fmt::format("\"{}\": {}", key, error);
 }
 
+// The branch container's record written straight into a text (defined with its writer below).
+void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter& out);
+
 const RecordDescription<Tree>& TreeRecord() {
     static const auto record =
         RecordDescription<Tree>(EntityRecord())
@@ -69,7 +72,8 @@ const RecordDescription<Tree>& TreeRecord() {
                 },
                 [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.treeBranches); },
                 CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
-                [](const Tree& tree) { return tree.treeBranches.empty(); })
+                [](const Tree& tree) { return tree.treeBranches.empty(); },
+                [](const Tree& tree, JsonTextWriter& out) { StreamBranchContainer(tree.treeBranches, out); })
             .custom(
                 "rootBranches",
                 [](const Tree& tree, JSONAllocator& allocator) {
@@ -77,7 +81,8 @@ const RecordDescription<Tree>& TreeRecord() {
                 },
                 [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.rootBranches); },
                 CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
-                [](const Tree& tree) { return tree.rootBranches.empty(); })
+                [](const Tree& tree) { return tree.rootBranches.empty(); },
+                [](const Tree& tree, JsonTextWriter& out) { StreamBranchContainer(tree.rootBranches, out); })
             .value("autoSeedsReleasedThisYear", &Tree::autoSeedsReleasedThisYear)
             .value("age", &Tree::age)
             .value("maxAge", &Tree::maxAge)
@@ -169,6 +174,30 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
     return object;
 }
 
+namespace {
+
+void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter& out) {
+    BRANCH_WRITER_ASSERT(branches.pendingDeletionIds().empty(), "_pendingDeletions.empty()");
+    BRANCH_WRITER_ASSERT(branches.pendingDeletionIndexSet().empty(), "_pendingIndexDeletions.empty()");
+    BRANCH_WRITER_ASSERT(branches.pendingInsertionCount() == 0, "_pendingInsertions.empty()");
+    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
+                         "_indexToEntityId.size() == _entities.size()");
+    out.startObject();
+    out.key("_entities");
+    out.startArray();
+    for (const Branch& branch : branches.entities())
+        BranchRecord().stream(branch, out);
+    out.endArray();
+    out.key("_indexToEntityId");
+    out.startArray();
+    for (int i = 0; i < branches.size(); ++i)
+        out.uint64(branches.idOfEntityAtIndex(i));
+    out.endArray();
+    out.endObject();
+}
+
+} // namespace
+
 void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branches) {
     const JSONValue* records = FindArray(value, "_entities");
     const JSONValue* idList = FindArray(value, "_indexToEntityId");
@@ -239,6 +268,10 @@ std::string CheckTreeContainerJSON(const JSONValue& value) {
 
 JSONValue Tree::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
     return TreeRecord().write(*this, allocator);
+}
+
+void Tree::writeSavedRecord(JsonTextWriter& out) const {
+    TreeRecord().stream(*this, out);
 }
 
 namespace {
