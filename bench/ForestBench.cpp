@@ -148,6 +148,8 @@ const bool kCountedStepsRegistered = [] {
     return true;
 }();
 
+constexpr int kStepsBetweenSaves = 600;
+
 // Saving the one-year forest as the game does: the snapshot taken on the main thread (what the frame
 // waits for), then the records, the text, the archive and the file (the worker's part). Items are
 // saves.
@@ -160,6 +162,10 @@ void BM_Forest300Save(benchmark::State& bench) {
     double snapshotSeconds = 0.0, snapshotCpuSeconds = 0.0;
     double fileSeconds = 0.0, fileCpuSeconds = 0.0;
     for (auto _ : bench) {
+        // The game steps between saves: ten seconds of world time, branches growing, seeds ripening.
+        bench.PauseTiming();
+        world.run(kStepsBetweenSaves);
+        bench.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadCpuSeconds();
         const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(world.game());
@@ -187,7 +193,7 @@ void BM_Forest300Save(benchmark::State& bench) {
         static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
     CountForest(bench, world);
 }
-BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The saved text of the one-year forest deflated at the level in range(0): the worker's main cost
 // and the file's size, to choose the level saves use.
