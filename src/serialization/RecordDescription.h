@@ -194,6 +194,9 @@ template <class T> class RecordDescription {
         std::function<std::string(const char*, const JSONValue&)> check; // "" when usable
         // The member's value straight into a text; the same text as `write`.
         std::function<void(const T&, JsonTextWriter&)> stream;
+        // Set when the field is added: the key's length, and whether an earlier field has the same key.
+        std::size_t keyLength = 0;
+        bool repeatsEarlierKey = false;
     };
 
     RecordDescription() = default;
@@ -206,7 +209,7 @@ template <class T> class RecordDescription {
             if (f.write) field.write = [g = f.write](const T& t, JSONAllocator& a) { return g(t, a); };
             if (f.stream) field.stream = [g = f.stream](const T& t, JsonTextWriter& out) { g(t, out); };
             if (f.read) field.read = [g = f.read](const JSONValue& v, T& t) { g(v, t); };
-            _fields.push_back(std::move(field));
+            push(std::move(field));
         }
         if (base.afterReadingStep()) _afterReading = [g = base.afterReadingStep()](T& t) { g(t); };
     }
@@ -228,7 +231,7 @@ template <class T> class RecordDescription {
             if (RecordValue<V>::read(j, v)) set(t, v);
         };
         field.stream = [get, key](const T& t, JsonTextWriter& out) { RecordValue<V>::stream(get(t), out, key); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
     // An enumeration written as its name.
@@ -266,7 +269,7 @@ template <class T> class RecordDescription {
             std::string error = nested.check(j);
             return error.empty() ? error : "\"" + std::string(k) + "\": " + error;
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
     // A std::vector of nested records, as an array of objects.
@@ -286,7 +289,7 @@ template <class T> class RecordDescription {
         };
         field.read = [member, &nested](const JSONValue& j, T& t) { nested.readList(j, t.*member); };
         field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -317,7 +320,7 @@ template <class T> class RecordDescription {
                 nested.read(j[static_cast<rapidjson::SizeType>(i)], (t.*member)[i]);
         };
         field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -336,7 +339,7 @@ template <class T> class RecordDescription {
         field.check = [](const char* k, const JSONValue& j) {
             return j.IsObject() ? std::string() : RecordKindError(k, "an object");
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -351,8 +354,8 @@ template <class T> class RecordDescription {
         if (!stream) {
             stream = [write](const T& t, JsonTextWriter& out) { out.value(write(t, out.scratch())); };
         }
-        _fields.push_back(Field{key, options, std::move(isEmpty), std::move(write), std::move(read),
-                                std::move(check), std::move(stream)});
+        push(Field{key, options, std::move(isEmpty), std::move(write), std::move(read), std::move(check),
+                   std::move(stream)});
         return *this;
     }
 
@@ -389,9 +392,10 @@ template <class T> class RecordDescription {
     }
     // Reads every present member (see the rule at the top), then the after-read step.
     void read(const JSONValue& object, T& t) const {
+        MemberCursor members(object);
         for (const Field& f : _fields) {
             if (f.options & kWriteOnly) continue;
-            if (const JSONValue* value = FindMember(object, f.key)) f.read(*value, t);
+            if (const JSONValue* value = members.find(f)) f.read(*value, t);
         }
         if (_afterReading) _afterReading(t);
     }
@@ -399,9 +403,10 @@ template <class T> class RecordDescription {
     // problem, naming its key.
     std::string check(const JSONValue& object) const {
         if (!object.IsObject()) return "the record is not an object";
+        MemberCursor members(object);
         for (const Field& f : _fields) {
             if (f.options & kWriteOnly) continue;
-            const JSONValue* value = FindMember(object, f.key);
+            const JSONValue* value = members.find(f);
             if (!value) {
                 if (f.options & kRequired) return "it has no \"" + std::string(f.key) + "\"";
                 continue;
@@ -440,6 +445,42 @@ template <class T> class RecordDescription {
     const std::function<void(T&)>& afterReadingStep() const { return _afterReading; }
 
   private:
+    // Finds the fields' members in a record that was most likely written from this description, so
+    // holds them in the fields' order: the member after the last one found in order is tried first,
+    // and only a miss searches the whole object. The member found is always the first of its key, as
+    // FindMember's: every member before the cursor was found for an earlier field, so it can carry
+    // this field's key only when an earlier field has the same key, and such fields always search.
+    class MemberCursor {
+      public:
+        explicit MemberCursor(const JSONValue& object) : _object(object) {
+            if (object.IsObject()) {
+                _next = object.MemberBegin();
+                _end = object.MemberEnd();
+            }
+        }
+        const JSONValue* find(const Field& f) {
+            if (!_object.IsObject()) return nullptr;
+            if (!f.repeatsEarlierKey && _next != _end && _next->name.IsString() &&
+                _next->name.GetStringLength() == f.keyLength &&
+                std::char_traits<char>::compare(_next->name.GetString(), f.key, f.keyLength) == 0) {
+                return &(_next++)->value;
+            }
+            return FindMember(_object, std::string_view(f.key, f.keyLength));
+        }
+
+      private:
+        const JSONValue& _object;
+        JSONValue::ConstMemberIterator _next{};
+        JSONValue::ConstMemberIterator _end{};
+    };
+
+    void push(Field field) {
+        field.keyLength = std::char_traits<char>::length(field.key);
+        for (const Field& earlier : _fields)
+            if (std::string_view(earlier.key) == std::string_view(field.key)) field.repeatsEarlierKey = true;
+        _fields.push_back(std::move(field));
+    }
+
     static Field startField(const char* key, unsigned options) {
         Field field;
         field.key = key;
@@ -464,7 +505,7 @@ template <class T> class RecordDescription {
         };
         field.stream = [member, key, kind](const T& t, JsonTextWriter& out) { kind.stream(t.*member, out, key); };
         field.read = [member, kind](const JSONValue& j, T& t) { kind.read(j, t.*member); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -509,7 +550,7 @@ template <class T> class RecordDescription {
                 if (!Kind::usable(element)) return RecordElementError(k, Kind::kWhat);
             return {};
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 

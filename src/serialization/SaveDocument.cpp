@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "serialization/JsonTextWriter.h"
+#include "serialization/PrefaultedMemory.h"
 #include "serialization/SafeFileWriter.h"
 
 #include <zip.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -228,58 +230,55 @@ size_t ClosingQuote(std::string_view text, size_t open) {
     return text.size();
 }
 
-// Deepest nesting of arrays and objects in `text`, stopping once it passes `limit`. Brackets inside
-// strings do not count.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"')
-            i = ClosingQuote(text, i);
-        else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if (c == '}' || c == ']')
-            --depth;
-    }
-    return deepest;
-}
+// What the parser needs to know of a text before it reads it: whether arrays and objects nest deeper
+// than the limit, and whether a number whose digits are all zeros has an exponent ("0e5",
+// "-0.00E+300"). Brackets and digits inside strings do not count. One pass over the text.
+struct TextScan {
+    bool nestsTooDeep = false;
+    bool hasZeroWithExponent = false;
+};
 
-// Whether `text` holds, outside strings, a number whose digits are all zeros and which has an exponent
-// ("0e5", "-0.00E+300").
-bool HasZeroWithExponent(std::string_view text) {
+TextScan ScanText(std::string_view text, int limit) {
+    TextScan scan;
+    int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
             i = ClosingQuote(text, i);
-            continue;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) {
+                scan.nestsTooDeep = true;
+                return scan;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            // One number: its mantissa, then perhaps an exponent.
+            size_t j = c == '-' ? i + 1 : i;
+            bool allZero = true;
+            while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
+                if (text[j] >= '1' && text[j] <= '9') allZero = false;
+                ++j;
+            }
+            if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E')) scan.hasZeroWithExponent = true;
+            while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
+                                       (text[j] >= '0' && text[j] <= '9')))
+                ++j;
+            i = j - 1;
         }
-        if (!(c == '-' || (c >= '0' && c <= '9'))) continue;
-        // One number: its mantissa, then perhaps an exponent.
-        size_t j = c == '-' ? i + 1 : i;
-        bool allZero = true;
-        while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
-            if (text[j] >= '1' && text[j] <= '9') allZero = false;
-            ++j;
-        }
-        if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E')) return true;
-        while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
-                                   (text[j] >= '0' && text[j] <= '9')))
-            ++j;
-        i = j - 1;
     }
-    return false;
+    return scan;
 }
 
 template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
-    if (NestingDepth(text, kMaxDocumentNesting) > kMaxDocumentNesting)
+    const TextScan scan = ScanText(text, kMaxDocumentNesting);
+    if (scan.nestsTooDeep)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
     // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
     // number read back as the value that was written. The full-precision path misreads a zero with an
     // exponent ("0e300": undefined behaviour inside the library); such text is never ours, so it is read
     // with the plain number parser, which reads it as zero.
-    if (HasZeroWithExponent(text))
+    if (scan.hasZeroWithExponent)
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
     else
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
@@ -334,6 +333,26 @@ std::string Inflate(std::string_view compressed, std::string& out) {
     return {};
 }
 
+// The whole file at `path` (at most kMaxDocumentBytes) in `memory`, `length` of it.
+std::string ReadFileIntoMemory(const std::string& path, PrefaultedMemory& memory, std::size_t& length) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError) return fmt::format("Cannot open '{}' for reading", path);
+    if (size > kMaxDocumentBytes) return fmt::format("'{}' is larger than {} bytes", path, kMaxDocumentBytes);
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return fmt::format("Cannot open '{}' for reading", path);
+    // One byte more than the file holds shows whether it grew since its size was taken.
+    memory = PrefaultedMemory(static_cast<std::size_t>(size) + 1);
+    stream.read(memory.data(), static_cast<std::streamsize>(memory.size()));
+    if (stream.bad()) return fmt::format("Cannot read '{}'", path);
+    length = static_cast<std::size_t>(stream.gcount());
+    if (length > size) return fmt::format("'{}' changed while it was read", path);
+    return {};
+}
+
+// Deflate packs at most a little over a thousand to one.
+constexpr zip_uint64_t kLargestDeflateRatio = 1040;
+
 // Bytes that are no archive: plain JSON text, or JSON compressed with gzip or zlib.
 std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Document& document) {
     if (LooksGzipped(bytes) || LooksZlibCompressed(bytes)) {
@@ -347,7 +366,7 @@ std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Doc
 }
 
 // Opens `bytes` as an archive. Returns null and the reason when they are no archive.
-zip_t* OpenArchive(const std::string& bytes, std::string& reason) {
+zip_t* OpenArchive(std::string_view bytes, std::string& reason) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -360,8 +379,9 @@ zip_t* OpenArchive(const std::string& bytes, std::string& reason) {
     return zip;
 }
 
-// The data of the archive's first file entry (folders are passed over).
-std::string ReadFirstEntry(zip_t* zip, std::string& data) {
+// The data of the archive's first file entry (folders are passed over), in `memory`; `length` of it
+// is the entry.
+std::string ReadFirstEntry(zip_t* zip, PrefaultedMemory& memory, std::size_t& length) {
     zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
@@ -379,18 +399,21 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
 
         zip_file_t* file = zip_fopen_index(zip, index, 0);
         if (!file) return fmt::format("entry '{}' cannot be opened ({})", entryName, zip_strerror(zip));
-        // The declared size is the archive's word only: the data grows with what really inflates, so
-        // a small damaged archive that claims a gigabyte costs no gigabyte.
-        data.clear();
-        std::array<char, 64 * 1024> chunk;
+        // The declared size is the archive's word only: room is taken for no more than the packed
+        // data can inflate to, so a small damaged archive that claims a gigabyte costs no gigabyte
+        // (its data then ends short of the claim, and it is refused as damaged).
+        zip_uint64_t room = stat.size;
+        if (stat.valid & ZIP_STAT_COMP_SIZE)
+            room = std::min<zip_uint64_t>(room, stat.comp_size * kLargestDeflateRatio + 64 * 1024);
+        memory = PrefaultedMemory(static_cast<std::size_t>(room) + 1);
+        constexpr zip_uint64_t kReadBytes = 1 << 20;
         zip_uint64_t total = 0;
         zip_int64_t n = 0;
-        while (total < stat.size &&
-               (n = zip_fread(file, chunk.data(), std::min<zip_uint64_t>(chunk.size(), stat.size - total))) >
-                   0) {
-            data.append(chunk.data(), static_cast<size_t>(n));
+        while (total < room &&
+               (n = zip_fread(file, memory.data() + total, std::min<zip_uint64_t>(kReadBytes, room - total))) >
+                   0)
             total += static_cast<zip_uint64_t>(n);
-        }
+        length = static_cast<std::size_t>(total);
         // Reading one byte past the end lets the library check the entry's checksum.
         char extra;
         if (n >= 0 && total == stat.size) n = zip_fread(file, &extra, 1);
@@ -445,30 +468,74 @@ std::string SaveTextToFile(const std::string& path, std::string_view json) {
     return file.finish();
 }
 
-std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {
+namespace {
+
+// Reads the file at `path` into the document `documentFor` gives once the size of the text is known
+// (see LoadDocumentFromFile).
+std::string LoadDocumentInto(const std::string& path,
+                             const std::function<rapidjson::Document&(std::size_t)>& documentFor) {
     std::error_code existsError;
     if (!std::filesystem::exists(path, existsError)) return {};
 
-    std::string bytes;
-    if (std::string error = ReadFileBytes(path, bytes); !error.empty()) return error;
+    PrefaultedMemory file;
+    std::size_t fileLength = 0;
+    if (std::string error = ReadFileIntoMemory(path, file, fileLength); !error.empty()) return error;
+    const std::string_view bytes(file.data(), fileLength);
 
     if (IsZipPath(path)) {
         std::string notArchive;
         if (zip_t* zip = OpenArchive(bytes, notArchive)) {
-            std::string entry;
-            std::string error = ReadFirstEntry(zip, entry);
+            PrefaultedMemory entry;
+            std::size_t length = 0;
+            std::string error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
-            if (error.empty()) error = ParseText<rapidjson::kParseNanAndInfFlag>(entry, document);
+            if (error.empty()) {
+                error = ParseText<rapidjson::kParseNanAndInfFlag>(std::string_view(entry.data(), length),
+                                                                  documentFor(length));
+            }
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
         }
-        if (std::string error = ParseUncompressedOrCompressed(bytes, document); !error.empty())
+        if (std::string error = ParseUncompressedOrCompressed(bytes, documentFor(bytes.size())); !error.empty())
             return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path,
                                notArchive, error);
         return {};
     }
-    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, document); !error.empty())
+    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, documentFor(bytes.size()));
+        !error.empty())
         return fmt::format("Cannot load '{}': {}", path, error);
     return {};
+}
+
+// What a parsed document takes beside its text: a value of 16 bytes for every few characters, about
+// 2.2 bytes for each byte of a saved forest's text.
+constexpr std::size_t kDocumentBytesPerTenTextBytes = 25;
+
+} // namespace
+
+std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {
+    return LoadDocumentInto(path, [&document](std::size_t) -> rapidjson::Document& { return document; });
+}
+
+LargeDocument::LargeDocument() = default;
+LargeDocument::~LargeDocument() {
+    // The document's values live in the allocator's memory: the document goes first.
+    _document.reset();
+    _allocator.reset();
+}
+
+std::string LargeDocument::load(const std::string& path) {
+    return LoadDocumentInto(path, [this](std::size_t textBytes) -> rapidjson::Document& {
+        _document.reset();
+        _allocator.reset();
+        _memory = PrefaultedMemory(textBytes / 10 * kDocumentBytesPerTenTextBytes + 4096);
+        _allocator = std::make_unique<JSONAllocator>(_memory.data(), _memory.size(), kChunkBytes);
+        _document = std::make_unique<rapidjson::Document>(_allocator.get());
+        return *_document;
+    });
+}
+
+const rapidjson::Document* LargeDocument::document() const {
+    return _document.get();
 }
 
 std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes) {

@@ -3,6 +3,9 @@
 //
 // The path chooses the form: a path ending in ".zip" (lower case) is a zip archive with the single
 // entry "forest.json"; any other path is a plain JSON text file. Both hold the same compact text.
+#include "base/JSONTypes.h"
+#include "serialization/PrefaultedMemory.h"
+
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -60,6 +63,28 @@ class SaveFileStream {
 // value. An archive whose content is not an archive after all (plain JSON, or JSON compressed with
 // gzip or zlib, under a ".zip" name) is read as such.
 std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document);
+
+// A document read from a large file (a saved world), kept with the memory it was parsed into: the
+// memory is taken in one piece with its pages in place (PrefaultedMemory.h), which on some systems
+// saves more time than the parse itself costs. load() reads as LoadDocumentFromFile does; document()
+// is null until a file was read.
+class LargeDocument {
+  public:
+    LargeDocument();
+    ~LargeDocument();
+    LargeDocument(const LargeDocument&) = delete;
+    LargeDocument& operator=(const LargeDocument&) = delete;
+
+    std::string load(const std::string& path);
+    const rapidjson::Document* document() const;
+
+  private:
+    // Beyond the memory taken at first, the document grows by chunks of this size.
+    static constexpr std::size_t kChunkBytes = 4 << 20;
+    PrefaultedMemory _memory;
+    std::unique_ptr<JSONAllocator> _allocator;
+    std::unique_ptr<rapidjson::Document> _document;
+};
 
 // A copy of `value` in a new document that holds its own copy of every text, including those the
 // original holds by reference. A save job takes such a copy so that the game may change or free what

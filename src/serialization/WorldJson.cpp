@@ -327,6 +327,11 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
 
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
     if (std::string error = CheckGameWorldJSON(world, value); !error.empty()) return error;
+    ReadCheckedGameWorldJSON(world, value, state);
+    return {};
+}
+
+void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
 
     if (const JSONValue* random = FindMember(value, "random"))
         world.random = RandomFromJSON(*random, world.random);
@@ -357,7 +362,6 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
     });
 
     world.restoreEntityInfoStatistics(state);
-    return {};
 }
 
 } // namespace Process

@@ -51,5 +51,7 @@ std::string CheckGameWorldJSON(const GameWorld& world, const JSONValue& value);
 // member is read (absent ones keep the set-up values), each saved container replaces its container's
 // content with its ids, and the descriptions get their changing part back.
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state);
+// The same for a record that CheckGameWorldJSON has passed against a world set up the same way.
+void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGameState& state);
 
 } // namespace Process
