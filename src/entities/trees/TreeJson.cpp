@@ -154,18 +154,27 @@ void BranchFromJSON(const JSONValue& value, Branch& b) {
             AssertionFailed(text, __FILE__, __LINE__, __PRETTY_FUNCTION__);                                  \
     } while (0)
 
-JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
+namespace {
+
+// A container is written only with its marks applied and one id for every branch.
+void AssertBranchContainerIsWritable(const EntityVector<Branch>& branches) {
     BRANCH_WRITER_ASSERT(branches.pendingDeletionIds().empty(), "_pendingDeletions.empty()");
     BRANCH_WRITER_ASSERT(branches.pendingDeletionIndexSet().empty(), "_pendingIndexDeletions.empty()");
     BRANCH_WRITER_ASSERT(branches.pendingInsertionCount() == 0, "_pendingInsertions.empty()");
+    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
+                         "_indexToEntityId.size() == _entities.size()");
+}
+
+} // namespace
+
+JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
+    AssertBranchContainerIsWritable(branches);
     JSONValue object(rapidjson::kObjectType);
     JSONValue records(rapidjson::kArrayType);
     records.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (const Branch& branch : branches.entities())
         records.PushBack(BranchToJSON(branch, allocator), allocator);
     AddMember(object, "_entities", std::move(records), allocator);
-    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
-                         "_indexToEntityId.size() == _entities.size()");
     JSONValue ids(rapidjson::kArrayType);
     ids.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (int i = 0; i < branches.size(); ++i)
@@ -177,11 +186,7 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
 namespace {
 
 void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter& out) {
-    BRANCH_WRITER_ASSERT(branches.pendingDeletionIds().empty(), "_pendingDeletions.empty()");
-    BRANCH_WRITER_ASSERT(branches.pendingDeletionIndexSet().empty(), "_pendingIndexDeletions.empty()");
-    BRANCH_WRITER_ASSERT(branches.pendingInsertionCount() == 0, "_pendingInsertions.empty()");
-    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
-                         "_indexToEntityId.size() == _entities.size()");
+    AssertBranchContainerIsWritable(branches);
     out.startObject();
     out.key("_entities");
     out.startArray();
