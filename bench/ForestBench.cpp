@@ -3,7 +3,8 @@
 // reproduction). Speed 18 needs 1,080 steps a second; the aim is four times that. Reported at the
 // forest's years (1 and 3 by default; WILDMERE_FOREST_YEARS="1,10,30" asks for others, in rising
 // order, since one forest grows on from one year to the next), with the world's entity count and the
-// process's resident memory. A save and a load of the forest at its first year close the file.
+// process's resident memory. A save and a load of the forest at its first year (WILDMERE_SAVE_YEAR for
+// another) close the file.
 #include "../tests/entities/trees/TreeTestWorld.h"
 
 #include "../tests/TempFolder.h"
@@ -150,11 +151,17 @@ const bool kCountedStepsRegistered = [] {
 
 constexpr int kStepsBetweenSaves = 600;
 
-// Saving the one-year forest as the game does: the snapshot taken on the main thread (what the frame
-// waits for), then the records, the text, the archive and the file (the worker's part). Items are
-// saves.
+// The forest's age for the save and load benchmarks: 1, or WILDMERE_SAVE_YEAR.
+int SaveYear() {
+    const char* text = std::getenv("WILDMERE_SAVE_YEAR");
+    const long year = text != nullptr ? std::strtol(text, nullptr, 10) : 1;
+    return year > 0 ? static_cast<int>(year) : 1;
+}
+
+// Saving the forest as the game does: the snapshot taken on the main thread (what the frame waits
+// for), then the records, the text, the archive and the file (the worker's part). Items are saves.
 void BM_Forest300Save(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = Forest().at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     // Wall time is what the player waits for; the thread's CPU time is the steadier figure on a
@@ -217,9 +224,9 @@ void BM_Forest300Deflate(benchmark::State& bench) {
 }
 BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Loading the saved one-year forest into a fresh world.
+// Loading the saved forest into a fresh world.
 void BM_Forest300Load(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = Forest().at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     if (const std::string error = SaveWorldToFile(path, world.game()); !error.empty()) {
