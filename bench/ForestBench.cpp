@@ -233,19 +233,23 @@ void BM_Forest300Load(benchmark::State& bench) {
         bench.SkipWithError(error.c_str());
         return;
     }
+    double loadCpuSeconds = 0.0;
     for (auto _ : bench) {
         bench.PauseTiming();
         auto loaded = std::make_unique<TreeTestWorld>();
         bench.ResumeTiming();
+        const double startCpu = ThreadCpuSeconds();
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
+        loadCpuSeconds += ThreadCpuSeconds() - startCpu;
         benchmark::DoNotOptimize(CountTrees(loaded->game().world));
         bench.PauseTiming();
         loaded.reset();
         bench.ResumeTiming();
     }
+    bench.counters["loadCpuMs"] = 1000.0 * loadCpuSeconds / static_cast<double>(bench.iterations());
 }
 BENCHMARK(BM_Forest300Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 
