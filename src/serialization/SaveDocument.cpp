@@ -5,11 +5,17 @@
 #include "serialization/PrefaultedMemory.h"
 #include "serialization/SafeFileWriter.h"
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -270,6 +276,68 @@ TextScan ScanText(std::string_view text, int limit) {
     return scan;
 }
 
+// Passes a text's events on to a document, making every number's value itself from the number's text
+// the way the full-precision parser does, but faster: reals through std::from_chars (exact, as the
+// full-precision parser is), whole numbers by the parser's own rules for Uint, Int, Uint64 and Int64.
+// A number it cannot make the same way (NaN, infinities, whole numbers beyond 64 bits, reals out of
+// range) stops the parse, and the caller reads the text again the full-precision way.
+struct ExactNumberHandler {
+    rapidjson::Document& document;
+    using Ch = char;
+    using SizeType = rapidjson::SizeType;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const Ch* text, SizeType length, bool copy) { return document.String(text, length, copy); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const Ch* text, SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool EndObject(SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(SizeType count) { return document.EndArray(count); }
+
+    bool RawNumber(const Ch* text, SizeType length, bool) {
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end) {
+            double value = 0.0;
+            const auto [stop, error] = std::from_chars(text, end, value);
+            if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+            return document.Double(value);
+        }
+        const bool minus = text[0] == '-';
+        uint64_t magnitude = 0;
+        const auto [stop, error] = std::from_chars(text + (minus ? 1 : 0), end, magnitude);
+        if (error != std::errc() || stop != end) return false;
+        if (!minus) {
+            if (magnitude <= UINT32_MAX) return document.Uint(static_cast<unsigned>(magnitude));
+            return document.Uint64(magnitude);
+        }
+        if (magnitude <= (uint64_t(1) << 31)) return document.Int(static_cast<int32_t>(~static_cast<uint32_t>(magnitude) + 1));
+        if (magnitude <= (uint64_t(1) << 63)) return document.Int64(static_cast<int64_t>(~magnitude + 1));
+        return false;
+    }
+};
+
+// Parses `text` into `document` through ExactNumberHandler; false (and the document as it was) when
+// the text is not read that way to its end.
+template <unsigned parseFlags> bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
+    bool parsed = false;
+    auto generator = [&](rapidjson::Document& target) {
+        ExactNumberHandler handler{target};
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        parsed = !reader.Parse<parseFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
+        return parsed;
+    };
+    document.Populate(generator);
+    return parsed;
+}
+
 template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
     const TextScan scan = ScanText(text, kMaxDocumentNesting);
     if (scan.nestsTooDeep)
@@ -280,7 +348,7 @@ template <unsigned parseFlags> std::string ParseText(std::string_view text, rapi
     // with the plain number parser, which reads it as zero.
     if (scan.hasZeroWithExponent)
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    else
+    else if (!ParseWithExactNumbers<parseFlags | rapidjson::kParseIterativeFlag>(text, document))
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
             text.data(), text.size());
     if (!document.HasParseError()) return {};
@@ -426,6 +494,63 @@ std::string ReadFirstEntry(zip_t* zip, PrefaultedMemory& memory, std::size_t& le
     return "the archive holds no file";
 }
 
+uint32_t LittleEndianAt(std::string_view bytes, std::size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The archive's one entry inflated straight from its bytes with zlib, which is several times faster
+// than through the archive library's layers. Only for the plain case (one deflated file, no
+// encryption, no 64-bit sizes), and only when the data inflate to exactly the size and checksum the
+// archive, already opened and checked by the library, gives for it; false otherwise, and the library
+// reads the entry instead.
+bool InflateOnlyEntryDirectly(std::string_view archive, zip_t* zip, PrefaultedMemory& memory,
+                              std::size_t& length) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t kNeeded =
+        ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (zip_get_num_entries(zip, 0) != 1 || zip_stat_index(zip, 0, 0, &stat) != 0 ||
+        (stat.valid & kNeeded) != kNeeded || stat.comp_method != ZIP_CM_DEFLATE ||
+        ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) ||
+        std::string_view(stat.name).ends_with('/') || stat.size > kMaxDocumentBytes)
+        return false;
+
+    // The end record gives the directory, the directory's entry gives the local header, the local
+    // header's length gives where the data start.
+    constexpr std::size_t kEndRecordBytes = 22;
+    if (archive.size() < kEndRecordBytes) return false;
+    std::size_t end = archive.size() - kEndRecordBytes;
+    const std::size_t lowest = end > 0xffff ? end - 0xffff : 0;
+    while (LittleEndianAt(archive, end, 4) != 0x06054b50u) {
+        if (end == lowest) return false;
+        --end;
+    }
+    const std::size_t directory = LittleEndianAt(archive, end + 16, 4);
+    if (directory + 46 > archive.size() || LittleEndianAt(archive, directory, 4) != 0x02014b50u) return false;
+    const std::size_t local = LittleEndianAt(archive, directory + 42, 4);
+    if (local + kLocalHeaderBytes > archive.size() || LittleEndianAt(archive, local, 4) != 0x04034b50u)
+        return false;
+    const std::size_t dataStart =
+        local + kLocalHeaderBytes + LittleEndianAt(archive, local + 26, 2) + LittleEndianAt(archive, local + 28, 2);
+    if (dataStart > archive.size() || stat.comp_size > archive.size() - dataStart) return false;
+
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    memory = PrefaultedMemory(static_cast<std::size_t>(stat.size) + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + dataStart));
+    stream.avail_in = static_cast<uInt>(stat.comp_size);
+    stream.next_out = reinterpret_cast<Bytef*>(memory.data());
+    stream.avail_out = static_cast<uInt>(memory.size());
+    const int status = inflate(&stream, Z_FINISH);
+    length = stream.total_out;
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && length == stat.size &&
+           crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory.data()), length) == stat.crc;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -487,7 +612,8 @@ std::string LoadDocumentInto(const std::string& path,
         if (zip_t* zip = OpenArchive(bytes, notArchive)) {
             PrefaultedMemory entry;
             std::size_t length = 0;
-            std::string error = ReadFirstEntry(zip, entry, length);
+            std::string error;
+            if (!InflateOnlyEntryDirectly(bytes, zip, entry, length)) error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
             if (error.empty()) {
                 error = ParseText<rapidjson::kParseNanAndInfFlag>(std::string_view(entry.data(), length),

@@ -3,6 +3,7 @@
 #include "serialization/JsonTextWriter.h"
 
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "serialization/SaveDocument.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,34 @@ TEST(JsonTextWriterTest, ASaveTakenInPiecesIsTheFileOfTheWholeText) {
         rapidjson::Document expected;
         expected.Parse(whole.data(), whole.size());
         EXPECT_TRUE(read == expected) << name;
+    }
+}
+
+// Loading makes numbers from their text itself; every kind and value must be the full-precision
+// parser's, from the integer limits to reals that need all seventeen digits.
+TEST(JsonTextWriterTest, NumbersLoadAsTheFullPrecisionParserReadsThem) {
+    const std::string text =
+        R"([0,-0,1,4294967295,4294967296,-2147483648,-2147483649,18446744073709551615,-9223372036854775808,)"
+        R"(0.1,-0.0,1e-45,3.4028235e+38,7.038531e-26,0.30000000000000004,2.2250738585072014e-308,)"
+        R"(1.7976931348623157e308,123456789012345678,1E3,5e-324])";
+    const Testing::TempFolder folder;
+    const std::string path = folder.path() + "/numbers.json";
+    Testing::WriteTextFile(path, text);
+    rapidjson::Document loaded;
+    ASSERT_EQ(LoadDocumentFromFile(path, loaded), "");
+    rapidjson::Document expected;
+    expected.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
+    ASSERT_TRUE(loaded.IsArray() && expected.IsArray());
+    ASSERT_EQ(loaded.Size(), expected.Size());
+    for (rapidjson::SizeType i = 0; i < loaded.Size(); ++i) {
+        const JSONValue& a = loaded[i];
+        const JSONValue& b = expected[i];
+        EXPECT_EQ(a.IsInt(), b.IsInt()) << i;
+        EXPECT_EQ(a.IsUint(), b.IsUint()) << i;
+        EXPECT_EQ(a.IsInt64(), b.IsInt64()) << i;
+        EXPECT_EQ(a.IsUint64(), b.IsUint64()) << i;
+        EXPECT_EQ(a.IsDouble(), b.IsDouble()) << i;
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.GetDouble()), std::bit_cast<uint64_t>(b.GetDouble())) << i;
     }
 }
 
