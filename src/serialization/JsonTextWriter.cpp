@@ -103,8 +103,7 @@ void JsonTextWriter::endArray() {
     _parts->ok = _parts->writer.EndArray() && _parts->ok;
 }
 void JsonTextWriter::key(const char* name) {
-    _parts->ok =
-        _parts->writer.Key(name, static_cast<rapidjson::SizeType>(std::strlen(name))) && _parts->ok;
+    _parts->ok = _parts->writer.Key(name, static_cast<rapidjson::SizeType>(std::strlen(name))) && _parts->ok;
 }
 void JsonTextWriter::boolean(bool value) {
     _parts->ok = _parts->writer.Bool(value) && _parts->ok;
@@ -114,7 +113,8 @@ void JsonTextWriter::int32(int32_t value) {
 }
 void JsonTextWriter::number(float value, const char* keyForLog) {
     if (!std::isfinite(value)) {
-        LOG_WARN("Writing 0 in place of the non-finite value {} of '{:s}'", value, keyForLog ? keyForLog : "?");
+        LOG_WARN("Writing 0 in place of the non-finite value {} of '{:s}'", value,
+                 keyForLog ? keyForLog : "?");
         value = 0.0f;
     }
     std::array<char, 40> text;

@@ -9,8 +9,8 @@ namespace Process {
 
 PrefaultedMemory::PrefaultedMemory(std::size_t bytes) {
     if (bytes == 0) return;
-    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                          -1, 0);
+    void* mapped =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapped != MAP_FAILED) {
         _data = static_cast<char*>(mapped);
         _mapped = true;

@@ -24,10 +24,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -266,7 +266,8 @@ TextScan ScanText(std::string_view text, int limit) {
                 if (text[j] >= '1' && text[j] <= '9') allZero = false;
                 ++j;
             }
-            if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E')) scan.hasZeroWithExponent = true;
+            if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E'))
+                scan.hasZeroWithExponent = true;
             while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
                                        (text[j] >= '0' && text[j] <= '9')))
                 ++j;
@@ -316,7 +317,8 @@ struct ExactNumberHandler {
             if (magnitude <= UINT32_MAX) return document.Uint(static_cast<unsigned>(magnitude));
             return document.Uint64(magnitude);
         }
-        if (magnitude <= (uint64_t(1) << 31)) return document.Int(static_cast<int32_t>(~static_cast<uint32_t>(magnitude) + 1));
+        if (magnitude <= (uint64_t(1) << 31))
+            return document.Int(static_cast<int32_t>(~static_cast<uint32_t>(magnitude) + 1));
         if (magnitude <= (uint64_t(1) << 63)) return document.Int64(static_cast<int64_t>(~magnitude + 1));
         return false;
     }
@@ -324,7 +326,8 @@ struct ExactNumberHandler {
 
 // Parses `text` into `document` through ExactNumberHandler; false (and the document as it was) when
 // the text is not read that way to its end.
-template <unsigned parseFlags> bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
+template <unsigned parseFlags>
+bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
     bool parsed = false;
     auto generator = [&](rapidjson::Document& target) {
         ExactNumberHandler handler{target};
@@ -477,9 +480,8 @@ std::string ReadFirstEntry(zip_t* zip, PrefaultedMemory& memory, std::size_t& le
         constexpr zip_uint64_t kReadBytes = 1 << 20;
         zip_uint64_t total = 0;
         zip_int64_t n = 0;
-        while (total < room &&
-               (n = zip_fread(file, memory.data() + total, std::min<zip_uint64_t>(kReadBytes, room - total))) >
-                   0)
+        while (total < room && (n = zip_fread(file, memory.data() + total,
+                                              std::min<zip_uint64_t>(kReadBytes, room - total))) > 0)
             total += static_cast<zip_uint64_t>(n);
         length = static_cast<std::size_t>(total);
         // Reading one byte past the end lets the library check the entry's checksum.
@@ -533,8 +535,8 @@ bool InflateOnlyEntryDirectly(std::string_view archive, zip_t* zip, PrefaultedMe
     const std::size_t local = LittleEndianAt(archive, directory + 42, 4);
     if (local + kLocalHeaderBytes > archive.size() || LittleEndianAt(archive, local, 4) != 0x04034b50u)
         return false;
-    const std::size_t dataStart =
-        local + kLocalHeaderBytes + LittleEndianAt(archive, local + 26, 2) + LittleEndianAt(archive, local + 28, 2);
+    const std::size_t dataStart = local + kLocalHeaderBytes + LittleEndianAt(archive, local + 26, 2) +
+                                  LittleEndianAt(archive, local + 28, 2);
     if (dataStart > archive.size() || stat.comp_size > archive.size() - dataStart) return false;
 
     z_stream stream{};
@@ -613,7 +615,8 @@ std::string LoadDocumentInto(const std::string& path,
             PrefaultedMemory entry;
             std::size_t length = 0;
             std::string error;
-            if (!InflateOnlyEntryDirectly(bytes, zip, entry, length)) error = ReadFirstEntry(zip, entry, length);
+            if (!InflateOnlyEntryDirectly(bytes, zip, entry, length))
+                error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
             if (error.empty()) {
                 error = ParseText<rapidjson::kParseNanAndInfFlag>(std::string_view(entry.data(), length),
@@ -621,7 +624,8 @@ std::string LoadDocumentInto(const std::string& path,
             }
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
         }
-        if (std::string error = ParseUncompressedOrCompressed(bytes, documentFor(bytes.size())); !error.empty())
+        if (std::string error = ParseUncompressedOrCompressed(bytes, documentFor(bytes.size()));
+            !error.empty())
             return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path,
                                notArchive, error);
         return {};

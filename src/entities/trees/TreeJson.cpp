@@ -324,7 +324,8 @@ Tree Tree::savedCopy(TreeGameState&) {
         copy.emplace(*this);
     }
     // The copy's paths keep their saved part: the key frames and the tolerance.
-    for (auto [from, to] : {std::pair{&treeBranches, &copy->treeBranches}, {&rootBranches, &copy->rootBranches}}) {
+    for (auto [from, to] :
+         {std::pair{&treeBranches, &copy->treeBranches}, {&rootBranches, &copy->rootBranches}}) {
         for (int i = 0; i < from->size(); ++i) {
             (*to)[i].targetPath._keyFrames = (*from)[i].targetPath._keyFrames;
             (*to)[i].targetPath._tolerance = (*from)[i].targetPath._tolerance;
