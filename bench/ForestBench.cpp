@@ -3,14 +3,15 @@
 // reproduction). Speed 18 needs 1,080 steps a second; the aim is four times that. Reported at the
 // forest's years (1 and 3 by default; WILDMERE_FOREST_YEARS="1,10,30" asks for others, in rising
 // order, since one forest grows on from one year to the next), with the world's entity count and the
-// process's resident memory. A save and a load of the forest at its first year close the file.
-// WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it back next time (see
-// KeptForest.h).
+// process's resident memory. A save and a load of the forest at its first year (WILDMERE_SAVE_YEAR for
+// another) close the file. WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it
+// back next time (see KeptForest.h).
 #include "KeptForest.h"
 
 #include "../tests/TempFolder.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
+#include "serialization/WorldSnapshot.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -49,6 +51,12 @@ double ResidentMegabytes() {
     const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
     std::fclose(file);
     return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void CountForest(benchmark::State& bench, TreeTestWorld& world) {
@@ -126,36 +134,58 @@ const bool kCountedStepsRegistered = [] {
     return true;
 }();
 
-// Saving the one-year forest as the game does: the document built on the main thread (what the
-// frame waits for), then the text, the archive and the file (the worker's part). Items are saves.
+constexpr int kStepsBetweenSaves = 600;
+
+// The forest's age for the save and load benchmarks: 1, or WILDMERE_SAVE_YEAR.
+int SaveYear() {
+    const char* text = std::getenv("WILDMERE_SAVE_YEAR");
+    const long year = text != nullptr ? std::strtol(text, nullptr, 10) : 1;
+    return year > 0 ? static_cast<int>(year) : 1;
+}
+
+// Saving the forest as the game does: the snapshot taken on the main thread (what the frame waits
+// for), then the records, the text, the archive and the file (the worker's part). Items are saves.
 void BM_Forest300Save(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = Forest().at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
-    double documentSeconds = 0.0;
-    double fileSeconds = 0.0;
+    // Wall time is what the player waits for; the thread's CPU time is the steadier figure on a
+    // machine that other work shares.
+    double snapshotSeconds = 0.0, snapshotCpuSeconds = 0.0;
+    double fileSeconds = 0.0, fileCpuSeconds = 0.0;
     for (auto _ : bench) {
+        // The game steps between saves: ten seconds of world time, branches growing, seeds ripening.
+        bench.PauseTiming();
+        world.run(kStepsBetweenSaves);
+        bench.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const rapidjson::Document document = MakeWorldDocument(world.game());
-        const auto built = std::chrono::steady_clock::now();
-        const std::string error = SaveDocumentToFile(path, document);
+        const double startCpu = ThreadCpuSeconds();
+        const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(world.game());
+        const auto taken = std::chrono::steady_clock::now();
+        const double takenCpu = ThreadCpuSeconds();
+        const std::string error = SaveWorldSnapshotToFile(path, *snapshot, world.game());
         const auto written = std::chrono::steady_clock::now();
+        const double writtenCpu = ThreadCpuSeconds();
         if (!error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
-        documentSeconds += std::chrono::duration<double>(built - start).count();
-        fileSeconds += std::chrono::duration<double>(written - built).count();
+        snapshotSeconds += std::chrono::duration<double>(taken - start).count();
+        fileSeconds += std::chrono::duration<double>(written - taken).count();
+        snapshotCpuSeconds += takenCpu - startCpu;
+        fileCpuSeconds += writtenCpu - takenCpu;
     }
     const double n = static_cast<double>(bench.iterations());
-    bench.counters["mainThreadMs"] = 1000.0 * documentSeconds / n;
+    bench.counters["mainThreadMs"] = 1000.0 * snapshotSeconds / n;
     bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
+    bench.counters["mainThreadCpuMs"] = 1000.0 * snapshotCpuSeconds / n;
+    bench.counters["workerCpuMs"] = 1000.0 * fileCpuSeconds / n;
     std::error_code ignored;
     bench.counters["fileMB"] =
         static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
     CountForest(bench, world);
 }
-BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The saved text of the one-year forest deflated at the level in range(0): the worker's main cost
 // and the file's size, to choose the level saves use.
@@ -183,28 +213,32 @@ void BM_Forest300Deflate(benchmark::State& bench) {
 }
 BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Loading the saved one-year forest into a fresh world.
+// Loading the saved forest into a fresh world.
 void BM_Forest300Load(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = Forest().at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     if (const std::string error = SaveWorldToFile(path, world.game()); !error.empty()) {
         bench.SkipWithError(error.c_str());
         return;
     }
+    double loadCpuSeconds = 0.0;
     for (auto _ : bench) {
         bench.PauseTiming();
         auto loaded = std::make_unique<TreeTestWorld>();
         bench.ResumeTiming();
+        const double startCpu = ThreadCpuSeconds();
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
+        loadCpuSeconds += ThreadCpuSeconds() - startCpu;
         benchmark::DoNotOptimize(CountTrees(loaded->game().world));
         bench.PauseTiming();
         loaded.reset();
         bench.ResumeTiming();
     }
+    bench.counters["loadCpuMs"] = 1000.0 * loadCpuSeconds / static_cast<double>(bench.iterations());
 }
 BENCHMARK(BM_Forest300Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,14 +10,19 @@
 //
 // A file is outside input: a container record is checked whole before anything is read from it, and a
 // record that fails the check leaves the container exactly as it was.
+#include "container/ContainerSnapshot.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
 #include "container/PendingDeletions.h"
+#include "serialization/JsonTextWriter.h"
 #include "serialization/JsonValues.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace Process {
 
@@ -55,6 +60,80 @@ template <class T> void EntityVectorV2::setupForType() {
     _setupFromJSONFunction = [this](const JSONValue& value, TreeGameState& state) {
         templatedSetupFromJSON<T>(value, state);
     };
+    _snapshotFunction = [this](TreeGameState& state) { return templatedSnapshot<T>(state); };
+}
+
+// The copy of an entity that a snapshot keeps: the kind's own savedCopy when it has one (a record
+// that depends on the world, settled now), else the entity as it is.
+template <class T> T SavedCopyOf(T& entity, TreeGameState& state) {
+    if constexpr (requires { entity.savedCopy(state); })
+        return entity.savedCopy(state);
+    else
+        return entity;
+}
+
+// Writes the record of such a copy without the world: straight into the text when the kind can
+// (writeSavedRecord), else through its record writer and the writer's scratch memory.
+template <class T> void WriteSavedRecord(const T& copy, JsonTextWriter& out, TreeGameState& state) {
+    if constexpr (requires { copy.writeSavedRecord(out); })
+        copy.writeSavedRecord(out);
+    else
+        out.value(copy.JSONRepresentation(out.scratch(), state));
+    out.releaseScratch();
+}
+
+// The snapshot of a container of T: copies of the entities in index order with their ids.
+template <class T> class TypedContainerSnapshot final : public ContainerSnapshot {
+  public:
+    bool usesIds = false;
+    uint64_t nextId = 0;
+    std::vector<uint64_t> ids;
+    std::vector<T> entities;
+
+    void write(JsonTextWriter& out, TreeGameState& state) const override {
+        out.startObject();
+        out.key(kUsesEntityIdsKey);
+        out.boolean(usesIds);
+        out.key(kEntitiesKey);
+        out.startArray();
+        for (const T& entity : entities)
+            WriteSavedRecord(entity, out, state);
+        out.endArray();
+        if (usesIds) {
+            out.key(kIndexToEntityIdKey);
+            out.startArray();
+            for (const uint64_t id : ids)
+                out.uint64(id);
+            out.endArray();
+            out.key(kNextEntityIdKey);
+            out.uint64(nextId);
+        }
+        out.endObject();
+    }
+};
+
+template <class T> std::unique_ptr<ContainerSnapshot> EntityVectorV2::templatedSnapshot(TreeGameState& state) {
+    static_assert(std::is_copy_constructible_v<T>, "a saved kind must be copyable to be saved aside");
+    // The same marks the writer applies, so the snapshot is what the next step sees.
+    if (!_pendingDeletionSet.empty() || !_pendingDeletions.empty() || !_pendingInsertions.empty()) {
+        processPendingDeletions<T>();
+        processPendingInsertions();
+    }
+    auto snapshot = std::make_unique<TypedContainerSnapshot<T>>();
+    const int count = size();
+    snapshot->usesIds = _usesEntityIDs;
+    snapshot->nextId = _nextEntityId;
+    snapshot->entities.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        snapshot->entities.push_back(SavedCopyOf(at<T>(i), state));
+    if (_usesEntityIDs) {
+        GAME_ASSERT_IN(_indexToEntityId.size() == (std::size_t)size(),
+                       "Process::EntityVectorV2::templatedSnapshot");
+        snapshot->ids.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            snapshot->ids.push_back(idOfEntityAtIndex(i));
+    }
+    return snapshot;
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "container/EntityVectorV2.h"
 
+#include "container/ContainerSnapshot.h"
+
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -34,7 +36,8 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _indexToEntityId(other._indexToEntityId), _entityIdToIndex(other._entityIdToIndex),
       _pendingDeletionIndices(other._pendingDeletionIndices),
       _JSONRepresentationFunction(other._JSONRepresentationFunction),
-      _setupFromJSONFunction(other._setupFromJSONFunction), _classOperations(other._classOperations) {
+      _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
+      _classOperations(other._classOperations) {
     _buffer = EntityBuffer::withCapacity(other._buffer.size());
     if (!other._buffer.empty()) {
         GAME_ASSERT(_classOperations && _classOperations->copy);
@@ -165,6 +168,11 @@ JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameS
 
 void EntityVectorV2::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     if (_setupFromJSONFunction) _setupFromJSONFunction(value, state);
+}
+
+std::unique_ptr<ContainerSnapshot> EntityVectorV2::snapshot(TreeGameState& state) {
+    if (!_snapshotFunction) return nullptr;
+    return _snapshotFunction(state);
 }
 
 } // namespace Process

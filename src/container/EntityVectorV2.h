@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,11 +32,13 @@
 namespace Process {
 
 class TreeGameState;
+class ContainerSnapshot;
 
 class EntityVectorV2 {
   public:
     using JSONWriteHook = std::function<JSONValue(JSONAllocator&, TreeGameState&)>;
     using JSONReadHook = std::function<void(const JSONValue&, TreeGameState&)>;
+    using SnapshotHook = std::function<std::unique_ptr<ContainerSnapshot>(TreeGameState&)>;
     using Insertion = std::function<void()>;
 
     EntityVectorV2();
@@ -139,9 +142,14 @@ class EntityVectorV2 {
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
     // Does nothing for a container without hooks.
     void setupFromJSON(const JSONValue& value, TreeGameState& state);
+    // A copy of what the record would hold now, which writes that record later on any thread while
+    // the container goes on changing (container/ContainerSnapshot.h). Applies the marks first, like
+    // the writer. Null for a container without hooks.
+    std::unique_ptr<ContainerSnapshot> snapshot(TreeGameState& state);
     // The class-typed writer and reader the hooks call; they live with the save code.
     template <class T> JSONValue templatedJSONRepresentation(JSONAllocator& allocator, TreeGameState& state);
     template <class T> void templatedSetupFromJSON(const JSONValue& value, TreeGameState& state);
+    template <class T> std::unique_ptr<ContainerSnapshot> templatedSnapshot(TreeGameState& state);
 
   private:
     friend std::string VerifyEntityVectorInvariants(const EntityVectorV2& vector);
@@ -169,6 +177,7 @@ class EntityVectorV2 {
     std::vector<int> _pendingDeletionIndices;
     JSONWriteHook _JSONRepresentationFunction;
     JSONReadHook _setupFromJSONFunction;
+    SnapshotHook _snapshotFunction;
     // How to relocate, copy and destroy the bound class; null until the class is known.
     const EntityClassOperations* _classOperations = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/SavePaths.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
+#include "serialization/WorldSnapshot.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -24,10 +25,11 @@ namespace {
 // How long a failed save stays on screen, in seconds of frame time.
 constexpr float kSaveErrorSeconds = 10.0f;
 
-// The job the worker runs: owns its document; touches the game state only through the two shared
-// members.
+// The job the worker runs: owns its snapshot of the world, writes its records and the file; touches
+// the game state only through the two shared members (the record writers are handed the state but
+// read none of it).
 struct SaveWorldJob {
-    std::shared_ptr<const rapidjson::Document> document;
+    std::shared_ptr<const WorldSnapshot> snapshot;
     std::string target;
     TreeGameState* state = nullptr;
 
@@ -38,7 +40,7 @@ struct SaveWorldJob {
     void run() const {
         std::string error;
         try {
-            error = SaveDocumentToFile(target, *document);
+            error = SaveWorldSnapshotToFile(target, *snapshot, *state);
             if (!error.empty()) error = "SaveDocumentToFile failed: " + error;
         } catch (const std::filesystem::filesystem_error& exception) {
             error = std::string("fs::filesystem_error: ") + exception.what();
@@ -128,13 +130,20 @@ void RecordLevelProgress(TreeGameState& state) {
 
 void PostSave(TreeGameState& state, SaveKind kind, const std::string& target) {
     RecordLevelProgress(state);
-    // Building the document applies the removals marked in this frame, so the save is what the next
-    // step sees and no entity is written after it was confirmed gone.
-    auto document = std::make_shared<const rapidjson::Document>(MakeWorldDocument(state));
+    // Taking the snapshot applies the removals marked in this frame, so the save is what the next
+    // step sees and no entity is written after it was confirmed gone. The records are written on the
+    // worker, from the snapshot.
+    std::shared_ptr<const WorldSnapshot> snapshot;
+    try {
+        snapshot = TakeWorldSnapshot(state);
+    } catch (const std::exception& exception) {
+        // Out of memory, most likely: nothing was posted, the previous save stands.
+        return FailSaveAtStart(state, std::string("Cannot copy the world to save it: ") + exception.what());
+    }
     state._savesInFlight.fetch_add(1);
     state.isAutoSaving = kind == SaveKind::Auto;
     state.isSaving = true;
-    state._backgroundQueue.enqueue(SaveWorldJob{std::move(document), target, &state}, "save of " + target);
+    state._backgroundQueue.enqueue(SaveWorldJob{std::move(snapshot), target, &state}, "save of " + target);
     if (kind == SaveKind::Manual) state.ui.justSaved = true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Saving the world being played, by the player's request or when the autosave falls due, without
-// stalling the game: the save document is built on the main thread (pending removals applied first),
-// and the game state's one-thread "Background Queue" writes it through the safe writer (temporary
-// file beside the target, previous save kept as ".backup", rename). The main thread and the worker
+// stalling the game: the main thread takes a snapshot of the world (pending removals applied first,
+// serialization/WorldSnapshot.h), and the game state's one-thread "Background Queue" writes its
+// records and the file through the safe writer (temporary file beside the target, previous save kept
+// as ".backup", rename). The main thread and the worker
 // share only `_savesInFlight` and `_saveError`; the worker writes the error before it lowers the count,
 // and the main thread reads the error only once the count is back at 0.
 //
@@ -25,7 +26,7 @@ std::string SaveTargetPath(const TreeGameState& state, std::string& error);
 // The campaign level's goal counts go into the player's level progress (free play: nothing).
 void RecordLevelProgress(TreeGameState& state);
 
-// Builds the document and posts its writing to the background queue.
+// Takes the world's snapshot and posts its writing to the background queue.
 void PostSave(TreeGameState& state, SaveKind kind, const std::string& target);
 
 // Step of the frame: an autosave when due, else the save the frame's buttons requested. At most one

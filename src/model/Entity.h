@@ -43,7 +43,12 @@ class Entity {
     // One simulation step.
     virtual void update(TreeGameState& state);
     virtual void render(const DrawState& state, ImDrawList* drawList);
-    // The entity's saved record; kinds write the base record first, then their own keys.
+    // The entity's saved record; kinds write the base record first, then their own keys. Saves write
+    // records from copies on the save worker while the game steps on, so a writer reads only its own
+    // entity and constant tables, never the state. A kind whose record depends on the world settles
+    // that on the main thread instead: `T savedCopy(TreeGameState&)` gives the copy to save. A kind
+    // with many entities or large records also gives `void writeSavedRecord(JsonTextWriter&) const`,
+    // the same record written straight into the text (container/EntityVectorJson.h).
     virtual JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
     virtual void setupFromJSON(const JSONValue& value, TreeGameState& state);
     // Has no behaviour and no caller; kept so every kind shares one table of operations.

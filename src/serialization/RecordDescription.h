@@ -28,6 +28,7 @@
 // as a file says.
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "serialization/JsonTextWriter.h"
 #include "serialization/JsonValues.h"
 
 #include <rapidjson/document.h>
@@ -65,6 +66,7 @@ template <class V> struct RecordValue;
 template <> struct RecordValue<float> {
     static constexpr const char* kWhat = "a number within float range";
     static JSONValue write(float v, JSONAllocator&, const char* key) { return FloatToJSON(v, key); }
+    static void stream(float v, JsonTextWriter& out, const char* key) { out.number(v, key); }
     static bool read(const JSONValue& j, float& out) { return NumberAsFloat(j, out); }
     static bool usable(const JSONValue& j) { return IsFiniteFloatValue(j); }
 };
@@ -72,6 +74,7 @@ template <> struct RecordValue<float> {
 template <> struct RecordValue<int32_t> {
     static constexpr const char* kWhat = "a whole number";
     static JSONValue write(int32_t v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static void stream(int32_t v, JsonTextWriter& out, const char*) { out.int32(v); }
     static bool read(const JSONValue& j, int32_t& out) {
         if (!j.IsInt()) return false;
         out = j.GetInt();
@@ -83,6 +86,7 @@ template <> struct RecordValue<int32_t> {
 template <> struct RecordValue<uint64_t> {
     static constexpr const char* kWhat = "a whole number from 0";
     static JSONValue write(uint64_t v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static void stream(uint64_t v, JsonTextWriter& out, const char*) { out.uint64(v); }
     static bool read(const JSONValue& j, uint64_t& out) {
         if (j.IsUint64()) {
             out = j.GetUint64();
@@ -100,6 +104,7 @@ template <> struct RecordValue<uint64_t> {
 template <> struct RecordValue<bool> {
     static constexpr const char* kWhat = "true or false";
     static JSONValue write(bool v, JSONAllocator&, const char*) { return JSONValue(v); }
+    static void stream(bool v, JsonTextWriter& out, const char*) { out.boolean(v); }
     static bool read(const JSONValue& j, bool& out) {
         out = j.IsTrue();
         return true;
@@ -115,6 +120,12 @@ template <int N> struct RecordVecValue {
         for (int i = 0; i < N; ++i)
             PushFloat(array, v[i], allocator, key);
         return array;
+    }
+    static void stream(Vec v, JsonTextWriter& out, const char* key) {
+        out.startArray();
+        for (int i = 0; i < N; ++i)
+            out.number(v[i], key);
+        out.endArray();
     }
     // A non-number element keeps that component.
     static bool read(const JSONValue& j, Vec& out) {
@@ -144,6 +155,7 @@ template <> struct RecordValue<std::string> {
     static JSONValue write(const std::string& v, JSONAllocator& allocator, const char*) {
         return JSONValue(v.data(), static_cast<rapidjson::SizeType>(v.size()), allocator);
     }
+    static void stream(const std::string& v, JsonTextWriter& out, const char*) { out.string(v); }
     static bool read(const JSONValue& j, std::string& out) {
         if (!j.IsString()) return false;
         out.assign(j.GetString(), j.GetStringLength());
@@ -160,6 +172,7 @@ template <class E> struct RecordName {
     JSONValue write(E v, JSONAllocator&, const char*) const {
         return JSONValue(rapidjson::StringRef(toName(v)));
     }
+    void stream(E v, JsonTextWriter& out, const char*) const { out.string(toName(v)); }
     bool read(const JSONValue& j, E& out) const {
         if (!j.IsString()) return false;
         out = fromName(std::string_view(j.GetString(), j.GetStringLength()));
@@ -179,6 +192,11 @@ template <class T> class RecordDescription {
         std::function<JSONValue(const T&, JSONAllocator&)> write;        // the member's value
         std::function<void(const JSONValue&, T&)> read;                  // given the present value
         std::function<std::string(const char*, const JSONValue&)> check; // "" when usable
+        // The member's value straight into a text; the same text as `write`.
+        std::function<void(const T&, JsonTextWriter&)> stream;
+        // Set when the field is added: the key's length, and whether an earlier field has the same key.
+        std::size_t keyLength = 0;
+        bool repeatsEarlierKey = false;
     };
 
     RecordDescription() = default;
@@ -186,11 +204,12 @@ template <class T> class RecordDescription {
     template <class Base> explicit RecordDescription(const RecordDescription<Base>& base) {
         static_assert(std::is_base_of_v<Base, T>);
         for (const auto& f : base.fields()) {
-            Field field{f.key, f.options, nullptr, nullptr, nullptr, f.check};
+            Field field{f.key, f.options, nullptr, nullptr, nullptr, f.check, nullptr};
             if (f.isEmpty) field.isEmpty = [g = f.isEmpty](const T& t) { return g(t); };
             if (f.write) field.write = [g = f.write](const T& t, JSONAllocator& a) { return g(t, a); };
+            if (f.stream) field.stream = [g = f.stream](const T& t, JsonTextWriter& out) { g(t, out); };
             if (f.read) field.read = [g = f.read](const JSONValue& v, T& t) { g(v, t); };
-            _fields.push_back(std::move(field));
+            push(std::move(field));
         }
         if (base.afterReadingStep()) _afterReading = [g = base.afterReadingStep()](T& t) { g(t); };
     }
@@ -211,7 +230,8 @@ template <class T> class RecordDescription {
             V v{};
             if (RecordValue<V>::read(j, v)) set(t, v);
         };
-        _fields.push_back(std::move(field));
+        field.stream = [get, key](const T& t, JsonTextWriter& out) { RecordValue<V>::stream(get(t), out, key); };
+        push(std::move(field));
         return *this;
     }
     // An enumeration written as its name.
@@ -240,6 +260,7 @@ template <class T> class RecordDescription {
                               unsigned options = 0) {
         Field field = startField(key, options);
         field.write = [member, &nested](const T& t, JSONAllocator& a) { return nested.write(t.*member, a); };
+        field.stream = [member, &nested](const T& t, JsonTextWriter& out) { nested.stream(t.*member, out); };
         field.read = [member, &nested](const JSONValue& j, T& t) {
             if (j.IsObject()) nested.read(j, t.*member);
         };
@@ -248,7 +269,7 @@ template <class T> class RecordDescription {
             std::string error = nested.check(j);
             return error.empty() ? error : "\"" + std::string(k) + "\": " + error;
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
     // A std::vector of nested records, as an array of objects.
@@ -260,9 +281,15 @@ template <class T> class RecordDescription {
         field.write = [member, &nested](const T& t, JSONAllocator& a) {
             return nested.writeList(t.*member, a);
         };
+        field.stream = [member, &nested](const T& t, JsonTextWriter& out) {
+            out.startArray();
+            for (const U& u : t.*member)
+                nested.stream(u, out);
+            out.endArray();
+        };
         field.read = [member, &nested](const JSONValue& j, T& t) { nested.readList(j, t.*member); };
         field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -280,6 +307,12 @@ template <class T> class RecordDescription {
                 array.PushBack(nested.write(u, a), a);
             return array;
         };
+        field.stream = [member, &nested](const T& t, JsonTextWriter& out) {
+            out.startArray();
+            for (const U& u : t.*member)
+                nested.stream(u, out);
+            out.endArray();
+        };
         field.read = [member, &nested](const JSONValue& j, T& t) {
             if (!j.IsArray()) return;
             const std::size_t count = std::min<std::size_t>(N, j.Size());
@@ -287,7 +320,7 @@ template <class T> class RecordDescription {
                 nested.read(j[static_cast<rapidjson::SizeType>(i)], (t.*member)[i]);
         };
         field.check = [&nested](const char* k, const JSONValue& j) { return nested.checkList(k, j); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -297,24 +330,32 @@ template <class T> class RecordDescription {
     RecordDescription& object(const char* key, U C::*member, unsigned options = 0) {
         Field field = startField(key, options);
         field.write = [member](const T& t, JSONAllocator& a) { return (t.*member).JSONRepresentation(a); };
+        field.stream = [member](const T& t, JsonTextWriter& out) {
+            out.value((t.*member).JSONRepresentation(out.scratch()));
+        };
         field.read = [member](const JSONValue& j, T& t) {
             if (j.IsObject()) (t.*member).setupFromJSON(j);
         };
         field.check = [](const char* k, const JSONValue& j) {
             return j.IsObject() ? std::string() : RecordKindError(k, "an object");
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
     // A value with a JSON form of its own. `read` gets the present value of any kind; `check` (may be
-    // null) returns what is wrong with it; `isEmpty` (may be null) serves kOmitWhenEmpty.
+    // null) returns what is wrong with it; `isEmpty` (may be null) serves kOmitWhenEmpty; `stream` (may
+    // be null) writes the same value straight into a text, which large values should have.
     RecordDescription& custom(const char* key, std::function<JSONValue(const T&, JSONAllocator&)> write,
                               std::function<void(const JSONValue&, T&)> read,
                               std::function<std::string(const char*, const JSONValue&)> check = nullptr,
-                              unsigned options = 0, std::function<bool(const T&)> isEmpty = nullptr) {
-        _fields.push_back(
-            Field{key, options, std::move(isEmpty), std::move(write), std::move(read), std::move(check)});
+                              unsigned options = 0, std::function<bool(const T&)> isEmpty = nullptr,
+                              std::function<void(const T&, JsonTextWriter&)> stream = nullptr) {
+        if (!stream) {
+            stream = [write](const T& t, JsonTextWriter& out) { out.value(write(t, out.scratch())); };
+        }
+        push(Field{key, options, std::move(isEmpty), std::move(write), std::move(read), std::move(check),
+                   std::move(stream)});
         return *this;
     }
 
@@ -331,6 +372,17 @@ template <class T> class RecordDescription {
         writeInto(t, object, allocator);
         return object;
     }
+    // The record straight into a text: the text that write() gives, without building it. Values made
+    // on the way (objects and custom values without a stream of their own) use the writer's scratch.
+    void stream(const T& t, JsonTextWriter& out) const {
+        out.startObject();
+        for (const Field& f : _fields) {
+            if ((f.options & kOmitWhenEmpty) && f.isEmpty && f.isEmpty(t)) continue;
+            out.key(f.key);
+            f.stream(t, out);
+        }
+        out.endObject();
+    }
     // Adds the members to an object that already holds others.
     void writeInto(const T& t, JSONValue& object, JSONAllocator& allocator) const {
         for (const Field& f : _fields) {
@@ -340,9 +392,10 @@ template <class T> class RecordDescription {
     }
     // Reads every present member (see the rule at the top), then the after-read step.
     void read(const JSONValue& object, T& t) const {
+        MemberCursor members(object);
         for (const Field& f : _fields) {
             if (f.options & kWriteOnly) continue;
-            if (const JSONValue* value = FindMember(object, f.key)) f.read(*value, t);
+            if (const JSONValue* value = members.find(f)) f.read(*value, t);
         }
         if (_afterReading) _afterReading(t);
     }
@@ -350,9 +403,10 @@ template <class T> class RecordDescription {
     // problem, naming its key.
     std::string check(const JSONValue& object) const {
         if (!object.IsObject()) return "the record is not an object";
+        MemberCursor members(object);
         for (const Field& f : _fields) {
             if (f.options & kWriteOnly) continue;
-            const JSONValue* value = FindMember(object, f.key);
+            const JSONValue* value = members.find(f);
             if (!value) {
                 if (f.options & kRequired) return "it has no \"" + std::string(f.key) + "\"";
                 continue;
@@ -391,6 +445,42 @@ template <class T> class RecordDescription {
     const std::function<void(T&)>& afterReadingStep() const { return _afterReading; }
 
   private:
+    // Finds the fields' members in a record that was most likely written from this description, so
+    // holds them in the fields' order: the member after the last one found in order is tried first,
+    // and only a miss searches the whole object. The member found is always the first of its key, as
+    // FindMember's: every member before the cursor was found for an earlier field, so it can carry
+    // this field's key only when an earlier field has the same key, and such fields always search.
+    class MemberCursor {
+      public:
+        explicit MemberCursor(const JSONValue& object) : _object(object) {
+            if (object.IsObject()) {
+                _next = object.MemberBegin();
+                _end = object.MemberEnd();
+            }
+        }
+        const JSONValue* find(const Field& f) {
+            if (!_object.IsObject()) return nullptr;
+            if (!f.repeatsEarlierKey && _next != _end && _next->name.IsString() &&
+                _next->name.GetStringLength() == f.keyLength &&
+                std::char_traits<char>::compare(_next->name.GetString(), f.key, f.keyLength) == 0) {
+                return &(_next++)->value;
+            }
+            return FindMember(_object, std::string_view(f.key, f.keyLength));
+        }
+
+      private:
+        const JSONValue& _object;
+        JSONValue::ConstMemberIterator _next{};
+        JSONValue::ConstMemberIterator _end{};
+    };
+
+    void push(Field field) {
+        field.keyLength = std::char_traits<char>::length(field.key);
+        for (const Field& earlier : _fields)
+            if (std::string_view(earlier.key) == std::string_view(field.key)) field.repeatsEarlierKey = true;
+        _fields.push_back(std::move(field));
+    }
+
     static Field startField(const char* key, unsigned options) {
         Field field;
         field.key = key;
@@ -413,8 +503,9 @@ template <class T> class RecordDescription {
         field.write = [member, key, kind](const T& t, JSONAllocator& a) {
             return kind.write(t.*member, a, key);
         };
+        field.stream = [member, key, kind](const T& t, JsonTextWriter& out) { kind.stream(t.*member, out, key); };
         field.read = [member, kind](const JSONValue& j, T& t) { kind.read(j, t.*member); };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 
@@ -430,6 +521,12 @@ template <class T> class RecordDescription {
             for (const V& v : t.*member)
                 array.PushBack(kind.write(v, a, key), a);
             return array;
+        };
+        field.stream = [member, key, kind](const T& t, JsonTextWriter& out) {
+            out.startArray();
+            for (const V& v : t.*member)
+                kind.stream(v, out, key);
+            out.endArray();
         };
         field.read = [member, kind](const JSONValue& j, T& t) {
             if (!j.IsArray()) return;
@@ -453,7 +550,7 @@ template <class T> class RecordDescription {
                 if (!Kind::usable(element)) return RecordElementError(k, Kind::kWhat);
             return {};
         };
-        _fields.push_back(std::move(field));
+        push(std::move(field));
         return *this;
     }
 

@@ -1,25 +1,33 @@
 #include "serialization/SaveDocument.h"
 
 #include "base/Log.h"
+#include "serialization/JsonTextWriter.h"
+#include "serialization/PrefaultedMemory.h"
 #include "serialization/SafeFileWriter.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -29,110 +37,166 @@ namespace {
 // Writing
 // ---------------------------------------------------------------------------------------------------
 
-// The compact writer with our number rule. Document::Accept calls the handler's members by name, so
-// hiding Key and Double here is enough to take them over.
-class GameJsonWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
-    using Base = rapidjson::Writer<rapidjson::StringBuffer>;
-
-  public:
-    explicit GameJsonWriter(rapidjson::StringBuffer& buffer) : Base(buffer) {}
-
-    bool Key(const Ch* text, rapidjson::SizeType length, bool copy = false) {
-        _lastKey = std::string_view(text, length);
-        return Base::Key(text, length, copy);
-    }
-
-    bool Double(double value) {
-        if (!std::isfinite(value)) {
-            LOG_WARN("Writing the non-finite number {} of key \"{}\" as 0", value, _lastKey);
-            value = 0.0;
-        }
-        std::array<char, 40> text;
-        std::to_chars_result end;
-        // A float widened to double is written as the float's shortest text, which reads back to the
-        // same float; values that are no float keep every digit they need as a double.
-        const bool isFloat =
-            std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value;
-        if (isFloat)
-            end = std::to_chars(text.data(), text.data() + text.size() - 2, static_cast<float>(value));
-        else
-            end = std::to_chars(text.data(), text.data() + text.size() - 2, value);
-        std::string_view written(text.data(), static_cast<size_t>(end.ptr - text.data()));
-        // Keep a point on integral values so the text still reads as a floating-point number.
-        if (written.find_first_of(".eE") == std::string_view::npos) {
-            *end.ptr++ = '.';
-            *end.ptr++ = '0';
-        }
-        return Base::RawValue(text.data(), static_cast<size_t>(end.ptr - text.data()),
-                              rapidjson::kNumberType);
-    }
-
-  private:
-    std::string_view _lastKey;
-};
-
-std::string LastCharacters(const rapidjson::StringBuffer& buffer, size_t count) {
-    std::string_view text(buffer.GetString(), buffer.GetSize());
-    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
-}
-
-// The archive with its one entry, built in memory so it can be written through the safe writer.
+// The archive with its one entry, built in memory so it can be written through the safe writer:
+// a local header, the raw deflate stream, the central directory and its end record, as every zip
+// reader expects them. Built here with zlib rather than through the archive library, whose in-memory
+// archive costs as much again as the deflate itself for a grown forest.
+//
 // Deflate's fastest level. A grown forest's text (34 MB) packs in about a quarter of a second at
 // level 1, three times faster than at level 6, for a file a quarter larger (5.8 MB against 4.6 MB);
 // the save runs on the worker while the game goes on, so the time counts more than the size.
 constexpr int kSaveDeflateLevel = 1;
 
-std::string BuildArchive(std::string_view json, std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* archiveSource = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!archiveSource) {
-        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return text;
-    }
-    zip_t* zip = zip_open_from_source(archiveSource, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) {
-        std::string text = fmt::format("Cannot create an archive in memory: {}", zip_error_strerror(&error));
-        zip_error_fini(&error);
-        zip_source_free(archiveSource);
-        return text;
-    }
-    zip_error_fini(&error);
-    // The archive source must outlive zip_close, which writes into it.
-    zip_source_keep(archiveSource);
-    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> ownedSource(archiveSource, zip_source_free);
-
-    zip_source_t* entry = zip_source_buffer(zip, json.data(), json.size(), 0);
-    zip_int64_t index =
-        entry ? zip_file_add(zip, kArchiveEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        std::string text =
-            fmt::format("Cannot add '{}' to the archive: {}", kArchiveEntryName, zip_strerror(zip));
-        if (entry) zip_source_free(entry);
-        zip_discard(zip);
-        return text;
-    }
-    if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kSaveDeflateLevel) !=
-            0 ||
-        zip_close(zip) != 0) {
-        std::string text = fmt::format("Cannot build the archive: {}", zip_strerror(zip));
-        zip_discard(zip);
-        return text;
-    }
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(archiveSource, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(archiveSource) != 0)
-        return "Cannot read back the archive built in memory";
-    archive.resize(static_cast<size_t>(stat.size));
-    zip_int64_t read = zip_source_read(archiveSource, archive.data(), stat.size);
-    zip_source_close(archiveSource);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-        return "Cannot read back the archive built in memory";
-    return {};
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
 }
+
+// The time and date of now in the archive's (MS-DOS) form.
+std::pair<uint16_t, uint16_t> ArchiveTimeAndDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr || local.tm_year < 80) return {0, (1 << 5) | 1}; // 1980-01-01
+    const auto time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    const auto date =
+        static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    return {time, date};
+}
+
+// Without the 64-bit extension every size and offset must stay below 4 GiB.
+constexpr std::size_t kLargestArchiveEntry = 0xffffffffu - (1u << 20);
+constexpr std::size_t kLocalHeaderBytes = 30;
+constexpr std::size_t kDeflateOutputBytes = 256 * 1024;
+
+} // namespace
+
+struct SaveFileStream::Parts {
+    std::string path;
+    bool archived = false;
+    std::string bytes; // the archive so far, or the plain text
+    std::size_t textBytes = 0;
+    std::string error;
+    // Archives only.
+    z_stream stream{};
+    bool deflating = false;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<char> output;
+
+    // Runs deflate over what it holds, appending what comes out; false on a failure (in `error`).
+    bool deflateInto(int flush) {
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(output.data());
+            stream.avail_out = static_cast<uInt>(output.size());
+            status = deflate(&stream, flush);
+            if (status == Z_STREAM_ERROR) {
+                error = "Cannot deflate the save";
+                return false;
+            }
+            bytes.append(output.data(), output.size() - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        return true;
+    }
+
+    // The local header (at the start, where room was kept), the central directory and its end.
+    void closeArchive(std::size_t packedSize) {
+        const std::string_view name(kArchiveEntryName);
+        const auto [time, date] = ArchiveTimeAndDate();
+        constexpr uint32_t kVersionNeeded = 20; // deflate
+        constexpr uint32_t kDeflated = 8;
+        // The fields a local header and a central directory entry share, in that order.
+        auto putEntryFacts = [&](std::string& out) {
+            PutLittleEndian(out, kVersionNeeded, 2);
+            PutLittleEndian(out, 0, 2); // no flags
+            PutLittleEndian(out, kDeflated, 2);
+            PutLittleEndian(out, time, 2);
+            PutLittleEndian(out, date, 2);
+            PutLittleEndian(out, static_cast<uint32_t>(crc), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(packedSize), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(textBytes), 4);
+            PutLittleEndian(out, static_cast<uint32_t>(name.size()), 2);
+            PutLittleEndian(out, 0, 2); // no extra field
+        };
+
+        std::string local;
+        PutLittleEndian(local, 0x04034b50u, 4);
+        putEntryFacts(local);
+        local.append(name);
+        std::copy(local.begin(), local.end(), bytes.begin());
+
+        const std::size_t directoryStart = bytes.size();
+        PutLittleEndian(bytes, 0x02014b50u, 4);
+        PutLittleEndian(bytes, (3u << 8) | kVersionNeeded, 2); // made on Unix
+        putEntryFacts(bytes);
+        PutLittleEndian(bytes, 0, 2);              // no comment
+        PutLittleEndian(bytes, 0, 2);              // first disk
+        PutLittleEndian(bytes, 0, 2);              // internal attributes
+        PutLittleEndian(bytes, 0100644u << 16, 4); // a plain file, rw-r--r--
+        PutLittleEndian(bytes, 0, 4);              // the local header's offset
+        bytes.append(name);
+        const std::size_t directorySize = bytes.size() - directoryStart;
+
+        PutLittleEndian(bytes, 0x06054b50u, 4);
+        PutLittleEndian(bytes, 0, 2); // this disk
+        PutLittleEndian(bytes, 0, 2); // the directory's disk
+        PutLittleEndian(bytes, 1, 2); // entries on this disk
+        PutLittleEndian(bytes, 1, 2); // entries in all
+        PutLittleEndian(bytes, static_cast<uint32_t>(directorySize), 4);
+        PutLittleEndian(bytes, static_cast<uint32_t>(directoryStart), 4);
+        PutLittleEndian(bytes, 0, 2); // no comment
+    }
+};
+
+SaveFileStream::SaveFileStream(std::string path) : _parts(std::make_unique<Parts>()) {
+    Parts& p = *_parts;
+    p.path = std::move(path);
+    p.archived = IsZipPath(p.path);
+    if (!p.archived) return;
+    if (deflateInit2(&p.stream, kSaveDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        p.error = "Cannot start deflating the save";
+        return;
+    }
+    p.deflating = true;
+    p.output.resize(kDeflateOutputBytes);
+    // Room for the local header, which needs the sizes and the checksum known only at the end.
+    p.bytes.assign(kLocalHeaderBytes + std::string_view(kArchiveEntryName).size(), '\0');
+}
+
+SaveFileStream::~SaveFileStream() {
+    if (_parts->deflating) deflateEnd(&_parts->stream);
+}
+
+void SaveFileStream::add(std::string_view text) {
+    Parts& p = *_parts;
+    if (!p.error.empty() || text.empty()) return;
+    p.textBytes += text.size();
+    if (p.textBytes > kLargestArchiveEntry) {
+        p.error = fmt::format("The save text is too large (more than {} bytes)", kLargestArchiveEntry);
+        return;
+    }
+    if (!p.archived) {
+        p.bytes.append(text);
+        return;
+    }
+    p.crc = crc32_z(p.crc, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    p.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    p.stream.avail_in = static_cast<uInt>(text.size());
+    p.deflateInto(Z_NO_FLUSH);
+}
+
+std::string SaveFileStream::finish() {
+    Parts& p = *_parts;
+    if (!p.error.empty()) return p.error;
+    if (p.archived) {
+        p.stream.next_in = nullptr;
+        p.stream.avail_in = 0;
+        if (!p.deflateInto(Z_FINISH)) return p.error;
+        p.closeArchive(p.stream.total_out);
+    }
+    return WriteFileSafely(p.path, p.bytes);
+}
+
+namespace {
 
 // Passes a value's events on to a document, asking it to copy every text.
 struct CopyingHandler {
@@ -172,60 +236,122 @@ size_t ClosingQuote(std::string_view text, size_t open) {
     return text.size();
 }
 
-// Deepest nesting of arrays and objects in `text`, stopping once it passes `limit`. Brackets inside
-// strings do not count.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"')
-            i = ClosingQuote(text, i);
-        else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if (c == '}' || c == ']')
-            --depth;
-    }
-    return deepest;
-}
+// What the parser needs to know of a text before it reads it: whether arrays and objects nest deeper
+// than the limit, and whether a number whose digits are all zeros has an exponent ("0e5",
+// "-0.00E+300"). Brackets and digits inside strings do not count. One pass over the text.
+struct TextScan {
+    bool nestsTooDeep = false;
+    bool hasZeroWithExponent = false;
+};
 
-// Whether `text` holds, outside strings, a number whose digits are all zeros and which has an exponent
-// ("0e5", "-0.00E+300").
-bool HasZeroWithExponent(std::string_view text) {
+TextScan ScanText(std::string_view text, int limit) {
+    TextScan scan;
+    int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
             i = ClosingQuote(text, i);
-            continue;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) {
+                scan.nestsTooDeep = true;
+                return scan;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            // One number: its mantissa, then perhaps an exponent.
+            size_t j = c == '-' ? i + 1 : i;
+            bool allZero = true;
+            while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
+                if (text[j] >= '1' && text[j] <= '9') allZero = false;
+                ++j;
+            }
+            if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E'))
+                scan.hasZeroWithExponent = true;
+            while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
+                                       (text[j] >= '0' && text[j] <= '9')))
+                ++j;
+            i = j - 1;
         }
-        if (!(c == '-' || (c >= '0' && c <= '9'))) continue;
-        // One number: its mantissa, then perhaps an exponent.
-        size_t j = c == '-' ? i + 1 : i;
-        bool allZero = true;
-        while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
-            if (text[j] >= '1' && text[j] <= '9') allZero = false;
-            ++j;
-        }
-        if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E')) return true;
-        while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
-                                   (text[j] >= '0' && text[j] <= '9')))
-            ++j;
-        i = j - 1;
     }
-    return false;
+    return scan;
+}
+
+// Passes a text's events on to a document, making every number's value itself from the number's text
+// the way the full-precision parser does, but faster: reals through std::from_chars (exact, as the
+// full-precision parser is), whole numbers by the parser's own rules for Uint, Int, Uint64 and Int64.
+// A number it cannot make the same way (NaN, infinities, whole numbers beyond 64 bits, reals out of
+// range) stops the parse, and the caller reads the text again the full-precision way.
+struct ExactNumberHandler {
+    rapidjson::Document& document;
+    using Ch = char;
+    using SizeType = rapidjson::SizeType;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool String(const Ch* text, SizeType length, bool copy) { return document.String(text, length, copy); }
+    bool StartObject() { return document.StartObject(); }
+    bool Key(const Ch* text, SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool EndObject(SizeType count) { return document.EndObject(count); }
+    bool StartArray() { return document.StartArray(); }
+    bool EndArray(SizeType count) { return document.EndArray(count); }
+
+    bool RawNumber(const Ch* text, SizeType length, bool) {
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end) {
+            double value = 0.0;
+            const auto [stop, error] = std::from_chars(text, end, value);
+            if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+            return document.Double(value);
+        }
+        const bool minus = text[0] == '-';
+        uint64_t magnitude = 0;
+        const auto [stop, error] = std::from_chars(text + (minus ? 1 : 0), end, magnitude);
+        if (error != std::errc() || stop != end) return false;
+        if (!minus) {
+            if (magnitude <= UINT32_MAX) return document.Uint(static_cast<unsigned>(magnitude));
+            return document.Uint64(magnitude);
+        }
+        if (magnitude <= (uint64_t(1) << 31))
+            return document.Int(static_cast<int32_t>(~static_cast<uint32_t>(magnitude) + 1));
+        if (magnitude <= (uint64_t(1) << 63)) return document.Int64(static_cast<int64_t>(~magnitude + 1));
+        return false;
+    }
+};
+
+// Parses `text` into `document` through ExactNumberHandler; false (and the document as it was) when
+// the text is not read that way to its end.
+template <unsigned parseFlags>
+bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
+    bool parsed = false;
+    auto generator = [&](rapidjson::Document& target) {
+        ExactNumberHandler handler{target};
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+        rapidjson::Reader reader;
+        parsed = !reader.Parse<parseFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
+        return parsed;
+    };
+    document.Populate(generator);
+    return parsed;
 }
 
 template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
-    if (NestingDepth(text, kMaxDocumentNesting) > kMaxDocumentNesting)
+    const TextScan scan = ScanText(text, kMaxDocumentNesting);
+    if (scan.nestsTooDeep)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
     // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
     // number read back as the value that was written. The full-precision path misreads a zero with an
     // exponent ("0e300": undefined behaviour inside the library); such text is never ours, so it is read
     // with the plain number parser, which reads it as zero.
-    if (HasZeroWithExponent(text))
+    if (scan.hasZeroWithExponent)
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    else
+    else if (!ParseWithExactNumbers<parseFlags | rapidjson::kParseIterativeFlag>(text, document))
         document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
             text.data(), text.size());
     if (!document.HasParseError()) return {};
@@ -278,6 +404,26 @@ std::string Inflate(std::string_view compressed, std::string& out) {
     return {};
 }
 
+// The whole file at `path` (at most kMaxDocumentBytes) in `memory`, `length` of it.
+std::string ReadFileIntoMemory(const std::string& path, PrefaultedMemory& memory, std::size_t& length) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError) return fmt::format("Cannot open '{}' for reading", path);
+    if (size > kMaxDocumentBytes) return fmt::format("'{}' is larger than {} bytes", path, kMaxDocumentBytes);
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return fmt::format("Cannot open '{}' for reading", path);
+    // One byte more than the file holds shows whether it grew since its size was taken.
+    memory = PrefaultedMemory(static_cast<std::size_t>(size) + 1);
+    stream.read(memory.data(), static_cast<std::streamsize>(memory.size()));
+    if (stream.bad()) return fmt::format("Cannot read '{}'", path);
+    length = static_cast<std::size_t>(stream.gcount());
+    if (length > size) return fmt::format("'{}' changed while it was read", path);
+    return {};
+}
+
+// Deflate packs at most a little over a thousand to one.
+constexpr zip_uint64_t kLargestDeflateRatio = 1040;
+
 // Bytes that are no archive: plain JSON text, or JSON compressed with gzip or zlib.
 std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Document& document) {
     if (LooksGzipped(bytes) || LooksZlibCompressed(bytes)) {
@@ -291,7 +437,7 @@ std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Doc
 }
 
 // Opens `bytes` as an archive. Returns null and the reason when they are no archive.
-zip_t* OpenArchive(const std::string& bytes, std::string& reason) {
+zip_t* OpenArchive(std::string_view bytes, std::string& reason) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -304,8 +450,9 @@ zip_t* OpenArchive(const std::string& bytes, std::string& reason) {
     return zip;
 }
 
-// The data of the archive's first file entry (folders are passed over).
-std::string ReadFirstEntry(zip_t* zip, std::string& data) {
+// The data of the archive's first file entry (folders are passed over), in `memory`; `length` of it
+// is the entry.
+std::string ReadFirstEntry(zip_t* zip, PrefaultedMemory& memory, std::size_t& length) {
     zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = static_cast<zip_uint64_t>(i);
@@ -323,18 +470,20 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
 
         zip_file_t* file = zip_fopen_index(zip, index, 0);
         if (!file) return fmt::format("entry '{}' cannot be opened ({})", entryName, zip_strerror(zip));
-        // The declared size is the archive's word only: the data grows with what really inflates, so
-        // a small damaged archive that claims a gigabyte costs no gigabyte.
-        data.clear();
-        std::array<char, 64 * 1024> chunk;
+        // The declared size is the archive's word only: room is taken for no more than the packed
+        // data can inflate to, so a small damaged archive that claims a gigabyte costs no gigabyte
+        // (its data then ends short of the claim, and it is refused as damaged).
+        zip_uint64_t room = stat.size;
+        if (stat.valid & ZIP_STAT_COMP_SIZE)
+            room = std::min<zip_uint64_t>(room, stat.comp_size * kLargestDeflateRatio + 64 * 1024);
+        memory = PrefaultedMemory(static_cast<std::size_t>(room) + 1);
+        constexpr zip_uint64_t kReadBytes = 1 << 20;
         zip_uint64_t total = 0;
         zip_int64_t n = 0;
-        while (total < stat.size &&
-               (n = zip_fread(file, chunk.data(), std::min<zip_uint64_t>(chunk.size(), stat.size - total))) >
-                   0) {
-            data.append(chunk.data(), static_cast<size_t>(n));
+        while (total < room && (n = zip_fread(file, memory.data() + total,
+                                              std::min<zip_uint64_t>(kReadBytes, room - total))) > 0)
             total += static_cast<zip_uint64_t>(n);
-        }
+        length = static_cast<std::size_t>(total);
         // Reading one byte past the end lets the library check the entry's checksum.
         char extra;
         if (n >= 0 && total == stat.size) n = zip_fread(file, &extra, 1);
@@ -345,6 +494,63 @@ std::string ReadFirstEntry(zip_t* zip, std::string& data) {
         return error;
     }
     return "the archive holds no file";
+}
+
+uint32_t LittleEndianAt(std::string_view bytes, std::size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The archive's one entry inflated straight from its bytes with zlib, which is several times faster
+// than through the archive library's layers. Only for the plain case (one deflated file, no
+// encryption, no 64-bit sizes), and only when the data inflate to exactly the size and checksum the
+// archive, already opened and checked by the library, gives for it; false otherwise, and the library
+// reads the entry instead.
+bool InflateOnlyEntryDirectly(std::string_view archive, zip_t* zip, PrefaultedMemory& memory,
+                              std::size_t& length) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t kNeeded =
+        ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (zip_get_num_entries(zip, 0) != 1 || zip_stat_index(zip, 0, 0, &stat) != 0 ||
+        (stat.valid & kNeeded) != kNeeded || stat.comp_method != ZIP_CM_DEFLATE ||
+        ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) ||
+        std::string_view(stat.name).ends_with('/') || stat.size > kMaxDocumentBytes)
+        return false;
+
+    // The end record gives the directory, the directory's entry gives the local header, the local
+    // header's length gives where the data start.
+    constexpr std::size_t kEndRecordBytes = 22;
+    if (archive.size() < kEndRecordBytes) return false;
+    std::size_t end = archive.size() - kEndRecordBytes;
+    const std::size_t lowest = end > 0xffff ? end - 0xffff : 0;
+    while (LittleEndianAt(archive, end, 4) != 0x06054b50u) {
+        if (end == lowest) return false;
+        --end;
+    }
+    const std::size_t directory = LittleEndianAt(archive, end + 16, 4);
+    if (directory + 46 > archive.size() || LittleEndianAt(archive, directory, 4) != 0x02014b50u) return false;
+    const std::size_t local = LittleEndianAt(archive, directory + 42, 4);
+    if (local + kLocalHeaderBytes > archive.size() || LittleEndianAt(archive, local, 4) != 0x04034b50u)
+        return false;
+    const std::size_t dataStart = local + kLocalHeaderBytes + LittleEndianAt(archive, local + 26, 2) +
+                                  LittleEndianAt(archive, local + 28, 2);
+    if (dataStart > archive.size() || stat.comp_size > archive.size() - dataStart) return false;
+
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    memory = PrefaultedMemory(static_cast<std::size_t>(stat.size) + 1);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + dataStart));
+    stream.avail_in = static_cast<uInt>(stat.comp_size);
+    stream.next_out = reinterpret_cast<Bytef*>(memory.data());
+    stream.avail_out = static_cast<uInt>(memory.size());
+    const int status = inflate(&stream, Z_FINISH);
+    length = stream.total_out;
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && length == stat.size &&
+           crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory.data()), length) == stat.crc;
 }
 
 } // namespace
@@ -366,50 +572,100 @@ rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value) {
 }
 
 bool WriteCompactJson(const rapidjson::Value& value, std::string& text, std::string& error) {
-    rapidjson::StringBuffer buffer(nullptr, 256);
-    GameJsonWriter writer(buffer);
-    if (!value.Accept(writer)) {
-        error = "Error writing json string. Last json content: " + LastCharacters(buffer, 100);
+    JsonTextWriter writer;
+    writer.value(value);
+    if (!writer.ok()) {
+        error = writer.error();
         return false;
     }
-    text.assign(buffer.GetString(), buffer.GetSize());
+    text.assign(writer.text());
     return true;
 }
 
 std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document) {
-    std::string json, error;
-    if (!WriteCompactJson(document, json, error)) return error;
-    if (!IsZipPath(path)) return WriteFileSafely(path, json);
-
-    std::string archive;
-    if (error = BuildArchive(json, archive); !error.empty()) return error;
-    return WriteFileSafely(path, archive);
+    JsonTextWriter writer;
+    writer.value(document);
+    if (!writer.ok()) return writer.error();
+    return SaveTextToFile(path, writer.text());
 }
 
-std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {
+std::string SaveTextToFile(const std::string& path, std::string_view json) {
+    SaveFileStream file(path);
+    file.add(json);
+    return file.finish();
+}
+
+namespace {
+
+// Reads the file at `path` into the document `documentFor` gives once the size of the text is known
+// (see LoadDocumentFromFile).
+std::string LoadDocumentInto(const std::string& path,
+                             const std::function<rapidjson::Document&(std::size_t)>& documentFor) {
     std::error_code existsError;
     if (!std::filesystem::exists(path, existsError)) return {};
 
-    std::string bytes;
-    if (std::string error = ReadFileBytes(path, bytes); !error.empty()) return error;
+    PrefaultedMemory file;
+    std::size_t fileLength = 0;
+    if (std::string error = ReadFileIntoMemory(path, file, fileLength); !error.empty()) return error;
+    const std::string_view bytes(file.data(), fileLength);
 
     if (IsZipPath(path)) {
         std::string notArchive;
         if (zip_t* zip = OpenArchive(bytes, notArchive)) {
-            std::string entry;
-            std::string error = ReadFirstEntry(zip, entry);
+            PrefaultedMemory entry;
+            std::size_t length = 0;
+            std::string error;
+            if (!InflateOnlyEntryDirectly(bytes, zip, entry, length))
+                error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
-            if (error.empty()) error = ParseText<rapidjson::kParseNanAndInfFlag>(entry, document);
+            if (error.empty()) {
+                error = ParseText<rapidjson::kParseNanAndInfFlag>(std::string_view(entry.data(), length),
+                                                                  documentFor(length));
+            }
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
         }
-        if (std::string error = ParseUncompressedOrCompressed(bytes, document); !error.empty())
+        if (std::string error = ParseUncompressedOrCompressed(bytes, documentFor(bytes.size()));
+            !error.empty())
             return fmt::format("Cannot load '{}': it is no archive ({}) and no JSON text ({})", path,
                                notArchive, error);
         return {};
     }
-    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, document); !error.empty())
+    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, documentFor(bytes.size()));
+        !error.empty())
         return fmt::format("Cannot load '{}': {}", path, error);
     return {};
+}
+
+// What a parsed document takes beside its text: a value of 16 bytes for every few characters, about
+// 2.2 bytes for each byte of a saved forest's text.
+constexpr std::size_t kDocumentBytesPerTenTextBytes = 25;
+
+} // namespace
+
+std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document) {
+    return LoadDocumentInto(path, [&document](std::size_t) -> rapidjson::Document& { return document; });
+}
+
+LargeDocument::LargeDocument() = default;
+LargeDocument::~LargeDocument() {
+    // The document's values live in the allocator's memory: the document goes first.
+    _document.reset();
+    _allocator.reset();
+}
+
+std::string LargeDocument::load(const std::string& path) {
+    return LoadDocumentInto(path, [this](std::size_t textBytes) -> rapidjson::Document& {
+        _document.reset();
+        _allocator.reset();
+        _memory = PrefaultedMemory(textBytes / 10 * kDocumentBytesPerTenTextBytes + 4096);
+        _allocator = std::make_unique<JSONAllocator>(_memory.data(), _memory.size(), kChunkBytes);
+        _document = std::make_unique<rapidjson::Document>(_allocator.get());
+        return *_document;
+    });
+}
+
+const rapidjson::Document* LargeDocument::document() const {
+    return _document.get();
 }
 
 std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t maxBytes) {

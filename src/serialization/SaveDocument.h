@@ -3,9 +3,13 @@
 //
 // The path chooses the form: a path ending in ".zip" (lower case) is a zip archive with the single
 // entry "forest.json"; any other path is a plain JSON text file. Both hold the same compact text.
+#include "base/JSONTypes.h"
+#include "serialization/PrefaultedMemory.h"
+
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,12 +34,57 @@ bool IsZipPath(std::string_view path);
 // be written on a worker thread as long as nobody changes it meanwhile.
 std::string SaveDocumentToFile(const std::string& path, const rapidjson::Document& document);
 
+// The same for a document already written as text (JsonTextWriter.h): `json` goes into the archive or
+// the plain file unchanged.
+std::string SaveTextToFile(const std::string& path, std::string_view json);
+
+// A save file taken in as its text is written, piece by piece: for a ".zip" path each piece is
+// deflated into the archive at once, so the whole text never needs to be held; otherwise the pieces
+// are gathered. finish() writes the file as SaveDocumentToFile does and returns its error text (or the
+// first error met on the way).
+class SaveFileStream {
+  public:
+    explicit SaveFileStream(std::string path);
+    ~SaveFileStream();
+    SaveFileStream(const SaveFileStream&) = delete;
+    SaveFileStream& operator=(const SaveFileStream&) = delete;
+
+    void add(std::string_view text);
+    std::string finish();
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
+
 // Reads the file at `path` into `document`. A missing path returns an empty text and leaves the document
 // as it is. A file that cannot be read, a damaged archive, text that is not JSON or nests deeper than
 // kMaxDocumentNesting returns a text naming the problem, and the document's root keeps its previous
 // value. An archive whose content is not an archive after all (plain JSON, or JSON compressed with
 // gzip or zlib, under a ".zip" name) is read as such.
 std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& document);
+
+// A document read from a large file (a saved world), kept with the memory it was parsed into: the
+// memory is taken in one piece with its pages in place (PrefaultedMemory.h), which on some systems
+// saves more time than the parse itself costs. load() reads as LoadDocumentFromFile does; document()
+// is null until a file was read.
+class LargeDocument {
+  public:
+    LargeDocument();
+    ~LargeDocument();
+    LargeDocument(const LargeDocument&) = delete;
+    LargeDocument& operator=(const LargeDocument&) = delete;
+
+    std::string load(const std::string& path);
+    const rapidjson::Document* document() const;
+
+  private:
+    // Beyond the memory taken at first, the document grows by chunks of this size.
+    static constexpr std::size_t kChunkBytes = 4 << 20;
+    PrefaultedMemory _memory;
+    std::unique_ptr<JSONAllocator> _allocator;
+    std::unique_ptr<rapidjson::Document> _document;
+};
 
 // A copy of `value` in a new document that holds its own copy of every text, including those the
 // original holds by reference. A save job takes such a copy so that the game may change or free what

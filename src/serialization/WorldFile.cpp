@@ -5,8 +5,10 @@
 #include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldJson.h"
+#include "serialization/WorldSnapshot.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace Process {
@@ -42,27 +44,31 @@ rapidjson::Document MakeWorldDocument(TreeGameState& state) {
 }
 
 std::string SaveWorldToFile(const std::string& path, TreeGameState& state) {
-    const rapidjson::Document document = MakeWorldDocument(state);
-    return SaveDocumentToFile(path, document);
+    const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(state);
+    return SaveWorldSnapshotToFile(path, *snapshot, state);
 }
 
 std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) return "there is no saved world at " + path;
-    rapidjson::Document document;
-    if (std::string error = LoadDocumentFromFile(path, document); !error.empty()) return error;
+    LargeDocument file;
+    if (std::string error = file.load(path); !error.empty()) return error;
+    if (file.document() == nullptr) return "there is no saved world at " + path;
     std::string error;
-    const JSONValue* record = WorldRecordOf(document, error);
+    const JSONValue* record = WorldRecordOf(*file.document(), error);
     if (!record) return error;
 
     // Every world is set up by the same registration, so the world in place tells whether the record
     // fits before it is given up.
     const bool worldIsSetUp = !state.world.entityTypeRecords().empty();
-    if (worldIsSetUp) {
-        if (error = CheckGameWorldJSON(state.world, *record); !error.empty()) return error;
+    if (!worldIsSetUp) {
+        SetUpFreshWorld(state);
+        return GameWorldFromJSON(state.world, *record, state);
     }
+    if (error = CheckGameWorldJSON(state.world, *record); !error.empty()) return error;
     SetUpFreshWorld(state);
-    return GameWorldFromJSON(state.world, *record, state);
+    ReadCheckedGameWorldJSON(state.world, *record, state);
+    return {};
 }
 
 } // namespace Process

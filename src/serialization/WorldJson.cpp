@@ -199,7 +199,7 @@ void GameWorldSettingsFromJSON(const JSONValue& value, GameWorldSettings& settin
 // The world record
 // ---------------------------------------------------------------------------------------------------
 
-JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state) {
+JSONValue GameWorldMembersToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state) {
     // A save between marking and the end of a step must not keep entities that are already gone;
     // the type records apply the marks the way the step does, kind by kind in type order.
     for (EntityTypeRecord& record : world.entityTypeRecords()) {
@@ -222,7 +222,11 @@ JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameSt
     AddNamedPairs(
         object, "_dynamicEntityInfo", world._dynamicEntityInfo, EntityTypeToString,
         [&](const DynamicEntityInfo& info) { return DynamicEntityInfoToJSON(info, allocator); }, allocator);
+    return object;
+}
 
+JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state) {
+    JSONValue object = GameWorldMembersToJSON(world, allocator, state);
     JSONValue containers(rapidjson::kArrayType);
     for (std::size_t i = 0; i < world.entities.size(); ++i) {
         const EntityVectorV2& container = world.untypedContainer(static_cast<EntityType>(i));
@@ -323,6 +327,11 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
 
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
     if (std::string error = CheckGameWorldJSON(world, value); !error.empty()) return error;
+    ReadCheckedGameWorldJSON(world, value, state);
+    return {};
+}
+
+void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
 
     if (const JSONValue* random = FindMember(value, "random"))
         world.random = RandomFromJSON(*random, world.random);
@@ -353,7 +362,6 @@ std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGame
     });
 
     world.restoreEntityInfoStatistics(state);
-    return {};
 }
 
 } // namespace Process

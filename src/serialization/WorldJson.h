@@ -39,6 +39,8 @@ void GameWorldSettingsFromJSON(const JSONValue& value, GameWorldSettings& settin
 // Applies every type's marked deletions (in type order, through the type records), copies the
 // descriptions' changing part into `_dynamicEntityInfo`, and writes the record.
 JSONValue GameWorldToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state);
+// The same record without "entities" (its last member), after the same deletions and copying.
+JSONValue GameWorldMembersToJSON(GameWorld& world, JSONAllocator& allocator, TreeGameState& state);
 
 // Whether `value` can be read into a world set up like `world` (the same registration): an empty text,
 // or the first problem found, naming the member or container and what is wrong with it.
@@ -49,5 +51,7 @@ std::string CheckGameWorldJSON(const GameWorld& world, const JSONValue& value);
 // member is read (absent ones keep the set-up values), each saved container replaces its container's
 // content with its ids, and the descriptions get their changing part back.
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state);
+// The same for a record that CheckGameWorldJSON has passed against a world set up the same way.
+void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGameState& state);
 
 } // namespace Process

@@ -3,7 +3,9 @@
 // (reader) the way every saved record is.
 #include "serialization/RecordDescription.h"
 
+#include "parameters/Path.h"
 #include "serialization/EntityNames.h"
+#include "serialization/JsonTextWriter.h"
 
 #include "serialization/JsonTestHelpers.h"
 
@@ -189,6 +191,39 @@ TEST(RecordDescriptionTest, ListsTakeTheArrayLengthAndElementsOfAnotherKindKeepT
 
     SampleRecord().read(Parsed(R"({"ints": []})"), read);
     EXPECT_TRUE(read.ints.empty());
+}
+
+// Saves write large records straight into text; the text must be the one the document gives.
+TEST(RecordDescriptionTest, StreamingWritesTheTextOfTheWrittenRecord) {
+    struct Holder {
+        Path path;
+        int32_t n = 0;
+    };
+    static const auto holder =
+        RecordDescription<Holder>()
+            .object("path", &Holder::path)
+            .custom(
+                "twice", [](const Holder& h, JSONAllocator&) { return JSONValue(2 * h.n); },
+                [](const JSONValue&, Holder&) {})
+            .custom(
+                "thrice", [](const Holder& h, JSONAllocator&) { return JSONValue(3 * h.n); },
+                [](const JSONValue&, Holder&) {}, nullptr, kRecordDefault, nullptr,
+                [](const Holder& h, JsonTextWriter& out) { out.int32(3 * h.n); });
+    Holder h;
+    h.path._keyFrames = {KeyFrame{vec2(0.1f, 2.0f), vec2(0.0f), vec2(1.0f / 3.0f, 0.0f)}};
+    h.n = 5;
+
+    rapidjson::Document document;
+    auto streamed = [](auto&& write) {
+        JsonTextWriter out;
+        write(out);
+        return std::string(out.text());
+    };
+    EXPECT_EQ(streamed([](JsonTextWriter& out) { SampleRecord().stream(Filled(), out); }), kFilledText);
+    EXPECT_EQ(streamed([](JsonTextWriter& out) { SampleRecord().stream(Sample{}, out); }),
+              FileText(SampleRecord().write(Sample{}, document.GetAllocator())));
+    EXPECT_EQ(streamed([&h](JsonTextWriter& out) { holder.stream(h, out); }),
+              FileText(holder.write(h, document.GetAllocator())));
 }
 
 TEST(RecordDescriptionTest, ADerivedRecordStartsWithItsBaseMembers) {

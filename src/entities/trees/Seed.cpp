@@ -243,7 +243,7 @@ const RecordDescription<Seed>& SeedRecord() {
 
 // A save holds the seed as of the last finished step: its age and energy counted up, its point on its
 // branch as it is now.
-JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+Seed Seed::savedCopy(TreeGameState& state) const {
     Seed settled = *this;
     settled.countUpTo(state, state.world.frameNumber);
     Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
@@ -253,7 +253,15 @@ JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& stat
         settled.boundsMin = settled.position - vec2(10.0f, 0.0f);
         settled.boundsMax = settled.position + vec2(10.0f, 10.0f);
     }
-    return SeedRecord().write(settled, allocator);
+    return settled;
+}
+
+void Seed::writeSavedRecord(JsonTextWriter& out) const {
+    SeedRecord().stream(*this, out);
+}
+
+JSONValue Seed::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    return SeedRecord().write(savedCopy(state), allocator);
 }
 
 void Seed::setupFromJSON(const JSONValue& value, TreeGameState&) {

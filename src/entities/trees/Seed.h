@@ -16,6 +16,7 @@
 
 namespace Process {
 
+class JsonTextWriter;
 struct GameParameters;
 
 class Seed : public Entity {
@@ -57,8 +58,13 @@ class Seed : public Entity {
     // point is nearest (within 29), and the call for the first seed releases that one, for points.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
 
+    // The record holds the counted age and energy and, for a hanging seed, its point on the branch.
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+    // A copy settled as the record shows it (counted up, placed on its branch), and the record of
+    // such a copy written into a text, which needs nothing from the world.
+    Seed savedCopy(TreeGameState& state) const;
+    void writeSavedRecord(JsonTextWriter& out) const;
 };
 
 class Tree;

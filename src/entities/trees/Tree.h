@@ -15,6 +15,7 @@
 namespace Process {
 
 class GameWorld;
+class JsonTextWriter;
 class Random;
 struct GameParameters;
 struct TreeGameState;
@@ -93,6 +94,11 @@ class Tree : public Entity {
     // tree, with a logged error, and then leaves the tree as it was.
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+    // A copy that writes the same record, without what the record leaves out of the branches (their
+    // leaves and the sampled points of their paths, the bulk of a copy): what a save snapshot keeps.
+    Tree savedCopy(TreeGameState& state);
+    // The record straight into a text (the same text as JSONRepresentation's).
+    void writeSavedRecord(JsonTextWriter& out) const;
 
     // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
     // branches is measured and the cursor moves on.

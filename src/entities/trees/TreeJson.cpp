@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -51,6 +54,9 @@ std::string CheckBranchContainerMember(const char* key, const JSONValue& value) 
     return error.empty() ? error : fmt::format("\"{}\": {}", key, error);
 }
 
+// The branch container's record written straight into a text (defined with its writer below).
+void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter& out);
+
 const RecordDescription<Tree>& TreeRecord() {
     static const auto record =
         RecordDescription<Tree>(EntityRecord())
@@ -66,7 +72,8 @@ const RecordDescription<Tree>& TreeRecord() {
                 },
                 [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.treeBranches); },
                 CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
-                [](const Tree& tree) { return tree.treeBranches.empty(); })
+                [](const Tree& tree) { return tree.treeBranches.empty(); },
+                [](const Tree& tree, JsonTextWriter& out) { StreamBranchContainer(tree.treeBranches, out); })
             .custom(
                 "rootBranches",
                 [](const Tree& tree, JSONAllocator& allocator) {
@@ -74,7 +81,8 @@ const RecordDescription<Tree>& TreeRecord() {
                 },
                 [](const JSONValue& value, Tree& tree) { BranchContainerFromJSON(value, tree.rootBranches); },
                 CheckBranchContainerMember, kOmitWhenEmpty | kRequired,
-                [](const Tree& tree) { return tree.rootBranches.empty(); })
+                [](const Tree& tree) { return tree.rootBranches.empty(); },
+                [](const Tree& tree, JsonTextWriter& out) { StreamBranchContainer(tree.rootBranches, out); })
             .value("autoSeedsReleasedThisYear", &Tree::autoSeedsReleasedThisYear)
             .value("age", &Tree::age)
             .value("maxAge", &Tree::maxAge)
@@ -146,18 +154,27 @@ void BranchFromJSON(const JSONValue& value, Branch& b) {
             AssertionFailed(text, __FILE__, __LINE__, __PRETTY_FUNCTION__);                                  \
     } while (0)
 
-JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
+namespace {
+
+// A container is written only with its marks applied and one id for every branch.
+void AssertBranchContainerIsWritable(const EntityVector<Branch>& branches) {
     BRANCH_WRITER_ASSERT(branches.pendingDeletionIds().empty(), "_pendingDeletions.empty()");
     BRANCH_WRITER_ASSERT(branches.pendingDeletionIndexSet().empty(), "_pendingIndexDeletions.empty()");
     BRANCH_WRITER_ASSERT(branches.pendingInsertionCount() == 0, "_pendingInsertions.empty()");
+    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
+                         "_indexToEntityId.size() == _entities.size()");
+}
+
+} // namespace
+
+JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAllocator& allocator) {
+    AssertBranchContainerIsWritable(branches);
     JSONValue object(rapidjson::kObjectType);
     JSONValue records(rapidjson::kArrayType);
     records.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (const Branch& branch : branches.entities())
         records.PushBack(BranchToJSON(branch, allocator), allocator);
     AddMember(object, "_entities", std::move(records), allocator);
-    BRANCH_WRITER_ASSERT(branches.indexToEntityIdMap().size() == static_cast<std::size_t>(branches.size()),
-                         "_indexToEntityId.size() == _entities.size()");
     JSONValue ids(rapidjson::kArrayType);
     ids.Reserve(static_cast<rapidjson::SizeType>(branches.size()), allocator);
     for (int i = 0; i < branches.size(); ++i)
@@ -165,6 +182,26 @@ JSONValue BranchContainerToJSON(const EntityVector<Branch>& branches, JSONAlloca
     AddMember(object, "_indexToEntityId", std::move(ids), allocator);
     return object;
 }
+
+namespace {
+
+void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter& out) {
+    AssertBranchContainerIsWritable(branches);
+    out.startObject();
+    out.key("_entities");
+    out.startArray();
+    for (const Branch& branch : branches.entities())
+        BranchRecord().stream(branch, out);
+    out.endArray();
+    out.key("_indexToEntityId");
+    out.startArray();
+    for (int i = 0; i < branches.size(); ++i)
+        out.uint64(branches.idOfEntityAtIndex(i));
+    out.endArray();
+    out.endObject();
+}
+
+} // namespace
 
 void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branches) {
     const JSONValue* records = FindArray(value, "_entities");
@@ -236,6 +273,65 @@ std::string CheckTreeContainerJSON(const JSONValue& value) {
 
 JSONValue Tree::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
     return TreeRecord().write(*this, allocator);
+}
+
+void Tree::writeSavedRecord(JsonTextWriter& out) const {
+    TreeRecord().stream(*this, out);
+}
+
+namespace {
+
+// The parts of a branch that its record leaves out and that cost the most to copy.
+struct UnsavedBranchParts {
+    std::vector<TreeLeaf> leaves;
+    Path targetPath;
+};
+
+// Lends those parts out of every branch of a tree for as long as it lives, then gives them back as
+// they were, also when copying fails half-way.
+class UnsavedPartsLentOut {
+  public:
+    explicit UnsavedPartsLentOut(Tree& tree) : _tree(tree) {
+        _parts.reserve(static_cast<std::size_t>(tree.treeBranches.size() + tree.rootBranches.size()));
+        for (EntityVector<Branch>* branches : {&tree.treeBranches, &tree.rootBranches})
+            for (Branch& branch : branches->entities())
+                _parts.push_back({std::move(branch.leaves), std::move(branch.targetPath)});
+    }
+    ~UnsavedPartsLentOut() {
+        std::size_t i = 0;
+        for (EntityVector<Branch>* branches : {&_tree.treeBranches, &_tree.rootBranches}) {
+            for (Branch& branch : branches->entities()) {
+                branch.leaves = std::move(_parts[i].leaves);
+                branch.targetPath = std::move(_parts[i].targetPath);
+                ++i;
+            }
+        }
+    }
+    UnsavedPartsLentOut(const UnsavedPartsLentOut&) = delete;
+    UnsavedPartsLentOut& operator=(const UnsavedPartsLentOut&) = delete;
+
+  private:
+    Tree& _tree;
+    std::vector<UnsavedBranchParts> _parts;
+};
+
+} // namespace
+
+Tree Tree::savedCopy(TreeGameState&) {
+    std::optional<Tree> copy;
+    {
+        const UnsavedPartsLentOut lent(*this);
+        copy.emplace(*this);
+    }
+    // The copy's paths keep their saved part: the key frames and the tolerance.
+    for (auto [from, to] :
+         {std::pair{&treeBranches, &copy->treeBranches}, {&rootBranches, &copy->rootBranches}}) {
+        for (int i = 0; i < from->size(); ++i) {
+            (*to)[i].targetPath._keyFrames = (*from)[i].targetPath._keyFrames;
+            (*to)[i].targetPath._tolerance = (*from)[i].targetPath._tolerance;
+        }
+    }
+    return std::move(*copy);
 }
 
 void Tree::setupFromJSON(const JSONValue& value, TreeGameState&) {
