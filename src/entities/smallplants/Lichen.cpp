@@ -4,22 +4,18 @@
 #include "TreeGameState.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
-#include "entities/smallplants/PlantShared.h"
+#include "entities/smallplants/LichenHost.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHitTests.h"
 #include "model/Activity.h"
 #include "model/PlayerHand.h"
-#include "parameters/Path.h"
 #include "parameters/PlantKindParameters.h"
 #include "registry/TypeRegistration.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
-#include "view/RendererLayers.h"
-#include "widgets/DrawListAdditions.h"
-#include "widgets/TextHelpers.h"
 
 #include <cmath>
 #include <string>
@@ -41,22 +37,6 @@ EntityVectorV2& Lichens(GameWorld& world) {
     return world.container<Lichen>(T::Lichen);
 }
 
-struct Host {
-    Tree* tree = nullptr;
-    Branch* branch = nullptr;
-};
-
-// The lichen's tree and branch; a branch that no longer reaches the lichen's offset counts as gone.
-Host FindHost(GameWorld& world, const Lichen& lichen) {
-    Host host;
-    if (!isTreeType(lichen.targetEntityType)) return host;
-    host.tree = FindTree(world, lichen.targetEntityType, lichen.targetEntityId);
-    if (host.tree == nullptr) return host;
-    host.branch = host.tree->treeBranches.findEntity(lichen.targetBranchId);
-    if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
-    return host;
-}
-
 // The first water body whose span holds the point below its surface.
 bool UnderWater(TreeGameState& state, vec2 point) {
     for (const WaterBody& body : state.world.entityVector<WaterBody>(T::WaterBody))
@@ -66,6 +46,16 @@ bool UnderWater(TreeGameState& state, vec2 point) {
 }
 
 } // namespace
+
+LichenHost FindLichenHost(GameWorld& world, const Lichen& lichen) {
+    LichenHost host;
+    if (!isTreeType(lichen.targetEntityType)) return host;
+    host.tree = FindTree(world, lichen.targetEntityType, lichen.targetEntityId);
+    if (host.tree == nullptr) return host;
+    host.branch = host.tree->treeBranches.findEntity(lichen.targetBranchId);
+    if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
+    return host;
+}
 
 bool PlaceLichenOnTree(TreeGameState& state, const vec2& point, EntityType treeType, uint64_t treeId,
                        uint64_t branchId, float offset, bool pay) {
@@ -152,63 +142,12 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
 void Lichen::update(TreeGameState& state) {
     const auto remove = [&] { Lichens(state.world).markEntityForDeletion<Lichen>(*this); };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
-    const Host host = FindHost(state.world, *this);
+    const LichenHost host = FindLichenHost(state.world, *this);
     if (host.branch == nullptr) return remove();
     position = host.branch->targetPath.pointAtDistance(offset, position);
     length = std::min(length + state.stepLength * kGrowth, maxLength);
     boundsMin = vec2(position.x - 30.0f, position.y);
     boundsMax = vec2(position.x + 30.0f, position.y + maxLength);
-}
-
-void Lichen::render(const DrawState& state, ImDrawList* drawList) {
-    if (!state.isRectOnScreen(boundsMin, boundsMax)) return;
-    const Host host = FindHost(state.world, *this);
-    if (host.branch == nullptr) return;
-    const Branch& branch = *host.branch;
-    const Path& path = branch.targetPath;
-    const LichenParameters& parameters = state.parameters.plants.lichen;
-    const float scale = state.world.cameraScale;
-    const bool selected =
-        IsSelected(state, T::Lichen, state.world.container<Lichen>(T::Lichen).idOfEntity(*this));
-    const bool sways = host.tree->health > 0.0f;
-    Random r = PlantRandom(randomSeed);
-
-    const int k = r.intRange(4, 6);
-    const float w = 4.0f * static_cast<float>(k);
-    const vec2 dir = path.directionAtDistance(offset);
-    const bool across = std::abs(dir.y) > std::abs(dir.x) && branch.widthAtOffset(offset) > w;
-    vec2 spread(0.0f);
-    if (across) {
-        const float mix = r.uniform(0.2f, 0.8f);
-        const vec2 v = (1.0f - mix) * dir + mix * vec2(-dir.y, dir.x);
-        const float vl = glm::length(v);
-        spread = vl > 0.0f ? v / vl : vec2(0.0f);
-    }
-    for (int j = 0; j < k; ++j) {
-        const float strand = r.uniform(0.5f, 1.0f) * length;
-        const float o = (static_cast<float>(j) / static_cast<float>(k - 1) - 0.5f) * w;
-        vec2 base;
-        float at = offset;
-        if (across) {
-            base = path.pointAtDistance(offset) + o * spread;
-        } else {
-            at = offset + o;
-            if (at < 0.0f || at > branch.length) continue;
-            base = path.pointAtDistance(at);
-        }
-        if (sways) base = branch.windDisplaced(state, base, at);
-        vec4 color = EvaluateGradient(parameters.color, r.uniform(0.0f, 1.0f));
-        if (selected) color = HalfwayToWhite(color);
-        const ImU32 packed = ColorToU32(color);
-        for (int q = 0; q < 5; ++q) {
-            const float width = q < 4 ? r.uniform(1.0f, 2.0f) * scale : 0.0f;
-            const float dx = r.uniform(-0.5f, 0.5f);
-            const vec2 p =
-                state.worldToScreen(vec2(base.x + dx, base.y + static_cast<float>(q) * 0.25f * strand));
-            PathLineToEx(drawList, ToImVec2(p), width, packed, packed);
-        }
-        PathStrokeEx(drawList);
-    }
 }
 
 namespace {

@@ -11,23 +11,6 @@
 
 namespace Process {
 
-bool StemPositionsStale(const DrawState& state, bool growing, vec2 position, const Stem& firstStem) {
-    if (growing) return true;
-    if (state.world.stormEndT != -1.0f) return true;
-    if (state.world.perceivedCameraScale > 0.5f) return true;
-    return !firstStem.nodes.empty() && position != firstStem.nodes[0].position;
-}
-
-bool StemPlantOnScreen(const DrawState& state, vec2 boundsMin, vec2 boundsMax) {
-    const vec2 m = state.worldToScreen(boundsMin);
-    const vec2 M = state.worldToScreen(boundsMax);
-    return m.x < state.viewSize.x && M.x > 0.0f && m.y < state.viewSize.y && M.y > 0.0f;
-}
-
-vec2 StemNodeOnScreen(const DrawState& state, const StemNode& node) {
-    return state.worldToScreen(node.position);
-}
-
 void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
     CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
 }
@@ -75,13 +58,6 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
     boundsMin = position + kind.boundsMinOffset;
     boundsMax = position + kind.boundsMaxOffset;
     if (growth.isGrowing()) recalculatePositionsAndBounds(state);
-}
-
-bool UmbelPlant::prepareToDraw(const DrawState& state) {
-    if (stem.nodes.empty()) return false;
-    if (!StemPlantOnScreen(state, boundsMin, boundsMax)) return false;
-    if (StemPositionsStale(state, growth.isGrowing(), position, stem)) recalculatePositionsAndBounds(state);
-    return true;
 }
 
 void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind) {

@@ -115,8 +115,8 @@ class Orchid final : public LilyFamilyFlower<Orchid> {
     static const LilyFamilyKind kKind;
 };
 
-extern template class LilyFamilyFlower<Lily>;
-extern template class LilyFamilyFlower<Orchid>;
+// The members are defined and instantiated for Lily and Orchid in StemFlower.cpp (update, record) and
+// StemFlowerDrawing.cpp (drawing); the class itself is not instantiated as a whole anywhere.
 
 // Add a lily or an orchid at the point; always true.
 bool SpawnLily(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);
