@@ -198,8 +198,9 @@ std::string SaveFileStream::finish() {
 
 namespace {
 
-// Passes a value's events on to a document, asking it to copy every text.
-struct CopyingHandler {
+// Passes the events of a value that hold no text on to a document; the handlers below add the texts
+// and numbers their own way.
+struct DocumentForwarder {
     rapidjson::Document& document;
     using Ch = char;
     using SizeType = rapidjson::SizeType;
@@ -211,13 +212,17 @@ struct CopyingHandler {
     bool Int64(int64_t i) { return document.Int64(i); }
     bool Uint64(uint64_t u) { return document.Uint64(u); }
     bool Double(double d) { return document.Double(d); }
-    bool RawNumber(const Ch* text, SizeType length, bool) { return document.RawNumber(text, length, true); }
-    bool String(const Ch* text, SizeType length, bool) { return document.String(text, length, true); }
     bool StartObject() { return document.StartObject(); }
-    bool Key(const Ch* text, SizeType length, bool) { return document.Key(text, length, true); }
     bool EndObject(SizeType count) { return document.EndObject(count); }
     bool StartArray() { return document.StartArray(); }
     bool EndArray(SizeType count) { return document.EndArray(count); }
+};
+
+// Passes a value's events on to a document, asking it to copy every text.
+struct CopyingHandler : DocumentForwarder {
+    bool RawNumber(const Ch* text, SizeType length, bool) { return document.RawNumber(text, length, true); }
+    bool String(const Ch* text, SizeType length, bool) { return document.String(text, length, true); }
+    bool Key(const Ch* text, SizeType length, bool) { return document.Key(text, length, true); }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -282,24 +287,9 @@ TextScan ScanText(std::string_view text, int limit) {
 // full-precision parser is), whole numbers by the parser's own rules for Uint, Int, Uint64 and Int64.
 // A number it cannot make the same way (NaN, infinities, whole numbers beyond 64 bits, reals out of
 // range) stops the parse, and the caller reads the text again the full-precision way.
-struct ExactNumberHandler {
-    rapidjson::Document& document;
-    using Ch = char;
-    using SizeType = rapidjson::SizeType;
-
-    bool Null() { return document.Null(); }
-    bool Bool(bool b) { return document.Bool(b); }
-    bool Int(int i) { return document.Int(i); }
-    bool Uint(unsigned u) { return document.Uint(u); }
-    bool Int64(int64_t i) { return document.Int64(i); }
-    bool Uint64(uint64_t u) { return document.Uint64(u); }
-    bool Double(double d) { return document.Double(d); }
+struct ExactNumberHandler : DocumentForwarder {
     bool String(const Ch* text, SizeType length, bool copy) { return document.String(text, length, copy); }
-    bool StartObject() { return document.StartObject(); }
     bool Key(const Ch* text, SizeType length, bool copy) { return document.Key(text, length, copy); }
-    bool EndObject(SizeType count) { return document.EndObject(count); }
-    bool StartArray() { return document.StartArray(); }
-    bool EndArray(SizeType count) { return document.EndArray(count); }
 
     bool RawNumber(const Ch* text, SizeType length, bool) {
         const char* end = text + length;
@@ -330,7 +320,7 @@ template <unsigned parseFlags>
 bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
     bool parsed = false;
     auto generator = [&](rapidjson::Document& target) {
-        ExactNumberHandler handler{target};
+        ExactNumberHandler handler{{target}};
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
         rapidjson::Reader reader;
@@ -564,7 +554,7 @@ bool IsZipPath(std::string_view path) {
 rapidjson::Document CopyDocumentOwningStrings(const rapidjson::Value& value) {
     rapidjson::Document copy;
     auto generator = [&value](rapidjson::Document& document) {
-        CopyingHandler handler{document};
+        CopyingHandler handler{{document}};
         return value.Accept(handler);
     };
     copy.Populate(generator);
