@@ -134,6 +134,38 @@ const bool kCountedStepsRegistered = [] {
     return true;
 }();
 
+// The forest at a year moved on by a fixed number of steps, and a checksum of its whole saved world: a
+// change meant to leave the simulation as it was must leave every year's number as it was. Registered
+// only when WILDMERE_CRC_STEPS gives the count (with the kept forests' folder, thirty years are not
+// grown again). range(0): the steps; range(1): the forest's age in years.
+void BM_Forest300StepsCrc(benchmark::State& bench) {
+    const std::unique_ptr<TreeTestWorld> world = Forest().copyAt(static_cast<int>(bench.range(1)));
+    for (auto _ : bench)
+        for (int64_t i = 0; i < bench.range(0); ++i)
+            world->step();
+    std::string text;
+    std::string error;
+    if (!WriteCompactJson(MakeWorldDocument(world->game()), text, error)) {
+        bench.SkipWithError(error.c_str());
+        return;
+    }
+    bench.counters["worldCrc"] = static_cast<double>(
+        crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    CountForest(bench, *world);
+}
+
+const bool kStepsCrcRegistered = [] {
+    if (const char* text = std::getenv("WILDMERE_CRC_STEPS"))
+        if (const long steps = std::strtol(text, nullptr, 10); steps > 0) {
+            benchmark::internal::Benchmark* benchmark =
+                benchmark::RegisterBenchmark("BM_Forest300StepsCrc", BM_Forest300StepsCrc);
+            for (const int64_t year : ForestYears())
+                benchmark->Args({steps, year});
+            benchmark->Iterations(1)->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
+
 constexpr int kStepsBetweenSaves = 600;
 
 // The forest's age for the save and load benchmarks: 1, or WILDMERE_SAVE_YEAR.
