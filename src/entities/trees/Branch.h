@@ -68,6 +68,10 @@ class alignas(64) Branch {
     // Segment at which the branch was cut; 0 while whole.
     int32_t breakIndex = 0;
     bool hasBurnt = false;
+    // The light easing has stopped changing this branch's segment entries: a pass left every one as it
+    // was and none is part-burnt, so the next pass would too. Whatever measures or rewrites the light
+    // clears it; a branch that has burnt is eased every time (fire may light more of it). Not saved.
+    bool lightSettled = false;
     std::vector<BranchSegmentData> perSegmentData;
 
     // ----- The rest.

@@ -50,6 +50,31 @@ class Tree : public Entity {
     // Kept in saves; the per-step sunshine pass keeps its own cursor in the game state.
     int32_t calcSunshineBranchIndex = 0;
 
+    // The records of one branch container that the steps between full updates still lengthen, listed
+    // by a walk over every record; a record left out would come out of such a step as it went in.
+    // Good until the next full update (which sets new growth steps) or until the container changes
+    // shape. Not saved.
+    struct GrowingRecords {
+        std::vector<int32_t> indices;
+        bool listed = false;
+        int32_t size = -1;
+        uint64_t nextId = 0;
+        std::size_t reachable = 0;
+
+        bool holdsFor(const EntityVector<Branch>& branches, std::size_t reachableCount) const {
+            return listed && size == branches.size() && nextId == branches.nextEntityId() &&
+                   reachable == reachableCount;
+        }
+        void noteListed(const EntityVector<Branch>& branches, std::size_t reachableCount) {
+            listed = true;
+            size = branches.size();
+            nextId = branches.nextEntityId();
+            reachable = reachableCount;
+        }
+    };
+    GrowingRecords growingBranches;
+    GrowingRecords growingRoots;
+
     Tree() = default;
 
     // Prepares a freshly added tree: its life span, one short stem and six roots.

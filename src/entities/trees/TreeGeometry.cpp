@@ -71,6 +71,7 @@ void Branch::resetPerSegmentData() {
         entry.sunshine = vec2(1.0f, 1.0f);
     }
     trailingLength = length;
+    lightSettled = false;
 }
 
 float Branch::randomChildAngle(const TreeParameters& parameters, Random& random) const {

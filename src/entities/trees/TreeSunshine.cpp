@@ -32,6 +32,7 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
 } // namespace
 
 void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
+    lightSettled = false;
     if (isRoot) {
         // Roots see no light, but keep one record per segment like every branch (their burning).
         targetPath.updateSegmentsIfNeeded();

@@ -10,6 +10,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,42 @@ constexpr std::size_t kFetchSegmentsAhead = 4;
 int32_t HighestBreakSegment(const Branch& branch) {
     return branch.breakIndex != 0 ? branch.breakIndex - 1
                                   : static_cast<int32_t>(branch.targetPath.getSegments().size()) - 2;
+}
+
+// Whether a step left a value exactly as it was.
+bool SameFloatBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// A step's share of a branch's growth over the cycle. True when it moved the branch; a branch it did
+// not move stays where it is until the next full update gives it a new growth step.
+bool GrowBranchShare(Branch& b, float share, float catchUp) {
+    if (b.hasBurnt || b.breakIndex != 0) return false;
+    const float length = b.length;
+    const float trailing = b.trailingLength;
+    b.length += share * b.growthStep;
+    b.trailingLength = b.growthStep > 0.0f ? std::max(b.length - 10.0f, b.trailingLength)
+                                           : std::min(b.trailingLength + share * catchUp, b.length);
+    return !SameFloatBits(b.length, length) || !SameFloatBits(b.trailingLength, trailing);
+}
+
+// Eases the measured light of every segment and lets part-burnt segments burn on. A branch whose
+// entries the pass left as they were is settled: the next pass, from the same values, would too.
+void EaseBranchLight(Branch& b, float burnStep) {
+    if (b.lightSettled && !b.hasBurnt) return;
+    bool changed = false;
+    for (BranchSegmentData& segment : b.perSegmentData) {
+        if (segment.burntAmount > 0.0f) {
+            segment.burntAmount = std::min(segment.burntAmount + burnStep, 1.0f);
+            // Part-burnt goes on burning, and a full entry stays full.
+            changed |= segment.burntAmount < 1.0f;
+        }
+        const vec2 before = segment.smoothSunshine;
+        segment.smoothSunshine += 0.2f * (segment.sunshine - segment.smoothSunshine);
+        changed |= !SameFloatBits(segment.smoothSunshine.x, before.x) ||
+                   !SameFloatBits(segment.smoothSunshine.y, before.y);
+    }
+    b.lightSettled = !changed;
 }
 
 } // namespace
@@ -54,13 +91,19 @@ void Tree::update(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
     const bool fullUpdate = firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket);
     const bool easing = (frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0;
-    if (fullUpdate) updateInternal(state);
+    if (fullUpdate) {
+        updateInternal(state);
+        // New growth steps: the lists of what still grows are drawn up again by the next full walk.
+        growingBranches.listed = false;
+        growingRoots.listed = false;
+    }
 
     // The walks below are mostly waiting for memory. Every branch's growth and easing touch that
     // branch alone, so the order of the visits cannot change a result: while the subtree list names
     // every record (as the clean-up pass leaves it), the records are walked in memory order, which
     // the processor fetches ahead by itself; a branch's light entries are asked for a few places
-    // early. One walk does both the growth and the easing.
+    // early. One walk does both the growth and the easing, and notes the records the growth still
+    // moves, so that the steps without easing visit only those.
     const float share = 1.0f / static_cast<float>(kUpdateBucketCount - 1);
     const float catchUp = parameters(state).branch.growthSpeed * dt * static_cast<float>(kUpdateBucketCount);
     const float burnStep = kEasingInterval * dt;
@@ -69,33 +112,49 @@ void Tree::update(TreeGameState& state) {
         const std::vector<int32_t>& order = stem().ancestorIndices;
         const bool inMemoryOrder = order.size() == records.size();
         const std::size_t count = order.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            if (easing && inMemoryOrder && k + kFetchSegmentsAhead < count)
-                __builtin_prefetch(records[k + kFetchSegmentsAhead].perSegmentData.data(), 1);
-            Branch& b = inMemoryOrder ? records[k] : treeBranches[order[k]];
-            if (!fullUpdate && !b.hasBurnt && b.breakIndex == 0) {
-                b.length += share * b.growthStep;
-                b.trailingLength = b.growthStep > 0.0f
-                                       ? std::max(b.length - 10.0f, b.trailingLength)
-                                       : std::min(b.trailingLength + share * catchUp, b.length);
+        if (!easing && growingBranches.holdsFor(treeBranches, count)) {
+            for (const int32_t i : growingBranches.indices)
+                GrowBranchShare(records[static_cast<std::size_t>(i)], share, catchUp);
+        } else {
+            const bool listing = !fullUpdate;
+            if (listing) growingBranches.indices.clear();
+            for (std::size_t k = 0; k < count; ++k) {
+                if (easing && inMemoryOrder && k + kFetchSegmentsAhead < count) {
+                    const Branch& ahead = records[k + kFetchSegmentsAhead];
+                    if (!ahead.lightSettled || ahead.hasBurnt) __builtin_prefetch(ahead.perSegmentData.data(), 1);
+                }
+                const int32_t i = inMemoryOrder ? static_cast<int32_t>(k) : order[k];
+                Branch& b = treeBranches[i];
+                if (listing && GrowBranchShare(b, share, catchUp)) growingBranches.indices.push_back(i);
+                if (easing) EaseBranchLight(b, burnStep);
             }
-            if (!easing) continue;
-            for (BranchSegmentData& segment : b.perSegmentData) {
-                if (segment.burntAmount > 0.0f)
-                    segment.burntAmount = std::min(segment.burntAmount + burnStep, 1.0f);
-                segment.smoothSunshine += 0.2f * (segment.sunshine - segment.smoothSunshine);
-            }
+            if (listing) growingBranches.noteListed(treeBranches, count);
         }
     }
     if (!fullUpdate) {
         std::vector<Branch>& roots = rootBranches.entities();
         const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
-        if (rootOrder.size() == roots.size()) {
-            for (Branch& r : roots)
+        if (growingRoots.holdsFor(rootBranches, rootOrder.size())) {
+            for (const int32_t i : growingRoots.indices) {
+                Branch& r = roots[static_cast<std::size_t>(i)];
                 r.length += share * r.growthStep;
+            }
         } else {
-            for (const int32_t i : rootOrder)
-                rootBranches[i].length += share * rootBranches[i].growthStep;
+            growingRoots.indices.clear();
+            auto grow = [this, share](int32_t i) {
+                Branch& r = rootBranches[i];
+                const float before = r.length;
+                r.length += share * r.growthStep;
+                if (!SameFloatBits(r.length, before)) growingRoots.indices.push_back(i);
+            };
+            if (rootOrder.size() == roots.size()) {
+                for (int32_t i = 0; i < static_cast<int32_t>(roots.size()); ++i)
+                    grow(i);
+            } else {
+                for (const int32_t i : rootOrder)
+                    grow(i);
+            }
+            growingRoots.noteListed(rootBranches, rootOrder.size());
         }
     }
 
