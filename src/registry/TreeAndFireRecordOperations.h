@@ -16,7 +16,8 @@ namespace Process {
 struct TreeGameState;
 
 // Applies the species' marked tree deletions, then prunes both branch containers of every remaining
-// tree, lowest index first, tree branches before root branches, whether or not anything was marked.
+// tree, lowest index first, tree branches before root branches. A tree with no links and nothing
+// marked or queued in either container is passed over: the pass would leave it as it is.
 template <class TreeClass>
 std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityType type,
                                                       TreeGameState& state) {
@@ -28,6 +29,7 @@ std::function<void()> MakeTreeSpeciesPendingDeletions(GameWorld& world, EntityTy
         const int count = trees.size();
         for (int i = 0; i < count; ++i) {
             TreeClass& tree = trees.template at<TreeClass>(i);
+            if (!tree.hasPendingIndexWork()) continue;
             tree.pruneAndUpdateInternalIndices(*s, tree.treeBranches);
             tree.pruneAndUpdateInternalIndices(*s, tree.rootBranches);
         }

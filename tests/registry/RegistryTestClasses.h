@@ -38,9 +38,13 @@ struct TestTree : Entity {
     TestTree() = default;
     explicit TestTree(int v) : value(v) {}
 
+    // Whether the pruning pass has work for it; a test says so by hand.
+    bool pendingIndexWork = true;
+
     void pruneAndUpdateInternalIndices(TreeGameState&, BranchList& branches) {
         PruneLog::calls.push_back(std::to_string(value) + ":" + branches.name);
     }
+    bool hasPendingIndexWork() const { return pendingIndexWork; }
     void setup(GameWorld&, uint64_t treeId, const vec2& point, TreeGameState&, EntityType type, float offset,
                bool buildPath) {
         id = treeId;

@@ -38,10 +38,14 @@ TEST_F(SpecialOperationsTest, TreePassRemovesMarkedTreesThenPrunesEveryOtherTree
     EXPECT_EQ(PruneLog::calls, (std::vector<std::string>{"1:tree", "1:root", "3:tree", "3:root"}));
     EXPECT_EQ(record(EntityType::Oak).begin().count, 2);
 
-    // Every pass prunes every tree, marked or not.
+    // Every pass prunes every tree with work to do, and passes over a tree with none.
     PruneLog::calls.clear();
     record(EntityType::Oak).processPendingDeletions();
     EXPECT_EQ(PruneLog::calls.size(), 4u);
+    PruneLog::calls.clear();
+    container(EntityType::Oak).at<TestTree>(0).pendingIndexWork = false;
+    record(EntityType::Oak).processPendingDeletions();
+    EXPECT_EQ(PruneLog::calls, (std::vector<std::string>{"3:tree", "3:root"}));
 }
 
 TEST_F(SpecialOperationsTest, TreeSpawnAddsTheHeldSpeciesWhereverItIsCalledFrom) {

@@ -83,6 +83,9 @@ class alignas(64) Branch {
     float lastBlockCheckT = 0.0f;
     bool isRoot = false;
     std::vector<uint64_t> seedIds;
+    // Until the seeds are counted up to this step, none of them can be old enough for the tree to let
+    // it go, so the tree's pass only asks whether they still exist. 0: look at every one. Not saved.
+    uint64_t seedsYoungUntil = 0;
     float lastChildBranchOffset = 0.0f;
     // 0 until the first path-building call draws it.
     float nextChildBranchOffset = 0.0f;

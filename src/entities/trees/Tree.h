@@ -52,24 +52,22 @@ class Tree : public Entity {
 
     // The records of one branch container that the steps between full updates still lengthen, listed
     // by a walk over every record; a record left out would come out of such a step as it went in.
-    // Good until the next full update (which sets new growth steps) or until the container changes
-    // shape. Not saved.
+    // Good until the next full update (which sets new growth steps) or until records come or go (the
+    // only time the subtree lists the walk follows are rebuilt), which the container's size and next
+    // id tell without a look at the records. Not saved.
     struct GrowingRecords {
         std::vector<int32_t> indices;
         bool listed = false;
         int32_t size = -1;
         uint64_t nextId = 0;
-        std::size_t reachable = 0;
 
-        bool holdsFor(const EntityVector<Branch>& branches, std::size_t reachableCount) const {
-            return listed && size == branches.size() && nextId == branches.nextEntityId() &&
-                   reachable == reachableCount;
+        bool holdsFor(const EntityVector<Branch>& branches) const {
+            return listed && size == branches.size() && nextId == branches.nextEntityId();
         }
-        void noteListed(const EntityVector<Branch>& branches, std::size_t reachableCount) {
+        void noteListed(const EntityVector<Branch>& branches) {
             listed = true;
             size = branches.size();
             nextId = branches.nextEntityId();
-            reachable = reachableCount;
         }
     };
     GrowingRecords growingBranches;
@@ -151,7 +149,15 @@ class Tree : public Entity {
     // Marks a branch or root and everything below it for deletion.
     void deleteBranch(TreeGameState& state, Branch& branch);
     // Applies the container's marked deletions and queued insertions and restores every index list.
+    // It also drops links to entities that have gone.
     void pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Branch>& branches);
+    // Whether that pass has anything to do for this tree: links to check, or records marked or queued.
+    bool hasPendingIndexWork() const {
+        return !neighbors.empty() || HasPendingChanges(treeBranches) || HasPendingChanges(rootBranches);
+    }
+    static bool HasPendingChanges(const EntityVector<Branch>& branches) {
+        return !branches.pendingDeletionIds().empty() || branches.pendingInsertionCount() > 0;
+    }
     // Removes records that the subtree lists no longer reach.
     void verifyBranchIntegrity(TreeGameState& state);
 

@@ -116,10 +116,15 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
     GAME_ASSERT(index >= 0 && index < count && &branches[index] == this);
 
     // The subtree in pre-order, children in attachment order. Every record appears once; a record
-    // reached twice means the child lists have a loop, which only a broken repair could make.
-    std::vector<int32_t> order;
-    std::vector<int32_t> pending{index};
-    std::vector<char> seen(static_cast<std::size_t>(count), 0);
+    // reached twice means the child lists have a loop, which only a broken repair could make. The
+    // working lists are kept from call to call, so a tree's clean-up pass allocates nothing for them.
+    thread_local std::vector<int32_t> order;
+    thread_local std::vector<int32_t> pending;
+    thread_local std::vector<char> seen;
+    thread_local std::vector<int32_t> subtreeSize;
+    order.clear();
+    pending.assign(1, index);
+    seen.assign(static_cast<std::size_t>(count), 0);
     while (!pending.empty()) {
         const int32_t i = pending.back();
         pending.pop_back();
@@ -133,7 +138,7 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
     }
 
     // Walking the pre-order backwards meets children before their parents.
-    std::vector<int32_t> subtreeSize(static_cast<std::size_t>(count), 0);
+    subtreeSize.assign(static_cast<std::size_t>(count), 0);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         int32_t total = 1;
         for (const int32_t child : branches[*it].childIndices)

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Process {
 
@@ -44,6 +46,19 @@ bool SproutNear(TreeGameState& state, vec2 point) {
     for (const FlyingSeed& seed : state.world.entityVector<FlyingSeed>(EntityType::FlyingSeed))
         if (Distance(seed.position, point) < kSproutSpacing) return true;
     return false;
+}
+
+constexpr uint64_t kSeedsNeverDue = std::numeric_limits<uint64_t>::max();
+
+// The first count (a step number, as handed to the seed's count-up) at which a seed of this age,
+// counted up to `countedTo`, might be older than the limit: at most one step's age is added per
+// step, and nine tenths of the room left is far more than the rounding of the additions can take.
+uint64_t SeedYoungUntil(uint64_t countedTo, float age, float limit, float stepLength) {
+    const double room = 0.9 * (static_cast<double>(limit) - static_cast<double>(age)) /
+                        static_cast<double>(stepLength);
+    // Not a number, no room, or a step of no length: every pass asks again.
+    if (!(room >= 1.0) || !(stepLength > 0.0f)) return countedTo;
+    return countedTo + static_cast<uint64_t>(std::min(room, 1.0e6));
 }
 
 } // namespace
@@ -128,6 +143,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
     // Branches: how far each grows next, its taper, and the seeds it still carries.
     const float seedAgeLimit = treeEntityType == EntityType::Willow ? 2.0f * year : year;
+    const uint64_t countedTo = state.world.frameNumber + 1;
+    const float dt = state.stepLength;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
@@ -137,14 +154,24 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
-        std::erase_if(b.seedIds, [&seeds, &state, seedAgeLimit](uint64_t id) {
+        if (countedTo < b.seedsYoungUntil) {
+            // None can be old enough to go yet: only the seeds gone elsewhere leave the list.
+            std::erase_if(b.seedIds, [&seeds](uint64_t id) { return seeds.findEntity<Seed>(id) == nullptr; });
+            continue;
+        }
+        uint64_t youngUntil = kSeedsNeverDue;
+        std::erase_if(b.seedIds, [&](uint64_t id) {
             Seed* seed = seeds.findEntity<Seed>(id);
             // The seeds have had this step's update already (they come before the trees).
-            if (seed != nullptr) seed->countUpTo(state, state.world.frameNumber + 1);
-            if (seed != nullptr && !(seed->age > seedAgeLimit)) return false;
+            if (seed != nullptr) seed->countUpTo(state, countedTo);
+            if (seed != nullptr && !(seed->age > seedAgeLimit)) {
+                youngUntil = std::min(youngUntil, SeedYoungUntil(countedTo, seed->age, seedAgeLimit, dt));
+                return false;
+            }
             if (seed != nullptr) seeds.markEntityForDeletion<Seed>(*seed);
             return true;
         });
+        b.seedsYoungUntil = youngUntil;
     }
 
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
@@ -257,7 +284,10 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
                 seed.autoRelease = true;
                 ++autoSeedsReleasedThisYear;
             }
-            treeBranches[pick].seedIds.push_back(seeds.lastEntityId());
+            Branch& holder = treeBranches[pick];
+            holder.seedIds.push_back(seeds.lastEntityId());
+            holder.seedsYoungUntil =
+                std::min(holder.seedsYoungUntil, SeedYoungUntil(countedTo, 0.0f, seedAgeLimit, dt));
         }
     }
 

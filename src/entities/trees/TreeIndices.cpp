@@ -6,18 +6,31 @@
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace Process {
 
 namespace {
 
-void Renumber(std::vector<int32_t>& indices, const std::unordered_map<int32_t, int32_t>& oldToNew) {
-    for (int32_t& i : indices) {
-        const auto it = oldToNew.find(i);
-        if (it != oldToNew.end()) i = it->second;
-    }
+// Working lists of the pass, kept between calls so that a pass allocates nothing once they have grown.
+struct IndexPassScratch {
+    // Per old index: whether the record is marked; where it stands after the removal.
+    std::vector<char> marked;
+    std::vector<int32_t> newIndex;
+    std::vector<char> moved;
+};
+
+IndexPassScratch& PassScratch() {
+    thread_local IndexPassScratch scratch;
+    return scratch;
+}
+
+// Renumbers indices of records that moved; any other index (a kept record that stayed, or one that
+// names no record) is left as it is.
+void RenumberMoved(std::vector<int32_t>& indices, const std::vector<int32_t>& newIndex) {
+    const auto count = static_cast<int32_t>(newIndex.size());
+    for (int32_t& i : indices)
+        if (i >= 0 && i < count) i = newIndex[static_cast<std::size_t>(i)];
 }
 
 } // namespace
@@ -28,10 +41,18 @@ void Tree::pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Bran
     neighbors.prune(links);
 
     if (!branches.pendingDeletionIds().empty()) {
+        IndexPassScratch& scratch = PassScratch();
+        const int32_t oldCount = branches.size();
+        const auto isMarked = [&scratch, oldCount](int32_t i) {
+            return i >= 0 && i < oldCount && scratch.marked[static_cast<std::size_t>(i)] != 0;
+        };
+        scratch.marked.assign(static_cast<std::size_t>(oldCount), 0);
+        for (const int i : branches.pendingDeletionIndexSet())
+            if (i >= 0 && i < oldCount) scratch.marked[static_cast<std::size_t>(i)] = 1;
         for (Branch& record : branches.entities()) {
             std::vector<int32_t>& children = record.childIndices;
             for (const int32_t child : children) {
-                if (!record.isRoot || !branches.isIndexMarkedForDeletion(child)) continue;
+                if (!record.isRoot || !isMarked(child)) continue;
                 // A root that goes takes its links with it; the tree keeps a link while another of
                 // its roots still touches that entity.
                 const uint64_t rootId = branches.idOfEntityAtIndex(child);
@@ -43,26 +64,30 @@ void Tree::pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Bran
                         neighbors.remove(link.entityType, link.entityId);
                 }
             }
-            children.erase(std::remove_if(children.begin(), children.end(),
-                                          [&branches](int32_t child) {
-                                              return branches.isIndexMarkedForDeletion(child);
-                                          }),
-                           children.end());
+            std::erase_if(children, isMarked);
         }
 
         EntityIndexChanges changes;
         branches.processPendingDeletions(&changes);
         if (!changes.empty()) {
             GAME_ASSERT(changes.find(branches.idOfEntityAtIndex(0)) == changes.end());
-            std::unordered_map<int32_t, int32_t> oldToNew;
-            oldToNew.reserve(changes.size());
-            for (const auto& [id, move] : changes)
-                oldToNew.emplace(move.first, move.second);
+            scratch.newIndex.resize(static_cast<std::size_t>(oldCount));
+            for (int32_t i = 0; i < oldCount; ++i)
+                scratch.newIndex[static_cast<std::size_t>(i)] = i;
+            scratch.moved.assign(static_cast<std::size_t>(oldCount), 0);
+            for (const auto& [id, move] : changes) {
+                if (move.first < 0 || move.first >= oldCount) continue;
+                const auto from = static_cast<std::size_t>(move.first);
+                // One entry per moved record; should two name one index, the first one counts.
+                if (scratch.moved[from]) continue;
+                scratch.moved[from] = 1;
+                scratch.newIndex[from] = move.second;
+            }
             for (Branch& record : branches.entities()) {
-                const auto it = oldToNew.find(record.index);
-                if (it != oldToNew.end()) record.index = it->second;
-                Renumber(record.childIndices, oldToNew);
-                Renumber(record.parentIndices, oldToNew);
+                if (record.index >= 0 && record.index < oldCount)
+                    record.index = scratch.newIndex[static_cast<std::size_t>(record.index)];
+                RenumberMoved(record.childIndices, scratch.newIndex);
+                RenumberMoved(record.parentIndices, scratch.newIndex);
             }
         }
         branches[0].rebuildAncestorIndices(branches);

@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/Tree.h"
 #include "model/Achievement.h"
 #include "parameters/Random.h"
@@ -36,27 +37,44 @@ bool SameFloatBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
-// A step's share of a branch's growth over the cycle. True when it moved the branch; a branch it did
-// not move stays where it is until the next full update gives it a new growth step.
-bool GrowBranchShare(Branch& b, float share, float catchUp) {
+} // namespace
+
+int32_t Tree::nextUpdateBucket = 0;
+
+BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
+    const float dt = state.stepLength;
+    BranchStepAmounts amounts;
+    amounts.share = 1.0f / static_cast<float>(Tree::kUpdateBucketCount - 1);
+    amounts.catchUp =
+        tree.parameters(state).branch.growthSpeed * dt * static_cast<float>(Tree::kUpdateBucketCount);
+    amounts.burnStep = kEasingInterval * dt;
+    return amounts;
+}
+
+bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     if (b.hasBurnt || b.breakIndex != 0) return false;
     const float length = b.length;
     const float trailing = b.trailingLength;
+    const float share = amounts.share;
     b.length += share * b.growthStep;
     b.trailingLength = b.growthStep > 0.0f ? std::max(b.length - 10.0f, b.trailingLength)
-                                           : std::min(b.trailingLength + share * catchUp, b.length);
+                                           : std::min(b.trailingLength + share * amounts.catchUp, b.length);
     return !SameFloatBits(b.length, length) || !SameFloatBits(b.trailingLength, trailing);
 }
 
-// Eases the measured light of every segment and lets part-burnt segments burn on. A branch whose
-// entries the pass left as they were is settled: the next pass, from the same values, would too.
-void EaseBranchLight(Branch& b, float burnStep) {
+bool GrowRootShare(Branch& r, const BranchStepAmounts& amounts) {
+    const float before = r.length;
+    r.length += amounts.share * r.growthStep;
+    return !SameFloatBits(r.length, before);
+}
+
+void EaseBranchLight(Branch& b, const BranchStepAmounts& amounts) {
     if (b.lightSettled && !b.hasBurnt) return;
     bool changed = false;
     for (BranchSegmentData& segment : b.perSegmentData) {
         if (segment.burntAmount > 0.0f) {
-            segment.burntAmount = std::min(segment.burntAmount + burnStep, 1.0f);
-            // Part-burnt goes on burning, and a full entry stays full.
+            segment.burntAmount = std::min(segment.burntAmount + amounts.burnStep, 1.0f);
+            // Part-burnt goes on burning; a fully burnt entry stays as it is.
             changed |= segment.burntAmount < 1.0f;
         }
         const vec2 before = segment.smoothSunshine;
@@ -67,12 +85,7 @@ void EaseBranchLight(Branch& b, float burnStep) {
     b.lightSettled = !changed;
 }
 
-} // namespace
-
-int32_t Tree::nextUpdateBucket = 0;
-
 void Tree::update(TreeGameState& state) {
-    const float dt = state.stepLength;
     if (state.newYearStarted) {
         autoSeedsReleasedThisYear = 0;
         if (!(health > 0.0f)) health -= 0.01f;
@@ -104,18 +117,16 @@ void Tree::update(TreeGameState& state) {
     // the processor fetches ahead by itself; a branch's light entries are asked for a few places
     // early. One walk does both the growth and the easing, and notes the records the growth still
     // moves, so that the steps without easing visit only those.
-    const float share = 1.0f / static_cast<float>(kUpdateBucketCount - 1);
-    const float catchUp = parameters(state).branch.growthSpeed * dt * static_cast<float>(kUpdateBucketCount);
-    const float burnStep = kEasingInterval * dt;
+    const BranchStepAmounts amounts = StepAmountsOf(*this, state);
     if (!fullUpdate || easing) {
         std::vector<Branch>& records = treeBranches.entities();
-        const std::vector<int32_t>& order = stem().ancestorIndices;
-        const bool inMemoryOrder = order.size() == records.size();
-        const std::size_t count = order.size();
-        if (!easing && growingBranches.holdsFor(treeBranches, count)) {
+        if (!easing && growingBranches.holdsFor(treeBranches)) {
             for (const int32_t i : growingBranches.indices)
-                GrowBranchShare(records[static_cast<std::size_t>(i)], share, catchUp);
+                GrowBranchShare(records[static_cast<std::size_t>(i)], amounts);
         } else {
+            const std::vector<int32_t>& order = stem().ancestorIndices;
+            const bool inMemoryOrder = order.size() == records.size();
+            const std::size_t count = order.size();
             const bool listing = !fullUpdate;
             if (listing) growingBranches.indices.clear();
             for (std::size_t k = 0; k < count; ++k) {
@@ -125,27 +136,22 @@ void Tree::update(TreeGameState& state) {
                 }
                 const int32_t i = inMemoryOrder ? static_cast<int32_t>(k) : order[k];
                 Branch& b = treeBranches[i];
-                if (listing && GrowBranchShare(b, share, catchUp)) growingBranches.indices.push_back(i);
-                if (easing) EaseBranchLight(b, burnStep);
+                if (listing && GrowBranchShare(b, amounts)) growingBranches.indices.push_back(i);
+                if (easing) EaseBranchLight(b, amounts);
             }
-            if (listing) growingBranches.noteListed(treeBranches, count);
+            if (listing) growingBranches.noteListed(treeBranches);
         }
     }
     if (!fullUpdate) {
         std::vector<Branch>& roots = rootBranches.entities();
-        const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
-        if (growingRoots.holdsFor(rootBranches, rootOrder.size())) {
-            for (const int32_t i : growingRoots.indices) {
-                Branch& r = roots[static_cast<std::size_t>(i)];
-                r.length += share * r.growthStep;
-            }
+        if (growingRoots.holdsFor(rootBranches)) {
+            for (const int32_t i : growingRoots.indices)
+                GrowRootShare(roots[static_cast<std::size_t>(i)], amounts);
         } else {
+            const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
             growingRoots.indices.clear();
-            auto grow = [this, share](int32_t i) {
-                Branch& r = rootBranches[i];
-                const float before = r.length;
-                r.length += share * r.growthStep;
-                if (!SameFloatBits(r.length, before)) growingRoots.indices.push_back(i);
+            auto grow = [this, &amounts](int32_t i) {
+                if (GrowRootShare(rootBranches[i], amounts)) growingRoots.indices.push_back(i);
             };
             if (rootOrder.size() == roots.size()) {
                 for (int32_t i = 0; i < static_cast<int32_t>(roots.size()); ++i)
@@ -154,7 +160,7 @@ void Tree::update(TreeGameState& state) {
                 for (const int32_t i : rootOrder)
                     grow(i);
             }
-            growingRoots.noteListed(rootBranches, rootOrder.size());
+            growingRoots.noteListed(rootBranches);
         }
     }
 

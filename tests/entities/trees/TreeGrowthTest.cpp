@@ -185,6 +185,8 @@ TEST_F(TreeGrowth, AGrownTreeInLeafMakesSeedsAndOneReleasesItselfEachYear) {
 
     // A seed older than a year is dropped from its branch and goes.
     seeds.at<Seed>(0).age = game.parameters.game.yearDuration + 1.0f;
+    // An age written by hand, not counted up: the branch must be told to look at its seeds again.
+    grown.stem().seedsYoungUntil = 0;
     const uint64_t oldSeed = seeds.idOfEntityAtIndex(0);
     grown.stem().aliveLeafCount = 0; // no new seeds this time
     grow(grown);

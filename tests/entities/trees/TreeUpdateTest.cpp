@@ -88,6 +88,8 @@ TEST_F(TreeUpdate, TheStepsBetweenFullUpdatesGrowAndEaseOnlyWhatTheSubtreeListNa
             segment.sunshine = vec2(1.0f);
             segment.smoothSunshine = vec2(0.0f);
         }
+        // Light written by hand, not measured: the branch must be told its easing is not settled.
+        b.lightSettled = false;
     }
     // A record no list names yet, as a read may leave one until the next full update tidies up.
     Branch& stray = tree.treeBranches.addEntity();
@@ -120,7 +122,8 @@ TEST(BranchLayout, TheFieldsEveryStepTouchesShareOneCacheLine) {
         return reinterpret_cast<const char*>(&field) + sizeof(field) - reinterpret_cast<const char*>(&b);
     };
     for (const std::ptrdiff_t used : {end(b.length), end(b.growthStep), end(b.trailingLength),
-                                      end(b.breakIndex), end(b.hasBurnt), end(b.perSegmentData)})
+                                      end(b.breakIndex), end(b.hasBurnt), end(b.lightSettled),
+                                      end(b.perSegmentData)})
         EXPECT_LE(used, 64);
 }
 

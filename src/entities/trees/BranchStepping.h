@@ -1,0 +1,33 @@
+#pragma once
+// What a tree's step does to one branch between its full updates, and how the step knows it may pass
+// a branch over: a step that leaves a record exactly as it was will do so again until the record's
+// inputs change, so the tree lists only the records its growth still moves and marks a branch whose
+// light easing has settled.
+#include "entities/trees/Branch.h"
+
+namespace Process {
+
+class Tree;
+struct TreeGameState;
+
+// The amounts one step between full updates works with.
+struct BranchStepAmounts {
+    // The share of a cycle's growth step added each step.
+    float share = 0.0f;
+    // How far a resting branch's trailing length catches up over a cycle.
+    float catchUp = 0.0f;
+    // How much a part-burnt segment burns on each easing.
+    float burnStep = 0.0f;
+};
+BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state);
+
+// A step's share of a branch's growth (none for a burnt or broken one). True when it moved the branch.
+bool GrowBranchShare(Branch& branch, const BranchStepAmounts& amounts);
+// The same for a root, which takes its share whatever happened to it.
+bool GrowRootShare(Branch& root, const BranchStepAmounts& amounts);
+// Eases the measured light of every segment towards the last measure and lets part-burnt segments
+// burn on; passes over a settled branch that has not burnt. A pass that changed no entry, with none
+// part-burnt, settles the branch.
+void EaseBranchLight(Branch& branch, const BranchStepAmounts& amounts);
+
+} // namespace Process

@@ -1,0 +1,162 @@
+// What a tree's step passes over between its full updates must be what the step would leave as it is:
+// the records its lists of growing branches and roots leave out, the branches whose light has settled
+// and the seeds a branch counts as too young to go. Checked against the records themselves after
+// growth, breaking, deletion and a load.
+#include "entities/trees/TreeTestWorld.h"
+
+#include "entities/trees/BranchStepping.h"
+#include "entities/trees/Seed.h"
+#include "entities/trees/TreeSaving.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+
+namespace Process::testing {
+namespace {
+
+// How much of each shortcut a check met, so that a test can tell it did not pass by finding nothing.
+struct ShortcutsMet {
+    int heldLists = 0;
+    int passedOver = 0;
+    int settledBranches = 0;
+    int youngSeeds = 0;
+};
+
+bool SameBits(const Branch& a, const Branch& b) {
+    return std::bit_cast<uint32_t>(a.length) == std::bit_cast<uint32_t>(b.length) &&
+           std::bit_cast<uint32_t>(a.trailingLength) == std::bit_cast<uint32_t>(b.trailingLength);
+}
+
+// Empty when a list that holds names each record at most once and leaves out only records one step
+// does not move; else what disagrees.
+std::string CheckGrowingList(const Tree::GrowingRecords& list, const EntityVector<Branch>& records,
+                             const BranchStepAmounts& amounts, bool roots, ShortcutsMet& met) {
+    const std::vector<int32_t>& reachable = records[0].ancestorIndices;
+    if (!list.holdsFor(records)) return {};
+    ++met.heldLists;
+    std::vector<char> listed(static_cast<std::size_t>(records.size()), 0);
+    for (const int32_t i : list.indices) {
+        if (i < 0 || i >= records.size()) return "a list names index " + std::to_string(i);
+        if (listed[static_cast<std::size_t>(i)]++ != 0) return "a list names " + std::to_string(i) + " twice";
+    }
+    for (const int32_t i : reachable) {
+        if (listed[static_cast<std::size_t>(i)] != 0) continue;
+        ++met.passedOver;
+        Branch stepped = records[i];
+        const bool moved = roots ? GrowRootShare(stepped, amounts) : GrowBranchShare(stepped, amounts);
+        if (moved || !SameBits(stepped, records[i]))
+            return std::string(roots ? "root " : "branch ") + std::to_string(i) + " is left out but still grows";
+    }
+    return {};
+}
+
+// Empty when every shortcut of the tree agrees with its records.
+std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) {
+    TreeGameState& game = world.game();
+    const BranchStepAmounts amounts = StepAmountsOf(tree, game);
+    for (const auto& [list, records, roots] :
+         {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
+          std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
+        const std::string fault = CheckGrowingList(*list, *records, amounts, roots, met);
+        if (!fault.empty()) return fault;
+    }
+
+    const float year = game.parameters.game.yearDuration;
+    const float seedAgeLimit = tree.treeEntityType == EntityType::Willow ? 2.0f * year : year;
+    const uint64_t countedTo = game.world.frameNumber + 1;
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    for (const Branch& branch : tree.treeBranches.entities()) {
+        if (branch.lightSettled && !branch.hasBurnt) {
+            ++met.settledBranches;
+            Branch eased = branch;
+            eased.lightSettled = false;
+            EaseBranchLight(eased, amounts);
+            if (!eased.lightSettled || eased.perSegmentData != branch.perSegmentData)
+                return "branch " + std::to_string(branch.index) + " is settled but its light still eases";
+        }
+        // The last step before the branch's seeds must be looked at again: none may be due by then.
+        if (branch.seedsYoungUntil <= countedTo || branch.seedsYoungUntil > countedTo + 100000) continue;
+        for (const uint64_t id : branch.seedIds) {
+            const Seed* seed = seeds.findEntity<Seed>(id);
+            if (seed == nullptr) continue;
+            ++met.youngSeeds;
+            Seed later = *seed;
+            later.countUpTo(game, branch.seedsYoungUntil - 1);
+            if (later.age > seedAgeLimit)
+                return "a seed of branch " + std::to_string(branch.index) + " is due before its branch says";
+            break; // one seed a branch keeps the check quick under the sanitizers
+        }
+    }
+    return {};
+}
+
+void ExpectShortcutsAgree(TreeTestWorld& world, ShortcutsMet& met, const std::string& when) {
+    for (Tree& tree : AllTrees(world.game().world)) {
+        const std::string fault = CheckShortcuts(world, tree, met);
+        EXPECT_TRUE(fault.empty()) << when << ", tree " << tree.treeId << ": " << fault;
+    }
+}
+
+TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad) {
+    TreeTestWorld world;
+    // Birches that count as grown while still small, so they set seeds within the test's steps.
+    TreeParameters& birch = world.species(EntityType::Birch);
+    birch.branch.maxLength = 60.0f;
+    birch.seed.buildChance = 0.3f;
+    birch.seed.minLeafs = 0.0f;
+    world.plantMixedForest(12, 150.0f);
+    ShortcutsMet met;
+    // Checks between steps fall at every point of the trees' cycles (the trees' slots differ).
+    for (int round = 0; round < 8; ++round) {
+        world.run(157);
+        ExpectShortcutsAgree(world, met, "growing, round " + std::to_string(round));
+    }
+
+    // A side branch breaks and a root goes, between the trees' full updates.
+    int broken = 0;
+    for (Tree& tree : AllTrees(world.game().world)) {
+        if (tree.stem().childIndices.empty() || tree.rootBranches.size() < 3) continue;
+        Branch& side = tree.treeBranches[tree.stem().childIndices.front()];
+        if (side.targetPath.getSegments().size() < 3) continue;
+        tree.breakBranch(world.game(), side, 1, false);
+        tree.deleteBranch(world.game(), tree.rootBranches[2]);
+        ++broken;
+    }
+    ASSERT_GT(broken, 0);
+    for (const int steps : {1, 7, 60}) {
+        world.run(steps);
+        ExpectShortcutsAgree(world, met, "after breaking, " + std::to_string(steps) + " steps on");
+    }
+
+    TreeTestWorld loaded;
+    ASSERT_EQ(LoadWorld(loaded, SaveWorld(world)), "");
+    for (const int steps : {1, 13, 60}) {
+        loaded.run(steps);
+        ExpectShortcutsAgree(loaded, met, "after a load, " + std::to_string(steps) + " steps on");
+    }
+
+    EXPECT_GT(met.heldLists, 0);
+    EXPECT_GT(met.passedOver, 0);
+    EXPECT_GT(met.settledBranches, 0);
+    EXPECT_GT(met.youngSeeds, 0);
+}
+
+// Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
+TEST(TreeStepShortcuts, MeasuringOrResettingTheLightUnsettlesTheBranch) {
+    TreeTestWorld world;
+    world.plant(EntityType::Birch, vec2(0.0f));
+    world.run(60);
+    Tree& tree = world.tree(EntityType::Birch, 0);
+    Branch& stem = tree.stem();
+    stem.lightSettled = true;
+    stem.calcSunshine(tree, world.game());
+    EXPECT_FALSE(stem.lightSettled);
+    stem.lightSettled = true;
+    stem.resetPerSegmentData();
+    EXPECT_FALSE(stem.lightSettled);
+}
+
+} // namespace
+} // namespace Process::testing
