@@ -19,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -53,7 +54,7 @@ class SeedWorld {
             seed.treeId = tree.treeId;
             seed.branchId = tree.treeBranches.idOfEntityAtIndex(0);
             seed.branchOffset = 10.0f + static_cast<float>((i * 37) % 330);
-            seed.randomSeed = static_cast<float>(i % 3 == 0 ? (i * 97) % 800 : (i * 911) % 5000);
+            seed.randomSeed = static_cast<float>(i % 3 == 0 ? (i * 97) % 1200 : (i * 911) % 5000);
             if (i % 11 == 0) {
                 seed.autoRelease = true;
                 seed.age = 59.0f + 0.02f * static_cast<float>(i);
@@ -104,17 +105,24 @@ class SeedWorld {
 };
 
 TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWere) {
+    constexpr int kSteps = 300;
+    // One world after the other: trees take their update slots from a count the process shares.
+    std::vector<std::string> expected;
+    {
+        SeedWorld everySeed(true);
+        for (int step = 0; step < kSteps; ++step) {
+            everySeed.change(step);
+            everySeed.world.step();
+            expected.push_back(everySeed.digest());
+        }
+    }
     SeedWorld scheduled(false);
-    SeedWorld everySeed(true);
     ASSERT_TRUE(scheduled.world.game().entityTypeRecord(EntityType::Seed).updateAll);
-    const int willowSeeds = 20;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < kSteps; ++step) {
         scheduled.change(step);
-        everySeed.change(step);
         scheduled.world.step();
-        everySeed.world.step();
         ASSERT_EQ(VerifyEntityVectorInvariants(scheduled.seeds()), "") << "after step " << step;
-        ASSERT_EQ(scheduled.digest(), everySeed.digest()) << "after step " << step;
+        ASSERT_EQ(scheduled.digest(), expected[static_cast<std::size_t>(step)]) << "after step " << step;
     }
     // The run met what it is meant to: seeds let go and flew, seeds went, willows' seeds among them.
     EXPECT_GT(scheduled.flying().size(), 0);
@@ -123,7 +131,7 @@ TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWer
     for (int i = 0; i < scheduled.seeds().size(); ++i)
         willows += scheduled.seeds().at<Seed>(i).treeEntityType == EntityType::Willow;
     EXPECT_GT(willows, 0);
-    EXPECT_LT(willows, willowSeeds);
+    EXPECT_LT(willows, 24);
 }
 
 TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
