@@ -128,6 +128,10 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
 
 void UpdateAllEntities(TreeGameState& state) {
     for (EntityTypeRecord& record : state.entityTypeRecords()) {
+        if (record.updateAll) {
+            record.updateAll(state);
+            continue;
+        }
         const EntityIterator begin = record.begin();
         const EntityIterator end = record.end();
         for (EntityIterator it = begin; it != end; ++it)

@@ -5,8 +5,8 @@
 namespace Process {
 
 void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _entityIdToIndex,
-                     uint64_t removedId, int deleteI, int lastIndex, uint64_t movedId,
-                     const char* functionName, EntityIndexChanges* indexChanges) {
+                     EntityIdsByIndex& idsByIndex, uint64_t removedId, int deleteI, int lastIndex,
+                     uint64_t movedId, const char* functionName, EntityIndexChanges* indexChanges) {
     if (deleteI == lastIndex) {
         _indexToEntityId.erase(deleteI);
         _entityIdToIndex.erase(removedId);
@@ -30,6 +30,10 @@ void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _
         }
     }
     if (indexChanges) indexChanges->erase(removedId);
+    GAME_ASSERT_IN(lastIndex >= 0 && static_cast<std::size_t>(lastIndex) + 1 == idsByIndex.size(),
+                   functionName);
+    if (deleteI != lastIndex) idsByIndex[static_cast<std::size_t>(deleteI)] = movedId;
+    idsByIndex.pop_back();
 }
 
 } // namespace Process

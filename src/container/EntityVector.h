@@ -51,6 +51,7 @@ template <class T> class EntityVector {
         _entities.emplace_back();
         _indexToEntityId[index] = entityId;
         _entityIdToIndex[entityId] = index;
+        _idsByIndex.push_back(entityId);
         return _entities.back();
     }
 
@@ -86,7 +87,17 @@ template <class T> class EntityVector {
         return &_entities[static_cast<std::size_t>(index)];
     }
 
+    // The id at an index, or 0 (no element's id) outside the elements: one read, for holders of an
+    // index that check it still names the element they mean.
+    uint64_t idAtIndexOrZero(int i) const {
+        return i >= 0 && static_cast<std::size_t>(i) < _idsByIndex.size()
+                   ? _idsByIndex[static_cast<std::size_t>(i)]
+                   : 0;
+    }
+
     uint64_t idOfEntityAtIndex(int i) const {
+        // The plain list first; the map's check reports an index without an id.
+        if (const uint64_t id = idAtIndexOrZero(i); id != 0) return id;
         const auto it = _indexToEntityId.find(i);
         GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntityAtIndex");
         return it->second;
@@ -102,6 +113,7 @@ template <class T> class EntityVector {
     }
 
     uint64_t idOfEntity(const T& entity) const {
+        if (const uint64_t id = idAtIndexOrZero(indexOfEntity(entity)); id != 0) return id;
         const auto it = _indexToEntityId.find(indexOfEntity(entity));
         GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntity");
         return it->second;
@@ -123,6 +135,7 @@ template <class T> class EntityVector {
         _entities.reserve(static_cast<std::size_t>(n));
         _indexToEntityId.reserve(static_cast<std::size_t>(n));
         _entityIdToIndex.reserve(static_cast<std::size_t>(n));
+        _idsByIndex.reserve(static_cast<std::size_t>(n));
     }
 
     // Removes at once. The last element moves into the hole, keeping its id and its mark.
@@ -162,6 +175,7 @@ template <class T> class EntityVector {
         _entities = std::move(elements);
         _indexToEntityId.clear();
         _entityIdToIndex.clear();
+        _idsByIndex = ids;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             GAME_ASSERT_IN(ids[i] != 0 && _entityIdToIndex.emplace(ids[i], static_cast<int>(i)).second,
                            "Process::EntityVector::restore");
@@ -196,8 +210,8 @@ template <class T> class EntityVector {
             _entities[static_cast<std::size_t>(deleteI)] = std::move(_entities.back());
         }
         _entities.pop_back();
-        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity, movedId,
-                        functionName, indexChanges);
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI,
+                        oldIndexOfMovedEntity, movedId, functionName, indexChanges);
     }
 
     uint64_t _nextEntityId = 1;
@@ -206,6 +220,7 @@ template <class T> class EntityVector {
     std::unordered_set<int> _pendingIndexDeletions;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
+    EntityIdsByIndex _idsByIndex;
     std::vector<Insertion> _pendingInsertions;
 };
 
@@ -217,6 +232,9 @@ template <class T> std::string VerifyEntityVectorInvariants(const EntityVector<T
     const auto& toIndex = vector.entityIdToIndexMap();
     if (toId.size() != static_cast<std::size_t>(count) || toIndex.size() != static_cast<std::size_t>(count))
         return "the id maps do not hold one entry per element";
+    for (int index = -1; index <= count; ++index)
+        if (vector.idAtIndexOrZero(index) != (toId.count(index) ? toId.at(index) : 0))
+            return "the list of ids by index disagrees with the id maps at index " + std::to_string(index);
     for (int index = 0; index < count; ++index) {
         const auto it = toId.find(index);
         if (it == toId.end()) return "index " + std::to_string(index) + " has no id";

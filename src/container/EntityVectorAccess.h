@@ -69,6 +69,7 @@ template <class T> int EntityVectorV2::indexOfEntity(const T& entity) const {
 template <class T> uint64_t EntityVectorV2::idOfEntity(const T& entity) const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntity");
     const int index = indexOfEntity(entity);
+    if (const uint64_t id = idAtIndexOrZero(index); id != 0) return id;
     const auto it = _indexToEntityId.find(index);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntity");
     return it->second;
@@ -115,6 +116,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
                        "Process::EntityVectorV2::addEntity");
         _indexToEntityId[index] = entityId;
         _entityIdToIndex[entityId] = index;
+        _idsByIndex.push_back(entityId);
     }
     checkClass<T>("Process::EntityVectorV2::addEntity");
     // A container bound by size alone learns its class here; after that only that class may add.
@@ -147,9 +149,11 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         if (_usesEntityIDs) {
             _indexToEntityId.erase(index);
             _entityIdToIndex.erase(entityId);
+            _idsByIndex.pop_back();
         }
         throw;
     }
+    if (_keepsWakeKeys) _wakeKeys.push_back(0);
     return element<T>(static_cast<int>(count));
 }
 

@@ -13,12 +13,17 @@ template <class T> void EntityVectorV2::popBack() {
     const int lastIndex = static_cast<int>(_buffer.size() / sizeof(T)) - 1;
     element<T>(lastIndex).~T();
     _buffer.setSize(_buffer.size() - sizeof(T));
+    if (_keepsWakeKeys) _wakeKeys.pop_back();
 }
 
 template <class T> void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
     // The target keeps its class: the move assignment never touches the dispatch pointer, and every
     // entity of a container has the same class.
-    if (deleteI != lastIndex) element<T>(deleteI) = std::move(element<T>(lastIndex));
+    if (deleteI != lastIndex) {
+        element<T>(deleteI) = std::move(element<T>(lastIndex));
+        if (_keepsWakeKeys)
+            _wakeKeys[static_cast<std::size_t>(deleteI)] = _wakeKeys[static_cast<std::size_t>(lastIndex)];
+    }
     popBack<T>();
 }
 
@@ -37,8 +42,8 @@ template <class T> void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t enti
     moveMarksForImmediateRemoval(deleteI, lastIndex);
     swapRemove<T>(deleteI, lastIndex);
     if (_usesEntityIDs)
-        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, lastIndex, movedId,
-                        "Process::EntityVectorV2::deleteEntityWithIdAndIndex", nullptr);
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI, lastIndex,
+                        movedId, "Process::EntityVectorV2::deleteEntityWithIdAndIndex", nullptr);
 }
 
 template <class T> void EntityVectorV2::deleteEntityAtIndex(int index) {
@@ -67,6 +72,8 @@ template <class T> void EntityVectorV2::clear() {
     _pendingDeletionSet.clear();
     _indexToEntityId.clear();
     _entityIdToIndex.clear();
+    _idsByIndex.clear();
+    _wakeKeys.clear();
     // Marks by position would name entities that no longer exist.
     _pendingDeletionIndices.clear();
     _pendingInsertions.clear();

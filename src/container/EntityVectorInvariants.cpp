@@ -40,6 +40,12 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             if (back == v._entityIdToIndex.end() || back->second != index)
                 return fmt::format("id {} does not map back to index {}", id, index);
         }
+        if (v._idsByIndex.size() != static_cast<std::size_t>(count))
+            return fmt::format("the list of ids by index holds {} entries for {} entities",
+                               v._idsByIndex.size(), count);
+        for (int index = 0; index < count; ++index)
+            if (v._idsByIndex[static_cast<std::size_t>(index)] != v._indexToEntityId.at(index))
+                return fmt::format("the list of ids by index names another id at index {}", index);
         if (v._pendingDeletions.size() > static_cast<std::size_t>(count))
             return "more ids marked than entities";
         for (const uint64_t id : v._pendingDeletions)
@@ -49,7 +55,7 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             if (!v._pendingDeletions.count(v._indexToEntityId.at(index)))
                 return fmt::format("index {} is marked but the entity there is not", index);
     } else {
-        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty())
+        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty() || !v._idsByIndex.empty())
             return "a container without ids has id maps";
         if (!v._pendingDeletions.empty()) return "a container without ids holds marked ids";
         const auto& heap = v._pendingDeletionIndices;
@@ -58,6 +64,8 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         if (inHeap.size() != heap.size()) return "an index is marked twice";
         if (inHeap != v._pendingDeletionSet) return "the marked-index heap and set disagree";
     }
+    if (v._keepsWakeKeys && v._wakeKeys.size() != static_cast<std::size_t>(count))
+        return fmt::format("{} wake keys for {} entities", v._wakeKeys.size(), count);
     return {};
 }
 

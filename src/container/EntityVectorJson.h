@@ -186,6 +186,7 @@ template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& 
             const uint64_t id = (*ids)[static_cast<rapidjson::SizeType>(i)].GetUint64();
             _indexToEntityId[i] = id;
             _entityIdToIndex[id] = i;
+            _idsByIndex.push_back(id);
         }
         _nextEntityId = NextEntityIdAfterReading(value, _nextEntityId);
     }

@@ -34,7 +34,8 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _nextEntityId(other._nextEntityId), _pendingDeletions(other._pendingDeletions),
       _pendingInsertions(other._pendingInsertions), _pendingDeletionSet(other._pendingDeletionSet),
       _indexToEntityId(other._indexToEntityId), _entityIdToIndex(other._entityIdToIndex),
-      _pendingDeletionIndices(other._pendingDeletionIndices),
+      _idsByIndex(other._idsByIndex), _pendingDeletionIndices(other._pendingDeletionIndices),
+      _keepsWakeKeys(other._keepsWakeKeys), _wakeKeys(other._wakeKeys),
       _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
@@ -75,9 +76,17 @@ void EntityVectorV2::reserve(int count) {
         }
         _buffer = std::move(grown);
     }
+    if (_keepsWakeKeys) _wakeKeys.reserve(static_cast<std::size_t>(count));
     if (!_usesEntityIDs) return;
     MakeRoomFor(_indexToEntityId, count);
     MakeRoomFor(_entityIdToIndex, count);
+    _idsByIndex.reserve(static_cast<std::size_t>(count));
+}
+
+void EntityVectorV2::keepWakeKeys() {
+    _keepsWakeKeys = true;
+    // Every entity is due: nothing is known of them yet.
+    _wakeKeys.assign(_entityByteSize == 0 ? 0 : static_cast<std::size_t>(size()), 0);
 }
 
 int EntityVectorV2::capacity() const {
@@ -103,6 +112,7 @@ void EntityVectorV2::processPendingInsertions() {
 
 uint64_t EntityVectorV2::idOfEntityAtIndex(int index) const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntityAtIndex");
+    if (const uint64_t id = idAtIndexOrZero(index); id != 0) return id;
     const auto it = _indexToEntityId.find(index);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntityAtIndex");
     return it->second;
@@ -117,6 +127,7 @@ int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
 
 uint64_t EntityVectorV2::lastEntityId() const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::lastEntityId");
+    if (const uint64_t id = idAtIndexOrZero(size() - 1); id != 0) return id;
     const auto it = _indexToEntityId.find(size() - 1);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::lastEntityId");
     return it->second;

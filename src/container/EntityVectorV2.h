@@ -80,6 +80,13 @@ class EntityVectorV2 {
     bool hasJSONHooks() const { return static_cast<bool>(_JSONRepresentationFunction); }
     const IndexToEntityIdMap& indexToEntityIdMap() const { return _indexToEntityId; }
     const EntityIdToIndexMap& entityIdToIndexMap() const { return _entityIdToIndex; }
+    // The id at an index, or 0 (no entity's id) outside the entities or without ids: one read, for
+    // holders of an index that check it still names the entity they mean.
+    uint64_t idAtIndexOrZero(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < _idsByIndex.size()
+                   ? _idsByIndex[static_cast<std::size_t>(index)]
+                   : 0;
+    }
     const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
     const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pendingDeletionSet; }
     const std::vector<int>& pendingDeletionIndexHeap() const { return _pendingDeletionIndices; }
@@ -103,6 +110,24 @@ class EntityVectorV2 {
     // For stored links: null once the entity is gone.
     template <class T> T* findEntity(uint64_t id);
     template <class T> int CountEntitiesInXRange(float minX, float maxX);
+
+    // ---- Wake keys -----------------------------------------------------------------------------
+    // A number per entity that moves with it (0 for an entity just added), for a kind whose update
+    // pass reads this compact list to pass over the entities with nothing to do yet instead of touching
+    // each one (the step it wakes in, say). What the number means is the kind's own; the container
+    // only keeps it beside its entity through additions, removals, clearing and loading. Off until
+    // asked for.
+    void keepWakeKeys();
+    bool keepsWakeKeys() const { return _keepsWakeKeys; }
+    // One entry per entity while kept; valid until the next addition or removal.
+    const uint32_t* wakeKeys() const { return _wakeKeys.data(); }
+    // Does nothing while the keys are not kept.
+    void setWakeKey(int index, uint32_t key) {
+        if (!_keepsWakeKeys) return;
+        GAME_ASSERT_IN(index >= 0 && static_cast<std::size_t>(index) < _wakeKeys.size(),
+                       "Process::EntityVectorV2::setWakeKey");
+        _wakeKeys[static_cast<std::size_t>(index)] = key;
+    }
 
     // ---- Adding --------------------------------------------------------------------------------
     // Builds a T from the arguments at the end. May move every entity of the container.
@@ -174,7 +199,10 @@ class EntityVectorV2 {
     std::unordered_set<int> _pendingDeletionSet;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
+    EntityIdsByIndex _idsByIndex;
     std::vector<int> _pendingDeletionIndices;
+    bool _keepsWakeKeys = false;
+    std::vector<uint32_t> _wakeKeys;
     JSONWriteHook _JSONRepresentationFunction;
     JSONReadHook _setupFromJSONFunction;
     SnapshotHook _snapshotFunction;

@@ -39,6 +39,7 @@ EntityTypeRecord& EntityTypeRecord::operator=(EntityTypeRecord&& other) noexcept
     info = other.info;
     TakeCallable(begin, other.begin);
     TakeCallable(end, other.end);
+    TakeCallable(updateAll, other.updateAll);
     hasNoContainer = other.hasNoContainer;
     return *this;
 }

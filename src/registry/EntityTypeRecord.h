@@ -65,6 +65,10 @@ struct EntityTypeRecord {
     EntityInfo* info = nullptr;
     std::function<EntityIterator()> begin;
     std::function<EntityIterator()> end;
+    // Set for a kind that updates its whole container in one pass: the step calls it instead of every
+    // entity's update. It visits in index order every entity whose update would do anything, and may
+    // pass over the others without touching them.
+    std::function<void(TreeGameState&)> updateAll;
     // Set only in default records: no container stands behind the operations, and the count of the
     // type is the one its description keeps.
     bool hasNoContainer = false;

@@ -64,6 +64,14 @@ EntityTypeRecord MakeEntityTypeRecord(GameWorld& world, EntityType type, EntityI
                             info != nullptr ? info : &defaultInfo, spawn, false);
     record.idOfEntity = [w, type](Entity& entity) { return IdOf<T>(w, type, entity); };
     record.findEntity = [w, type](uint64_t id) { return Find<T>(w, type, id); };
+    // A class with its own pass over the container: `static void updateContainer(TreeGameState&,
+    // EntityVectorV2&)`.
+    if constexpr (requires(TreeGameState & state, EntityVectorV2 & container) {
+                      T::updateContainer(state, container);
+                  })
+        record.updateAll = [w, type](TreeGameState& state) {
+            T::updateContainer(state, w->template container<T>(type));
+        };
     record.type = type;
     return record;
 }

@@ -299,6 +299,48 @@ TEST_F(EntityVectorTest, ACopyHoldsItsOwnEntitiesWithTheSameIdsAndMarks) {
     EXPECT_EQ(CountingEntity::counts.alive(), 3);
 }
 
+TEST_F(EntityVectorTest, WakeKeysStayWithTheirEntitiesThroughRemovalsCopiesAndClearing) {
+    EntityVectorV2 vector;
+    vector.setupForTypeWithoutJSON<PlainEntity>();
+    Fill<PlainEntity>(vector, 3);
+    vector.setWakeKey(0, 7); // not kept yet: nothing to set
+    vector.keepWakeKeys();
+    for (int value = 10; value < 15; ++value)
+        vector.addEntity<PlainEntity>(value);
+    // Each entity's key is its value plus 100, so a key that stayed behind or went with another shows.
+    auto keyOf = [&](int index) { return static_cast<uint32_t>(vector.at<PlainEntity>(index).value + 100); };
+    for (int i = 0; i < vector.size(); ++i) {
+        EXPECT_EQ(vector.wakeKeys()[i], 0u) << "kept from now on, every entity is due";
+        vector.setWakeKey(i, keyOf(i));
+    }
+    auto expectKeysFollow = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_INVARIANTS(vector);
+        for (int i = 0; i < vector.size(); ++i) {
+            EXPECT_EQ(vector.wakeKeys()[i], keyOf(i)) << "index " << i;
+            EXPECT_EQ(vector.idAtIndexOrZero(i), vector.idOfEntityAtIndex(i));
+        }
+        EXPECT_EQ(vector.idAtIndexOrZero(-1), 0u);
+        EXPECT_EQ(vector.idAtIndexOrZero(vector.size()), 0u);
+    };
+    vector.deleteEntityAtIndex<PlainEntity>(1);
+    expectKeysFollow("a removal at once");
+    vector.markEntityForDeletion(0);
+    vector.markEntityForDeletion(4);
+    vector.markEntityForDeletion(2);
+    vector.processPendingDeletions<PlainEntity>();
+    expectKeysFollow("marked removals");
+    EntityVectorV2 copy(vector);
+    EXPECT_EQ(std::vector<uint32_t>(copy.wakeKeys(), copy.wakeKeys() + copy.size()),
+              std::vector<uint32_t>(vector.wakeKeys(), vector.wakeKeys() + vector.size()));
+    vector.addEntity<PlainEntity>(-100); // a new entity's key is 0
+    expectKeysFollow("an addition");
+    vector.clear<PlainEntity>();
+    EXPECT_TRUE(vector.keepsWakeKeys());
+    vector.addEntity<PlainEntity>(-100);
+    expectKeysFollow("cleared");
+}
+
 TEST_F(EntityVectorTest, SavedContainersRouteTheirHooksToThemselves) {
     EntityVectorV2 birches, oaks, raindrops;
     birches.setupForType<SavedEntity>();

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "model/Activity.h"
@@ -14,6 +15,9 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace Process {
 
@@ -49,11 +53,6 @@ int ReleaseFlyingSeeds(TreeGameState& state, EntityType species, vec2 point, boo
 
 namespace {
 
-// One step of a hanging seed's ripening.
-float RipenedEnergy(float energy, float stepLength, float maxEnergy) {
-    return std::min(energy + kRipening * stepLength, maxEnergy);
-}
-
 // Whether the seed must be looked at every step: it lets go by itself, or a flower head follows it.
 bool SeedIsBusy(const Seed& seed) {
     return seed.autoRelease || seed.flowerHeadId != 0;
@@ -66,34 +65,163 @@ uint64_t RestSlot(const Seed& seed) {
     return static_cast<uint64_t>(std::clamp(seed.randomSeed, 0.0f, 1e6f)) % Seed::kSeedRestSteps;
 }
 
+// Steps from this one on share one wake key; from there on every seed is taken as due.
+constexpr uint64_t kLastKeyedStep = (uint64_t{1} << 31) - 1;
+
+// The seed's wake key, which the container keeps beside it: twice the first step in which its update
+// may do anything (the next one for a busy seed, its next look for a resting one), plus one for a
+// willow's seed, which also wakes in every step once the season has passed the earliest end a willow's
+// seed can have (one with a random number below 0, or none, could end before that, and is due always).
+uint32_t WakeKey(const Seed& seed) {
+    const uint64_t step = std::min(SeedIsBusy(seed) ? uint64_t{0} : seed.nextLookFrame, kLastKeyedStep);
+    if (seed.treeEntityType != EntityType::Willow) return static_cast<uint32_t>(step * 2);
+    return seed.randomSeed >= 0.0f ? static_cast<uint32_t>(step * 2 + 1) : 0;
+}
+
+// The index of a seed in the container, or -1 for a seed kept elsewhere (a copy, a preview).
+int IndexInContainer(EntityVectorV2& seeds, const Seed& seed) {
+    if (!seeds.holdsClass<Seed>() || seeds.empty()) return -1;
+    const Seed* first = seeds.begin<Seed>();
+    return &seed >= first && &seed < first + seeds.size() ? static_cast<int>(&seed - first) : -1;
+}
+
+// The tree of a species with that id, as FindTree finds it, through the index it stood at last time
+// while that index still holds it.
+Tree* TreeByHint(GameWorld& world, EntityType species, uint64_t id, int32_t& hint) {
+    if (!isTreeType(species)) return nullptr;
+    EntityVectorV2& trees = world.untypedContainer(species);
+    if (!trees.holdsClass<Tree>()) return nullptr;
+    if (id != 0 && trees.idAtIndexOrZero(hint) == id) return &trees.at<Tree>(hint);
+    Tree* tree = trees.findEntity<Tree>(id);
+    hint = tree != nullptr ? trees.indexOfEntity<Tree>(*tree) : -1;
+    return tree;
+}
+
+// The same for a branch of the tree's branches.
+Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+    EntityVector<Branch>& branches = tree.treeBranches;
+    if (id != 0 && branches.idAtIndexOrZero(hint) == id) return &branches[hint];
+    Branch* branch = branches.findEntity(id);
+    hint = branch != nullptr ? branches.indexOfEntity(*branch) : -1;
+    return branch;
+}
+
 } // namespace
+
+Tree* Seed::findTree(GameWorld& world) {
+    return TreeByHint(world, treeEntityType, treeId, treeIndexHint);
+}
+
+Branch* Seed::findBranch(Tree& tree) {
+    return BranchByHint(tree, branchId, branchIndexHint);
+}
+
+void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
+    if (!seeds.holdsClass<Seed>()) return;
+    // Kept from the first pass on: until then every seed is due.
+    if (!seeds.keepsWakeKeys()) seeds.keepWakeKeys();
+    const int count = seeds.size();
+    Seed* const first = seeds.begin<Seed>();
+    const uint64_t frame = state.world.frameNumber;
+    if (frame >= kLastKeyedStep) {
+        for (int i = 0; i < count; ++i)
+            first[i].Seed::update(state);
+        return;
+    }
+    // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
+    // changes only its own key.
+    const uint32_t* const keys = seeds.wakeKeys();
+    const auto below = static_cast<uint32_t>((frame + 1) * 2);
+    const uint32_t willowSeason = state.yearPhase > kWillowSeedEnd ? 1u : 0u;
+    const auto due = [below, willowSeason](uint32_t key) {
+        return static_cast<uint32_t>(key < below) | (key & willowSeason);
+    };
+    // In most blocks no seed is due: one test of the whole block passes over them.
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t any = 0;
+        for (int k = 0; k < kBlock; ++k)
+            any |= due(keys[i + k]);
+        if (any == 0) continue;
+        for (int k = i; k < i + kBlock; ++k)
+            if (due(keys[k]) != 0) first[k].Seed::update(state);
+    }
+    for (; i < count; ++i)
+        if (due(keys[i]) != 0) first[i].Seed::update(state);
+}
+
+float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
+    // One step as the step-by-step sum takes it.
+    const auto stepOnce = [step, cap](float v) { return std::min(v + step, cap); };
+    // A positive normal float is a whole number of units (its 24-bit significand) of the size its
+    // exponent field gives; the floats from 2^k up to 2^(k+1) share the field and the unit.
+    const auto field = [](float v) { return std::bit_cast<uint32_t>(v) >> 23; };
+    const auto units = [](float v) { return int64_t{(std::bit_cast<uint32_t>(v) & 0x7FFFFFu) | 0x800000u}; };
+    constexpr int64_t kTop = int64_t{1} << 24;
+    constexpr float kSmallest = std::numeric_limits<float>::min();
+    while (steps > 0) {
+        // Adding `step` to a value rounds the sum to a whole number of the value's units: the same
+        // number each time while the sums stay below the next power of two, unless `step` is exactly
+        // halfway between two numbers of units (then the even sum wins, which alternates). Values and
+        // steps outside the normal positive range, caps reached, halfway steps and steps into the next
+        // power of two go one at a time.
+        // A value at its cap stays there (a zero may only change its sign).
+        if (value == cap && step >= 0.0f && cap != 0.0f) return cap;
+        const float first = value + step;
+        if (!(value >= kSmallest && step >= kSmallest && value < cap && first < cap &&
+              std::isfinite(first)) ||
+            field(first) != field(value)) {
+            value = stepOnce(value);
+            --steps;
+            continue;
+        }
+        // `step` in the value's units is its significand shifted by the difference of the fields:
+        // halfway between two whole numbers when it is shifted right by one more than its trailing zeros.
+        const int shift = static_cast<int>(field(value)) - static_cast<int>(field(step));
+        const auto stepUnits = static_cast<uint32_t>(units(step));
+        if (shift >= 1 && std::countr_zero(stepUnits) == shift - 1) {
+            value = stepOnce(value);
+            --steps;
+            continue;
+        }
+        const int64_t at = units(value);
+        const int64_t added = units(first) - at;
+        if (added == 0) return value; // the step is lost in rounding every time
+        // Sums at least one unit below the next power of two round within this one.
+        const auto within = static_cast<uint64_t>((kTop - 1 - at) / added);
+        uint64_t taken = std::min(within, steps);
+        // The first sum that reaches the cap ends there, and every later step stays there.
+        if (field(cap) == field(value)) {
+            const auto reach = static_cast<uint64_t>((units(cap) - at + added - 1) / added);
+            if (reach <= taken) return cap;
+        }
+        value = std::bit_cast<float>(
+            (field(value) << 23) |
+            (static_cast<uint32_t>(at + static_cast<int64_t>(taken) * added) & 0x7FFFFFu));
+        steps -= taken;
+    }
+    return value;
+}
 
 void Seed::countUpTo(TreeGameState& state, uint64_t endFrame) {
     if (firstUncountedFrame >= endFrame) return;
     const float dt = state.stepLength;
     const float maxEnergy =
         HasSeedParameters(treeEntityType) ? SeedParametersOf(state, treeEntityType).seed.maxEnergy : energy;
-    if (energy == maxEnergy) {
-        // Once full it stays full; the age still adds up one step at a time.
-        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame)
-            age += dt;
-    } else {
-        for (uint64_t frame = firstUncountedFrame; frame < endFrame; ++frame) {
-            energy = RipenedEnergy(energy, dt, maxEnergy);
-            age += dt;
-        }
-    }
+    const uint64_t steps = endFrame - firstUncountedFrame;
+    // Once full it stays full; the age adds up as one step at a time would.
+    if (energy != maxEnergy) energy = AddedStepByStep(energy, kRipening * dt, steps, maxEnergy);
+    age = AddedStepByStep(age, dt, steps, std::numeric_limits<float>::infinity());
     firstUncountedFrame = endFrame;
 }
 
 float Seed::energyAt(GameParameters& parameters, float stepLength, uint64_t endFrame) const {
     if (firstUncountedFrame >= endFrame || !HasSeedParameters(treeEntityType)) return energy;
     const float maxEnergy = SeedParametersOf(parameters, treeEntityType).seed.maxEnergy;
-    float counted = energy;
     // Once full it stays full.
-    for (uint64_t frame = firstUncountedFrame; frame < endFrame && counted < maxEnergy; ++frame)
-        counted = RipenedEnergy(counted, stepLength, maxEnergy);
-    return counted;
+    if (!(energy < maxEnergy)) return energy;
+    return AddedStepByStep(energy, kRipening * stepLength, endFrame - firstUncountedFrame, maxEnergy);
 }
 
 void Seed::update(TreeGameState& state) {
@@ -102,8 +230,7 @@ void Seed::update(TreeGameState& state) {
         state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
         return;
     }
-    // Resting: counted up when next looked at. The test is the whole cost of most seeds' steps, so
-    // the slot's arithmetic is done once per look instead of every step.
+    // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
     if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
     look(state);
 }
@@ -113,13 +240,16 @@ void Seed::look(TreeGameState& state) {
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
-    Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
+    if (const int index = IndexInContainer(seeds, *this); index >= 0) seeds.setWakeKey(index, WakeKey(*this));
+    Tree* tree = findTree(state.world);
+    Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
     if (branch == nullptr || branchOffset > branch->length) {
         seeds.markEntityForDeletion<Seed>(*this);
         return;
     }
-    countUpTo(state, frame + 1);
+    // Only a seed that lets go by itself reads its age here; the others are counted up by whoever reads
+    // them next, to the same sums.
+    if (autoRelease) countUpTo(state, frame + 1);
     position = branch->targetPath.pointAtDistance(branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
@@ -165,7 +295,7 @@ bool SeedMayBeNear(vec2 lo, vec2 hi, vec2 point, float reach) {
 
 bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
+    Tree* tree = findTree(state.world);
     // The hover probe offers every frame's pointer to every seed: the seeds of trees and branches whose
     // boxes lie far from it are passed over before their point on the branch is worked out. A seed
     // hangs under its branch by at most half its width (the box's own margin) and half the seed's
@@ -176,7 +306,7 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
             ? kSeedClickRadius + 0.5f * std::max(treeValues->seed.maxLength, 0.0f) + kSeedBoxLag
             : 0.0f;
     const Branch* branch = tree != nullptr && SeedMayBeNear(tree->boundsMin, tree->boundsMax, point, reach)
-                               ? tree->treeBranches.findEntity(branchId)
+                               ? findBranch(*tree)
                                : nullptr;
     if (branch != nullptr && SeedMayBeNear(branch->boundsMin, branch->boundsMax, point, reach)) {
         // The middle of a seed of its present length hanging under the branch, as wide as it is there.
@@ -206,8 +336,8 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     state.placementTarget.point = chosen.point;
     if (testOnly) return true;
 
-    Tree* owner = FindTree(state.world, seed->treeEntityType, seed->treeId);
-    Branch* hangsOn = owner != nullptr ? owner->treeBranches.findEntity(seed->branchId) : nullptr;
+    Tree* owner = seed->findTree(state.world);
+    Branch* hangsOn = owner != nullptr ? seed->findBranch(*owner) : nullptr;
     if (hangsOn == nullptr) return false;
     const EntityType species = seed->treeEntityType;
     ReleaseFlyingSeeds(state, species, chosen.point, false);
@@ -246,8 +376,8 @@ const RecordDescription<Seed>& SeedRecord() {
 Seed Seed::savedCopy(TreeGameState& state) const {
     Seed settled = *this;
     settled.countUpTo(state, state.world.frameNumber);
-    Tree* tree = isTreeType(treeEntityType) ? FindTree(state.world, treeEntityType, treeId) : nullptr;
-    if (const Branch* branch = tree != nullptr ? tree->treeBranches.findEntity(branchId) : nullptr;
+    Tree* tree = settled.findTree(state.world);
+    if (const Branch* branch = tree != nullptr ? settled.findBranch(*tree) : nullptr;
         branch != nullptr && firstUncountedFrame != kNotCounted) {
         settled.position = branch->targetPath.pointAtDistance(branchOffset);
         settled.boundsMin = settled.position - vec2(10.0f, 0.0f);

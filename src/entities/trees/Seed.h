@@ -5,10 +5,15 @@
 // it, and (a willow's) late in the year.
 //
 // Seeds are many, and a hanging seed changes little from one step to the next, so most look at their
-// tree and branch only once in kSeedRestSteps steps (and in their first step) and add up their age and
-// energy for the steps in between, one step at a time as before, so the sums come out the same. A seed that
-// lets go by itself or carries a flower head is looked at every step. Whoever reads a seed's age or energy
-// counts it up first (countUpTo).
+// tree and branch only once in kSeedRestSteps steps (and in their first step). A seed that lets go by
+// itself or carries a flower head is looked at every step. Age and energy are not added up every step:
+// whoever reads them counts them up first (countUpTo), to the very sums that adding one step at a time
+// gives.
+//
+// The step does not call each seed's update: one pass over the container (updateContainer) reads a
+// compact list of the step each seed next has something to do in, kept by the container beside the
+// seeds, and updates only those seeds, in index order, so whatever they do happens in the same order
+// as if every seed had been called.
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -16,7 +21,11 @@
 
 namespace Process {
 
+class Branch;
+class EntityVectorV2;
+class GameWorld;
 class JsonTextWriter;
+class Tree;
 struct GameParameters;
 
 class Seed : public Entity {
@@ -37,6 +46,10 @@ class Seed : public Entity {
     // The next step in which a resting seed looks at its tree and branch; before it, its update
     // returns at once. 0 until the first look. Not saved.
     uint64_t nextLookFrame = 0;
+    // Where the tree in its species' container and the branch in the tree's branches stood when last
+    // found; used only while the id there is still the seed's, else found again by id. Not saved.
+    int32_t treeIndexHint = -1;
+    int32_t branchIndexHint = -1;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
@@ -51,6 +64,11 @@ class Seed : public Entity {
     }
 
     void update(TreeGameState& state) override;
+    // The step's update of every seed: the seeds due in this step, in index order (see the top).
+    static void updateContainer(TreeGameState& state, EntityVectorV2& seeds);
+    // The seed's tree and branch, as a look-up by their ids finds them (null when gone).
+    Tree* findTree(GameWorld& world);
+    Branch* findBranch(Tree& tree);
     // The part of the update that reads the tree and branch: the seed's first step, a busy seed's
     // every step and a resting seed's slot.
     void look(TreeGameState& state);
@@ -67,7 +85,10 @@ class Seed : public Entity {
     void writeSavedRecord(JsonTextWriter& out) const;
 };
 
-class Tree;
+// `value` after `steps` steps of `value = std::min(value + step, cap)` in float, each step rounded as
+// it comes, so the result is the very float the step-by-step sum gives; most steps of a run within one
+// power of two add the same rounded amount and are taken together. `cap` may be infinite.
+float AddedStepByStep(float value, float step, uint64_t steps, float cap);
 
 // Sets off the species' number of flying seeds (a random count within its release range) at the
 // point; returns how many.

@@ -1,0 +1,236 @@
+// The seeds' update pass visits only the seeds with something to do in a step, and a seed keeps where
+// its tree and branch stood; none of it may change what happens. Two worlds built alike, one of them
+// updating every seed in every step, stay alike seed for seed and step for step through additions,
+// removals, a lost branch, a load, a removed tree and the willows' late season.
+#include "entities/trees/TreeTestWorld.h"
+
+#include "container/EntityVectorAccess.h"
+#include "container/EntityVectorDeletion.h"
+#include "container/EntityVectorInvariants.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Seed.h"
+#include "registry/EntityTypeRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Process::testing {
+namespace {
+
+class SeedWorld {
+  public:
+    explicit SeedWorld(bool everySeedEveryStep) {
+        Tree::nextUpdateBucket = 0;
+        world.flatGround(0.0f, -4000.0f, 4000.0f);
+        // Without the kind's own pass the step calls every seed's update, as it does for other kinds.
+        if (everySeedEveryStep) world.game().entityTypeRecord(EntityType::Seed).updateAll = nullptr;
+        // Two oaks, so that removing the first moves the second, whose seeds keep its old index.
+        for (const float x : {-1500.0f, 0.0f, 1500.0f}) {
+            const EntityType species = x > 0.0f ? EntityType::Willow : EntityType::Oak;
+            world.plant(species, vec2(x, 0.0f)).stem().length = 300.0f;
+        }
+        // Just before the willows' seeds begin to go.
+        world.startAt(0.548f);
+        hangSeeds(0, 60);
+    }
+
+    EntityVectorV2& seeds() { return world.container(EntityType::Seed); }
+    EntityVectorV2& flying() { return world.container(EntityType::FlyingSeed); }
+
+    // Seeds of every sort: resting in their slots, out of reach of their branch, letting go by
+    // themselves soon, with a flower head that is gone, and willows' seeds whose end comes in the run.
+    void hangSeeds(int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            Tree& tree = i % 3 == 0 ? world.tree(EntityType::Willow, 0) : world.tree(EntityType::Oak, 1);
+            Seed& seed = seeds().addEntity<Seed>();
+            seed.treeEntityType = tree.treeEntityType;
+            seed.treeId = tree.treeId;
+            seed.branchId = tree.treeBranches.idOfEntityAtIndex(0);
+            seed.branchOffset = 10.0f + static_cast<float>((i * 37) % 330);
+            seed.randomSeed = static_cast<float>(i % 3 == 0 ? (i * 97) % 1200 : (i * 911) % 5000);
+            if (i % 11 == 0) {
+                seed.autoRelease = true;
+                seed.age = 59.0f + 0.02f * static_cast<float>(i);
+            }
+            if (i % 13 == 0) seed.flowerHeadId = 12345;
+            tree.stem().seedIds.push_back(seeds().lastEntityId());
+        }
+    }
+
+    // What a step leaves of the seeds and of the flying seeds they let go, exactly.
+    std::string digest() {
+        std::ostringstream out;
+        auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        for (int i = 0; i < seeds().size(); ++i) {
+            const Seed& s = seeds().at<Seed>(i);
+            out << seeds().idOfEntityAtIndex(i) << ' ' << bits(s.age) << ' ' << bits(s.energy) << ' '
+                << bits(s.position.x) << ' ' << bits(s.position.y) << ' ' << s.firstUncountedFrame << ' '
+                << s.nextLookFrame << ' ' << s.flowerHeadId << '\n';
+        }
+        for (int i = 0; i < flying().size(); ++i) {
+            const FlyingSeed& s = flying().at<FlyingSeed>(i);
+            out << "flying " << bits(s.position.x) << ' ' << bits(s.position.y) << '\n';
+        }
+        return out.str();
+    }
+
+    // The same changes at the same steps in either world.
+    void change(int step) {
+        TreeGameState& state = world.game();
+        if (step == 40) hangSeeds(60, 12);
+        if (step == 70) {
+            EntityTypeRecord& record = state.entityTypeRecord(EntityType::Seed);
+            record.removeEntity(&seeds().at<Seed>(3), true);
+            record.removeEntity(&seeds().at<Seed>(0), true);
+            seeds().markEntityForDeletion<Seed>(seeds().at<Seed>(5));
+        }
+        if (step == 100) seeds().at<Seed>(7).branchId = 999999;
+        if (step == 130) {
+            rapidjson::Document document;
+            const JSONValue saved = seeds().JSONRepresentation(document.GetAllocator(), state);
+            seeds().setupFromJSON(saved, state);
+        }
+        if (step == 160)
+            world.container(EntityType::Oak).markEntityForDeletion<Tree>(world.tree(EntityType::Oak, 0));
+    }
+
+    TreeTestWorld world;
+};
+
+TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWere) {
+    constexpr int kSteps = 300;
+    // One world after the other: trees take their update slots from a count the process shares.
+    std::vector<std::string> expected;
+    {
+        SeedWorld everySeed(true);
+        for (int step = 0; step < kSteps; ++step) {
+            everySeed.change(step);
+            everySeed.world.step();
+            expected.push_back(everySeed.digest());
+        }
+    }
+    SeedWorld scheduled(false);
+    ASSERT_TRUE(scheduled.world.game().entityTypeRecord(EntityType::Seed).updateAll);
+    for (int step = 0; step < kSteps; ++step) {
+        scheduled.change(step);
+        scheduled.world.step();
+        ASSERT_EQ(VerifyEntityVectorInvariants(scheduled.seeds()), "") << "after step " << step;
+        ASSERT_EQ(scheduled.digest(), expected[static_cast<std::size_t>(step)]) << "after step " << step;
+    }
+    // The run met what it is meant to: seeds let go and flew, seeds went, willows' seeds among them.
+    EXPECT_GT(scheduled.flying().size(), 0);
+    EXPECT_LT(scheduled.seeds().size(), 72 - 20);
+    int willows = 0;
+    for (int i = 0; i < scheduled.seeds().size(); ++i)
+        willows += scheduled.seeds().at<Seed>(i).treeEntityType == EntityType::Willow;
+    EXPECT_GT(willows, 0);
+    EXPECT_LT(willows, 24);
+}
+
+TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
+    TreeTestWorld world;
+    world.flatGround(0.0f, -4000.0f, 4000.0f);
+    world.plant(EntityType::Birch, vec2(-500.0f, 0.0f));
+    Tree& planted = world.plant(EntityType::Birch, vec2(500.0f, 0.0f));
+    const uint64_t treeId = planted.treeId;
+    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0, {vec2(500.0f, -50.0f), vec2(600.0f, -150.0f)});
+    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0, {vec2(500.0f, -80.0f), vec2(400.0f, -180.0f)});
+    Seed seed;
+    seed.treeEntityType = EntityType::Birch;
+    seed.treeId = treeId;
+    seed.branchId = planted.treeBranches.idOfEntityAtIndex(2);
+    EntityVectorV2& birches = world.container(EntityType::Birch);
+    auto expectFound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Tree* tree = seed.findTree(world.game().world);
+        ASSERT_EQ(tree, FindTree(world.game().world, EntityType::Birch, treeId));
+        if (tree == nullptr) return;
+        EXPECT_EQ(seed.findBranch(*tree), tree->treeBranches.findEntity(seed.branchId));
+    };
+    expectFound("first found by id");
+    expectFound("found where it stood");
+    // The first birch goes: the second moves into its place, away from the index the seed keeps.
+    birches.deleteEntityAtIndex<Tree>(0);
+    expectFound("the tree moved");
+    // A branch before the seed's goes: the last branch, the seed's, moves into its place.
+    Tree& tree = birches.at<Tree>(0);
+    tree.treeBranches.deleteEntityWithIdAndIndex(tree.treeBranches.idOfEntityAtIndex(1), 1);
+    expectFound("the branch moved");
+    ASSERT_NE(seed.findBranch(tree), nullptr);
+    // Another branch now stands where the seed's stood: found by id, not by place.
+    seed.branchId = 999999;
+    EXPECT_EQ(seed.findBranch(tree), nullptr);
+    seed.treeId = 999999;
+    EXPECT_EQ(seed.findTree(world.game().world), nullptr);
+    EXPECT_EQ(seed.treeIndexHint, -1);
+}
+
+// The step-by-step float sum, one rounding per step.
+float StepByStep(float value, float step, uint64_t steps, float cap) {
+    for (uint64_t i = 0; i < steps; ++i)
+        value = std::min(value + step, cap);
+    return value;
+}
+
+TEST(SeedCounting, ManyStepsAddedAtOnceGiveTheVeryFloatOfAddingThemOneByOne) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float unit = std::ldexp(1.0f, -23); // of the floats from 1 to 2
+    struct Case {
+        float value, step;
+        uint64_t steps;
+        float cap;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f / 60.0f, 18000, inf},    // a year of age from nothing, over many powers of two
+        {59.9f, 1.0f / 60.0f, 600, inf},     // across 64
+        {0.0f, 100.0f / 60.0f, 60, 70.0f},   // energy up to its cap
+        {69.0f, 100.0f / 60.0f, 60, 70.0f},  // reaching the cap in the first step
+        {70.0f, 100.0f / 60.0f, 60, 70.0f},  // at the cap
+        {75.0f, 100.0f / 60.0f, 3, 70.0f},   // above it
+        {1.0f, 2.5f * unit, 50, inf},        // exactly halfway between two sums: ties go to even
+        {1.0f + unit, 0.5f * unit, 50, inf}, // halfway, and lost or not by the parity
+        {1.0f, 0.4f * unit, 1000, inf},      // lost in rounding every time
+        {1e-40f, 1e-41f, 100, inf},          // below the normal floats
+        {-5.0f, 1.0f / 60.0f, 700, inf},     // from below zero through it
+        {-0.0f, 0.0f, 10, -0.0f},            // a zero that changes its sign
+        {1.0f, -0.25f, 10, inf},             // a step down
+        {nan, 1.0f, 5, inf},
+        {1.0f, 1.0f, 5, nan},
+        {3.0f, 1.0f / 60.0f, 0, inf},
+        {16777000.0f, 1.0f, 1000, inf}, // where a step of one is a unit and then half of one
+    };
+    for (const Case& c : cases) {
+        const float expected = StepByStep(c.value, c.step, c.steps, c.cap);
+        const float got = AddedStepByStep(c.value, c.step, c.steps, c.cap);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected))
+            << c.value << " + " << c.step << " x " << c.steps << " up to " << c.cap << ": " << got << " for "
+            << expected;
+    }
+    // And values, steps, counts and caps of every size.
+    std::mt19937 random(7);
+    auto anyFloat = [&random](int lowest, int highest) {
+        std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
+        return std::ldexp(mantissa(random), std::uniform_int_distribution<int>(lowest, highest)(random));
+    };
+    int differ = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float value = random() % 8 == 0 ? 0.0f : anyFloat(-20, 20);
+        const float step = anyFloat(-30, 10);
+        const uint64_t steps = random() % 200;
+        const float cap = random() % 2 == 0 ? inf : value + step * static_cast<float>(random() % 300);
+        differ += std::bit_cast<uint32_t>(AddedStepByStep(value, step, steps, cap)) !=
+                  std::bit_cast<uint32_t>(StepByStep(value, step, steps, cap));
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+} // namespace
+} // namespace Process::testing
