@@ -122,8 +122,16 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 }
 
 void ProcessAllPendingDeletions(TreeGameState& state) {
-    for (EntityTypeRecord& record : state.entityTypeRecords())
-        record.processPendingDeletions();
+    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (size_t type = 0; type < records.size(); ++type)
+        if (PendingPassHasWork(state, static_cast<EntityType>(type))) records[type].processPendingDeletions();
+}
+
+bool PendingPassHasWork(TreeGameState& state, EntityType type) {
+    if (isTreeType(type)) return true;
+    const EntityVectorV2& container = state.world.untypedContainer(type);
+    return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexHeap().empty() ||
+           !container.pendingDeletionIndexSet().empty() || container.pendingInsertionCount() > 0;
 }
 
 void UpdateAllEntities(TreeGameState& state) {

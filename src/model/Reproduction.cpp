@@ -1,5 +1,6 @@
 #include "model/Reproduction.h"
 
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -461,44 +462,60 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
         if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
-        const uint64_t newest = record.lastEntityId(state);
-        const std::string name = EntityTypeToString(type);
-        const std::string entityKey = name + (type == T::Seed ? "_info_first" : "_info");
-
         EntityAttribute attribute = EntityAttribute{};
         if (isTreeType(type)) {
             attribute = EntityAttribute::Tree;
         } else if (record.info->hasAttribute(EntityAttribute::Flower)) {
             attribute = EntityAttribute::Flower;
         }
-        const std::string attributeKey = std::string(EntityAttributeToString(attribute)) + "_info_first";
-        if (attribute != EntityAttribute{} && state.localization.hasText(attributeKey.c_str()) &&
-            settings.shownAttributePopups.count(attribute) == 0) {
+        // Most steps every notice has been shown: the settings say so before any key is spelt out.
+        const bool attributeNoticeDue =
+            attribute != EntityAttribute{} && settings.shownAttributePopups.count(attribute) == 0;
+        auto entityNoticeDue = [&] {
+            return settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
+                   type != T::Groundwater && type != T::Mycelium;
+        };
+        if (!attributeNoticeDue && !entityNoticeDue()) continue;
+
+        // The newest entity's id costs a few look-ups: taken at first need, which comes before any
+        // notice is added.
+        uint64_t newestId = 0;
+        bool newestKnown = false;
+        auto newest = [&] {
+            if (!newestKnown) newestId = record.lastEntityId(state);
+            newestKnown = true;
+            return newestId;
+        };
+        const std::string attributeKey =
+            attributeNoticeDue ? std::string(EntityAttributeToString(attribute)) + "_info_first" : std::string();
+        if (attributeNoticeDue && state.localization.hasText(attributeKey.c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.attribute != static_cast<int>(attribute)) return;
                 reused = true;
                 if (popup.targetId == 0) {
                     popup.targetType = type;
-                    popup.targetId = newest;
+                    popup.targetId = newest();
                 }
             });
             if (!reused) {
-                AddInfoPopup(state, type, newest, vec2(0.0f, 40.0f), attributeKey).attribute =
+                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), attributeKey).attribute =
                     static_cast<int>(attribute);
                 settings.shownEntityPopups.insert(type);
             }
         }
 
-        if (state.localization.hasText(entityKey.c_str()) && settings.shownEntityPopups.count(type) == 0 &&
-            !isToolType(type) && type != T::Groundwater && type != T::Mycelium) {
+        if (!entityNoticeDue()) continue;
+        const std::string entityKey =
+            std::string(EntityTypeToString(type)) + (type == T::Seed ? "_info_first" : "_info");
+        if (state.localization.hasText(entityKey.c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.isReproductionInfo || popup.targetType != type) return;
                 reused = true;
-                if (popup.targetId == 0) popup.targetId = newest;
+                if (popup.targetId == 0) popup.targetId = newest();
             });
-            if (!reused) AddInfoPopup(state, type, newest, NoticeOffset(type), entityKey);
+            if (!reused) AddInfoPopup(state, type, newest(), NoticeOffset(type), entityKey);
         }
     }
 }
@@ -537,7 +554,7 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     } else if (kind == ReproductionClass::SpawningPlant && type != T::Stone && state.springStarted) {
         WarnPlants(state, type, record);
     }
-    if (record.processPendingDeletions) record.processPendingDeletions();
+    if (record.processPendingDeletions && PendingPassHasWork(state, type)) record.processPendingDeletions();
     if (kind != ReproductionClass::None) ShowReproductionNotice(state, type, record, kind, newest);
 }
 
