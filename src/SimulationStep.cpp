@@ -3,6 +3,8 @@
 #include "TreeGameState.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeNetwork.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -127,11 +129,34 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
         if (PendingPassHasWork(state, static_cast<EntityType>(type))) records[type].processPendingDeletions();
 }
 
-bool PendingPassHasWork(TreeGameState& state, EntityType type) {
-    if (isTreeType(type)) return true;
-    const EntityVectorV2& container = state.world.untypedContainer(type);
+namespace {
+
+bool ContainerHasPendingWork(const EntityVectorV2& container) {
     return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexHeap().empty() ||
            !container.pendingDeletionIndexSet().empty() || container.pendingInsertionCount() > 0;
+}
+
+// What a tree species' pass does besides its container's marks: for every tree, it drops the links to
+// entities that are gone and applies the marks and queued additions of both branch lists. A container
+// that holds another class (a test's stand-in) is not looked into.
+bool TreeListsHaveWork(TreeGameState& state, EntityVectorV2& trees) {
+    if (!trees.holdsClass<Tree>()) return true;
+    WorldLinks links(state);
+    for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
+        for (const EntityVector<Branch>* branches : {&tree->treeBranches, &tree->rootBranches})
+            if (!branches->pendingDeletionIds().empty() || branches->pendingInsertionCount() > 0) return true;
+        for (const EntityNeighbor& link : tree->neighbors.entries)
+            if (links.findEntity(link.entityType, link.entityId) == nullptr) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PendingPassHasWork(TreeGameState& state, EntityType type) {
+    EntityVectorV2& container = state.world.untypedContainer(type);
+    if (ContainerHasPendingWork(container)) return true;
+    return isTreeType(type) && TreeListsHaveWork(state, container);
 }
 
 void UpdateAllEntities(TreeGameState& state) {

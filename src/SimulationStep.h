@@ -78,8 +78,8 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages);
 void ProcessAllPendingDeletions(TreeGameState& state);
 
 // Whether a type's pending-deletion pass would change anything: its container holds deletion marks or
-// queued additions. A tree species' pass also drops its trees' links to entities gone meanwhile and
-// lets their queued branches in, which its container cannot tell, so that pass always runs.
+// queued additions, or (a tree species) one of its trees links to an entity that is gone or has marked
+// or queued branches. A pass with nothing to do is skipped: it would change nothing.
 bool PendingPassHasWork(TreeGameState& state, EntityType type);
 
 // The entity update pass: every type in type order, every entity of a type in index order. A type's
