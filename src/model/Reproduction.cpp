@@ -109,6 +109,30 @@ void ClearWarning(TreeGameState& state, Entity& entity) {
     entity.warningCircleId = 0;
 }
 
+// ----- First-time notices
+
+// The text key of each type's first-time notice, "<Kind>_info" ("Seed_info_first" for the seed),
+// spelt once: the notices are looked at every step.
+const std::string& EntityNoticeKey(EntityType type) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (int value = 0; value < kEntityTypeSlotCount; ++value) {
+            const EntityType kind = static_cast<EntityType>(value);
+            all.push_back(std::string(EntityTypeToString(kind)) + (kind == T::Seed ? "_info_first" : "_info"));
+        }
+        return all;
+    }();
+    return keys[static_cast<std::size_t>(ToInt(type))];
+}
+
+// "<Attribute>_info_first" for the two attributes that have a first-time notice.
+const std::string& AttributeNoticeKey(EntityAttribute attribute) {
+    static const std::string tree = std::string(EntityAttributeToString(EntityAttribute::Tree)) + "_info_first";
+    static const std::string flower =
+        std::string(EntityAttributeToString(EntityAttribute::Flower)) + "_info_first";
+    return attribute == EntityAttribute::Tree ? tree : flower;
+}
+
 // ----- Seeds and candidate places
 
 bool FlowerCrowded(TreeGameState& state, vec2 seed) {
@@ -486,9 +510,7 @@ void ShowFirstTimeNotices(TreeGameState& state) {
             newestKnown = true;
             return newestId;
         };
-        const std::string attributeKey =
-            attributeNoticeDue ? std::string(EntityAttributeToString(attribute)) + "_info_first" : std::string();
-        if (attributeNoticeDue && state.localization.hasText(attributeKey.c_str())) {
+        if (attributeNoticeDue && state.localization.hasText(AttributeNoticeKey(attribute).c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.attribute != static_cast<int>(attribute)) return;
@@ -499,15 +521,14 @@ void ShowFirstTimeNotices(TreeGameState& state) {
                 }
             });
             if (!reused) {
-                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), attributeKey).attribute =
+                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), AttributeNoticeKey(attribute)).attribute =
                     static_cast<int>(attribute);
                 settings.shownEntityPopups.insert(type);
             }
         }
 
         if (!entityNoticeDue()) continue;
-        const std::string entityKey =
-            std::string(EntityTypeToString(type)) + (type == T::Seed ? "_info_first" : "_info");
+        const std::string& entityKey = EntityNoticeKey(type);
         if (state.localization.hasText(entityKey.c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {

@@ -72,16 +72,30 @@ void RecalculateBounds(FallingBranch& piece) {
 
 } // namespace
 
-FallingBranch* FallingBranch::find(EntityVectorV2& pieces, uint64_t id, int32_t& indexHint) {
-    FallingBranch* first = pieces.begin<FallingBranch>();
-    if (indexHint >= 0 && indexHint < pieces.size() && first[indexHint].ownId.value() == id)
-        return first + indexHint;
+namespace {
+
+// The piece at the remembered index when it is the one with the id, else null.
+FallingBranch* PieceAtHint(EntityVectorV2& pieces, uint64_t id, int32_t indexHint) {
+    if (indexHint < 0 || indexHint >= pieces.size()) return nullptr;
+    FallingBranch& candidate = pieces.begin<FallingBranch>()[indexHint];
+    return candidate.ownId.value() == id ? &candidate : nullptr;
+}
+
+// The piece with the id from the container's id table; it learns its id and the hint its index.
+FallingBranch* FindAndRemember(EntityVectorV2& pieces, uint64_t id, int32_t& indexHint) {
     FallingBranch* found = pieces.findEntity<FallingBranch>(id);
     if (found != nullptr) {
         found->ownId.learn(id);
-        indexHint = static_cast<int32_t>(found - first);
+        indexHint = static_cast<int32_t>(found - pieces.begin<FallingBranch>());
     }
     return found;
+}
+
+} // namespace
+
+FallingBranch* FallingBranch::find(EntityVectorV2& pieces, uint64_t id, int32_t& indexHint) {
+    if (FallingBranch* piece = PieceAtHint(pieces, id, indexHint)) return piece;
+    return FindAndRemember(pieces, id, indexHint);
 }
 
 namespace {
@@ -155,7 +169,11 @@ void FallingBranch::update(TreeGameState& state) {
     framesUpdated += 1;
     velocity.y += kGravity * dt;
 
-    FallingBranch* root = rootFallingBranchId == 0 ? this : find(pieces, rootFallingBranchId, rootIndexHint);
+    FallingBranch* root = this;
+    if (rootFallingBranchId != 0) {
+        root = PieceAtHint(pieces, rootFallingBranchId, rootIndexHint);
+        if (root == nullptr) root = FindAndRemember(pieces, rootFallingBranchId, rootIndexHint);
+    }
     if (root == nullptr) {
         pieces.markEntityForDeletion<FallingBranch>(*this);
         return;
