@@ -23,8 +23,10 @@ template <class Stage, class... Args> void Run(const Stage& stage, Args&&... arg
 // The trees of all twelve species; a species whose class is not bound has none.
 int64_t TreeCount(TreeGameState& state) {
     int64_t count = 0;
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
-        count += state.entityTypeRecord(static_cast<EntityType>(type)).begin().count;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        const EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (trees.entityByteSize() != 0) count += trees.size();
+    }
     return count;
 }
 

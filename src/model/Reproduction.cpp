@@ -576,7 +576,8 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
         WarnPlants(state, type, record);
     }
     if (record.processPendingDeletions && PendingPassHasWork(state, type)) record.processPendingDeletions();
-    if (kind != ReproductionClass::None) ShowReproductionNotice(state, type, record, kind, newest);
+    // Only a step that made something has a notice to show.
+    if (kind != ReproductionClass::None && newest != 0) ShowReproductionNotice(state, type, record, kind, newest);
 }
 
 } // namespace Process

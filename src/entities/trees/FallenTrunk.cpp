@@ -74,7 +74,7 @@ bool SpansCliff(TreeGameState& state, const FallingBranch& piece) {
 }
 
 void FallenTrunk::update(TreeGameState& state) {
-    EntityVectorV2& pieces = state.world.container<FallingBranch>(EntityType::FallingBranch);
+    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
     FallingBranch* piece = FallingBranch::find(pieces, fallingBranchId, pieceIndexHint);
     if (piece == nullptr) {
         state.world.container<FallenTrunk>(EntityType::FallenTrunk).markEntityForDeletion<FallenTrunk>(*this);
