@@ -112,9 +112,17 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 
     if (!world.disableTutorial) Run(stages.showFirstTimeNotices, state);
     if (stages.reproduceType) {
+        // Called for every type value each step: a plain function (the built stage) is called directly.
+        using ReproduceFunction = void (*)(TreeGameState&, EntityType, EntityTypeRecord&);
+        const ReproduceFunction* direct = stages.reproduceType.target<ReproduceFunction>();
         std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-        for (size_t type = 0; type < records.size(); ++type)
-            stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+        for (size_t type = 0; type < records.size(); ++type) {
+            if (direct != nullptr) {
+                (*direct)(state, static_cast<EntityType>(type), records[type]);
+            } else {
+                stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+            }
+        }
     }
     Run(stages.trimBPWindow, state);
 
