@@ -135,8 +135,12 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 
 void ProcessAllPendingDeletions(TreeGameState& state) {
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-    for (size_t type = 0; type < records.size(); ++type)
-        if (PendingPassHasWork(state, static_cast<EntityType>(type))) records[type].processPendingDeletions();
+    for (size_t type = 0; type < records.size(); ++type) {
+        EntityTypeRecord& record = records[type];
+        // A record without a container has nothing that could be pending.
+        if (!record.hasNoContainer && PendingPassHasWork(state, static_cast<EntityType>(type)))
+            record.processPendingDeletions();
+    }
 }
 
 namespace {

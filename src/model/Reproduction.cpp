@@ -575,7 +575,8 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     } else if (kind == ReproductionClass::SpawningPlant && type != T::Stone && state.springStarted) {
         WarnPlants(state, type, record);
     }
-    if (record.processPendingDeletions && PendingPassHasWork(state, type)) record.processPendingDeletions();
+    if (record.processPendingDeletions && !record.hasNoContainer && PendingPassHasWork(state, type))
+        record.processPendingDeletions();
     // Only a step that made something has a notice to show.
     if (kind != ReproductionClass::None && newest != 0) ShowReproductionNotice(state, type, record, kind, newest);
 }
