@@ -118,7 +118,8 @@ const std::string& EntityNoticeKey(EntityType type) {
         std::vector<std::string> all;
         for (int value = 0; value < kEntityTypeSlotCount; ++value) {
             const EntityType kind = static_cast<EntityType>(value);
-            all.push_back(std::string(EntityTypeToString(kind)) + (kind == T::Seed ? "_info_first" : "_info"));
+            all.push_back(std::string(EntityTypeToString(kind)) +
+                          (kind == T::Seed ? "_info_first" : "_info"));
         }
         return all;
     }();
@@ -127,7 +128,8 @@ const std::string& EntityNoticeKey(EntityType type) {
 
 // "<Attribute>_info_first" for the two attributes that have a first-time notice.
 const std::string& AttributeNoticeKey(EntityAttribute attribute) {
-    static const std::string tree = std::string(EntityAttributeToString(EntityAttribute::Tree)) + "_info_first";
+    static const std::string tree =
+        std::string(EntityAttributeToString(EntityAttribute::Tree)) + "_info_first";
     static const std::string flower =
         std::string(EntityAttributeToString(EntityAttribute::Flower)) + "_info_first";
     return attribute == EntityAttribute::Tree ? tree : flower;
@@ -521,8 +523,8 @@ void ShowFirstTimeNotices(TreeGameState& state) {
                 }
             });
             if (!reused) {
-                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), AttributeNoticeKey(attribute)).attribute =
-                    static_cast<int>(attribute);
+                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), AttributeNoticeKey(attribute))
+                    .attribute = static_cast<int>(attribute);
                 settings.shownEntityPopups.insert(type);
             }
         }
@@ -578,7 +580,8 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     if (record.processPendingDeletions && !record.hasNoContainer && PendingPassHasWork(state, type))
         record.processPendingDeletions();
     // Only a step that made something has a notice to show.
-    if (kind != ReproductionClass::None && newest != 0) ShowReproductionNotice(state, type, record, kind, newest);
+    if (kind != ReproductionClass::None && newest != 0)
+        ShowReproductionNotice(state, type, record, kind, newest);
 }
 
 } // namespace Process
