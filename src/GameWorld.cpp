@@ -15,15 +15,6 @@ void GameWorld::SetUpMark::checkMovable() const {
     GAME_ASSERT(!value);
 }
 
-EntityVectorV2& GameWorld::untypedContainer(EntityType type) {
-    GAME_ASSERT(ToInt(type) >= 0 && ToInt(type) < static_cast<int>(entities.size()));
-    return entities[ToInt(type)];
-}
-
-const EntityVectorV2& GameWorld::untypedContainer(EntityType type) const {
-    return const_cast<GameWorld*>(this)->untypedContainer(type);
-}
-
 void GameWorld::setup(TreeGameState& state) {
     balancePoints = static_cast<int32_t>(state.parameters.game.initialBalancePoints);
     if (state.settings.hasEvolution(Evolution::MoreStartingPointsLevel2)) {

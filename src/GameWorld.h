@@ -134,8 +134,14 @@ class GameWorld {
 
     // ---- Entities by type value ----------------------------------------------------------------
     // The container of a type value, for what needs no class: sizes, ids, marks, binding, saving.
-    EntityVectorV2& untypedContainer(EntityType type);
-    const EntityVectorV2& untypedContainer(EntityType type) const;
+    // Inline: the step asks for containers tens of thousands of times.
+    EntityVectorV2& untypedContainer(EntityType type) {
+        GAME_ASSERT(ToInt(type) >= 0 && ToInt(type) < static_cast<int>(entities.size()));
+        return entities[ToInt(type)];
+    }
+    const EntityVectorV2& untypedContainer(EntityType type) const {
+        return const_cast<GameWorld*>(this)->untypedContainer(type);
+    }
     // The container of a type value read as T. T must be the very class the value holds (another
     // class of the same size is fatal too). An unbound container passes; using it is fatal anyway.
     template <class T> EntityVectorV2& container(EntityType type);

@@ -3,6 +3,8 @@
 #include "TreeGameState.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeNetwork.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -21,8 +23,10 @@ template <class Stage, class... Args> void Run(const Stage& stage, Args&&... arg
 // The trees of all twelve species; a species whose class is not bound has none.
 int64_t TreeCount(TreeGameState& state) {
     int64_t count = 0;
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
-        count += state.entityTypeRecord(static_cast<EntityType>(type)).begin().count;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        const EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (trees.entityByteSize() != 0) count += trees.size();
+    }
     return count;
 }
 
@@ -108,9 +112,17 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 
     if (!world.disableTutorial) Run(stages.showFirstTimeNotices, state);
     if (stages.reproduceType) {
+        // Called for every type value each step: a plain function (the built stage) is called directly.
+        using ReproduceFunction = void (*)(TreeGameState&, EntityType, EntityTypeRecord&);
+        const ReproduceFunction* direct = stages.reproduceType.target<ReproduceFunction>();
         std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
-        for (size_t type = 0; type < records.size(); ++type)
-            stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+        for (size_t type = 0; type < records.size(); ++type) {
+            if (direct != nullptr) {
+                (*direct)(state, static_cast<EntityType>(type), records[type]);
+            } else {
+                stages.reproduceType(state, static_cast<EntityType>(type), records[type]);
+            }
+        }
     }
     Run(stages.trimBPWindow, state);
 
@@ -122,8 +134,43 @@ void RunSimulationStep(TreeGameState& state, const SimulationStages& stages) {
 }
 
 void ProcessAllPendingDeletions(TreeGameState& state) {
-    for (EntityTypeRecord& record : state.entityTypeRecords())
-        record.processPendingDeletions();
+    std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
+    for (size_t type = 0; type < records.size(); ++type) {
+        EntityTypeRecord& record = records[type];
+        // A record without a container has nothing that could be pending.
+        if (!record.hasNoContainer && PendingPassHasWork(state, static_cast<EntityType>(type)))
+            record.processPendingDeletions();
+    }
+}
+
+namespace {
+
+bool ContainerHasPendingWork(const EntityVectorV2& container) {
+    return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexHeap().empty() ||
+           !container.pendingDeletionIndexSet().empty() || container.pendingInsertionCount() > 0;
+}
+
+// What a tree species' pass does besides its container's marks: for every tree, it drops the links to
+// entities that are gone and applies the marks and queued additions of both branch lists. A container
+// that holds another class (a test's stand-in) is not looked into.
+bool TreeListsHaveWork(TreeGameState& state, EntityVectorV2& trees) {
+    if (!trees.holdsClass<Tree>()) return true;
+    WorldLinks links(state);
+    for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
+        for (const EntityVector<Branch>* branches : {&tree->treeBranches, &tree->rootBranches})
+            if (!branches->pendingDeletionIds().empty() || branches->pendingInsertionCount() > 0) return true;
+        for (const EntityNeighbor& link : tree->neighbors.entries)
+            if (links.findEntity(link.entityType, link.entityId) == nullptr) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PendingPassHasWork(TreeGameState& state, EntityType type) {
+    EntityVectorV2& container = state.world.untypedContainer(type);
+    if (ContainerHasPendingWork(container)) return true;
+    return isTreeType(type) && TreeListsHaveWork(state, container);
 }
 
 void UpdateAllEntities(TreeGameState& state) {

@@ -74,8 +74,13 @@ int RunDueSteps(TreeGameState& state, const SimulationStages& stages);
 // One simulation step, in its fixed order; ends with frameNumber += 1 and t = frameNumber × stepLength.
 void RunSimulationStep(TreeGameState& state, const SimulationStages& stages);
 
-// Every type record's pending deletions, in type order.
+// Every type record's pending deletions, in type order, skipping those with nothing to do.
 void ProcessAllPendingDeletions(TreeGameState& state);
+
+// Whether a type's pending-deletion pass would change anything: its container holds deletion marks or
+// queued additions, or (a tree species) one of its trees links to an entity that is gone or has marked
+// or queued branches. A pass with nothing to do is skipped: it would change nothing.
+bool PendingPassHasWork(TreeGameState& state, EntityType type);
 
 // The entity update pass: every type in type order, every entity of a type in index order. A type's
 // range is taken once when the pass reaches it, so an entity must not add to its own type's

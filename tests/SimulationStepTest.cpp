@@ -3,6 +3,8 @@
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
 
+#include "entities/trees/TreeTestWorld.h"
+#include "model/Reproduction.h"
 #include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +260,31 @@ TEST_F(SimulationStepTest, StagesRunInTheirOrderAroundTheSteps) {
     game.runFrame(kFrame60);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "notices"), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "lakes"), 0);
+}
+
+// A tree species' pass is skipped when it has nothing to do. A pocket removed in the groundwater's
+// pass, after the trees' own, leaves a tree linked to nothing: reproduction's second pass of the
+// species must still run and drop that link within the step.
+TEST_F(SimulationStepTest, ATreesLinkToAnEntityRemovedAfterItsPassGoesBeforeTheStepEnds) {
+    testing::TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plant(EntityType::Birch, vec2(0.0f));
+    world.addGroundwater(vec2(3000.0f, 200.0f), 50.0f);
+    EntityVectorV2& pockets = world.container(EntityType::Groundwater);
+    const uint64_t pocketId = pockets.lastEntityId();
+    world.tree(EntityType::Birch, 0).neighbors.add(EntityType::Groundwater, pocketId, 0);
+    ProcessAllPendingDeletions(state);
+    EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
+
+    pockets.markEntityIDForDeletion(pocketId);
+    EXPECT_TRUE(PendingPassHasWork(state, EntityType::Groundwater));
+    ProcessAllPendingDeletions(state);
+    EXPECT_EQ(pockets.size(), 0);
+    EXPECT_TRUE(PendingPassHasWork(state, EntityType::Birch)) << "the link names a pocket that is gone";
+
+    ReproduceType(state, EntityType::Birch, state.entityTypeRecord(EntityType::Birch));
+    EXPECT_FALSE(world.tree(EntityType::Birch, 0).neighbors.contains(EntityType::Groundwater, pocketId, 0));
+    EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
 }
 
 TEST_F(SimulationStepTest, UnlimitedBalancePointsRefillEveryFrame) {

@@ -1,5 +1,6 @@
 #include "model/Reproduction.h"
 
+#include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -106,6 +107,32 @@ uint64_t AddWarningCircle(TreeGameState& state, EntityType type, uint64_t id, co
 void ClearWarning(TreeGameState& state, Entity& entity) {
     DeleteInfoCircle(state, entity.warningCircleId);
     entity.warningCircleId = 0;
+}
+
+// ----- First-time notices
+
+// The text key of each type's first-time notice, "<Kind>_info" ("Seed_info_first" for the seed),
+// spelt once: the notices are looked at every step.
+const std::string& EntityNoticeKey(EntityType type) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (int value = 0; value < kEntityTypeSlotCount; ++value) {
+            const EntityType kind = static_cast<EntityType>(value);
+            all.push_back(std::string(EntityTypeToString(kind)) +
+                          (kind == T::Seed ? "_info_first" : "_info"));
+        }
+        return all;
+    }();
+    return keys[static_cast<std::size_t>(ToInt(type))];
+}
+
+// "<Attribute>_info_first" for the two attributes that have a first-time notice.
+const std::string& AttributeNoticeKey(EntityAttribute attribute) {
+    static const std::string tree =
+        std::string(EntityAttributeToString(EntityAttribute::Tree)) + "_info_first";
+    static const std::string flower =
+        std::string(EntityAttributeToString(EntityAttribute::Flower)) + "_info_first";
+    return attribute == EntityAttribute::Tree ? tree : flower;
 }
 
 // ----- Seeds and candidate places
@@ -461,44 +488,57 @@ void ShowFirstTimeNotices(TreeGameState& state) {
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
         if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
-        const uint64_t newest = record.lastEntityId(state);
-        const std::string name = EntityTypeToString(type);
-        const std::string entityKey = name + (type == T::Seed ? "_info_first" : "_info");
-
         EntityAttribute attribute = EntityAttribute{};
         if (isTreeType(type)) {
             attribute = EntityAttribute::Tree;
         } else if (record.info->hasAttribute(EntityAttribute::Flower)) {
             attribute = EntityAttribute::Flower;
         }
-        const std::string attributeKey = std::string(EntityAttributeToString(attribute)) + "_info_first";
-        if (attribute != EntityAttribute{} && state.localization.hasText(attributeKey.c_str()) &&
-            settings.shownAttributePopups.count(attribute) == 0) {
+        // Most steps every notice has been shown: the settings say so before any key is spelt out.
+        const bool attributeNoticeDue =
+            attribute != EntityAttribute{} && settings.shownAttributePopups.count(attribute) == 0;
+        auto entityNoticeDue = [&] {
+            return settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
+                   type != T::Groundwater && type != T::Mycelium;
+        };
+        if (!attributeNoticeDue && !entityNoticeDue()) continue;
+
+        // The newest entity's id costs a few look-ups: taken at first need, which comes before any
+        // notice is added.
+        uint64_t newestId = 0;
+        bool newestKnown = false;
+        auto newest = [&] {
+            if (!newestKnown) newestId = record.lastEntityId(state);
+            newestKnown = true;
+            return newestId;
+        };
+        if (attributeNoticeDue && state.localization.hasText(AttributeNoticeKey(attribute).c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.attribute != static_cast<int>(attribute)) return;
                 reused = true;
                 if (popup.targetId == 0) {
                     popup.targetType = type;
-                    popup.targetId = newest;
+                    popup.targetId = newest();
                 }
             });
             if (!reused) {
-                AddInfoPopup(state, type, newest, vec2(0.0f, 40.0f), attributeKey).attribute =
-                    static_cast<int>(attribute);
+                AddInfoPopup(state, type, newest(), vec2(0.0f, 40.0f), AttributeNoticeKey(attribute))
+                    .attribute = static_cast<int>(attribute);
                 settings.shownEntityPopups.insert(type);
             }
         }
 
-        if (state.localization.hasText(entityKey.c_str()) && settings.shownEntityPopups.count(type) == 0 &&
-            !isToolType(type) && type != T::Groundwater && type != T::Mycelium) {
+        if (!entityNoticeDue()) continue;
+        const std::string& entityKey = EntityNoticeKey(type);
+        if (state.localization.hasText(entityKey.c_str())) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.isReproductionInfo || popup.targetType != type) return;
                 reused = true;
-                if (popup.targetId == 0) popup.targetId = newest;
+                if (popup.targetId == 0) popup.targetId = newest();
             });
-            if (!reused) AddInfoPopup(state, type, newest, NoticeOffset(type), entityKey);
+            if (!reused) AddInfoPopup(state, type, newest(), NoticeOffset(type), entityKey);
         }
     }
 }
@@ -537,8 +577,11 @@ void ReproduceType(TreeGameState& state, EntityType type, EntityTypeRecord& reco
     } else if (kind == ReproductionClass::SpawningPlant && type != T::Stone && state.springStarted) {
         WarnPlants(state, type, record);
     }
-    if (record.processPendingDeletions) record.processPendingDeletions();
-    if (kind != ReproductionClass::None) ShowReproductionNotice(state, type, record, kind, newest);
+    if (record.processPendingDeletions && !record.hasNoContainer && PendingPassHasWork(state, type))
+        record.processPendingDeletions();
+    // Only a step that made something has a notice to show.
+    if (kind != ReproductionClass::None && newest != 0)
+        ShowReproductionNotice(state, type, record, kind, newest);
 }
 
 } // namespace Process

@@ -74,7 +74,8 @@ bool SpansCliff(TreeGameState& state, const FallingBranch& piece) {
 }
 
 void FallenTrunk::update(TreeGameState& state) {
-    FallingBranch* piece = state.world.find<FallingBranch>(EntityType::FallingBranch, fallingBranchId);
+    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
+    FallingBranch* piece = FallingBranch::find(pieces, fallingBranchId, pieceIndexHint);
     if (piece == nullptr) {
         state.world.container<FallenTrunk>(EntityType::FallenTrunk).markEntityForDeletion<FallenTrunk>(*this);
         return;

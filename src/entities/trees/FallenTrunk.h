@@ -14,6 +14,8 @@ class FallenTrunk : public Entity {
     bool cutByBeaver = false;
     uint64_t carriedByBeaverID = 0;
     bool hasDetectedFallComplete = false;
+    // Not saved: the index at which the wood was last found (checked before it is trusted).
+    int32_t pieceIndexHint = -1;
 
     void update(TreeGameState& state) override;
     // A click within 29 of the lying wood: the eraser takes the trunk with its wood, bracket fungi

@@ -13,6 +13,33 @@
 namespace Process {
 
 class Random;
+class EntityVectorV2;
+
+// An entity's id as its container gave it, kept on the entity so that whoever remembers the entity's
+// index can check it without the container's id table. It goes with the entity wherever the container
+// moves it (move construction and assignment) and a copy starts without it: a copy is another entity
+// or a snapshot. 0: not known.
+class OwnId {
+  public:
+    OwnId() = default;
+    OwnId(const OwnId&) noexcept {}
+    OwnId(OwnId&& other) noexcept : _id(other._id) {}
+    OwnId& operator=(const OwnId&) noexcept {
+        _id = 0;
+        return *this;
+    }
+    OwnId& operator=(OwnId&& other) noexcept {
+        _id = other._id;
+        return *this;
+    }
+    ~OwnId() = default;
+
+    uint64_t value() const { return _id; }
+    void learn(uint64_t id) { _id = id; }
+
+  private:
+    uint64_t _id = 0;
+};
 
 class FallingBranch : public Entity {
   public:
@@ -37,6 +64,11 @@ class FallingBranch : public Entity {
     float nextRecalculateBoundsT = 0.0f;
     int32_t framesUpdated = 0;
 
+    // Not saved. The id this piece has in its container, once someone has looked it up by id.
+    OwnId ownId;
+    // Not saved. The index at which the root piece was last found (checked before it is trusted).
+    int32_t rootIndexHint = -1;
+
     FallingBranch() = default;
     // Copies the broken branch; the generator is part of the signature only.
     FallingBranch(Random& random, const Branch& broken, EntityType species);
@@ -44,6 +76,11 @@ class FallingBranch : public Entity {
     void update(TreeGameState& state) override;
     // Both ground contacts found: the piece lies still.
     bool isResting() const { return intersectionIndex1 != -1 && intersectionIndex2 != -1; }
+
+    // The piece with the id, or null once it is gone: first the piece at `indexHint` if its own id
+    // says it is the one, else the container's id table, which then updates the hint. Every step,
+    // each piece asks for its root piece and each fallen trunk for its wood.
+    static FallingBranch* find(EntityVectorV2& pieces, uint64_t id, int32_t& indexHint);
 
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

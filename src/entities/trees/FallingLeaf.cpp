@@ -24,6 +24,11 @@ namespace {
 constexpr float kFallLength = 200.0f;
 constexpr float kSpeedUp = 0.02f;
 
+// v turned by the angle whose cosine and sine are given, in the very operations Rotated uses.
+vec2 TurnedBy(vec2 v, float c, float s) {
+    return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
 } // namespace
 
 void FallingLeaf::update(TreeGameState& state) {
@@ -35,8 +40,13 @@ void FallingLeaf::update(TreeGameState& state) {
     leaf.position += drift * v;
     position = leaf.position;
     fallSpeed = v + kSpeedUp;
-    leaf.forward = Rotated(leaf.forward, spinSpeed);
-    leaf.right = Rotated(leaf.right, spinSpeed);
+    if (!(spinTakenFor == spinSpeed)) {
+        spinCos = std::cos(spinSpeed);
+        spinSin = std::sin(spinSpeed);
+        spinTakenFor = spinSpeed;
+    }
+    leaf.forward = TurnedBy(leaf.forward, spinCos, spinSin);
+    leaf.right = TurnedBy(leaf.right, spinCos, spinSin);
     if (fallenDistance > kFallLength)
         state.world.container<FallingLeaf>(EntityType::FallingLeaf).markEntityForDeletion<FallingLeaf>(*this);
 }

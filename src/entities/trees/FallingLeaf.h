@@ -5,6 +5,8 @@
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
+#include <limits>
+
 namespace Process {
 
 class Random;
@@ -20,6 +22,11 @@ class FallingLeaf : public Entity {
     // The branch's width at the leaf and its share of the wind sway there, kept for drawing.
     float width = 0.0f;
     float windFactor = 0.0f;
+    // The cosine and sine of the spin, taken again whenever `spinSpeed` is not the angle they were
+    // taken for (NaN at first): the same turn every step needs no trigonometry.
+    float spinTakenFor = std::numeric_limits<float>::quiet_NaN();
+    float spinCos = 1.0f;
+    float spinSin = 0.0f;
 
     FallingLeaf() = default;
     FallingLeaf(Random& random, const Tree& tree, const Branch& branch, const TreeLeaf& fallen);

@@ -298,6 +298,38 @@ TEST_F(ForestRenewal, ABrokenBranchFallsWithItsChildrenRestsAndFadesAway) {
     EXPECT_EQ(pieces().size(), 0);
 }
 
+// A piece remembers where its root piece lies. When removals move pieces about it still finds its root,
+// and once the root is gone it goes in the next step, though another piece now lies where the root did.
+TEST_F(ForestRenewal, APieceFindsItsMovedRootPieceAndGoesWhenItGoes) {
+    auto lying = [](float x) { return std::vector<vec2>{vec2(x, -20.0f), vec2(x + 100.0f, -20.0f)}; };
+    addPiece(lying(-900.0f), 0.0f, -1.0f);
+    addPiece(lying(-600.0f), 0.0f, -1.0f);
+    const uint64_t childId = pieces().lastEntityId();
+    addPiece(lying(300.0f), 0.0f, -1.0f);
+    const uint64_t otherId = pieces().lastEntityId();
+    addPiece(lying(-700.0f), 0.0f, -1.0f);
+    const uint64_t rootId = pieces().lastEntityId();
+    pieces().entityWithId<FallingBranch>(childId).rootFallingBranchId = rootId;
+    // The other piece is looked up by a trunk, so it knows its own id as well.
+    world.container(EntityType::FallenTrunk).addEntity<FallenTrunk>().fallingBranchId = otherId;
+    world.step();
+
+    // The last piece, the root, moves into the first place.
+    pieces().deleteEntityAtIndex<FallingBranch>(0);
+    ASSERT_EQ(pieces().indexOfEntityWithId(rootId), 0);
+    world.step();
+    ASSERT_NE(state().world.find<FallingBranch>(EntityType::FallingBranch, childId), nullptr);
+    const FallingBranch copy = *state().world.find<FallingBranch>(EntityType::FallingBranch, rootId);
+    EXPECT_EQ(copy.ownId.value(), 0u) << "a copy is another entity";
+
+    // Now the other piece moves into the root's place.
+    pieces().deleteEntityWithId<FallingBranch>(rootId);
+    ASSERT_EQ(pieces().indexOfEntityWithId(otherId), 0);
+    world.step();
+    EXPECT_EQ(state().world.find<FallingBranch>(EntityType::FallingBranch, childId), nullptr);
+    EXPECT_NE(state().world.find<FallingBranch>(EntityType::FallingBranch, otherId), nullptr);
+}
+
 TEST_F(ForestRenewal, ResistingWoodRotsAYearAtATimeBeforeItFades) {
     state().parameters.game.yearDuration = 4.0f;
     addPiece({vec2(0.0f, -20.0f), vec2(100.0f, -20.0f), vec2(200.0f, -20.0f)}, 0.0f, -0.02f);
