@@ -187,14 +187,10 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
     return WalkToDistance(_segments, distance, outSegment, outPoint);
 }
 
-vec2 Path::pointOnCache(float distance, vec2 fallback) const {
-    if (_segments.empty()) return fallback;
-    const vec2 end = _starts.back().position;
-    if (_length == 0.0f || distance >= _length) return end;
-    size_t s = 0;
-    size_t j = 0;
-    if (!locateDistance(distance, s, j)) return end;
-    const std::vector<PathPoint>& points = _segments[s].points;
+namespace {
+
+// The point at a distance on a segment's points, given the first of them that reaches it.
+vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distance) {
     if (j > 0 && points[j].distance != points[j - 1].distance) {
         const PathPoint& a = points[j - 1];
         const PathPoint& b = points[j];
@@ -204,9 +200,28 @@ vec2 Path::pointOnCache(float distance, vec2 fallback) const {
     return points[j].position;
 }
 
-vec2 Path::pointAtDistance(float distance, vec2 fallback) const {
-    updateSegmentsIfNeeded();
-    return pointOnCache(distance, fallback);
+} // namespace
+
+vec2 Path::pointOnCache(float distance, vec2 fallback) const {
+    if (_segments.empty()) return fallback;
+    if (distance < _length && _length != 0.0f) {
+        // The usual read, inside the path: as locateDistance, with both scans bounded by the segment's
+        // end, which reaches the distance.
+        size_t ending = 1;
+        while (_starts[ending].distance < distance)
+            ++ending;
+        const std::vector<PathPoint>& points = _segments[ending - 1].points;
+        size_t j = 0;
+        while (!(points[j].distance >= distance))
+            ++j;
+        return PointReaching(points, j, distance);
+    }
+    const vec2 end = _starts.back().position;
+    if (_length == 0.0f || distance >= _length) return end;
+    size_t s = 0;
+    size_t j = 0;
+    if (!locateDistance(distance, s, j)) return end;
+    return PointReaching(_segments[s].points, j, distance);
 }
 
 vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {

@@ -92,7 +92,10 @@ class Path {
         updateSegmentsIfNeeded();
         return _length;
     }
-    vec2 pointAtDistance(float distance, vec2 fallback = vec2(0.0f)) const;
+    vec2 pointAtDistance(float distance, vec2 fallback = vec2(0.0f)) const {
+        updateSegmentsIfNeeded();
+        return pointOnCache(distance, fallback);
+    }
     // Rebuilds from the given list when the cache is stale relative to it; fraction 0 is the first
     // key frame, 1 the last.
     vec2 pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const;
