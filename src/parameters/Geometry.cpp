@@ -47,17 +47,6 @@ bool SegmentsIntersect(vec2 p1, vec2 q1, vec2 p2, vec2 q2) {
     return false;
 }
 
-float SegmentIntersection(vec2 origin, vec2 direction, vec2 a, vec2 b) {
-    const vec2 s = b - a;
-    const vec2 w = origin - a;
-    const float denom = direction.x * s.y - direction.y * s.x;
-    if (std::fabs(denom) < 1e-6f) return -1.0f;
-    const float t = (s.x * w.y - s.y * w.x) / denom;
-    const float u = (direction.x * w.y - direction.y * w.x) / denom;
-    if (t >= 0.0f && u >= 0.0f && u <= 1.0f) return u;
-    return -1.0f;
-}
-
 float Cross2D(vec2 a, vec2 b) {
     return a.x * b.y - a.y * b.x;
 }

@@ -2,6 +2,8 @@
 // Small 2D tests and mappings shared by the paths, the step, the renderer and the entities.
 #include "base/MathTypes.h"
 
+#include <cmath>
+
 namespace Process {
 
 bool SegmentIntersectsCircle(vec2 a, vec2 b, vec2 centre, float radius);
@@ -14,8 +16,17 @@ int Orientation(vec2 p, vec2 q, vec2 r);
 bool OnSegment(vec2 p, vec2 q, vec2 r);
 
 // Where the ray from origin along direction crosses the segment a-b, as the segment parameter in
-// [0, 1], or -1 when it does not.
-float SegmentIntersection(vec2 origin, vec2 direction, vec2 a, vec2 b);
+// [0, 1], or -1 when it does not. Inline: ray tests call it for every chord they cannot rule out.
+inline float SegmentIntersection(vec2 origin, vec2 direction, vec2 a, vec2 b) {
+    const vec2 s = b - a;
+    const vec2 w = origin - a;
+    const float denom = direction.x * s.y - direction.y * s.x;
+    if (std::fabs(denom) < 1e-6f) return -1.0f;
+    const float t = (s.x * w.y - s.y * w.x) / denom;
+    const float u = (direction.x * w.y - direction.y * w.x) / denom;
+    if (t >= 0.0f && u >= 0.0f && u <= 1.0f) return u;
+    return -1.0f;
+}
 
 float Cross2D(vec2 a, vec2 b);
 

@@ -11,6 +11,11 @@ namespace Process {
 namespace {
 
 constexpr int kMaxSampleDepth = 10;
+
+float LengthOf(const std::vector<PathSegment>& segments) {
+    if (segments.empty() || segments.back().points.empty()) return 0.0f;
+    return segments.back().points.back().distance;
+}
 const vec2 kDefaultDirection(0.0f, -1.0f);
 
 void AppendPoint(std::vector<PathPoint>& points, vec2 position) {
@@ -66,22 +71,12 @@ float DistanceSquared(vec2 a, vec2 b) {
 // ---------------------------------------------------------------------------------------------------
 // Cache maintenance
 
-bool Path::segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
-    if (_segments.size() != source.size()) return true;
-    if (_tolerance != _segmentTolerance) return true;
-    if (_segments.empty()) return false;
-    return !(_segments.back().keyFrame == source.back());
-}
-
-void Path::updateSegmentsIfNeeded() const {
-    if (segmentsAreOutdated()) rebuild();
-}
-
 void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     _boundsMin = vec2(FLT_MAX);
     _boundsMax = vec2(-FLT_MAX);
     _segmentTolerance = _tolerance;
     _segments.resize(source.size());
+    _starts.resize(source.size());
     float distance = 0.0f;
     for (size_t i = 0; i < source.size(); ++i) {
         const KeyFrame& k = source[i];
@@ -89,6 +84,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
         segment.keyFrame = k;
         segment.points.clear();
         segment.points.push_back({k.value, distance});
+        _starts[i] = segment.points.front();
         _boundsMin = glm::min(_boundsMin, k.value);
         _boundsMax = glm::max(_boundsMax, k.value);
         if (i + 1 < source.size()) {
@@ -97,6 +93,24 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
                         segment.points);
             AppendPoint(segment.points, n.value);
             distance = segment.points.back().distance;
+        }
+    }
+    _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
+    _length = LengthOf(_segments);
+    rebuildChordBoxes();
+}
+
+void Path::rebuildChordBoxes() const {
+    const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
+    _chordBoxes.resize((chords + kChordsPerBox - 1) / kChordsPerBox);
+    for (size_t b = 0; b < _chordBoxes.size(); ++b) {
+        const size_t first = b * kChordsPerBox;
+        const size_t last = std::min(first + kChordsPerBox, chords);
+        PathBox& box = _chordBoxes[b];
+        box.min = box.max = _starts[first].position;
+        for (size_t i = first + 1; i <= last; ++i) {
+            box.min = glm::min(box.min, _starts[i].position);
+            box.max = glm::max(box.max, _starts[i].position);
         }
     }
 }
@@ -109,8 +123,12 @@ void Path::translate(vec2 offset) {
         for (PathPoint& p : segment.points)
             p.position += offset;
     }
+    for (PathPoint& p : _starts)
+        p.position += offset;
+    if (!_segments.empty()) _lastKeyFrame.value += offset;
     _boundsMin += offset;
     _boundsMax += offset;
+    rebuildChordBoxes();
 }
 
 void Path::smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor) {
@@ -129,49 +147,87 @@ void Path::smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor) {
 
 namespace {
 
-float LengthOf(const std::vector<PathSegment>& segments) {
-    if (segments.empty() || segments.back().points.empty()) return 0.0f;
-    return segments.back().points.back().distance;
-}
-
-vec2 PointAtDistanceOf(const std::vector<PathSegment>& segments, float distance, vec2 fallback) {
-    if (segments.empty()) return fallback;
-    const float length = LengthOf(segments);
-    const std::vector<PathPoint>& lastPoints = segments.back().points;
-    if (length == 0.0f || distance >= length) return lastPoints.back().position;
-    for (const PathSegment& segment : segments) {
-        const std::vector<PathPoint>& points = segment.points;
+// The first segment whose last point reaches the distance and the first point of it that does, by
+// walking every segment; false when none does.
+bool WalkToDistance(const std::vector<PathSegment>& segments, float distance, size_t& outSegment,
+                    size_t& outPoint) {
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
         if (points.empty() || !(points.back().distance >= distance)) continue;
         for (size_t j = 0; j < points.size(); ++j) {
             if (!(points[j].distance >= distance)) continue;
-            if (j > 0 && points[j].distance != points[j - 1].distance) {
-                const PathPoint& a = points[j - 1];
-                const PathPoint& b = points[j];
-                const float t = (distance - a.distance) / (b.distance - a.distance);
-                return a.position + (b.position - a.position) * t;
-            }
-            return points[j].position;
+            outSegment = s;
+            outPoint = j;
+            return true;
         }
     }
-    return lastPoints.back().position;
+    return false;
 }
 
 } // namespace
 
-float Path::getLength() const {
-    updateSegmentsIfNeeded();
-    return LengthOf(_segments);
+bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) const {
+    // Callers have answered distances at or beyond the length. Distances add up lengths, so they never
+    // fall along the path and segment s ends where segment s + 1 starts: a scan of the dense list finds
+    // the segment the walk over every segment would, and stops at the last entry at the latest. A
+    // length or distance that is not a number defeats that and gets the walk.
+    if (!(distance < _length) || _starts.size() < 2)
+        return WalkToDistance(_segments, distance, outSegment, outPoint);
+    size_t ending = 1;
+    while (_starts[ending].distance < distance)
+        ++ending;
+    const std::vector<PathPoint>& points = _segments[ending - 1].points;
+    for (size_t j = 0; j < points.size(); ++j) {
+        if (points[j].distance >= distance) {
+            outSegment = ending - 1;
+            outPoint = j;
+            return true;
+        }
+    }
+    return WalkToDistance(_segments, distance, outSegment, outPoint);
 }
 
-vec2 Path::pointAtDistance(float distance, vec2 fallback) const {
-    updateSegmentsIfNeeded();
-    return PointAtDistanceOf(_segments, distance, fallback);
+namespace {
+
+// The point at a distance on a segment's points, given the first of them that reaches it.
+vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distance) {
+    if (j > 0 && points[j].distance != points[j - 1].distance) {
+        const PathPoint& a = points[j - 1];
+        const PathPoint& b = points[j];
+        const float t = (distance - a.distance) / (b.distance - a.distance);
+        return a.position + (b.position - a.position) * t;
+    }
+    return points[j].position;
+}
+
+} // namespace
+
+vec2 Path::pointOnCache(float distance, vec2 fallback) const {
+    if (_segments.empty()) return fallback;
+    if (distance < _length && _length != 0.0f) {
+        // The usual read, inside the path: as locateDistance, with both scans bounded by the segment's
+        // end, which reaches the distance.
+        size_t ending = 1;
+        while (_starts[ending].distance < distance)
+            ++ending;
+        const std::vector<PathPoint>& points = _segments[ending - 1].points;
+        size_t j = 0;
+        while (!(points[j].distance >= distance))
+            ++j;
+        return PointReaching(points, j, distance);
+    }
+    const vec2 end = _starts.back().position;
+    if (_length == 0.0f || distance >= _length) return end;
+    size_t s = 0;
+    size_t j = 0;
+    if (!locateDistance(distance, s, j)) return end;
+    return PointReaching(_segments[s].points, j, distance);
 }
 
 vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {
     if (segmentsAreOutdated(source)) rebuildSegments(source);
     if (_segments.empty()) return fallback;
-    return PointAtDistanceOf(_segments, fraction * LengthOf(_segments), fallback);
+    return pointOnCache(fraction * _length, fallback);
 }
 
 namespace {
@@ -220,21 +276,17 @@ vec2 Path::directionAtDistance(float distance) const {
     updateSegmentsIfNeeded();
     if (_segments.empty()) return kDefaultDirection;
     vec2 direction = kDefaultDirection;
-    const float length = LengthOf(_segments);
     const size_t lastSegment = _segments.size() - 1;
-    if (length == 0.0f || distance >= length) {
+    if (_length == 0.0f || distance >= _length) {
         DirectionEndingAt(_segments, lastSegment, _segments[lastSegment].points.size() - 1, direction);
         return direction;
     }
-    for (size_t s = 0; s < _segments.size(); ++s) {
-        const std::vector<PathPoint>& points = _segments[s].points;
-        if (points.empty() || !(points.back().distance >= distance)) continue;
-        for (size_t j = 0; j < points.size(); ++j) {
-            if (!(points[j].distance >= distance)) continue;
-            if ((j > 0 || s > 0) && DirectionEndingAt(_segments, s, j, direction)) return direction;
-            DirectionStartingAt(_segments, s, j, direction);
-            return direction;
-        }
+    size_t s = 0;
+    size_t j = 0;
+    if (locateDistance(distance, s, j)) {
+        if ((j > 0 || s > 0) && DirectionEndingAt(_segments, s, j, direction)) return direction;
+        DirectionStartingAt(_segments, s, j, direction);
+        return direction;
     }
     DirectionEndingAt(_segments, lastSegment, _segments[lastSegment].points.size() - 1, direction);
     return direction;
@@ -357,7 +409,7 @@ void Path::findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& 
     for (size_t s = 0; s < _segments.size(); ++s)
         VisitSegmentForClosest(_segments, s, query, c);
     if (!c.found) return;
-    FinishClosest(_segments, LengthOf(_segments), query, c, outPoint, outNormal, outDistance, orient);
+    FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
 }
 
 void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
@@ -376,7 +428,7 @@ void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, fl
         VisitSegmentForClosest(_segments, s, query, c);
     }
     if (!c.found) return;
-    FinishClosest(_segments, LengthOf(_segments), query, c, outPoint, outNormal, outDistance, orient);
+    FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
 }
 
 vec2 Path::closestPoint(vec2 query) const {
@@ -498,16 +550,73 @@ void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared, const PathPoi
 
 } // namespace
 
-float Path::raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance,
-                            vec2& outPoint) const {
-    if (!RayMayReachBounds(origin, direction, minDistance, maxDistance, _boundsMin, _boundsMax)) return -1.0f;
+PathRay::PathRay(vec2 rayOrigin, vec2 rayDirection, float rayMinDistance, float rayMaxDistance)
+    : origin(rayOrigin), direction(rayDirection), minDistance(rayMinDistance), maxDistance(rayMaxDistance) {
+    const float lengthSquared = glm::dot(direction, direction);
+    // Directions this far from unit length, windows this wide and coordinates this large are left to
+    // the exact test alone; so are values that are not numbers (every comparison below fails).
+    if (!(lengthSquared >= 0.01f && lengthSquared <= 100.0f)) return;
+    if (!(maxDistance >= 0.0f && maxDistance <= 1.0e7f)) return;
+    if (!(std::fabs(origin.x) <= 1.0e7f && std::fabs(origin.y) <= 1.0e7f)) return;
+    along = direction / std::sqrt(lengthSquared);
+    across = vec2(-along.y, along.x);
+    // Rounding in the exact test stays below a few float steps of the coordinates, the window and
+    // the chord involved (a chord's share is added per box); these bounds are over ten times that.
+    margin = 1.0e-3f + 1.0e-6f * (std::fabs(origin.x) + std::fabs(origin.y)) + 4.0e-6f * maxDistance;
+    reach = maxDistance * (1.0f + 1.0e-5f) + margin;
+    bounded = true;
+}
+
+namespace {
+
+// Whether a box lies wholly outside the band around the ray's line, or wholly farther along or
+// behind it than the reach, with the box's own chord length added to the margin.
+bool RayPassesBox(const PathRay& ray, const PathBox& box, float& outMargin) {
+    const vec2 half = (box.max - box.min) * 0.5f;
+    const vec2 offset = (box.min + half) - ray.origin;
+    outMargin = ray.margin + 8.0e-6f * (half.x + half.y);
+    const float sideways = glm::dot(ray.across, offset);
+    const float sidewaysExtent = std::fabs(ray.across.x) * half.x + std::fabs(ray.across.y) * half.y;
+    if (std::fabs(sideways) > sidewaysExtent + outMargin) return true;
+    const float forward = glm::dot(ray.along, offset);
+    const float forwardExtent = std::fabs(ray.along.x) * half.x + std::fabs(ray.along.y) * half.y;
+    return std::fabs(forward) > forwardExtent + ray.reach + outMargin;
+}
+
+} // namespace
+
+float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
+    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, _boundsMin,
+                           _boundsMax))
+        return -1.0f;
     float result = -1.0f;
-    float best = maxDistance * maxDistance;
-    const float minSquared = minDistance * minDistance;
-    for (const PathSegment& segment : _segments) {
-        if (segment.points.empty()) continue;
-        RayAgainstEdge(origin, direction, minSquared, segment.points.front(), segment.points.back(), best,
-                       result, outPoint);
+    float best = ray.maxDistance * ray.maxDistance;
+    const float minSquared = ray.minDistance * ray.minDistance;
+    // Each segment's chord runs from its start to the next one's; the last segment is a single point,
+    // whose chord has no length and is never hit.
+    const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
+    if (!ray.bounded) {
+        for (size_t i = 0; i < chords; ++i)
+            RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best, result,
+                           outPoint);
+        return result;
+    }
+    for (size_t b = 0; b < _chordBoxes.size(); ++b) {
+        float margin = 0.0f;
+        if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
+        const size_t first = b * kChordsPerBox;
+        const size_t last = std::min(first + kChordsPerBox, chords);
+        // A chord whose two ends lie beyond the band on one side passes too.
+        float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
+        for (size_t i = first; i < last; ++i) {
+            const float side = glm::dot(ray.across, _starts[i + 1].position - ray.origin);
+            const bool beside =
+                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
+            previousSide = side;
+            if (beside) continue;
+            RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best, result,
+                           outPoint);
+        }
     }
     return result;
 }

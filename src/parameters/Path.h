@@ -7,6 +7,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace Process {
@@ -22,8 +23,38 @@ struct PathSegment {
     std::vector<PathPoint> points;
 };
 
+struct PathBox {
+    vec2 min{0.0f};
+    vec2 max{0.0f};
+};
+
+// A ray as the segment ray casts take it, with what lets them pass over chords it cannot hit: the
+// exact test keeps a hit only within maxDistance of the origin, and a hit it computes lies on the
+// chord and, up to rounding, on the ray's line (however badly a nearly parallel chord rounds the
+// parameters). So a chord wholly beyond the band of `margin` around that line, or wholly farther
+// than `reach` along it, can give no hit; the margins are many times the worst rounding, so the
+// skipped chords are exactly ones the exact test would have refused.
+struct PathRay {
+    PathRay(vec2 origin, vec2 direction, float minDistance, float maxDistance);
+
+    vec2 origin{0.0f};
+    vec2 direction{0.0f};
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    // False for an unbounded window, a direction far from unit length or anything not a number: then
+    // every chord gets the exact test.
+    bool bounded = false;
+    vec2 along{0.0f};  // unit direction
+    vec2 across{0.0f}; // unit normal
+    float reach = 0.0f;
+    float margin = 0.0f;
+};
+
 class Path {
   public:
+    // Chords under one ray box.
+    static constexpr std::size_t kChordsPerBox = 8;
+
     static constexpr float kNoNormal = -1.0f;
 
     // Changing an inner key frame alone (same count, same last key frame) does not mark the cache
@@ -41,16 +72,30 @@ class Path {
     void rebuildSegments(const std::vector<KeyFrame>& source) const;
     void rebuild() const { rebuildSegments(_keyFrames); }
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
-    bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const;
-    void updateSegmentsIfNeeded() const;
+    // Every read asks this first, so it looks at the path object and the last key frame only.
+    bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
+        if (_segments.size() != source.size()) return true;
+        if (_tolerance != _segmentTolerance) return true;
+        if (source.empty()) return false;
+        return !(_lastKeyFrame == source.back());
+    }
+    void updateSegmentsIfNeeded() const {
+        if (segmentsAreOutdated()) rebuild();
+    }
     // Moves key frames, cached points and bounds together, so the cache stays current.
     void translate(vec2 offset);
     // New handles for the last two key frames (all of them below three): (next - previous) * factor.
     static void smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor);
 
     // ----- Queries by distance along the path
-    float getLength() const;
-    vec2 pointAtDistance(float distance, vec2 fallback = vec2(0.0f)) const;
+    float getLength() const {
+        updateSegmentsIfNeeded();
+        return _length;
+    }
+    vec2 pointAtDistance(float distance, vec2 fallback = vec2(0.0f)) const {
+        updateSegmentsIfNeeded();
+        return pointOnCache(distance, fallback);
+    }
     // Rebuilds from the given list when the cache is stale relative to it; fraction 0 is the first
     // key frame, 1 the last.
     vec2 pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const;
@@ -88,7 +133,11 @@ class Path {
     // ----- Ray casts on the cache as it is (no staleness test). Distances are in multiples of
     // direction; the result is the path distance of the nearest hit, or -1.
     float raycastSegments(vec2 origin, vec2 direction, float minDistance, float maxDistance,
-                          vec2& outPoint) const;
+                          vec2& outPoint) const {
+        return raycastSegments(PathRay(origin, direction, minDistance, maxDistance), outPoint);
+    }
+    // The same for a ray prepared once and cast against many paths.
+    float raycastSegments(const PathRay& ray, vec2& outPoint) const;
     float raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
     // Whether the path up to maxDistance comes within radius of centre, chord by chord.
     bool intersectsCircle(vec2 centre, float radius, float maxDistance) const;
@@ -99,8 +148,24 @@ class Path {
     void setupFromJSON(const rapidjson::Value& value);
 
   private:
+    // Where the search by distance lands: a segment and a point of it, or none when the dense list
+    // cannot be searched (a length that is not a number) and the caller walks every segment instead.
+    bool locateDistance(float distance, std::size_t& outSegment, std::size_t& outPoint) const;
+    vec2 pointOnCache(float distance, vec2 fallback) const;
+    void rebuildChordBoxes() const;
+
     // The flattening is a cache of the key frames, so const queries may refresh it.
     mutable std::vector<PathSegment> _segments;
+    // The first point of every segment, side by side: searches by distance and ray tests read this
+    // dense list and touch a segment's own points only where they land. The chords between
+    // consecutive entries are what the segment ray casts test.
+    mutable std::vector<PathPoint> _starts;
+    // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once.
+    mutable std::vector<PathBox> _chordBoxes;
+    // Copies of the last segment's key frame and of the length, so the staleness test and the length
+    // do not reach into the segments.
+    mutable KeyFrame _lastKeyFrame;
+    mutable float _length = 0.0f;
     mutable float _segmentTolerance = 0.0f;
     mutable vec2 _boundsMin{0.0f};
     mutable vec2 _boundsMax{0.0f};

@@ -1,5 +1,7 @@
 #include "parameters/Path.h"
 
+#include "parameters/Random.h"
+
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +244,136 @@ TEST(Path, JsonFormRoundTripsAndAlwaysRebuilds) {
     EXPECT_TRUE(read._keyFrames.empty());
     EXPECT_TRUE(read.getSegments().empty());
     EXPECT_FALSE(Path().JSONRepresentation(document.GetAllocator()).HasMember("_keyFrames"));
+}
+
+namespace {
+
+// A winding path of many curved pieces, the shape a grown branch takes.
+Path WindingPath(uint32_t seed, int keyFrames) {
+    Random random(seed, seed);
+    Path path;
+    vec2 at(random.uniform(-3000.0f, 3000.0f), random.uniform(-800.0f, 0.0f));
+    for (int i = 0; i < keyFrames; ++i) {
+        const vec2 handle(random.uniform(-15.0f, 15.0f), random.uniform(-15.0f, 15.0f));
+        path._keyFrames.push_back(Key(at.x, at.y, -handle, handle));
+        // Now and then a key frame repeats its place, leaving a chord of no length.
+        if (random.unit() < 0.9f) at += vec2(random.uniform(-40.0f, 40.0f), random.uniform(-45.0f, 10.0f));
+    }
+    path._tolerance = 2.0f;
+    return path;
+}
+
+// The walk every distance query made over the segments before they kept a dense list.
+bool WalkedPoint(const Path& path, float distance, vec2& out) {
+    for (const PathSegment& segment : path.getSegments()) {
+        const std::vector<PathPoint>& points = segment.points;
+        if (!(points.back().distance >= distance)) continue;
+        for (size_t j = 0; j < points.size(); ++j) {
+            if (!(points[j].distance >= distance)) continue;
+            if (j > 0 && points[j].distance != points[j - 1].distance) {
+                const float t =
+                    (distance - points[j - 1].distance) / (points[j].distance - points[j - 1].distance);
+                out = points[j - 1].position + (points[j].position - points[j - 1].position) * t;
+            } else {
+                out = points[j].position;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every chord tested exactly, as a ray prepared without its band does.
+float ExactRaycast(const Path& path, vec2 origin, vec2 direction, float minDistance, float maxDistance,
+                   vec2& outPoint) {
+    PathRay ray(origin, direction, minDistance, maxDistance);
+    ray.bounded = false;
+    return path.raycastSegments(ray, outPoint);
+}
+
+} // namespace
+
+TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Path path = WindingPath(seed, 3 + static_cast<int>(seed) * 5);
+        for (int pass = 0; pass < 2; ++pass) {
+            const float length = path.getLength();
+            const std::vector<float> distances = {
+                -INFINITY, -1.0f, 0.0f, length * 0.5f, length, length + 1.0f, std::nextafter(length, 0.0f),
+                NAN};
+            std::vector<float> all = distances;
+            for (const PathSegment& segment : path.getSegments())
+                for (const PathPoint& point : segment.points)
+                    all.insert(all.end(), {point.distance, std::nextafter(point.distance, INFINITY),
+                                           point.distance + 0.37f});
+            for (const float distance : all) {
+                vec2 expected = path.getSegments().back().points.back().position;
+                if (length != 0.0f && distance < length) WalkedPoint(path, distance, expected);
+                const vec2 found = path.pointAtDistance(distance);
+                EXPECT_EQ(found, expected) << "seed " << seed << " distance " << distance;
+            }
+            // Moved as a whole, the dense list moves with the segments.
+            path.translate(vec2(123.25f, -7.5f));
+        }
+    }
+    // The direction at a distance follows the segment found, across repeated points.
+    const Path straight = StraightPieces();
+    ExpectVecNear(straight.directionAtDistance(std::nextafter(200.0f, 0.0f)), vec2(1, 0));
+    ExpectVecNear(straight.directionAtDistance(200.0f), vec2(1, 0));
+    ExpectVecNear(straight.directionAtDistance(std::nextafter(200.0f, 1000.0f)),
+                  glm::normalize(vec2(200, 100)));
+    EXPECT_EQ(straight.directionAtDistance(NAN), straight.directionAtDistance(straight.getLength()));
+}
+
+TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
+    Random random(7, 7);
+    int hits = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        Path path = WindingPath(seed, 40);
+        path.getLength();
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<PathSegment>& segments = path.getSegments();
+            for (int r = 0; r < 1500; ++r) {
+                // Origins on and near the path's chords; directions along a chord (nearly parallel),
+                // through it and at random, of unit length or shorter as a blended direction is.
+                const size_t s =
+                    static_cast<size_t>(random.intRange(0, static_cast<int32_t>(segments.size()) - 2));
+                const vec2 a = segments[s].points.front().position;
+                const vec2 b = segments[s + 1].points.front().position;
+                const int kind = r % 4;
+                vec2 origin =
+                    a + (b - a) * random.unit() + vec2(random.uniform(-30, 30), random.uniform(-30, 30));
+                vec2 direction = vec2(random.uniform(-1, 1), random.uniform(-1, 1));
+                if (kind == 0 && b != a) {
+                    origin = a - (b - a) * random.unit();
+                    direction = (b - a) + vec2(a.y - b.y, b.x - a.x) * random.uniform(-1e-5f, 1e-5f);
+                }
+                if (kind == 1) direction = (a + b) * 0.5f - origin;
+                if (direction == vec2(0.0f)) direction = vec2(0.0f, -1.0f);
+                direction = glm::normalize(direction) * (kind == 2 ? random.uniform(0.4f, 1.0f) : 1.0f);
+                const float maxDistance = random.uniform(5.0f, 600.0f);
+                const float minDistance = r % 3 == 0 ? random.uniform(0.0f, 10.0f) : 0.0f;
+                vec2 expectedHit(-7.0f);
+                vec2 hit(-7.0f);
+                const float expected =
+                    ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
+                const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
+                ASSERT_EQ(found, expected) << "seed " << seed << " ray " << r;
+                ASSERT_EQ(hit, expectedHit) << "seed " << seed << " ray " << r;
+                if (found != -1.0f) ++hits;
+            }
+            path.translate(vec2(-55.5f, 31.0f));
+        }
+    }
+    EXPECT_GT(hits, 3000);
+    // Unbounded windows, and rays that are not numbers, meet what every chord tested meets.
+    const Path path = WindingPath(3, 30);
+    path.getLength();
+    const vec2 start = path.getKeyFrames()[4].value + vec2(0.0f, 200.0f);
+    for (const float maxDistance : {FLT_MAX, INFINITY, NAN}) {
+        vec2 hit(0.0f), expectedHit(0.0f);
+        EXPECT_EQ(path.raycastSegments(start, vec2(0, -1), 0.0f, maxDistance, hit),
+                  ExactRaycast(path, start, vec2(0, -1), 0.0f, maxDistance, expectedHit));
+        EXPECT_EQ(hit, expectedHit);
+    }
 }

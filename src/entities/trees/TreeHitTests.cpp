@@ -87,6 +87,8 @@ int32_t Tree::raycastBranches(vec2 origin, vec2 direction, float minDistance, fl
     const vec2 boxMin = glm::min(near, far);
     const vec2 boxMax = glm::max(near, far);
 
+    const PathRay ray(origin, direction, minDistance, maxDistance);
+
     int32_t hits = 0;
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     std::size_t position = 0;
@@ -100,7 +102,7 @@ int32_t Tree::raycastBranches(vec2 origin, vec2 direction, float minDistance, fl
         ++position;
         r.targetPath.updateSegmentsIfNeeded();
         vec2 hit(0.0f);
-        const float offset = r.targetPath.raycastSegments(origin, direction, minDistance, maxDistance, hit);
+        const float offset = r.targetPath.raycastSegments(ray, hit);
         if (offset == -1.0f || (onlyWithinGrownLength && !(offset < r.length))) continue;
         if (hits == 0) {
             if (outHitPoint != nullptr) *outHitPoint = hit;

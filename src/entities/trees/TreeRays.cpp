@@ -27,10 +27,6 @@ int32_t TreeHits(const Tree& tree, const RayQuery& ray, vec2* outHit) {
 
 } // namespace
 
-bool BoxesMeet(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
-    return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y;
-}
-
 bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray) {
     if (tree.treeEntityType == ray.excludedType &&
         (tree.treeId == ray.excludedId || tree.treeId == ray.secondExcludedId))

@@ -51,7 +51,9 @@ class RayObstacles {
 
 // Whether a tree takes part in rays with this query's exclusions and species.
 bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray);
-// Inclusive overlap of two boxes.
-bool BoxesMeet(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax);
+// Inclusive overlap of two boxes. Inline: a ray asks it of every subtree it walks past.
+inline bool BoxesMeet(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
+    return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y;
+}
 
 } // namespace Process

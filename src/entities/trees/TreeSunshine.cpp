@@ -98,6 +98,16 @@ void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
 }
 
 void Tree::updateSunshineStep(TreeGameState& state) {
+    // Every tree asks every step, and one is the cursor's. The cursor counts trees species by species,
+    // so the trees of the other species are ruled out by their species' share of the count alone,
+    // without looking this tree up in its container.
+    const int own = ToInt(treeEntityType);
+    int before = 0;
+    for (int type = ToInt(EntityType::Birch); type < own; ++type)
+        before += state.world.entities[static_cast<std::size_t>(type)].size();
+    const int cursorInSpecies = state.sunshineTreeIndex - before;
+    if (cursorInSpecies < 0 || cursorInSpecies >= state.world.entities[static_cast<std::size_t>(own)].size())
+        return;
     if (forestIndex(state) != state.sunshineTreeIndex) return;
     const std::vector<int32_t>& order = stem().ancestorIndices;
     const int32_t position = state.sunshineBranchIndex;

@@ -1,5 +1,6 @@
-// Rays and light ask the grid of trees for the trees near them: the answers must be those of a walk
-// over every tree, through growth, deaths, plantings and a load.
+// Rays and light ask the grid of trees for the trees near them, and each tree passes over subtrees
+// and runs of chords by their boxes: the answers must be those of a walk over every tree and every
+// chord, through growth, deaths, breaking, plantings and a load.
 #include "entities/trees/TreeTestWorld.h"
 
 #include "TempFolder.h"
@@ -43,6 +44,27 @@ int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit)
     return hits;
 }
 
+// One tree's branch walk with nothing skipped: every branch (or root), every chord of its path tested
+// exactly, in subtree order. Boxes over subtrees and over runs of chords may only pass over what this
+// finds no hit in within the grown length.
+int32_t EveryChordOfTree(const Tree& tree, const RayQuery& query, vec2& firstHit) {
+    const EntityVector<Branch>& branches = query.branchesNotRoots ? tree.treeBranches : tree.rootBranches;
+    if (branches.empty()) return 0;
+    PathRay exact(query.origin, query.direction, query.minDistance, query.maxDistance);
+    exact.bounded = false;
+    int32_t hits = 0;
+    for (const int32_t index : branches[0].ancestorIndices) {
+        const Branch& branch = branches[index];
+        branch.targetPath.updateSegmentsIfNeeded();
+        vec2 hit(0.0f);
+        const float offset = branch.targetPath.raycastSegments(exact, hit);
+        if (offset == -1.0f || (query.onlyWithinGrownLength && !(offset < branch.length))) continue;
+        if (hits == 0) firstHit = hit;
+        ++hits;
+    }
+    return hits;
+}
+
 // Rays over the whole forest and beyond its ends: up, slanting, across and down, short and long, through
 // branches and roots, with the nearest tree left out or one species alone. Returns how many rays met a
 // branch more than once, so the caller knows the table reached into the crowns.
@@ -77,6 +99,19 @@ int CompareRayTable(TreeTestWorld& world) {
                         const int32_t counted = CountRayHits(state, ray, &hit);
                         EXPECT_EQ(counted, expected) << x << ", " << y << " length " << length;
                         EXPECT_EQ(hit, expectedHit);
+                        // A subtree's box holds its grown part (and one chord more), so only rays
+                        // that count the grown part alone must match every chord tested.
+                        for (const Tree& tree : AllTrees(state.world)) {
+                            if (!ray.onlyWithinGrownLength) break;
+                            vec2 treeHit(-1.0f);
+                            vec2 everyChordHit(-1.0f);
+                            EXPECT_EQ(tree.raycastBranches(ray.origin, ray.direction, ray.minDistance,
+                                                           ray.maxDistance, ray.onlyWithinGrownLength,
+                                                           ray.branchesNotRoots, &treeHit),
+                                      EveryChordOfTree(tree, ray, everyChordHit))
+                                << x << ", " << y << " length " << length;
+                            EXPECT_EQ(treeHit, everyChordHit);
+                        }
                         if (expected > 1) ++met;
                     }
                 }
@@ -97,7 +132,7 @@ int CompareRayTable(TreeTestWorld& world) {
     return met;
 }
 
-TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeThroughGrowthDeathsPlantingAndALoad) {
+TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeAndChordThroughGrowthDeathsBreakingPlantingAndALoad) {
     TreeTestWorld world;
     TreeGameState& state = world.game();
     // Every question during growth is checked against the whole forest too.
@@ -112,6 +147,15 @@ TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeThroughGrowthDeathsPlantingAndALoad)
     world.plant(EntityType::Birch, vec2(kSpacing * 3.5f, 0.0f));
     EXPECT_GT(CompareRayTable(world), 50);
     world.run(600);
+    EXPECT_GT(CompareRayTable(world), 50);
+
+    // A branch breaks in the middle of its path and the stem of another tree near its base.
+    Tree& broken = world.tree(EntityType::Spruce, 0);
+    ASSERT_GT(broken.treeBranches.size(), 2);
+    broken.breakBranch(state, broken.treeBranches[1], 1, false);
+    Tree& felled = world.tree(EntityType::Birch, 0);
+    felled.breakBranch(state, felled.stem(), 1, false);
+    world.settle();
     EXPECT_GT(CompareRayTable(world), 50);
 
     // A load into the same world replaces every tree while the step count stays.
