@@ -1,5 +1,6 @@
 #include "AppRunner.h"
 
+#include "RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
 
@@ -39,6 +40,8 @@ struct RunnerState {
     float uiScale = 1.0f;
     bool styleDirty = false;
     FrameRateMeter frameRate;
+    // Holds the context while the loop runs; before and after it, the main thread does.
+    RenderThread renderThread;
 };
 
 RunnerState runner;
@@ -120,9 +123,7 @@ void ReadToolingEnvironment(RunnerParams& params) {
 }
 
 // Reads the back buffer of the frame just rendered and writes it as an RGB PNG, top row first.
-bool SaveFramePng(const std::string& path) {
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(runner.window, &width, &height);
+bool SaveFramePng(const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0) {
         LOG_ERROR("Cannot save a screenshot of an empty frame ({:d}x{:d})", width, height);
         return false;
@@ -238,6 +239,8 @@ bool RunApp(RunnerParams& params) {
     ApplyStyle(callbacks);
     if (callbacks.postInit) callbacks.postInit();
 
+    DrawDataSnapshot drawnFrame;
+
     bool screenshotSaved = params.screenshotPath.empty();
     int frame = 0;
     float elapsed = 0.0f;
@@ -250,6 +253,12 @@ bool RunApp(RunnerParams& params) {
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
 
         ImGui_ImplOpenGL3_NewFrame();
+        // The first frame's fonts, shaders and font texture are made here, on this thread; from then
+        // on the render thread holds the context.
+        if (!runner.renderThread.running()) {
+            glfwMakeContextCurrent(nullptr);
+            runner.renderThread.start(runner.window);
+        }
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         elapsed += io.DeltaTime;
@@ -264,19 +273,26 @@ bool RunApp(RunnerParams& params) {
 
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);
-        glViewport(0, 0, width, height);
-        glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (lastFrame && !params.screenshotPath.empty())
-            screenshotSaved = SaveFramePng(params.screenshotPath);
-        glfwSwapBuffers(runner.window);
+        // The frame before this one is drawn from the snapshot until its job is done.
+        runner.renderThread.wait();
+        drawnFrame.takeFrom(*ImGui::GetDrawData());
+        const bool shoot = lastFrame && !params.screenshotPath.empty();
+        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot] {
+            glViewport(0, 0, width, height);
+            glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
+            if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
+            glfwSwapBuffers(runner.window);
+        });
 
         runner.frameRate.addFrame(io.DeltaTime);
         ++frame;
         if (lastFrame) break;
     }
     if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");
+    runner.renderThread.stop();
+    glfwMakeContextCurrent(runner.window);
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -331,8 +347,14 @@ void SetFullScreen(bool fullScreen) {
     if (!mode) return;
     glfwSetWindowMonitor(window, fullScreen ? monitor : nullptr, 0, 0, mode->width, mode->height,
                          mode->refreshRate);
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
+    RunWithGlContext([] { glfwSwapInterval(1); });
+}
+
+void RunWithGlContext(const std::function<void()>& work) {
+    if (runner.renderThread.running())
+        runner.renderThread.run(work);
+    else
+        work();
 }
 
 float DpiWindowSizeFactor() {
@@ -360,8 +382,11 @@ float FrameRate() {
 
 void ReloadFontTexture() {
     if (!runner.window) return;
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    // After the frame in flight, which still draws with the old texture.
+    RunWithGlContext([] {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // The application runner: one GLFW window with an OpenGL 3.3 core context, the GUI library's frame
 // around five callbacks, and the services the game asks of it (asset paths, DPI factors, the
-// frame rate, full screen). Only one runner runs at a time, on the main thread.
+// frame rate, full screen, OpenGL work). Only one runner runs at a time, on the main thread; while
+// its loop runs, a render thread draws each finished frame and holds the context (RenderThread.h).
 #include "base/MathTypes.h"
 
 #include <deque>
@@ -64,8 +65,11 @@ void SetAssetFolder(const std::string& folder);
 bool HasMainWindow();
 GLFWwindow* MainWindow();
 // Puts the main window on the primary monitor in full screen, or back into a window, at that
-// monitor's video mode, then makes its context current again with vertical sync on.
+// monitor's video mode, with vertical sync on.
 void SetFullScreen(bool fullScreen);
+// Runs OpenGL work (textures) where the window's context is current and waits for it: on the render
+// thread, after the frame it is drawing, while the loop runs; else right here.
+void RunWithGlContext(const std::function<void()>& work);
 
 // The window's content scale: how much larger than nominal the GUI's sizes and fonts should be.
 float DpiWindowSizeFactor();

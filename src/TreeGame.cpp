@@ -21,7 +21,7 @@ namespace Process {
 
 namespace {
 
-template <class Stage, class... Args> void Run(const Stage& stage, Args&&... args) {
+template <class Stage, class... Args> void RunStage(const Stage& stage, Args&&... args) {
     if (stage) stage(std::forward<Args>(args)...);
 }
 
@@ -90,21 +90,21 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     } else {
         RefreshCameraScale(s);
     }
-    Run(stages.updateUnlockedAndMaxEntityCount, s);
+    RunStage(stages.updateUnlockedAndMaxEntityCount, s);
     const bool inCampaignLevel = s.campaign.levelByKey(s.currentLevelKey) != nullptr;
-    Run(stages.growGroundTowardView, s, inCampaignLevel);
-    Run(stages.showWelcomeNotice, s);
+    RunStage(stages.growGroundTowardView, s, inCampaignLevel);
+    RunStage(stages.showWelcomeNotice, s);
 
     const float worldTimeAdvance = AdvanceTargetTime(s, frameContext.deltaTime);
     if (world.settings.infiniteBp) world.balancePoints = 99999999;
-    Run(stages.updateStatistics, s);
-    Run(stages.checkAchievements, s);
+    RunStage(stages.updateStatistics, s);
+    RunStage(stages.checkAchievements, s);
 
     const int steps = RunDueSteps(s, stages);
     logEffectiveSpeed(frameContext.deltaTime, steps);
 
     UpdateWeatherParticles(s, worldTimeAdvance);
-    Run(stages.moveDirtParticles, s, worldTimeAdvance);
+    RunStage(stages.moveDirtParticles, s, worldTimeAdvance);
 }
 
 void TreeGame::logEffectiveSpeed(float frameSeconds, int steps) {

@@ -95,6 +95,9 @@ bool ScreenshotWindow::run(int frames, const std::function<void(int)>& frame) {
     runner.screenshotPath.clear();
     int count = 0;
     runner.callbacks.showGui = [&] {
+        // The frame before is drawn (and shot) before this one's callback runs, as a test reading its
+        // pictures expects; the game itself draws a frame while it builds the next.
+        RunWithGlContext([] {});
         if (frame) frame(count);
         ++count;
     };

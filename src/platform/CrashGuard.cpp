@@ -41,6 +41,8 @@ const char* SignalMessage(int guard) {
         return "audio background thread: {:s}";
     case GuardedThread::Save:
         return "save background thread: {:s}";
+    case GuardedThread::Render:
+        return "render background thread: {:s}";
     }
     return "unguarded thread: {:s}";
 }
@@ -54,6 +56,8 @@ const char* PlaceName(int guard) {
         return "audio background thread";
     case GuardedThread::Save:
         return "save background thread";
+    case GuardedThread::Render:
+        return "render background thread";
     }
     return "unguarded thread";
 }

@@ -10,7 +10,7 @@
 namespace Process {
 
 // The threads that carry a guard. Each has its own crash message.
-enum class GuardedThread { Main, Audio, Save };
+enum class GuardedThread { Main, Audio, Save, Render };
 
 // While a guard is alive on a thread, a fatal signal on that thread (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT) logs the thread's message with the signal's name, walks the stack into the log
@@ -36,7 +36,8 @@ class ScopedCrashGuard {
 };
 
 // Runs the body under a guard of the given thread kind: the main thread around the runner, the
-// audio engine's device thread around its processing loop, the background queue around a save.
+// audio engine's device thread around its processing loop, the background queue around a save, the
+// render thread around its loop.
 void RunWithCrashGuard(GuardedThread thread, const std::function<void()>& body);
 
 // The name of a signal number ("SIGSEGV"), or "Unknown".

@@ -9,10 +9,12 @@
 #include "view/RendererLayers.h"
 #include "view/ScreenMapping.h"
 #include "view/SeasonColors.h"
+#include "view/TreeGameRenderer.h"
 #include "widgets/DrawListAdditions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Process {
@@ -78,7 +80,19 @@ template <class Draw> void WithBackgroundCamera(const DrawState& state, Draw&& d
 void DrawSky(const DrawState& state, ImDrawList* drawList) {
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    drawList->AddRectFilled(pos, pos + size, PackColor(state.parameters.game.colors.sky));
+    const ImU32 color = PackColor(state.parameters.game.colors.sky);
+    // An opaque sky that covers the whole frame is drawn by clearing the frame to its colour: on a
+    // software renderer, blending a million pixels costs more than all the trees' leaves.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 clipMin = drawList->GetClipRectMin(), clipMax = drawList->GetClipRectMax();
+    const bool wholeFrame = pos.x <= 0.0f && pos.y <= 0.0f && pos.x + size.x >= display.x &&
+                            pos.y + size.y >= display.y && clipMin.x <= 0.0f && clipMin.y <= 0.0f &&
+                            clipMax.x >= display.x && clipMax.y >= display.y;
+    if (wholeFrame && (color & IM_COL32_A_MASK) == IM_COL32_A_MASK) {
+        drawList->AddCallback(ClearFrameToColor, reinterpret_cast<void*>(static_cast<uintptr_t>(color)));
+        return;
+    }
+    drawList->AddRectFilled(pos, pos + size, color);
 }
 
 void DrawBackground(const DrawState& state, ImDrawList*) {

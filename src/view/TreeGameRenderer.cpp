@@ -9,6 +9,8 @@
 #include "view/SeasonColors.h"
 #include "view/WorldReadouts.h"
 
+#include <cstdint>
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -124,6 +126,15 @@ void DrawEntityBounds(const DrawState& state, ImDrawList* drawList) {
 void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+}
+
+void ClearFrameToColor(const ImDrawList*, const ImDrawCmd* command) {
+    const auto color = static_cast<ImU32>(reinterpret_cast<uintptr_t>(command->UserCallbackData));
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(color);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
 }
 
 void TreeGameRenderer::render(TreeGameState& state) {

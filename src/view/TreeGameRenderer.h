@@ -31,5 +31,8 @@ class TreeGameRenderer {
 // A draw-list callback: from here on the GUI back end blends additively (colour added as source +
 // destination × (1 − source alpha)), for glow. The library's reset-render-state callback ends it.
 void SetOverlayBlendMode(const ImDrawList* drawList, const ImDrawCmd* command);
+// A draw-list callback: fills the whole frame with the packed colour its data holds, as an opaque
+// rectangle over the whole frame would, for a fraction of the driver's work.
+void ClearFrameToColor(const ImDrawList* drawList, const ImDrawCmd* command);
 
 } // namespace Process
