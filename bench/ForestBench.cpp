@@ -99,7 +99,15 @@ const bool kForestStepRegistered = [] {
         benchmark::RegisterBenchmark("BM_Forest300Step", BM_Forest300Step);
     for (const int64_t year : ForestYears())
         benchmark->Arg(year);
-    benchmark->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+    benchmark->Unit(benchmark::kMicrosecond);
+    // The world is not reset between the library's runs, so a timed run covers whatever part of the
+    // year the earlier runs left it at, and a faster build covers a later part. A fixed count of steps
+    // (WILDMERE_FOREST_STEPS) runs once from the loaded forest: the same steps for every build.
+    const char* steps = std::getenv("WILDMERE_FOREST_STEPS");
+    if (const long count = steps != nullptr ? std::strtol(steps, nullptr, 10) : 0; count > 0)
+        benchmark->Iterations(count);
+    else
+        benchmark->MinTime(2.0);
     return true;
 }();
 
