@@ -156,6 +156,17 @@ const Branch* HintedBranch(const Tree& tree, const Seed& seed) {
     return &tree.treeBranches[seed.branchIndexHint];
 }
 
+// The segment whose points a read at that distance along the path reaches into: the one before the
+// first segment start at or past it (-1 for an empty path). What the path's own read searches, for
+// the update pass to ask for ahead; the lines it reads were just read by that search.
+int32_t SegmentReaching(const Path& path, float distance) {
+    const std::vector<PathPoint>& starts = path.getStarts();
+    std::size_t ending = 1;
+    while (ending < starts.size() && starts[ending].distance < distance)
+        ++ending;
+    return static_cast<int32_t>(std::min(ending, starts.size())) - 1;
+}
+
 // Asks for every cache line of an object.
 template <class T> void PrefetchLines(const T& object) {
     const auto* from = reinterpret_cast<const char*>(&object);
@@ -172,11 +183,12 @@ bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
 }
 
 // Updates the due seeds, given by their indices in order. A look misses the cache on the seed, its
-// tree, its branch and the branch's path one after the other; to overlap those misses across seeds,
-// each seed's record is asked for a few updates ahead of its own and, once that is in, its tree's
-// lines, then its branch's and its path's, then the path's last key frame. The trees and branches
-// found ahead are kept for the later stages: nothing in a seed's update adds or removes trees or
-// branches, so they stay where they are for the whole pass.
+// tree, its branch, the branch's path and the path's points one after the other; to overlap those
+// misses across seeds, each seed's record is asked for a few updates ahead of its own and, once that
+// is in, its tree's lines, then its branch's and its path's, then the path's last key frame, its
+// segment starts and the segment the seed's point lay in last time, and last that segment's points.
+// The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
+// or removes trees or branches, so they stay where they are for the whole pass.
 void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>& indices) {
     constexpr std::size_t kStage = 4;
     constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
@@ -204,9 +216,24 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
             }
         }
         if (k + kStage / 2 < count)
-            if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch;
-                branch != nullptr && !branch->targetPath._keyFrames.empty())
-                __builtin_prefetch(&branch->targetPath._keyFrames.back());
+            if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
+                const Path& path = branch->targetPath;
+                if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
+                __builtin_prefetch(path.getStarts().data());
+                const auto segment = static_cast<std::size_t>(first[indices[k + kStage / 2]].pathSegmentHint);
+                if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
+            }
+        if (k + 1 < count)
+            if (const Branch* branch = ahead[(k + 1) % kRing].branch) {
+                const auto segment = static_cast<std::size_t>(first[indices[k + 1]].pathSegmentHint);
+                const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
+                if (segment < segments.size() && !segments[segment].points.empty()) {
+                    const std::vector<PathPoint>& points = segments[segment].points;
+                    const auto* from = reinterpret_cast<const char*>(points.data());
+                    __builtin_prefetch(from);
+                    __builtin_prefetch(from + std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
+                }
+            }
         first[indices[k]].Seed::update(state);
     }
 }
@@ -398,6 +425,7 @@ void Seed::look(TreeGameState& state) {
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
     position = branch->targetPath.pointAtDistance(branchOffset);
+    pathSegmentHint = SegmentReaching(branch->targetPath, branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
     if (flowerHeadId != 0) {

@@ -52,6 +52,9 @@ class Seed : public Entity {
     // found; used only while the id there is still the seed's, else found again by id. Not saved.
     int32_t treeIndexHint = -1;
     int32_t branchIndexHint = -1;
+    // The segment of the branch's path its point lay in at the last look: the update pass asks for
+    // that part of the path ahead of the look. Only ever a guess of where to read. Not saved.
+    int32_t pathSegmentHint = -1;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
