@@ -79,7 +79,8 @@ constexpr uint64_t kLastKeyedStep = std::numeric_limits<uint32_t>::max() - 1;
 // whose random number is below 0, or none, could end at any time of the year: it is due always.
 uint32_t WakeStepKey(const Seed& seed) {
     if (seed.treeEntityType == EntityType::Willow && !(seed.randomSeed >= 0.0f)) return 0;
-    return static_cast<uint32_t>(std::min(SeedIsBusy(seed) ? uint64_t{0} : seed.nextLookFrame, kLastKeyedStep));
+    return static_cast<uint32_t>(
+        std::min(SeedIsBusy(seed) ? uint64_t{0} : seed.nextLookFrame, kLastKeyedStep));
 }
 
 // The year phase in whole steps of 2^-20, rounded down and capped below kNeverInSeason: a phase past
@@ -144,7 +145,8 @@ namespace {
 const Tree* HintedTree(GameWorld& world, const Seed& seed) {
     if (!isTreeType(seed.treeEntityType)) return nullptr;
     EntityVectorV2& trees = world.untypedContainer(seed.treeEntityType);
-    if (seed.treeId == 0 || !trees.holdsClass<Tree>() || trees.idAtIndexOrZero(seed.treeIndexHint) != seed.treeId)
+    if (seed.treeId == 0 || !trees.holdsClass<Tree>() ||
+        trees.idAtIndexOrZero(seed.treeIndexHint) != seed.treeId)
         return nullptr;
     return &trees.at<Tree>(seed.treeIndexHint);
 }
@@ -178,7 +180,8 @@ template <class T> void PrefetchLines(const T& object) {
 // Whether the seed's update reaches its look (and so its tree and branch) in this step: what the
 // update itself tests first.
 bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
-    if (seed.treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(seed.randomSeed)) return false;
+    if (seed.treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(seed.randomSeed))
+        return false;
     return SeedIsBusy(seed) || state.world.frameNumber >= seed.nextLookFrame;
 }
 
@@ -231,7 +234,8 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
                     const std::vector<PathPoint>& points = segments[segment].points;
                     const auto* from = reinterpret_cast<const char*>(points.data());
                     __builtin_prefetch(from);
-                    __builtin_prefetch(from + std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
+                    __builtin_prefetch(from +
+                                       std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
                 }
             }
         first[indices[k]].Seed::update(state);
@@ -321,7 +325,8 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
             },
             due);
     } else {
-        CollectDueSeeds(count, [steps, now](int i) { return static_cast<uint32_t>(steps[i] <= now); }, due);
+        CollectDueSeeds(
+            count, [steps, now](int i) { return static_cast<uint32_t>(steps[i] <= now); }, due);
     }
     UpdateSeedsAt(state, first, due);
 }

@@ -158,7 +158,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
-        std::vector<int32_t>& hints = b.seedIndexHints.size() == ids.size() ? b.seedIndexHints : SeedHintsInStep(b);
+        std::vector<int32_t>& hints =
+            b.seedIndexHints.size() == ids.size() ? b.seedIndexHints : SeedHintsInStep(b);
         std::size_t kept = 0;
         const auto keep = [&ids, &hints, &kept](std::size_t k) {
             ids[kept] = ids[k];

@@ -187,8 +187,10 @@ class SeasonWorld {
             tree.stem().length = 300.0f;
         }
         const float inf = std::numeric_limits<float>::infinity();
-        std::vector<float> numbers = {-1e6f, -1.0f, -0.0f, 0.0f, 1e-30f, 0.4f, 1.0f, 333.3f, 4999.99f,
-                                      5000.0f, 1e6f, 3e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+        std::vector<float> numbers = {
+            -1e6f, -1.0f, -0.0f,  0.0f,     1e-30f,
+            0.4f,  1.0f,  333.3f, 4999.99f, 5000.0f,
+            1e6f,  3e38f, inf,    -inf,     std::numeric_limits<float>::quiet_NaN()};
         for (int i = 0; i < 200; ++i)
             numbers.push_back(25.13f * static_cast<float>(i));
         for (const float number : numbers)
@@ -221,7 +223,8 @@ class SeasonWorld {
         } else {
             Seed::updateContainer(state, seeds());
         }
-        std::vector<uint64_t> marked(seeds().pendingDeletionIds().begin(), seeds().pendingDeletionIds().end());
+        std::vector<uint64_t> marked(seeds().pendingDeletionIds().begin(),
+                                     seeds().pendingDeletionIds().end());
         std::sort(marked.begin(), marked.end());
         seeds().processPendingDeletions<Seed>();
         return marked;
@@ -281,10 +284,14 @@ TEST(SeedHints, AKeptIndexFindsWhatTheIdFindsWhereverTheSeedsMoved) {
         int32_t hint;
     };
     const Case cases[] = {
-        {"no hint yet", last, -1},           {"the right index", first, 0},
-        {"where it stood before it moved", last, 5}, {"another seed's index", last, 3},
-        {"past the end", first, 99},        {"marked to go", marked, 2},
-        {"removed", removed, 1},            {"no id", 0, 0},
+        {"no hint yet", last, -1},
+        {"the right index", first, 0},
+        {"where it stood before it moved", last, 5},
+        {"another seed's index", last, 3},
+        {"past the end", first, 99},
+        {"marked to go", marked, 2},
+        {"removed", removed, 1},
+        {"no id", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
