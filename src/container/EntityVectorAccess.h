@@ -153,7 +153,9 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         }
         throw;
     }
-    if (_keepsWakeKeys) _wakeKeys.push_back(0);
+    if (_keepsWakeKeys)
+        for (std::vector<uint32_t>& keys : _wakeKeys)
+            keys.push_back(0);
     return element<T>(static_cast<int>(count));
 }
 

@@ -13,7 +13,9 @@ template <class T> void EntityVectorV2::popBack() {
     const int lastIndex = static_cast<int>(_buffer.size() / sizeof(T)) - 1;
     element<T>(lastIndex).~T();
     _buffer.setSize(_buffer.size() - sizeof(T));
-    if (_keepsWakeKeys) _wakeKeys.pop_back();
+    if (_keepsWakeKeys)
+        for (std::vector<uint32_t>& keys : _wakeKeys)
+            keys.pop_back();
 }
 
 template <class T> void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
@@ -22,7 +24,8 @@ template <class T> void EntityVectorV2::swapRemove(int deleteI, int lastIndex) {
     if (deleteI != lastIndex) {
         element<T>(deleteI) = std::move(element<T>(lastIndex));
         if (_keepsWakeKeys)
-            _wakeKeys[static_cast<std::size_t>(deleteI)] = _wakeKeys[static_cast<std::size_t>(lastIndex)];
+            for (std::vector<uint32_t>& keys : _wakeKeys)
+                keys[static_cast<std::size_t>(deleteI)] = keys[static_cast<std::size_t>(lastIndex)];
     }
     popBack<T>();
 }
@@ -73,7 +76,8 @@ template <class T> void EntityVectorV2::clear() {
     _indexToEntityId.clear();
     _entityIdToIndex.clear();
     _idsByIndex.clear();
-    _wakeKeys.clear();
+    for (std::vector<uint32_t>& keys : _wakeKeys)
+        keys.clear();
     // Marks by position would name entities that no longer exist.
     _pendingDeletionIndices.clear();
     _pendingInsertions.clear();

@@ -64,8 +64,10 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         if (inHeap.size() != heap.size()) return "an index is marked twice";
         if (inHeap != v._pendingDeletionSet) return "the marked-index heap and set disagree";
     }
-    if (v._keepsWakeKeys && v._wakeKeys.size() != static_cast<std::size_t>(count))
-        return fmt::format("{} wake keys for {} entities", v._wakeKeys.size(), count);
+    if (v._keepsWakeKeys)
+        for (const std::vector<uint32_t>& keys : v._wakeKeys)
+            if (keys.size() != static_cast<std::size_t>(count))
+                return fmt::format("{} wake keys for {} entities", keys.size(), count);
     return {};
 }
 

@@ -76,7 +76,9 @@ void EntityVectorV2::reserve(int count) {
         }
         _buffer = std::move(grown);
     }
-    if (_keepsWakeKeys) _wakeKeys.reserve(static_cast<std::size_t>(count));
+    if (_keepsWakeKeys)
+        for (std::vector<uint32_t>& keys : _wakeKeys)
+            keys.reserve(static_cast<std::size_t>(count));
     if (!_usesEntityIDs) return;
     MakeRoomFor(_indexToEntityId, count);
     MakeRoomFor(_entityIdToIndex, count);
@@ -86,7 +88,8 @@ void EntityVectorV2::reserve(int count) {
 void EntityVectorV2::keepWakeKeys() {
     _keepsWakeKeys = true;
     // Every entity is due: nothing is known of them yet.
-    _wakeKeys.assign(_entityByteSize == 0 ? 0 : static_cast<std::size_t>(size()), 0);
+    for (std::vector<uint32_t>& keys : _wakeKeys)
+        keys.assign(_entityByteSize == 0 ? 0 : static_cast<std::size_t>(size()), 0);
 }
 
 int EntityVectorV2::capacity() const {

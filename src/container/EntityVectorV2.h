@@ -19,6 +19,7 @@
 #include "container/EntityClassOperations.h"
 #include "container/EntityIdMaps.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -112,21 +113,24 @@ class EntityVectorV2 {
     template <class T> int CountEntitiesInXRange(float minX, float maxX);
 
     // ---- Wake keys -----------------------------------------------------------------------------
-    // A number per entity that moves with it (0 for an entity just added), for a kind whose update
-    // pass reads this compact list to pass over the entities with nothing to do yet instead of touching
-    // each one (the step it wakes in, say). What the number means is the kind's own; the container
-    // only keeps it beside its entity through additions, removals, clearing and loading. Off until
-    // asked for.
+    // Numbers per entity that move with it (0 for an entity just added), for a kind whose update
+    // pass reads these compact lists to pass over the entities with nothing to do yet instead of
+    // touching each one (the step it wakes in, say). There are kWakeKeyLanes of them per entity, each
+    // lane a list of its own, so a pass reads only the lanes it needs. What the numbers mean is the
+    // kind's own; the container only keeps them beside their entity through additions, removals,
+    // clearing and loading. Off until asked for.
+    static constexpr int kWakeKeyLanes = 2;
     void keepWakeKeys();
     bool keepsWakeKeys() const { return _keepsWakeKeys; }
     // One entry per entity while kept; valid until the next addition or removal.
-    const uint32_t* wakeKeys() const { return _wakeKeys.data(); }
+    const uint32_t* wakeKeys(int lane = 0) const { return _wakeKeys[static_cast<std::size_t>(lane)].data(); }
     // Does nothing while the keys are not kept.
-    void setWakeKey(int index, uint32_t key) {
+    void setWakeKey(int index, uint32_t key, int lane = 0) {
         if (!_keepsWakeKeys) return;
-        GAME_ASSERT_IN(index >= 0 && static_cast<std::size_t>(index) < _wakeKeys.size(),
+        std::vector<uint32_t>& keys = _wakeKeys[static_cast<std::size_t>(lane)];
+        GAME_ASSERT_IN(index >= 0 && static_cast<std::size_t>(index) < keys.size(),
                        "Process::EntityVectorV2::setWakeKey");
-        _wakeKeys[static_cast<std::size_t>(index)] = key;
+        keys[static_cast<std::size_t>(index)] = key;
     }
 
     // ---- Adding --------------------------------------------------------------------------------
@@ -202,7 +206,7 @@ class EntityVectorV2 {
     EntityIdsByIndex _idsByIndex;
     std::vector<int> _pendingDeletionIndices;
     bool _keepsWakeKeys = false;
-    std::vector<uint32_t> _wakeKeys;
+    std::array<std::vector<uint32_t>, kWakeKeyLanes> _wakeKeys;
     JSONWriteHook _JSONRepresentationFunction;
     JSONReadHook _setupFromJSONFunction;
     SnapshotHook _snapshotFunction;

@@ -64,6 +64,8 @@ class Path {
 
     const std::vector<KeyFrame>& getKeyFrames() const { return _keyFrames; }
     const std::vector<PathSegment>& getSegments() const { return _segments; }
+    // The first point of every segment, side by side (the cache as it is: no staleness test).
+    const std::vector<PathPoint>& getStarts() const { return _starts; }
     vec2 getBoundsMin() const { return _boundsMin; }
     vec2 getBoundsMax() const { return _boundsMax; }
 

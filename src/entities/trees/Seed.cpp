@@ -15,6 +15,7 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -65,17 +66,46 @@ uint64_t RestSlot(const Seed& seed) {
     return static_cast<uint64_t>(std::clamp(seed.randomSeed, 0.0f, 1e6f)) % Seed::kSeedRestSteps;
 }
 
-// Steps from this one on share one wake key; from there on every seed is taken as due.
-constexpr uint64_t kLastKeyedStep = (uint64_t{1} << 31) - 1;
+// The share of the year after which a willow's seed with this random number is gone.
+float WillowSeedEnd(float randomSeed) {
+    return kWillowSeedEnd + randomSeed * kWillowSeedSpread;
+}
 
-// The seed's wake key, which the container keeps beside it: twice the first step in which its update
-// may do anything (the next one for a busy seed, its next look for a resting one), plus one for a
-// willow's seed, which also wakes in every step once the season has passed the earliest end a willow's
-// seed can have (one with a random number below 0, or none, could end before that, and is due always).
-uint32_t WakeKey(const Seed& seed) {
-    const uint64_t step = std::min(SeedIsBusy(seed) ? uint64_t{0} : seed.nextLookFrame, kLastKeyedStep);
-    if (seed.treeEntityType != EntityType::Willow) return static_cast<uint32_t>(step * 2);
-    return seed.randomSeed >= 0.0f ? static_cast<uint32_t>(step * 2 + 1) : 0;
+// Steps from this one on share one wake key; from there on every seed is taken as due.
+constexpr uint64_t kLastKeyedStep = std::numeric_limits<uint32_t>::max() - 1;
+
+// The first wake key, which the container keeps beside the seed: the first step in which its update
+// may do anything (the next one for a busy seed, its next look for a resting one). A willow's seed
+// whose random number is below 0, or none, could end at any time of the year: it is due always.
+uint32_t WakeStepKey(const Seed& seed) {
+    if (seed.treeEntityType == EntityType::Willow && !(seed.randomSeed >= 0.0f)) return 0;
+    return static_cast<uint32_t>(
+        std::min(SeedIsBusy(seed) ? uint64_t{0} : seed.nextLookFrame, kLastKeyedStep));
+}
+
+// The year phase in whole steps of 2^-20, rounded down and capped below kNeverInSeason: a phase past
+// a seed's end is never below that end in these steps, so the pass may compare them instead of
+// working out each seed's end. Not a number gives 0.
+constexpr float kSeasonSteps = 1048576.0f;
+constexpr uint32_t kNeverInSeason = std::numeric_limits<uint32_t>::max();
+uint32_t SeasonStep(float phase) {
+    const float scaled = std::floor(phase * kSeasonSteps);
+    if (!(scaled > 0.0f)) return 0;
+    // 2^32 - 256, the largest float below 2^32 - 1.
+    constexpr float kHighest = 4294967040.0f;
+    return static_cast<uint32_t>(std::min(scaled, kHighest));
+}
+
+// The second wake key: for a willow's seed, the season step of its end, from which on the pass
+// wakes it (its update decides exactly); never for other seeds (and those due always by the first).
+uint32_t WakeSeasonKey(const Seed& seed) {
+    if (seed.treeEntityType != EntityType::Willow || !(seed.randomSeed >= 0.0f)) return kNeverInSeason;
+    return SeasonStep(WillowSeedEnd(seed.randomSeed));
+}
+
+void SetWakeKeys(EntityVectorV2& seeds, int index, const Seed& seed) {
+    seeds.setWakeKey(index, WakeStepKey(seed), 0);
+    seeds.setWakeKey(index, WakeSeasonKey(seed), 1);
 }
 
 // The index of a seed in the container, or -1 for a seed kept elsewhere (a copy, a preview).
@@ -108,6 +138,158 @@ Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
 
 } // namespace
 
+namespace {
+
+// The seed's tree at the index it keeps, while that still holds it; null otherwise (the look then
+// finds it by id). Read only to ask for memory early: nothing here changes a thing.
+const Tree* HintedTree(GameWorld& world, const Seed& seed) {
+    if (!isTreeType(seed.treeEntityType)) return nullptr;
+    EntityVectorV2& trees = world.untypedContainer(seed.treeEntityType);
+    if (seed.treeId == 0 || !trees.holdsClass<Tree>() ||
+        trees.idAtIndexOrZero(seed.treeIndexHint) != seed.treeId)
+        return nullptr;
+    return &trees.at<Tree>(seed.treeIndexHint);
+}
+
+// The same for the seed's branch of that tree.
+const Branch* HintedBranch(const Tree& tree, const Seed& seed) {
+    if (seed.branchId == 0 || tree.treeBranches.idAtIndexOrZero(seed.branchIndexHint) != seed.branchId)
+        return nullptr;
+    return &tree.treeBranches[seed.branchIndexHint];
+}
+
+// The segment whose points a read at that distance along the path reaches into: the one before the
+// first segment start at or past it (-1 for an empty path). What the path's own read searches, for
+// the update pass to ask for ahead; the lines it reads were just read by that search.
+int32_t SegmentReaching(const Path& path, float distance) {
+    const std::vector<PathPoint>& starts = path.getStarts();
+    std::size_t ending = 1;
+    while (ending < starts.size() && starts[ending].distance < distance)
+        ++ending;
+    return static_cast<int32_t>(std::min(ending, starts.size())) - 1;
+}
+
+// Asks for every cache line of an object.
+template <class T> void PrefetchLines(const T& object) {
+    const auto* from = reinterpret_cast<const char*>(&object);
+    for (std::size_t at = 0; at < sizeof(T); at += 64)
+        __builtin_prefetch(from + at);
+    __builtin_prefetch(from + sizeof(T) - 1);
+}
+
+// Whether the seed's update reaches its look (and so its tree and branch) in this step: what the
+// update itself tests first.
+bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
+    if (seed.treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(seed.randomSeed))
+        return false;
+    return SeedIsBusy(seed) || state.world.frameNumber >= seed.nextLookFrame;
+}
+
+// Updates the due seeds, given by their indices in order. A look misses the cache on the seed, its
+// tree, its branch, the branch's path and the path's points one after the other; to overlap those
+// misses across seeds, each seed's record is asked for a few updates ahead of its own and, once that
+// is in, its tree's lines, then its branch's and its path's, then the path's last key frame, its
+// segment starts and the segment the seed's point lay in last time, and last that segment's points.
+// The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
+// or removes trees or branches, so they stay where they are for the whole pass.
+void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>& indices) {
+    constexpr std::size_t kStage = 4;
+    constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
+    struct Ahead {
+        const Tree* tree = nullptr;
+        const Branch* branch = nullptr;
+    };
+    std::array<Ahead, kRing> ahead{};
+    GameWorld& world = state.world;
+    const std::size_t count = indices.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + 3 * kStage < count) PrefetchLines(first[indices[k + 3 * kStage]]);
+        if (k + 2 * kStage < count) {
+            const Seed& seed = first[indices[k + 2 * kStage]];
+            const Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
+            if (tree != nullptr) PrefetchLines(tree->treeBranches);
+            ahead[(k + 2 * kStage) % kRing] = Ahead{tree, nullptr};
+        }
+        if (k + kStage < count) {
+            Ahead& next = ahead[(k + kStage) % kRing];
+            if (next.tree != nullptr) next.branch = HintedBranch(*next.tree, first[indices[k + kStage]]);
+            if (next.branch != nullptr) {
+                __builtin_prefetch(next.branch);
+                PrefetchLines(next.branch->targetPath);
+            }
+        }
+        if (k + kStage / 2 < count)
+            if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
+                const Path& path = branch->targetPath;
+                if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
+                __builtin_prefetch(path.getStarts().data());
+                const auto segment = static_cast<std::size_t>(first[indices[k + kStage / 2]].pathSegmentHint);
+                if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
+            }
+        if (k + 1 < count)
+            if (const Branch* branch = ahead[(k + 1) % kRing].branch) {
+                const auto segment = static_cast<std::size_t>(first[indices[k + 1]].pathSegmentHint);
+                const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
+                if (segment < segments.size() && !segments[segment].points.empty()) {
+                    const std::vector<PathPoint>& points = segments[segment].points;
+                    const auto* from = reinterpret_cast<const char*>(points.data());
+                    __builtin_prefetch(from);
+                    __builtin_prefetch(from +
+                                       std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
+                }
+            }
+        first[indices[k]].Seed::update(state);
+    }
+}
+
+// The indices of the seeds `due(i)` finds due (not 0), in order. In most blocks no seed is due: one
+// test of the whole block passes over them.
+template <class Due> void CollectDueSeeds(int count, Due due, std::vector<int32_t>& indices) {
+    indices.clear();
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t any = 0;
+        for (int k = 0; k < kBlock; ++k)
+            any |= due(i + k);
+        if (any == 0) continue;
+        for (int k = i; k < i + kBlock; ++k)
+            if (due(k) != 0) indices.push_back(k);
+    }
+    for (; i < count; ++i)
+        if (due(i) != 0) indices.push_back(i);
+}
+
+} // namespace
+
+Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint) {
+    if (id != 0 && seeds.idAtIndexOrZero(hint) == id) return &seeds.at<Seed>(hint);
+    Seed* seed = seeds.findEntity<Seed>(id);
+    hint = seed != nullptr ? seeds.indexOfEntity<Seed>(*seed) : -1;
+    return seed;
+}
+
+std::vector<int32_t>& SeedHintsInStep(Branch& branch) {
+    std::vector<int32_t>& hints = branch.seedIndexHints;
+    if (hints.size() > branch.seedIds.size()) hints.clear();
+    hints.resize(branch.seedIds.size(), -1);
+    return hints;
+}
+
+void ForgetHangingSeed(Branch& branch, uint64_t id) {
+    std::vector<uint64_t>& ids = branch.seedIds;
+    std::vector<int32_t>& hints = SeedHintsInStep(branch);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] == id) continue;
+        ids[kept] = ids[k];
+        hints[kept] = hints[k];
+        ++kept;
+    }
+    ids.resize(kept);
+    hints.resize(kept);
+}
+
 Tree* Seed::findTree(GameWorld& world) {
     return TreeByHint(world, treeEntityType, treeId, treeIndexHint);
 }
@@ -129,26 +311,24 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
         return;
     }
     // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
-    // changes only its own key.
-    const uint32_t* const keys = seeds.wakeKeys();
-    const auto below = static_cast<uint32_t>((frame + 1) * 2);
-    const uint32_t willowSeason = state.yearPhase > kWillowSeedEnd ? 1u : 0u;
-    const auto due = [below, willowSeason](uint32_t key) {
-        return static_cast<uint32_t>(key < below) | (key & willowSeason);
-    };
-    // In most blocks no seed is due: one test of the whole block passes over them.
-    constexpr int kBlock = 16;
-    int i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        uint32_t any = 0;
-        for (int k = 0; k < kBlock; ++k)
-            any |= due(keys[i + k]);
-        if (any == 0) continue;
-        for (int k = i; k < i + kBlock; ++k)
-            if (due(keys[k]) != 0) first[k].Seed::update(state);
+    // changes only its own keys. Before the earliest end a willow's seed with a key for it can have,
+    // the second keys are not read.
+    const uint32_t* const steps = seeds.wakeKeys(0);
+    const auto now = static_cast<uint32_t>(frame);
+    // Scratch, kept from step to step so that the pass does not allocate.
+    thread_local std::vector<int32_t> due;
+    if (state.yearPhase > kWillowSeedEnd) {
+        CollectDueSeeds(
+            count,
+            [steps, now, seasons = seeds.wakeKeys(1), season = SeasonStep(state.yearPhase)](int i) {
+                return static_cast<uint32_t>(steps[i] <= now) | static_cast<uint32_t>(seasons[i] <= season);
+            },
+            due);
+    } else {
+        CollectDueSeeds(
+            count, [steps, now](int i) { return static_cast<uint32_t>(steps[i] <= now); }, due);
     }
-    for (; i < count; ++i)
-        if (due(keys[i]) != 0) first[i].Seed::update(state);
+    UpdateSeedsAt(state, first, due);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
@@ -225,8 +405,7 @@ float Seed::energyAt(GameParameters& parameters, float stepLength, uint64_t endF
 }
 
 void Seed::update(TreeGameState& state) {
-    if (treeEntityType == EntityType::Willow &&
-        state.yearPhase > kWillowSeedEnd + randomSeed * kWillowSeedSpread) {
+    if (treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(randomSeed)) {
         state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
         return;
     }
@@ -240,7 +419,7 @@ void Seed::look(TreeGameState& state) {
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    if (const int index = IndexInContainer(seeds, *this); index >= 0) seeds.setWakeKey(index, WakeKey(*this));
+    if (const int index = IndexInContainer(seeds, *this); index >= 0) SetWakeKeys(seeds, index, *this);
     Tree* tree = findTree(state.world);
     Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
     if (branch == nullptr || branchOffset > branch->length) {
@@ -251,6 +430,7 @@ void Seed::look(TreeGameState& state) {
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
     position = branch->targetPath.pointAtDistance(branchOffset);
+    pathSegmentHint = SegmentReaching(branch->targetPath, branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
     if (flowerHeadId != 0) {
@@ -268,7 +448,7 @@ void Seed::look(TreeGameState& state) {
                                        Activity::ReleaseSeed, EntityType::AutoReproduction, false, position,
                                        kPointsPopupTime);
     const uint64_t id = seeds.idOfEntity<Seed>(*this);
-    std::erase(branch->seedIds, id);
+    ForgetHangingSeed(*branch, id);
     seeds.markEntityForDeletion<Seed>(*this);
     ReleaseFlyingSeeds(state, treeEntityType, position, true);
 }
@@ -346,7 +526,7 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
         static_cast<int>(static_cast<float>(static_cast<int>(owner->parameters(state).seed.releasePoints)) *
                          perClick),
         species, Activity::ReleaseSeed, EntityType::Click, true, chosen.point, kPointsPopupTime);
-    std::erase(hangsOn->seedIds, chosen.id);
+    ForgetHangingSeed(*hangsOn, chosen.id);
     seeds.markEntityForDeletion<Seed>(*seed);
     return true;
 }

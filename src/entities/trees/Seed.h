@@ -12,12 +12,14 @@
 //
 // The step does not call each seed's update: one pass over the container (updateContainer) reads a
 // compact list of the step each seed next has something to do in, kept by the container beside the
-// seeds, and updates only those seeds, in index order, so whatever they do happens in the same order
-// as if every seed had been called.
+// seeds (and, late in the year, a second list of the share of the year at which each willow's seed
+// may end), and updates only those seeds, in index order, so whatever they do happens in the same
+// order as if every seed had been called.
 #include "model/Entity.h"
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Process {
 
@@ -50,6 +52,9 @@ class Seed : public Entity {
     // found; used only while the id there is still the seed's, else found again by id. Not saved.
     int32_t treeIndexHint = -1;
     int32_t branchIndexHint = -1;
+    // The segment of the branch's path its point lay in at the last look: the update pass asks for
+    // that part of the path ahead of the look. Only ever a guess of where to read. Not saved.
+    int32_t pathSegmentHint = -1;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
@@ -89,6 +94,17 @@ class Seed : public Entity {
 // it comes, so the result is the very float the step-by-step sum gives; most steps of a run within one
 // power of two add the same rounded amount and are taken together. `cap` may be infinite.
 float AddedStepByStep(float value, float step, uint64_t steps, float cap);
+
+// The seed with that id, through the index it stood at when last found while the id at that index is
+// still its own, else found by id and `hint` set to where it stands (-1 when gone). Finds what
+// `seeds.findEntity<Seed>(id)` finds, seeds marked for deletion included.
+Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint);
+// The branch's seed hints made one per id again. Code that pushes ids without hints leaves them for
+// the new ids to be found by id; a list of hints longer than the ids (ids taken out alone) can no
+// longer say which hint is whose, and starts again without any.
+std::vector<int32_t>& SeedHintsInStep(Branch& branch);
+// Takes the seed off the branch's list, with its hint.
+void ForgetHangingSeed(Branch& branch, uint64_t id);
 
 // Sets off the species' number of flying seeds (a random count within its release range) at the
 // point; returns how many.

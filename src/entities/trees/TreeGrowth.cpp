@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Process {
 
@@ -154,23 +155,39 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
+        // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
+        // in their order.
+        std::vector<uint64_t>& ids = b.seedIds;
+        std::vector<int32_t>& hints =
+            b.seedIndexHints.size() == ids.size() ? b.seedIndexHints : SeedHintsInStep(b);
+        std::size_t kept = 0;
+        const auto keep = [&ids, &hints, &kept](std::size_t k) {
+            ids[kept] = ids[k];
+            hints[kept] = hints[k];
+            ++kept;
+        };
         if (countedTo < b.seedsYoungUntil) {
             // None can be old enough to go yet: only the seeds gone elsewhere leave the list.
-            std::erase_if(b.seedIds, [&seeds](uint64_t id) { return seeds.findEntity<Seed>(id) == nullptr; });
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                if (SeedByHint(seeds, ids[k], hints[k]) != nullptr) keep(k);
+            ids.resize(kept);
+            hints.resize(kept);
             continue;
         }
         uint64_t youngUntil = kSeedsNeverDue;
-        std::erase_if(b.seedIds, [&](uint64_t id) {
-            Seed* seed = seeds.findEntity<Seed>(id);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            Seed* seed = SeedByHint(seeds, ids[k], hints[k]);
             // The seeds have had this step's update already (they come before the trees).
             if (seed != nullptr) seed->countUpTo(state, countedTo);
             if (seed != nullptr && !(seed->age > seedAgeLimit)) {
                 youngUntil = std::min(youngUntil, SeedYoungUntil(countedTo, seed->age, seedAgeLimit, dt));
-                return false;
+                keep(k);
+                continue;
             }
             if (seed != nullptr) seeds.markEntityForDeletion<Seed>(*seed);
-            return true;
-        });
+        }
+        ids.resize(kept);
+        hints.resize(kept);
         b.seedsYoungUntil = youngUntil;
     }
 

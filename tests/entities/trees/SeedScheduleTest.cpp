@@ -4,16 +4,20 @@
 // removals, a lost branch, a load, a removed tree and the willows' late season.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "container/EntityRange.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorDeletion.h"
 #include "container/EntityVectorInvariants.h"
+#include "container/PendingDeletions.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "registry/EntityTypeRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -170,6 +174,217 @@ TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
     seed.treeId = 999999;
     EXPECT_EQ(seed.findTree(world.game().world), nullptr);
     EXPECT_EQ(seed.treeIndexHint, -1);
+}
+
+// A world with a willow and an oak carrying seeds of every sort of random number, driven through the
+// late year phase by phase by the seeds' update alone.
+class SeasonWorld {
+  public:
+    SeasonWorld() {
+        world.flatGround(0.0f, -4000.0f, 4000.0f);
+        for (const EntityType species : {EntityType::Willow, EntityType::Oak}) {
+            Tree& tree = world.plant(species, vec2(species == EntityType::Oak ? 1500.0f : 0.0f, 0.0f));
+            tree.stem().length = 300.0f;
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        std::vector<float> numbers = {
+            -1e6f, -1.0f, -0.0f,  0.0f,     1e-30f,
+            0.4f,  1.0f,  333.3f, 4999.99f, 5000.0f,
+            1e6f,  3e38f, inf,    -inf,     std::numeric_limits<float>::quiet_NaN()};
+        for (int i = 0; i < 200; ++i)
+            numbers.push_back(25.13f * static_cast<float>(i));
+        for (const float number : numbers)
+            for (const EntityType species : {EntityType::Willow, EntityType::Oak})
+                hang(species, number);
+    }
+
+    void hang(EntityType species, float randomSeed) {
+        Tree& tree = world.tree(species, 0);
+        Seed& seed = seeds().addEntity<Seed>();
+        seed.treeEntityType = species;
+        seed.treeId = tree.treeId;
+        seed.branchId = tree.treeBranches.idOfEntityAtIndex(0);
+        seed.branchOffset = 100.0f;
+        seed.randomSeed = randomSeed;
+        tree.stem().seedIds.push_back(seeds().lastEntityId());
+    }
+
+    EntityVectorV2& seeds() { return world.container(EntityType::Seed); }
+
+    // The seeds' update at this phase, one step on: every seed's own, or the container's pass. Returns
+    // the ids it marked to go.
+    std::vector<uint64_t> updateAt(float phase, bool everySeed) {
+        TreeGameState& state = world.game();
+        state.yearPhase = phase;
+        state.world.frameNumber += 1;
+        if (everySeed) {
+            for (int i = 0; i < seeds().size(); ++i)
+                seeds().at<Seed>(i).update(state);
+        } else {
+            Seed::updateContainer(state, seeds());
+        }
+        std::vector<uint64_t> marked(seeds().pendingDeletionIds().begin(),
+                                     seeds().pendingDeletionIds().end());
+        std::sort(marked.begin(), marked.end());
+        seeds().processPendingDeletions<Seed>();
+        return marked;
+    }
+
+    TreeTestWorld world;
+};
+
+TEST(SeedSchedule, AWillowsSeedGoesInTheVeryPhaseItsOwnEndIsPassedWhateverItsRandomNumber) {
+    SeasonWorld everySeed;
+    SeasonWorld scheduled;
+    // Phases over the whole season, and on either side of each seed's own end (a willow's seed goes
+    // once the phase passes 0.55 + 0.00002 times its number) and of the 2^-20 step that end lies in,
+    // where a coarser test in the pass could wake it a step late.
+    std::vector<float> phases;
+    for (float phase = 0.54f; phase < 0.7f; phase += 0.0001f)
+        phases.push_back(phase);
+    for (const Seed& seed : EntityRange<Seed>(scheduled.seeds())) {
+        const float end = 0.55f + seed.randomSeed * 0.00002f;
+        if (!(end > 0.54f && end < 0.7f)) continue;
+        const float stepStart = std::ldexp(std::floor(std::ldexp(end, 20)), -20);
+        for (const float phase : {end, std::nextafter(end, 1.0f), stepStart, std::nextafter(stepStart, 0.0f)})
+            phases.push_back(phase);
+    }
+    std::sort(phases.begin(), phases.end());
+    int ended = 0;
+    for (const float phase : phases) {
+        const std::vector<uint64_t> expected = everySeed.updateAt(phase, true);
+        ASSERT_EQ(scheduled.updateAt(phase, false), expected) << "at phase " << phase;
+        ASSERT_EQ(VerifyEntityVectorInvariants(scheduled.seeds()), "");
+        ended += static_cast<int>(expected.size());
+    }
+    // Every willow's seed with a number from 0 to 5000 or below 0 went; those with none, a number too
+    // large to end in a year, and every oak's seed stayed.
+    int willows = 0;
+    for (const Seed& seed : EntityRange<Seed>(scheduled.seeds()))
+        willows += seed.treeEntityType == EntityType::Willow;
+    EXPECT_EQ(willows, 4);
+    EXPECT_EQ(scheduled.seeds().size(), 215 + 4);
+    EXPECT_EQ(ended, 211);
+}
+
+TEST(SeedHints, AKeptIndexFindsWhatTheIdFindsWhereverTheSeedsMoved) {
+    TreeTestWorld world;
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    for (int i = 0; i < 6; ++i)
+        seeds.addEntity<Seed>().randomSeed = static_cast<float>(i);
+    const uint64_t first = seeds.idOfEntityAtIndex(0);
+    const uint64_t last = seeds.idOfEntityAtIndex(5);
+    const uint64_t marked = seeds.idOfEntityAtIndex(2);
+    const uint64_t removed = seeds.idOfEntityAtIndex(1);
+    seeds.markEntityForDeletion(2);
+    seeds.deleteEntityAtIndex<Seed>(1); // the last seed moves to index 1
+    struct Case {
+        const char* what;
+        uint64_t id;
+        int32_t hint;
+    };
+    const Case cases[] = {
+        {"no hint yet", last, -1},
+        {"the right index", first, 0},
+        {"where it stood before it moved", last, 5},
+        {"another seed's index", last, 3},
+        {"past the end", first, 99},
+        {"marked to go", marked, 2},
+        {"removed", removed, 1},
+        {"no id", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t hint = c.hint;
+        Seed* found = SeedByHint(seeds, c.id, hint);
+        EXPECT_EQ(found, seeds.findEntity<Seed>(c.id));
+        EXPECT_EQ(hint, found != nullptr ? seeds.indexOfEntity<Seed>(*found) : -1);
+    }
+}
+
+// A birch's stem carrying seeds, and the tree's pass over them with its kept indices.
+class HangingSeedsWorld {
+  public:
+    HangingSeedsWorld() {
+        world.flatGround(0.0f);
+        Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+        TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f)});
+        tree.stem().aliveLeafCount = 0; // no new seeds
+        for (int i = 0; i < 12; ++i) {
+            hang();
+            if (i % 4 == 0) seeds().addEntity<Seed>(); // one hanging nowhere, between them
+        }
+    }
+
+    EntityVectorV2& seeds() { return world.container(EntityType::Seed); }
+    Tree& tree() { return world.tree(EntityType::Birch, 0); }
+
+    uint64_t hang() {
+        Seed& seed = seeds().addEntity<Seed>();
+        seed.treeEntityType = EntityType::Birch;
+        seed.treeId = tree().treeId;
+        seed.branchId = tree().treeBranches.idOfEntityAtIndex(0);
+        seed.branchOffset = 50.0f;
+        return seeds().lastEntityId();
+    }
+
+    // The tree's pass, with the stem's seeds young (only their existence asked) or looked at.
+    void grow(bool young) {
+        tree().stem().seedsYoungUntil = young ? std::numeric_limits<uint64_t>::max() : 0;
+        tree().growBranches(1.0f, world.game().world.random, world.game());
+    }
+
+    TreeTestWorld world;
+};
+
+TEST(SeedHints, ATreeKeepsExactlyItsRemainingSeedsInOrderWhateverElseChangedTheList) {
+    for (const bool young : {true, false}) {
+        SCOPED_TRACE(young ? "young seeds" : "seeds looked at");
+        HangingSeedsWorld world;
+        EntityVectorV2& seeds = world.seeds();
+        std::vector<uint64_t>& ids = world.tree().stem().seedIds;
+        for (int i = 0; i < seeds.size(); ++i)
+            if (seeds.at<Seed>(i).treeId != 0) ids.push_back(seeds.idOfEntityAtIndex(i));
+        world.grow(young);
+        auto expectList = [&](const std::vector<uint64_t>& expected, const char* after) {
+            SCOPED_TRACE(after);
+            const Branch& stem = world.tree().stem();
+            ASSERT_EQ(stem.seedIds, expected);
+            ASSERT_EQ(stem.seedIndexHints.size(), expected.size());
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                EXPECT_EQ(seeds.idAtIndexOrZero(stem.seedIndexHints[k]), expected[k]) << "seed " << k;
+        };
+        std::vector<uint64_t> expected = ids;
+        expectList(expected, "a first pass");
+
+        // Removed at once elsewhere: the last seeds move into the holes, away from their kept indices.
+        // One more is marked to go and stays until the marks are applied.
+        seeds.deleteEntityWithId<Seed>(expected[2]);
+        seeds.deleteEntityWithId<Seed>(expected[5]);
+        seeds.markEntityIDForDeletion(expected[7]);
+        // Ids taken out and put in by code that knows nothing of the indices.
+        std::erase(world.tree().stem().seedIds, expected[0]);
+        world.tree().stem().seedIds.push_back(world.hang());
+        expected = world.tree().stem().seedIds;
+        std::erase_if(expected, [&](uint64_t id) { return seeds.findEntity<Seed>(id) == nullptr; });
+        world.grow(young);
+        expectList(expected, "seeds moved, gone and listed elsewhere");
+
+        // A load: the seeds come back with their ids (but for the one marked to go, which the save
+        // leaves out), at indices the tree's may not match.
+        rapidjson::Document document;
+        const JSONValue saved = seeds.JSONRepresentation(document.GetAllocator(), world.world.game());
+        seeds.setupFromJSON(saved, world.world.game());
+        seeds.deleteEntityWithId<Seed>(expected[1]);
+        std::erase_if(expected, [&](uint64_t id) { return seeds.findEntity<Seed>(id) == nullptr; });
+        ASSERT_EQ(expected.size(), 8u);
+        world.grow(young);
+        expectList(expected, "a load");
+        // A seed taken off by a click or letting go: its hint goes with it.
+        ForgetHangingSeed(world.tree().stem(), expected[3]);
+        expected.erase(expected.begin() + 3);
+        expectList(expected, "one taken off");
+    }
 }
 
 // The step-by-step float sum, one rounding per step.
