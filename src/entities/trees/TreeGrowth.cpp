@@ -306,12 +306,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         }
         const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
-        const std::vector<PathSegment>& segments = b.targetPath.getSegments();
-        const std::size_t k = std::min(segments.size(), b.perSegmentData.size());
+        const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
+        const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
         float leafLength = 0.0f;
         float previous = 0.0f;
         for (std::size_t s = 0; s < k; ++s) {
-            const float start = segments[s].points.front().distance;
+            const float start = starts[s].distance;
             const BranchSegmentData& data = b.perSegmentData[s];
             if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
                 data.burntAmount <= 0.0f)

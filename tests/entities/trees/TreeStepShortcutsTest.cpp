@@ -1,6 +1,7 @@
 // What a tree's step passes over between its full updates must be what the step would leave as it is:
 // the records its lists of growing branches and roots leave out, the branches whose light has settled
-// and the seeds a branch counts as too young to go. Checked against the records themselves after
+// and the seeds a branch counts as too young to go; and the walks that read a path's dense list of
+// segment starts must find there what the segments hold. Checked against the records themselves after
 // growth, breaking, deletion and a load.
 #include "entities/trees/TreeTestWorld.h"
 
@@ -22,6 +23,7 @@ struct ShortcutsMet {
     int passedOver = 0;
     int settledBranches = 0;
     int youngSeeds = 0;
+    int segmentStarts = 0;
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
@@ -52,9 +54,32 @@ std::string CheckGrowingList(const Tree::GrowingRecords& list, const EntityVecto
     return {};
 }
 
+// Empty when every path's dense list of segment starts holds, bit for bit, its segments' first points
+// (compared as the caches stand: the walks that read the list refresh the path first, as before).
+std::string CheckSegmentStarts(const Tree& tree, ShortcutsMet& met) {
+    for (const EntityVector<Branch>* records : {&tree.treeBranches, &tree.rootBranches}) {
+        for (const Branch& branch : records->entities()) {
+            const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
+            const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+            const std::string where = std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
+            if (starts.size() != segments.size()) return where + ": starts and segments differ in count";
+            for (std::size_t s = 0; s < segments.size(); ++s) {
+                ++met.segmentStarts;
+                if (segments[s].points.empty()) return where + ": an empty segment";
+                const PathPoint& first = segments[s].points.front();
+                if (std::bit_cast<uint32_t>(first.distance) != std::bit_cast<uint32_t>(starts[s].distance) ||
+                    std::bit_cast<uint64_t>(first.position) != std::bit_cast<uint64_t>(starts[s].position))
+                    return where + ": start " + std::to_string(s) + " is not its segment's first point";
+            }
+        }
+    }
+    return {};
+}
+
 // Empty when every shortcut of the tree agrees with its records.
 std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) {
     TreeGameState& game = world.game();
+    if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
     for (const auto& [list, records, roots] :
          {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
@@ -141,6 +166,7 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.passedOver, 0);
     EXPECT_GT(met.settledBranches, 0);
     EXPECT_GT(met.youngSeeds, 0);
+    EXPECT_GT(met.segmentStarts, 0);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
