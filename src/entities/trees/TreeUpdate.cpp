@@ -11,6 +11,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -40,6 +41,19 @@ bool SameFloatBits(float a, float b) {
 } // namespace
 
 int32_t Tree::nextUpdateBucket = 0;
+
+namespace {
+// Trees of every world count here; a tree only compares.
+std::atomic<uint64_t> treeLightChanges{0};
+} // namespace
+
+uint64_t TreeLightChangeCount() {
+    return treeLightChanges.load(std::memory_order_relaxed);
+}
+
+void CountTreeLightChange() {
+    treeLightChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
     const float dt = state.stepLength;
