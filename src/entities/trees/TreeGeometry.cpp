@@ -3,6 +3,7 @@
 #include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Branch.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -72,6 +73,7 @@ void Branch::resetPerSegmentData() {
     }
     trailingLength = length;
     lightSettled = false;
+    CountTreeLightChange();
 }
 
 float Branch::randomChildAngle(const TreeParameters& parameters, Random& random) const {
