@@ -64,8 +64,10 @@ class Path {
 
     const std::vector<KeyFrame>& getKeyFrames() const { return _keyFrames; }
     const std::vector<PathSegment>& getSegments() const { return _segments; }
-    // The first point of every segment, side by side (the cache as it is: no staleness test).
-    const std::vector<PathPoint>& getStarts() const { return _starts; }
+    // The first point of every segment, in one dense list (entry i is getSegments()[i].points.front()):
+    // a walk over the segments' starts reads this instead of one heap block per segment. As current as
+    // the segments: call updateSegmentsIfNeeded() first.
+    const std::vector<PathPoint>& segmentStarts() const { return _starts; }
     vec2 getBoundsMin() const { return _boundsMin; }
     vec2 getBoundsMax() const { return _boundsMax; }
 

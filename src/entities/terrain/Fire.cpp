@@ -8,6 +8,7 @@
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Lightning.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHitTests.h"
 #include "registry/TypeRegistration.h"
@@ -164,6 +165,8 @@ void Fire::start(TreeGameState& state, vec2 point, EntityType targetType, uint64
         break;
     }
     branch->hasBurnt = true;
+    // The trees' lists of branches to ease are drawn up again.
+    CountTreeLightChange();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHitTests.h"
 #include "parameters/TreeParameters.h"
@@ -148,6 +149,8 @@ void Fire::smoulderNearbyBranches(TreeGameState& state) const {
                 if (glm::dot(d, d) >= kSmoulderReach * kSmoulderReach) continue;
                 data.burntAmount = std::max(data.burntAmount, 0.01f);
                 b.hasBurnt = true;
+                // The trees' lists of branches to ease are drawn up again.
+                CountTreeLightChange();
             }
         }
     }

@@ -29,5 +29,15 @@ bool GrowRootShare(Branch& root, const BranchStepAmounts& amounts);
 // burn on; passes over a settled branch that has not burnt. A pass that changed no entry, with none
 // part-burnt, settles the branch.
 void EaseBranchLight(Branch& branch, const BranchStepAmounts& amounts);
+// Whether the easing may still change the branch: its light is not settled, or it has burnt.
+inline bool EasingMayChange(const Branch& branch) {
+    return !branch.lightSettled || branch.hasBurnt;
+}
+
+// A count of light changes made where the tree is not at hand (a branch's light reset, a branch set
+// burning), in trees of every world: a tree's list of branches to ease holds only while it is unchanged.
+// A tree counts its own light measurements itself (Tree::lightMeasurements).
+uint64_t TreeLightChangeCount();
+void CountTreeLightChange();
 
 } // namespace Process

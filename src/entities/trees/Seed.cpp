@@ -162,7 +162,7 @@ const Branch* HintedBranch(const Tree& tree, const Seed& seed) {
 // first segment start at or past it (-1 for an empty path). What the path's own read searches, for
 // the update pass to ask for ahead; the lines it reads were just read by that search.
 int32_t SegmentReaching(const Path& path, float distance) {
-    const std::vector<PathPoint>& starts = path.getStarts();
+    const std::vector<PathPoint>& starts = path.segmentStarts();
     std::size_t ending = 1;
     while (ending < starts.size() && starts[ending].distance < distance)
         ++ending;
@@ -222,7 +222,7 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
             if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
                 const Path& path = branch->targetPath;
                 if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
-                __builtin_prefetch(path.getStarts().data());
+                __builtin_prefetch(path.segmentStarts().data());
                 const auto segment = static_cast<std::size_t>(first[indices[k + kStage / 2]].pathSegmentHint);
                 if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
             }

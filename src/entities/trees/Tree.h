@@ -72,6 +72,15 @@ class Tree : public Entity {
     };
     GrowingRecords growingBranches;
     GrowingRecords growingRoots;
+    // The branch records whose light the easing may still change (not settled, or burnt), listed by a
+    // walk that eased every record. Good while the records are the same (as for the lists above) and
+    // neither this tree's light measurements nor the forest-wide count of other light changes moved
+    // since. Not saved.
+    GrowingRecords easingBranches;
+    uint64_t easingListedAtMeasurement = 0;
+    uint64_t easingListedAtLightChange = 0;
+    // How many times a branch of this tree had its light measured. Not saved.
+    uint64_t lightMeasurements = 0;
 
     Tree() = default;
 

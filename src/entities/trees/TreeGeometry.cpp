@@ -3,6 +3,7 @@
 #include "base/Angles.h"
 #include "base/Assert.h"
 #include "entities/trees/Branch.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/TreeBoxChanges.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -72,6 +73,7 @@ void Branch::resetPerSegmentData() {
     }
     trailingLength = length;
     lightSettled = false;
+    CountTreeLightChange();
 }
 
 float Branch::randomChildAngle(const TreeParameters& parameters, Random& random) const {
@@ -161,9 +163,8 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
         x.boundsMax = vec2(-FLT_MAX, -FLT_MAX);
         const float pad = x.boundsPad();
         x.targetPath.updateSegmentsIfNeeded();
-        for (const PathSegment& segment : x.targetPath.getSegments()) {
-            if (segment.points.empty()) continue;
-            const PathPoint& start = segment.points.front();
+        // The segments' starts side by side: one dense read instead of a block per segment.
+        for (const PathPoint& start : x.targetPath.segmentStarts()) {
             x.boundsMin = glm::min(x.boundsMin, start.position - pad);
             x.boundsMax = glm::max(x.boundsMax, start.position + pad);
             if (start.distance >= x.length) break;

@@ -62,6 +62,22 @@ uint64_t SeedYoungUntil(uint64_t countedTo, float age, float limit, float stepLe
     return countedTo + static_cast<uint64_t>(std::min(room, 1.0e6));
 }
 
+// A record's parent found from the child lists during a walk in subtree order, which reaches every
+// parent before its children: the same record as the last of the child's ancestors (a tree's lists
+// always agree on it, and a read tree is refused when they do not), without a read of that list,
+// which lives in a heap block of its own. -1: not reached from a parent (the first record).
+std::vector<int32_t>& ParentsByChildLists(const EntityVector<Branch>& records) {
+    thread_local std::vector<int32_t> parentOf;
+    parentOf.assign(static_cast<std::size_t>(records.size()), -1);
+    return parentOf;
+}
+
+void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t index) {
+    for (const int32_t child : record.childIndices)
+        if (child >= 0 && static_cast<std::size_t>(child) < parentOf.size())
+            parentOf[static_cast<std::size_t>(child)] = index;
+}
+
 } // namespace
 
 bool Tree::isShort(TreeGameState& state) const {
@@ -147,9 +163,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const uint64_t countedTo = state.world.frameNumber + 1;
     const float dt = state.stepLength;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
-        const Branch* parent = b.parentIndices.empty() ? nullptr : &treeBranches[b.parentIndices.back()];
+        NoteAsParent(parentOf, b, i);
+        const int32_t up = parentOf[static_cast<std::size_t>(i)];
+        const Branch* parent = up >= 0 ? &treeBranches[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, targetLength(species, b, parent) - b.length);
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
@@ -194,9 +213,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
     const float stemLength = stem().length;
+    // The same list, drawn up again for the roots.
+    ParentsByChildLists(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
-        const Branch* parent = r.parentIndices.size() >= 2 ? &rootBranches[r.parentIndices.back()] : nullptr;
+        NoteAsParent(parentOf, r, i);
+        // A root straight off the main root (the record at 0) counts as having no parent here.
+        const int32_t up = parentOf[static_cast<std::size_t>(i)];
+        const Branch* parent = up > 0 ? &rootBranches[up] : nullptr;
         const bool tapRoot = isTapRoot(r);
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
             const float pathLength = r.targetPath.getLength();
@@ -323,12 +347,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         }
         const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
-        const std::vector<PathSegment>& segments = b.targetPath.getSegments();
-        const std::size_t k = std::min(segments.size(), b.perSegmentData.size());
+        const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
+        const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
         float leafLength = 0.0f;
         float previous = 0.0f;
         for (std::size_t s = 0; s < k; ++s) {
-            const float start = segments[s].points.front().distance;
+            const float start = starts[s].distance;
             const BranchSegmentData& data = b.perSegmentData[s];
             if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
                 data.burntAmount <= 0.0f)

@@ -33,6 +33,8 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
 
 void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
     lightSettled = false;
+    // The tree's list of branches to ease is drawn up again.
+    ++tree.lightMeasurements;
     if (isRoot) {
         // Roots see no light, but keep one record per segment like every branch (their burning).
         targetPath.updateSegmentsIfNeeded();

@@ -11,6 +11,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -40,6 +41,19 @@ bool SameFloatBits(float a, float b) {
 } // namespace
 
 int32_t Tree::nextUpdateBucket = 0;
+
+namespace {
+// Trees of every world count here; a tree only compares.
+std::atomic<uint64_t> treeLightChanges{0};
+} // namespace
+
+uint64_t TreeLightChangeCount() {
+    return treeLightChanges.load(std::memory_order_relaxed);
+}
+
+void CountTreeLightChange() {
+    treeLightChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
     const float dt = state.stepLength;
@@ -116,30 +130,54 @@ void Tree::update(TreeGameState& state) {
     // every record (as the clean-up pass leaves it), the records are walked in memory order, which
     // the processor fetches ahead by itself; a branch's light entries are asked for a few places
     // early. One walk does both the growth and the easing, and notes the records the growth still
-    // moves, so that the steps without easing visit only those.
+    // moves and those the easing may still change, so that later steps visit only those while the
+    // lists hold.
     const BranchStepAmounts amounts = StepAmountsOf(*this, state);
-    if (!fullUpdate || easing) {
+    const bool growing = !fullUpdate;
+    if (growing || easing) {
         std::vector<Branch>& records = treeBranches.entities();
-        if (!easing && growingBranches.holdsFor(treeBranches)) {
-            for (const int32_t i : growingBranches.indices)
-                GrowBranchShare(records[static_cast<std::size_t>(i)], amounts);
+        const bool growByList = !growing || growingBranches.holdsFor(treeBranches);
+        const bool easeByList = !easing || (easingBranches.holdsFor(treeBranches) &&
+                                            easingListedAtMeasurement == lightMeasurements &&
+                                            easingListedAtLightChange == TreeLightChangeCount());
+        if (growByList && easeByList) {
+            if (growing) {
+                for (const int32_t i : growingBranches.indices)
+                    GrowBranchShare(records[static_cast<std::size_t>(i)], amounts);
+            }
+            if (easing) {
+                // A branch the easing settles leaves the list; nothing else can join it while it holds.
+                std::erase_if(easingBranches.indices, [&records, &amounts](int32_t i) {
+                    Branch& b = records[static_cast<std::size_t>(i)];
+                    EaseBranchLight(b, amounts);
+                    return !EasingMayChange(b);
+                });
+            }
         } else {
             const std::vector<int32_t>& order = stem().ancestorIndices;
             const bool inMemoryOrder = order.size() == records.size();
             const std::size_t count = order.size();
-            const bool listing = !fullUpdate;
-            if (listing) growingBranches.indices.clear();
+            if (growing) growingBranches.indices.clear();
+            if (easing) easingBranches.indices.clear();
             for (std::size_t k = 0; k < count; ++k) {
                 if (easing && inMemoryOrder && k + kFetchSegmentsAhead < count) {
                     const Branch& ahead = records[k + kFetchSegmentsAhead];
-                    if (!ahead.lightSettled || ahead.hasBurnt) __builtin_prefetch(ahead.perSegmentData.data(), 1);
+                    if (EasingMayChange(ahead)) __builtin_prefetch(ahead.perSegmentData.data(), 1);
                 }
                 const int32_t i = inMemoryOrder ? static_cast<int32_t>(k) : order[k];
                 Branch& b = treeBranches[i];
-                if (listing && GrowBranchShare(b, amounts)) growingBranches.indices.push_back(i);
-                if (easing) EaseBranchLight(b, amounts);
+                if (growing && GrowBranchShare(b, amounts)) growingBranches.indices.push_back(i);
+                if (easing) {
+                    EaseBranchLight(b, amounts);
+                    if (EasingMayChange(b)) easingBranches.indices.push_back(i);
+                }
             }
-            if (listing) growingBranches.noteListed(treeBranches);
+            if (growing) growingBranches.noteListed(treeBranches);
+            if (easing) {
+                easingBranches.noteListed(treeBranches);
+                easingListedAtMeasurement = lightMeasurements;
+                easingListedAtLightChange = TreeLightChangeCount();
+            }
         }
     }
     if (!fullUpdate) {

@@ -1,9 +1,11 @@
 // What a tree's step passes over between its full updates must be what the step would leave as it is:
 // the records its lists of growing branches and roots leave out, the branches whose light has settled
-// and the seeds a branch counts as too young to go. Checked against the records themselves after
-// growth, breaking, deletion and a load.
+// or that its list of branches to ease leaves out, and the seeds a branch counts as too young to go;
+// and the walks that read a path's dense list of segment starts must find there what the segments
+// hold. Checked against the records themselves after growth, breaking, deletion, a fire and a load.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "entities/terrain/Fire.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/TreeSaving.h"
@@ -22,6 +24,9 @@ struct ShortcutsMet {
     int passedOver = 0;
     int settledBranches = 0;
     int youngSeeds = 0;
+    int segmentStarts = 0;
+    int heldEasingLists = 0;
+    int leftUneased = 0;
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
@@ -52,15 +57,56 @@ std::string CheckGrowingList(const Tree::GrowingRecords& list, const EntityVecto
     return {};
 }
 
+// Empty when every path's dense list of segment starts holds, bit for bit, its segments' first points
+// (compared as the caches stand: the walks that read the list refresh the path first, as before).
+std::string CheckSegmentStarts(const Tree& tree, ShortcutsMet& met) {
+    for (const EntityVector<Branch>* records : {&tree.treeBranches, &tree.rootBranches}) {
+        for (const Branch& branch : records->entities()) {
+            const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
+            const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+            const std::string where = std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
+            if (starts.size() != segments.size()) return where + ": starts and segments differ in count";
+            for (std::size_t s = 0; s < segments.size(); ++s) {
+                ++met.segmentStarts;
+                if (segments[s].points.empty()) return where + ": an empty segment";
+                const PathPoint& first = segments[s].points.front();
+                if (std::bit_cast<uint32_t>(first.distance) != std::bit_cast<uint32_t>(starts[s].distance) ||
+                    std::bit_cast<uint64_t>(first.position) != std::bit_cast<uint64_t>(starts[s].position))
+                    return where + ": start " + std::to_string(s) + " is not its segment's first point";
+            }
+        }
+    }
+    return {};
+}
+
 // Empty when every shortcut of the tree agrees with its records.
 std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) {
     TreeGameState& game = world.game();
+    if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
     for (const auto& [list, records, roots] :
          {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
           std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
         const std::string fault = CheckGrowingList(*list, *records, amounts, roots, met);
         if (!fault.empty()) return fault;
+    }
+
+    // While the list of branches to ease holds, a branch it leaves out must be one the easing passes over.
+    if (tree.easingBranches.holdsFor(tree.treeBranches) &&
+        tree.easingListedAtMeasurement == tree.lightMeasurements &&
+        tree.easingListedAtLightChange == TreeLightChangeCount()) {
+        ++met.heldEasingLists;
+        std::vector<char> listed(static_cast<std::size_t>(tree.treeBranches.size()), 0);
+        for (const int32_t i : tree.easingBranches.indices) {
+            if (i < 0 || i >= tree.treeBranches.size()) return "the easing list names index " + std::to_string(i);
+            listed[static_cast<std::size_t>(i)] = 1;
+        }
+        for (int i = 0; i < tree.treeBranches.size(); ++i) {
+            if (listed[static_cast<std::size_t>(i)]) continue;
+            ++met.leftUneased;
+            if (EasingMayChange(tree.treeBranches[i]))
+                return "branch " + std::to_string(i) + " is left off the easing list but its light may still ease";
+        }
     }
 
     const float year = game.parameters.game.yearDuration;
@@ -114,8 +160,9 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
         ExpectShortcutsAgree(world, met, "growing, round " + std::to_string(round));
     }
 
-    // A side branch breaks and a root goes, between the trees' full updates.
+    // A side branch breaks and a root goes, between the trees' full updates; one tree catches fire.
     int broken = 0;
+    bool lit = false;
     for (Tree& tree : AllTrees(world.game().world)) {
         if (tree.stem().childIndices.empty() || tree.rootBranches.size() < 3) continue;
         Branch& side = tree.treeBranches[tree.stem().childIndices.front()];
@@ -123,12 +170,23 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
         tree.breakBranch(world.game(), side, 1, false);
         tree.deleteBranch(world.game(), tree.rootBranches[2]);
         ++broken;
+        if (lit) continue;
+        const Branch& stem = tree.stem();
+        lit = Fire::Spawn(world.game(), stem.targetPath.pointAtDistance(0.5f * stem.length), tree.treeEntityType,
+                          tree.treeId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
+                          vec2(0.5f * stem.length, 0.0f), false);
     }
     ASSERT_GT(broken, 0);
+    ASSERT_TRUE(lit);
     for (const int steps : {1, 7, 60}) {
         world.run(steps);
         ExpectShortcutsAgree(world, met, "after breaking, " + std::to_string(steps) + " steps on");
     }
+    int burnt = 0;
+    for (Tree& tree : AllTrees(world.game().world))
+        for (const Branch& branch : tree.treeBranches.entities())
+            burnt += branch.hasBurnt ? 1 : 0;
+    EXPECT_GT(burnt, 0);
 
     TreeTestWorld loaded;
     ASSERT_EQ(LoadWorld(loaded, SaveWorld(world)), "");
@@ -141,6 +199,9 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.passedOver, 0);
     EXPECT_GT(met.settledBranches, 0);
     EXPECT_GT(met.youngSeeds, 0);
+    EXPECT_GT(met.segmentStarts, 0);
+    EXPECT_GT(met.heldEasingLists, 0);
+    EXPECT_GT(met.leftUneased, 0);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
