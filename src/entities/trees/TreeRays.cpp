@@ -91,10 +91,9 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
     const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
     const int32_t enough = ray.enoughHits;
     if (enough <= 0) return 0;
-    const std::vector<Tree*>& candidates = prepared.unbounded
-                                               ? state.treeGrid.allTrees(state)
-                                               : state.treeGrid.treesAlong(state, prepared.boxMin.x,
-                                                                           prepared.boxMax.x);
+    const std::vector<Tree*>& candidates =
+        prepared.unbounded ? state.treeGrid.allTrees(state)
+                           : state.treeGrid.treesAlong(state, prepared.boxMin.x, prepared.boxMax.x);
     int32_t hits = 0;
     for (const Tree* tree : candidates) {
         if (!TreeTakesPartInRay(*tree, ray)) continue;
@@ -114,7 +113,8 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
 }
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)
-    : ground(GroundPathOf(state)), areaMin(boxMin), areaMax(boxMax), branchesNotRoots(filter.branchesNotRoots) {
+    : ground(GroundPathOf(state)), areaMin(boxMin), areaMax(boxMax),
+      branchesNotRoots(filter.branchesNotRoots) {
     for (const Tree* tree : state.treeGrid.treesAlong(state, areaMin.x, areaMax.x)) {
         if (!TreeTakesPartInRay(*tree, filter)) continue;
         const EntityVector<Branch>& branches = ContainerOf(*tree, branchesNotRoots);
@@ -144,9 +144,16 @@ void RayObstacles::gather(TreeEntries& tree) {
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     tree.first = static_cast<int32_t>(entries.size());
     std::size_t position = 0;
+    const auto walkRecordsInstead = [this, &tree] {
+        tree.walkRecords = true;
+        entries.resize(static_cast<std::size_t>(tree.first));
+        tree.end = tree.first;
+    };
     while (position < order.size()) {
         passed.push_back(position);
         const int32_t index = order[position];
+        // A list naming no record is left to the rays' own walk, which reads only what a ray reaches.
+        if (index < 0 || index >= branches.size()) return walkRecordsInstead();
         const Branch& r = branches[index];
         const std::size_t step = RaySubtreeStep(r);
         if (!BoxesMeet(r.boundsMin, r.boundsMax, areaMin, areaMax)) {
@@ -161,19 +168,15 @@ void RayObstacles::gather(TreeEntries& tree) {
     tree.end = static_cast<int32_t>(entries.size());
     for (std::size_t k = 0; k < kept.size(); ++k) {
         const std::size_t end = ends[k];
-        if (end < order.size() && !std::binary_search(passed.begin(), passed.end(), end)) {
-            tree.walkRecords = true;
-            entries.resize(static_cast<std::size_t>(tree.first));
-            tree.end = tree.first;
-            return;
-        }
+        if (end < order.size() && !std::binary_search(passed.begin(), passed.end(), end))
+            return walkRecordsInstead();
         const auto next = std::lower_bound(kept.begin(), kept.end(), end) - kept.begin();
         entries[static_cast<std::size_t>(tree.first) + k].next = tree.first + static_cast<int32_t>(next);
     }
 }
 
-int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& ray, bool onlyWithinGrownLength,
-                                   int32_t enough) const {
+int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& ray,
+                                   bool onlyWithinGrownLength, int32_t enough) const {
     const EntityVector<Branch>& branches = *tree.branches;
     int32_t hits = 0;
     int32_t at = tree.first;
