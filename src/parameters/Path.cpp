@@ -84,7 +84,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
         segment.keyFrame = k;
         segment.points.clear();
         segment.points.push_back({k.value, distance});
-        static_cast<PathPoint&>(_starts[i]) = segment.points.front();
+        _starts[i] = segment.points.front();
         _boundsMin = glm::min(_boundsMin, k.value);
         _boundsMax = glm::max(_boundsMax, k.value);
         if (i + 1 < source.size()) {
@@ -97,11 +97,6 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     }
     _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
     _length = LengthOf(_segments);
-    _points.clear();
-    for (size_t i = 0; i < _segments.size(); ++i) {
-        _starts[i].firstPoint = static_cast<uint32_t>(_points.size());
-        _points.insert(_points.end(), _segments[i].points.begin(), _segments[i].points.end());
-    }
     rebuildChordBoxes();
 }
 
@@ -128,9 +123,7 @@ void Path::translate(vec2 offset) {
         for (PathPoint& p : segment.points)
             p.position += offset;
     }
-    for (PathStart& p : _starts)
-        p.position += offset;
-    for (PathPoint& p : _points)
+    for (PathPoint& p : _starts)
         p.position += offset;
     if (!_segments.empty()) _lastKeyFrame.value += offset;
     _boundsMin += offset;
@@ -197,7 +190,7 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
 namespace {
 
 // The point at a distance on a segment's points, given the first of them that reaches it.
-vec2 PointReaching(const PathPoint* points, size_t j, float distance) {
+vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distance) {
     if (j > 0 && points[j].distance != points[j - 1].distance) {
         const PathPoint& a = points[j - 1];
         const PathPoint& b = points[j];
@@ -210,14 +203,15 @@ vec2 PointReaching(const PathPoint* points, size_t j, float distance) {
 } // namespace
 
 vec2 Path::pointOnCache(float distance, vec2 fallback) const {
+    // The dense list is as long as the segments and sits on the path's second line beside them.
     if (_starts.empty()) return fallback;
     if (distance < _length && _length != 0.0f) {
         // The usual read, inside the path: as locateDistance, with both scans bounded by the segment's
-        // end, which reaches the distance. The segment's points are read from the flat list.
+        // end, which reaches the distance.
         size_t ending = 1;
         while (_starts[ending].distance < distance)
             ++ending;
-        const PathPoint* points = _points.data() + _starts[ending - 1].firstPoint;
+        const std::vector<PathPoint>& points = _segments[ending - 1].points;
         size_t j = 0;
         while (!(points[j].distance >= distance))
             ++j;
@@ -228,7 +222,7 @@ vec2 Path::pointOnCache(float distance, vec2 fallback) const {
     size_t s = 0;
     size_t j = 0;
     if (!locateDistance(distance, s, j)) return end;
-    return PointReaching(_segments[s].points.data(), j, distance);
+    return PointReaching(_segments[s].points, j, distance);
 }
 
 vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {

@@ -148,11 +148,6 @@ class Path {
     void setupFromJSON(const rapidjson::Value& value);
 
   private:
-    // A segment's first point in the dense list, and where its points begin in the flat list.
-    struct PathStart : PathPoint {
-        uint32_t firstPoint = 0;
-    };
-
     // Where the search by distance lands: a segment and a point of it, or none when the dense list
     // cannot be searched (a length that is not a number) and the caller walks every segment instead.
     bool locateDistance(float distance, std::size_t& outSegment, std::size_t& outPoint) const;
@@ -161,8 +156,8 @@ class Path {
 
     // The members are ordered for the reads. A path inside a record that starts on a cache line (a
     // branch's) has on its first line all that the staleness test reads (with the key frames above)
-    // and the length; on its second the dense lists a read by distance or a ray test goes on to, with
-    // the box that turns most rays away; the rest after.
+    // and the length; on its second the lists a read by distance goes on to and the box that turns
+    // most rays away; the chord boxes after.
     //
     // Copies of the last segment's key frame and of the length, so the staleness test and the length
     // do not reach into the segments.
@@ -170,18 +165,15 @@ class Path {
     mutable KeyFrame _lastKeyFrame;
     mutable float _length = 0.0f;
     // The first point of every segment, side by side: searches by distance and ray tests read this
-    // dense list and touch a segment's points only where they land. The chords between consecutive
-    // entries are what the segment ray casts test.
-    mutable std::vector<PathStart> _starts;
-    // Every segment's points one after the other, as in the segments: a read by distance lands in
-    // these without reading the segment itself.
-    mutable std::vector<PathPoint> _points;
+    // dense list and touch a segment's own points only where they land. The chords between
+    // consecutive entries are what the segment ray casts test.
+    mutable std::vector<PathPoint> _starts;
+    // The flattening is a cache of the key frames, so const queries may refresh it.
+    mutable std::vector<PathSegment> _segments;
     mutable vec2 _boundsMin{0.0f};
     mutable vec2 _boundsMax{0.0f};
     // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once.
     mutable std::vector<PathBox> _chordBoxes;
-    // The flattening is a cache of the key frames, so const queries may refresh it.
-    mutable std::vector<PathSegment> _segments;
 };
 
 // The curve y(x) through the key frames' values; the list must not be empty.
