@@ -24,6 +24,16 @@ namespace {
 constexpr int kTrees = 8;
 constexpr float kSpacing = 150.0f;
 
+// One when the ray crosses the ground line.
+int32_t GroundHit(TreeGameState& state, const RayQuery& ray) {
+    const Path* ground = GroundPathOf(state);
+    vec2 hit(0.0f);
+    return ground != nullptr && ground->raycastSegments(ray.origin, ray.direction, ray.minDistance,
+                                                        ray.maxDistance, hit) != -1.0f
+               ? 1
+               : 0;
+}
+
 // The count of a walk over every tree, each tree's own branch walk deciding (the whole-tree box is its
 // first test), with the first hit in walk order.
 int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit) {
@@ -37,13 +47,7 @@ int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit)
         if (treeHits > 0 && hits == 0) *firstHit = hit;
         hits += treeHits;
     }
-    if (const Path* ground = GroundPathOf(state)) {
-        vec2 hit(0.0f);
-        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) !=
-            -1.0f)
-            ++hits;
-    }
-    return hits;
+    return hits + GroundHit(state, ray);
 }
 
 // One tree's branch walk with nothing skipped: every branch (or root), every chord of its path tested
@@ -169,13 +173,7 @@ int32_t WalkTreesOfBatch(TreeGameState& state, const RayQuery& ray, vec2 areaMin
         hits += tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
                                      ray.onlyWithinGrownLength, true);
     }
-    if (const Path* ground = GroundPathOf(state)) {
-        vec2 hit(0.0f);
-        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) !=
-            -1.0f)
-            ++hits;
-    }
-    return hits;
+    return hits + GroundHit(state, ray);
 }
 
 TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeAndChordThroughGrowthDeathsBreakingPlantingAndALoad) {
