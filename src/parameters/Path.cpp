@@ -203,7 +203,8 @@ vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distanc
 } // namespace
 
 vec2 Path::pointOnCache(float distance, vec2 fallback) const {
-    if (_segments.empty()) return fallback;
+    // The dense list is as long as the segments and sits on the path's second line beside them.
+    if (_starts.empty()) return fallback;
     if (distance < _length && _length != 0.0f) {
         // The usual read, inside the path: as locateDistance, with both scans bounded by the segment's
         // end, which reaches the distance.

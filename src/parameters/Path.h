@@ -78,7 +78,7 @@ class Path {
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
     // Every read asks this first, so it looks at the path object and the last key frame only.
     bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
-        if (_segments.size() != source.size()) return true;
+        if (_starts.size() != source.size()) return true;
         if (_tolerance != _segmentTolerance) return true;
         if (source.empty()) return false;
         return !(_lastKeyFrame == source.back());
@@ -158,21 +158,26 @@ class Path {
     vec2 pointOnCache(float distance, vec2 fallback) const;
     void rebuildChordBoxes() const;
 
-    // The flattening is a cache of the key frames, so const queries may refresh it.
-    mutable std::vector<PathSegment> _segments;
+    // The members are ordered for the reads. A path inside a record that starts on a cache line (a
+    // branch's) has on its first line all that the staleness test reads (with the key frames above)
+    // and the length; on its second the lists a read by distance goes on to and the box that turns
+    // most rays away; the chord boxes after.
+    //
+    // Copies of the last segment's key frame and of the length, so the staleness test and the length
+    // do not reach into the segments.
+    mutable float _segmentTolerance = 0.0f;
+    mutable KeyFrame _lastKeyFrame;
+    mutable float _length = 0.0f;
     // The first point of every segment, side by side: searches by distance and ray tests read this
     // dense list and touch a segment's own points only where they land. The chords between
     // consecutive entries are what the segment ray casts test.
     mutable std::vector<PathPoint> _starts;
-    // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once.
-    mutable std::vector<PathBox> _chordBoxes;
-    // Copies of the last segment's key frame and of the length, so the staleness test and the length
-    // do not reach into the segments.
-    mutable KeyFrame _lastKeyFrame;
-    mutable float _length = 0.0f;
-    mutable float _segmentTolerance = 0.0f;
+    // The flattening is a cache of the key frames, so const queries may refresh it.
+    mutable std::vector<PathSegment> _segments;
     mutable vec2 _boundsMin{0.0f};
     mutable vec2 _boundsMax{0.0f};
+    // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once.
+    mutable std::vector<PathBox> _chordBoxes;
 };
 
 // The curve y(x) through the key frames' values; the list must not be empty.

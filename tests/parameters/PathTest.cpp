@@ -296,7 +296,7 @@ float ExactRaycast(const Path& path, vec2 origin, vec2 direction, float minDista
 TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         Path path = WindingPath(seed, 3 + static_cast<int>(seed) * 5);
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 4; ++pass) {
             const float length = path.getLength();
             const std::vector<float> distances = {
                 -INFINITY, -1.0f, 0.0f, length * 0.5f, length, length + 1.0f, std::nextafter(length, 0.0f),
@@ -312,8 +312,16 @@ TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
                 const vec2 found = path.pointAtDistance(distance);
                 EXPECT_EQ(found, expected) << "seed " << seed << " distance " << distance;
             }
-            // Moved as a whole, the dense list moves with the segments.
-            path.translate(vec2(123.25f, -7.5f));
+            // Moved as a whole, the dense list moves with the segments; then a copy cut to half its
+            // key frames, and grown again, reads its own points.
+            if (pass == 0) path.translate(vec2(123.25f, -7.5f));
+            if (pass == 1) {
+                const Path whole = path;
+                path = whole;
+                path._keyFrames.resize(path._keyFrames.size() / 2 + 1);
+            }
+            if (pass == 2)
+                path._keyFrames = WindingPath(seed + 100, 4 + static_cast<int>(seed) * 6)._keyFrames;
         }
     }
     // The direction at a distance follows the segment found, across repeated points.

@@ -6,7 +6,7 @@
 #include "entities/trees/TreeRays.h"
 
 #include <algorithm>
-#include <cfloat>
+#include <limits>
 
 namespace Process {
 
@@ -80,36 +80,13 @@ int32_t Tree::raycastBranches(vec2 origin, vec2 direction, float minDistance, fl
                               bool onlyWithinGrownLength, bool useBranches, vec2* outHitPoint,
                               uint64_t* outBranchId, float* outOffset) const {
     const EntityVector<Branch>& branches = useBranches ? treeBranches : rootBranches;
-    if (branches.empty()) return 0;
-    const bool unbounded = maxDistance == FLT_MAX;
-    const vec2 near = origin + direction * minDistance;
-    const vec2 far = origin + direction * maxDistance;
-    const vec2 boxMin = glm::min(near, far);
-    const vec2 boxMax = glm::max(near, far);
-
-    const PathRay ray(origin, direction, minDistance, maxDistance);
-
-    int32_t hits = 0;
-    const std::vector<int32_t>& order = branches[0].ancestorIndices;
-    std::size_t position = 0;
-    while (position < order.size()) {
-        const int32_t index = order[position];
-        const Branch& r = branches[index];
-        if (!unbounded && !BoxesMeet(r.boundsMin, r.boundsMax, boxMin, boxMax)) {
-            position += SubtreeStep(r);
-            continue;
-        }
-        ++position;
-        r.targetPath.updateSegmentsIfNeeded();
-        vec2 hit(0.0f);
-        const float offset = r.targetPath.raycastSegments(ray, hit);
-        if (offset == -1.0f || (onlyWithinGrownLength && !(offset < r.length))) continue;
-        if (hits == 0) {
-            if (outHitPoint != nullptr) *outHitPoint = hit;
-            if (outBranchId != nullptr) *outBranchId = branches.idOfEntityAtIndex(index);
-            if (outOffset != nullptr) *outOffset = offset;
-        }
-        ++hits;
+    BranchRayHit first;
+    const int32_t hits = CountBranchHits(branches, PreparedRay(origin, direction, minDistance, maxDistance),
+                                         onlyWithinGrownLength, std::numeric_limits<int32_t>::max(), &first);
+    if (hits > 0) {
+        if (outHitPoint != nullptr) *outHitPoint = first.point;
+        if (outBranchId != nullptr) *outBranchId = branches.idOfEntityAtIndex(first.index);
+        if (outOffset != nullptr) *outOffset = first.offset;
     }
     return hits;
 }

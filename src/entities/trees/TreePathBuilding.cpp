@@ -145,6 +145,8 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
             }
             // Beeches only make room for beeches: they grow up through the crowns of other species.
             if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
+            // Any hit refuses, so the count may stop at the first.
+            ray.enoughHits = 1;
             const int32_t hits = CountRayHits(state, ray);
 
             const vec2 next = end + direction * segmentLength;
@@ -183,6 +185,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
     ray.minDistance = kChildRayStart;
     ray.maxDistance = segmentLength;
     ray.branchesNotRoots = !isRoot;
+    ray.enoughHits = 1;
     const int32_t hits = CountRayHits(state, ray);
     const vec2 end = start + direction * segmentLength;
     if (hits >= 1 || IsInsideStone(state, end, std::nullopt) || tapRoot) return;

@@ -6,26 +6,75 @@
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/Path.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace Process {
 
 namespace {
 
-int32_t GroundHits(const Path* ground, const RayQuery& ray) {
+int32_t GroundHits(const Path* ground, const PreparedRay& ray) {
     if (ground == nullptr) return 0;
     vec2 hit(0.0f);
-    return ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) != -1.0f
-               ? 1
-               : 0;
+    return ground->raycastSegments(ray.path, hit) != -1.0f ? 1 : 0;
 }
 
-int32_t TreeHits(const Tree& tree, const RayQuery& ray, vec2* outHit) {
-    return tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
-                                ray.onlyWithinGrownLength, ray.branchesNotRoots, outHit);
+// A subtree list always holds its own record; the step of at least one keeps a damaged list from
+// stalling a walk.
+std::size_t RaySubtreeStep(const Branch& branch) {
+    return std::max<std::size_t>(1, branch.ancestorIndices.size());
+}
+
+// The test of one branch a walk has reached: its path against the ray, within its grown length when
+// asked.
+bool BranchMeetsRay(const Branch& branch, const PreparedRay& ray, bool onlyWithinGrownLength, vec2& outHit,
+                    float& outOffset) {
+    branch.targetPath.updateSegmentsIfNeeded();
+    outOffset = branch.targetPath.raycastSegments(ray.path, outHit);
+    return outOffset != -1.0f && !(onlyWithinGrownLength && !(outOffset < branch.length));
+}
+
+// Whether the box lies inside the area; false for anything that is not a number.
+bool BoxInside(vec2 boxMin, vec2 boxMax, vec2 areaMin, vec2 areaMax) {
+    return boxMin.x >= areaMin.x && boxMin.y >= areaMin.y && boxMax.x <= areaMax.x && boxMax.y <= areaMax.y;
+}
+
+const EntityVector<Branch>& ContainerOf(const Tree& tree, bool branchesNotRoots) {
+    return branchesNotRoots ? tree.treeBranches : tree.rootBranches;
 }
 
 } // namespace
+
+PreparedRay::PreparedRay(vec2 origin, vec2 direction, float minDistance, float maxDistance)
+    : path(origin, direction, minDistance, maxDistance), unbounded(maxDistance == FLT_MAX) {
+    const vec2 near = origin + direction * minDistance;
+    const vec2 far = origin + direction * maxDistance;
+    boxMin = glm::min(near, far);
+    boxMax = glm::max(near, far);
+}
+
+int32_t CountBranchHits(const EntityVector<Branch>& branches, const PreparedRay& ray,
+                        bool onlyWithinGrownLength, int32_t enough, BranchRayHit* outFirst) {
+    if (branches.empty() || enough <= 0) return 0;
+    int32_t hits = 0;
+    const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    std::size_t position = 0;
+    while (position < order.size()) {
+        const int32_t index = order[position];
+        const Branch& r = branches[index];
+        if (!ray.unbounded && !BoxesMeet(r.boundsMin, r.boundsMax, ray.boxMin, ray.boxMax)) {
+            position += RaySubtreeStep(r);
+            continue;
+        }
+        ++position;
+        vec2 hit(0.0f);
+        float offset = 0.0f;
+        if (!BranchMeetsRay(r, ray, onlyWithinGrownLength, hit, offset)) continue;
+        if (hits == 0 && outFirst != nullptr) *outFirst = BranchRayHit{hit, index, offset};
+        if (++hits >= enough) break;
+    }
+    return hits;
+}
 
 bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray) {
     if (tree.treeEntityType == ray.excludedType &&
@@ -39,45 +88,129 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
     // box, in the order of a walk over every tree, and the box of a tree's first record (which holds
     // the whole container) passes over the rest before the branch walk would find the same with its
     // first test.
-    const bool unbounded = ray.maxDistance == FLT_MAX;
-    const vec2 near = ray.origin + ray.direction * ray.minDistance;
-    const vec2 far = ray.origin + ray.direction * ray.maxDistance;
-    const vec2 boxMin = glm::min(near, far);
-    const vec2 boxMax = glm::max(near, far);
+    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
+    const int32_t enough = ray.enoughHits;
+    if (enough <= 0) return 0;
     const std::vector<Tree*>& candidates =
-        unbounded ? state.treeGrid.allTrees(state) : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x);
+        prepared.unbounded ? state.treeGrid.allTrees(state)
+                           : state.treeGrid.treesAlong(state, prepared.boxMin.x, prepared.boxMax.x);
     int32_t hits = 0;
     for (const Tree* tree : candidates) {
         if (!TreeTakesPartInRay(*tree, ray)) continue;
-        const EntityVector<Branch>& branches = ray.branchesNotRoots ? tree->treeBranches : tree->rootBranches;
+        const EntityVector<Branch>& branches = ContainerOf(*tree, ray.branchesNotRoots);
         if (branches.empty()) continue;
-        if (!unbounded && !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, boxMin, boxMax)) continue;
-        vec2 hit(0.0f);
-        const int32_t treeHits = TreeHits(*tree, ray, &hit);
-        if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = hit;
+        if (!prepared.unbounded &&
+            !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, prepared.boxMin, prepared.boxMax))
+            continue;
+        BranchRayHit first;
+        const int32_t treeHits =
+            CountBranchHits(branches, prepared, ray.onlyWithinGrownLength, enough - hits, &first);
+        if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = first.point;
         hits += treeHits;
+        if (hits >= enough) return enough;
     }
-    return hits + GroundHits(GroundPathOf(state), ray);
+    return std::min(enough, hits + GroundHits(GroundPathOf(state), prepared));
 }
 
-RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 areaMin, vec2 areaMax)
-    : ground(GroundPathOf(state)) {
+RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)
+    : ground(GroundPathOf(state)), areaMin(boxMin), areaMax(boxMax),
+      branchesNotRoots(filter.branchesNotRoots) {
     for (const Tree* tree : state.treeGrid.treesAlong(state, areaMin.x, areaMax.x)) {
         if (!TreeTakesPartInRay(*tree, filter)) continue;
-        const EntityVector<Branch>& branches =
-            filter.branchesNotRoots ? tree->treeBranches : tree->rootBranches;
+        const EntityVector<Branch>& branches = ContainerOf(*tree, branchesNotRoots);
         if (branches.empty()) continue;
         // The first record's box holds the whole container (the ray test itself starts with it).
         const Branch& first = branches[0];
-        if (BoxesMeet(first.boundsMin, first.boundsMax, areaMin, areaMax)) trees.push_back(tree);
+        if (!BoxesMeet(first.boundsMin, first.boundsMax, areaMin, areaMax)) continue;
+        TreeEntries& entry = trees.emplace_back();
+        entry.tree = tree;
+        entry.branches = &branches;
+        gather(entry);
     }
 }
 
-int32_t RayObstacles::count(const RayQuery& ray) const {
+void RayObstacles::gather(TreeEntries& tree) {
+    // The walk a ray would make if its box were the whole area. A subtree whose box misses the area
+    // misses every ray of the batch, so each ray passes over it too; the rest are kept in walk order.
+    // Where a kept subtree ends, a ray that misses its box goes on: that must be a place this walk
+    // passed as well (or the end), so that from there the ray goes the same way to the next kept entry.
+    thread_local std::vector<std::size_t> passed;
+    thread_local std::vector<std::size_t> kept;
+    thread_local std::vector<std::size_t> ends;
+    passed.clear();
+    kept.clear();
+    ends.clear();
+    const EntityVector<Branch>& branches = *tree.branches;
+    const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    tree.first = static_cast<int32_t>(entries.size());
+    std::size_t position = 0;
+    const auto walkRecordsInstead = [this, &tree] {
+        tree.walkRecords = true;
+        entries.resize(static_cast<std::size_t>(tree.first));
+        tree.end = tree.first;
+    };
+    while (position < order.size()) {
+        passed.push_back(position);
+        const int32_t index = order[position];
+        // A list naming no record is left to the rays' own walk, which reads only what a ray reaches.
+        if (index < 0 || index >= branches.size()) return walkRecordsInstead();
+        const Branch& r = branches[index];
+        const std::size_t step = RaySubtreeStep(r);
+        if (!BoxesMeet(r.boundsMin, r.boundsMax, areaMin, areaMax)) {
+            position += step;
+            continue;
+        }
+        entries.push_back(Entry{r.boundsMin, r.boundsMax, index, 0});
+        kept.push_back(position);
+        ends.push_back(position + step);
+        ++position;
+    }
+    tree.end = static_cast<int32_t>(entries.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const std::size_t end = ends[k];
+        if (end < order.size() && !std::binary_search(passed.begin(), passed.end(), end))
+            return walkRecordsInstead();
+        const auto next = std::lower_bound(kept.begin(), kept.end(), end) - kept.begin();
+        entries[static_cast<std::size_t>(tree.first) + k].next = tree.first + static_cast<int32_t>(next);
+    }
+}
+
+int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& ray,
+                                   bool onlyWithinGrownLength, int32_t enough) const {
+    const EntityVector<Branch>& branches = *tree.branches;
     int32_t hits = 0;
-    for (const Tree* tree : trees)
-        hits += TreeHits(*tree, ray, nullptr);
-    return hits + GroundHits(ground, ray);
+    int32_t at = tree.first;
+    while (at < tree.end) {
+        const Entry& entry = entries[static_cast<std::size_t>(at)];
+        if (!BoxesMeet(entry.boxMin, entry.boxMax, ray.boxMin, ray.boxMax)) {
+            at = entry.next;
+            continue;
+        }
+        ++at;
+        vec2 hit(0.0f);
+        float offset = 0.0f;
+        if (!BranchMeetsRay(branches[entry.index], ray, onlyWithinGrownLength, hit, offset)) continue;
+        if (++hits >= enough) break;
+    }
+    return hits;
+}
+
+int32_t RayObstacles::count(const RayQuery& ray) const {
+    const int32_t enough = ray.enoughHits;
+    if (enough <= 0) return 0;
+    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
+    const bool withinArea = !prepared.unbounded && ray.branchesNotRoots == branchesNotRoots &&
+                            BoxInside(prepared.boxMin, prepared.boxMax, areaMin, areaMax);
+    int32_t hits = 0;
+    for (const TreeEntries& tree : trees) {
+        const int32_t left = enough - hits;
+        hits += withinArea && !tree.walkRecords
+                    ? countEntries(tree, prepared, ray.onlyWithinGrownLength, left)
+                    : CountBranchHits(ContainerOf(*tree.tree, ray.branchesNotRoots), prepared,
+                                      ray.onlyWithinGrownLength, left, nullptr);
+        if (hits >= enough) return enough;
+    }
+    return std::min(enough, hits + GroundHits(ground, prepared));
 }
 
 } // namespace Process

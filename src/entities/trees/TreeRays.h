@@ -3,15 +3,18 @@
 // segment meets. Light measures shade with them; path building refuses to grow into an obstacle.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
+#include "parameters/Path.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Process {
 
-class Path;
+class Branch;
 class Tree;
 struct TreeGameState;
+template <class T> class EntityVector;
 
 struct RayQuery {
     vec2 origin{0.0f, 0.0f};
@@ -29,24 +32,85 @@ struct RayQuery {
     uint64_t secondExcludedId = 0;
     // None: every species counts; otherwise only that species.
     EntityType onlySpecies = EntityType::None;
+    // The count may stop here: a caller that only asks whether anything is in the way, or that caps
+    // the count itself, gets the smaller of the true count and this, with far less walked.
+    int32_t enoughHits = std::numeric_limits<int32_t>::max();
 };
+
+// A ray segment as every tree's walk takes it: the chord filter of the path casts and the segment's
+// box, which the walk compares with each subtree's box. Prepared once, however many trees it meets.
+struct PreparedRay {
+    PreparedRay(vec2 origin, vec2 direction, float minDistance, float maxDistance);
+
+    PathRay path;
+    // The largest float as maxDistance: no box, every branch is tested.
+    bool unbounded = false;
+    vec2 boxMin{0.0f};
+    vec2 boxMax{0.0f};
+};
+
+// Where a tree walk first met a branch: the point, the branch's index in its container, the distance
+// along its path.
+struct BranchRayHit {
+    vec2 point{0.0f};
+    int32_t index = -1;
+    float offset = 0.0f;
+};
+
+// The branches (or roots) of one container the ray meets, walking them in subtree order and passing
+// over every subtree whose box misses the ray's box; with onlyWithinGrownLength a hit beyond a branch's
+// grown length does not count. Stops at `enough` hits. The first hit goes to outFirst.
+int32_t CountBranchHits(const EntityVector<Branch>& branches, const PreparedRay& ray,
+                        bool onlyWithinGrownLength, int32_t enough, BranchRayHit* outFirst);
 
 // Branch hits of every tree that takes part, plus one when the segment crosses the ground line. The
 // first branch hit found, in species and index order, is written to outFirstHit.
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit = nullptr);
 
-// The same count for a batch of rays that all stay inside one area: the trees whose box meets the
-// area are gathered once, so each ray of the batch touches only them.
+// The same count for a batch of rays that all stay inside one area. The trees whose box meets the
+// area are gathered once, and of each tree the subtrees whose boxes meet it, with their boxes side by
+// side: a ray of the batch walks that short dense list instead of the branch records, and reads a
+// record only where it tests the path. A ray that leaves the area (or has no end) walks the whole
+// trees instead, so every count is what CountRayHits gives.
 class RayObstacles {
   public:
     // `filter` gives the exclusions, the species and branches-or-roots of every ray of the batch.
     RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 areaMin, vec2 areaMax);
+    // The count up to ray.enoughHits, as CountRayHits gives it.
     int32_t count(const RayQuery& ray) const;
     std::size_t treeCount() const { return trees.size(); }
+    // For tests: how many subtree entries the batch keeps, over all its trees.
+    std::size_t entryCount() const { return entries.size(); }
 
   private:
-    std::vector<const Tree*> trees;
+    // A subtree that meets the area: its box, its record's index, and the entry the walk goes on
+    // with when the ray misses the box (the first past the subtree).
+    struct Entry {
+        vec2 boxMin{0.0f};
+        vec2 boxMax{0.0f};
+        int32_t index = 0;
+        int32_t next = 0;
+    };
+    struct TreeEntries {
+        const Tree* tree = nullptr;
+        const EntityVector<Branch>* branches = nullptr;
+        int32_t first = 0;
+        int32_t end = 0;
+        // The subtree lists do not nest as a walk needs (a tree between two passes of its index
+        // upkeep): every ray walks this tree's records as CountRayHits does.
+        bool walkRecords = false;
+    };
+
+    void gather(TreeEntries& tree);
+    int32_t countEntries(const TreeEntries& tree, const PreparedRay& ray, bool onlyWithinGrownLength,
+                         int32_t enough) const;
+
+    std::vector<TreeEntries> trees;
+    std::vector<Entry> entries;
     const Path* ground = nullptr;
+    vec2 areaMin{0.0f};
+    vec2 areaMax{0.0f};
+    bool branchesNotRoots = true;
 };
 
 // Whether a tree takes part in rays with this query's exclusions and species.

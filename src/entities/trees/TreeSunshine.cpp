@@ -86,6 +86,8 @@ void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
     ray.maxDistance = reach;
     ray.onlyWithinGrownLength = true;
     ray.branchesNotRoots = true;
+    // Shade counts only up to full shade, so a ray stops there.
+    ray.enoughHits = fullShade;
     const RayObstacles obstacles(state, ray, areaMin, areaMax);
 
     for (std::size_t i = 0; i < count; ++i) {

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Process::testing {
@@ -21,6 +23,16 @@ namespace {
 
 constexpr int kTrees = 8;
 constexpr float kSpacing = 150.0f;
+
+// One when the ray crosses the ground line.
+int32_t GroundHit(TreeGameState& state, const RayQuery& ray) {
+    const Path* ground = GroundPathOf(state);
+    vec2 hit(0.0f);
+    return ground != nullptr && ground->raycastSegments(ray.origin, ray.direction, ray.minDistance,
+                                                        ray.maxDistance, hit) != -1.0f
+               ? 1
+               : 0;
+}
 
 // The count of a walk over every tree, each tree's own branch walk deciding (the whole-tree box is its
 // first test), with the first hit in walk order.
@@ -35,13 +47,7 @@ int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit)
         if (treeHits > 0 && hits == 0) *firstHit = hit;
         hits += treeHits;
     }
-    if (const Path* ground = GroundPathOf(state)) {
-        vec2 hit(0.0f);
-        if (ground->raycastSegments(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, hit) !=
-            -1.0f)
-            ++hits;
-    }
-    return hits;
+    return hits + GroundHit(state, ray);
 }
 
 // One tree's branch walk with nothing skipped: every branch (or root), every chord of its path tested
@@ -99,6 +105,16 @@ int CompareRayTable(TreeTestWorld& world) {
                         const int32_t counted = CountRayHits(state, ray, &hit);
                         EXPECT_EQ(counted, expected) << x << ", " << y << " length " << length;
                         EXPECT_EQ(hit, expectedHit);
+                        // A count asked to stop early gives the true count up to there, and the same
+                        // first hit.
+                        for (const int32_t enough : {1, 2}) {
+                            RayQuery capped = ray;
+                            capped.enoughHits = enough;
+                            vec2 cappedHit(-1.0f);
+                            EXPECT_EQ(CountRayHits(state, capped, &cappedHit), std::min(expected, enough))
+                                << x << ", " << y << " length " << length;
+                            EXPECT_EQ(cappedHit, expectedHit);
+                        }
                         // A subtree's box holds its grown part (and one chord more), so only rays
                         // that count the grown part alone must match every chord tested.
                         for (const Tree& tree : AllTrees(state.world)) {
@@ -118,18 +134,46 @@ int CompareRayTable(TreeTestWorld& world) {
             }
         }
     }
-    // A batch of light rays in one area counts the same as single rays.
+    // A batch of light rays in one area counts the same as single rays, also when it stops early, and
+    // a ray that leaves the area or has no end still counts every tree of the batch.
     RayQuery light;
     light.direction = glm::normalize(vec2(0.2f, -1.0f));
     light.maxDistance = 600.0f;
     light.onlyWithinGrownLength = true;
     const RayObstacles near(state, light, vec2(200.0f, -1500.0f), vec2(600.0f, 0.0f));
+    std::size_t records = 0;
+    for (const Tree& tree : AllTrees(state.world))
+        records += static_cast<std::size_t>(tree.treeBranches.size());
+    EXPECT_LT(near.entryCount(), records);
     for (float x = 200.0f; x <= 480.0f; x += 13.0f) {
-        light.origin = vec2(x, -200.0f);
-        vec2 ignored(0.0f);
-        EXPECT_EQ(near.count(light), WalkEveryTree(state, light, &ignored)) << x;
+        for (const float y : {-200.0f, -700.0f}) {
+            for (const float length : {600.0f, 1400.0f, FLT_MAX}) {
+                light.origin = vec2(x, y);
+                light.maxDistance = length;
+                light.enoughHits = std::numeric_limits<int32_t>::max();
+                vec2 ignored(0.0f);
+                const int32_t expected = WalkEveryTree(state, light, &ignored);
+                EXPECT_EQ(near.count(light), expected) << x << ", " << y << " length " << length;
+                if (expected > 1) ++met;
+                light.enoughHits = 2;
+                EXPECT_EQ(near.count(light), std::min(expected, 2)) << x << ", " << y << " length " << length;
+            }
+        }
     }
     return met;
+}
+
+// The trees near a batch's area, walked one by one as CountRayHits walks them.
+int32_t WalkTreesOfBatch(TreeGameState& state, const RayQuery& ray, vec2 areaMin, vec2 areaMax) {
+    int32_t hits = 0;
+    for (const Tree& tree : AllTrees(state.world)) {
+        const EntityVector<Branch>& branches = tree.treeBranches;
+        if (branches.empty() || !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, areaMin, areaMax))
+            continue;
+        hits += tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance,
+                                     ray.onlyWithinGrownLength, true);
+    }
+    return hits + GroundHit(state, ray);
 }
 
 TEST(TreeGrid, RaysCountAsAWalkOverEveryTreeAndChordThroughGrowthDeathsBreakingPlantingAndALoad) {
@@ -199,6 +243,48 @@ TEST(TreeGrid, ARayAsksOnlyTheTreesNearItAndABrokenRangeAsksThemAll) {
     EXPECT_EQ(CountRayHits(state, ray), 0);
     TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -50.0f), vec2(-1000.0f, -50.0f)});
     EXPECT_EQ(CountRayHits(state, ray), 1);
+}
+
+TEST(TreeGrid, ABatchOfRaysCountsAsSingleRaysWhereSubtreeListsDoNotNest) {
+    // A tree caught between two passes of its upkeep (a damaged list reads the same way): the east
+    // branch's subtree list claims the west branch too, and the west branch's box lies far off while
+    // its child's does not. A ray that misses the east box then goes on at the west child, a place a
+    // walk over the batch's area never stands on, and may hit it there: the batch must walk the records.
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(0.0f, -300.0f), vec2(0.0f, -600.0f)});
+    EntityVector<Branch>& branches = tree.treeBranches;
+    const int32_t east =
+        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -100.0f), vec2(300.0f, -100.0f)}).index;
+    TreeTestWorld::AddBranch(tree, branches, east, {vec2(150.0f, -100.0f), vec2(150.0f, -400.0f)});
+    const int32_t west =
+        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -200.0f), vec2(-300.0f, -200.0f)}).index;
+    TreeTestWorld::AddBranch(tree, branches, west, {vec2(-100.0f, -500.0f), vec2(-20.0f, -500.0f)});
+    ASSERT_EQ(tree.stem().ancestorIndices, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    branches[west].boundsMin = vec2(-2000.0f);
+    branches[west].boundsMax = vec2(-1900.0f);
+
+    RayQuery ray;
+    ray.direction = vec2(0.0f, -1.0f);
+    ray.maxDistance = 700.0f;
+    const vec2 areaMin(-400.0f, -1000.0f);
+    const vec2 areaMax(400.0f, 100.0f);
+    for (const bool damaged : {false, true}) {
+        if (damaged) branches[east].ancestorIndices.push_back(west);
+        const RayObstacles batch(state, ray, areaMin, areaMax);
+        int met = 0;
+        int westChildHits = 0;
+        for (float x = -350.0f; x <= 350.0f; x += 10.0f) {
+            ray.origin = vec2(x, -50.0f);
+            const int32_t expected = WalkTreesOfBatch(state, ray, areaMin, areaMax);
+            EXPECT_EQ(batch.count(ray), expected) << x << (damaged ? " damaged" : "");
+            if (expected > 0) ++met;
+            if (expected > 0 && x < -20.0f) ++westChildHits;
+        }
+        EXPECT_GT(met, 5);
+        EXPECT_EQ(westChildHits > 0, damaged);
+    }
 }
 
 } // namespace
