@@ -83,10 +83,6 @@ class alignas(64) Branch {
     float lastBlockCheckT = 0.0f;
     bool isRoot = false;
     std::vector<uint64_t> seedIds;
-    // Where each of those seeds stood in the seeds' container when last found, entry for entry with
-    // `seedIds` while the two lists are in step (see SeedHintsInStep); a cache, checked against the id
-    // at that index before use. Not saved.
-    std::vector<int32_t> seedIndexHints;
     // Until the seeds are counted up to this step, none of them can be old enough for the tree to let
     // it go, so the tree's pass only asks whether they still exist. 0: look at every one. Not saved.
     uint64_t seedsYoungUntil = 0;
@@ -112,6 +108,10 @@ class alignas(64) Branch {
     std::vector<int32_t> childIndices;
     std::vector<int32_t> ancestorIndices;
     std::vector<TreeLeaf> leaves;
+    // Where each seed of `seedIds` stood in the seeds' container when last found, entry for entry with
+    // it while the two lists are in step (see SeedHintsInStep); a cache, checked against the id at that
+    // index before use. Not saved. Kept after the path, which reads best where it starts a cache line.
+    std::vector<int32_t> seedIndexHints;
 
     Branch() = default;
     Branch(const Branch&) = default;
