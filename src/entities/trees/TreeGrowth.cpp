@@ -177,8 +177,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
-        std::vector<int32_t>& hints =
-            b.seedIndexHints.size() == ids.size() ? b.seedIndexHints : SeedHintsInStep(b);
+        std::vector<int32_t>& hints = SeedHintsInStep(b);
         std::size_t kept = 0;
         const auto keep = [&ids, &hints, &kept](std::size_t k) {
             ids[kept] = ids[k];
@@ -213,13 +212,13 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
     const float stemLength = stem().length;
-    // The same list, drawn up again for the roots.
-    ParentsByChildLists(rootBranches);
+    // The same list drawn up again for the roots (the branches' is no longer read).
+    std::vector<int32_t>& rootParentOf = ParentsByChildLists(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
-        NoteAsParent(parentOf, r, i);
+        NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
-        const int32_t up = parentOf[static_cast<std::size_t>(i)];
+        const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
         const Branch* parent = up > 0 ? &rootBranches[up] : nullptr;
         const bool tapRoot = isTapRoot(r);
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
