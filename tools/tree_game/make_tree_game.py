@@ -8,24 +8,18 @@ assets/README.md explains the values that are not obvious.
 Value shapes: a number is a Float, a 2-tuple a Float2, rgba(...) a Color4 and gradient(...) a Color4
 whose colour stops form a gradient (the game reads first and last stop of season gradients).
 """
+import glob
+import importlib.util
 import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+from values import gradient, rgba  # noqa: E402
+
 ASSET = os.path.join(HERE, "..", "..", "assets", "tree_game.json")
-
-
-class rgba(tuple):
-    def __new__(cls, r, g, b, a=1.0):
-        return super().__new__(cls, (r, g, b, a))
-
-
-class gradient(tuple):
-    """Colour stops spread evenly from 0 to 1."""
-
-    def __new__(cls, *colors):
-        return super().__new__(cls, tuple(rgba(*c) for c in colors))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -185,6 +179,24 @@ ANIMAL_PRICES = {
 }
 for name, price in ANIMAL_PRICES.items():
     ANIMALS[f"animals.{name}.info.cost"] = price
+
+
+def load_kind_files():
+    """Each animal kind keeps its tunables in a file of its own, kinds/<kind>.py, holding a dict VALUES
+    (so kinds built side by side never edit the same lines). They follow the prices, in file order."""
+    values = {}
+    for path in sorted(glob.glob(os.path.join(HERE, "kinds", "*.py"))):
+        spec = importlib.util.spec_from_file_location("kind_" + os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        for name, value in module.VALUES.items():
+            if name in values or name in ANIMALS:
+                sys.exit(f"{path}: {name} is given twice")
+            values[name] = value
+    return values
+
+
+ANIMALS.update(load_kind_files())
 
 # ---------------------------------------------------------------------------------------------------
 # Small plants.
