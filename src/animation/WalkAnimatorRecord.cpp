@@ -5,7 +5,10 @@
 #include "serialization/JsonValues.h"
 #include "serialization/RecordDescription.h"
 
+#include <algorithm>
 #include <map>
+#include <type_traits>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -17,10 +20,25 @@ using IndexSet = std::unordered_set<int32_t>;
 
 // ----- Joint-index sets: arrays of integers
 
+// The keys of a hash set or map in rising order: a record is written the same whatever order the
+// container happens to hold them in, so an animal saved, read back and saved again writes the same text.
+template <class Container> std::vector<int32_t> SortedKeys(const Container& container) {
+    std::vector<int32_t> keys;
+    keys.reserve(container.size());
+    for (const auto& entry : container) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, int32_t>)
+            keys.push_back(entry);
+        else
+            keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 JSONValue IndexSetToJSON(const IndexSet& set, JSONAllocator& allocator) {
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(set.size()), allocator);
-    for (const int32_t i : set)
+    for (const int32_t i : SortedKeys(set))
         array.PushBack(JSONValue(i), allocator);
     return array;
 }
@@ -69,7 +87,8 @@ std::string CheckPairs(const char* key, const JSONValue& array,
 JSONValue LegMovementsToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(a._legMovements.size()), allocator);
-    for (const auto& [ankle, m] : a._legMovements) {
+    for (const int32_t ankle : SortedKeys(a._legMovements)) {
+        const LegMovement& m = a._legMovements.at(ankle);
         JSONValue movement(rapidjson::kObjectType);
         AddFloatMember(movement, "t", m.t, allocator);
         AddVec2Member(movement, "endPos", m.endPos, allocator);
@@ -109,7 +128,8 @@ std::string CheckLegMovement(const char* key, const JSONValue& movement) {
 JSONValue AnkleDescendantsToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
     JSONValue array(rapidjson::kArrayType);
     array.Reserve(static_cast<rapidjson::SizeType>(a._ankleDescendantJoints.size()), allocator);
-    for (const auto& [ankle, set] : a._ankleDescendantJoints) {
+    for (const int32_t ankle : SortedKeys(a._ankleDescendantJoints)) {
+        const IndexSet& set = a._ankleDescendantJoints.at(ankle);
         JSONValue joints(rapidjson::kObjectType);
         if (!set.empty()) AddMember(joints, "s", IndexSetToJSON(set, allocator), allocator);
         PushPair(array, ankle, std::move(joints), allocator);

@@ -5,6 +5,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -14,12 +15,19 @@ namespace {
 std::mutex sinksMutex;
 std::shared_ptr<spdlog::sinks::sink> fileSink;
 std::shared_ptr<spdlog::sinks::sink> consoleSink;
+
+// What the console shows: info, or debug as well when WILDMERE_LOG_DEBUG is set (the scripted runs of
+// the real game follow what the world does through its debug lines; the log file stays at info).
+spdlog::level::level_enum ConsoleLevel() {
+    const char* debug = std::getenv("WILDMERE_LOG_DEBUG");
+    return debug != nullptr && *debug != '\0' ? spdlog::level::debug : spdlog::level::info;
+}
 } // namespace
 
 std::string SetupLogging(const std::string& logFilePath) {
     std::string error;
     auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
-    console->set_level(spdlog::level::info);
+    console->set_level(ConsoleLevel());
     std::shared_ptr<spdlog::sinks::sink> file;
     try {
         file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFilePath, true);
@@ -58,7 +66,7 @@ void DumpLogBacktrace() {
         logger->flush();
     }
     if (file) file->set_level(spdlog::level::info);
-    if (console) console->set_level(spdlog::level::info);
+    if (console) console->set_level(ConsoleLevel());
 }
 
 void ShutdownLogging() {

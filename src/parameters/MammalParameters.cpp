@@ -16,6 +16,7 @@ DeerParameters::DeerParameters() {
 }
 
 void DeerParameters::load(ParameterSet& set, const std::string& prefix) {
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 10.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -58,6 +59,8 @@ MooseParameters::MooseParameters() {
 }
 
 void MooseParameters::load(ParameterSet& set, const std::string& prefix) {
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 30.0f);
+    chance = set.getFloat(prefix + "chance", 0.5f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -224,6 +227,7 @@ ReindeerParameters::ReindeerParameters() {
 }
 
 void ReindeerParameters::load(ParameterSet& set, const std::string& prefix) {
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 10.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 

@@ -11,6 +11,7 @@ struct ParameterSet;
 
 struct DeerParameters {
     EntityInfo info;
+    float chewingPoints = 10.0f; // balance points per leaf eaten
 
     DeerParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -32,6 +33,8 @@ struct BearParameters {
 
 struct MooseParameters {
     EntityInfo info;
+    float chance = 0.5f; // read and kept; nothing of the moose depends on it
+    float chewingPoints = 30.0f;
 
     MooseParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -116,6 +119,7 @@ struct WildBoarParameters {
 
 struct ReindeerParameters {
     EntityInfo info;
+    float chewingPoints = 10.0f;
 
     ReindeerParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -10,6 +10,9 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/mammals/Deer.h"
+#include "entities/mammals/Moose.h"
+#include "entities/mammals/Reindeer.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -31,6 +34,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/terrain/Lightning.h"
+#include "entities/terrain/PooBall.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/TerrainEdit.h"
 #include "entities/terrain/WaterBody.h"
@@ -160,7 +164,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::InFlight, 10)
             .drawnBy(&DrawFlyingSeeds)
             .hitTested(830),
-        Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
+        Kind(T::PooBall, &BindSavedClass<PooBall>, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         Kind(T::Ant, Unbound, nullptr, NoSpawn),
@@ -395,12 +399,13 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Earthworm, Unbound, OWN(animals.earthworm.info), NoSpawnYet)
             .drawn(DrawLayer::Foreground, 10)
             .hitTested(840),
-        Kind(T::Deer, Unbound, OWN(animals.deer.info), NoSpawnYet)
+        Kind(T::Deer, &BindSavedClass<Deer>, OWN(animals.deer.info), &Deer::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 170)
             .plainFill()
             .hitTested(590)
-            .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Reindeer, Unbound, OWN(animals.reindeer.info), NoSpawnYet)
+            .counted(HabitatCount::ByHabitatRange)
+            .afterLoading(&CheckDeerAfterLoading),
+        Kind(T::Reindeer, &BindSavedClass<Reindeer>, OWN(animals.reindeer.info), &Reindeer::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 160)
             .plainFill()
             .hitTested(580),
@@ -450,7 +455,7 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(690)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Moose, Unbound, OWN(animals.moose.info), NoSpawnYet)
+        Kind(T::Moose, &BindSavedClass<Moose>, OWN(animals.moose.info), &Moose::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 180)
             .plainFill()
             .hitTested(610)

@@ -52,9 +52,10 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Deer), 1);
+    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Fox), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
-                             EntityType::Stone, EntityType::Groundwater})
+                             EntityType::Stone, EntityType::Groundwater, EntityType::PooBall, EntityType::Deer,
+                             EntityType::Moose, EntityType::Reindeer})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 

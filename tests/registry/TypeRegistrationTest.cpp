@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/mammals/Deer.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
@@ -255,9 +256,9 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first.
-    EXPECT_EQ(AfterLoadHooks(),
-              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading}));
+    // boxes first. The deer's check of its captor comes after both.
+    EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
+                                                            &CheckDeerAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

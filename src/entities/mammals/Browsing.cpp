@@ -1,0 +1,276 @@
+#include "entities/mammals/Browsing.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "animation/DeerWalkAnimator.h"
+#include "animation/Mesh.h"
+#include "audio/AudioManager.h"
+#include "base/Log.h"
+#include "entities/AnimalKit.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PooBall.h"
+#include "entities/trees/FlyingSeed.h"
+#include "entities/trees/LivingTrees.h"
+#include "entities/trees/Seed.h"
+#include "entities/trees/Tree.h"
+#include "model/EntityStats.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Random.h"
+#include "parameters/TreeParameters.h"
+#include "serialization/EntityNames.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <map>
+
+namespace Process {
+
+namespace {
+
+constexpr float kSearchInterval = 0.5f;
+// Only leaves nearer the nose than 5000 are chosen.
+constexpr float kFarthestLeafSquared = 25000000.0f;
+constexpr float kMealTextTime = 1.5f;
+constexpr float kDroppingTextTime = 0.5f;
+constexpr float kDroppingTextLift = 14.0f;
+constexpr float kMinLight = 0.1f;
+
+// The leaf key frames of one branch, in order, handed to `visit` with their point; `visit` answers
+// false to stop. The leafy part runs from where the branch is no wider than the species' leaf width.
+template <class Visit> void ForEachLeaf(const Branch& branch, float maxLeafWidth, Visit&& visit) {
+    const float start = std::max(0.0f, std::min(branch.offsetForWidth(maxLeafWidth), branch.length));
+    const std::vector<PathPoint>& keys = branch.targetPath.segmentStarts();
+    const std::size_t count = std::min(keys.size(), branch.perSegmentData.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const float along = keys[i].distance;
+        if (along < start) continue;
+        if (along > branch.length) break;
+        const vec2 light = branch.perSegmentData[i].smoothSunshine;
+        if (light.x < kMinLight || light.y < kMinLight) continue;
+        if (!visit(i, keys[i].position)) return;
+    }
+}
+
+// The depth-first walk of a living tree's branches that skips a whole subtree when `skip` says its box
+// misses; `visit` gets every branch not skipped.
+template <class Skip, class Visit> void WalkBranches(Tree& tree, Skip&& skip, Visit&& visit) {
+    EntityVector<Branch>& branches = tree.treeBranches;
+    if (branches.size() == 0) return;
+    const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    std::size_t k = 0;
+    while (k < order.size()) {
+        const int32_t index = order[k];
+        if (index < 0 || index >= branches.size()) {
+            ++k;
+            continue;
+        }
+        Branch& branch = branches[index];
+        if (skip(branch)) {
+            k += std::max<std::size_t>(1, branch.ancestorIndices.size());
+            continue;
+        }
+        visit(branch);
+        ++k;
+    }
+}
+
+float MaxLeafWidth(TreeGameState& state, EntityType species) {
+    return state.parameters.treeParameters()[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))]
+        ->leaf.maxBranchWidth;
+}
+
+// Kept between browses so that a browse allocates nothing once they have grown.
+struct BrowseLists {
+    std::vector<EntityType> leaves;
+    std::map<EntityType, BPGain> seedGains;
+    std::map<EntityType, BPGain> leafGains;
+};
+BrowseLists& Lists() {
+    static BrowseLists lists;
+    return lists;
+}
+
+int32_t LastJointNamed(const Mesh& mesh, const char* name) {
+    int32_t found = -1;
+    for (std::size_t i = 0; i < mesh.pose.size(); ++i)
+        if (mesh.pose[i].name == name) found = static_cast<int32_t>(i);
+    return found;
+}
+
+} // namespace
+
+void CollectLeavesInReach(TreeGameState& state, vec2 p, float r, std::vector<EntityType>& out) {
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
+        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
+        WalkBranches(
+            tree,
+            [&](const Branch& b) {
+                return p.x < b.boundsMin.x - r || p.x > b.boundsMax.x + r || p.y < b.boundsMin.y - r ||
+                       p.y > b.boundsMax.y + r;
+            },
+            [&](Branch& branch) {
+                ForEachLeaf(branch, maxWidth, [&](std::size_t i, vec2 leaf) {
+                    const vec2 d = leaf - p;
+                    if (glm::dot(d, d) < r * r) {
+                        out.push_back(tree.treeEntityType);
+                        branch.hasBeenEatenOn = true;
+                        branch.perSegmentData[i].eatenAmount = 1.0f;
+                    }
+                    return true;
+                });
+            });
+    });
+}
+
+vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, vec2 offset, vec2 reach,
+                            float maxGroundDistance) {
+    vec2 result(FLT_MAX, FLT_MAX);
+    float best = kFarthestLeafSquared;
+    const float x0 = nose.x + offset.x * direction;
+    const float x1 = nose.x + reach.x * direction;
+    const float west = std::min(x0, x1);
+    const float east = std::max(x0, x1);
+    const float top = nose.y + offset.y;
+    const float bottom = nose.y + reach.y;
+    const Path& ground = state.world.ground().path;
+    const float g2 = maxGroundDistance * maxGroundDistance;
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
+        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
+        WalkBranches(
+            tree,
+            [&](const Branch& b) {
+                return west >= b.boundsMax.x || east <= b.boundsMin.x || top >= b.boundsMax.y ||
+                       bottom <= b.boundsMin.y;
+            },
+            [&](Branch& branch) {
+                ForEachLeaf(branch, maxWidth, [&](std::size_t, vec2 leaf) {
+                    const bool ahead = direction > 0.0f ? leaf.x >= nose.x + offset.x : leaf.x <= nose.x - offset.x;
+                    if (!ahead || leaf.y < top || leaf.y > bottom) return true;
+                    const vec2 d = leaf - nose;
+                    const float d2 = glm::dot(d, d);
+                    if (!(d2 < best)) return true;
+                    vec2 onGround = leaf;
+                    float along = 0.0f;
+                    ground.sampleAtX(leaf.x, onGround, along);
+                    const vec2 up = leaf - onGround;
+                    if (!(glm::dot(up, up) < g2)) return true;
+                    result = leaf;
+                    best = d2;
+                    return true;
+                });
+            });
+    });
+    return result;
+}
+
+void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& animal, const Mesh& mesh,
+               WalkAnimator& animator, float chewingPoints, EntityType& eatenSeed) {
+    const vec2 nose = mesh.pose[static_cast<std::size_t>(animator._noseJointI)].position;
+    BrowseLists& lists = Lists();
+    lists.leaves.clear();
+    lists.seedGains.clear();
+    lists.leafGains.clear();
+    CollectLeavesInReach(state, nose, kind.eatingRadius, lists.leaves);
+
+    EntityVectorV2& seeds = state.world.untypedContainer(EntityType::Seed);
+    vec2 seedTextPoint(0.0f);
+    if (seeds.holdsClass<Seed>()) {
+        const float r2 = kind.eatingRadius * kind.eatingRadius;
+        for (int i = 0; i < seeds.size(); ++i) {
+            Seed& seed = seeds.at<Seed>(i);
+            if (!isTreeType(seed.treeEntityType)) continue;
+            const vec2 d = seed.position - nose;
+            if (!(glm::dot(d, d) < r2)) continue;
+            eatenSeed = seed.treeEntityType;
+            seedTextPoint = seed.position;
+            BPGain& gain = lists.seedGains[seed.treeEntityType];
+            gain.count += 1;
+            gain.bp = static_cast<int32_t>(static_cast<float>(gain.bp) +
+                                           SeedParametersOf(state, seed.treeEntityType).seed.releasePoints);
+            seeds.markEntityForDeletion(i);
+        }
+    }
+
+    if (lists.leaves.empty() && lists.seedGains.empty()) {
+        animator._action = static_cast<int32_t>(DeerAction::MoveHeadFromNoseTarget);
+        animator._actionT = 0.0f;
+        return;
+    }
+    LOG_DEBUG("{:s} standing at ({:.0f}, {:.0f}) browsed {:d} leaves and {:d} kinds of seed",
+              EntityTypeToString(kind.type), animal.position.x, animal.position.y, lists.leaves.size(),
+              lists.seedGains.size());
+    const bool heard = kind.chewsWhenNoseOnScreen ? state.anyPointOnScreen({nose})
+                                                   : state.isRectOnScreen(animal.boundsMin, animal.boundsMax);
+    if (heard && state.audio) state.audio->playChewing(state);
+    if (!lists.seedGains.empty())
+        state.registerBPGainedFromActivity(lists.seedGains, 0, kind.type, Activity::TakeSeed, false, seedTextPoint,
+                                           kMealTextTime, Activity::TakeSeed);
+    if (!lists.leaves.empty()) {
+        for (const EntityType species : lists.leaves) {
+            BPGain& gain = lists.leafGains[species];
+            gain.count += 1;
+            gain.bp += static_cast<int32_t>(chewingPoints);
+        }
+        state.registerBPGainedFromActivity(lists.leafGains, 0, kind.type, Activity::LeafNeedle, false, nose,
+                                           kMealTextTime, Activity::LeafNeedle);
+    }
+}
+
+void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, WalkAnimator& animator, float facing,
+                 float& lastFoodSeekTime) {
+    const float t = state.world.t;
+    if (animator._action != WalkActionCode::kMoveForwards || !(t - lastFoodSeekTime > kSearchInterval) ||
+        animator.waterSurfaceY != FLT_MAX || animator._noseJointI < 0)
+        return;
+    lastFoodSeekTime = t;
+    const vec2 nose = mesh.pose[static_cast<std::size_t>(animator._noseJointI)].position;
+    const vec2 leaf =
+        FindClosestLeafInReach(state, facing, nose, kind.searchOffset, kind.searchReach, kind.maxGroundDistance);
+    if (leaf.x != FLT_MAX) animator.moveNoseToTarget(mesh, state.world.ground().path, leaf);
+}
+
+bool DropDropping(TreeGameState& state, const BrowserKind& kind, const Entity& animal, const Mesh& mesh,
+                  EntityType& eatenSeed, const vec2* clickPoint) {
+    const int32_t backI = LastJointNamed(mesh, kind.backJoint);
+    const int32_t rootI = LastJointNamed(mesh, kind.rootJoint);
+    const vec2 back = backI >= 0 ? mesh.pose[static_cast<std::size_t>(backI)].position : vec2(0.0f);
+    const vec2 root = rootI >= 0 ? mesh.pose[static_cast<std::size_t>(rootI)].position : vec2(0.0f);
+    if (back == root) {
+        std::printf("Found no joints or collapsed joints!\n");
+        return false;
+    }
+    const float length = glm::length(back - root);
+    const vec2 along = (back - root) / length;
+    const vec2 across = animal.directionX >= 0.0f ? vec2(along.y, -along.x) : vec2(-along.y, along.x);
+    const vec2 at = root + length * (kind.droppingAlong * along + kind.droppingAcross * across);
+    Random& random = state.world.random;
+    const float vy = random.uniform(-25.0f, 25.0f);
+    const float vx = random.uniform(0.0f, 50.0f) * (back.x > root.x ? 1.0f : -1.0f);
+    PooBall& ball = state.world.container<PooBall>(EntityType::PooBall)
+                        .addEntity<PooBall>(at, vec2(vx, vy), kind.droppingSize * length, PooBall::kDungColor,
+                                            kind.type, state);
+    ball.seedTreeEntityType = eatenSeed;
+    eatenSeed = EntityType::None;
+    ball.comesFromClick = clickPoint != nullptr;
+    if (clickPoint != nullptr && state.isRectOnScreen(animal.boundsMin, animal.boundsMax))
+        state.lastPoopTime = state.world.t;
+    const vec2 textPoint = (clickPoint != nullptr ? *clickPoint : at) - vec2(0.0f, kDroppingTextLift);
+    const int32_t amount =
+        clickPoint != nullptr ? ClickAward(kind.droppingPoints, state.settings) : kind.droppingPoints;
+    state.registerBPGainedFromActivity(amount, kind.type, Activity::Poop,
+                                       clickPoint != nullptr ? EntityType::Click : EntityType::Automatic,
+                                       clickPoint != nullptr, textPoint, kDroppingTextTime);
+    return true;
+}
+
+void AutomaticDropping(TreeGameState& state, const BrowserKind& kind, EntityInfo& info, const Entity& animal,
+                       const Mesh& mesh, float waterSurfaceY, float& timeUntilNextAutoPoop, EntityType& eatenSeed) {
+    timeUntilNextAutoPoop -= state.stepLength;
+    if (!(timeUntilNextAutoPoop < 0.0f) || waterSurfaceY != FLT_MAX || !UseAutoActivity(info)) return;
+    timeUntilNextAutoPoop = state.world.random.uniform(0.08f, 0.11f) * state.parameters.game.yearDuration;
+    DropDropping(state, kind, animal, mesh, eatenSeed, nullptr);
+}
+
+} // namespace Process

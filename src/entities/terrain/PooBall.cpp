@@ -1,0 +1,284 @@
+#include "entities/terrain/PooBall.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/SoilRange.h"
+#include "entities/terrain/WaterBody.h"
+#include "entities/trees/FlyingSeed.h"
+#include "model/Campaign.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Random.h"
+#include "serialization/EntityJson.h"
+#include "serialization/EntityNames.h"
+#include "serialization/RecordDescription.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+constexpr int kRingPoints = PooBall::kPointCount - 1;
+// Once a landed ball has lain this long its shape is final and it is no longer simulated.
+constexpr float kSettledAge = 2.0f;
+// The soil is fertilised while the ball is younger than this after landing.
+constexpr float kFertilisingAge = 1.0f;
+
+// The forces of every ball's points, shared: a ball's update fills it for its own points and is done
+// with it before the next ball's update, so no update allocates once it has grown.
+std::vector<vec2>& SharedForces() {
+    static std::vector<vec2> forces;
+    return forces;
+}
+
+bool IsNumber(vec2 v) {
+    return !std::isnan(v.x) && !std::isnan(v.y);
+}
+
+// The ring neighbours of ring point b (1 … 10): its predecessor and its successor.
+int PreviousOnRing(int b) {
+    return ((b + 8) % kRingPoints) + 1;
+}
+int NextOnRing(int b) {
+    return (b % kRingPoints) + 1;
+}
+
+} // namespace
+
+PooBall::PooBall(vec2 point, vec2 push, float diameter, vec4 fill, EntityType animal, TreeGameState& state)
+    : velocity(push), size(diameter), color(fill), animalType(animal) {
+    position = point;
+    std::vector<float> factors(kRingPoints);
+    for (float& factor : factors)
+        factor = state.world.random.range(0.97f, 1.03f);
+    buildSprings(factors);
+    boundsMin = position - vec2(10.0f);
+    boundsMax = position + vec2(10.0f);
+}
+
+void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
+    springs.assign(kPointCount, PooBallSpring{});
+    springs[0].position = position;
+    for (int b = 1; b <= kRingPoints; ++b) {
+        const float factor = radiusFactors.size() == kRingPoints ? radiusFactors[b - 1] : 1.0f;
+        const float r = size * 0.5f * factor;
+        const float angle = static_cast<float>(b - 1) * (2.0f * 3.14159265f / kRingPoints);
+        PooBallSpring& point = springs[static_cast<std::size_t>(b)];
+        point.position = position + vec2(r * std::cos(angle), r * std::sin(angle));
+        point.neighbors = {0, PreviousOnRing(b), NextOnRing(b)};
+        springs[0].neighbors.push_back(b);
+    }
+    for (PooBallSpring& point : springs) {
+        point.targetDistances.clear();
+        for (const int32_t n : point.neighbors)
+            point.targetDistances.push_back(glm::length(springs[static_cast<std::size_t>(n)].position - point.position));
+    }
+}
+
+bool PooBall::hasSoundSprings() const {
+    if (springs.size() != kPointCount) return false;
+    for (const PooBallSpring& point : springs) {
+        if (point.neighbors.size() > point.targetDistances.size()) return false;
+        for (const int32_t n : point.neighbors)
+            if (n < 0 || n >= kPointCount) return false;
+        if (!IsNumber(point.position) || !IsNumber(point.velocity)) return false;
+    }
+    return true;
+}
+
+void PooBall::update(TreeGameState& state) {
+    const float dt = state.stepLength;
+    const PooBallParameters& parameters = state.parameters.animals.pooBall;
+    const float g = parameters.gravity;
+    const float damping = parameters.dampingAmount;
+    float c = 0.0f;
+    if (!hasLanded) {
+        gravityForce += dt * g;
+        c = size * 0.2f;
+    } else {
+        gravityForce = 3.0f * dt * g;
+        c = size * 0.25f;
+    }
+
+    if (!(hasLanded && age >= kSettledAge) && springs.size() == kPointCount) {
+        const int n = kPointCount;
+        std::vector<vec2>& forces = SharedForces();
+        forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
+        const float reach = 2.5f * c;
+        Random& random = state.world.random;
+        for (int i = 0; i < n; ++i) {
+            PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+            vec2 force(0.0f);
+            for (int j = 0; j < n; ++j) {
+                if (j == i) continue;
+                const vec2 apart = point.position - springs[static_cast<std::size_t>(j)].position;
+                const float d = glm::length(apart);
+                if (std::isnan(d) || d >= reach) continue;
+                const float w = 0.8f * (1.0f - d / reach);
+                if (d > 0.0f) {
+                    force += apart * w / d;
+                } else {
+                    // Points on top of each other part in a random direction.
+                    const float y = random.range(-1.0f, 1.0f);
+                    const float x = random.range(-1.0f, 1.0f);
+                    force += vec2(x, y) * w;
+                }
+            }
+            const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
+            for (std::size_t k = 0; k < joints; ++k) {
+                const vec2 toNeighbor = springs[static_cast<std::size_t>(point.neighbors[k])].position - point.position;
+                const float distance = glm::length(toNeighbor);
+                force += toNeighbor * (1.0f - point.targetDistances[k] / distance) * 0.03f * c;
+            }
+            force.y += gravityForce * 0.01f;
+            if (!hasLanded) force += velocity * dt * 0.5f;
+            forces[static_cast<std::size_t>(i)] = force;
+        }
+
+        const Path& ground = state.world.ground().path;
+        EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
+        const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+        for (int i = 0; i < n; ++i) {
+            PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+            const vec2 force = forces[static_cast<std::size_t>(i)];
+            if (!IsNumber(force) || point.hasLanded) continue;
+            point.velocity += force;
+            point.velocity *= 1.0f - damping;
+            for (int w = 0; w < waterCount; ++w) {
+                const WaterBody& body = water.at<WaterBody>(w);
+                if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
+                    point.position.y > body.surfaceY) {
+                    point.velocity.y *= 0.5f;
+                    break;
+                }
+            }
+            point.position += point.velocity;
+
+            vec2 onGround = point.position;
+            vec2 normal(Path::kNoNormal);
+            float offset = groundOffset;
+            ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
+            if (!(point.position.y > onGround.y)) continue;
+            if (!hasLanded) {
+                for (PooBallSpring& other : springs)
+                    other.velocity.y *= 0.1f;
+                LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(animalType),
+                          onGround.x, onGround.y);
+            }
+            hasLanded = true;
+            point.hasLanded = true;
+            point.velocity = vec2(0.0f);
+            point.position = onGround;
+            position = onGround;
+            groundOffset = offset;
+            if (seedTreeEntityType != EntityType::None) {
+                // A seed the animal ate lies in the ground where its dropping landed.
+                if (HasSeedParameters(seedTreeEntityType)) {
+                    FlyingSeed& seed = state.world.container<FlyingSeed>(EntityType::FlyingSeed)
+                                           .addEntity<FlyingSeed>(seedTreeEntityType, position, state);
+                    seed.position = position;
+                    seed.groundOffset = offset;
+                    seed.hasLanded = true;
+                    seed.comesFromPoop = true;
+                }
+                seedTreeEntityType = EntityType::None;
+            }
+        }
+    }
+
+    if (hasLanded && age < kFertilisingAge) fertilizeSoil(state);
+    if (hasLanded) {
+        age += dt;
+        if (age > 0.5f * state.parameters.game.yearDuration)
+            state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(*this);
+    }
+    boundsMin = position - vec2(10.0f);
+    boundsMax = position + vec2(10.0f);
+}
+
+void PooBall::fertilizeSoil(TreeGameState& state) {
+    Ground& ground = state.world.ground();
+    const float at = groundOffset;
+    std::set<EntityType> fertilizers;
+    const auto unite = [&](float s) {
+        const std::set<EntityType>& there = SoilFertilizersAt(ground.soil, s);
+        fertilizers.insert(there.begin(), there.end());
+    };
+    for (const float s : {at, at - 50.0f, at + 50.0f})
+        unite(s);
+    float halfWidth = 50.0f;
+    if (comesFromClick && state.settings.hasEvolution(Evolution::MorePoop)) {
+        unite(at - 100.0f);
+        unite(at + 100.0f);
+        halfWidth = 100.0f;
+    }
+    fertilizers.insert(animalType);
+    // The better droppings count as one more kind of fertiliser.
+    if (comesFromClick && state.settings.hasEvolution(Evolution::MorePoopLevel2)) fertilizers.insert(EntityType{0});
+    const int kinds = std::min(static_cast<int>(fertilizers.size()), 3);
+    SetSoilRange(ground.soil, static_cast<SoilNutrientLevel>(kinds + 1), fertilizers, at - halfWidth,
+                 at + halfWidth);
+
+    // The first dropping a player sees on the ground explains what it does, where the level grows grass.
+    const CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    if (level != nullptr && !level->availablePlants.contains(EntityType::TallGrass)) return;
+    if (state.world.disableTutorial || state.settings.shownEntityPopups.contains(EntityType::PooBall)) return;
+    state.settings.shownEntityPopups.insert(EntityType::PooBall);
+    AddInfoPopup(state, EntityType::None, 0, vec2(position.x, position.y + 40.0f), "poo_ball_ground_info")
+        .showUnderground = true;
+}
+
+namespace {
+
+const RecordDescription<PooBallSpring>& PooBallSpringRecord() {
+    static const auto record = RecordDescription<PooBallSpring>()
+                                   .value("hasLanded", &PooBallSpring::hasLanded)
+                                   .value("position", &PooBallSpring::position)
+                                   .value("velocity", &PooBallSpring::velocity)
+                                   .value("nonDragVelocity", &PooBallSpring::nonDragVelocity)
+                                   .list("neighbors", &PooBallSpring::neighbors)
+                                   .list("targetDistances", &PooBallSpring::targetDistances);
+    return record;
+}
+
+const RecordDescription<PooBall>& PooBallRecord() {
+    static const auto record =
+        RecordDescription<PooBall>(EntityRecord())
+            .value("hasLanded", &PooBall::hasLanded)
+            .value("age", &PooBall::age)
+            .value("velocity", &PooBall::velocity)
+            .value("size", &PooBall::size)
+            .value("comesFromClick", &PooBall::comesFromClick)
+            .value("color", &PooBall::color)
+            .name("animalType", &PooBall::animalType, EntityTypeToString, EntityTypeFromString)
+            .value("gravityForce", &PooBall::gravityForce)
+            .name("seedTreeEntityType", &PooBall::seedTreeEntityType, EntityTypeToString, EntityTypeFromString)
+            .records("springs", &PooBall::springs, PooBallSpringRecord());
+    return record;
+}
+
+} // namespace
+
+JSONValue PooBall::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return PooBallRecord().write(*this, allocator);
+}
+
+void PooBall::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    PooBallRecord().read(value, *this);
+    if (hasSoundSprings()) return;
+    // A hand-made or damaged record: the ball is rebuilt around its position, as it would have been
+    // dropped there, and keeps whether it lies on the ground.
+    LOG_ERROR("A saved dropping had {} points or a joint to no point; it is rebuilt at ({:.1f}, {:.1f})",
+              springs.size(), position.x, position.y);
+    if (!IsNumber(position)) position = vec2(0.0f);
+    if (!std::isfinite(size) || size < 0.0f) size = 0.0f;
+    buildSprings({});
+    for (PooBallSpring& point : springs)
+        point.hasLanded = hasLanded;
+}
+
+} // namespace Process

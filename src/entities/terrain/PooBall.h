@@ -1,0 +1,64 @@
+#pragma once
+// A dropping: a small soft ball an animal leaves behind. It is eleven mass points joined by springs (a
+// centre and a ring of ten) that fall, squash onto the ground and settle. On landing it fertilises the
+// soil around it with the kind of the animal that dropped it, lets a tree seed the animal had eaten
+// take root there, and it goes half a game year later.
+#include "model/Entity.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Process {
+
+struct TreeGameState;
+
+// One mass point of a dropping.
+struct PooBallSpring {
+    bool hasLanded = false; // touched the ground; it no longer moves
+    vec2 position{0.0f, 0.0f};
+    vec2 velocity{0.0f, 0.0f}; // displacement per simulation step
+    vec2 nonDragVelocity{0.0f, 0.0f};
+    std::vector<int32_t> neighbors;     // indices of the points it is joined to
+    std::vector<float> targetDistances; // rest length of each joint, in the order of `neighbors`
+
+    bool operator==(const PooBallSpring&) const = default;
+};
+
+class PooBall : public Entity {
+  public:
+    static constexpr int kPointCount = 11; // the centre, then the ring
+    // The colour every browser's dropping has.
+    static constexpr vec4 kDungColor{0.36862746f, 0.2901961f, 0.16078432f, 1.0f};
+
+    bool hasLanded = false;
+    float age = 0.0f; // seconds since landing
+    vec2 velocity{0.0f, 0.0f}; // the animal's push, felt until the ball lands
+    float size = 0.0f;         // diameter
+    bool comesFromClick = false;
+    vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+    EntityType animalType = EntityType::None; // the kind that dropped it, which fertilises the soil
+    float gravityForce = 0.0f;                // grows while the ball falls
+    EntityType seedTreeEntityType = EntityType::None; // a seed carried in it, None when none
+    std::vector<PooBallSpring> springs;
+
+    PooBall() = default;
+    // A ball at the point with the animal's push; the ring's radii vary a little, drawn from the world's
+    // generator. The animal sets `seedTreeEntityType` and `comesFromClick` afterwards.
+    PooBall(vec2 point, vec2 push, float diameter, vec4 fill, EntityType animal, TreeGameState& state);
+
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // The soil around the landing spot takes the level its fertilisers give (called while the ball is
+    // fresh on the ground), and the first dropping a player sees explains itself once.
+    void fertilizeSoil(TreeGameState& state);
+    // Whether the points form the ring the update expects (a saved ball may not).
+    bool hasSoundSprings() const;
+    // The centre and the ring around `position`, every joint at its rest length; `radiusFactor` (one per
+    // ring point, or empty for all 1) varies the ring.
+    void buildSprings(const std::vector<float>& radiusFactors);
+};
+
+} // namespace Process

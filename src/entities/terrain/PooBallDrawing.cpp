@@ -1,0 +1,25 @@
+// A dropping is drawn as the polygon of its ring, filled in its colour, and once more in translucent
+// white while the pointer is over it.
+#include "entities/AnimalKit.h"
+#include "entities/terrain/PooBall.h"
+#include "view/DrawState.h"
+#include "widgets/ImGuiCompat.h"
+#include "widgets/TextHelpers.h"
+
+namespace Process {
+
+void PooBall::render(const DrawState& state, ImDrawList* drawList) {
+    if (springs.size() != kPointCount) return;
+    for (int i = 1; i < kPointCount; ++i) {
+        const vec2 p = state.worldToScreen(springs[static_cast<std::size_t>(i)].position);
+        drawList->PathLineTo(ImVec2(p.x, p.y));
+    }
+    const vec2 first = state.worldToScreen(springs[1].position);
+    drawList->PathLineTo(ImVec2(first.x, first.y));
+    drawList->AddConvexPolyFilled(drawList->_Path.Data, drawList->_Path.Size, ColorToU32(color));
+    if (DrawnEntityOf(state, EntityType::PooBall, *this).hovered)
+        drawList->AddConvexPolyFilled(drawList->_Path.Data, drawList->_Path.Size, kHoverTint);
+    drawList->PathClear();
+}
+
+} // namespace Process

@@ -1,0 +1,222 @@
+// Droppings: the soft ball falls and lands (slower through water), fertilises the soil by the kinds
+// that dropped there, lets a carried seed take root, explains itself the first time and goes half a
+// year after landing; a damaged saved ball is rebuilt.
+#include "TestWorld.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PooBall.h"
+#include "entities/trees/FlyingSeed.h"
+#include "model/Reproduction.h"
+#include "parameters/GameParameters.h"
+#include "serialization/JsonValues.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+namespace Process {
+namespace {
+
+using testing::TestWorld;
+using T = EntityType;
+
+class PooBallTest : public ::testing::Test {
+  protected:
+    PooBallTest() {
+        world.flatGround(0.0f);
+        world.game().settings.shownEntityPopups.clear();
+    }
+    TreeGameState& state() { return world.game(); }
+    PooBall& drop(vec2 at, T animal = T::Deer, float size = 12.0f) {
+        return world.container(T::PooBall).addEntity<PooBall>(at, vec2(10.0f, 0.0f), size, PooBall::kDungColor,
+                                                              animal, state());
+    }
+    PooBall& ball(int i = 0) { return world.container(T::PooBall).at<PooBall>(i); }
+    // Steps until the ball lands; the number of steps, or -1.
+    int stepsToLand(int i = 0, int limit = 600) {
+        for (int n = 0; n < limit; ++n) {
+            if (ball(i).hasLanded) return n;
+            world.step();
+        }
+        return -1;
+    }
+    SoilNutrientLevel soilAt(float x) {
+        Ground& ground = world.ground();
+        return ground.soilTypeAt(ground.path.distanceAtX(x));
+    }
+    TestWorld world;
+};
+
+TEST_F(PooBallTest, ABallIsElevenJoinedPointsThatFallAndSettleOnTheGround) {
+    drop(vec2(0.0f, -200.0f));
+    ASSERT_EQ(ball().springs.size(), 11u);
+    EXPECT_EQ(ball().springs[0].neighbors.size(), 10u);
+    EXPECT_EQ(ball().springs[3].neighbors, (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(ball().springs[10].neighbors, (std::vector<int32_t>{0, 9, 1}));
+    const int inAir = stepsToLand();
+    ASSERT_GT(inAir, 0);
+    world.run(200);
+    for (const PooBallSpring& point : ball().springs) {
+        EXPECT_LE(point.position.y, 0.01f) << "never below the ground";
+        EXPECT_GT(point.position.y, -20.0f) << "squashed on it";
+    }
+    EXPECT_NEAR(ball().position.y, 0.0f, 0.01f);
+    EXPECT_EQ(ball().boundsMax - ball().boundsMin, vec2(20.0f, 20.0f));
+
+    // Through water it falls more slowly, but lands all the same.
+    TestWorld wet;
+    wet.flatGround(0.0f);
+    wet.addWater(-500.0f, 500.0f, -300.0f);
+    PooBall& sinking = wet.container(T::PooBall).addEntity<PooBall>(vec2(0.0f, -400.0f), vec2(0.0f), 12.0f,
+                                                                    PooBall::kDungColor, T::Deer, wet.game());
+    (void)sinking;
+    int n = 0;
+    while (!wet.container(T::PooBall).at<PooBall>(0).hasLanded && n < 2000) {
+        wet.step();
+        ++n;
+    }
+    EXPECT_LT(n, 2000);
+    drop(vec2(0.0f, -400.0f));
+    EXPECT_GT(n, stepsToLand(1)) << "slower through the water";
+}
+
+TEST_F(PooBallTest, ACarriedSeedLiesInTheGroundWhereTheBallLandsOnce) {
+    PooBall& ball = drop(vec2(100.0f, -150.0f));
+    ball.seedTreeEntityType = T::Birch;
+    ASSERT_GE(stepsToLand(), 0);
+    world.run(30);
+    ASSERT_EQ(world.count(T::FlyingSeed), 1);
+    const FlyingSeed& seed = world.container(T::FlyingSeed).at<FlyingSeed>(0);
+    EXPECT_EQ(seed.treeEntityType, T::Birch);
+    EXPECT_TRUE(seed.hasLanded);
+    EXPECT_TRUE(seed.comesFromPoop);
+    EXPECT_NEAR(seed.position.y, 0.0f, 0.01f);
+    EXPECT_EQ(this->ball().seedTreeEntityType, T::None);
+}
+
+TEST_F(PooBallTest, TheSoilGetsRicherWithEveryKindThatFertilisesIt) {
+    world.ground().soil = {SoilRange{{}, SoilNutrientLevel::VeryNutrientRich, -1.0e6f, 1.0e6f}};
+    const std::pair<T, SoilNutrientLevel> droppings[] = {
+        // One kind: normal soil, even where it was richer before.
+        {T::Deer, SoilNutrientLevel::NutrientNormal},
+        {T::Deer, SoilNutrientLevel::NutrientNormal},
+        {T::Moose, SoilNutrientLevel::NutrientRich},
+        {T::Reindeer, SoilNutrientLevel::VeryNutrientRich},
+        {T::Hare, SoilNutrientLevel::VeryNutrientRich},
+    };
+    int i = 0;
+    for (const auto& [kind, level] : droppings) {
+        drop(vec2(0.0f, -50.0f), kind);
+        ASSERT_GE(stepsToLand(i), 0);
+        world.run(70);
+        EXPECT_EQ(soilAt(0.0f), level) << EntityTypeToString(kind);
+        ++i;
+    }
+    EXPECT_EQ(soilAt(200.0f), SoilNutrientLevel::VeryNutrientRich) << "100 wide: the soil beyond is as it was";
+}
+
+TEST_F(PooBallTest, ThePlayersBetterDroppingsFertiliseWiderAndRicher) {
+    world.ground().soil = {SoilRange{{}, SoilNutrientLevel::NutrientPoor, -1.0e6f, 1.0e6f}};
+    state().settings.evolutions = {Evolution::MorePoop, Evolution::MorePoopLevel2};
+    PooBall& clicked = drop(vec2(0.0f, -50.0f));
+    clicked.comesFromClick = true;
+    ASSERT_GE(stepsToLand(), 0);
+    world.run(70);
+    const float at = ball().position.x;
+    // Its kind and the evolution's extra count as two: rich soil 200 wide.
+    EXPECT_EQ(soilAt(at), SoilNutrientLevel::NutrientRich);
+    EXPECT_EQ(soilAt(at + 90.0f), SoilNutrientLevel::NutrientRich);
+    EXPECT_EQ(soilAt(at + 120.0f), SoilNutrientLevel::NutrientPoor);
+    // An animal's own dropping does not get them.
+    drop(vec2(1000.0f, -50.0f));
+    ASSERT_GE(stepsToLand(1), 0);
+    world.run(70);
+    const float x = ball(1).position.x;
+    EXPECT_EQ(soilAt(x), SoilNutrientLevel::NutrientNormal);
+    EXPECT_EQ(soilAt(x + 70.0f), SoilNutrientLevel::NutrientPoor) << "50 to each side";
+}
+
+TEST_F(PooBallTest, TheFirstDroppingOnTheGroundExplainsItselfOnceAndNeverWithHintsOff) {
+    const auto hints = [&] {
+        int count = 0;
+        for (int i = 0; i < world.count(T::InfoPopup); ++i)
+            count += world.container(T::InfoPopup).at<InfoPopup>(i).textKey == "poo_ball_ground_info" ? 1 : 0;
+        return count;
+    };
+    state().world.disableTutorial = true;
+    drop(vec2(0.0f, -50.0f));
+    ASSERT_GE(stepsToLand(), 0);
+    world.run(70);
+    EXPECT_EQ(hints(), 0);
+
+    state().world.disableTutorial = false;
+    drop(vec2(500.0f, -50.0f));
+    drop(vec2(900.0f, -50.0f));
+    ASSERT_GE(stepsToLand(1), 0);
+    ASSERT_GE(stepsToLand(2), 0);
+    world.run(70);
+    ASSERT_EQ(hints(), 1);
+    const InfoPopup& popup = world.container(T::InfoPopup).at<InfoPopup>(world.count(T::InfoPopup) - 1);
+    EXPECT_EQ(popup.targetType, T::None);
+    EXPECT_NEAR(popup.offset.y, 40.0f, 0.5f) << "40 below the landing point";
+    EXPECT_TRUE(popup.showUnderground);
+}
+
+TEST_F(PooBallTest, ABallGoesHalfAYearAfterLanding) {
+    drop(vec2(0.0f, -50.0f));
+    ASSERT_GE(stepsToLand(), 0);
+    const float half = 0.5f * state().parameters.game.yearDuration;
+    ball().age = half - 1.5f * state().stepLength;
+    world.step();
+    EXPECT_EQ(world.count(T::PooBall), 1) << "not yet past half a year";
+    world.step();
+    EXPECT_EQ(world.count(T::PooBall), 0);
+
+    // Only time on the ground counts: a ball still falling stays, whatever its age says.
+    PooBall& falling = drop(vec2(0.0f, -400.0f));
+    falling.age = 2.0f * half;
+    world.run(3);
+    ASSERT_EQ(world.count(T::PooBall), 1);
+    EXPECT_FALSE(ball().hasLanded);
+}
+
+TEST_F(PooBallTest, ADroppedBirchSeedGrowsABirchWhereTheSoilAllowsNotUnderWater) {
+    world.normalSoil();
+    world.addWater(600.0f, 1000.0f, -100.0f);
+    EntityInfo& birch = *state().entityTypeRecord(T::Birch).info;
+    birch.dynamicInfo.habitatEdgeWest = -2000.0f;
+    birch.dynamicInfo.habitatEdgeEast = 2000.0f;
+    for (const float x : {-300.0f, 800.0f}) {
+        PooBall& ball = drop(vec2(x, -150.0f));
+        ball.seedTreeEntityType = T::Birch;
+    }
+    world.run(300);
+    ASSERT_EQ(world.count(T::FlyingSeed), 2);
+    const int trees = world.count(T::Birch);
+    birch.dynamicInfo.reproductionPerYear = 2;
+    birch.dynamicInfo.autoReproductionsTriggeredThisYear = 0;
+    ReproduceType(state(), T::Birch, state().entityTypeRecord(T::Birch));
+    ReproduceType(state(), T::Birch, state().entityTypeRecord(T::Birch));
+    ASSERT_EQ(world.count(T::Birch), trees + 1) << "only on dry ground";
+    EXPECT_NEAR(world.tree(T::Birch, trees).position.x, -300.0f, 40.0f);
+    ASSERT_EQ(world.count(T::FlyingSeed), 1);
+    EXPECT_GT(world.container(T::FlyingSeed).at<FlyingSeed>(0).position.x, 600.0f) << "the seed under water waits";
+}
+
+TEST_F(PooBallTest, ADamagedSavedBallIsRebuiltAroundItsPosition) {
+    const char* saved[] = {
+        R"({"position": [5, -20], "size": 10, "springs": []})",
+        R"({"position": [5, -20], "size": 10, "springs": [{"neighbors": [40]}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]})",
+    };
+    for (const char* text : saved) {
+        rapidjson::Document document;
+        ASSERT_EQ(ParseJsonText(text, document), "");
+        PooBall loaded;
+        loaded.setupFromJSON(document, state());
+        EXPECT_TRUE(loaded.hasSoundSprings()) << text;
+        EXPECT_EQ(loaded.springs[0].position, vec2(5.0f, -20.0f));
+    }
+}
+
+} // namespace
+} // namespace Process

@@ -1,0 +1,260 @@
+// A player meets the deer, the moose and the reindeer in the real game on a display of its own. A
+// free-play meadow is prepared whose habitat feeds all three (trees, berry bushes, flowers, grass,
+// heather and lichen high in the hills) whose young birches keep leaves within a browser's reach, and
+// the whole unlocked meadow in view. The player buys each kind in the animal panel; each
+// walks, turns at its habitat's edge, browses the birch and, clicked while it browses, drops a dropping
+// that lands and pays. In a second run the player holds the eraser: a click takes a deer, and its
+// kind's counters fall by one. The game tells what its animals do through its debug lines
+// (WILDMERE_LOG_DEBUG); pictures of the three walking are kept for a look (WILDMERE_TEST_PICTURES).
+//
+// At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the plants,
+// animals and tools buttons at x = 30 from y = 590, 44 apart; the animal panel's search button stands at
+// (104, 268), the first row a search leaves at (160, 325) and the details' purchase button at (465, 353).
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "entities/mammals/MammalTestWorld.h"
+#include "entities/smallplants/Lichen.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+// The meadow lies 2000 up (the reindeer's altitude), its camera over its middle showing the whole
+// unlocked stretch from -800 to 800.
+constexpr float kGround = -2000.0f;
+const vec2 kCamera(0.0f, kGround - 250.0f);
+constexpr float kRawScale = 0.8f;
+
+vec2 ToScreen(vec2 world) {
+    return (world - kCamera) * kRawScale + vec2(640.0f, 400.0f);
+}
+
+// Fills the meadow until every browser's habitat supports one of it, and saves it at `path`.
+// With `deer`, one deer already walks there (for the eraser's run).
+void MakeMeadow(const std::string& path, bool deer) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.flatGround(kGround, -4000.0f, 4000.0f);
+    world.normalSoil();
+    state.world.unlockedChunksWest = 1;
+    state.world.unlockedChunksEast = 1;
+    state.world.balancePoints = 200000;
+    // No first-time notes over the meadow: the pointer meets the animals, not the notes.
+    state.world.disableTutorial = true;
+    state.world.cameraCenter = kCamera;
+    state.world.rawCameraScale = kRawScale;
+    const Path& ground = state.world.ground().path;
+    const auto spawn = [&](T type, float x) {
+        return state.entityTypeRecord(type).spawn(state, false, vec2(x, kGround), ground.distanceAtX(x));
+    };
+    // Young birches keep leaves low enough for every browser.
+    for (const float x : {-620.0f, 420.0f, 700.0f})
+        world.plant(T::Birch, vec2(x, kGround));
+    for (const float x : {-450.0f, -720.0f})
+        world.plant(T::Spruce, vec2(x, kGround));
+    for (int i = 0; i < 12; ++i)
+        spawn(T::BlueberryBush, -760.0f + 130.0f * static_cast<float>(i));
+    for (int i = 0; i < 4; ++i)
+        spawn(T::Poppy, -300.0f + 150.0f * static_cast<float>(i));
+    for (int i = 0; i < 24; ++i)
+        spawn(T::Heather, -700.0f + 60.0f * static_cast<float>(i));
+    for (int i = 0; i < 40 && world.count(T::TallGrass) < 130; ++i)
+        spawn(T::TallGrass, -780.0f + 40.0f * static_cast<float>(i));
+    // The birches grow a while: lichen hangs from a stem a little apart.
+    for (int i = 0; i < 40 && world.tree(T::Birch, 2).treeBranches[0].length < 120.0f; ++i)
+        world.run(300);
+    Tree& host = world.tree(T::Birch, 2);
+    const Branch& stem = host.treeBranches[0];
+    ASSERT_GE(stem.length, 120.0f);
+    for (int i = 0; i < 4; ++i) {
+        const float along = 20.0f + 25.0f * static_cast<float>(i);
+        PlaceLichenOnTree(state, stem.targetPath.pointAtDistance(along), T::Birch, host.treeId,
+                          host.treeBranches.idOfEntity(stem), along, false);
+    }
+    world.run(30);
+    state.updateStatistics();
+    state.updateUnlockedAndMaxEntityCount();
+    for (const T kind : {T::Deer, T::Moose, T::Reindeer}) {
+        EntityInfo& info = world.infoOf(kind);
+        info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
+        info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+        ASSERT_TRUE(state.habitatSupports(info, 1)) << EntityTypeToString(kind) << " " << world.count(T::TallGrass)
+                                                    << " grass, " << world.count(T::Heather) << " heather, "
+                                                    << world.count(T::Lichen) << " lichen";
+    }
+    if (deer) {
+        world.put<Deer>(T::Deer, -300.0f, 1.0f);
+        world.deerInfo().dynamicInfo.unlockedCount = 1;
+        state.world.cameraCenter = kCamera;
+        world.run(10);
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+}
+
+// How high above its root each kind's body stands (its body's centre joint at the spawn's middle size).
+float BodyHeight(T kind) {
+    return kind == T::Deer ? 104.0f : kind == T::Moose ? 170.0f : 113.0f;
+}
+
+class DeerFamilyProcessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
+        // A player past the narrator's first hints, whose bubbles would stand over the meadow.
+        fs::create_directories(_home + "Oakhaven/Wildmere/");
+        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
+            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
+            << R"( "hasShownToolsMenuInfo": true}})";
+    }
+    // Presses once and waits for one more of the line it brings; a press the game did not take yet is
+    // made again, at most three times.
+    static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
+        return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, 20s);
+    }
+    // Presses once and waits at most `limit` for one more of `expected`: true when it came.
+    static bool pressOnce(GameOnOwnDisplay& run, const std::string& command, const std::string& expected,
+                          std::chrono::milliseconds limit) {
+        const int before = CountText(run.outputPath(), expected);
+        if (!Drive(run.display(), command)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (CountText(run.outputPath(), expected) > before) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return CountText(run.outputPath(), expected) > before;
+    }
+    // Opens the panel's search afresh (a press on an open search closes it first) and types the text.
+    static bool search(GameOnOwnDisplay& run, const std::string& text) {
+        const std::string button = "mousemove 104 268 click 1";
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (pressOnce(run, button, "Opened the search of the animals", 10s)) {
+                return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
+                             "Searching the animals for '" + text + "'");
+            }
+        }
+        return false;
+    }
+    // Waits for the kind's next browse and answers the screen point of its body then (it stands still
+    // while it eats); none when no browse came in time.
+    static std::optional<vec2> waitForBrowse(GameOnOwnDisplay& run, T kind) {
+        const std::string name = EntityTypeToString(kind);
+        const std::string line = name + " standing at";
+        const int browses = CountText(run.outputPath(), line);
+        if (!WaitForCount(run.outputPath(), line, browses + 1, 240s)) return std::nullopt;
+        const std::regex browsed(name + R"( standing at \((-?[0-9]+), (-?[0-9]+)\) browsed)");
+        const std::string log = run.output();
+        std::smatch last;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), browsed); it != std::sregex_iterator(); ++it)
+            last = *it;
+        if (last.empty()) return std::nullopt;
+        const vec2 root(std::stof(last[1]), std::stof(last[2]));
+        return ToScreen(root - vec2(0.0f, BodyHeight(kind)));
+    }
+    // The pointer rests over the point for a few frames before the press, as a player's does: the
+    // frame sees what lies under it first.
+    static std::string click(vec2 screen) {
+        return "mousemove " + std::to_string(static_cast<int>(screen.x)) + " " +
+               std::to_string(static_cast<int>(screen.y)) + " sleep 0.15 click 1";
+    }
+
+    TempFolder _folder;
+    std::string _home = _folder.slash();
+    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
+};
+
+TEST_F(DeerFamilyProcessTest, EachBrowserIsBoughtWalksTurnsBrowsesAndDropsADroppingForPoints) {
+    MakeMeadow(_forests + "Meadow.zip", false);
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
+
+    struct Kind {
+        T type;
+        const char* search;
+    };
+    for (const Kind kind : {Kind{T::Deer, "deer"}, Kind{T::Moose, "moose"}, Kind{T::Reindeer, "reind"}}) {
+        const std::string name = EntityTypeToString(kind.type);
+        SCOPED_TRACE(name);
+        // Bought in the panel, found by its name.
+        ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+        if (kind.type == T::Deer) {
+            Drive(run.display(), "mousemove 900 120");
+            ShootDisplay(run.display(), PicturePath(_folder, "browsers_list.png"));
+        }
+        ASSERT_TRUE(search(run, kind.search)) << run.output();
+        ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
+        Drive(run.display(), "mousemove 900 120");
+        ShootDisplay(run.display(), PicturePath(_folder, "browsers_details_" + name + ".png"));
+        ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
+        // The panel closes with its button; the view is the meadow's again.
+        Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 120");
+
+        // It walks to its habitat's edge and turns there.
+        ASSERT_TRUE(run.waitFor(name + " turned at the", 180s)) << run.output();
+        // It browses a birch's low leaves; clicked while it stands there, it drops a dropping.
+        bool paid = false;
+        for (int attempt = 0; attempt < 4 && !paid; ++attempt) {
+            const std::optional<vec2> body = waitForBrowse(run, kind.type);
+            ASSERT_TRUE(body.has_value()) << run.output();
+            paid = pressOnce(run, click(*body), "source: " + name + ", activity: Poop", 3000ms);
+        }
+        ASSERT_TRUE(paid) << run.output();
+        ASSERT_TRUE(run.waitFor("A dropping of a " + name + " landed", 60s)) << run.output();
+        ShootDisplay(run.display(), PicturePath(_folder, "browsers_" + name + ".png"));
+    }
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    const std::string log = run.output();
+    // A clicked dropping pays the kind's worth: 1 for the deer, 3 for the moose, 2 for the reindeer.
+    for (const char* line : {"bp gained: 1, source: Deer, activity: Poop, target: Click",
+                             "bp gained: 3, source: Moose, activity: Poop, target: Click",
+                             "bp gained: 2, source: Reindeer, activity: Poop, target: Click"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(DeerFamilyProcessTest, TheEraserTakesADeerAndItsCountersFallByOne) {
+    MakeMeadow(_forests + "Meadow.zip", true);
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"},
+                                 {"WILDMERE_ARM", "Eraser"},
+                                 {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
+    ASSERT_TRUE(run.waitFor("Holding Eraser from the start", 120s)) << run.output();
+    // Pressed while it stands browsing, the eraser takes the deer.
+    bool removed = false;
+    for (int attempt = 0; attempt < 4 && !removed; ++attempt) {
+        const std::optional<vec2> body = waitForBrowse(run, T::Deer);
+        ASSERT_TRUE(body.has_value()) << run.output();
+        removed = pressOnce(run, click(*body), "Removed a Deer", 3000ms);
+    }
+    ASSERT_TRUE(removed) << run.output();
+    ASSERT_TRUE(run.waitFor("Removed a Deer; 0 introduced now", 5s)) << run.output();
+    ShootDisplay(run.display(), PicturePath(_folder, "browsers_erased.png"));
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    EXPECT_EQ(CountText(run.outputPath(), "Removed a Deer"), 1) << "one deer, taken once";
+}
+
+} // namespace
+} // namespace Process
