@@ -6,6 +6,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "entities/mammals/Deer.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "gui/BuildSound.h"
@@ -64,14 +65,33 @@ void ShowWindow(MainMenuGUI& menu, TreeGameState& state, bool& open, MenuWindowF
     if (open && window && window(menu, state)) open = false;
 }
 
-// Hover and click over the background world's flying seeds: a click plants the seed where it may, and
-// the first two plantings report the menu's achievements.
+// Hover and click over the background world: its deer first (a click makes one drop a dropping, and
+// the first such click reports the menu's achievement), then its flying seeds (a click plants the seed
+// where it may, and the first two plantings report the menu's achievements).
 void PointerOverBackgroundWorld(TreeGameState& state) {
     const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     if (down && !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const vec2 point = state.screenToWorld(vec2(mouse.x, mouse.y));
     const bool testOnly = !down;
+    bool deerAnswered = false;
+    EntityVectorV2& herd = state.world.untypedContainer(EntityType::Deer);
+    if (herd.holdsClass<Deer>()) {
+        for (int index = 0; index < herd.size(); ++index) {
+            Deer& deer = herd.at<Deer>(index);
+            if (!deer.onClick(state, point, testOnly)) continue;
+            deerAnswered = true;
+            if (state.hoveredType == EntityType::None) {
+                state.hoveredType = EntityType::Deer;
+                state.hoveredId = herd.idOfEntityAtIndex(index);
+            }
+            if (testOnly) continue;
+            PlayBuild(state);
+            if (!state.world.hasAchievement(ACH_POOP_IN_MAIN_MENU))
+                state.world.registerAchievement(state, ACH_POOP_IN_MAIN_MENU, true);
+        }
+    }
+    if (deerAnswered) return;
     EntityVectorV2& seeds = state.world.untypedContainer(EntityType::FlyingSeed);
     for (int index = seeds.size() - 1; index >= 0; --index) {
         Entity& seed = seeds.at<FlyingSeed>(index);
@@ -91,6 +111,15 @@ void PointerOverBackgroundWorld(TreeGameState& state) {
         }
         break;
     }
+}
+
+// In deep winter the menu's deer do not go looking for leaves: they wait, fed, for spring.
+void FeedDeerInWinter(TreeGameState& state) {
+    if (state.winterAmount != 1.0f) return;
+    EntityVectorV2& herd = state.world.untypedContainer(EntityType::Deer);
+    if (!herd.holdsClass<Deer>()) return;
+    for (int index = 0; index < herd.size(); ++index)
+        herd.at<Deer>(index).lastFoodSeekTime = state.world.t;
 }
 
 // The one place that handles Escape: the most recent kind of window first.
@@ -215,6 +244,8 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
                 tree.treeBranches[branch].autoBuildPath = false;
         }
     }
+
+    FeedDeerInWinter(state);
 
     state.placementSucceeded = false;
     state.placementRefused = false;

@@ -2,6 +2,7 @@
 #include "AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "entities/mammals/Deer.h"
 #include "menu/MainMenuGUI.h"
 #include "model/Achievement.h"
 #include "platform/SavePaths.h"
@@ -88,6 +89,11 @@ void LoadBackgroundWorld(TreeGameState& state) {
         LOG_ERROR("Failed to load the menu's background world '{:s}', showing an empty one: {:s}", path,
                   error);
     GameWorld& world = state.world;
+    // The menu's deer live on willow seeds: each of their droppings may grow a willow.
+    EntityVectorV2& herd = world.untypedContainer(EntityType::Deer);
+    if (herd.holdsClass<Deer>())
+        for (int index = 0; index < herd.size(); ++index)
+            herd.at<Deer>(index).eatenSeedTreeEntityType = EntityType::Willow;
     world.targetT = world.t;
     world.disableTutorial = true;
     state.currentLevelKey.clear();

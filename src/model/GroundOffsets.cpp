@@ -1,6 +1,10 @@
 #include "model/GroundOffsets.h"
 
 #include "TreeGameState.h"
+#include "entities/mammals/Deer.h"
+#include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Moose.h"
+#include "entities/mammals/Reindeer.h"
 #include "entities/terrain/Ground.h"
 #include "model/Entity.h"
 
@@ -23,6 +27,9 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     // Each kind that keeps an arc length adds its own row here as it joins the world, in the order
     // walk animators, soil, ground plants, ants, droppings, walkers, trees, seeds.
     using T = EntityType;
+    ShiftWalkersOfKind<Deer>(state, T::Deer, delta, from);
+    ShiftWalkersOfKind<Moose>(state, T::Moose, delta, from);
+    ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})

@@ -136,6 +136,15 @@ void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animato
     animator.stepTo(mesh, state.world.ground().path, offset, true, kFirstStepTime);
 }
 
+void ShiftWalkAnimator(WalkAnimator& animator, float delta, float from) {
+    for (float* offset : {&animator._pathOffset, &animator._targetNosePathOffset, &animator._startNosePathOffset})
+        if (*offset >= from) *offset += delta;
+}
+
+EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type) {
+    return state.world.untypedContainer(type);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Falling and carried
 // ---------------------------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallback);
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root);
 // Stands the animal on the ground at x at once, its feet down.
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x);
+// The ground profile grew or shrank at arc length `from` (new terrain in the west, a terrain edit): the
+// animator's arc lengths at or beyond it move by delta, so the animal keeps its place.
+void ShiftWalkAnimator(WalkAnimator& animator, float delta, float from);
+// The same for every animal of a kind whose class keeps its walk animator as `animator`.
+template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from);
 
 // ---------------------------------------------------------------------------------------------------
 // Falling, carried, let go
@@ -138,12 +143,21 @@ void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T
                 uint64_t captorId);
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
                     vec2 position, EntityType captorType, uint64_t captorId);
+// The world's container of the kind.
+EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type);
 
 } // namespace Process
 
 #include "entities/AnimalKit.h"
 
 namespace Process {
+
+template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type, float delta, float from) {
+    EntityVectorV2& animals = WalkersContainer(state, type);
+    if (!animals.holdsClass<T>()) return;
+    for (int i = 0; i < animals.size(); ++i)
+        ShiftWalkAnimator(animals.at<T>(i).animator, delta, from);
+}
 
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal, EntityType captorType,

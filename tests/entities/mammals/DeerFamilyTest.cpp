@@ -5,6 +5,7 @@
 
 #include "SimulationStep.h"
 #include "model/Achievement.h"
+#include "model/WorldExtension.h"
 #include "parameters/GameParameters.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,35 @@ TEST(DeerFamilyDroppingTest, AutomaticDroppingsFollowTheYearlyAllowanceAndNeverF
     wet.run(wet.stepsPerYear() / 3);
     EXPECT_EQ(wet.count(T::PooBall), 0);
     EXPECT_EQ(wet.deerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
+}
+
+} // namespace
+} // namespace Process
+
+namespace Process {
+namespace {
+
+// New ground grown in the west lengthens the profile before every walker's place on it: each keeps its
+// x (the main menu's world grows as its view opens).
+TEST(DeerFamilyWalkTest, GroundGrownInTheWestLeavesEveryWalkerWhereItIs) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    Put(world, T::Deer, -500.0f, 1.0f);
+    Put(world, T::Moose, 0.0f, -1.0f);
+    Put(world, T::Reindeer, 500.0f, 1.0f);
+    world.step();
+    const float groundBefore = state.world.ground().path.getKeyFrames().front().value.x;
+    std::vector<float> before;
+    for (const T type : {T::Deer, T::Moose, T::Reindeer})
+        before.push_back(PositionOf(world, type).x);
+    state.world.cameraCenter = vec2(-9000.0f, 0.0f);
+    GrowGroundTowardView(state, false);
+    ASSERT_LT(state.world.ground().path.getKeyFrames().front().value.x, groundBefore);
+    world.step();
+    int i = 0;
+    for (const T type : {T::Deer, T::Moose, T::Reindeer})
+        EXPECT_NEAR(PositionOf(world, type).x, before[static_cast<std::size_t>(i++)], 10.0f)
+            << EntityTypeToString(type);
 }
 
 } // namespace
