@@ -176,4 +176,27 @@ bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
     return close;
 }
 
+bool ShowNoticeWindow(MainMenuGUI&, TreeGameState& state) {
+    const float s = GuiScale(state);
+    const char* text = state.menuNotice.c_str();
+    const ImVec2 size(320.0f * s, 70.0f * s + ImGui::CalcTextSize(text, nullptr, false, 290.0f * s).y);
+    BeginWindowContainer("Notice Window Container", true);
+    BeginWindowBox("Notice Window", CentredBoxCorner(size), size, ImGuiWindowFlags_NoScrollbar, s);
+    ImGui::Dummy(ImVec2(s, 8.0f * s));
+    ImGui::Indent(15.0f * s);
+    ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 15.0f * s);
+    TextRecorded(text);
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(s, 8.0f * s));
+    const bool close = ImGui::Button(Text(state, "close"));
+    ImGui::Unindent(15.0f * s);
+    ImGui::EndChild();
+    ImGui::EndChild();
+    if (close) {
+        LOG_INFO("Main menu: closed the notice");
+        state.menuNotice.clear();
+    }
+    return close;
+}
+
 } // namespace Process

@@ -1,4 +1,5 @@
 #include "text/Localization.h"
+#include "text/FormattedTexts.h"
 
 #include "base/Log.h"
 #include "serialization/EntityNames.h"
@@ -60,6 +61,41 @@ std::string PrintfConversions(std::string_view text) {
         i = j;
     }
     return conversions;
+}
+
+std::string ConversionKinds(std::string_view text) {
+    std::string kinds;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        std::size_t j = i + 1;
+        if (j < text.size() && text[j] == '%') {
+            i = j;
+            continue;
+        }
+        // Flags, width and precision; a width or precision from the arguments ('*') or a positional
+        // argument ('$') ends here and is no conversion a caller passes.
+        while (j < text.size() && std::string_view("-+ #0123456789.").find(text[j]) != std::string_view::npos)
+            ++j;
+        const std::size_t lengthStart = j;
+        while (j < text.size() && std::string_view("hlLqjzt").find(text[j]) != std::string_view::npos)
+            ++j;
+        const std::string_view length = text.substr(lengthStart, j - lengthStart);
+        if (j >= text.size()) {
+            kinds.push_back('?');
+            break;
+        }
+        const char c = text[j];
+        char kind = '?';
+        if (std::string_view("diouxXc").find(c) != std::string_view::npos)
+            kind = length.empty() ? 'd' : length == "l" ? 'l' : '?';
+        else if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos)
+            kind = length.empty() ? 'f' : '?';
+        else if (c == 's')
+            kind = length.empty() ? 's' : '?';
+        kinds.push_back(kind);
+        i = j;
+    }
+    return kinds;
 }
 
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
@@ -144,11 +180,33 @@ bool Localization::setupFromText(const std::string& text) {
         }
     }
 
-    // A translation whose printf conversions differ from the English text's could read arguments
-    // that are not there: it is dropped, so its lookups answer the English text.
+    // A text that the game fills with printf must ask for exactly what the callers pass, in every
+    // language, English included: anything else could read arguments that are not there. It is refused,
+    // so its lookups answer the English text, or the key itself when English is the refused one.
+    for (int language = 0; language < kLanguageCount; ++language) {
+        for (const FormattedText& formatted : kFormattedTexts) {
+            auto found = _textIndex[language].find(formatted.key);
+            if (found == _textIndex[language].end()) continue;
+            const std::string kinds = ConversionKinds(found->second);
+            if (kinds == formatted.conversions) continue;
+            LOG_ERROR(
+                "Text table: '{:s}' in language {:d} has the conversions \"{:s}\" where the game passes "
+                "\"{:s}\"; the text is not used",
+                formatted.key, language, kinds, formatted.conversions);
+            _linkIndex[language].erase(formatted.key);
+            _textIndex[language].erase(found);
+        }
+    }
+
+    // Any other translation whose printf conversions differ from the English text's is dropped as well,
+    // so its lookups answer the English text.
     const auto& english = _textIndex[0];
     for (int language = 1; language < kLanguageCount; ++language) {
         for (auto it = _textIndex[language].begin(); it != _textIndex[language].end();) {
+            if (FormattedTextIndex(it->first) >= 0) {
+                ++it;
+                continue;
+            }
             auto englishText = english.find(it->first);
             const std::string expected =
                 PrintfConversions(englishText == english.end() ? "" : englishText->second);
