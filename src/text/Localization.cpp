@@ -42,8 +42,12 @@ std::vector<std::string> ReadTabSeparatedLine(std::istream& in) {
     return cells;
 }
 
-std::string PrintfConversions(std::string_view text) {
-    std::string conversions;
+namespace {
+
+// Calls `each` with every printf conversion of the text ("%%" is none): what stands after its '%' up
+// to and with its conversion character ("5.2f", "ld", "*d"), and whether the text ended before that
+// character came.
+template <class Each> void ForEachConversion(std::string_view text, Each each) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') continue;
         std::size_t j = i + 1;
@@ -55,46 +59,44 @@ std::string PrintfConversions(std::string_view text) {
         while (j < text.size() &&
                std::string_view("-+ #0123456789.*hlLqjzt'").find(text[j]) != std::string_view::npos)
             ++j;
-        if (!conversions.empty()) conversions.push_back(' ');
-        conversions.append(text.substr(i + 1, j < text.size() ? j - i : j - i - 1));
-        if (j >= text.size()) conversions.push_back('?'); // a lone '%' at the end
+        const bool cut = j >= text.size();
+        each(text.substr(i + 1, cut ? j - i - 1 : j - i), cut);
         i = j;
     }
+}
+
+// What a caller must pass for one conversion: 'd' an int, 'l' a long, 'f' a double, 's' a text; '?'
+// for what none may be handed (a width from the arguments, "%n", a positional argument …).
+char KindOf(std::string_view spec, bool cut) {
+    if (cut || spec.find_first_of("*'") != std::string_view::npos) return '?';
+    const char c = spec.back();
+    std::size_t lengthStart = spec.size() - 1;
+    while (lengthStart > 0 &&
+           std::string_view("hlLqjzt").find(spec[lengthStart - 1]) != std::string_view::npos)
+        --lengthStart;
+    const std::string_view length = spec.substr(lengthStart, spec.size() - 1 - lengthStart);
+    if (std::string_view("diouxXc").find(c) != std::string_view::npos)
+        return length.empty() ? 'd' : length == "l" ? 'l' : '?';
+    if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos) return length.empty() ? 'f' : '?';
+    if (c == 's') return length.empty() ? 's' : '?';
+    return '?';
+}
+
+} // namespace
+
+std::string PrintfConversions(std::string_view text) {
+    std::string conversions;
+    ForEachConversion(text, [&](std::string_view spec, bool cut) {
+        if (!conversions.empty()) conversions.push_back(' ');
+        conversions.append(spec);
+        if (cut) conversions.push_back('?'); // a lone '%' at the end
+    });
     return conversions;
 }
 
 std::string ConversionKinds(std::string_view text) {
     std::string kinds;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') continue;
-        std::size_t j = i + 1;
-        if (j < text.size() && text[j] == '%') {
-            i = j;
-            continue;
-        }
-        // Flags, width and precision; a width or precision from the arguments ('*') or a positional
-        // argument ('$') ends here and is no conversion a caller passes.
-        while (j < text.size() && std::string_view("-+ #0123456789.").find(text[j]) != std::string_view::npos)
-            ++j;
-        const std::size_t lengthStart = j;
-        while (j < text.size() && std::string_view("hlLqjzt").find(text[j]) != std::string_view::npos)
-            ++j;
-        const std::string_view length = text.substr(lengthStart, j - lengthStart);
-        if (j >= text.size()) {
-            kinds.push_back('?');
-            break;
-        }
-        const char c = text[j];
-        char kind = '?';
-        if (std::string_view("diouxXc").find(c) != std::string_view::npos)
-            kind = length.empty() ? 'd' : length == "l" ? 'l' : '?';
-        else if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos)
-            kind = length.empty() ? 'f' : '?';
-        else if (c == 's')
-            kind = length.empty() ? 's' : '?';
-        kinds.push_back(kind);
-        i = j;
-    }
+    ForEachConversion(text, [&](std::string_view spec, bool cut) { kinds.push_back(KindOf(spec, cut)); });
     return kinds;
 }
 

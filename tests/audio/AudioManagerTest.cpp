@@ -474,14 +474,22 @@ TEST(AudioOutputTest, WithoutASoundCardTheGameFallsBackAndKeepsTime) {
     EXPECT_TRUE(audio.isSongPlaying(game.settings.currentSongIndex));
 }
 
-TEST(AudioWiringTest, AStemBreakingInViewIsHeardAndOutOfViewIsNot) {
+// A tree world heard through a silent audio output.
+class AudioWiringTest : public ::testing::Test {
+  protected:
+    AudioWiringTest() {
+        audio.output = AudioOutput::Loopback;
+        audio.assetFolder = kAssets;
+        audio.setup(game);
+        game.audio = &audio;
+    }
+
     TreeTestWorld world;
     TreeGameState& game = world.game();
     AudioManager audio;
-    audio.output = AudioOutput::Loopback;
-    audio.assetFolder = kAssets;
-    audio.setup(game);
-    game.audio = &audio;
+};
+
+TEST_F(AudioWiringTest, AStemBreakingInViewIsHeardAndOutOfViewIsNot) {
     world.setView();
     for (const auto& [at, heard] : {std::pair{vec2(0.0f), 1}, std::pair{vec2(30000.0f, 0.0f), 0}}) {
         world.lookAt(at, 1.0f);
@@ -495,14 +503,7 @@ TEST(AudioWiringTest, AStemBreakingInViewIsHeardAndOutOfViewIsNot) {
 }
 
 // A tree is heard once whenever one is made, by the player's hand or by the forest's own sowing.
-TEST(AudioWiringTest, EveryTreeSpawnPlaysTheTreeSoundOnce) {
-    TreeTestWorld world;
-    TreeGameState& game = world.game();
-    AudioManager audio;
-    audio.output = AudioOutput::Loopback;
-    audio.assetFolder = kAssets;
-    audio.setup(game);
-    game.audio = &audio;
+TEST_F(AudioWiringTest, EveryTreeSpawnPlaysTheTreeSoundOnce) {
     ASSERT_FALSE(audio.treeSounds.empty());
     EntityTypeRecord& birches = game.entityTypeRecord(EntityType::Birch);
     for (const bool automatic : {false, true}) {
