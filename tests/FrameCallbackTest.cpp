@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "entities/mammals/Deer.h"
 #include "model/Evolution.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <rapidjson/document.h>
 
@@ -158,8 +160,15 @@ TEST_F(FrameCallbackTest, TheGameOpensOnTheMainMenuOverABackgroundWorldThatRuns)
     EXPECT_TRUE(state().inputDisabled) << "the world under the menu takes no input";
     EXPECT_GT(state().world.untypedContainer(EntityType::Birch).size(), 0);
     const uint64_t frames = state().world.frameNumber;
+    EntityVectorV2& herd = state().world.untypedContainer(EntityType::Deer);
+    ASSERT_EQ(herd.size(), 1) << "the deer beside the birch";
+    const float deerX = herd.at<Deer>(0).position.x;
     runFor(0.5f);
     EXPECT_GE(state().world.frameNumber, frames + 28u) << "it keeps growing under the menu";
+    // It may stand browsing a while; within some seconds of the menu's time it walks on.
+    for (int i = 0; i < 40 && std::abs(herd.at<Deer>(0).position.x - deerX) <= 20.0f; ++i)
+        runFor(0.25f);
+    EXPECT_GT(std::abs(herd.at<Deer>(0).position.x - deerX), 20.0f) << "the deer walks";
     EXPECT_GE(state().world.entities[ToInt(EntityType::Ground)].size(), 1);
 }
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <map>
-#include <type_traits>
-#include <vector>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <vector>
 
 namespace Process {
 

@@ -37,6 +37,7 @@ void ToggleListPanel(TreeGameState& state, OpenPanel panel, int32_t selected, En
     state.world.selectedToolIndex = -1;
     if (ui.openPanel == panel) {
         ui.openPanel = OpenPanel::None;
+        LOG_INFO("Closed the {} list", panel == OpenPanel::Plants ? "plant" : "animal");
         return;
     }
     ui.openPanel = panel;

@@ -164,7 +164,9 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::InFlight, 10)
             .drawnBy(&DrawFlyingSeeds)
             .hitTested(830),
-        Kind(T::PooBall, &BindSavedClass<PooBall>, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
+        Kind(T::PooBall, &BindSavedClass<PooBall>, RegistrationInfo, NoSpawn)
+            .drawn(DrawLayer::Foreground, 20)
+            .hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         Kind(T::Ant, Unbound, nullptr, NoSpawn),

@@ -1,11 +1,12 @@
 // A player meets the deer, the moose and the reindeer in the real game on a display of its own. A
 // free-play meadow is prepared whose habitat feeds all three (trees, berry bushes, flowers, grass,
 // heather and lichen high in the hills) whose young birches keep leaves within a browser's reach, and
-// the whole unlocked meadow in view. The player buys each kind in the animal panel; each
-// walks, turns at its habitat's edge, browses the birch and, clicked while it browses, drops a dropping
-// that lands and pays. In a second run the player holds the eraser: a click takes a deer, and its
-// kind's counters fall by one. The game tells what its animals do through its debug lines
-// (WILDMERE_LOG_DEBUG); pictures of the three walking are kept for a look (WILDMERE_TEST_PICTURES).
+// the whole unlocked meadow in view. The player buys each kind in the animal panel; each walks, turns at
+// its habitat's edge, browses the birch and, clicked while it browses, drops a dropping that lands and
+// pays. In a second run the player holds the eraser: a click takes a deer, and its kind's counters fall
+// by one. A third opens the main menu, where a deer walks beside the birch. The game tells what its
+// animals do through its debug lines (WILDMERE_LOG_DEBUG); pictures of the three walking and of the
+// menu are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the plants,
 // animals and tools buttons at x = 30 from y = 590, 44 apart; the animal panel's search button stands at
@@ -95,9 +96,9 @@ void MakeMeadow(const std::string& path, bool deer) {
         EntityInfo& info = world.infoOf(kind);
         info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
         info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
-        ASSERT_TRUE(state.habitatSupports(info, 1)) << EntityTypeToString(kind) << " " << world.count(T::TallGrass)
-                                                    << " grass, " << world.count(T::Heather) << " heather, "
-                                                    << world.count(T::Lichen) << " lichen";
+        ASSERT_TRUE(state.habitatSupports(info, 1))
+            << EntityTypeToString(kind) << " " << world.count(T::TallGrass) << " grass, "
+            << world.count(T::Heather) << " heather, " << world.count(T::Lichen) << " lichen";
     }
     if (deer) {
         world.put<Deer>(T::Deer, -300.0f, 1.0f);
@@ -163,7 +164,8 @@ class DeerFamilyProcessTest : public ::testing::Test {
         const std::regex browsed(name + R"( standing at \((-?[0-9]+), (-?[0-9]+)\) browsed)");
         const std::string log = run.output();
         std::smatch last;
-        for (auto it = std::sregex_iterator(log.begin(), log.end(), browsed); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), browsed); it != std::sregex_iterator();
+             ++it)
             last = *it;
         if (last.empty()) return std::nullopt;
         const vec2 root(std::stof(last[1]), std::stof(last[2]));
@@ -202,12 +204,15 @@ TEST_F(DeerFamilyProcessTest, EachBrowserIsBoughtWalksTurnsBrowsesAndDropsADropp
             ShootDisplay(run.display(), PicturePath(_folder, "browsers_list.png"));
         }
         ASSERT_TRUE(search(run, kind.search)) << run.output();
-        ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
+        ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name))
+            << run.output();
         Drive(run.display(), "mousemove 900 120");
         ShootDisplay(run.display(), PicturePath(_folder, "browsers_details_" + name + ".png"));
-        ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-        // The panel closes with its button; the view is the meadow's again.
-        Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 120");
+        ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest"))
+            << run.output();
+        // The panel closes with its button; the view is the meadow's again, with no details over it.
+        ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Closed the animal list")) << run.output();
+        Drive(run.display(), "mousemove 640 120");
 
         // It walks to its habitat's edge and turns there.
         ASSERT_TRUE(run.waitFor(name + " turned at the", 180s)) << run.output();
@@ -235,9 +240,8 @@ TEST_F(DeerFamilyProcessTest, EachBrowserIsBoughtWalksTurnsBrowsesAndDropsADropp
 TEST_F(DeerFamilyProcessTest, TheEraserTakesADeerAndItsCountersFallByOne) {
     MakeMeadow(_forests + "Meadow.zip", true);
     if (HasFatalFailure()) return;
-    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"},
-                                 {"WILDMERE_ARM", "Eraser"},
-                                 {"WILDMERE_LOG_DEBUG", "1"}});
+    GameOnOwnDisplay run(
+        _home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_ARM", "Eraser"}, {"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
     ASSERT_TRUE(run.waitFor("Holding Eraser from the start", 120s)) << run.output();
@@ -254,6 +258,23 @@ TEST_F(DeerFamilyProcessTest, TheEraserTakesADeerAndItsCountersFallByOne) {
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
     EXPECT_EQ(CountText(run.outputPath(), "Removed a Deer"), 1) << "one deer, taken once";
+}
+
+// The main menu opens over the background world, where the deer walks to and fro beside the birch.
+TEST_F(DeerFamilyProcessTest, TheMainMenusDeerWalksBesideTheBirch) {
+    GameOnOwnDisplay run(_home, {{"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
+    // It reaches an edge of its meadow and turns back; the next turn is at the other edge.
+    ASSERT_TRUE(run.waitFor("Deer turned at the", 120s)) << run.output();
+    ASSERT_TRUE(WaitForCount(run.outputPath(), "Deer turned at the", 2, 120s)) << run.output();
+    const Picture menu = ShootDisplay(run.display(), PicturePath(_folder, "menu_deer.png"));
+    EXPECT_FALSE(menu.empty());
+    const std::string log = run.output();
+    EXPECT_NE(log.find("Deer turned at the east edge of its habitat"), std::string::npos) << log;
+    EXPECT_NE(log.find("Deer turned at the west edge of its habitat"), std::string::npos) << log;
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"
+#include "entities/mammals/Deer.h"
+#include "entities/terrain/PooBall.h"
 #include "menu/MainMenuGUI.h"
 #include "menu/MenuFixture.h"
 #include "model/Achievement.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace Process {
@@ -178,6 +181,61 @@ TEST_F(MainMenuTest, TheMenuWaitsForASaveStillBeingWritten) {
     frame();
     EXPECT_FALSE(state().isSaving);
     EXPECT_TRUE(state()._saveError.empty()) << "logged and cleared";
+}
+
+// The background world's deer: it carries a willow seed, a pointer over it highlights it, a click drops
+// a dropping with that seed and earns the menu's achievement, and a button pressed elsewhere and held
+// over it does nothing.
+TEST_F(MainMenuTest, TheMenusDeerCarriesAWillowSeedAndDropsItWhenClicked) {
+    frame();
+    EntityVectorV2& herd = state().world.untypedContainer(EntityType::Deer);
+    ASSERT_EQ(herd.size(), 1) << "the background world's deer";
+    Deer& deer = herd.at<Deer>(0);
+    EXPECT_EQ(deer.eatenSeedTreeEntityType, EntityType::Willow);
+    // A screen point over its body: the middle of its bounds may fall between its legs.
+    std::optional<vec2> onDeer;
+    for (float y = deer.boundsMin.y; y <= deer.boundsMax.y && !onDeer; y += 4.0f)
+        for (float x = deer.boundsMin.x; x <= deer.boundsMax.x && !onDeer; x += 4.0f)
+            if (deer.onClick(state(), vec2(x, y), true)) onDeer = state().worldToScreen(vec2(x, y));
+    ASSERT_TRUE(onDeer.has_value());
+    const ImVec2 pointer(onDeer->x, onDeer->y);
+    EntityVectorV2& droppings = state().world.untypedContainer(EntityType::PooBall);
+    const int before = droppings.size();
+
+    frame([](ImGuiIO& io) {
+        io.MousePos = ImVec2(5.0f, 5.0f);
+        io.MouseDown[0] = true;
+    });
+    frame([pointer](ImGuiIO& io) { io.MousePos = pointer; });
+    EXPECT_EQ(state().hoveredType, EntityType::None) << "a held button is no new press";
+    frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    EXPECT_EQ(state().hoveredType, EntityType::Deer);
+    EXPECT_EQ(state().hoveredId, herd.idOfEntityAtIndex(0));
+    EXPECT_EQ(droppings.size(), before) << "hovering drops nothing";
+
+    frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    ASSERT_EQ(droppings.size(), before + 1);
+    EXPECT_EQ(droppings.at<PooBall>(before).seedTreeEntityType, EntityType::Willow);
+    EXPECT_TRUE(droppings.at<PooBall>(before).comesFromClick);
+    EXPECT_TRUE(state().world.hasAchievement(ACH_POOP_IN_MAIN_MENU));
+    EXPECT_FALSE(state().world.hasAchievement(ACH_PLANT_TREE_MAIN_MENU_1)) << "the deer answered first";
+    frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    ASSERT_EQ(droppings.size(), before + 2) << "every click drops one";
+    EXPECT_EQ(droppings.at<PooBall>(before + 1).seedTreeEntityType, EntityType::None) << "the seed went once";
+}
+
+// Only in the depth of winter do the menu's deer stop looking for leaves: they are fed.
+TEST_F(MainMenuTest, TheMenusDeerAreFedOnlyInTheDepthOfWinter) {
+    frame();
+    Deer& deer = state().world.untypedContainer(EntityType::Deer).at<Deer>(0);
+    for (const auto& [winter, fed] :
+         std::vector<std::tuple<float, bool>>{{1.0f, true}, {0.99f, false}, {0.0f, false}}) {
+        deer.lastFoodSeekTime = state().world.t - 5.0f;
+        state().winterAmount = winter;
+        frame();
+        EXPECT_EQ(deer.lastFoodSeekTime == state().world.t, fed) << winter;
+    }
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
     const auto unbound = UnboundEntityTypes();
     EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Fox), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
-                             EntityType::Stone, EntityType::Groundwater, EntityType::PooBall, EntityType::Deer,
-                             EntityType::Moose, EntityType::Reindeer})
+                             EntityType::Stone, EntityType::Groundwater, EntityType::PooBall,
+                             EntityType::Deer, EntityType::Moose, EntityType::Reindeer})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 

@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     // Blueberries grow only near a spruce: a young one beside the birch, on ground the deer have long
     // fertilised. The bushes and the flowers stand within the deer's habitat, which counts only them.
     const float spruceAt = path.distanceAtX(-280.0f);
-    SetSoilRange(state.world.ground().soil, SoilNutrientLevel::NutrientRich, {EntityType::Deer}, spruceAt - 150.0f,
-                 spruceAt + 150.0f);
+    SetSoilRange(state.world.ground().soil, SoilNutrientLevel::NutrientRich, {EntityType::Deer},
+                 spruceAt - 150.0f, spruceAt + 150.0f);
     if (!plantNear(EntityType::Spruce, -280.0f)) return 1;
     for (const float x : {-320.0f, -280.0f, -240.0f, -200.0f, -160.0f, -120.0f})
         if (!plantNear(EntityType::BlueberryBush, x)) return 1;

@@ -75,7 +75,8 @@ template <class Skip, class Visit> void WalkBranches(Tree& tree, Skip&& skip, Vi
 }
 
 float MaxLeafWidth(TreeGameState& state, EntityType species) {
-    return state.parameters.treeParameters()[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))]
+    return state.parameters
+        .treeParameters()[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))]
         ->leaf.maxBranchWidth;
 }
 
@@ -146,7 +147,8 @@ vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, ve
             },
             [&](Branch& branch) {
                 ForEachLeaf(branch, maxWidth, [&](std::size_t, vec2 leaf) {
-                    const bool ahead = direction > 0.0f ? leaf.x >= nose.x + offset.x : leaf.x <= nose.x - offset.x;
+                    const bool ahead =
+                        direction > 0.0f ? leaf.x >= nose.x + offset.x : leaf.x <= nose.x - offset.x;
                     if (!ahead || leaf.y < top || leaf.y > bottom) return true;
                     const vec2 d = leaf - nose;
                     const float d2 = glm::dot(d, d);
@@ -202,11 +204,11 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
               EntityTypeToString(kind.type), animal.position.x, animal.position.y, lists.leaves.size(),
               lists.seedGains.size());
     const bool heard = kind.chewsWhenNoseOnScreen ? state.anyPointOnScreen({nose})
-                                                   : state.isRectOnScreen(animal.boundsMin, animal.boundsMax);
+                                                  : state.isRectOnScreen(animal.boundsMin, animal.boundsMax);
     if (heard && state.audio) state.audio->playChewing(state);
     if (!lists.seedGains.empty())
-        state.registerBPGainedFromActivity(lists.seedGains, 0, kind.type, Activity::TakeSeed, false, seedTextPoint,
-                                           kMealTextTime, Activity::TakeSeed);
+        state.registerBPGainedFromActivity(lists.seedGains, 0, kind.type, Activity::TakeSeed, false,
+                                           seedTextPoint, kMealTextTime, Activity::TakeSeed);
     if (!lists.leaves.empty()) {
         for (const EntityType species : lists.leaves) {
             BPGain& gain = lists.leafGains[species];
@@ -218,17 +220,29 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
     }
 }
 
-void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, WalkAnimator& animator, float facing,
-                 float& lastFoodSeekTime) {
+void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, WalkAnimator& animator,
+                 float facing, float& lastFoodSeekTime) {
     const float t = state.world.t;
     if (animator._action != WalkActionCode::kMoveForwards || !(t - lastFoodSeekTime > kSearchInterval) ||
         animator.waterSurfaceY != FLT_MAX || animator._noseJointI < 0)
         return;
     lastFoodSeekTime = t;
     const vec2 nose = mesh.pose[static_cast<std::size_t>(animator._noseJointI)].position;
-    const vec2 leaf =
-        FindClosestLeafInReach(state, facing, nose, kind.searchOffset, kind.searchReach, kind.maxGroundDistance);
+    const vec2 leaf = FindClosestLeafInReach(state, facing, nose, kind.searchOffset, kind.searchReach,
+                                             kind.maxGroundDistance);
     if (leaf.x != FLT_MAX) animator.moveNoseToTarget(mesh, state.world.ground().path, leaf);
+}
+
+void BrowseStep(TreeGameState& state, const BrowserKind& kind, const Entity& animal, Mesh& mesh,
+                WalkAnimator& animator, float chewingPoints, float facing, float& lastFoodSeekTime,
+                EntityType& eatenSeed) {
+    if (animator._action == static_cast<int32_t>(DeerAction::Eating) && animator._actionT == 0.0f)
+        EatAtNose(state, kind, animal, mesh, animator, chewingPoints, eatenSeed);
+    if (animator._action == static_cast<int32_t>(DeerAction::Idle)) {
+        animator.startMoving();
+        lastFoodSeekTime = state.world.t;
+    }
+    LookForLeaf(state, kind, mesh, animator, facing, lastFoodSeekTime);
 }
 
 bool DropDropping(TreeGameState& state, const BrowserKind& kind, const Entity& animal, const Mesh& mesh,
@@ -266,7 +280,8 @@ bool DropDropping(TreeGameState& state, const BrowserKind& kind, const Entity& a
 }
 
 void AutomaticDropping(TreeGameState& state, const BrowserKind& kind, EntityInfo& info, const Entity& animal,
-                       const Mesh& mesh, float waterSurfaceY, float& timeUntilNextAutoPoop, EntityType& eatenSeed) {
+                       const Mesh& mesh, float waterSurfaceY, float& timeUntilNextAutoPoop,
+                       EntityType& eatenSeed) {
     timeUntilNextAutoPoop -= state.stepLength;
     if (!(timeUntilNextAutoPoop < 0.0f) || waterSurfaceY != FLT_MAX || !UseAutoActivity(info)) return;
     timeUntilNextAutoPoop = state.world.random.uniform(0.08f, 0.11f) * state.parameters.game.yearDuration;

@@ -58,8 +58,14 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
 
 // While walking on dry land, at most every 0.5 s of world time: looks for a leaf ahead and, when one is
 // found, sends the animator to it. `lastFoodSeekTime` is the time of the last look.
-void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, WalkAnimator& animator, float facing,
-                 float& lastFoodSeekTime);
+void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, WalkAnimator& animator,
+                 float facing, float& lastFoodSeekTime);
+
+// The browse's share of a step, after any turn: on the step the animator starts eating the animal eats
+// at its nose; from Idle it walks on (its last look for food counting as now); walking, it looks ahead.
+void BrowseStep(TreeGameState& state, const BrowserKind& kind, const Entity& animal, Mesh& mesh,
+                WalkAnimator& animator, float chewingPoints, float facing, float& lastFoodSeekTime,
+                EntityType& eatenSeed);
 
 // Drops one dropping from the animal's hind part; false, with nothing dropped or paid, when the mesh
 // lacks the two joints or has them at one point. A click point makes it the player's (paid with the
@@ -71,6 +77,7 @@ bool DropDropping(TreeGameState& state, const BrowserKind& kind, const Entity& a
 // water and the kind's yearly allowance has some left, one act of it is used, the timer is set to 8 to 11
 // % of a year, and the animal drops a dropping.
 void AutomaticDropping(TreeGameState& state, const BrowserKind& kind, EntityInfo& info, const Entity& animal,
-                       const Mesh& mesh, float waterSurfaceY, float& timeUntilNextAutoPoop, EntityType& eatenSeed);
+                       const Mesh& mesh, float waterSurfaceY, float& timeUntilNextAutoPoop,
+                       EntityType& eatenSeed);
 
 } // namespace Process

@@ -96,14 +96,8 @@ void Deer::update(TreeGameState& state) {
         TurnWalker(mesh, animator, directionX);
         animator.startMoving();
     }
-    if (animator.action() == DeerAction::Eating && animator._actionT == 0.0f)
-        EatAtNose(state, Kind(), *this, mesh, animator, state.parameters.animals.deer.chewingPoints,
-                  eatenSeedTreeEntityType);
-    if (animator.action() == DeerAction::Idle) {
-        animator.startMoving();
-        lastFoodSeekTime = t;
-    }
-    LookForLeaf(state, Kind(), mesh, animator, directionX, lastFoodSeekTime);
+    BrowseStep(state, Kind(), *this, mesh, animator, state.parameters.animals.deer.chewingPoints, directionX,
+               lastFoodSeekTime, eatenSeedTreeEntityType);
 
     position = PosedRoot(mesh, animator, position);
     SetWalkerBounds(*this, Box(), scale, directionX);
@@ -133,7 +127,8 @@ void Deer::setPosition(TreeGameState&, const vec2& point) {
 void Deer::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
     if (captorEntityType != EntityType::None) {
         EntityVectorV2& deer = state.world.container<Deer>(EntityType::Deer);
-        ReleaseFromOldCaptor(state, captorEntityType, captorEntityId, EntityType::Deer, IdIfContained<Deer>(deer, *this));
+        ReleaseFromOldCaptor(state, captorEntityType, captorEntityId, EntityType::Deer,
+                             IdIfContained<Deer>(deer, *this));
     }
     captorEntityType = hunterType;
     captorEntityId = hunterId;

@@ -65,7 +65,8 @@ float MeshFacing(const Mesh& mesh) {
     const int32_t root = mesh.rootJointIndex();
     const int32_t nose = mesh.jointIndex("Nose");
     if (root < 0 || nose < 0) return -1.0f;
-    return mesh.joints[static_cast<std::size_t>(nose)].position.x > mesh.joints[static_cast<std::size_t>(root)].position.x
+    return mesh.joints[static_cast<std::size_t>(nose)].position.x >
+                   mesh.joints[static_cast<std::size_t>(root)].position.x
                ? 1.0f
                : -1.0f;
 }
@@ -107,7 +108,9 @@ void TurnWalker(Mesh& mesh, WalkAnimator& animator, float& facing) {
 
 void LogTurn(EntityType type, float facingBefore, bool atSteepStep) {
     LOG_DEBUG("{:s} turned at {:s}", EntityTypeToString(type),
-              atSteepStep ? "a steep step" : facingBefore > 0.0f ? "the east edge of its habitat" : "the west edge of its habitat");
+              atSteepStep           ? "a steep step"
+              : facingBefore > 0.0f ? "the east edge of its habitat"
+                                    : "the west edge of its habitat");
 }
 
 void SetWalkerBounds(Entity& animal, const WalkerBox& box, float scale, float facing) {
@@ -137,7 +140,8 @@ void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animato
 }
 
 void ShiftWalkAnimator(WalkAnimator& animator, float delta, float from) {
-    for (float* offset : {&animator._pathOffset, &animator._targetNosePathOffset, &animator._startNosePathOffset})
+    for (float* offset :
+         {&animator._pathOffset, &animator._targetNosePathOffset, &animator._startNosePathOffset})
         if (*offset >= from) *offset += delta;
 }
 
@@ -176,15 +180,16 @@ bool HangFromCaptor(TreeGameState& state, Mesh& mesh, const WalkAnimator& animat
 
 void ReleaseFromOldCaptor(TreeGameState& state, EntityType captorType, uint64_t captorId, EntityType selfType,
                           uint64_t selfId) {
-    if (Entity* captor = FindLiving(state, captorType, captorId)) captor->releaseTarget(state, selfType, selfId);
+    if (Entity* captor = FindLiving(state, captorType, captorId))
+        captor->releaseTarget(state, selfType, selfId);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Saved records
 // ---------------------------------------------------------------------------------------------------
 
-void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh& mesh, JSONAllocator& allocator,
-                     TreeGameState& state) {
+void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh& mesh,
+                     JSONAllocator& allocator, TreeGameState& state) {
     AddMember(record, "animator", animator.JSONRepresentation(allocator, state), allocator);
     AddMember(record, "mesh", MeshToJSON(mesh, allocator), allocator);
 }
@@ -193,7 +198,8 @@ void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh,
                     const char* meshFile, float scale, float facing, vec2 position) {
     if (const JSONValue* saved = FindMember(record, "mesh")) {
         if (std::string error = MeshFromJSON(*saved, mesh); !error.empty()) {
-            LOG_ERROR("Dropped the saved mesh of an animal ({:s}): {:s}; it is dressed afresh", meshFile, error);
+            LOG_ERROR("Dropped the saved mesh of an animal ({:s}): {:s}; it is dressed afresh", meshFile,
+                      error);
             DressWalker(state, mesh, meshFile, std::isfinite(scale) && scale > 0.0f ? scale : 1.0f,
                         facing >= 0.0f ? 1.0f : -1.0f);
         }
@@ -208,8 +214,8 @@ void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh,
 // Click and drawing
 // ---------------------------------------------------------------------------------------------------
 
-bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point,
-                 bool testOnly, bool inDeepWater, const std::function<void()>& action) {
+bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
+                 bool inDeepWater, const std::function<void()>& action) {
     mesh.updatePosedVertices();
     if (!mesh.containsPoint(point)) return false;
     if (inDeepWater && !state.isEraserSelected()) return false;

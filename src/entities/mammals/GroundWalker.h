@@ -116,8 +116,8 @@ void ReleaseFromOldCaptor(TreeGameState& state, EntityType captorType, uint64_t 
 // ---------------------------------------------------------------------------------------------------
 
 // Adds the animal's walk animator as "animator" and its own mesh (scaled, mirrored and posed) as "mesh".
-void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh& mesh, JSONAllocator& allocator,
-                     TreeGameState& state);
+void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh& mesh,
+                     JSONAllocator& allocator, TreeGameState& state);
 // Reads them back, the mesh first: the animator is checked against it. A mesh the reader refuses is
 // dressed afresh from the kind's file at the saved scale and facing; an animator that does not fit the
 // mesh starts afresh on the ground under the animal. Problems are logged.
@@ -132,15 +132,15 @@ void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh,
 // been drawn since its last step): false when the point misses the posed mesh or the animal stands in
 // deep water (unless the eraser is held); true for a test; with the eraser the animal is removed (its
 // kind's counters fall only when the mark is new); else `action` runs (a dropping, say).
-bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point,
-                 bool testOnly, bool inDeepWater, const std::function<void()>& action);
+bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& mesh, vec2 point, bool testOnly,
+                 bool inDeepWater, const std::function<void()>& action);
 
 // Draws the posed mesh: under the pointer while the move tool drags it or its captor, not at all when no
 // vertex is on screen, and once more in the hover tint while it is hovered. The captor pair is (None,
 // 0) for a free animal.
 template <class T>
-void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal, EntityType captorType,
-                uint64_t captorId);
+void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
+                EntityType captorType, uint64_t captorId);
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
                     vec2 position, EntityType captorType, uint64_t captorId);
 // The world's container of the kind.
@@ -160,8 +160,8 @@ template <class T> void ShiftWalkersOfKind(TreeGameState& state, EntityType type
 }
 
 template <class T>
-void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal, EntityType captorType,
-                uint64_t captorId) {
+void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
+                EntityType captorType, uint64_t captorId) {
     const uint64_t id = IdIfContained<T>(DrawnContainer(state, type), animal);
     DrawWalkerMesh(state, drawList, type, id, animal.mesh, animal.position, captorType, captorId);
 }

@@ -83,20 +83,15 @@ void Moose::update(TreeGameState& state) {
 
     AutomaticDropping(state, Kind(), info, *this, mesh, animator.waterSurfaceY, timeUntilNextAutoPoop,
                       eatenSeedTreeEntityType);
-    if (animator.action() == DeerAction::Eating && animator._actionT == 0.0f)
-        EatAtNose(state, Kind(), *this, mesh, animator, state.parameters.animals.moose.chewingPoints,
-                  eatenSeedTreeEntityType);
-    if (animator.action() == DeerAction::Idle) {
-        animator.startMoving();
-        lastFoodSeekTime = t;
-    }
-    LookForLeaf(state, Kind(), mesh, animator, direction, lastFoodSeekTime);
+    BrowseStep(state, Kind(), *this, mesh, animator, state.parameters.animals.moose.chewingPoints, direction,
+               lastFoodSeekTime, eatenSeedTreeEntityType);
     SetWalkerBounds(*this, Box(), scale, direction);
 }
 
 bool Moose::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const bool deep = InDeepWater(animator.waterSurfaceY, position.y, kMooseDeepWater);
-    return WalkerClick(state, EntityType::Moose, *this, mesh, point, testOnly, deep, [&] { poop(state, &point); });
+    return WalkerClick(state, EntityType::Moose, *this, mesh, point, testOnly, deep,
+                       [&] { poop(state, &point); });
 }
 
 bool Moose::poop(TreeGameState& state, const vec2* clickPoint) {

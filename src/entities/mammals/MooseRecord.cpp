@@ -11,16 +11,15 @@ namespace Process {
 namespace {
 
 const RecordDescription<Moose>& MooseMembers() {
-    static const auto record =
-        RecordDescription<Moose>()
-            .value("direction", &Moose::direction)
-            .value("scale", &Moose::scale)
-            .value("lastFoodSeekTime", &Moose::lastFoodSeekTime)
-            .value("timeUntilNextAutoPoop", &Moose::timeUntilNextAutoPoop)
-            .value("wasOnSteepSegment", &Moose::wasOnSteepSegment)
-            .value("lastDirectionSwitchT", &Moose::lastDirectionSwitchT)
-            .name("eatenSeedTreeEntityType", &Moose::eatenSeedTreeEntityType, EntityTypeToString,
-                  EntityTypeFromString);
+    static const auto record = RecordDescription<Moose>()
+                                   .value("direction", &Moose::direction)
+                                   .value("scale", &Moose::scale)
+                                   .value("lastFoodSeekTime", &Moose::lastFoodSeekTime)
+                                   .value("timeUntilNextAutoPoop", &Moose::timeUntilNextAutoPoop)
+                                   .value("wasOnSteepSegment", &Moose::wasOnSteepSegment)
+                                   .value("lastDirectionSwitchT", &Moose::lastDirectionSwitchT)
+                                   .name("eatenSeedTreeEntityType", &Moose::eatenSeedTreeEntityType,
+                                         EntityTypeToString, EntityTypeFromString);
     return record;
 }
 

@@ -74,14 +74,8 @@ void Reindeer::update(TreeGameState& state) {
         TurnWalker(mesh, animator, directionX);
         animator.startMoving();
     }
-    if (animator.action() == DeerAction::Eating && animator._actionT == 0.0f)
-        EatAtNose(state, Kind(), *this, mesh, animator, state.parameters.animals.reindeer.chewingPoints,
-                  eatenSeedTreeEntityType);
-    if (animator.action() == DeerAction::Idle) {
-        animator.startMoving();
-        lastFoodSeekTime = t;
-    }
-    LookForLeaf(state, Kind(), mesh, animator, directionX, lastFoodSeekTime);
+    BrowseStep(state, Kind(), *this, mesh, animator, state.parameters.animals.reindeer.chewingPoints,
+               directionX, lastFoodSeekTime, eatenSeedTreeEntityType);
     position = PosedRoot(mesh, animator, position);
     SetWalkerBounds(*this, Box(), scale, directionX);
 }

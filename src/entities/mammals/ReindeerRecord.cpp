@@ -11,14 +11,13 @@ namespace Process {
 namespace {
 
 const RecordDescription<Reindeer>& ReindeerMembers() {
-    static const auto record =
-        RecordDescription<Reindeer>()
-            .value("scale", &Reindeer::scale)
-            .value("lastFoodSeekTime", &Reindeer::lastFoodSeekTime)
-            .value("lastDirectionSwitchT", &Reindeer::lastDirectionSwitchT)
-            .value("timeUntilNextAutoPoop", &Reindeer::timeUntilNextAutoPoop)
-            .name("eatenSeedTreeEntityType", &Reindeer::eatenSeedTreeEntityType, EntityTypeToString,
-                  EntityTypeFromString);
+    static const auto record = RecordDescription<Reindeer>()
+                                   .value("scale", &Reindeer::scale)
+                                   .value("lastFoodSeekTime", &Reindeer::lastFoodSeekTime)
+                                   .value("lastDirectionSwitchT", &Reindeer::lastDirectionSwitchT)
+                                   .value("timeUntilNextAutoPoop", &Reindeer::timeUntilNextAutoPoop)
+                                   .name("eatenSeedTreeEntityType", &Reindeer::eatenSeedTreeEntityType,
+                                         EntityTypeToString, EntityTypeFromString);
     return record;
 }
 

@@ -75,7 +75,8 @@ void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
     for (PooBallSpring& point : springs) {
         point.targetDistances.clear();
         for (const int32_t n : point.neighbors)
-            point.targetDistances.push_back(glm::length(springs[static_cast<std::size_t>(n)].position - point.position));
+            point.targetDistances.push_back(
+                glm::length(springs[static_cast<std::size_t>(n)].position - point.position));
     }
 }
 
@@ -130,7 +131,8 @@ void PooBall::update(TreeGameState& state) {
             }
             const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
             for (std::size_t k = 0; k < joints; ++k) {
-                const vec2 toNeighbor = springs[static_cast<std::size_t>(point.neighbors[k])].position - point.position;
+                const vec2 toNeighbor =
+                    springs[static_cast<std::size_t>(point.neighbors[k])].position - point.position;
                 const float distance = glm::length(toNeighbor);
                 force += toNeighbor * (1.0f - point.targetDistances[k] / distance) * 0.03f * c;
             }
@@ -218,7 +220,8 @@ void PooBall::fertilizeSoil(TreeGameState& state) {
     }
     fertilizers.insert(animalType);
     // The better droppings count as one more kind of fertiliser.
-    if (comesFromClick && state.settings.hasEvolution(Evolution::MorePoopLevel2)) fertilizers.insert(EntityType{0});
+    if (comesFromClick && state.settings.hasEvolution(Evolution::MorePoopLevel2))
+        fertilizers.insert(EntityType{0});
     const int kinds = std::min(static_cast<int>(fertilizers.size()), 3);
     SetSoilRange(ground.soil, static_cast<SoilNutrientLevel>(kinds + 1), fertilizers, at - halfWidth,
                  at + halfWidth);
@@ -256,7 +259,8 @@ const RecordDescription<PooBall>& PooBallRecord() {
             .value("color", &PooBall::color)
             .name("animalType", &PooBall::animalType, EntityTypeToString, EntityTypeFromString)
             .value("gravityForce", &PooBall::gravityForce)
-            .name("seedTreeEntityType", &PooBall::seedTreeEntityType, EntityTypeToString, EntityTypeFromString)
+            .name("seedTreeEntityType", &PooBall::seedTreeEntityType, EntityTypeToString,
+                  EntityTypeFromString)
             .records("springs", &PooBall::springs, PooBallSpringRecord());
     return record;
 }

@@ -31,13 +31,13 @@ class PooBall : public Entity {
     static constexpr vec4 kDungColor{0.36862746f, 0.2901961f, 0.16078432f, 1.0f};
 
     bool hasLanded = false;
-    float age = 0.0f; // seconds since landing
+    float age = 0.0f;          // seconds since landing
     vec2 velocity{0.0f, 0.0f}; // the animal's push, felt until the ball lands
     float size = 0.0f;         // diameter
     bool comesFromClick = false;
     vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
-    EntityType animalType = EntityType::None; // the kind that dropped it, which fertilises the soil
-    float gravityForce = 0.0f;                // grows while the ball falls
+    EntityType animalType = EntityType::None;         // the kind that dropped it, which fertilises the soil
+    float gravityForce = 0.0f;                        // grows while the ball falls
     EntityType seedTreeEntityType = EntityType::None; // a seed carried in it, None when none
     std::vector<PooBallSpring> springs;
 

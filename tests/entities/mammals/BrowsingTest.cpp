@@ -107,7 +107,7 @@ TEST_F(BrowseTest, EveryLeafAndSeedWithinReachIsEatenAndPaidTheLastSeedRidesInTh
     // Leaves at x = 350, 400 and 450 are within 50 of the nose at 400 (the two at 50 are not).
     hangSeed(T::Oak, vec2(410.0f, -140.0f));
     hangSeed(T::Birch, vec2(390.0f, -160.0f));
-    hangSeed(T::Oak, vec2(900.0f, -150.0f)); // out of reach
+    hangSeed(T::Oak, vec2(900.0f, -150.0f));       // out of reach
     hangSeed(T::Dandelion, vec2(400.0f, -150.0f)); // not a tree's seed
     const int balance = state().world.balancePoints;
     browseAt(vec2(400.0f, -150.0f));

@@ -251,9 +251,15 @@ TEST(DeerFamilyClickTest, AClickDropsADroppingPaidByKindAndTheClickEvolutions) {
     };
     using E = Evolution;
     const Case cases[] = {
-        {T::Deer, {}, 1},     {T::Deer, {E::MoreBPPerClick}, 2},     {T::Deer, {E::MoreBPPerClickLevel2}, 4},
-        {T::Moose, {}, 3},    {T::Moose, {E::MoreBPPerClick}, 6},    {T::Moose, {E::MoreBPPerClickLevel2}, 12},
-        {T::Reindeer, {}, 2}, {T::Reindeer, {E::MoreBPPerClick}, 4}, {T::Reindeer, {E::MoreBPPerClickLevel2}, 8},
+        {T::Deer, {}, 1},
+        {T::Deer, {E::MoreBPPerClick}, 2},
+        {T::Deer, {E::MoreBPPerClickLevel2}, 4},
+        {T::Moose, {}, 3},
+        {T::Moose, {E::MoreBPPerClick}, 6},
+        {T::Moose, {E::MoreBPPerClickLevel2}, 12},
+        {T::Reindeer, {}, 2},
+        {T::Reindeer, {E::MoreBPPerClick}, 4},
+        {T::Reindeer, {E::MoreBPPerClickLevel2}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EntityTypeToString(c.type));

@@ -3,6 +3,7 @@
 // with normal soil, a view, and helpers that put an animal of a kind on the ground at an x facing a
 // given way, as its own spawn would, and hand-made leafy branches for the browsers to find.
 #include "animation/WalkAnimator.h"
+#include "container/EntityVectorJson.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
@@ -10,7 +11,6 @@
 #include "entities/mammals/Reindeer.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/TreeTestWorld.h"
-#include "container/EntityVectorJson.h"
 #include "registry/MakeEntityTypeRecord.h"
 
 #include <utility>
@@ -22,7 +22,9 @@ namespace Process::testing {
 // eagle's container that remembers which prey told it to let go. Saved with its base record.
 struct TestCaptor : Entity {
     static std::vector<std::pair<EntityType, uint64_t>> released;
-    void releaseTarget(TreeGameState&, EntityType type, uint64_t id) override { released.emplace_back(type, id); }
+    void releaseTarget(TreeGameState&, EntityType type, uint64_t id) override {
+        released.emplace_back(type, id);
+    }
 };
 inline std::vector<std::pair<EntityType, uint64_t>> TestCaptor::released;
 
@@ -46,7 +48,8 @@ class MammalTestWorld : public TreeTestWorld {
         for (const EntityType type : {EntityType::Owl, EntityType::Eagle}) {
             GameWorld& world = game().world;
             world.untypedContainer(type).setupForType<TestCaptor>();
-            world.entityTypeRecords()[ToInt(type)] = MakeEntityTypeRecord<TestCaptor>(world, type, nullptr, {});
+            world.entityTypeRecords()[ToInt(type)] =
+                MakeEntityTypeRecord<TestCaptor>(world, type, nullptr, {});
         }
     }
     uint64_t addCaptor(EntityType type, vec2 at) {

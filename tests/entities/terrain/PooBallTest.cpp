@@ -1,10 +1,10 @@
 // Droppings: the soft ball falls and lands (slower through water), fertilises the soil by the kinds
 // that dropped there, lets a carried seed take root, explains itself the first time and goes half a
 // year after landing; a damaged saved ball is rebuilt.
+#include "entities/terrain/PooBall.h"
 #include "TestWorld.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
-#include "entities/terrain/PooBall.h"
 #include "entities/trees/FlyingSeed.h"
 #include "model/Reproduction.h"
 #include "parameters/GameParameters.h"
@@ -28,8 +28,8 @@ class PooBallTest : public ::testing::Test {
     }
     TreeGameState& state() { return world.game(); }
     PooBall& drop(vec2 at, T animal = T::Deer, float size = 12.0f) {
-        return world.container(T::PooBall).addEntity<PooBall>(at, vec2(10.0f, 0.0f), size, PooBall::kDungColor,
-                                                              animal, state());
+        return world.container(T::PooBall)
+            .addEntity<PooBall>(at, vec2(10.0f, 0.0f), size, PooBall::kDungColor, animal, state());
     }
     PooBall& ball(int i = 0) { return world.container(T::PooBall).at<PooBall>(i); }
     // Steps until the ball lands; the number of steps, or -1.
@@ -67,8 +67,9 @@ TEST_F(PooBallTest, ABallIsElevenJoinedPointsThatFallAndSettleOnTheGround) {
     TestWorld wet;
     wet.flatGround(0.0f);
     wet.addWater(-500.0f, 500.0f, -300.0f);
-    PooBall& sinking = wet.container(T::PooBall).addEntity<PooBall>(vec2(0.0f, -400.0f), vec2(0.0f), 12.0f,
-                                                                    PooBall::kDungColor, T::Deer, wet.game());
+    PooBall& sinking = wet.container(T::PooBall)
+                           .addEntity<PooBall>(vec2(0.0f, -400.0f), vec2(0.0f), 12.0f, PooBall::kDungColor,
+                                               T::Deer, wet.game());
     (void)sinking;
     int n = 0;
     while (!wet.container(T::PooBall).at<PooBall>(0).hasLanded && n < 2000) {
@@ -98,10 +99,8 @@ TEST_F(PooBallTest, TheSoilGetsRicherWithEveryKindThatFertilisesIt) {
     world.ground().soil = {SoilRange{{}, SoilNutrientLevel::VeryNutrientRich, -1.0e6f, 1.0e6f}};
     const std::pair<T, SoilNutrientLevel> droppings[] = {
         // One kind: normal soil, even where it was richer before.
-        {T::Deer, SoilNutrientLevel::NutrientNormal},
-        {T::Deer, SoilNutrientLevel::NutrientNormal},
-        {T::Moose, SoilNutrientLevel::NutrientRich},
-        {T::Reindeer, SoilNutrientLevel::VeryNutrientRich},
+        {T::Deer, SoilNutrientLevel::NutrientNormal},   {T::Deer, SoilNutrientLevel::NutrientNormal},
+        {T::Moose, SoilNutrientLevel::NutrientRich},    {T::Reindeer, SoilNutrientLevel::VeryNutrientRich},
         {T::Hare, SoilNutrientLevel::VeryNutrientRich},
     };
     int i = 0;
@@ -112,7 +111,8 @@ TEST_F(PooBallTest, TheSoilGetsRicherWithEveryKindThatFertilisesIt) {
         EXPECT_EQ(soilAt(0.0f), level) << EntityTypeToString(kind);
         ++i;
     }
-    EXPECT_EQ(soilAt(200.0f), SoilNutrientLevel::VeryNutrientRich) << "100 wide: the soil beyond is as it was";
+    EXPECT_EQ(soilAt(200.0f), SoilNutrientLevel::VeryNutrientRich)
+        << "100 wide: the soil beyond is as it was";
 }
 
 TEST_F(PooBallTest, ThePlayersBetterDroppingsFertiliseWiderAndRicher) {
@@ -200,7 +200,8 @@ TEST_F(PooBallTest, ADroppedBirchSeedGrowsABirchWhereTheSoilAllowsNotUnderWater)
     ASSERT_EQ(world.count(T::Birch), trees + 1) << "only on dry ground";
     EXPECT_NEAR(world.tree(T::Birch, trees).position.x, -300.0f, 40.0f);
     ASSERT_EQ(world.count(T::FlyingSeed), 1);
-    EXPECT_GT(world.container(T::FlyingSeed).at<FlyingSeed>(0).position.x, 600.0f) << "the seed under water waits";
+    EXPECT_GT(world.container(T::FlyingSeed).at<FlyingSeed>(0).position.x, 600.0f)
+        << "the seed under water waits";
 }
 
 TEST_F(PooBallTest, ADamagedSavedBallIsRebuiltAroundItsPosition) {
