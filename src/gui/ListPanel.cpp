@@ -96,6 +96,7 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
 
     ImGui::SameLine();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6.0f * s);
+    const bool searchHadFocus = ui.searchHasFocus;
     ui.searchHasFocus = false;
     if (fields.searchOpen) {
         ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 79.0f * s);
@@ -125,6 +126,8 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
         ImGui::SetWindowFontScale(1.0f);
         ImGui::PopFont();
         if (focused) {
+            // Keys typed before the box has the keyboard go to the world (and move the camera).
+            if (!searchHadFocus) LOG_INFO("The search of the {} has the keyboard", what);
             fields.selected = -1;
             ui.searchHasFocus = true;
         } else if (!openedNow && !searchHeld && fields.searchText.empty()) {

@@ -1,12 +1,12 @@
 // A player meets the deer, the moose and the reindeer in the real game on a display of its own. A
 // free-play meadow is prepared whose habitat feeds all three (trees, berry bushes, flowers, grass,
 // heather and lichen high in the hills) whose young birches keep leaves within a browser's reach, and
-// the whole unlocked meadow in view. The player buys each kind in the animal panel; each walks, turns at
-// its habitat's edge, browses the birch and, clicked while it browses, drops a dropping that lands and
-// pays. In a second run the player holds the eraser: a click takes a deer, and its kind's counters fall
-// by one. A third opens the main menu, where a deer walks beside the birch. The game tells what its
-// animals do through its debug lines (WILDMERE_LOG_DEBUG); pictures of the three walking and of the
-// menu are kept for a look (WILDMERE_TEST_PICTURES).
+// the whole unlocked meadow in view. In a run for each kind the player buys it in the animal panel; it
+// walks, turns at its habitat's edge, browses the birch and, clicked while it browses, drops a dropping
+// that lands and pays. In another run the player holds the eraser: a click takes a deer, and its kind's
+// counters fall by one. A last one opens the main menu, where a deer walks beside the birch. The game
+// tells what its animals do through its debug lines (WILDMERE_LOG_DEBUG); pictures of the three walking
+// and of the menu are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the plants,
 // animals and tools buttons at x = 30 from y = 590, 44 apart; the animal panel's search button stands at
@@ -146,11 +146,14 @@ class DeerFamilyProcessTest : public ::testing::Test {
     // Opens the panel's search afresh (a press on an open search closes it first) and types the text.
     static bool search(GameOnOwnDisplay& run, const std::string& text) {
         const std::string button = "mousemove 104 268 click 1";
+        const std::string focused = "The search of the animals has the keyboard";
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (pressOnce(run, button, "Opened the search of the animals", 10s)) {
-                return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
-                             "Searching the animals for '" + text + "'");
-            }
+            const int focusedBefore = CountText(run.outputPath(), focused);
+            if (!pressOnce(run, button, "Opened the search of the animals", 10s)) continue;
+            // Typed only once the box has the keyboard: a letter the world took would move the camera.
+            if (!WaitForCount(run.outputPath(), focused, focusedBefore + 1, 20s)) return false;
+            return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
+                         "Searching the animals for '" + text + "'");
         }
         return false;
     }
@@ -178,32 +181,20 @@ class DeerFamilyProcessTest : public ::testing::Test {
                std::to_string(static_cast<int>(screen.y)) + " sleep 0.15 click 1";
     }
 
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
-};
-
-TEST_F(DeerFamilyProcessTest, EachBrowserIsBoughtWalksTurnsBrowsesAndDropsADroppingForPoints) {
-    MakeMeadow(_forests + "Meadow.zip", false);
-    if (HasFatalFailure()) return;
-    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
-    ASSERT_EQ(run.problem(), "");
-    ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
-
-    struct Kind {
-        T type;
-        const char* search;
-    };
-    for (const Kind kind : {Kind{T::Deer, "deer"}, Kind{T::Moose, "moose"}, Kind{T::Reindeer, "reind"}}) {
-        const std::string name = EntityTypeToString(kind.type);
-        SCOPED_TRACE(name);
-        // Bought in the panel, found by its name.
+    // The player buys the kind in the animal panel, found by its name; it walks, turns at its habitat's
+    // edge and browses a birch's low leaves; clicked while it stands there, it drops a dropping that
+    // lands and pays the kind's worth (`paidLine`).
+    void meetInTheMeadow(T kind, const std::string& searchText, const std::string& paidLine) {
+        MakeMeadow(_forests + "Meadow.zip", false);
+        if (HasFatalFailure()) return;
+        GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
+        ASSERT_EQ(run.problem(), "");
+        ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
+        const std::string name = EntityTypeToString(kind);
         ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-        if (kind.type == T::Deer) {
-            Drive(run.display(), "mousemove 900 120");
-            ShootDisplay(run.display(), PicturePath(_folder, "browsers_list.png"));
-        }
-        ASSERT_TRUE(search(run, kind.search)) << run.output();
+        Drive(run.display(), "mousemove 900 120");
+        ShootDisplay(run.display(), PicturePath(_folder, "browsers_list_" + name + ".png"));
+        ASSERT_TRUE(search(run, searchText)) << run.output();
         ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name))
             << run.output();
         Drive(run.display(), "mousemove 900 120");
@@ -214,30 +205,46 @@ TEST_F(DeerFamilyProcessTest, EachBrowserIsBoughtWalksTurnsBrowsesAndDropsADropp
         ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Closed the animal list")) << run.output();
         Drive(run.display(), "mousemove 640 120");
 
-        // It walks to its habitat's edge and turns there.
         ASSERT_TRUE(run.waitFor(name + " turned at the", 180s)) << run.output();
-        // It browses a birch's low leaves; clicked while it stands there, it drops a dropping.
         bool paid = false;
         for (int attempt = 0; attempt < 4 && !paid; ++attempt) {
-            const std::optional<vec2> body = waitForBrowse(run, kind.type);
+            const std::optional<vec2> body = waitForBrowse(run, kind);
             ASSERT_TRUE(body.has_value()) << run.output();
             paid = pressOnce(run, click(*body), "source: " + name + ", activity: Poop", 3000ms);
         }
         ASSERT_TRUE(paid) << run.output();
         ASSERT_TRUE(run.waitFor("A dropping of a " + name + " landed", 60s)) << run.output();
         ShootDisplay(run.display(), PicturePath(_folder, "browsers_" + name + ".png"));
+        run.game().signal(SIGTERM);
+        EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+        EXPECT_NE(run.output().find(paidLine), std::string::npos) << paidLine;
     }
-    run.game().signal(SIGTERM);
-    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
-    const std::string log = run.output();
-    // A clicked dropping pays the kind's worth: 1 for the deer, 3 for the moose, 2 for the reindeer.
-    for (const char* line : {"bp gained: 1, source: Deer, activity: Poop, target: Click",
-                             "bp gained: 3, source: Moose, activity: Poop, target: Click",
-                             "bp gained: 2, source: Reindeer, activity: Poop, target: Click"})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
+
+    TempFolder _folder;
+    std::string _home = _folder.slash();
+    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
+};
+
+// Each kind in a run of its own, so that each run stays short on a busy machine.
+class DeerProcessTest : public DeerFamilyProcessTest {};
+class MooseProcessTest : public DeerFamilyProcessTest {};
+class ReindeerProcessTest : public DeerFamilyProcessTest {};
+class DeerEraserProcessTest : public DeerFamilyProcessTest {};
+class MenuDeerProcessTest : public DeerFamilyProcessTest {};
+
+TEST_F(DeerProcessTest, IsBoughtWalksTurnsBrowsesAndDropsADroppingForOnePoint) {
+    meetInTheMeadow(T::Deer, "deer", "bp gained: 1, source: Deer, activity: Poop, target: Click");
 }
 
-TEST_F(DeerFamilyProcessTest, TheEraserTakesADeerAndItsCountersFallByOne) {
+TEST_F(MooseProcessTest, IsBoughtWalksTurnsBrowsesAndDropsADroppingForThreePoints) {
+    meetInTheMeadow(T::Moose, "moose", "bp gained: 3, source: Moose, activity: Poop, target: Click");
+}
+
+TEST_F(ReindeerProcessTest, IsBoughtWalksTurnsBrowsesAndDropsADroppingForTwoPoints) {
+    meetInTheMeadow(T::Reindeer, "reind", "bp gained: 2, source: Reindeer, activity: Poop, target: Click");
+}
+
+TEST_F(DeerEraserProcessTest, TakesADeerAndItsCountersFallByOne) {
     MakeMeadow(_forests + "Meadow.zip", true);
     if (HasFatalFailure()) return;
     GameOnOwnDisplay run(
@@ -261,7 +268,7 @@ TEST_F(DeerFamilyProcessTest, TheEraserTakesADeerAndItsCountersFallByOne) {
 }
 
 // The main menu opens over the background world, where the deer walks to and fro beside the birch.
-TEST_F(DeerFamilyProcessTest, TheMainMenusDeerWalksBesideTheBirch) {
+TEST_F(MenuDeerProcessTest, WalksToAndFroBesideTheBirch) {
     GameOnOwnDisplay run(_home, {{"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();

@@ -80,6 +80,18 @@ float MaxLeafWidth(TreeGameState& state, EntityType species) {
         ->leaf.maxBranchWidth;
 }
 
+// Every leaf of every living tree, species by species, on the branches `skip` lets through; `leaf` gets
+// the tree, the branch, the key frame's index and its point, and answers whether to go on with the branch.
+template <class Skip, class Leaf> void WalkLivingLeaves(TreeGameState& state, Skip&& skip, Leaf&& leaf) {
+    ForEachTree(state.world, [&](Tree& tree) {
+        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
+        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
+        WalkBranches(tree, skip, [&](Branch& branch) {
+            ForEachLeaf(branch, maxWidth, [&](std::size_t i, vec2 at) { return leaf(tree, branch, i, at); });
+        });
+    });
+}
+
 // Kept between browses so that a browse allocates nothing once they have grown.
 struct BrowseLists {
     std::vector<EntityType> leaves;
@@ -101,27 +113,21 @@ int32_t LastJointNamed(const Mesh& mesh, const char* name) {
 } // namespace
 
 void CollectLeavesInReach(TreeGameState& state, vec2 p, float r, std::vector<EntityType>& out) {
-    ForEachTree(state.world, [&](Tree& tree) {
-        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
-        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
-        WalkBranches(
-            tree,
-            [&](const Branch& b) {
-                return p.x < b.boundsMin.x - r || p.x > b.boundsMax.x + r || p.y < b.boundsMin.y - r ||
-                       p.y > b.boundsMax.y + r;
-            },
-            [&](Branch& branch) {
-                ForEachLeaf(branch, maxWidth, [&](std::size_t i, vec2 leaf) {
-                    const vec2 d = leaf - p;
-                    if (glm::dot(d, d) < r * r) {
-                        out.push_back(tree.treeEntityType);
-                        branch.hasBeenEatenOn = true;
-                        branch.perSegmentData[i].eatenAmount = 1.0f;
-                    }
-                    return true;
-                });
-            });
-    });
+    WalkLivingLeaves(
+        state,
+        [&](const Branch& b) {
+            return p.x < b.boundsMin.x - r || p.x > b.boundsMax.x + r || p.y < b.boundsMin.y - r ||
+                   p.y > b.boundsMax.y + r;
+        },
+        [&](const Tree& tree, Branch& branch, std::size_t i, vec2 leaf) {
+            const vec2 d = leaf - p;
+            if (glm::dot(d, d) < r * r) {
+                out.push_back(tree.treeEntityType);
+                branch.hasBeenEatenOn = true;
+                branch.perSegmentData[i].eatenAmount = 1.0f;
+            }
+            return true;
+        });
 }
 
 vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, vec2 offset, vec2 reach,
@@ -136,34 +142,27 @@ vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, ve
     const float bottom = nose.y + reach.y;
     const Path& ground = state.world.ground().path;
     const float g2 = maxGroundDistance * maxGroundDistance;
-    ForEachTree(state.world, [&](Tree& tree) {
-        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
-        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
-        WalkBranches(
-            tree,
-            [&](const Branch& b) {
-                return west >= b.boundsMax.x || east <= b.boundsMin.x || top >= b.boundsMax.y ||
-                       bottom <= b.boundsMin.y;
-            },
-            [&](Branch& branch) {
-                ForEachLeaf(branch, maxWidth, [&](std::size_t, vec2 leaf) {
-                    const bool ahead =
-                        direction > 0.0f ? leaf.x >= nose.x + offset.x : leaf.x <= nose.x - offset.x;
-                    if (!ahead || leaf.y < top || leaf.y > bottom) return true;
-                    const vec2 d = leaf - nose;
-                    const float d2 = glm::dot(d, d);
-                    if (!(d2 < best)) return true;
-                    vec2 onGround = leaf;
-                    float along = 0.0f;
-                    ground.sampleAtX(leaf.x, onGround, along);
-                    const vec2 up = leaf - onGround;
-                    if (!(glm::dot(up, up) < g2)) return true;
-                    result = leaf;
-                    best = d2;
-                    return true;
-                });
-            });
-    });
+    WalkLivingLeaves(
+        state,
+        [&](const Branch& b) {
+            return west >= b.boundsMax.x || east <= b.boundsMin.x || top >= b.boundsMax.y ||
+                   bottom <= b.boundsMin.y;
+        },
+        [&](const Tree&, const Branch&, std::size_t, vec2 leaf) {
+            const bool ahead = direction > 0.0f ? leaf.x >= nose.x + offset.x : leaf.x <= nose.x - offset.x;
+            if (!ahead || leaf.y < top || leaf.y > bottom) return true;
+            const vec2 d = leaf - nose;
+            const float d2 = glm::dot(d, d);
+            if (!(d2 < best)) return true;
+            vec2 onGround = leaf;
+            float along = 0.0f;
+            ground.sampleAtX(leaf.x, onGround, along);
+            const vec2 up = leaf - onGround;
+            if (!(glm::dot(up, up) < g2)) return true;
+            result = leaf;
+            best = d2;
+            return true;
+        });
     return result;
 }
 
