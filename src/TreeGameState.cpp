@@ -42,7 +42,8 @@ DrawState TreeGameState::drawState() {
 
 DrawState::DrawState(TreeGameState& state)
     : world(state.world), parameters(state.parameters), localization(state.localization),
-      highlightedEntities(state.highlightedEntities), view(state.viewTransform()), viewSize(state.viewSize),
+      highlightedEntities(state.highlightedEntities), meshCache(state.meshCache), view(state.viewTransform()),
+      viewSize(state.viewSize),
       dpiScale(state.dpiScale), uiScale(state.uiScale), time(state.time), rainAmount(state.rainAmount),
       snowAmount(state.snowAmount), winterAmount(state.winterAmount), autumnAmount(state.autumnAmount),
       stormAmount(state.stormAmount), springStart(state.springStart), summerStart(state.summerStart),
@@ -66,6 +67,10 @@ DrawState::DrawState(TreeGameState& state)
 }
 
 Mesh& TreeGameState::loadMesh(const std::string& fileName, float scale) {
+    return meshCache.load(AssetFolder(), fileName, scale);
+}
+
+Mesh& DrawState::loadMesh(const std::string& fileName, float scale) const {
     return meshCache.load(AssetFolder(), fileName, scale);
 }
 
