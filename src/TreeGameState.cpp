@@ -42,8 +42,7 @@ DrawState TreeGameState::drawState() {
 
 DrawState::DrawState(TreeGameState& state)
     : world(state.world), parameters(state.parameters), localization(state.localization),
-      highlightedEntities(state.highlightedEntities), meshCache(state.meshCache), view(state.viewTransform()),
-      viewSize(state.viewSize),
+      highlightedEntities(state.highlightedEntities), view(state.viewTransform()), viewSize(state.viewSize),
       dpiScale(state.dpiScale), uiScale(state.uiScale), time(state.time), rainAmount(state.rainAmount),
       snowAmount(state.snowAmount), winterAmount(state.winterAmount), autumnAmount(state.autumnAmount),
       stormAmount(state.stormAmount), springStart(state.springStart), summerStart(state.summerStart),
@@ -54,7 +53,8 @@ DrawState::DrawState(TreeGameState& state)
       hoveredId(state.hoveredId), selectedType(state.selectedType), selectedId(state.selectedId),
       movingEntityType(state.movingEntityType), movingEntityId(state.movingEntityId),
       placementTarget(state.placementTarget), waterBodyCreationPending(state.waterBodyCreationPending),
-      lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime) {
+      lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime),
+      meshCache(state.meshCache) {
     const auto held = [](const std::vector<EntityInfo*>& list, int32_t index) {
         return index >= 0 && index < static_cast<int32_t>(list.size()) && list[index] != nullptr
                    ? list[index]->type

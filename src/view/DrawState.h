@@ -43,8 +43,6 @@ struct DrawState {
     GameParameters& parameters;
     const Localization& localization;
     const HighlightSet& highlightedEntities;
-    // The game's meshes, read on first use: kinds drawn in the rest pose of their kind's mesh share it.
-    MeshCache& meshCache;
 
     // ----- View
     ViewTransform view;
@@ -97,6 +95,9 @@ struct DrawState {
         // Balance-point texts and warning circles are not shown.
         bool disableBPAndWarningPopups = false;
     } settings;
+
+    // The game's meshes, read on first use: kinds drawn in the rest pose of their kind's mesh share it.
+    MeshCache& meshCache;
 
     // The game state's values now (TreeGameState.cpp). Not explicit: tests and tools that hold the
     // game state hand it to a drawing directly, and it converts as the renderer's once-a-frame copy

@@ -1,8 +1,8 @@
 #pragma once
 // A pond for the water animals' tests: the shipped parameters, ground at y = 0 with a flat-bottomed
 // basin 150 deep between x = -400 and 400, normal soil, a lake filling it from shore to shore (x = -600
-// to 600) with its surface at y = 0, the habitat of both kinds the whole ground, and helpers to place algae, lice and
-// sticklebacks and to reach them.
+// to 600) with its surface at y = 0, the habitat of both kinds the whole ground, and helpers to place algae,
+// lice and sticklebacks and to reach them.
 #include "TestWorld.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
@@ -10,6 +10,7 @@
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/WaterPlants.h"
 #include "entities/terrain/WaterBody.h"
+#include "model/EntityStats.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,10 @@ class WaterLifeTestWorld : public TestWorld {
         f.waterBodyId = lakeId();
         f.nextJumpT = nextJumpT;
         return f;
+    }
+    // What the world's statistics booked for the kind under the activity, in one section.
+    int booked(EntityType type, BPHistoryType section, Activity activity) {
+        return world().entityStats[type].entries[section].entries[activity].value;
     }
     // The kind's count of individuals introduced, which its price follows.
     void introduce(EntityType type, int count) { game().entityInfo(type)->dynamicInfo.unlockedCount = count; }

@@ -42,7 +42,8 @@ float SignOf(float v) {
 // Placing
 // ---------------------------------------------------------------------------------------------------
 
-void PlaceNewFish(Fish& fish, TreeGameState& state, vec2 anchor, uint64_t waterBodyId, const FishModel& model) {
+void PlaceNewFish(Fish& fish, TreeGameState& state, vec2 anchor, uint64_t waterBodyId,
+                  const FishModel& model) {
     Random& random = state.world.random;
     const float up = random.uniform(-15.0f, 15.0f);
     const float side = random.uniform(-15.0f, 15.0f);
@@ -56,7 +57,6 @@ void PlaceNewFish(Fish& fish, TreeGameState& state, vec2 anchor, uint64_t waterB
 void Fish::placeFish(TreeGameState& state, const vec2& point) {
     position = point;
     lastPos = point;
-    waterBodyId = 0;
     targetType = T::None;
     targetId = 0;
     fallVelocityY = 0.0f;
@@ -93,9 +93,11 @@ Entity* Fish::liveTarget(TreeGameState& state) const {
 bool Fish::clickFish(TreeGameState& state, const FishModel& model, const vec2& point, bool testOnly) {
     bool hit = false;
     if (model.hitRegion == FishHitRegion::AroundPosition)
-        hit = std::abs(point.x - position.x) < model.hitReach && std::abs(point.y - position.y) < model.hitReach;
+        hit = std::abs(point.x - position.x) < model.hitReach &&
+              std::abs(point.y - position.y) < model.hitReach;
     else
-        hit = boundsMin.x < point.x && point.x < boundsMax.x && boundsMin.y < point.y && point.y < boundsMax.y;
+        hit =
+            boundsMin.x < point.x && point.x < boundsMax.x && boundsMin.y < point.y && point.y < boundsMax.y;
     if (!hit) return false;
     if (testOnly) return true;
     if (ClickWithEraser(state, model.type, *this) != EraserClick::NotHeld) return true;
@@ -184,9 +186,8 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     directionX = forward.x > 0.0f ? 1.0f : -1.0f;
     fitBounds(model);
 
-    impactFactor = std::min(std::sqrt(acceleration.x * acceleration.x + acceleration.y * acceleration.y) *
-                                kImpactPerUnit,
-                            1.0f);
+    impactFactor = std::min(
+        std::sqrt(acceleration.x * acceleration.x + acceleration.y * acceleration.y) * kImpactPerUnit, 1.0f);
     const double tilt = 0.1 * std::sin(1.3 * std::numbers::pi * static_cast<double>(impactFactor)) *
                         static_cast<double>(SignOf(forward.y)) * static_cast<double>(directionX);
     rotation += (static_cast<float>(tilt) - rotation) * kTiltEasing;
@@ -234,9 +235,10 @@ void Fish::eatPrey(TreeGameState& state, const FishModel& model, EntityType prey
     const float extra = model.extraHuntingPoints != nullptr ? model.extraHuntingPoints(state) : 0.0f;
     const PreyTaken taken = TakePrey(state, preyType, prey, extra);
     if (!taken.taken) return;
-    if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playFishEating(state);
-    state.registerBPGainedFromActivity(taken.award, model.type, Activity::Hunt, preyType, false, position, 1.5f,
-                                       Activity::Hunted, taken.award);
+    if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+        state.audio->playFishEating(state);
+    state.registerBPGainedFromActivity(taken.award, model.type, Activity::Hunt, preyType, false, position,
+                                       1.5f, Activity::Hunted, taken.award);
 }
 
 } // namespace Process

@@ -39,9 +39,9 @@ struct FishModel {
     vec2 dartInterval{0.0f, 0.0f};    // seconds between darts
     FishHitRegion hitRegion = FishHitRegion::AroundPosition;
     float hitReach = 0.0f;
-    float drawScale = 0.0f;    // the mesh's scale at rest
-    float drawStretch = 0.0f;  // added across per unit of impact
-    float drawSquash = 0.0f;   // taken up and down per unit of impact
+    float drawScale = 0.0f;      // the mesh's scale at rest
+    float drawStretch = 0.0f;    // added across per unit of impact
+    float drawSquash = 0.0f;     // taken up and down per unit of impact
     uint32_t waterTintAlpha = 0; // of the water-coloured layer over the mesh
     uint32_t hoverTint = 0;      // the colour the hovered fish is drawn over with
     const char* meshFile = "";
@@ -59,7 +59,7 @@ class Fish : public Entity {
     static constexpr float kFallAcceleration = 800.0f;
     static constexpr float kMinHuntInterval = 1.0f;
     static constexpr float kImpactPerUnit = 1.0f / 300.0f; // impact factor per unit of acceleration
-    static constexpr float kDartVelocityShare = 0.05f;    // of the impulse, taken at once as velocity
+    static constexpr float kDartVelocityShare = 0.05f;     // of the impulse, taken at once as velocity
     static constexpr float kTiltEasing = 0.4f;
 
     vec2 forward{0.0f, -1.0f}; // unit direction of the last movement
@@ -79,8 +79,6 @@ class Fish : public Entity {
     EntityType captorEntityType = EntityType::None; // the hunter that holds the fish
     uint64_t captorEntityId = 0;
     bool isFalling = false;
-
-    Fish() = default;
 
     // ----- What the kinds' operations call, with their model (and, where asked, the fish's own id in
     // its container, 0 for a fish outside it)
@@ -110,6 +108,7 @@ class Fish : public Entity {
 // New fish of a kind come next to a prey of theirs: the prey nearest in x to the view's centre when
 // bought from the animal list, any one otherwise, within 15 to either side and up or down. The caller
 // gives the prey's position and water body; the fish is added to the kind's container.
-void PlaceNewFish(Fish& fish, TreeGameState& state, vec2 anchor, uint64_t waterBodyId, const FishModel& model);
+void PlaceNewFish(Fish& fish, TreeGameState& state, vec2 anchor, uint64_t waterBodyId,
+                  const FishModel& model);
 
 } // namespace Process

@@ -13,7 +13,8 @@
 
 namespace Process {
 
-void Fish::drawFish(const DrawState& state, ImDrawList* drawList, const FishModel& model, uint64_t ownId) const {
+void Fish::drawFish(const DrawState& state, ImDrawList* drawList, const FishModel& model,
+                    uint64_t ownId) const {
     const DrawnEntity drawn = DrawnEntityOf(state, model.type, ownId, position);
     vec2 offset = drawn.moveOffset;
     if (captorEntityType != EntityType::None && captorEntityId != 0 &&

@@ -78,7 +78,8 @@ bool Stickleback::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, 
     if (fromAnimalList) {
         const float x = state.screenToWorld(vec2(state.viewSize.x * 0.5f, 0.0f)).x;
         for (int i = 1; i < lice.size(); ++i) {
-            if (std::abs(lice.at<WaterLouse>(i).position.x - x) < std::abs(lice.at<WaterLouse>(anchor).position.x - x))
+            if (std::abs(lice.at<WaterLouse>(i).position.x - x) <
+                std::abs(lice.at<WaterLouse>(anchor).position.x - x))
                 anchor = i;
         }
     } else {
@@ -119,7 +120,8 @@ void Stickleback::update(TreeGameState& state) {
 }
 
 void Stickleback::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kModel, IdIfContained<Stickleback>(DrawnContainer(state, T::Stickleback), *this));
+    drawFish(state, drawList, kModel,
+             IdIfContained<Stickleback>(DrawnContainer(state, T::Stickleback), *this));
 }
 
 void Stickleback::setPosition(TreeGameState& state, const vec2& point) {
@@ -140,7 +142,8 @@ void CheckSticklebacksAfterLoading(TreeGameState& state) {
     for (int i = 0; i < fish.size(); ++i) {
         Stickleback& one = fish.at<Stickleback>(i);
         if (one.isFree()) continue;
-        if (!KeepLivingReference(state, one.captorEntityType, one.captorEntityId, {}, "captor of a stickleback"))
+        if (!KeepLivingReference(state, one.captorEntityType, one.captorEntityId, {},
+                                 "captor of a stickleback"))
             one.placeFish(state, one.position);
     }
 }

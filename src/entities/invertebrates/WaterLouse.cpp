@@ -165,8 +165,8 @@ void WaterLouse::swim(TreeGameState& state, const WaterBody& body) {
     } else if (std::abs(alga->position.x - position.x) < 10.0f) {
         // Landed beside the alga it aimed for; the alga itself is not harmed.
         targetAlgaeId = 0;
-        state.registerBPGainedFromActivity(1, T::WaterLouse, Activity::Eat, T::GreenAlgae, false, position, 1.5f,
-                                           Activity::Eat, 1);
+        state.registerBPGainedFromActivity(1, T::WaterLouse, Activity::Eat, T::GreenAlgae, false, position,
+                                           1.5f, Activity::Eat, 1);
     }
 }
 
@@ -181,7 +181,8 @@ void WaterLouse::jump(TreeGameState& state) {
     if (targetAlgaeId == 0) {
         std::vector<uint64_t> ours;
         for (int i = 0; i < algae.size(); ++i) {
-            if (algae.at<GreenAlgae>(i).waterBodyId == waterBodyId) ours.push_back(algae.idOfEntityAtIndex(i));
+            if (algae.at<GreenAlgae>(i).waterBodyId == waterBodyId)
+                ours.push_back(algae.idOfEntityAtIndex(i));
         }
         if (!ours.empty()) {
             const int pick = random.intRange(0, static_cast<int>(ours.size()) - 1);
@@ -224,7 +225,8 @@ void WaterLouse::manure(TreeGameState& state) {
     SetSoilRange(ground.soil, static_cast<SoilNutrientLevel>(kinds + 1), fertilizers,
                  groundOffset - kManureHalfWidth, groundOffset + kManureHalfWidth);
     // Counted with the kind's droppings, though no points are paid for it.
-    state.world.entityStats[T::WaterLouse].entries[BPHistoryType::NumberOf].entries[Activity::Poop].value += 1;
+    state.world.entityStats[T::WaterLouse].entries[BPHistoryType::NumberOf].entries[Activity::Poop].value +=
+        1;
 }
 
 } // namespace Process

@@ -24,8 +24,7 @@ constexpr float kDetailZoom = 0.5f;
 void WaterLouse::render(const DrawState& state, ImDrawList* drawList) {
     const DrawnEntity drawn = DrawnEntityOf(state, EntityType::WaterLouse, *this);
     if (!BoundsOnScreen(state, boundsMin + drawn.moveOffset, boundsMax + drawn.moveOffset)) return;
-    const ImU32 color =
-        drawn.hovered ? IM_COL32_WHITE : PackColor(state.parameters.animals.waterLouse.color);
+    const ImU32 color = drawn.hovered ? IM_COL32_WHITE : PackColor(state.parameters.animals.waterLouse.color);
 
     const vec2 S = state.worldToScreen(position + drawn.moveOffset);
     const float k = state.world.cameraScale;
@@ -58,13 +57,16 @@ void WaterLouse::render(const DrawState& state, ImDrawList* drawList) {
     drawList->AddCircleFilled(ToImVec2(head), 0.44f * k, color);
     drawList->AddCircleFilled(ToImVec2(tail), 0.52f * k, color);
 
-    drawList->AddLine(ToImVec2(head), ToImVec2(head + 0.5f * k * (2.0f * F + antennaSpread * Q)), color, 0.15f * k);
-    drawList->AddLine(ToImVec2(head), ToImVec2(head + 0.5f * k * (2.0f * F - antennaSpread * Q)), color, 0.15f * k);
+    drawList->AddLine(ToImVec2(head), ToImVec2(head + 0.5f * k * (2.0f * F + antennaSpread * Q)), color,
+                      0.15f * k);
+    drawList->AddLine(ToImVec2(head), ToImVec2(head + 0.5f * k * (2.0f * F - antennaSpread * Q)), color,
+                      0.15f * k);
 
     const float legWidth = 0.2f * k;
     const auto legPair = [&](vec2 root, float swingA, float swingB, float signB) {
         drawList->AddLine(ToImVec2(root), ToImVec2(root + k * (Q + 0.3f * swingA * F)), color, legWidth);
-        drawList->AddLine(ToImVec2(root), ToImVec2(root - k * (Q + signB * 0.3f * swingB * F)), color, legWidth);
+        drawList->AddLine(ToImVec2(root), ToImVec2(root - k * (Q + signB * 0.3f * swingB * F)), color,
+                          legWidth);
     };
     legPair(S - 0.2f * k * F, g, a1, -1.0f);
     legPair(S + 0.5f * k * F, a2, a3, 1.0f);

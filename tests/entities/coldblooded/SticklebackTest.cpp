@@ -2,13 +2,11 @@
 // of its water within its yearly allowance (or at a click) for their worth and ten more, falls when it
 // finds itself out of water and is gone once it lands on dry ground, stays where a hunter holds it, turns
 // back into its range, is drawn from its mesh, and comes back the same from a save.
-#include "entities/WaterLifeTestWorld.h"
 #include "animation/Mesh.h"
+#include "entities/WaterLifeTestWorld.h"
 #include "entities/terrain/Ground.h"
 #include "gui/EntityPreview.h"
 #include "model/EntityStats.h"
-#include "serialization/JsonValues.h"
-#include "serialization/WorldJson.h"
 #include "view/DrawState.h"
 #include "widgets/HeadlessGui.h"
 
@@ -26,10 +24,18 @@ class SticklebackTest : public WaterLifeFixture {
   protected:
     EntityInfo& fishInfo() { return *state().entityInfo(T::Stickleback); }
     int huntPoints() {
-        return world().entityStats[T::Stickleback].entries[BPHistoryType::BPGained].entries[Activity::Hunt].value;
+        return world()
+            .entityStats[T::Stickleback]
+            .entries[BPHistoryType::BPGained]
+            .entries[Activity::Hunt]
+            .value;
     }
     int hunts() {
-        return world().entityStats[T::Stickleback].entries[BPHistoryType::NumberOf].entries[Activity::Hunt].value;
+        return world()
+            .entityStats[T::Stickleback]
+            .entries[BPHistoryType::NumberOf]
+            .entries[Activity::Hunt]
+            .value;
     }
     void useEraser() { world().selectedToolIndex = 0; }
 };
@@ -191,18 +197,6 @@ TEST_F(SticklebackTest, AHeldFishMovesOnlyWithItsHunterAndIsLetGoWhereItIsWhenTh
     EXPECT_TRUE(fish().isFalling);
 }
 
-std::string SaveWorld(TestWorld& world) {
-    world.game().world.maxGeneratedWaterEdge = 3000.0f;
-    world.game().world.minGeneratedWaterEdge = -3000.0f;
-    rapidjson::Document document;
-    return JsonToText(GameWorldToJSON(world.game().world, document.GetAllocator(), world.game()));
-}
-
-std::string ContainerText(TestWorld& world, EntityType type) {
-    rapidjson::Document document;
-    return JsonToText(world.container(type).JSONRepresentation(document.GetAllocator(), world.game()));
-}
-
 TEST(SticklebackSavingTest, APondOfLiceAndSticklebacksComesBackTheSameAndGoesOnTheSame) {
     WaterLifeTestWorld saving;
     TreeGameState& s = saving.game();
@@ -216,23 +210,21 @@ TEST(SticklebackSavingTest, APondOfLiceAndSticklebacksComesBackTheSameAndGoesOnT
     saving.run(4 * 60);
     ASSERT_GT(saving.count(T::WaterLouse), 0);
 
-    const std::string text = SaveWorld(saving);
     WaterLifeTestWorld loading;
-    rapidjson::Document document;
-    ASSERT_EQ(ParseJsonText(text, document), "");
-    ASSERT_EQ(GameWorldFromJSON(loading.game().world, document, loading.game()), "");
+    ASSERT_EQ(ReadWorldText(loading, SavedWorldText(saving)), "");
     for (EntityType type : {T::WaterLouse, T::Stickleback, T::GreenAlgae}) {
         EXPECT_EQ(loading.count(type), saving.count(type)) << ToInt(type);
-        EXPECT_EQ(ContainerText(loading, type), ContainerText(saving, type)) << ToInt(type);
+        EXPECT_EQ(SavedContainerText(loading, type), SavedContainerText(saving, type)) << ToInt(type);
     }
     // Both go on the same way.
     saving.run(120);
     loading.run(120);
     for (EntityType type : {T::WaterLouse, T::Stickleback})
-        EXPECT_EQ(ContainerText(loading, type), ContainerText(saving, type)) << ToInt(type);
+        EXPECT_EQ(SavedContainerText(loading, type), SavedContainerText(saving, type)) << ToInt(type);
 
-    const std::string fishText = ContainerText(saving, T::Stickleback);
-    EXPECT_NE(fishText.find("\"captorEntityType\":\"None\",\"captorEntityId\":0"), std::string::npos) << fishText;
+    const std::string fishText = SavedContainerText(saving, T::Stickleback);
+    EXPECT_NE(fishText.find("\"captorEntityType\":\"None\",\"captorEntityId\":0"), std::string::npos)
+        << fishText;
     EXPECT_NE(fishText.find("\"targetWaterLouseId\":"), std::string::npos);
 }
 
@@ -244,16 +236,14 @@ TEST(SticklebackSavingTest, ASavedCaptorThatNamesNoLivingEntityLetsTheFishGo) {
         Stickleback& f = saving.fishAt(vec2(0.0f, 60.0f));
         f.captorEntityType = T::Stickleback;
         f.captorEntityId = 77;
-        std::string text = SaveWorld(saving);
+        std::string text = SavedWorldText(saving);
         const std::string from = "\"captorEntityType\":\"Stickleback\"";
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, from.size(), std::string("\"captorEntityType\":\"") + captor + "\"");
 
         WaterLifeTestWorld loading;
-        rapidjson::Document document;
-        ASSERT_EQ(ParseJsonText(text, document), "");
-        ASSERT_EQ(GameWorldFromJSON(loading.game().world, document, loading.game()), "") << captor;
+        ASSERT_EQ(ReadWorldText(loading, text), "") << captor;
         ASSERT_EQ(loading.count(T::Stickleback), 1);
         EXPECT_TRUE(loading.fish().isFree()) << captor;
         loading.run(10);
@@ -315,7 +305,8 @@ TEST_F(SticklebackTest, ItIsDrawnFromItsMeshWhereItSwimsOrWhereThePointerDragsIt
     s.movingEntityType = T::Stickleback;
     s.movingEntityId = idOf(T::Stickleback, fish());
     s.pointerWorldPosition = fish().position + vec2(100.0f, 0.0f);
-    EXPECT_NEAR(DrawFishOnce(gui, s, fish()).min.x, plain.min.x + 100.0f * k, 1.0f) << "at the pointer, 100 east";
+    EXPECT_NEAR(DrawFishOnce(gui, s, fish()).min.x, plain.min.x + 100.0f * k, 1.0f)
+        << "at the pointer, 100 east";
     s.movingEntityType = T::None;
     s.movingEntityId = 0;
 

@@ -23,16 +23,9 @@ using T = EntityType;
 class WaterLouseTest : public WaterLifeFixture {
   protected:
     // What the lice earned from the algae: points, and how many awards.
-    int algaePoints() { return BPEntry(BPHistoryType::BPGained); }
-    int algaeAwards() { return BPEntry(BPHistoryType::NumberOf); }
-    int manurings() {
-        return world().entityStats[T::WaterLouse].entries[BPHistoryType::NumberOf].entries[Activity::Poop].value;
-    }
-
-  private:
-    int BPEntry(BPHistoryType kind) {
-        return world().entityStats[T::WaterLouse].entries[kind].entries[Activity::Eat].value;
-    }
+    int algaePoints() { return booked(T::WaterLouse, BPHistoryType::BPGained, Activity::Eat); }
+    int algaeAwards() { return booked(T::WaterLouse, BPHistoryType::NumberOf, Activity::Eat); }
+    int manurings() { return booked(T::WaterLouse, BPHistoryType::NumberOf, Activity::Poop); }
 };
 
 TEST_F(WaterLouseTest, LiceSinkToTheBedAndHopToTheAlgaeForAPointAtEachLanding) {
@@ -68,8 +61,7 @@ TEST_F(WaterLouseTest, LiceSinkToTheBedAndHopToTheAlgaeForAPointAtEachLanding) {
     EXPECT_GT(algaeAwards(), 3) << "in a minute every louse reaches an alga";
     EXPECT_EQ(algaePoints(), algaeAwards()) << "one point a landing";
     EXPECT_EQ(world().balancePoints - pointsBefore, algaePoints());
-    EXPECT_EQ(world().entityStats[T::GreenAlgae].entries[BPHistoryType::NumberOf].entries[Activity::Eat].value,
-              algaeAwards())
+    EXPECT_EQ(booked(T::GreenAlgae, BPHistoryType::NumberOf, Activity::Eat), algaeAwards())
         << "each award is booked to the algae too";
     EXPECT_EQ(count(T::GreenAlgae), algae) << "the algae are not harmed";
     for (int k = 0; k < 4; ++k) {
@@ -102,7 +94,9 @@ TEST_F(WaterLouseTest, ManuringSetsTheBedByTheNumberOfFertilisingKinds) {
         {{}, SoilNutrientLevel::VeryNutrientRich, SoilNutrientLevel::NutrientNormal},
         {{T::Deer}, SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientRich},
         {{T::Deer, T::Moose}, SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::VeryNutrientRich},
-        {{T::Deer, T::Moose, T::Earthworm}, SoilNutrientLevel::NutrientNormal, SoilNutrientLevel::VeryNutrientRich},
+        {{T::Deer, T::Moose, T::Earthworm},
+         SoilNutrientLevel::NutrientNormal,
+         SoilNutrientLevel::VeryNutrientRich},
     };
     for (const Case& c : cases) {
         Ground& bed = ground();
