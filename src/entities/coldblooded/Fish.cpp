@@ -18,19 +18,6 @@ namespace {
 
 using T = EntityType;
 
-EntityVectorV2& FishWaterBodies(GameWorld& world) {
-    return world.container<WaterBody>(T::WaterBody);
-}
-
-// The id of the first water body in container order that holds the point, or 0.
-uint64_t FirstWaterHolding(TreeGameState& state, vec2 point) {
-    EntityVectorV2& bodies = FishWaterBodies(state.world);
-    for (int i = 0; i < bodies.size(); ++i) {
-        if (WaterBodyContains(bodies.at<WaterBody>(i), point)) return bodies.idOfEntityAtIndex(i);
-    }
-    return 0;
-}
-
 // +1 for a positive value, −1 otherwise.
 float SignOf(float v) {
     return v > 0.0f ? 1.0f : -1.0f;
@@ -62,7 +49,7 @@ void Fish::placeFish(TreeGameState& state, const vec2& point) {
     fallVelocityY = 0.0f;
     captorEntityType = T::None;
     captorEntityId = 0;
-    waterBodyId = FirstWaterHolding(state, point);
+    waterBodyId = FirstWaterBodyHolding(state.world, point);
     // Out of water it falls; a fall under way goes on.
     if (waterBodyId == 0) isFalling = true;
 }
@@ -112,13 +99,6 @@ bool Fish::clickFish(TreeGameState& state, const FishModel& model, const vec2& p
 // One step
 // ---------------------------------------------------------------------------------------------------
 
-const WaterBody* Fish::findWater(TreeGameState& state) {
-    EntityVectorV2& bodies = FishWaterBodies(state.world);
-    if (const WaterBody* own = bodies.findEntity<WaterBody>(waterBodyId)) return own;
-    waterBodyId = FirstWaterHolding(state, position);
-    return bodies.findEntity<WaterBody>(waterBodyId);
-}
-
 void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     GameWorld& world = state.world;
     const float dt = state.stepLength;
@@ -138,14 +118,9 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
         return;
     }
 
-    // A step too small to give a direction keeps the old one.
-    if (position != lastPos) {
-        const vec2 heading = SafeNormalize(position - lastPos);
-        if (heading != vec2(0.0f)) forward = heading;
-    }
-    lastPos = position;
+    FollowHeading(forward, lastPos, position);
 
-    const WaterBody* body = findWater(state);
+    const WaterBody* body = OwnOrHoldingWaterBody(world, waterBodyId, position);
     if (body == nullptr) {
         MarkForRemoval(state, model.type, *this);
         return;

@@ -100,8 +100,6 @@ class Fish : public Entity {
     void eatPrey(TreeGameState& state, const FishModel& model, EntityType preyType, Entity& prey);
 
   private:
-    // The water body the fish lives in; it adopts the first that holds it when its own is gone.
-    const WaterBody* findWater(TreeGameState& state);
     void dart(TreeGameState& state, const FishModel& model);
 };
 

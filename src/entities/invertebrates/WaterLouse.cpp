@@ -105,23 +105,9 @@ bool WaterLouse::onClick(TreeGameState& state, const vec2& point, bool testOnly)
 // ---------------------------------------------------------------------------------------------------
 
 void WaterLouse::update(TreeGameState& state) {
-    // A step too small to give a direction keeps the old one.
-    if (position != lastPos) {
-        const vec2 heading = SafeNormalize(position - lastPos);
-        if (heading != vec2(0.0f)) forward = heading;
-    }
-    lastPos = position;
+    FollowHeading(forward, lastPos, position);
 
-    EntityVectorV2& bodies = WaterBodies(state.world);
-    const WaterBody* body = bodies.findEntity<WaterBody>(waterBodyId);
-    if (body == nullptr) {
-        for (int i = 0; i < bodies.size() && body == nullptr; ++i) {
-            if (WaterBodyContains(bodies.at<WaterBody>(i), position)) {
-                body = &bodies.at<WaterBody>(i);
-                waterBodyId = bodies.idOfEntityAtIndex(i);
-            }
-        }
-    }
+    const WaterBody* body = OwnOrHoldingWaterBody(state.world, waterBodyId, position);
     if (body == nullptr) {
         MarkForRemoval(state, T::WaterLouse, *this);
         return;
