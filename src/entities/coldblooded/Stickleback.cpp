@@ -138,7 +138,9 @@ bool Stickleback::canBeHunted(TreeGameState&) {
 }
 
 void CheckSticklebacksAfterLoading(TreeGameState& state) {
-    EntityVectorV2& fish = state.world.container<Stickleback>(T::Stickleback);
+    // A world whose stickleback slot holds another class (or none) has no sticklebacks to check.
+    EntityVectorV2& fish = state.world.untypedContainer(T::Stickleback);
+    if (!fish.holdsClass<Stickleback>()) return;
     for (int i = 0; i < fish.size(); ++i) {
         Stickleback& one = fish.at<Stickleback>(i);
         if (one.isFree()) continue;
