@@ -27,6 +27,8 @@ struct MeshPreview {
 
 // Our deer, moose and reindeer meshes all face west, so the three pictures face the same way.
 constexpr MeshPreview kPreviews[] = {
+    {EntityType::Stickleback, "stickleback.json", 1.0f, {0.08f, 0.08f}, {20.0f, 20.0f},
+     MeshBackground::WaterSquare},
     {EntityType::Deer, "deer.json", 1.0f, {0.07f, 0.07f}, {20.0f, 20.0f}, MeshBackground::GroundStrip, 35.0f},
     {EntityType::Reindeer,
      "reindeer.json",
@@ -50,14 +52,12 @@ const MeshPreview* PreviewOf(EntityType type) {
     return nullptr;
 }
 
-void DrawBackground(vec2 p, ImDrawList* drawList, const MeshPreview& preview, const TreeGameState& state,
-                    float s) {
+void DrawBackground(vec2 p, ImDrawList* drawList, const MeshPreview& preview, const TreeGameState& state, float s) {
     switch (preview.background) {
     case MeshBackground::None:
         return;
     case MeshBackground::GroundStrip:
-        PreviewStripFrom(p, drawList, preview.stripTop,
-                         ColorToU32(state.parameters.game.colors.ground.preview), s);
+        PreviewStripFrom(p, drawList, preview.stripTop, ColorToU32(state.parameters.game.colors.ground.preview), s);
         return;
     case MeshBackground::WaterSquare:
         PreviewSquare(p, drawList, PreviewWaterColor(state), s);
@@ -66,8 +66,8 @@ void DrawBackground(vec2 p, ImDrawList* drawList, const MeshPreview& preview, co
         PreviewStripFrom(p, drawList, preview.stripTop, PreviewWaterColor(state), s);
         return;
     case MeshBackground::BarkStrip:
-        drawList->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + 8.0f * s, p.y + 40.0f * s), 0xFF505064,
-                                5.0f * s, kPreviewLeftCorners);
+        drawList->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + 8.0f * s, p.y + 40.0f * s), 0xFF505064, 5.0f * s,
+                                kPreviewLeftCorners);
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Deer.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
@@ -258,9 +259,10 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first. The deer's check of its captor comes after both.
+    // boxes first. The deer's check of its captor and the sticklebacks' check come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckDeerAfterLoading}));
+                                                            &CheckDeerAfterLoading,
+                                                            &CheckSticklebacksAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
