@@ -1,5 +1,7 @@
 #include "base/Logging.h"
 
+#include "base/ProcessReset.h"
+
 #include <spdlog/spdlog.h>
 
 #include <spdlog/sinks/basic_file_sink.h>
@@ -15,6 +17,8 @@ std::mutex sinksMutex;
 std::shared_ptr<spdlog::sinks::sink> fileSink;
 std::shared_ptr<spdlog::sinks::sink> consoleSink;
 } // namespace
+// Back to lines on standard error alone, as before SetupLogging.
+WILDMERE_PROCESS_RESET("the log's outputs", ShutdownLogging);
 
 std::string SetupLogging(const std::string& logFilePath) {
     std::string error;

@@ -1,5 +1,6 @@
 #include "registry/EntityTypeRecord.h"
 
+#include "base/ProcessReset.h"
 #include "model/EntityInfo.h"
 
 #include <utility>
@@ -71,11 +72,13 @@ EntityTypeRecord DefaultRecordWith(EntityInfo* info) {
 
 EntityTypeRecord MakeDefaultEntityTypeRecord() {
     static EntityInfo defaultInfo;
+    WILDMERE_PROCESS_RESET("the default description", [] { defaultInfo = EntityInfo(); });
     return DefaultRecordWith(&defaultInfo);
 }
 
 EntityTypeRecord MakeDefaultEntityTypeRecord(EntityInfo* info) {
     static EntityInfo defaultInfo;
+    WILDMERE_PROCESS_RESET("the default description of a record", [] { defaultInfo = EntityInfo(); });
     return DefaultRecordWith(info != nullptr ? info : &defaultInfo);
 }
 
