@@ -1,7 +1,10 @@
 #include "registry/EntityTypeRecord.h"
 
+#include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "base/ProcessReset.h"
 #include "model/EntityInfo.h"
+#include "registry/TreeAndFireRecordOperations.h"
 
 #include <utility>
 
@@ -80,6 +83,10 @@ EntityTypeRecord MakeDefaultEntityTypeRecord(EntityInfo* info) {
     static EntityInfo defaultInfo;
     WILDMERE_PROCESS_RESET("the default description of a record", [] { defaultInfo = EntityInfo(); });
     return DefaultRecordWith(info != nullptr ? info : &defaultInfo);
+}
+
+void PlayTreeSpawnSound(TreeGameState& state) {
+    if (state.audio != nullptr) state.audio->playTree();
 }
 
 } // namespace Process
