@@ -271,37 +271,18 @@ std::vector<int> WhiteTextRows(const Picture& picture) {
     return rows;
 }
 
-namespace {
-
-// Rows of pictures taken until two in a row agree; `between` waits between two pictures.
-std::vector<int> SettledRows(const std::string& display, const std::string& path, std::chrono::seconds limit,
-                             const std::function<void(std::chrono::milliseconds)>& between) {
+std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
+                                 const std::string& path, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::vector<int> previous = WhiteTextRows(ShootDisplay(display, path));
     while (std::chrono::steady_clock::now() < deadline) {
-        between(Remaining(deadline));
+        const int target = std::max(FramesDrawn(output), 0) + kFramesToShowInput;
+        WaitUntil([&] { return FramesDrawn(output) >= target; }, Remaining(deadline));
         std::vector<int> rows = WhiteTextRows(ShootDisplay(display, path));
         if (!rows.empty() && rows == previous) return rows;
         previous = std::move(rows);
     }
     return previous;
-}
-
-} // namespace
-
-std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
-                                 std::chrono::seconds limit) {
-    return SettledRows(display, path, limit,
-                       [](std::chrono::milliseconds) { std::this_thread::sleep_for(300ms); });
-}
-
-std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
-                                 const std::string& path, std::chrono::seconds limit) {
-    return SettledRows(display, path, limit, [&](std::chrono::milliseconds remaining) {
-        WaitUntil([&, target = std::max(FramesDrawn(output), 0) +
-                               kFramesToShowInput] { return FramesDrawn(output) >= target; },
-                  remaining);
-    });
 }
 
 // ---------------------------------------------------------------------------------------------------

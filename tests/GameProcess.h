@@ -146,11 +146,10 @@ Picture ShootUntil(const std::string& display, const std::string& path,
 std::vector<int> WhiteTextRows(const Picture& picture);
 
 // The rows of a menu once it has settled: pictures are taken until two in a row, a few frames of the
-// game apart, show the same rows (a menu may still be fading or sliding in) or the time is up. The last
-// picture is kept at `path` for a person to look at. Without `output` (the game's output, beside which
-// its frame count stands) the pictures are taken a third of a second apart.
-std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
-                                 std::chrono::seconds limit);
+// game apart, show the same rows (a menu may still be fading or sliding in) or the time is up. The
+// frames are counted beside `output`, the game's output: on a loaded machine a fixed pause between
+// pictures could fall within one frame and see a sliding menu as settled. The last picture is kept at
+// `path` for a person to look at.
 std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
                                  const std::string& path, std::chrono::seconds limit);
 

@@ -507,7 +507,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
             d, Testing::PicturePath(_folder, "windows_settings_reopened.png"), insideGermanWidth, 60s);
         ASSERT_FALSE(reopened.empty());
         EXPECT_TRUE(insideGermanWidth(reopened)) << "the German width is kept";
-        EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
+        EXPECT_EQ(CountText(output, "Closing settings window"), 1);
         Drive(d, click(507, 616));
         ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
 
@@ -621,8 +621,7 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
                                   .yTo = beds[i].second + 20,
                                   .step = 8,
                                   .success = "Placed GreenAlgae for",
-                                  .answered = "Placing GreenAlgae refused",
-                                  .perPress = 1000ms});
+                                  .answered = "Placing GreenAlgae refused"});
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
     EXPECT_TRUE(run.waitForPlayedSeconds(4)); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));

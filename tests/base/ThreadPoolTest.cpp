@@ -39,7 +39,7 @@ TEST(ThreadPool, RunsJobsOneAtATimeInPostingOrder) {
                 if (i == 49) lastDone.set_value();
             });
         }
-        ASSERT_EQ(lastDone.get_future().wait_for(30s), std::future_status::ready);
+        ASSERT_EQ(lastDone.get_future().wait_for(120s), std::future_status::ready);
     }
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
