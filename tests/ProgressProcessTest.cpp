@@ -71,9 +71,11 @@ TEST_F(SavedProgressProcessTest, AfterASaveAndMorePlayLeavingAsksAboutTheProgres
     // Play goes on: the world's clock runs two more seconds after the save.
     ASSERT_TRUE(run.waitForPlayedSeconds(2));
 
-    // Escape toggles the menu: pressed again only once the game drew the frames that would have
-    // answered the press before.
-    ASSERT_TRUE(run.press("search --name Wildmere windowfocus key Escape", "Opened the in-game menu"));
+    // Escape toggles the menu, and a key pressed and let go within one frame is not seen (a loaded
+    // machine draws a few frames a second): it is held over frames of its own, once.
+    ASSERT_TRUE(run.input("search --name Wildmere windowfocus keydown Escape"));
+    ASSERT_TRUE(run.input("keyup Escape"));
+    ASSERT_TRUE(run.waitFor("Opened the in-game menu", 60s)) << run.output();
     const std::vector<int> rows =
         SettledMenuRows(d, output, Testing::PicturePath(_folder, "menu_after_playing_on.png"), 60s);
     ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";

@@ -65,12 +65,16 @@ TEST_F(ForestChoiceProcessTest, APlayerStartsTheFirstLevelFromTheCampaignMap) {
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(rows[0]) + " click 1",
                            run.outputPath(), "Main menu: Clicked campaign", 60s))
         << run.output();
-    // The map takes the menu's place: its level discs come where the menu's buttons stood.
-    const Picture map = run.shootUntil(picture("menu_campaign_map.png"),
-                                       [](const Picture& p) { return WhiteTextRows(p).empty(); });
+    // The map takes the menu's place: its level discs come where the menu's buttons stood, and only its
+    // title, above them, is white text in the middle.
+    const auto buttonsGone = [&](const Picture& p) {
+        for (const int row : WhiteTextRows(p))
+            if (row > rows.front() - 20 && row < rows.back() + 20) return false;
+        return true;
+    };
+    const Picture map = run.shootUntil(picture("menu_campaign_map.png"), buttonsGone);
     ASSERT_FALSE(map.empty());
-    EXPECT_TRUE(WhiteTextRows(map).empty())
-        << "the menu's buttons are gone: " << picture("menu_campaign_map.png");
+    EXPECT_TRUE(buttonsGone(map)) << "the menu's buttons are gone: " << picture("menu_campaign_map.png");
     EXPECT_GT(DistinctShare(map), 0.001);
 
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 168 438 click 1", run.outputPath(),
