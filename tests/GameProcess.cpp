@@ -190,6 +190,24 @@ bool DriveUntilCount(const std::string& display, const std::string& command, con
     return answered();
 }
 
+bool HoldKey(const std::string& display, const std::string& output, const std::string& key) {
+    if (!Drive(display, "search --name Wildmere windowfocus keydown " + key)) return false;
+    WaitForFrames(output);
+    return Drive(display, "keyup " + key);
+}
+
+bool HoldKeyUntil(const std::string& display, const std::string& output, const std::string& key,
+                  const std::string& expected, std::chrono::seconds limit) {
+    const int before = CountText(output, expected);
+    const auto answered = [&] { return CountText(output, expected) > before; };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!HoldKey(display, output, key)) return false;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+    }
+    return answered();
+}
+
 bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
     for (int y = press.yFrom; y <= press.yTo; y += press.step) {
         const int successes = CountText(output, press.success);

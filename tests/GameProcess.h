@@ -102,6 +102,17 @@ bool DriveUntil(const std::string& display, const std::string& command, const st
 bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
                      const std::string& expected, int count, std::chrono::seconds limit);
 
+// Holds `key` (xdotool's name, "ctrl+s", "Escape") down over kFramesToShowInput frames of the game
+// writing `output`, then lets it go: a key pressed and let go within one frame is not seen, and a
+// loaded machine may draw a few frames a second. The game's window gets the focus first.
+bool HoldKey(const std::string& display, const std::string& output, const std::string& key);
+
+// Holds the key until `expected` appears once more than before the first hold, holding it again only
+// once the game has drawn kFramesToAnswer frames after a hold without answering (so a toggle is not
+// turned twice), or until `limit` passes.
+bool HoldKeyUntil(const std::string& display, const std::string& output, const std::string& key,
+                  const std::string& expected, std::chrono::seconds limit);
+
 // Presses down a column of the view, from `yFrom` to `yTo` in steps of `step`, until a press brings one
 // more `success` line (true) or one more `failure` line (false; an empty `failure` never stops). A press
 // is over once it is answered, or once the game has drawn kFramesToAnswer frames after it (a press on

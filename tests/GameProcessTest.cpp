@@ -27,6 +27,7 @@ using Testing::DriveUntilCount;
 using Testing::GameExecutable;
 using Testing::GameOnOwnDisplay;
 using Testing::GameProcess;
+using Testing::HoldKeyUntil;
 using Testing::PressDownColumn;
 using Testing::PressUntilMore;
 using Testing::PrivateDisplay;
@@ -112,9 +113,8 @@ TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
     EXPECT_TRUE(DriveUntil(d, "mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 60s))
         << Testing::ReadTextFile(output);
     EXPECT_TRUE(DriveUntil(d, "mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 30s));
-    // Without a window manager the window gets the keyboard only when given the focus.
-    EXPECT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key ctrl+s", output,
-                           "Saving the game manually", 30s))
+    // Without a window manager the window gets the keyboard only when given the focus (HoldKey gives it).
+    EXPECT_TRUE(HoldKeyUntil(d, output, "ctrl+s", "Saving the game manually", 60s))
         << Testing::ReadTextFile(output);
     const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
     EXPECT_TRUE(Testing::WaitUntil([&] { return fs::exists(save); }, 60s)) << "the save is written";
@@ -279,8 +279,7 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
             << Testing::ReadTextFile(output);
 
         // The in-game menu opens on Escape and pauses the game.
-        ASSERT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key Escape", output,
-                               "Opened the in-game menu", 60s))
+        ASSERT_TRUE(HoldKeyUntil(display.name(), output, "Escape", "Opened the in-game menu", 60s))
             << Testing::ReadTextFile(output);
         // Resume, save, restart, settings, statistics and exit.
         const std::vector<int> rows =
@@ -288,8 +287,7 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
         ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
 
         // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
-        EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
-                               "Saving the game manually", 30s));
+        EXPECT_TRUE(HoldKeyUntil(display.name(), output, "ctrl+s", "Saving the game manually", 60s));
         EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[5]) + " click 1",
                                output, "Exiting to main menu", 30s))
             << Testing::ReadTextFile(output);
@@ -538,8 +536,7 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
     // The level takes input once it has been played for a second.
     ASSERT_TRUE(WaitForText(output, "effective speed", 120s)) << Testing::LastLines(output);
-    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key Escape", output,
-                           "Opened the in-game menu", 60s))
+    ASSERT_TRUE(HoldKeyUntil(d, output, "Escape", "Opened the in-game menu", 60s))
         << Testing::ReadTextFile(output);
     const std::vector<int> rows =
         SettledMenuRows(d, output, Testing::PicturePath(_folder, "windows_in_game_menu.png"), 60s);

@@ -46,10 +46,8 @@ TEST_F(GameSpeedProcessTest, ASavedForestOpensByNameAndLogsItsSpeedAt18) {
     ASSERT_EQ(run.problem(), "");
     const std::string& output = run.outputPath();
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Grove, is started: 1", 120s)) << run.output();
-    // Without a window manager the window gets the keyboard only when given the focus.
-    ASSERT_TRUE(DriveUntil(run.display(), "search --name Wildmere windowfocus key 4", output,
-                           "Speed 18: effective speed", 60s))
-        << run.output();
+    // Without a window manager the window gets the keyboard only when given the focus (HoldKey gives it).
+    ASSERT_TRUE(HoldKeyUntil(run.display(), output, "4", "Speed 18: effective speed", 120s)) << run.output();
     // At speed 18 the world's clock moves on: a second of play that ran steps. How fast it ran is the
     // benchmarks' business (a loaded machine may give a fraction of the chosen speed).
     const std::regex second("Speed 18: effective speed ([0-9.]+), slow-down speed ([0-9.]+), "

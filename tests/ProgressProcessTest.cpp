@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using Testing::CountText;
 using Testing::DriveUntil;
 using Testing::GameOnOwnDisplay;
+using Testing::HoldKeyUntil;
 using Testing::ReadTextFile;
 using Testing::SettledMenuRows;
 using Testing::WaitForText;
@@ -65,17 +66,11 @@ TEST_F(SavedProgressProcessTest, AfterASaveAndMorePlayLeavingAsksAboutTheProgres
     const std::string& output = run.outputPath();
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier: level_a_new_seed", 120s))
         << run.output();
-    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key ctrl+s", output,
-                           "Saving the game manually", 60s))
-        << run.output();
+    ASSERT_TRUE(HoldKeyUntil(d, output, "ctrl+s", "Saving the game manually", 60s)) << run.output();
     // Play goes on: the world's clock runs two more seconds after the save.
     ASSERT_TRUE(run.waitForPlayedSeconds(2));
 
-    // Escape toggles the menu, and a key pressed and let go within one frame is not seen (a loaded
-    // machine draws a few frames a second): it is held over frames of its own, once.
-    ASSERT_TRUE(run.input("search --name Wildmere windowfocus keydown Escape"));
-    ASSERT_TRUE(run.input("keyup Escape"));
-    ASSERT_TRUE(run.waitFor("Opened the in-game menu", 60s)) << run.output();
+    ASSERT_TRUE(HoldKeyUntil(d, output, "Escape", "Opened the in-game menu", 60s)) << run.output();
     const std::vector<int> rows =
         SettledMenuRows(d, output, Testing::PicturePath(_folder, "menu_after_playing_on.png"), 60s);
     ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";

@@ -34,8 +34,14 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
     TempFolder folder;
-    GameOnOwnDisplay run(folder.slash(),
-                         {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "MountainBirch"}});
+    // The refusal's text rises and fades within a second and a half, less than a picture of the display
+    // may take on a loaded machine: the game saves the frame it draws next when asked (SIGUSR1), and
+    // then ends. The hour of frame time is only the run's deadline.
+    const std::string refusedShot = PicturePath(folder, "placement_refused.png");
+    GameOnOwnDisplay run(folder.slash(), {{"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                                          {"WILDMERE_ARM", "MountainBirch"},
+                                          {"WILDMERE_SCREENSHOT", refusedShot},
+                                          {"WILDMERE_SCREENSHOT_SECONDS", "3600"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Holding MountainBirch from the start", 120s)) << run.output();
     ASSERT_TRUE(run.waitFor("Starting level with identifier: level_a_new_seed", 120s)) << run.output();
@@ -54,28 +60,29 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
             groundY = y;
     }
     ASSERT_GE(groundY, 0) << run.output();
-    // The red text rises from the ground point above the press (pictures until it shows, as the line
-    // may come a frame before the text is drawn).
-    const auto redNearPress = [&](const Picture& p) {
-        return RefusalRedPixels(p, x - 160, groundY - 110, x + 160, groundY + 10);
-    };
-    const Picture refusal = run.shootUntil(PicturePath(folder, "placement_refused.png"),
-                                           [&](const Picture& p) { return redNearPress(p) > 40; });
-    ASSERT_FALSE(refusal.empty());
+
+    // Hovering the ground again shows where a press would act (kept for a look).
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY)));
+    EXPECT_FALSE(run.shoot(PicturePath(folder, "placement_pointer.png")).empty());
+
+    // Pressed there once more: as soon as the refusal is in the output, its frame is asked for.
+    const int before = CountText(run.outputPath(), refused);
+    ASSERT_TRUE(
+        Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(groundY) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return CountText(run.outputPath(), refused) > before; }, 120s))
+        << LastLines(run.outputPath());
+    run.game().signal(SIGUSR1);
+    EXPECT_EQ(run.game().waitForExit(120s), 0) << run.output();
 
     // The log names the reason with the text the player reads, and the points kept: the level's 900.
     const std::string output = run.output();
     EXPECT_NE(output.find(refused + " \"Needs an altitude of at least 20\" (900 BP kept)"), std::string::npos)
         << output;
     EXPECT_EQ(output.find("Placed MountainBirch"), std::string::npos) << output;
-    EXPECT_GT(redNearPress(refusal), 40) << PicturePath(folder, "placement_refused.png");
-
-    // Hovering the ground again shows where a press would act (kept for a look).
-    ASSERT_TRUE(run.input("mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY)));
-    EXPECT_FALSE(run.shoot(PicturePath(folder, "placement_pointer.png")).empty());
-
-    run.game().signal(SIGTERM);
-    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    // The red text rises from the ground point above the press.
+    const Picture refusal = LoadPicture(refusedShot);
+    ASSERT_FALSE(refusal.empty()) << output;
+    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 10), 40) << refusedShot;
 }
 
 } // namespace
