@@ -19,8 +19,10 @@ function(wildmere_unity target)
   set(groups "")
   set(combined "")
   foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${CMAKE_SOURCE_DIR}/")
-      continue() # generated sources stay on their own
+    # Generated sources stay on their own, also when the build folder lies inside the checkout.
+    string(FIND "${source}" "${CMAKE_BINARY_DIR}/" inBuild)
+    if(NOT source MATCHES "\\.cpp$" OR NOT source MATCHES "^${CMAKE_SOURCE_DIR}/" OR inBuild EQUAL 0)
+      continue()
     endif()
     file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
     get_filename_component(folder "${relative}" DIRECTORY)

@@ -3,6 +3,7 @@
 #include "RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -15,11 +16,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -74,6 +77,19 @@ void OnScreenshotSignal(int) {
     screenshotNow.store(true);
 }
 
+WILDMERE_PROCESS_RESET("the window runner", [] {
+    exitRequested.store(false);
+    screenshotNow.store(false);
+    runner.dpiFactor = 1.0f;
+    runner.uiScale = 1.0f;
+    runner.styleDirty = false;
+    runner.frameRate = FrameRateMeter();
+});
+WILDMERE_PROCESS_RESET("the asset folder", [] {
+    std::lock_guard lock(assetFolderMutex);
+    assetFolder.clear();
+});
+
 // SIGINT and SIGTERM end the loop like the close button, so shutdown runs normally.
 class ExitSignals {
   public:
@@ -112,6 +128,8 @@ void ApplyStyle(const RunnerCallbacks& callbacks) {
 }
 
 void ReadToolingEnvironment(RunnerParams& params) {
+    if (const char* frames = std::getenv("WILDMERE_FRAME_FILE"); frames && *frames)
+        params.frameCountPath = frames;
     const char* path = std::getenv("WILDMERE_SCREENSHOT");
     if (!path || !*path) return;
     params.screenshotPath = path;
@@ -121,6 +139,32 @@ void ReadToolingEnvironment(RunnerParams& params) {
         if (parsed > 0.0f) params.secondsToRun = parsed;
     }
 }
+
+// The frame count of a scripted run, rewritten in place after each frame: one fixed-width line, so a
+// reader sees the old number or the new one.
+class FrameCountFile {
+  public:
+    explicit FrameCountFile(const std::string& path) {
+        if (!path.empty()) _fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (!path.empty() && _fd < 0) LOG_ERROR("Could not open the frame count file '{:s}'", path);
+    }
+    ~FrameCountFile() {
+        if (_fd >= 0) close(_fd);
+    }
+    FrameCountFile(const FrameCountFile&) = delete;
+    FrameCountFile& operator=(const FrameCountFile&) = delete;
+
+    void write(int frames) const {
+        if (_fd < 0) return;
+        char line[24];
+        const int length = std::snprintf(line, sizeof line, "%020d\n", frames);
+        // A count that could not be written leaves the script to its deadline, which names why.
+        if (pwrite(_fd, line, static_cast<size_t>(length), 0) < 0) return;
+    }
+
+  private:
+    int _fd = -1;
+};
 
 // Reads the back buffer of the frame just rendered and writes it as an RGB PNG, top row first.
 bool SaveFramePng(const std::string& path, int width, int height) {
@@ -242,6 +286,7 @@ bool RunApp(RunnerParams& params) {
     DrawDataSnapshot drawnFrame;
 
     bool screenshotSaved = params.screenshotPath.empty();
+    const FrameCountFile frameCount(params.frameCountPath);
     int frame = 0;
     float elapsed = 0.0f;
     while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
@@ -288,6 +333,7 @@ bool RunApp(RunnerParams& params) {
 
         runner.frameRate.addFrame(io.DeltaTime);
         ++frame;
+        frameCount.write(frame);
         if (lastFrame) break;
     }
     if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");

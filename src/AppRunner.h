@@ -45,6 +45,10 @@ struct RunnerParams {
     int framesToRun = 0;
     float secondsToRun = 0.0f;
     std::string screenshotPath;
+    // For scripted runs of the game: a file rewritten after every frame with the number of frames
+    // drawn so far, so a script waits until the game has seen its input (a press, a move) instead of
+    // waiting a fixed time. Also taken from WILDMERE_FRAME_FILE.
+    std::string frameCountPath;
 };
 
 // Opens the window, calls the callbacks and runs the loop until the window's close button,

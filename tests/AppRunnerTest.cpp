@@ -38,6 +38,7 @@ TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
     params.clearColor = vec4(135.0f / 255.0f, 184.0f / 255.0f, 230.0f / 255.0f, 1.0f);
     params.framesToRun = 4;
     params.screenshotPath = folder + "frame.png";
+    params.frameCountPath = folder + "frames.txt";
     params.callbacks.loadAdditionalFonts = [&] { order.push_back("fonts"); };
     params.callbacks.setupImGuiStyle = [&] {
         order.push_back("style");
@@ -67,6 +68,8 @@ TEST(AppRunner, RendersFramesThroughTheCallbacksAndSavesTheLastAsPng) {
     EXPECT_EQ(context.displaySize, vec2(640.0f, 400.0f));
     EXPECT_GT(context.deltaTime, 0.0f);
     EXPECT_TRUE(std::filesystem::exists(params.iniFilePath)) << "the GUI state is written on exit";
+    EXPECT_EQ(Testing::ReadTextFile(params.frameCountPath), "00000000000000000004\n")
+        << "a scripted run reads how many frames were drawn";
 
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(params.screenshotPath.c_str(), &width, &height, &channels, 3);

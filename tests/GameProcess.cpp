@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TestPaths.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,10 @@ GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironm
     environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
                                       ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
                                       : "detect_leaks=0";
+    // The count of an earlier game with the same output must not pass for this one's.
+    environment["WILDMERE_FRAME_FILE"] = FrameCountPath(outputPath);
+    std::error_code ignored;
+    fs::remove(FrameCountPath(outputPath), ignored);
     for (const auto& [key, value] : extraEnvironment)
         environment[key] = value;
     std::vector<std::string> texts;
@@ -74,25 +79,28 @@ void GameProcess::signal(int number) {
 }
 
 int GameProcess::waitForExit(std::chrono::seconds limit) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(_pid, &status, WNOHANG) == _pid; }, limit)) return -1;
+    _exited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Output and frames
+// ---------------------------------------------------------------------------------------------------
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _exited = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // How often to look again, not how long to wait: the deadline is the only limit.
         std::this_thread::sleep_for(20ms);
     }
-    return -1;
 }
 
 bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadTextFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitUntil([&] { return ReadTextFile(path).find(text) != std::string::npos; }, limit);
 }
 
 int CountText(const std::string& path, const std::string& text) {
@@ -104,59 +112,100 @@ int CountText(const std::string& path, const std::string& text) {
 }
 
 bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (CountText(path, text) >= count) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitUntil([&] { return CountText(path, text) >= count; }, limit);
 }
 
-PrivateDisplay::PrivateDisplay(const std::string& folder) {
-    const std::string numberFile = folder + "display.txt";
-    const std::string pidFile = folder + "display.pid";
-    const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
-                                numberFile + " 2>/dev/null & echo $! >" + pidFile;
-    if (std::system(command.c_str()) != 0) return;
-    _pid = std::atoi(ReadTextFile(pidFile).c_str());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string number = ReadTextFile(numberFile);
-        if (!number.empty() && number.back() == '\n') {
-            _name = ":" + number.substr(0, number.size() - 1);
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+std::string LastLines(const std::string& outputPath, int lines) {
+    const std::string all = ReadTextFile(outputPath);
+    size_t at = all.size();
+    for (int line = 0; line <= lines && at != std::string::npos && at > 0; ++line)
+        at = all.rfind('\n', at - 1);
+    return at == std::string::npos ? all : all.substr(at + 1);
 }
 
-PrivateDisplay::~PrivateDisplay() {
-    if (_pid > 0) {
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
+std::string FrameCountPath(const std::string& outputPath) {
+    return outputPath + ".frames";
+}
+
+int FramesDrawn(const std::string& outputPath) {
+    // The runner rewrites one fixed-width line in place; two reads that agree are a whole number.
+    const std::string path = FrameCountPath(outputPath);
+    std::string text = ReadTextFile(path);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string again = ReadTextFile(path);
+        if (again == text) break;
+        text = std::move(again);
     }
+    if (text.empty() || text.back() != '\n') return -1;
+    return std::atoi(text.c_str());
+}
+
+bool WaitForFrames(const std::string& outputPath, int frames, std::chrono::seconds limit) {
+    const int target = std::max(FramesDrawn(outputPath), 0) + frames;
+    return WaitUntil([&] { return FramesDrawn(outputPath) >= target; }, limit);
+}
+
+bool WaitForAnswer(const std::string& output, const std::function<bool()>& answered,
+                   std::chrono::milliseconds limit) {
+    const int target = std::max(FramesDrawn(output), 0) + kFramesToAnswer;
+    WaitUntil([&] { return answered() || FramesDrawn(output) >= target; }, limit);
+    return answered();
+}
+
+namespace {
+
+std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------------------------------
+
+bool Drive(const std::string& display, const std::string& command) {
+    return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
                 const std::string& expected, std::chrono::seconds limit) {
+    const auto answered = [&] { return ReadTextFile(output).find(expected) != std::string::npos; };
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
-            return false;
-        if (WaitForText(output, expected, 1s)) return true;
+        if (!Drive(display, command)) return false;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
     }
-    return false;
+    return answered();
 }
 
 bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
                      const std::string& expected, int count, std::chrono::seconds limit) {
+    const auto answered = [&] { return CountText(output, expected) >= count; };
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) != 0)
-            return false;
-        if (WaitForCount(output, expected, count, 1s)) return true;
+        if (!Drive(display, command)) return false;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
     }
-    return false;
+    return answered();
+}
+
+bool HoldKey(const std::string& display, const std::string& output, const std::string& key) {
+    if (!Drive(display, "search --name Wildmere windowfocus keydown " + key)) return false;
+    WaitForFrames(output);
+    return Drive(display, "keyup " + key);
+}
+
+bool HoldKeyUntil(const std::string& display, const std::string& output, const std::string& key,
+                  const std::string& expected, std::chrono::seconds limit) {
+    const int before = CountText(output, expected);
+    const auto answered = [&] { return CountText(output, expected) > before; };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!HoldKey(display, output, key)) return false;
+        if (WaitForAnswer(output, answered, Remaining(deadline))) return true;
+    }
+    return answered();
 }
 
 bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press) {
@@ -166,13 +215,17 @@ bool PressDownColumn(const std::string& display, const std::string& output, cons
         const int answers = press.answered.empty() ? 0 : CountText(output, press.answered);
         if (!Drive(display, "mousemove " + std::to_string(press.x) + " " + std::to_string(y) + " click 1"))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + press.perPress;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (CountText(output, press.success) > successes) return true;
-            if (!press.failure.empty() && CountText(output, press.failure) > failures) return false;
-            if (!press.answered.empty() && CountText(output, press.answered) > answers) break;
-            std::this_thread::sleep_for(20ms);
-        }
+        const auto succeeded = [&] { return CountText(output, press.success) > successes; };
+        const auto failed = [&] {
+            return !press.failure.empty() && CountText(output, press.failure) > failures;
+        };
+        const auto answered = [&] {
+            return succeeded() || failed() ||
+                   (!press.answered.empty() && CountText(output, press.answered) > answers);
+        };
+        WaitForAnswer(output, answered, press.perPress);
+        if (succeeded()) return true;
+        if (failed()) return false;
     }
     return false;
 }
@@ -180,20 +233,17 @@ bool PressDownColumn(const std::string& display, const std::string& output, cons
 bool PressUntilMore(const std::string& display, const std::string& output, const std::string& command,
                     const std::string& expected, int attempts, std::chrono::seconds perAttempt) {
     const int before = CountText(output, expected);
+    const auto answered = [&] { return CountText(output, expected) > before; };
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!Drive(display, command)) return false;
-        const auto deadline = std::chrono::steady_clock::now() + perAttempt;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (CountText(output, expected) > before) return true;
-            std::this_thread::sleep_for(20ms);
-        }
+        if (WaitForAnswer(output, answered, perAttempt)) return true;
     }
-    return false;
+    return answered();
 }
 
-bool Drive(const std::string& display, const std::string& command) {
-    return std::system(("DISPLAY=" + display + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
+// ---------------------------------------------------------------------------------------------------
+// Pictures
+// ---------------------------------------------------------------------------------------------------
 
 bool ScreenshotOf(const std::string& display, const std::string& path) {
     return std::system(
@@ -204,6 +254,18 @@ Picture ShootDisplay(const std::string& display, const std::string& path) {
     std::filesystem::remove(path);
     if (!ScreenshotOf(display, path)) return {};
     return LoadPicture(path);
+}
+
+Picture ShootUntil(const std::string& display, const std::string& path,
+                   const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit) {
+    Picture last;
+    WaitUntil(
+        [&] {
+            last = ShootDisplay(display, path);
+            return !last.empty() && shows(last);
+        },
+        limit);
+    return last;
 }
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
@@ -227,12 +289,13 @@ std::vector<int> WhiteTextRows(const Picture& picture) {
     return rows;
 }
 
-std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
-                                 std::chrono::seconds limit) {
+std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
+                                 const std::string& path, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::vector<int> previous = WhiteTextRows(ShootDisplay(display, path));
     while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(300ms);
+        const int target = std::max(FramesDrawn(output), 0) + kFramesToShowInput;
+        WaitUntil([&] { return FramesDrawn(output) >= target; }, Remaining(deadline));
         std::vector<int> rows = WhiteTextRows(ShootDisplay(display, path));
         if (!rows.empty() && rows == previous) return rows;
         previous = std::move(rows);
@@ -240,12 +303,33 @@ std::vector<int> SettledMenuRows(const std::string& display, const std::string& 
     return previous;
 }
 
-std::string MissingDisplayTools() {
-    if (!std::getenv("DISPLAY")) return "needs a display; scripts/test runs the tests under Xvfb";
-    for (const char* tool : {"xdotool", "Xvfb", "import"})
-        if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-            return std::string(tool) + " is not installed";
-    return {};
+// ---------------------------------------------------------------------------------------------------
+// A game on a display of its own
+// ---------------------------------------------------------------------------------------------------
+
+PrivateDisplay::PrivateDisplay(const std::string& folder) {
+    const std::string numberFile = folder + "display.txt";
+    const std::string pidFile = folder + "display.pid";
+    const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
+                                numberFile + " 2>/dev/null & echo $! >" + pidFile;
+    if (std::system(command.c_str()) != 0) return;
+    _pid = std::atoi(ReadTextFile(pidFile).c_str());
+    // The server writes its number once it takes clients.
+    std::string number;
+    WaitUntil(
+        [&] {
+            number = ReadTextFile(numberFile);
+            return !number.empty() && number.back() == '\n';
+        },
+        60s);
+    if (!number.empty() && number.back() == '\n') _name = ":" + number.substr(0, number.size() - 1);
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
 }
 
 GameOnOwnDisplay::GameOnOwnDisplay(const std::string& home,
@@ -273,6 +357,66 @@ bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expe
                              std::chrono::seconds limit) {
     Drive(_display.name(), command);
     return WaitForText(_output, expected, limit);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::waitForPlay(std::chrono::seconds limit) const {
+    const bool played = WaitUntil(
+        [&] {
+            const std::string all = output();
+            const size_t started = all.rfind("Starting level with identifier");
+            return started != std::string::npos && all.find("effective speed", started) != std::string::npos;
+        },
+        limit);
+    if (played) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no level was played for a second within " << limit.count() << " s; the game's last lines:\n"
+           << LastLines(_output);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::waitForPlayedSeconds(int seconds,
+                                                                  std::chrono::seconds limit) const {
+    const int target = CountText(_output, "effective speed") + seconds;
+    if (WaitForCount(_output, "effective speed", target, limit)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the world was not played " << seconds << " s more within "
+                                         << limit.count() << " s; the game's last lines:\n"
+                                         << LastLines(_output);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::input(const std::string& command) {
+    if (!Drive(_display.name(), command))
+        return ::testing::AssertionFailure() << "xdotool " << command << " failed";
+    if (WaitForFrames(_output)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the game drew no " << kFramesToShowInput
+                                         << " frames after xdotool " << command << "; its last lines:\n"
+                                         << LastLines(_output);
+}
+
+::testing::AssertionResult GameOnOwnDisplay::press(const std::string& command, const std::string& expected) {
+    // Answered, and drawn: the next input follows a frame that shows what this one did.
+    if (PressUntilMore(_display.name(), _output, command, expected) && WaitForFrames(_output))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "xdotool " << command << " brought no '" << expected << "'; the game's last lines:\n"
+           << LastLines(_output);
+}
+
+Picture GameOnOwnDisplay::shootUntil(const std::string& path,
+                                     const std::function<bool(const Picture&)>& shows,
+                                     std::chrono::seconds limit) const {
+    return ShootUntil(_display.name(), path, shows, limit);
+}
+
+Picture GameOnOwnDisplay::shoot(const std::string& path) const {
+    WaitForFrames(_output);
+    return ShootDisplay(_display.name(), path);
+}
+
+std::string MissingDisplayTools() {
+    if (!std::getenv("DISPLAY")) return "needs a display; scripts/test runs the tests under Xvfb";
+    for (const char* tool : {"xdotool", "Xvfb", "import"})
+        if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+            return std::string(tool) + " is not installed";
+    return {};
 }
 
 } // namespace Process::Testing

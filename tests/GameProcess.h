@@ -2,9 +2,19 @@
 // Running the game executable itself, as a player would: start it with its own environment and output
 // file, wait for a line of its output, give it a virtual display of its own, drive the pointer and the
 // keyboard there with xdotool, and take pictures of that display.
+//
+// A scripted run never waits a fixed time: a loaded machine may draw one frame a second, an idle one a
+// hundred. It waits for what it can observe, with a generous deadline: a line of the game's output, a
+// number of frames the game has drawn since an input (the runner writes its frame count beside the
+// output, so "four frames later" means the input was seen and drawn), or a picture that shows what the
+// test looks for. A deadline that passes fails with what was last seen: the output's last lines, or the
+// last picture taken.
 #include "ScreenshotWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +27,8 @@ namespace Process::Testing {
 // The game next to the test executable.
 std::string GameExecutable();
 
-// The game as a child process; killed when the object goes while it still runs.
+// The game as a child process; killed when the object goes while it still runs. The game writes how
+// many frames it has drawn to FrameCountPath(outputPath), which the waits below read.
 class GameProcess {
   public:
     // Starts the game with the test's environment plus `extraEnvironment`; its output (and errors) go
@@ -38,13 +49,122 @@ class GameProcess {
     bool _exited = false;
 };
 
-// Whether the file at `path` holds `text` within the time limit (it is read again every few frames).
+// Checks `condition` every few milliseconds until it holds (true) or `limit` has passed (false).
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+// Whether the file at `path` holds `text` within the time limit.
 bool WaitForText(const std::string& path, const std::string& text, std::chrono::seconds limit);
 
 // How often `text` appears in the file at `path`.
 int CountText(const std::string& path, const std::string& text);
 // Whether `text` appears at least `count` times within the time limit.
 bool WaitForCount(const std::string& path, const std::string& text, int count, std::chrono::seconds limit);
+
+// The last lines of a game's output, for a failure message.
+std::string LastLines(const std::string& outputPath, int lines = 25);
+
+// ----- Frames
+
+// Where a game started by GameProcess with that output writes its frame count.
+std::string FrameCountPath(const std::string& outputPath);
+// How many frames that game has drawn; -1 when it writes no count (not started by GameProcess, or its
+// window has not opened yet).
+int FramesDrawn(const std::string& outputPath);
+// Frames after which an input given before them has been taken by the game and is in the picture on
+// the display: the frame being built may have read its input just before the event came, the next
+// reads it, and the one after waits for that frame to be drawn; one more for the GUI library, which
+// lays a window out in the frame after it appears.
+inline constexpr int kFramesToShowInput = 4;
+// Frames after which a press the game has not answered in its output was not taken (the first frames
+// of a window, or a press on nothing): the press and its release each take a frame.
+inline constexpr int kFramesToAnswer = 8;
+// Waits until that game has drawn `frames` more frames than now (true), or `limit` passed first (false).
+bool WaitForFrames(const std::string& outputPath, int frames = kFramesToShowInput,
+                   std::chrono::seconds limit = std::chrono::seconds(120));
+// Waits until `answered` holds (true), or until that game has drawn kFramesToAnswer frames since the
+// call, so an input given before the call that it has not answered by then it did not take, or `limit`
+// passed (false).
+bool WaitForAnswer(const std::string& outputPath, const std::function<bool()>& answered,
+                   std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+// ----- Input
+
+// Runs xdotool once on the display; false when it failed.
+bool Drive(const std::string& display, const std::string& command);
+
+// Runs xdotool on the display until the game's output shows `expected`, pressing again when a press
+// went unanswered for kFramesToAnswer frames: the first frames of a window may come before the
+// interface takes input. Only for presses that do the same when repeated.
+bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
+                const std::string& expected, std::chrono::seconds limit);
+
+// The same, until `expected` appears `count` times in all: for a line an earlier step already printed.
+bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
+                     const std::string& expected, int count, std::chrono::seconds limit);
+
+// Holds `key` (xdotool's name, "ctrl+s", "Escape") down over kFramesToShowInput frames of the game
+// writing `output`, then lets it go: a key pressed and let go within one frame is not seen, and a
+// loaded machine may draw a few frames a second. The game's window gets the focus first.
+bool HoldKey(const std::string& display, const std::string& output, const std::string& key);
+
+// Holds the key until `expected` appears once more than before the first hold, holding it again only
+// once the game has drawn kFramesToAnswer frames after a hold without answering (so a toggle is not
+// turned twice), or until `limit` passes.
+bool HoldKeyUntil(const std::string& display, const std::string& output, const std::string& key,
+                  const std::string& expected, std::chrono::seconds limit);
+
+// Presses down a column of the view, from `yFrom` to `yTo` in steps of `step`, until a press brings one
+// more `success` line (true) or one more `failure` line (false; an empty `failure` never stops). A press
+// is over once it is answered, or once the game has drawn kFramesToAnswer frames after it (a press on
+// the sky prints nothing); one more `answered` line (say a refusal that a press further down may not
+// meet) ends it early. `perPress` bounds the wait for those frames.
+struct ColumnPress {
+    int x = 640;
+    int yFrom = 260;
+    int yTo = 760;
+    int step = 20;
+    std::string success;
+    std::string failure;
+    std::string answered;
+    std::chrono::milliseconds perPress{60000};
+};
+bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
+
+// Presses with `command` until `expected` appears once more than before the first press, at most
+// `attempts` times: for a toggle whose first press the game may not take (its first frames). A press is
+// made again only once the game has drawn kFramesToAnswer frames after it without answering, so a
+// toggle is never pressed twice while its answer may still come; `perAttempt` bounds the wait for those
+// frames.
+bool PressUntilMore(const std::string& display, const std::string& output, const std::string& command,
+                    const std::string& expected, int attempts = 3,
+                    std::chrono::seconds perAttempt = std::chrono::seconds(60));
+
+// ----- Pictures
+
+// Takes a picture of the whole display for a person to look at.
+bool ScreenshotOf(const std::string& display, const std::string& path);
+// The same, loaded back; empty when it could not be taken.
+Picture ShootDisplay(const std::string& display, const std::string& path);
+
+// Takes pictures of the display until `shows` holds for one, or `limit` has passed; returns the last
+// picture taken, which stays at `path`. A test then checks the same on the returned picture, so a
+// failure points at what was last seen.
+Picture ShootUntil(const std::string& display, const std::string& path,
+                   const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit);
+
+// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
+// as the screen y of each row's middle, top to bottom.
+std::vector<int> WhiteTextRows(const Picture& picture);
+
+// The rows of a menu once it has settled: pictures are taken until two in a row, a few frames of the
+// game apart, show the same rows (a menu may still be fading or sliding in) or the time is up. The
+// frames are counted beside `output`, the game's output: on a loaded machine a fixed pause between
+// pictures could fall within one frame and see a sliding menu as settled. The last picture is kept at
+// `path` for a person to look at.
+std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
+                                 const std::string& path, std::chrono::seconds limit);
+
+// ----- A game on a display of its own
 
 // A virtual display of the test's own, so that the pointer and the keyboard reach only the game the
 // test started (other tests run games on the shared display at the same time).
@@ -63,59 +183,8 @@ class PrivateDisplay {
     std::string _name;
 };
 
-// Runs xdotool on the display until the game's output shows `expected`, retrying every few frames:
-// the first frames of the window may come before the interface takes input.
-bool DriveUntil(const std::string& display, const std::string& command, const std::string& output,
-                const std::string& expected, std::chrono::seconds limit);
-
-// The same, until `expected` appears `count` times in all: for a line an earlier step already printed.
-bool DriveUntilCount(const std::string& display, const std::string& command, const std::string& output,
-                     const std::string& expected, int count, std::chrono::seconds limit);
-
-// Presses down a column of the view, from `yFrom` to `yTo` in steps of `step`, until a press brings one
-// more `success` line (true) or one more `failure` line (false; an empty `failure` never stops). Each
-// press waits at most `perPress` for its answer (a press that misses the ground prints nothing); one
-// more `answered` line (say a refusal that a press further down may not meet) ends its wait early.
-struct ColumnPress {
-    int x = 640;
-    int yFrom = 260;
-    int yTo = 760;
-    int step = 20;
-    std::string success;
-    std::string failure;
-    std::string answered;
-    std::chrono::milliseconds perPress{700};
-};
-bool PressDownColumn(const std::string& display, const std::string& output, const ColumnPress& press);
-
-// Presses with `command` until `expected` appears once more than before the first press, at most
-// `attempts` times, waiting `perAttempt` for each: for a toggle whose first press a slow machine
-// sometimes does not take (an answer that comes late still counts, and stops the pressing).
-bool PressUntilMore(const std::string& display, const std::string& output, const std::string& command,
-                    const std::string& expected, int attempts = 3,
-                    std::chrono::seconds perAttempt = std::chrono::seconds(10));
-
-// Runs xdotool once on the display; false when it failed.
-bool Drive(const std::string& display, const std::string& command);
-
-// Takes a picture of the whole display for a person to look at.
-bool ScreenshotOf(const std::string& display, const std::string& path);
-// The same, loaded back; empty when it could not be taken.
-Picture ShootDisplay(const std::string& display, const std::string& path);
-
-// The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
-// as the screen y of each row's middle, top to bottom.
-std::vector<int> WhiteTextRows(const Picture& picture);
-
-// The rows of a menu once it has settled: pictures are taken until two in a row show the same rows (a
-// menu may still be fading or sliding in on a slow machine) or the time is up. The last picture is
-// kept at `path` for a person to look at.
-std::vector<int> SettledMenuRows(const std::string& display, const std::string& path,
-                                 std::chrono::seconds limit);
-
 // A game on a display of its own, started with the home folder `home` (its per-user data under
-// "<home>Oakhaven/Wildmere/") and waited for until its window is open. Skips the calling test when the
-// display tools are missing (check `ready()`).
+// "<home>Oakhaven/Wildmere/") and waited for until its window is open (check `problem()`).
 class GameOnOwnDisplay {
   public:
     GameOnOwnDisplay(const std::string& home, const std::map<std::string, std::string>& extraEnvironment);
@@ -132,6 +201,25 @@ class GameOnOwnDisplay {
     }
     // Runs xdotool once and waits for the line it should bring.
     bool drive(const std::string& command, const std::string& expected, std::chrono::seconds limit);
+
+    // Waits until a level (or forest) started and has been played for a second of its frames: its
+    // world and interface are drawn and take input. Fails with the output's last lines.
+    ::testing::AssertionResult waitForPlay(std::chrono::seconds limit = std::chrono::seconds(180)) const;
+    // Waits until the played world's clock has run `seconds` more seconds (the game logs its speed once
+    // a second of play): for a world that should change a little before the next picture.
+    ::testing::AssertionResult
+    waitForPlayedSeconds(int seconds, std::chrono::seconds limit = std::chrono::seconds(180)) const;
+    // Runs xdotool once and waits until the game has drawn what it did (kFramesToShowInput frames).
+    ::testing::AssertionResult input(const std::string& command);
+    // Presses once and waits for one more `expected` line and the frames that draw it; a press left
+    // unanswered for kFramesToAnswer frames is made again, at most three times in all (see
+    // PressUntilMore).
+    ::testing::AssertionResult press(const std::string& command, const std::string& expected);
+    // Pictures until `shows` holds or `limit` passes; the last is kept as `path` (see ShootUntil).
+    Picture shootUntil(const std::string& path, const std::function<bool(const Picture&)>& shows,
+                       std::chrono::seconds limit = std::chrono::seconds(60)) const;
+    // A picture once the game has drawn what came before (kFramesToShowInput frames from now).
+    Picture shoot(const std::string& path) const;
 
   private:
     std::string _output;

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 namespace Process {
 namespace {
@@ -28,6 +27,7 @@ using Testing::DriveUntilCount;
 using Testing::GameExecutable;
 using Testing::GameOnOwnDisplay;
 using Testing::GameProcess;
+using Testing::HoldKeyUntil;
 using Testing::PressDownColumn;
 using Testing::PressUntilMore;
 using Testing::PrivateDisplay;
@@ -64,11 +64,16 @@ TEST_F(GameProcessTest, StartsLogsSavesAScreenshotAndKeepsTheLastCrashLog) {
     fs::create_directories(_gameFolder + "logs");
     std::ofstream(_gameFolder + "logs/logs.txt") << "[critical] Assertion failed: the last run\n";
     const std::string shot = _home + "shot.png";
+    const std::string output = _home + "output.txt";
+    // The picture is asked for (SIGUSR1) once the menu has drawn; the hour of frame time is only the
+    // run's deadline.
     GameProcess game(
-        {{"XDG_DATA_HOME", _home}, {"WILDMERE_SCREENSHOT", shot}, {"WILDMERE_SCREENSHOT_SECONDS", "0.3"}},
-        _home + "output.txt");
+        {{"XDG_DATA_HOME", _home}, {"WILDMERE_SCREENSHOT", shot}, {"WILDMERE_SCREENSHOT_SECONDS", "3600"}},
+        output);
     ASSERT_TRUE(game.spawned());
-    EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
+    ASSERT_TRUE(WaitForText(output, "Main menu: first frame", 120s)) << Testing::LastLines(output);
+    game.signal(SIGUSR1);
+    EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(output);
 
     const std::string log = Testing::ReadTextFile(_gameFolder + "logs/logs.txt");
     EXPECT_NE(log.find("Logging is setup for Wildmere v1.0, build 169"), std::string::npos) << log;
@@ -108,14 +113,11 @@ TEST_F(FirstLevelProcessTest, APlayerClicksTheSpeedButtonsAndSavesFromTheGame) {
     EXPECT_TRUE(DriveUntil(d, "mousemove 105 74 click 1", output, "Game speed 9 from the speed buttons", 60s))
         << Testing::ReadTextFile(output);
     EXPECT_TRUE(DriveUntil(d, "mousemove 61 74 click 1", output, "Game speed 3 from the speed buttons", 30s));
-    // Without a window manager the window gets the keyboard only when given the focus.
-    EXPECT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key ctrl+s", output,
-                           "Saving the game manually", 30s))
+    // Without a window manager the window gets the keyboard only when given the focus (HoldKey gives it).
+    EXPECT_TRUE(HoldKeyUntil(d, output, "ctrl+s", "Saving the game manually", 60s))
         << Testing::ReadTextFile(output);
     const std::string save = _gameFolder + "campaign/level_a_new_seed.zip";
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(Testing::WaitUntil([&] { return fs::exists(save); }, 60s)) << "the save is written";
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
@@ -154,36 +156,23 @@ TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    // The game opens on its menu, which starts the level once its set-up has run.
-    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    // Every press toggles something, so each is made once and its answer awaited (the game may be
-    // slow on a busy machine); the first frames are left to settle before the first.
-    const auto drive = [&](const std::string& command, const std::string& expected) {
-        Drive(d, command);
-        return WaitForText(output, expected, 60s);
-    };
-    std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(drive("mousemove 30 634 click 1", "Opened the plant list")) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(drive("mousemove 104 443 click 1", "Opened the search of the plants"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(
-        drive("search --name Wildmere windowfocus type --delay 100 bir", "Searching the plants for 'bir'"))
-        << Testing::ReadTextFile(output);
-    ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(1s);
-    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_details.png"));
-    ASSERT_TRUE(drive("mousemove 465 511 click 1", "Armed Birch for placing"))
-        << Testing::ReadTextFile(output);
-    Drive(d, "mousemove 640 420");
-    std::this_thread::sleep_for(500ms);
+    // The game opens on its menu, which starts the level once its set-up has run; the level takes input
+    // once it has been played for a moment.
+    ASSERT_TRUE(run.waitForPlay());
+    // Every press toggles something, so each is made once and its answer awaited (a press is made again
+    // only when the game drew the frames that would have answered it).
+    ASSERT_TRUE(run.press("mousemove 30 634 click 1", "Opened the plant list"));
+    ASSERT_TRUE(run.press("mousemove 104 443 click 1", "Opened the search of the plants"));
+    ASSERT_TRUE(run.input("search --name Wildmere windowfocus type --delay 100 bir"));
+    ASSERT_TRUE(WaitForText(output, "Searching the plants for 'bir'", 60s)) << Testing::LastLines(output);
+    ASSERT_TRUE(run.press("mousemove 160 500 click 1", "Showing the details of Birch"));
+    run.shoot(Testing::PicturePath(_folder, "plants_details.png"));
+    ASSERT_TRUE(run.press("mousemove 465 511 click 1", "Armed Birch for placing"));
+    ASSERT_TRUE(run.input("mousemove 640 420"));
     ScreenshotOf(d, Testing::PicturePath(_folder, "plants_armed.png"));
     // Down the middle of the view until a press lands on the ground: the armed birch is planted there.
     EXPECT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
-    ScreenshotOf(d, Testing::PicturePath(_folder, "plants_placed.png"));
+    run.shoot(Testing::PicturePath(_folder, "plants_placed.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
@@ -195,63 +184,53 @@ TEST_F(FirstLevelProcessTest, APlayerSearchesThePlantsArmsTheBirchAndPlantsIt) {
 // ctest times each suite and the game's start takes long on a loaded machine.
 class PanelProcessTest : public OwnDisplayProcessTest {};
 
+// How many pixels of the details window, where the tabs' texts stand, differ between two pictures.
+int TabContentsDiffer(const Testing::Picture& one, const Testing::Picture& other) {
+    if (one.empty() || other.empty() || one.rgb.size() != other.rgb.size()) return 0;
+    int differing = 0;
+    for (int y = 470; y < 700; ++y)
+        for (int x = 360; x < 570; ++x)
+            if (std::memcmp(one.at(x, y), other.at(x, y), 3) != 0) ++differing;
+    return differing;
+}
+
 TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
     ASSERT_EQ(run.problem(), "");
     const std::string& d = run.display();
     const std::string& output = run.outputPath();
-    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    const auto drive = [&](const std::string& command, const std::string& expected) {
-        Drive(d, command);
-        return WaitForText(output, expected, 60s);
-    };
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(run.waitForPlay());
     ASSERT_TRUE(PressDownColumn(d, output, {.success = "Placed Birch for"})) << Testing::ReadTextFile(output);
-    // Right after a placement the first press is sometimes not taken on a busy machine.
-    ASSERT_TRUE(PressUntilMore(d, output, "mousemove 30 634 click 1", "Opened the plant list"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(drive("mousemove 160 500 click 1", "Showing the details of Birch"))
-        << Testing::ReadTextFile(output);
-    ASSERT_TRUE(drive("mousemove 600 525 click 1", "Showing the reproduction tab of Birch"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
+    // Each press is made once and its answer awaited; one the game did not take (right after a
+    // placement) is made again once the game drew the frames that would have answered it.
+    ASSERT_TRUE(run.press("mousemove 30 634 click 1", "Opened the plant list"));
+    ASSERT_TRUE(run.press("mousemove 160 500 click 1", "Showing the details of Birch"));
+    ASSERT_TRUE(run.press("mousemove 600 525 click 1", "Showing the reproduction tab of Birch"));
     const Testing::Picture reproduction =
-        ShootDisplay(d, Testing::PicturePath(_folder, "tree_reproduction_tab.png"));
-    ASSERT_TRUE(drive("mousemove 600 566 click 1", "Showing the information tab of Birch"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
+        run.shoot(Testing::PicturePath(_folder, "tree_reproduction_tab.png"));
+    ASSERT_TRUE(run.press("mousemove 600 566 click 1", "Showing the information tab of Birch"));
+    // The tab's contents are drawn a frame or two after the line: pictures until they differ.
     const Testing::Picture information =
-        ShootDisplay(d, Testing::PicturePath(_folder, "tree_information_tab.png"));
-    ASSERT_TRUE(drive("mousemove 30 678 click 1", "Opened the animal list")) << Testing::ReadTextFile(output);
-    Drive(d, "mousemove 640 300");
-    std::this_thread::sleep_for(500ms);
+        run.shootUntil(Testing::PicturePath(_folder, "tree_information_tab.png"),
+                       [&](const Testing::Picture& p) { return TabContentsDiffer(reproduction, p) > 500; });
+    ASSERT_TRUE(run.press("mousemove 30 678 click 1", "Opened the animal list"));
+    ASSERT_TRUE(run.input("mousemove 640 300"));
     const Testing::Picture animals = ShootDisplay(d, Testing::PicturePath(_folder, "animal_panel.png"));
     // The squirrel heads the first level's seven animals (the panel from y = 309, its first row at 369):
     // its details open at (350, 355). No animal can be placed in this version yet, so buying one is
     // refused and costs nothing.
-    ASSERT_TRUE(drive("mousemove 160 390 click 1", "Showing the details of Squirrel"))
-        << Testing::ReadTextFile(output);
-    ASSERT_TRUE(drive("mousemove 465 405 click 1", "Could not place Squirrel; nothing was charged"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
-    ShootDisplay(d, Testing::PicturePath(_folder, "animal_details.png"));
-    ASSERT_TRUE(drive("mousemove 600 413 click 1", "Showing the information tab of Squirrel"))
-        << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
-    ShootDisplay(d, Testing::PicturePath(_folder, "animal_information.png"));
+    ASSERT_TRUE(run.press("mousemove 160 390 click 1", "Showing the details of Squirrel"));
+    ASSERT_TRUE(run.press("mousemove 465 405 click 1", "Could not place Squirrel; nothing was charged"));
+    run.shoot(Testing::PicturePath(_folder, "animal_details.png"));
+    ASSERT_TRUE(run.press("mousemove 600 413 click 1", "Showing the information tab of Squirrel"));
+    run.shoot(Testing::PicturePath(_folder, "animal_information.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);
 
     ASSERT_FALSE(reproduction.empty());
     ASSERT_FALSE(information.empty());
     ASSERT_FALSE(animals.empty());
-    // The details window's background where the tabs' texts stand differs between the two tabs.
-    int differing = 0;
-    for (int y = 470; y < 700; ++y)
-        for (int x = 360; x < 570; ++x)
-            if (std::memcmp(reproduction.at(x, y), information.at(x, y), 3) != 0) ++differing;
-    EXPECT_GT(differing, 500) << "the two tabs show different contents";
+    EXPECT_GT(TabContentsDiffer(reproduction, information), 500) << "the two tabs show different contents";
 }
 
 // Screenshots of the frame over the first level, for a person to look at (WILDMERE_TEST_PICTURES).
@@ -261,14 +240,19 @@ TEST_F(GameProcessTest, TheFrameShowsInTheChosenLanguage) {
         std::ofstream(_gameFolder + "user_settings.json")
             << R"({"settings": {"chosenLanguage": ")" << language << R"("}})";
         const std::string shot = Testing::PicturePath(_folder, std::string("frame_") + language + ".png");
+        const std::string output = _home + "output.txt";
+        // The picture is asked for (SIGUSR1) once the level has been played for a second, so its frame
+        // is drawn; the hour of frame time is only the run's deadline.
         GameProcess game({{"XDG_DATA_HOME", _home},
                           {"WILDMERE_START_LEVEL", "level_a_new_seed"},
                           {"WILDMERE_SCREENSHOT", shot},
-                          {"WILDMERE_SCREENSHOT_SECONDS", "1"}},
-                         _home + "output.txt");
+                          {"WILDMERE_SCREENSHOT_SECONDS", "3600"}},
+                         output);
         ASSERT_TRUE(game.spawned());
-        EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(_home + "output.txt");
-        EXPECT_GT(fs::file_size(shot), 0u) << language;
+        ASSERT_TRUE(WaitForText(output, "effective speed", 180s)) << Testing::LastLines(output);
+        game.signal(SIGUSR1);
+        EXPECT_EQ(game.waitForExit(120s), 0) << Testing::ReadTextFile(output);
+        EXPECT_GT(Testing::DistinctShare(Testing::LoadPicture(shot)), 0.01) << language << ": " << shot;
     }
 }
 
@@ -295,22 +279,20 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
             << Testing::ReadTextFile(output);
 
         // The in-game menu opens on Escape and pauses the game.
-        ASSERT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key Escape", output,
-                               "Opened the in-game menu", 60s))
+        ASSERT_TRUE(HoldKeyUntil(display.name(), output, "Escape", "Opened the in-game menu", 60s))
             << Testing::ReadTextFile(output);
         // Resume, save, restart, settings, statistics and exit.
         const std::vector<int> rows =
-            SettledMenuRows(display.name(), Testing::PicturePath(_folder, "in_game_menu.png"), 20s);
+            SettledMenuRows(display.name(), output, Testing::PicturePath(_folder, "in_game_menu.png"), 60s);
         ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
 
         // Ctrl+S saves and keeps the menu open; leaving right after a save asks nothing.
-        EXPECT_TRUE(DriveUntil(display.name(), "search --name Wildmere windowfocus key ctrl+s", output,
-                               "Saving the game manually", 30s));
+        EXPECT_TRUE(HoldKeyUntil(display.name(), output, "ctrl+s", "Saving the game manually", 60s));
         EXPECT_TRUE(DriveUntil(display.name(), "mousemove 640 " + std::to_string(rows[5]) + " click 1",
                                output, "Exiting to main menu", 30s))
             << Testing::ReadTextFile(output);
         const std::vector<int> menuRows =
-            SettledMenuRows(display.name(), Testing::PicturePath(_folder, "main_menu.png"), 20s);
+            SettledMenuRows(display.name(), output, Testing::PicturePath(_folder, "main_menu.png"), 60s);
         const Testing::Picture mainMenu =
             Testing::LoadPicture(Testing::PicturePath(_folder, "main_menu.png"));
         ASSERT_FALSE(mainMenu.empty());
@@ -343,17 +325,6 @@ TEST_F(MenuProcessTest, APlayerStartsALevelFromTheMenuSavesLeavesAndComesBackToI
 
 // ----- The settings, credits and statistics windows, driven as a player would
 
-// Waits until the text stands in the file more than `before` times.
-bool WaitForMore(const std::string& path, const std::string& text, int before,
-                 std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (CountText(path, text) > before) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 // A player tries the meadow kinds of the golden meadow level from the plant panel: opens the panel,
 // searches for a kind by name and opens its details. The kinds whose needs the new level meets (the
 // poppy and the dandelion) are placed with the details' button and a press down a column of the view
@@ -378,9 +349,7 @@ class MeadowPanelRun : public GameProcessTest {
         EXPECT_EQ(_run->problem(), "");
         if (!_run->problem().empty()) return false;
         _output = _run->outputPath();
-        EXPECT_TRUE(WaitForText(_output, "Starting level with identifier", 120s))
-            << Testing::ReadTextFile(_output);
-        std::this_thread::sleep_for(3s);
+        EXPECT_TRUE(_run->waitForPlay());
         return true;
     }
     void stop() {
@@ -389,37 +358,33 @@ class MeadowPanelRun : public GameProcessTest {
     }
 
     void xdotool(const std::string& command) { Drive(_run->display(), command); }
-    // Makes the press once and waits for one more of its answers.
+    // Makes the press and waits for one more of its answers (again only when the game drew the frames
+    // that would have answered it).
     bool drive(const std::string& command, const std::string& expected) {
-        const int before = CountText(_output, expected);
-        xdotool(command);
-        return WaitForMore(_output, expected, before, 30s);
+        return _run->press(command, expected);
     }
     // Opens the panel, searches for the kind and opens its details.
     bool showDetails(const Kind& kind) {
         // Right after a placement the first press on the plant button is sometimes not taken on a busy
         // machine: pressed again while the list has not opened (an answer that comes late still counts).
-        if (!PressUntilMore(_run->display(), _output, "mousemove 30 590 click 1", "Opened the plant list"))
-            return false;
-        std::this_thread::sleep_for(500ms);
+        if (!_run->press("mousemove 30 590 click 1", "Opened the plant list")) return false;
         // A search left open from before closes on the first press; the second opens it empty. The
-        // keys go in once the field has opened (typed earlier, the first would be lost).
+        // keys go in once the field has opened and been drawn (typed earlier, the first would be lost).
         const std::string search = kind.search;
         const std::string openedLine = "Opened the search of the plants";
         const std::string closedLine = "Closed the search of the plants";
         bool opened = false;
-        for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             const int openedBefore = CountText(_output, openedLine);
             const int closedBefore = CountText(_output, closedLine);
             xdotool("mousemove 104 264 click 1");
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!opened && CountText(_output, closedLine) == closedBefore &&
-                   std::chrono::steady_clock::now() < deadline) {
-                opened = CountText(_output, openedLine) > openedBefore;
-                std::this_thread::sleep_for(20ms);
-            }
+            Testing::WaitForAnswer(_output, [&] {
+                return CountText(_output, openedLine) > openedBefore ||
+                       CountText(_output, closedLine) > closedBefore;
+            });
+            opened = CountText(_output, openedLine) > openedBefore;
         }
-        std::this_thread::sleep_for(300ms);
+        if (!opened || !Testing::WaitForFrames(_output)) return false;
         const bool searched =
             opened && drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
                             "Searching the plants for '" + search + "'");
@@ -450,7 +415,6 @@ TEST_F(MeadowPlacingProcessTest, APlayerPlacesThePoppyAndTheDandelionFromThePlan
     int x = 420;
     for (const Kind& kind : {Kind{"Poppy", "Poppy"}, Kind{"Dandelion", "Dand"}}) {
         ASSERT_TRUE(showDetails(kind)) << kind.name << "\n" << Testing::ReadTextFile(_output);
-        std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(drive("mousemove 465 332 click 1", std::string("Armed ") + kind.name + " for placing"))
             << kind.name << "\n"
             << Testing::ReadTextFile(_output);
@@ -460,8 +424,7 @@ TEST_F(MeadowPlacingProcessTest, APlayerPlacesThePoppyAndTheDandelionFromThePlan
         EXPECT_TRUE(placed) << kind.name << "\n" << Testing::ReadTextFile(_output);
         x += 90;
     }
-    std::this_thread::sleep_for(1s);
-    ScreenshotOf(_run->display(), Testing::PicturePath(_folder, "meadow_placed.png"));
+    _run->shoot(Testing::PicturePath(_folder, "meadow_placed.png"));
     stop();
 }
 
@@ -472,14 +435,16 @@ TEST_F(MeadowNeedsProcessTest, TheKindsWhoseNeedsTheNewLevelLacksArmNothing) {
         {"TallGrass", "Tal"}, {"Daisy", "Dai"}, {"Bellflower", "Bel"}, {"Lily", "Lil"}, {"Orchid", "Orc"}};
     for (const Kind& kind : waiting) {
         ASSERT_TRUE(showDetails(kind)) << kind.name << "\n" << Testing::ReadTextFile(_output);
-        std::this_thread::sleep_for(300ms);
         if (std::string(kind.name) == "TallGrass")
-            ScreenshotOf(_run->display(), Testing::PicturePath(_folder, "meadow_needs_not_met.png"));
+            _run->shoot(Testing::PicturePath(_folder, "meadow_needs_not_met.png"));
+        // The grey button takes the press and arms nothing: no line by the time the game drew the
+        // frames that would have answered it.
+        const std::string armed = std::string("Armed ") + kind.name;
+        const int before = CountText(_output, armed);
         xdotool("mousemove 465 332 click 1");
-        EXPECT_FALSE(WaitForText(_output, std::string("Armed ") + kind.name, 1s))
+        EXPECT_FALSE(Testing::WaitForAnswer(_output, [&] { return CountText(_output, armed) > before; }))
             << kind.name << " is not armed";
-        xdotool("mousemove 30 590 click 1"); // closes the panel
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(_run->input("mousemove 30 590 click 1")); // closes the panel
     }
     stop();
 }
@@ -505,17 +470,26 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         ASSERT_TRUE(game.spawned());
         ASSERT_TRUE(WaitForText(output, "Main menu: first frame", 120s)) << Testing::ReadTextFile(output);
         const std::vector<int> rows =
-            SettledMenuRows(d, Testing::PicturePath(_folder, "windows_main_menu.png"), 20s);
+            SettledMenuRows(d, output, Testing::PicturePath(_folder, "windows_main_menu.png"), 60s);
         ASSERT_EQ(rows.size(), 5u) << "campaign, free play, settings, credits and quit are enabled";
 
         ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
             << Testing::ReadTextFile(output);
         EXPECT_TRUE(DriveUntil(d, click(535, 305), output, "Settings: music_volume", 30s))
             << Testing::ReadTextFile(output);
-        EXPECT_TRUE(DriveUntil(d, click(670, 495) + " sleep 1 " + click(640, 652), output,
-                               "Settings: language German", 30s))
-            << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(500ms);
+        // The list opens on the first press and shows its entries a frame later; the entry is pressed once
+        // that frame is drawn.
+        bool german = false;
+        for (int attempt = 0; attempt < 3 && !german; ++attempt) {
+            Drive(d, click(670, 495));
+            Testing::WaitForFrames(output);
+            Drive(d, click(640, 652));
+            german = Testing::WaitForAnswer(output, [&] {
+                return Testing::ReadTextFile(output).find("Settings: language German") != std::string::npos;
+            });
+        }
+        EXPECT_TRUE(german) << Testing::ReadTextFile(output);
+        Testing::WaitForFrames(output);
         ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
         EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
@@ -523,25 +497,27 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         // menu may take a frame or two to take input again after the window closed).
         ASSERT_TRUE(DriveUntilCount(d, click(640, rows[2]), output, "Showing settings window", 2, 30s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(500ms);
-        const Testing::Picture reopened =
-            ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
+        const auto insideGermanWidth = [](const Testing::Picture& p) {
+            const unsigned char* inside = p.at(470, 400);
+            return inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21;
+        };
+        const Testing::Picture reopened = Testing::ShootUntil(
+            d, Testing::PicturePath(_folder, "windows_settings_reopened.png"), insideGermanWidth, 60s);
         ASSERT_FALSE(reopened.empty());
-        const unsigned char* inside = reopened.at(470, 400);
-        EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
-            << "the German width is kept";
-        EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
+        EXPECT_TRUE(insideGermanWidth(reopened)) << "the German width is kept";
+        EXPECT_EQ(CountText(output, "Closing settings window"), 1);
         Drive(d, click(507, 616));
         ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
 
         EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
-        std::this_thread::sleep_for(500ms);
+        Testing::WaitForFrames(output);
         const Testing::Picture credits =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_credits.png"));
         EXPECT_TRUE(DriveUntil(d, click(605, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
-        std::this_thread::sleep_for(500ms);
-        const Testing::Picture licences =
-            ShootDisplay(d, Testing::PicturePath(_folder, "windows_licences.png"));
+        const Testing::Picture licences = Testing::ShootUntil(
+            d, Testing::PicturePath(_folder, "windows_licences.png"),
+            [&](const Testing::Picture& p) { return Testing::ShotsShowAndDiffer(credits, p, 0.01, 0.2); },
+            60s);
         EXPECT_TRUE(Testing::ShotsShowAndDiffer(credits, licences, 0.01, 0.2));
         EXPECT_TRUE(DriveUntil(d, click(300, 762), output, "Closing the open source licences window", 30s))
             << Testing::ReadTextFile(output);
@@ -558,21 +534,23 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
                      output);
     ASSERT_TRUE(game.spawned());
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key Escape", output,
-                           "Opened the in-game menu", 60s))
+    // The level takes input once it has been played for a second.
+    ASSERT_TRUE(WaitForText(output, "effective speed", 120s)) << Testing::LastLines(output);
+    ASSERT_TRUE(HoldKeyUntil(d, output, "Escape", "Opened the in-game menu", 60s))
         << Testing::ReadTextFile(output);
     const std::vector<int> rows =
-        SettledMenuRows(d, Testing::PicturePath(_folder, "windows_in_game_menu.png"), 20s);
+        SettledMenuRows(d, output, Testing::PicturePath(_folder, "windows_in_game_menu.png"), 60s);
     ASSERT_EQ(rows.size(), 6u) << "resume, save, restart, settings, statistics and exit";
     EXPECT_TRUE(DriveUntil(d, click(640, rows[4]), output, "Showing global statistics window", 30s))
         << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(500ms);
-    const Testing::Picture statistics =
-        ShootDisplay(d, Testing::PicturePath(_folder, "windows_statistics.png"));
+    const auto panelInTheMiddle = [](const Testing::Picture& p) {
+        const unsigned char* panel = p.at(640, 400);
+        return panel[0] == 0x21 && panel[1] == 0x21 && panel[2] == 0x21;
+    };
+    const Testing::Picture statistics = Testing::ShootUntil(
+        d, Testing::PicturePath(_folder, "windows_statistics.png"), panelInTheMiddle, 60s);
     ASSERT_FALSE(statistics.empty());
-    const unsigned char* panel = statistics.at(640, 400);
-    EXPECT_TRUE(panel[0] == 0x21 && panel[1] == 0x21 && panel[2] == 0x21) << "the panel covers the middle";
+    EXPECT_TRUE(panelInTheMiddle(statistics)) << "the panel covers the middle";
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(60s), 0) << Testing::ReadTextFile(output);
 }
@@ -620,17 +598,14 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
     const std::string& output = run.outputPath();
     ASSERT_TRUE(WaitForText(output, "Holding GreenAlgae from the start", 120s))
         << Testing::ReadTextFile(output);
-    ASSERT_TRUE(WaitForText(output, "Starting level with identifier", 120s)) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(run.waitForPlay());
     // The lake lies at the east edge of the first view with its bed below it: the player zooms out
-    // there until the bed shows.
-    std::system(("DISPLAY=" + d +
-                 " xdotool mousemove 1100 700 click 5 sleep 0.3 click 5 sleep 0.3 click 5 >/dev/null 2>&1")
-                    .c_str());
+    // there until the bed shows, one wheel step a frame (steps within one frame add up differently).
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(run.input("mousemove 1100 700 click 5"));
     // The armed kind's picture follows the pointer: out of the lake's way for the picture of it.
-    Drive(d, "mousemove 640 100");
-    std::this_thread::sleep_for(2s);
-    const Testing::Picture before = ShootDisplay(d, Testing::PicturePath(_folder, "algae_lake_before.png"));
+    ASSERT_TRUE(run.input("mousemove 640 100"));
+    const Testing::Picture before = run.shoot(Testing::PicturePath(_folder, "algae_lake_before.png"));
     ASSERT_FALSE(before.empty());
     // Pressed where the picture shows the deepest water over its bed, a little under the bed's line.
     const std::vector<std::pair<int, int>> beds = LakeBedPoints(before);
@@ -643,10 +618,9 @@ TEST_F(LakeProcessTest, APlayerPlantsGreenAlgaeOnALakeBed) {
                                   .yTo = beds[i].second + 20,
                                   .step = 8,
                                   .success = "Placed GreenAlgae for",
-                                  .answered = "Placing GreenAlgae refused",
-                                  .perPress = 1000ms});
+                                  .answered = "Placing GreenAlgae refused"});
     EXPECT_TRUE(placed) << Testing::ReadTextFile(output);
-    std::this_thread::sleep_for(4s); // the algae grow a little
+    EXPECT_TRUE(run.waitForPlayedSeconds(4)); // the algae grow a little
     ScreenshotOf(d, Testing::PicturePath(_folder, "algae_lake_after.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << Testing::ReadTextFile(output);

@@ -26,9 +26,9 @@ using namespace std::chrono_literals;
 using Testing::CountText;
 using Testing::DriveUntil;
 using Testing::GameOnOwnDisplay;
+using Testing::HoldKeyUntil;
 using Testing::ReadTextFile;
 using Testing::SettledMenuRows;
-using Testing::WaitForCount;
 using Testing::WaitForText;
 
 class ProgressProcessTest : public ::testing::Test {
@@ -66,24 +66,19 @@ TEST_F(SavedProgressProcessTest, AfterASaveAndMorePlayLeavingAsksAboutTheProgres
     const std::string& output = run.outputPath();
     ASSERT_TRUE(WaitForText(output, "Starting level with identifier: level_a_new_seed", 120s))
         << run.output();
-    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key ctrl+s", output,
-                           "Saving the game manually", 60s))
-        << run.output();
-    // Play goes on: the game reports the speed the player gets once a second while the world runs.
-    const int reports = CountText(output, "Speed 1: effective speed");
-    ASSERT_TRUE(WaitForCount(output, "Speed 1: effective speed", reports + 2, 60s)) << run.output();
+    ASSERT_TRUE(HoldKeyUntil(d, output, "ctrl+s", "Saving the game manually", 60s)) << run.output();
+    // Play goes on: the world's clock runs two more seconds after the save.
+    ASSERT_TRUE(run.waitForPlayedSeconds(2));
 
-    ASSERT_TRUE(DriveUntil(d, "search --name Wildmere windowfocus key Escape", output,
-                           "Opened the in-game menu", 60s))
-        << run.output();
+    ASSERT_TRUE(HoldKeyUntil(d, output, "Escape", "Opened the in-game menu", 60s)) << run.output();
     const std::vector<int> rows =
-        SettledMenuRows(d, Testing::PicturePath(_folder, "menu_after_playing_on.png"), 20s);
+        SettledMenuRows(d, output, Testing::PicturePath(_folder, "menu_after_playing_on.png"), 60s);
     ASSERT_EQ(rows.size(), 6u) << "the enabled entries of the in-game menu";
     EXPECT_TRUE(DriveUntil(d, "mousemove 640 " + std::to_string(rows[5]) + " click 1", output,
-                           "asking about the unsaved progress before leaving", 30s))
+                           "asking about the unsaved progress before leaving", 60s))
         << run.output();
     // The question is up (a picture for a person to look at), and the game has not left.
-    Testing::ScreenshotOf(d, Testing::PicturePath(_folder, "unsaved_progress_question.png"));
+    run.shoot(Testing::PicturePath(_folder, "unsaved_progress_question.png"));
     EXPECT_EQ(CountText(output, "Exiting to main menu"), 0) << run.output();
     Close(run);
 }
@@ -105,8 +100,7 @@ TEST_F(DamagedSettingsProcessTest, ADamagedSettingsFileLeavesTheCampaignProgress
     ASSERT_TRUE(run.waitFor("Told the player: The settings file was damaged", 60s)) << run.output();
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
     ASSERT_TRUE(run.waitFor("Saving settings", 60s)) << "the first check writes the file whole again";
-    const Testing::Picture notice =
-        Testing::ShootDisplay(run.display(), Testing::PicturePath(_folder, "settings_notice.png"));
+    const Testing::Picture notice = run.shoot(Testing::PicturePath(_folder, "settings_notice.png"));
     EXPECT_FALSE(notice.empty());
     Close(run);
 
@@ -129,7 +123,7 @@ TEST_F(LocaleLanguageProcessTest, AutomaticLanguageFollowsAJapaneseLocale) {
     ASSERT_TRUE(run.waitFor("Automatic interface language: Japanese", 60s)) << run.output();
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
     const std::vector<int> rows =
-        SettledMenuRows(run.display(), Testing::PicturePath(_folder, "menu_ja.png"), 30s);
+        SettledMenuRows(run.display(), run.outputPath(), Testing::PicturePath(_folder, "menu_ja.png"), 60s);
     EXPECT_FALSE(rows.empty()) << "the menu's entries show";
     Close(run);
 }

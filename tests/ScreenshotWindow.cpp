@@ -103,13 +103,16 @@ bool ScreenshotWindow::run(int frames, const std::function<void(int)>& frame) {
     };
     _saved = true;
     // A window that cannot open at all (the virtual display still starting, or busy with another
-    // client) is tried again a moment later; a run that drew frames is never repeated.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // client) is tried again until it opens or a generous deadline passes: on a loaded machine the
+    // display may take long to take one more client. A run that drew frames is never repeated.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
         const bool opened = RunApp(runner);
         if (opened || count > 0) return opened && _saved;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // How often to try again, not how long to wait: the deadline is the only limit.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    return false;
 }
 
 bool ScreenshotWindow::shootLast(const std::string& name, int frames, const std::function<void(int)>& frame) {

@@ -1,12 +1,13 @@
 #include "TreeGameState.h"
 
+#include "base/ThreadPoolHooks.h"
 #include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <future>
+#include <string>
 
 namespace Process::testing {
 namespace {
@@ -30,25 +31,36 @@ TEST(TreeGameState, AFreshStateShowsTheMenuRunsAtNormalSpeedAndHasNothingSelecte
 }
 
 TEST(TreeGameState, DestructionLetsTheRunningSaveFinishAndDropsTheWaitingOnes) {
-    std::atomic<bool> started{false};
+    std::promise<void> started;
+    std::promise<void> stopping;
+    const std::shared_future<void> stopRequested = stopping.get_future().share();
+    std::atomic<bool> finished{false};
     std::atomic<int> laterJobsRun{0};
     auto state = std::make_unique<TreeGameState>();
     TreeGameState* s = state.get();
 
     s->_savesInFlight += 3;
-    s->_backgroundQueue.enqueue([s, &started] {
-        started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The running save is held until the state's destruction has asked the queue to stop, so it ends
+    // while the state is being destroyed, whatever the machine's load.
+    s->_backgroundQueue.enqueue([s, &started, stopRequested, &finished] {
+        started.set_value();
+        stopRequested.wait();
         // A failing save reports through the state; these members must still be alive.
         s->_saveError = "SaveDocumentToFile failed: the disk is full";
         s->_savesInFlight -= 1;
+        finished = true;
     });
     for (int i = 0; i < 2; ++i)
         s->_backgroundQueue.enqueue([&laterJobsRun] { ++laterJobsRun; }, "waiting save");
-    while (!started)
-        std::this_thread::yield();
+    started.get_future().wait();
 
+    std::atomic<bool> released{false};
+    SetThreadPoolStopRequestedHook([&](const std::string& pool) {
+        if (pool == "Background Queue" && !released.exchange(true)) stopping.set_value();
+    });
     state.reset();
+    SetThreadPoolStopRequestedHook(nullptr);
+    EXPECT_TRUE(finished);
     EXPECT_EQ(laterJobsRun.load(), 0);
 }
 

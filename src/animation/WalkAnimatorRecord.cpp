@@ -2,6 +2,7 @@
 
 #include "animation/WalkAnimator.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "serialization/JsonValues.h"
 #include "serialization/RecordDescription.h"
 
@@ -219,6 +220,11 @@ const RecordDescription<WalkAnimator>& WalkAnimatorRecord(const WalkTraits& trai
     // Traits are program constants, so their descriptions live as long as the program.
     static std::mutex mutex;
     static std::map<const WalkTraits*, std::unique_ptr<RecordDescription<WalkAnimator>>> descriptions;
+    // A test's own traits may stand where another test's stood.
+    WILDMERE_PROCESS_RESET("the walk records' descriptions", [] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        descriptions.clear();
+    });
     const std::lock_guard<std::mutex> lock(mutex);
     auto& description = descriptions[&traits];
     if (!description) description = std::make_unique<RecordDescription<WalkAnimator>>(Describe(traits));

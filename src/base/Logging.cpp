@@ -1,5 +1,7 @@
 #include "base/Logging.h"
 
+#include "base/ProcessReset.h"
+
 #include <spdlog/spdlog.h>
 
 #include <spdlog/sinks/basic_file_sink.h>
@@ -23,6 +25,8 @@ spdlog::level::level_enum ConsoleLevel() {
     return debug != nullptr && *debug != '\0' ? spdlog::level::debug : spdlog::level::info;
 }
 } // namespace
+// Back to lines on standard error alone, as before SetupLogging.
+WILDMERE_PROCESS_RESET("the log's outputs", ShutdownLogging);
 
 std::string SetupLogging(const std::string& logFilePath) {
     std::string error;

@@ -1,6 +1,7 @@
 #include "base/ThreadPool.h"
 
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "base/ThreadPoolHooks.h"
 
 namespace Process {
@@ -8,6 +9,7 @@ namespace Process {
 namespace {
 std::function<void(const std::string&)>& StopRequestedHook() {
     static std::function<void(const std::string&)> hook;
+    WILDMERE_PROCESS_RESET("the thread pools' stop hook", [] { hook = nullptr; });
     return hook;
 }
 } // namespace

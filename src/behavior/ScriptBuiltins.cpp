@@ -1,4 +1,5 @@
 // The functions and constants every script sees, whatever host compiles it.
+#include "base/ProcessReset.h"
 #include "behavior/ScriptLanguage.h"
 #include "parameters/Noise.h"
 
@@ -305,6 +306,7 @@ struct ConstantStorage {
 
 ConstantStorage& Constants() {
     static ConstantStorage storage;
+    WILDMERE_PROCESS_RESET("the script constants", [] { storage = ConstantStorage{}; });
     return storage;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/AnimalList.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "gui/AttributeFilter.h"
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
@@ -44,6 +45,7 @@ void RefreshAnimalRows(TreeGameState& state) {
     // What the rows were last built for. Shared by the process; a new interface state starts with no
     // rows and so rebuilds them whatever the key says.
     static std::string builtFor;
+    WILDMERE_PROCESS_RESET("the animal rows' key", [] { builtFor.clear(); });
     const std::string key = RowsKey(state);
     if (key != builtFor) {
         ui.animalRows.clear();

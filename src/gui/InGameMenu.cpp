@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/InfoPopup.h"
 #include "gui/BuildSound.h"
 #include "gui/ButtonColors.h"
@@ -37,6 +38,7 @@ struct SaveAsState {
     const char* problemKey = "";
 };
 SaveAsState saveAs;
+WILDMERE_PROCESS_RESET("the save-as dialog", [] { saveAs = SaveAsState(); });
 
 // The dialog's box inside the container, with its rounded background.
 void BeginDialogBox(const char* id, ImVec2 localPosition, ImVec2 size, float s) {
@@ -198,11 +200,15 @@ bool AnyMenuDialogOpen(const UIState& ui) {
 
 InGameWindows& TheInGameWindows() {
     static InGameWindows windows{ShowSettingsWindow, true};
+    WILDMERE_PROCESS_RESET("the in-game menu's windows", [] {
+        windows = InGameWindows{ShowSettingsWindow, true};
+    });
     return windows;
 }
 
 CelebrationParticles& TheCelebration() {
     static CelebrationParticles celebration;
+    WILDMERE_PROCESS_RESET("the in-game celebration", [] { celebration = CelebrationParticles(); });
     return celebration;
 }
 

@@ -2,6 +2,7 @@
 #include "gui/PreviewKinds.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "gui/PreviewShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Random.h"
@@ -280,6 +281,7 @@ void DrawSundewPicture(vec2 p, ImDrawList* drawList, const TreeGameState& state,
 
 const PreviewStemPoints& PreviewStemPointsFor(PreviewStem which, float s) {
     static std::array<PreviewStemPoints, 3> lists;
+    WILDMERE_PROCESS_RESET("the preview stems' points", [] { lists = {}; });
     PreviewStemPoints& list = lists[static_cast<std::size_t>(which)];
     if (list.points.empty() || list.builtFor != s) {
         list.points = which == PreviewStem::Heather ? NoiseStemPoints(s, 3.0f, 35.0f, 54352.434f)

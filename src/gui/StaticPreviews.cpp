@@ -4,6 +4,7 @@
 #include "gui/PreviewKinds.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/fungi/FlyAgaric.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/BerryBushes.h"
@@ -93,9 +94,13 @@ FlyAgaric& FlyAgaricSpecimen() {
 
 // Built with the state's stem walk in a still wind, so it stands straight.
 template <class Plant, class Build> Plant& StemPlantSpecimen(TreeGameState& state, Build&& build) {
+    static Plant specimen;
     static Plant* plant = nullptr;
+    WILDMERE_PROCESS_RESET("a plant picture's specimen", [] {
+        specimen = Plant();
+        plant = nullptr;
+    });
     if (plant == nullptr) {
-        static Plant specimen;
         build(specimen);
         specimen.boundsMin = vec2(-500.0f);
         specimen.boundsMax = vec2(500.0f);

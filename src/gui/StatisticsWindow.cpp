@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "gui/EntityPreview.h"
 #include "gui/GuiScale.h"
 #include "gui/PlantList.h"
@@ -43,6 +44,7 @@ struct StatisticsWindowState {
 
 StatisticsWindowState& WindowState() {
     static StatisticsWindowState windowState;
+    WILDMERE_PROCESS_RESET("the statistics window", [] { windowState = StatisticsWindowState(); });
     return windowState;
 }
 

@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
 #include "menu/LevelDetails.h"
@@ -64,6 +65,7 @@ struct Celebration {
 
 Celebration& TheCelebration() {
     static Celebration celebration;
+    WILDMERE_PROCESS_RESET("the campaign map's celebration", [] { celebration = Celebration(); });
     return celebration;
 }
 

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
 #include "menu/TerrainPreview.h"
@@ -111,6 +112,7 @@ struct ReplaceQuestion {
 
 ReplaceQuestion& PendingReplace() {
     static ReplaceQuestion question;
+    WILDMERE_PROCESS_RESET("the create-forest window's question", [] { question = ReplaceQuestion(); });
     return question;
 }
 
@@ -173,6 +175,7 @@ bool ShowCreateForestWindow(MainMenuGUI& menu, TreeGameState& state) {
     }
 
     static int lastShownFrame = -2;
+    WILDMERE_PROCESS_RESET("the create-forest window's last frame", [] { lastShownFrame = -2; });
     const int frameNumber = ImGui::GetFrameCount();
     if (lastShownFrame != frameNumber - 1) {
         forest.name = DefaultForestName(state.localization, menu.freeplayForests.size());

@@ -3,6 +3,7 @@
 #include "AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/InfoPopup.h"
 #include "gui/GuiScale.h"
 #include "gui/TextWithLinks.h"
@@ -27,6 +28,7 @@ const char* Text(const TreeGameState& state, const char* key) {
 
 std::map<std::string, std::string>& AssetTexts() {
     static std::map<std::string, std::string> texts;
+    WILDMERE_PROCESS_RESET("the menu's asset texts", [] { texts.clear(); });
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "menu/TerrainPreview.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "gui/GuiScale.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -245,6 +246,7 @@ bool ApplyPreviewDrag(PreviewDrag& drag, GameWorldSettings& settings, const Terr
 
 PreviewDrag& TerrainPreviewDrag() {
     static PreviewDrag drag;
+    WILDMERE_PROCESS_RESET("the terrain preview's drag", [] { drag = PreviewDrag(); });
     return drag;
 }
 

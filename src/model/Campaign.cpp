@@ -2,6 +2,7 @@
 #include "model/FreeplayLevel.h"
 
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
@@ -316,6 +317,7 @@ Campaign::Campaign() {
 
 CampaignLevel& FreeplayLevel() {
     static CampaignLevel forest;
+    WILDMERE_PROCESS_RESET("the free-play level", [] { forest = CampaignLevel(); });
     return forest;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/UserFolder.h"
 
+#include "base/ProcessReset.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -8,6 +10,10 @@ namespace Process {
 namespace {
 std::mutex overrideMutex;
 std::string folderOverride;
+WILDMERE_PROCESS_RESET("the application data folder override", [] {
+    std::lock_guard lock(overrideMutex);
+    folderOverride.clear();
+});
 
 std::string WithSlash(std::string path) {
     for (char& c : path)

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "base/ProcessReset.h"
 #include "model/EntityInfo.h"
 #include "registry/TreeAndFireRecordOperations.h"
 
@@ -74,11 +75,13 @@ EntityTypeRecord DefaultRecordWith(EntityInfo* info) {
 
 EntityTypeRecord MakeDefaultEntityTypeRecord() {
     static EntityInfo defaultInfo;
+    WILDMERE_PROCESS_RESET("the default description", [] { defaultInfo = EntityInfo(); });
     return DefaultRecordWith(&defaultInfo);
 }
 
 EntityTypeRecord MakeDefaultEntityTypeRecord(EntityInfo* info) {
     static EntityInfo defaultInfo;
+    WILDMERE_PROCESS_RESET("the default description of a record", [] { defaultInfo = EntityInfo(); });
     return DefaultRecordWith(info != nullptr ? info : &defaultInfo);
 }
 

@@ -4,6 +4,7 @@
 // an argument because several values share a class (the twelve tree species, chick and chaffinch,
 // water-body preview and water body), and each record reaches only the container of its own value.
 #include "GameWorld.h"
+#include "base/ProcessReset.h"
 #include "container/EntityVectorV2.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
@@ -53,6 +54,7 @@ EntityTypeRecord MakeEntityTypeRecord(GameWorld& world, EntityType type, EntityI
     static_assert(std::is_base_of_v<Entity, T>, "type records hand entities out as Entity");
     // One default description per class, for records built without one; it lives until exit.
     static EntityInfo defaultInfo;
+    WILDMERE_PROCESS_RESET("a class's default description", [] { defaultInfo = EntityInfo(); });
 
     // Each operation holds only {world address, type value}, small enough to sit inside the callable.
     GameWorld* w = &world;

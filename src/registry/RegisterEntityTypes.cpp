@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/fungi/BracketFungi.h"
@@ -70,6 +71,13 @@ using T = EntityType;
 // for the whole run, so every world shares it. Each registration writes its type again.
 EntityInfo* RegistrationInfo(TreeGameState&, EntityType type) {
     static std::map<EntityType, EntityInfo> infos;
+    // Worlds keep pointers to these, so a reset puts each back to its start where it stands.
+    WILDMERE_PROCESS_RESET("the descriptions no parameter block holds", [] {
+        for (auto& [kind, info] : infos) {
+            info = EntityInfo();
+            info.type = kind;
+        }
+    });
     EntityInfo& info = infos[type];
     info.type = type;
     return &info;

@@ -2,6 +2,7 @@
 
 #include "AppRunner.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "text/Localization.h"
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextAdditions.h"
@@ -236,6 +237,10 @@ void FontLoader::reset() {
 
 FontLoader& GlobalFontLoader() {
     static FontLoader loader;
+    WILDMERE_PROCESS_RESET("the game's font loader", [] {
+        loader.reset();
+        loader.assetFolder.clear();
+    });
     return loader;
 }
 

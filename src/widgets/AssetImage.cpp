@@ -2,6 +2,7 @@
 
 #include "AppRunner.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 
 #include <GL/gl.h>
 #include <imgui.h>
@@ -20,6 +21,8 @@ namespace {
 // 0: could not be read (tried once, logged once).
 GLuint TextureOf(const std::string& name) {
     static std::map<std::string, GLuint> textures;
+    // The textures belong to a window's context, which is gone by the next test.
+    WILDMERE_PROCESS_RESET("the asset images' textures", [] { textures.clear(); });
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
     GLuint texture = 0;

@@ -4,6 +4,7 @@
 #include "widgets/DrawListAdditions.h"
 
 #include "base/Assert.h"
+#include "base/ProcessReset.h"
 
 #include <unordered_map>
 
@@ -20,6 +21,7 @@ struct PathPointTable {
 
 PathPointTable& Table() {
     static PathPointTable table;
+    WILDMERE_PROCESS_RESET("the path points' table", [] { table = PathPointTable(); });
     return table;
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/TextAdditions.h"
 
+#include "base/ProcessReset.h"
+
 #include <unordered_map>
 
 namespace Process {
@@ -8,6 +10,8 @@ namespace {
 
 std::unordered_map<const ImFont*, std::vector<uint32_t>>& MissingRecords() {
     static std::unordered_map<const ImFont*, std::vector<uint32_t>> records;
+    // Keyed by the font's address, which a font built later (another window, another test) may reuse.
+    WILDMERE_PROCESS_RESET("the characters each font lacked", [] { records.clear(); });
     return records;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/TextHelpers.h"
 
+#include "base/ProcessReset.h"
 #include "widgets/TextAdditions.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@ struct DragScroll {
     ImVec2 velocity{0.0f, 0.0f};
 };
 DragScroll dragScroll;
+WILDMERE_PROCESS_RESET("the drag scroll", [] { dragScroll = DragScroll{}; });
 
 ImVec2 NaturalButtonSize(const char* label) {
     return ImGui::CalcTextSize(label) + ImGui::GetStyle().FramePadding * 2.0f;

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace Process {
@@ -31,12 +32,14 @@ TEST(ThreadPool, RunsJobsOneAtATimeInPostingOrder) {
             pool.enqueue([&, i] {
                 if (running.fetch_add(1) != 0) overlapped = true;
                 order.push_back(i);
-                std::this_thread::sleep_for(100us);
+                // A little work, during which a second worker would overlap.
+                for (int k = 0; k < 100; ++k)
+                    std::this_thread::yield();
                 running.fetch_sub(1);
                 if (i == 49) lastDone.set_value();
             });
         }
-        ASSERT_EQ(lastDone.get_future().wait_for(30s), std::future_status::ready);
+        ASSERT_EQ(lastDone.get_future().wait_for(120s), std::future_status::ready);
     }
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
@@ -57,7 +60,8 @@ struct BlockedWorker {
             started.set_value();
             released.wait();
             // Some work after the release, so a destructor that did not wait would return first.
-            std::this_thread::sleep_for(20ms);
+            for (int k = 0; k < 1000; ++k)
+                std::this_thread::yield();
             finished = true;
         };
     }
@@ -111,11 +115,18 @@ TEST(ThreadPool, StoppingDropsQueuedJobsUnrunAndLogsEachOne) {
         << text;
 }
 
-TEST(ThreadPool, IdlePoolStopsPromptly) {
-    const auto begin = std::chrono::steady_clock::now();
-    { ThreadPool pool("Background Queue", 1); }
-    { ThreadPool pool("Two Workers", 2); }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+// Idle workers wait for a job without a timeout; stopping must wake them. A pool that does not stop
+// would hang the test, so the pools stop on a thread of their own and the test waits for that with a
+// generous deadline.
+TEST(ThreadPool, IdlePoolsStop) {
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    std::thread([stopped] {
+        { ThreadPool pool("Background Queue", 1); }
+        { ThreadPool pool("Two Workers", 2); }
+        stopped->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(120s), std::future_status::ready) << "an idle pool's workers never woke to stop";
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace Process {
 namespace {
@@ -35,24 +34,45 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
     TempFolder folder;
-    GameOnOwnDisplay run(folder.slash(),
-                         {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "MountainBirch"}});
+    // The refusal's text rises and fades within a second and a half, less than a picture of the display
+    // may take on a loaded machine: the game saves the frame it draws next when asked (SIGUSR1), and
+    // then ends. The hour of frame time is only the run's deadline.
+    const std::string refusedShot = PicturePath(folder, "placement_refused.png");
+    GameOnOwnDisplay run(folder.slash(), {{"WILDMERE_START_LEVEL", "level_a_new_seed"},
+                                          {"WILDMERE_ARM", "MountainBirch"},
+                                          {"WILDMERE_SCREENSHOT", refusedShot},
+                                          {"WILDMERE_SCREENSHOT_SECONDS", "3600"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Holding MountainBirch from the start", 120s)) << run.output();
     ASSERT_TRUE(run.waitFor("Starting level with identifier: level_a_new_seed", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay());
 
-    // Down a column of the view until a press lands on the ground line (a press on the sky pans).
+    // Down a column of the view until a press lands on the ground line (a press on the sky pans): a
+    // press is over once refused, or once the game drew the frames that would have answered it.
     const std::string refused = "Placing MountainBirch refused: higher_altitude_required_format";
     const int x = 760;
     int groundY = -1;
-    for (int attempt = 0; attempt < 3 && groundY < 0; ++attempt)
-        for (int y = 260; y <= 760 && groundY < 0; y += 20) {
-            ASSERT_TRUE(Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
-            if (WaitForText(run.outputPath(), refused, 1s)) groundY = y;
-        }
+    for (int y = 260; y <= 760 && groundY < 0; y += 20) {
+        const int before = CountText(run.outputPath(), refused);
+        ASSERT_TRUE(
+            Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+        if (WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), refused) > before; }))
+            groundY = y;
+    }
     ASSERT_GE(groundY, 0) << run.output();
-    const Picture refusal = ShootDisplay(run.display(), PicturePath(folder, "placement_refused.png"));
-    ASSERT_FALSE(refusal.empty());
+
+    // Hovering the ground again shows where a press would act (kept for a look).
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY)));
+    EXPECT_FALSE(run.shoot(PicturePath(folder, "placement_pointer.png")).empty());
+
+    // Pressed there once more: as soon as the refusal is in the output, its frame is asked for.
+    const int before = CountText(run.outputPath(), refused);
+    ASSERT_TRUE(
+        Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(groundY) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return CountText(run.outputPath(), refused) > before; }, 120s))
+        << LastLines(run.outputPath());
+    run.game().signal(SIGUSR1);
+    EXPECT_EQ(run.game().waitForExit(120s), 0) << run.output();
 
     // The log names the reason with the text the player reads, and the points kept: the level's 900.
     const std::string output = run.output();
@@ -60,16 +80,9 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
         << output;
     EXPECT_EQ(output.find("Placed MountainBirch"), std::string::npos) << output;
     // The red text rises from the ground point above the press.
-    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 10), 40)
-        << PicturePath(folder, "placement_refused.png");
-
-    // Hovering the ground again shows where a press would act (kept for a look).
-    Drive(run.display(), "mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY));
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_FALSE(ShootDisplay(run.display(), PicturePath(folder, "placement_pointer.png")).empty());
-
-    run.game().signal(SIGTERM);
-    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    const Picture refusal = LoadPicture(refusedShot);
+    ASSERT_FALSE(refusal.empty()) << output;
+    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 10), 40) << refusedShot;
 }
 
 } // namespace

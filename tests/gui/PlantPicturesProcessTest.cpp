@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
+#include <tuple>
 
 namespace Process {
 namespace {
@@ -30,17 +30,6 @@ class PlantPicturesProcessTest : public ::testing::Test {
         ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
     }
     std::string picture(const std::string& name) { return PicturePath(_folder, name); }
-    // Presses once and waits for one more of the line it brings; a press the game did not take yet
-    // (its first frames after the level's start) is made again, at most three times. Never pressed
-    // twice while the first may still be on its way: every press here toggles something.
-    bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const int before = CountText(run.outputPath(), expected);
-            if (!Drive(run.display(), command)) return false;
-            if (WaitForCount(run.outputPath(), expected, before + 1, 20s)) return true;
-        }
-        return false;
-    }
 
     TempFolder _folder;
     std::string _home = _folder.slash();
@@ -68,30 +57,34 @@ PictureBox PictureBoxAt(const Picture& shot, int x, int y) {
 TEST_F(PlantPicturesProcessTest, ThePanelShowsTheSmallPlantsAndTheArmedOneFollowsThePointer) {
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_golden_meadow"}});
     ASSERT_EQ(run.problem(), "");
-    ASSERT_TRUE(run.waitFor("Starting level with identifier", 120s)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 30 590 click 1", "Opened the plant list")) << run.output();
-    Drive(run.display(), "mousemove 900 120");
-    std::this_thread::sleep_for(500ms);
-    const Picture panel = ShootDisplay(run.display(), picture("plant_pictures_panel.png"));
+    ASSERT_TRUE(run.waitForPlay());
+    // Every press here toggles something: each is made once and its answer awaited (see press()).
+    ASSERT_TRUE(run.press("mousemove 30 590 click 1", "Opened the plant list"));
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    const Picture panel = run.shoot(picture("plant_pictures_panel.png"));
     ASSERT_FALSE(panel.empty());
 
-    ASSERT_TRUE(press(
-        run, "mousemove 104 264 click 1 sleep 0.5 search --name Wildmere windowfocus type --delay 50 dand",
-        "Searching the plants for 'dand'"))
-        << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 321 click 1", "Showing the details of Dandelion")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 332 click 1", "Armed Dandelion for placing")) << run.output();
+    // The keys go in once the search field has opened: typed earlier, the first would be lost.
+    ASSERT_TRUE(run.press("mousemove 104 264 click 1", "Opened the search of the plants"));
+    ASSERT_TRUE(run.input("search --name Wildmere windowfocus type --delay 50 dand"));
+    ASSERT_TRUE(run.waitFor("Searching the plants for 'dand'", 60s)) << LastLines(run.outputPath());
+    ASSERT_TRUE(run.press("mousemove 160 321 click 1", "Showing the details of Dandelion"));
+    ASSERT_TRUE(run.press("mousemove 465 332 click 1", "Armed Dandelion for placing"));
 
-    // The picture follows the pointer over the world.
+    // The picture follows the pointer over the world: pictures are taken until the box shows beside the
+    // pointer, and the last one taken is the one checked.
     for (const auto& [x, y, name] : {std::tuple{640, 300, "plant_pictures_armed.png"},
                                      std::tuple{900, 200, "plant_pictures_moved.png"}}) {
-        Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y));
-        std::this_thread::sleep_for(500ms);
-        const Picture shot = ShootDisplay(run.display(), picture(name));
+        ASSERT_TRUE(run.input("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+        const Picture shot = run.shootUntil(picture(name), [x = x, y = y](const Picture& p) {
+            const PictureBox box = PictureBoxAt(p, x, y);
+            return box.framePixels > 40 && box.colours > 12;
+        });
         ASSERT_FALSE(shot.empty());
         const PictureBox box = PictureBoxAt(shot, x, y);
-        EXPECT_GT(box.framePixels, 40) << name << ": the dark frame of the picture";
-        EXPECT_GT(box.colours, 12u) << name << ": a dandelion on the sky, not an empty box";
+        EXPECT_GT(box.framePixels, 40) << name << ": the dark frame of the picture; see " << picture(name);
+        EXPECT_GT(box.colours, 12u) << name << ": a dandelion on the sky, not an empty box; see "
+                                    << picture(name);
     }
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

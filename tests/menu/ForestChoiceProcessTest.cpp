@@ -15,7 +15,8 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -37,32 +38,50 @@ class ForestChoiceProcessTest : public ::testing::Test {
     std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };
 
-// The y of the main menu's link buttons: campaign, free play, ..., quit.
+// The y of the main menu's link buttons: campaign, free play, ..., quit, once the menu has settled.
 std::vector<int> MenuRows(GameOnOwnDisplay& run, const std::string& path) {
-    return SettledMenuRows(run.display(), path, 20s);
+    return SettledMenuRows(run.display(), run.outputPath(), path, 60s);
+}
+
+// A drag the game sees as one: the press where it starts, each move and the release each come in
+// frames of their own (a press and a move within one frame read as a press where the move ended).
+::testing::AssertionResult Drag(GameOnOwnDisplay& run, const std::vector<std::pair<int, int>>& points) {
+    const auto at = [](std::pair<int, int> p) {
+        return std::to_string(p.first) + " " + std::to_string(p.second);
+    };
+    if (auto moved = run.input("mousemove " + at(points.front())); !moved) return moved;
+    if (auto pressed = run.input("mousedown 1"); !pressed) return pressed;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (auto moved = run.input("mousemove " + at(points[i])); !moved) return moved;
+    return run.input("mouseup 1");
 }
 
 TEST_F(ForestChoiceProcessTest, APlayerStartsTheFirstLevelFromTheCampaignMap) {
     GameOnOwnDisplay run(_home, {});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
-    std::this_thread::sleep_for(1s);
     const std::vector<int> rows = MenuRows(run, picture("menu_main.png"));
     ASSERT_GE(rows.size(), 3u) << "campaign, free play and quit are enabled";
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(rows[0]) + " click 1",
                            run.outputPath(), "Main menu: Clicked campaign", 60s))
         << run.output();
-    std::this_thread::sleep_for(2500ms);
-    const Picture map = ShootDisplay(run.display(), picture("menu_campaign_map.png"));
+    // The map takes the menu's place: its level discs come where the menu's buttons stood, and only its
+    // title, above them, is white text in the middle.
+    const auto buttonsGone = [&](const Picture& p) {
+        for (const int row : WhiteTextRows(p))
+            if (row > rows.front() - 20 && row < rows.back() + 20) return false;
+        return true;
+    };
+    const Picture map = run.shootUntil(picture("menu_campaign_map.png"), buttonsGone);
     ASSERT_FALSE(map.empty());
+    EXPECT_TRUE(buttonsGone(map)) << "the menu's buttons are gone: " << picture("menu_campaign_map.png");
     EXPECT_GT(DistinctShare(map), 0.001);
 
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 168 438 click 1", run.outputPath(),
                            "Main menu: selected the level level_a_new_seed", 30s))
         << run.output();
-    Drive(run.display(), "mousemove 640 650");
-    std::this_thread::sleep_for(500ms);
-    ShootDisplay(run.display(), picture("menu_level_details.png"));
+    ASSERT_TRUE(run.input("mousemove 640 650"));
+    run.shoot(picture("menu_level_details.png"));
     ASSERT_TRUE(run.drive("mousemove 333 437 click 1",
                           "Starting level with identifier: level_a_new_seed, is started: 0", 60s))
         << run.output();
@@ -93,26 +112,29 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     GameOnOwnDisplay run(_home, {});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
-    std::this_thread::sleep_for(1s);
     const std::vector<int> rows = MenuRows(run, picture("menu_main_forests.png"));
     ASSERT_GE(rows.size(), 3u);
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(rows[1]) + " click 1",
                            run.outputPath(), "Main menu: Clicked freeplay", 60s))
         << run.output();
-    std::this_thread::sleep_for(2500ms);
-    ASSERT_TRUE(run.drive("mousemove 767 120 click 1", "Main menu: opened the create-forest window", 30s))
+    // The free-play page comes in with its new-forest button: pressed until the window opens (a press
+    // before the page took input is made again once the game drew the frames that would have answered).
+    ASSERT_TRUE(DriveUntil(run.display(), "mousemove 767 120 click 1", run.outputPath(),
+                           "Main menu: opened the create-forest window", 60s))
         << run.output();
-    std::this_thread::sleep_for(1s);
-    ShootDisplay(run.display(), picture("menu_create_forest.png"));
+    run.shoot(picture("menu_create_forest.png"));
 
-    // The proposed name goes, the player's own comes.
-    Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End");
-    Drive(run.display(), "key --delay 200 --repeat 20 BackSpace");
-    Drive(run.display(), "type --delay 200 '" + name + "'");
+    // The proposed name goes, the player's own comes: the field is pressed, its text selected (each key
+    // held over frames of its own, as a key pressed and let go within one frame is not seen) and typed
+    // over.
+    ASSERT_TRUE(run.input("mousemove 700 122 click 1"));
+    ASSERT_TRUE(run.input("keydown ctrl+a"));
+    ASSERT_TRUE(run.input("keyup ctrl+a"));
+    ASSERT_TRUE(run.input("type --delay 100 '" + name + "'"));
 
     // Stretch the ground: press just below its edge where it stands farthest from the terrain's zero
     // line (y = 575) and pull it farther away.
-    const Picture before = ShootDisplay(run.display(), picture("menu_create_forest_named.png"));
+    const Picture before = run.shoot(picture("menu_create_forest_named.png"));
     ASSERT_FALSE(before.empty());
     int grabX = -1;
     int ground = -1;
@@ -126,26 +148,17 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     ASSERT_GT(ground, 0) << "the preview shows ground";
     const int step = ground < 575 ? -12 : 12;
     const std::string column = std::to_string(grabX) + " ";
-    // Each step waits a few frames of a slow machine: a drag made within one frame is seen as a press
-    // where it ended. A drag that left the ground where it was (the machine was slower still) is made
-    // again from where the ground stands.
-    int groundNow = ground;
-    for (int attempt = 0; attempt < 3 && std::abs(groundNow - ground) < 6; ++attempt) {
-        std::string drag = "mousemove " + column + std::to_string(groundNow + 3) + " mousedown 1";
-        for (int i = 1; i <= 4; ++i)
-            drag += " sleep 0.4 mousemove " + column + std::to_string(groundNow + 3 + step * i);
-        Drive(run.display(), drag + " sleep 0.4 mouseup 1");
-        std::this_thread::sleep_for(1s);
-        groundNow = GroundTopAt(ShootDisplay(run.display(), picture("menu_create_forest_stretched.png")),
-                                grabX, 430, 720);
-    }
-    EXPECT_GE(std::abs(groundNow - ground), 6) << "the drag moved the ground";
+    std::vector<std::pair<int, int>> pull;
+    for (int i = 0; i <= 4; ++i)
+        pull.emplace_back(grabX, ground + 3 + step * i);
+    ASSERT_TRUE(Drag(run, pull));
+    const Picture stretched = run.shoot(picture("menu_create_forest_stretched.png"));
+    const int groundNow = GroundTopAt(stretched, grabX, 430, 720);
+    EXPECT_GE(std::abs(groundNow - ground), 6)
+        << "the drag moved the ground: " << picture("menu_create_forest_stretched.png");
     // And move the start location sideways.
-    Drive(run.display(),
-          "mousemove 900 700 mousedown 1 sleep 0.4 mousemove 880 700 sleep 0.4 mousemove 840 700 "
-          "sleep 0.4 mousemove 800 700 sleep 0.4 mouseup 1");
-    std::this_thread::sleep_for(2s);
-    ShootDisplay(run.display(), picture("menu_create_forest_shaped.png"));
+    ASSERT_TRUE(Drag(run, {{900, 700}, {880, 700}, {840, 700}, {800, 700}}));
+    run.shoot(picture("menu_create_forest_shaped.png"));
 
     ASSERT_TRUE(run.drive("mousemove 640 762 click 1", "as a new forest", 60s)) << run.output();
     std::smatch opened;
@@ -163,45 +176,44 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     ASSERT_TRUE(run.waitFor("Starting level with identifier: " + started + ", is started: 0", 60s)) << output;
 
     // Saved from the in-game menu, then back to the menu.
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(run.drive("mousemove 30 722 click 1", "Opened the in-game menu", 30s)) << run.output();
-    const std::vector<int> gameRows = SettledMenuRows(run.display(), picture("forest_menu.png"), 20s);
+    ASSERT_TRUE(run.waitForPlay());
+    ASSERT_TRUE(run.press("mousemove 30 722 click 1", "Opened the in-game menu"));
+    const std::vector<int> gameRows =
+        SettledMenuRows(run.display(), run.outputPath(), picture("forest_menu.png"), 60s);
     ASSERT_EQ(gameRows.size(), 6u) << "resume, save, save as, settings, statistics and exit";
     // Leaving a forest that has grown since it was last saved asks first; "yes" saves it on the way out.
-    Drive(run.display(), "mousemove 640 " + std::to_string(gameRows.back()) + " click 1");
-    std::this_thread::sleep_for(800ms);
-    const int saveAndLeave =
-        ButtonRowAt(ShootDisplay(run.display(), picture("forest_leave_question.png")), 525);
-    ASSERT_GT(saveAndLeave, 0) << "the question before leaving";
+    ASSERT_TRUE(run.input("mousemove 640 " + std::to_string(gameRows.back()) + " click 1"));
+    const auto question = [](const Picture& p) { return ButtonRowAt(p, 525) > 0; };
+    const int saveAndLeave = ButtonRowAt(run.shootUntil(picture("forest_leave_question.png"), question), 525);
+    ASSERT_GT(saveAndLeave, 0) << "the question before leaving: " << picture("forest_leave_question.png");
     ASSERT_TRUE(run.drive("mousemove 533 " + std::to_string(saveAndLeave + 6) + " click 1",
                           "Exiting to main menu", 30s))
         << run.output();
     const std::string save = _forests + started + ".zip";
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(save) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(save)) << "saved under the forest's own name";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(save); }, 60s)) << "saved under the forest's own name";
 
     ASSERT_TRUE(WaitForCount(run.outputPath(), "Main menu: background world loaded", 2, 60s));
-    std::this_thread::sleep_for(1s);
-    // The menu comes back on the page it was left from: the free-play list, now with the forest.
-    std::this_thread::sleep_for(1500ms);
-    // The pointer on the forest's row shows its delete button at the row's right end.
-    Drive(run.display(), "mousemove 600 175");
-    std::this_thread::sleep_for(500ms);
-    const Picture list = ShootDisplay(run.display(), picture("menu_forest_list.png"));
+    // The menu comes back on the page it was left from: the free-play list, now with the forest. The
+    // pointer on the forest's row shows its delete button at the row's right end (pictures until the
+    // row shows).
+    ASSERT_TRUE(run.input("mousemove 600 175"));
+    const auto rowEnd = [](const Picture& list) {
+        int right = -1;
+        for (int x = 640; x < 1000; ++x)
+            for (int y = 160; y < 190; ++y)
+                if (const unsigned char* p = list.at(x, y); p[0] == 255 && p[1] == 255 && p[2] == 255)
+                    right = x;
+        return right;
+    };
+    const Picture list =
+        run.shootUntil(picture("menu_forest_list.png"), [&](const Picture& p) { return rowEnd(p) > 660; });
     ASSERT_FALSE(list.empty());
-    int right = -1;
-    for (int x = 640; x < 1000; ++x)
-        for (int y = 160; y < 190; ++y)
-            if (const unsigned char* p = list.at(x, y); p[0] == 255 && p[1] == 255 && p[2] == 255) right = x;
-    ASSERT_GT(right, 660) << "the forest is listed";
-    Drive(run.display(), "mousemove " + std::to_string(right - 8) + " 174 click 1");
-    std::this_thread::sleep_for(800ms);
-    const Picture question = ShootDisplay(run.display(), picture("menu_forest_deletion.png"));
-    ASSERT_FALSE(question.empty());
-    const int yes = ButtonRowAt(question, 525);
-    ASSERT_GT(yes, 0) << "the question asks before anything is deleted";
+    const int right = rowEnd(list);
+    ASSERT_GT(right, 660) << "the forest is listed: " << picture("menu_forest_list.png");
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(right - 8) + " 174 click 1"));
+    const int yes = ButtonRowAt(run.shootUntil(picture("menu_forest_deletion.png"), question), 525);
+    ASSERT_GT(yes, 0) << "the question asks before anything is deleted: "
+                      << picture("menu_forest_deletion.png");
     EXPECT_TRUE(fs::exists(save));
     ASSERT_TRUE(run.drive("mousemove 533 " + std::to_string(yes + 6) + " click 1",
                           "Main menu: deleted the forest '" + started + "'", 30s))

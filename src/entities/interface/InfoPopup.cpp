@@ -1,6 +1,7 @@
 #include "entities/interface/InfoPopup.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/MessageFormat.h"
 #include "serialization/EntityNames.h"
@@ -31,6 +32,7 @@ bool PanelOtherThanMenuOpen(const TreeGameState& state) {
 
 std::vector<std::string>& ShownPopupKeys() {
     static std::vector<std::string> keys;
+    WILDMERE_PROCESS_RESET("the info popups shown", [] { keys.clear(); });
     return keys;
 }
 

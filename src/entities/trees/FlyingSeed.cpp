@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
@@ -123,6 +124,7 @@ struct FlyingSeedChoice {
     uint64_t id = 0;
 };
 FlyingSeedChoice flyingSeedChoice;
+WILDMERE_PROCESS_RESET("the flying seeds' hit test choice", [] { flyingSeedChoice = FlyingSeedChoice(); });
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
@@ -30,6 +31,7 @@ constexpr const char* kTooFewKeyFrames = "We need at least 2 keyframes per branc
 // Trees live in the map's nodes, so a returned reference stays valid while others are added.
 std::map<EntityType, std::unique_ptr<Tree>>& Cache() {
     static std::map<EntityType, std::unique_ptr<Tree>> cache;
+    WILDMERE_PROCESS_RESET("the picture trees", [] { cache.clear(); });
     return cache;
 }
 

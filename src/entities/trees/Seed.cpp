@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
@@ -462,6 +463,7 @@ struct SeedChoice {
     vec2 point{0.0f, 0.0f};
 };
 SeedChoice seedChoice;
+WILDMERE_PROCESS_RESET("the seeds' hit test choice", [] { seedChoice = SeedChoice(); });
 
 // Whether the point may lie within `reach` of what the box holds. A box not measured yet (empty, or
 // still inverted) may hold anything.

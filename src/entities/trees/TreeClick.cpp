@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeHitTests.h"
@@ -37,6 +38,7 @@ constexpr int kIconFontSlot = 1;
 // acts on it and resets it.
 BranchHit& SpeciesBestHit() {
     static BranchHit hit;
+    WILDMERE_PROCESS_RESET("the trees' hit test choice", [] { hit.reset(); });
     return hit;
 }
 

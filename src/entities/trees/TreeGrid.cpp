@@ -60,7 +60,8 @@ bool RangesMeet(vec2 range, float minX, float maxX) {
     return range.x <= maxX && minX <= range.y;
 }
 
-// Trees of every world count here (a picture's specimen too); the grid only compares.
+// Trees of every world count here (a picture's specimen too); the grid only compares, so the count
+// needs no reset between tests.
 std::atomic<uint64_t> treeBoxChanges{0};
 
 } // namespace

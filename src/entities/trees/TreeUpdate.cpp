@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/Tree.h"
 #include "model/Achievement.h"
@@ -41,9 +42,10 @@ bool SameFloatBits(float a, float b) {
 } // namespace
 
 int32_t Tree::nextUpdateBucket = 0;
+WILDMERE_PROCESS_RESET("Tree::nextUpdateBucket", [] { Tree::nextUpdateBucket = 0; });
 
 namespace {
-// Trees of every world count here; a tree only compares.
+// Trees of every world count here; a tree only compares, so the count needs no reset between tests.
 std::atomic<uint64_t> treeLightChanges{0};
 } // namespace
 

@@ -455,19 +455,26 @@ TEST_F(FireTest, AFireJumpsFromBranchToBranchAndTreeToTree) {
     ASSERT_TRUE(LightFireAt(state, vec2(100.0f, -100.0f)));
     settle();
     ASSERT_EQ(fires().size(), 1);
+    const auto burningTrees = [&] {
+        int burning = 0;
+        for (Tree& tree : AllTrees(w)) {
+            const auto& branches = tree.treeBranches.entities();
+            burning +=
+                std::any_of(branches.begin(), branches.end(), [](const Branch& b) { return b.hasBurnt; });
+        }
+        return burning;
+    };
+    // Counted over the whole run, not at its end: what is left of a burnt branch by then depends on
+    // where in the 60 update slots its tree's full updates fall, which is not what this is about.
     int most = 0;
+    int mostBurningTrees = 0;
     for (int s = 0; s < 60 * 8; ++s) {
         world.step();
         most = std::max(most, fires().size());
+        mostBurningTrees = std::max(mostBurningTrees, burningTrees());
     }
     EXPECT_GT(most, 1) << "the fire jumped";
-    int burningTrees = 0;
-    for (Tree& tree : AllTrees(w)) {
-        const auto& branches = tree.treeBranches.entities();
-        burningTrees +=
-            std::any_of(branches.begin(), branches.end(), [](const Branch& b) { return b.hasBurnt; });
-    }
-    EXPECT_GE(burningTrees, 2);
+    EXPECT_GE(mostBurningTrees, 2);
 }
 
 // ---------------------------------------------------------------------------------------------------
