@@ -98,7 +98,10 @@ struct SaveFileStream::Parts {
     // The local header (at the start, where room was kept), the central directory and its end.
     void closeArchive(std::size_t packedSize) {
         const std::string_view name(kArchiveEntryName);
-        const auto [time, date] = ArchiveTimeAndDate();
+        // Not a structured binding: Clang 14 (the fuzz build) cannot capture one in the lambda below.
+        const auto stamp = ArchiveTimeAndDate();
+        const auto time = stamp.first;
+        const auto date = stamp.second;
         constexpr uint32_t kVersionNeeded = 20; // deflate
         constexpr uint32_t kDeflated = 8;
         // The fields a local header and a central directory entry share, in that order.

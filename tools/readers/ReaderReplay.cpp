@@ -310,15 +310,14 @@ std::string ReaderReplay::replay(ReaderKind kind, const std::string& input, int 
                 CopyOver(entry.path().string(), fs::path(folder.path) / entry.path().filename());
         bool exists = false;
         HeadlessGame& game = p.anyGame();
-        const std::vector<FreeplayForest> forests =
-            ScanFreeplayForests(folder.path, game.state().campaign, exists);
+        const std::vector<FreeplayForest> forests = ScanFreeplayForests(folder.path, exists);
         if (forests.empty()) note("no forest is listed");
         for (const FreeplayForest& forest : forests) {
             FreeplayLevel() = MakeFreeplayLevel(forest, false);
             const LevelStartOutcome outcome = StartLevel(game.state(), FreeplayLevel(), forest.saveAsJson);
             note(fmt::format("'{}' {}", forest.name, outcome.fromSave ? "opened" : "started afresh"));
             // Its saves go where the level in play says: a campaign level's would be overwritten.
-            const CampaignLevel* playing = game.state().campaign.levelByKey(game.state().currentLevelKey);
+            const CampaignLevel* playing = game.state().currentLevel();
             if (!playing || !playing->isFreeplay)
                 problems.push_back(
                     fmt::format("the free-play forest '{}' opened as a campaign level", forest.name));
