@@ -155,9 +155,11 @@ class Reader {
     }
 
     void readInt(const JsonValue& o, const char* key, const std::string& path, int32_t& out) {
-        if (const JsonValue* m = member(
-                o, key, path, [](const JsonValue& v) { return v.IsInt(); }, "expected a 32-bit integer"))
-            out = m->GetInt();
+        int32_t value = 0;
+        if (member(
+                o, key, path, [&value](const JsonValue& v) { return NumberAsInt(v, value); },
+                "expected a 32-bit integer"))
+            out = value;
     }
     bool number(const JsonValue& v, const std::string& path, float& out) {
         if (!v.IsNumber()) return fail(path, "expected a number");
@@ -283,11 +285,10 @@ class Reader {
                              return;
                          }
                          for (rapidjson::SizeType i = 0; i < 3; ++i) {
-                             if (!(*idx)[i].IsInt()) {
+                             if (!NumberAsInt((*idx)[i], t.indices[i])) {
                                  fail(p + ".indices", "expected 32-bit integers");
                                  return;
                              }
-                             t.indices[i] = (*idx)[i].GetInt();
                          }
                      }
                  });
@@ -364,6 +365,8 @@ std::string ValidateMesh(const Mesh& mesh) {
             if (!InRange(i, nv)) return fmt::format("triangles[{}]: vertex index {} out of range", t, i);
         }
     }
+    // Vertices are placed by their joints' transforms: without joints nothing could pose or draw them.
+    if (nj == 0 && nv > 0) return "vertices need joints";
     if (std::string e = CheckJointTree(mesh.joints, "joints"); !e.empty()) return e;
     if (!mesh.pose.empty() && mesh.pose.size() != nj)
         return fmt::format("pose: {} joints for {} rest joints", mesh.pose.size(), nj);

@@ -25,8 +25,9 @@ std::string MeshFromJSON(const JSONValue& value, Mesh& mesh);
 // returns the parser's message.
 std::string MeshFromJSONText(std::string_view text, Mesh& mesh);
 
-// Every index in range, every parent chain ending in a root, pose and animation start pose empty or
-// matching the joints, per-joint and per-handle curve lists no longer than their lists. Empty when valid.
+// Joints for any vertex, every index in range, every parent chain ending in a root, pose and
+// animation start pose empty or matching the joints, per-joint and per-handle curve lists no longer
+// than their lists. Empty when valid.
 std::string ValidateMesh(const Mesh& mesh);
 
 } // namespace Process

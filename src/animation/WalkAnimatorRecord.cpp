@@ -49,7 +49,7 @@ void ReadIndexSet(const JSONValue& array, IndexSet& set) {
     if (!array.IsArray()) return;
     set.reserve(set.size() + array.Size());
     for (const JSONValue& element : array.GetArray()) {
-        if (element.IsInt()) set.insert(element.GetInt());
+        if (int32_t index = 0; NumberAsInt(element, index)) set.insert(index);
     }
 }
 
@@ -70,7 +70,16 @@ void PushPair(JSONValue& array, int32_t index, JSONValue&& value, JSONAllocator&
 }
 
 bool IsPair(const JSONValue& element) {
-    return element.IsArray() && element.Size() >= 2 && element[0].IsInt() && element[1].IsObject();
+    int32_t index = 0;
+    return element.IsArray() && element.Size() >= 2 && NumberAsInt(element[0], index) &&
+           element[1].IsObject();
+}
+
+// The index of a pair that IsPair accepted.
+int32_t PairIndex(const JSONValue& pair) {
+    int32_t index = 0;
+    NumberAsInt(pair[0], index);
+    return index;
 }
 
 std::string CheckPairs(const char* key, const JSONValue& array,
@@ -105,7 +114,7 @@ void ReadLegMovements(const JSONValue& array, WalkAnimator& a) {
     a._legMovements.reserve(a._legMovements.size() + array.Size());
     for (const JSONValue& element : array.GetArray()) {
         if (!IsPair(element)) continue;
-        LegMovement& m = a._legMovements[element[0].GetInt()];
+        LegMovement& m = a._legMovements[PairIndex(element)];
         const JSONValue& movement = element[1];
         ReadFloat(movement, "t", m.t);
         ReadVec2(movement, "endPos", m.endPos);
@@ -143,7 +152,7 @@ void ReadAnkleDescendants(const JSONValue& array, WalkAnimator& a) {
     a._ankleDescendantJoints.reserve(a._ankleDescendantJoints.size() + array.Size());
     for (const JSONValue& element : array.GetArray()) {
         if (!IsPair(element)) continue;
-        IndexSet& set = a._ankleDescendantJoints[element[0].GetInt()];
+        IndexSet& set = a._ankleDescendantJoints[PairIndex(element)];
         if (const JSONValue* s = FindMember(element[1], "s")) ReadIndexSet(*s, set);
     }
 }

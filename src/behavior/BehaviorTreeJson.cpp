@@ -82,8 +82,9 @@ struct Reader {
             node.childTree = std::move(tree);
         }
         if (const JSONValue* current = FindMember(object, "currentChildI")) {
-            if (!current->IsInt() || current->GetInt() < -1) return "\"currentChildI\" is not an index";
-            node.currentChildI = current->GetInt();
+            int32_t index = 0;
+            if (!NumberAsInt(*current, index) || index < -1) return "\"currentChildI\" is not an index";
+            node.currentChildI = index;
         }
         if (const JSONValue* children = FindMember(object, "children")) {
             if (!children->IsArray()) return "\"children\" is not an array";

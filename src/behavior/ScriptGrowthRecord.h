@@ -8,6 +8,10 @@
 
 namespace Process {
 
+// The largest scale a plant grown by script is read with: its stem is drawn, hit-tested and swayed at
+// that scale, and one far beyond any the kinds draw (a fraction to a few) is damage.
+inline constexpr float kLargestPlantScale = 100.0f;
+
 template <class T, class C>
 RecordDescription<T>& AddScriptGrowthMembers(RecordDescription<T>& record, Stem C::*stem,
                                              ScriptGrowth C::*growth) {

@@ -192,8 +192,7 @@ std::string ReadStrictFloat(const JSONValue& object, const char* key, float& out
 std::string ReadStrictInt(const JSONValue& object, const char* key, int32_t& out) {
     const JSONValue* value = FindMember(object, key);
     if (!value) return {};
-    if (!value->IsInt()) return fmt::format("\"{}\" is not a 32-bit integer", key);
-    out = value->GetInt();
+    if (!NumberAsInt(*value, out)) return fmt::format("\"{}\" is not a 32-bit integer", key);
     return {};
 }
 
@@ -223,8 +222,8 @@ std::string ReadNode(const JSONValue& object, StemNode& node) {
         if (!children->IsArray() || children->Size() != StemNode::maxChildCount)
             return "\"childrenI\" is not an array of eight integers";
         for (rapidjson::SizeType i = 0; i < StemNode::maxChildCount; ++i) {
-            if (!(*children)[i].IsInt()) return "\"childrenI\" is not an array of eight integers";
-            node.childrenI[i] = (*children)[i].GetInt();
+            if (!NumberAsInt((*children)[i], node.childrenI[i]))
+                return "\"childrenI\" is not an array of eight integers";
         }
     }
     return {};

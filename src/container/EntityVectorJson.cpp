@@ -1,6 +1,7 @@
 #include "container/EntityVectorJson.h"
 
 #include "base/Log.h"
+#include "serialization/RecordDescription.h"
 
 #include <fmt/format.h>
 
@@ -116,9 +117,20 @@ uint64_t NextEntityIdAfterReading(const JSONValue& value, uint64_t currentNextId
     return next;
 }
 
+std::string CheckContainerRecords(const EntityVectorV2& container, const JSONValue& value) {
+    const SavedRecordCheck check = SavedRecordCheckOf(container.classOperations());
+    const JSONValue* entities = FindMember(value, kEntitiesKey);
+    if (!check || !entities || !entities->IsArray()) return {};
+    for (rapidjson::SizeType i = 0; i < entities->Size(); ++i)
+        if (std::string error = check((*entities)[i]); !error.empty())
+            return "record " + std::to_string(i) + ": " + error;
+    return {};
+}
+
 std::string ReadContainerJSON(EntityVectorV2& container, const JSONValue& value, TreeGameState& state) {
     if (!container.hasJSONHooks()) return {};
     std::string error = CheckContainerJSON(value, container.usesEntityIds());
+    if (error.empty()) error = CheckContainerRecords(container, value);
     if (error.empty()) container.setupFromJSON(value, state);
     return error;
 }

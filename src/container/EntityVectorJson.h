@@ -47,6 +47,11 @@ uint64_t NextEntityIdAfterReading(const JSONValue& value, uint64_t currentNextId
 // read hook is never saved, so its record is passed over with an empty text.
 std::string ReadContainerJSON(EntityVectorV2& container, const JSONValue& value, TreeGameState& state);
 
+// Checks every entity record of a container record with the strict check the container's class
+// registered (WILDMERE_RECORD_CHECK): a value of the wrong kind or out of its range. Empty when every
+// record passes or the class registered no check; run after CheckContainerJSON.
+std::string CheckContainerRecords(const EntityVectorV2& container, const JSONValue& value);
+
 // CheckContainerJSON, with a failed check logged as leaving the container unchanged. True when the
 // record can be read. (Keeps the logging library out of every binder's translation unit.)
 bool CheckContainerJSONOrLog(const JSONValue& value, bool containerUsesIds);
@@ -112,7 +117,8 @@ template <class T> class TypedContainerSnapshot final : public ContainerSnapshot
     }
 };
 
-template <class T> std::unique_ptr<ContainerSnapshot> EntityVectorV2::templatedSnapshot(TreeGameState& state) {
+template <class T>
+std::unique_ptr<ContainerSnapshot> EntityVectorV2::templatedSnapshot(TreeGameState& state) {
     static_assert(std::is_copy_constructible_v<T>, "a saved kind must be copyable to be saved aside");
     // The same marks the writer applies, so the snapshot is what the next step sees.
     if (!_pendingDeletionSet.empty() || !_pendingDeletions.empty() || !_pendingInsertions.empty()) {

@@ -97,6 +97,8 @@ class EntityVectorV2 {
     // Whether T is the class the container holds. A container bound by size alone holds its class
     // from the first addition on; before that any class of that size passes. Unbound: none.
     template <class T> bool holdsClass() const;
+    // The operations of the class the container holds; null before it holds one.
+    const EntityClassOperations* classOperations() const { return _classOperations; }
     // The storage's first byte, for class-free walks that step by entityByteSize().
     std::byte* rawBegin() { return _buffer.data(); }
     template <class T> T& operator[](int i);

@@ -18,6 +18,10 @@ namespace {
 // Lakes of the water level are looked for this many chunk widths beyond the piece and the profile.
 constexpr float kLakeSearchChunks = 1700.0f;
 constexpr float kNoPlacement = std::numeric_limits<float>::max();
+// A terrain with a water level grows past the view until its end is above the water, but not further
+// than this beyond the view's reach: a terrain that never rises above its water line would otherwise
+// grow by thousands of key frames every frame, without end.
+constexpr float kWaterLevelSearchReach = 100.0f * kGroundKeyFrameSpacing;
 
 KeyFrame NewKeyFrame(TreeGameState& state, float x) {
     KeyFrame key;
@@ -64,7 +68,8 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {
         const std::vector<KeyFrame>& keys = path._keyFrames;
         const bool needed = keys.empty() || keys.front().value.x > cameraX - reach ||
-                            (growToWaterLevel && keys.front().value.y > 0.0f);
+                            (growToWaterLevel && keys.front().value.y > 0.0f &&
+                             keys.front().value.x > cameraX - reach - kWaterLevelSearchReach);
         if (!needed) {
             break;
         }
@@ -85,7 +90,8 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {
         const std::vector<KeyFrame>& keys = path._keyFrames;
         const bool needed = keys.empty() || cameraX + reach > keys.back().value.x ||
-                            (growToWaterLevel && keys.back().value.y > 0.0f);
+                            (growToWaterLevel && keys.back().value.y > 0.0f &&
+                             cameraX + reach + kWaterLevelSearchReach > keys.back().value.x);
         if (!needed) {
             break;
         }

@@ -14,7 +14,7 @@ inline constexpr int kMaxGroundGrowthPerSidePerFrame = 10000;
 
 // Once per frame. `inCampaignLevel` is true while a level of the campaign is played: there a
 // terrain with a water level keeps growing past the view until its outermost key frame is at or
-// above the water.
+// above the water, or a hundred key frames beyond the view.
 void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel);
 
 // The span of x over which the terrain's water level still has to make lakes; empty when lo > hi.

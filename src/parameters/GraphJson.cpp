@@ -43,12 +43,7 @@ float Float(const JsonValue* value) {
 }
 
 int32_t Int(const JsonValue* value) {
-    if (!value || !value->IsNumber()) return 0;
-    if (value->IsInt()) return value->GetInt();
-    const double d = value->GetDouble();
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(d);
+    return value ? NumberAsClampedInt(*value, 0) : 0;
 }
 
 bool Bool(const JsonValue* value) {

@@ -149,7 +149,13 @@ class Path {
     // ----- JSON form {"_keyFrames": [...], "_tolerance": n}; reading always rebuilds.
     rapidjson::Value
     JSONRepresentation(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    // Brings a key frame beyond the largest coordinate back to it.
     void setupFromJSON(const rapidjson::Value& value);
+    // For a path in a record from a file: empty when every key frame lies within the largest coordinate
+    // in each direction, else what is wrong, naming `key`. A point beyond it is damage (no world reaches
+    // that far), and a path through it would take the game seconds to walk.
+    static std::string CheckJSON(const char* key, const rapidjson::Value& value);
+    static constexpr float kLargestCoordinate = 1.0e6f;
 
   private:
     // Where the search by distance lands: a segment and a point of it, or none when the dense list

@@ -3,6 +3,10 @@
 #include "parameters/Path.h"
 #include "serialization/JsonValues.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 namespace Process {
 
 JsonValue Path::JSONRepresentation(JsonAllocator& allocator) const {
@@ -20,12 +24,8 @@ JsonValue Path::JSONRepresentation(JsonAllocator& allocator) const {
 
 namespace {
 
-// Far beyond any world a player could unlock; a point past it is damage, and brought back to it so
-// that lengths and key-frame indices stay numbers.
-constexpr float kMaxPathCoordinate = 1.0e6f;
-
 bool ClampToWorld(vec2& v) {
-    const vec2 clamped = glm::clamp(v, vec2(-kMaxPathCoordinate), vec2(kMaxPathCoordinate));
+    const vec2 clamped = glm::clamp(v, vec2(-Path::kLargestCoordinate), vec2(Path::kLargestCoordinate));
     if (clamped == v) return false;
     v = clamped;
     return true;
@@ -44,10 +44,29 @@ void Path::setupFromJSON(const JsonValue& value) {
         }
         if (clamped > 0)
             LOG_WARN("{} key frames of a saved path lay beyond {}; brought back", clamped,
-                     kMaxPathCoordinate);
+                     kLargestCoordinate);
     }
     ReadFloat(value, "_tolerance", _tolerance);
     rebuild();
+}
+
+std::string Path::CheckJSON(const char* key, const JsonValue& value) {
+    const JsonValue* keys = FindMember(value, "_keyFrames");
+    if (!keys) return {};
+    if (!keys->IsArray()) return fmt::format("the key frames of \"{}\" are not an array", key);
+    for (const JsonValue& frame : keys->GetArray()) {
+        for (const char* part : {"value", "inDir", "outDir"}) {
+            const JsonValue* pair = FindMember(frame, part);
+            if (!pair || !pair->IsArray()) continue;
+            for (const JsonValue& number : pair->GetArray()) {
+                float read = 0.0f;
+                if (number.IsNumber() &&
+                    !(NumberAsFloat(number, read) && std::fabs(read) <= kLargestCoordinate))
+                    return fmt::format("a key frame of \"{}\" lies beyond {}", key, kLargestCoordinate);
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace Process

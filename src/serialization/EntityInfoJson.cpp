@@ -30,9 +30,11 @@ void RatioFromJSON(const JSONValue& value, RequirementRatio<Enum>& ratio, FromNa
     if (const JSONValue* type = FindMember(value, "type"); type && type->IsString())
         ratio.type = fromName(TextOf(*type));
     // Both numbers or neither: half a ratio would pair a new count with an old one.
-    if (const JSONValue* counts = FindArray(value, "countRatio");
-        counts && counts->Size() >= 2 && (*counts)[0].IsInt() && (*counts)[1].IsInt()) {
-        ratio.countRatio = {(*counts)[0].GetInt(), (*counts)[1].GetInt()};
+    int32_t first = 0, second = 0;
+    if (const JSONValue* counts = FindArray(value, "countRatio"); counts && counts->Size() >= 2 &&
+                                                                  NumberAsInt((*counts)[0], first) &&
+                                                                  NumberAsInt((*counts)[1], second)) {
+        ratio.countRatio = {first, second};
     }
 }
 

@@ -4,6 +4,7 @@
 #include "serialization/EntityJson.h"
 
 #include "model/Entity.h"
+#include "parameters/Path.h"
 #include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 #include "serialization/RecordDescription.h"
@@ -13,6 +14,7 @@ namespace Process {
 const RecordDescription<Entity>& EntityRecord() {
     static const auto record = RecordDescription<Entity>()
                                    .value("position", &Entity::position)
+                                   .within(-Path::kLargestCoordinate, Path::kLargestCoordinate)
                                    .value("groundOffset", &Entity::groundOffset)
                                    .value("directionX", &Entity::directionX)
                                    .value("speed", &Entity::speed)

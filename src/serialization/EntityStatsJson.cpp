@@ -55,7 +55,7 @@ JSONValue ActivityEntryToJSON(const ActivityEntry& entry, JSONAllocator& allocat
 void ActivityEntryFromJSON(const JSONValue& value, ActivityEntry& entry) {
     ReadInt(value, "value", entry.value);
     ForEachNamedPair(value, "entries", [&entry](std::string_view name, const JSONValue& share) {
-        if (share.IsInt()) entry.entries[EntityTypeFromString(name)] = share.GetInt();
+        if (int32_t value = 0; NumberAsInt(share, value)) entry.entries[EntityTypeFromString(name)] = value;
     });
 }
 

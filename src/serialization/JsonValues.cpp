@@ -1,6 +1,7 @@
 #include "serialization/JsonValues.h"
 
 #include "base/Log.h"
+#include "serialization/JsonParse.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -179,25 +180,44 @@ bool ReadFloatInRange(const JsonValue& object, std::string_view key, float& out,
     return true;
 }
 
+bool NumberAsInt(const JsonValue& value, int32_t& out) {
+    // The parser gives a whole number the int kind exactly when it fits; reals and larger whole
+    // numbers are never converted.
+    if (!value.IsInt()) return false;
+    out = value.GetInt();
+    return true;
+}
+
+bool NumberAsUInt64Bits(const JsonValue& value, uint64_t& out) {
+    if (value.IsUint64()) {
+        out = value.GetUint64();
+        return true;
+    }
+    if (value.IsInt64()) {
+        out = static_cast<uint64_t>(value.GetInt64());
+        return true;
+    }
+    return false;
+}
+
+int32_t NumberAsClampedInt(const JsonValue& value, int32_t fallback) {
+    if (value.IsInt()) return value.GetInt();
+    if (!value.IsNumber()) return fallback;
+    const double number = value.GetDouble();
+    if (std::isnan(number)) return fallback;
+    if (number >= 2147483647.0) return INT32_MAX;
+    if (number <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
 bool ReadInt(const JsonValue& object, std::string_view key, int32_t& out) {
     const JsonValue* member = FindMember(object, key);
-    if (!member || !member->IsInt()) return false;
-    out = member->GetInt();
-    return true;
+    return member != nullptr && NumberAsInt(*member, out);
 }
 
 bool ReadUInt64(const JsonValue& object, std::string_view key, uint64_t& out) {
     const JsonValue* member = FindMember(object, key);
-    if (!member) return false;
-    if (member->IsUint64()) {
-        out = member->GetUint64();
-        return true;
-    }
-    if (member->IsInt64()) { // a negative value stands for its 64 bits
-        out = static_cast<uint64_t>(member->GetInt64());
-        return true;
-    }
-    return false;
+    return member != nullptr && NumberAsUInt64Bits(*member, out);
 }
 
 bool ReadBool(const JsonValue& object, std::string_view key, bool& out) {
@@ -338,11 +358,9 @@ std::string JsonToText(const JsonValue& value) {
 }
 
 std::string ParseJsonText(std::string_view text, rapidjson::Document& document) {
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
-    document.Parse<kFlags>(text.data(), text.size());
-    if (!document.HasParseError()) return {};
-    return fmt::format("{:s} (at offset {:d})", rapidjson::GetParseError_En(document.GetParseError()),
-                       document.GetErrorOffset());
+    const JsonParseResult result = ParseJson(text, document);
+    if (result.ok()) return {};
+    return fmt::format("{:s} (at offset {:d})", rapidjson::GetParseError_En(result.code), result.offset);
 }
 
 } // namespace Process

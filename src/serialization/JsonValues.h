@@ -66,6 +66,17 @@ const JsonValue* FindMember(const JsonValue& object, std::string_view key);
 // through here: converting a larger double to float is undefined.
 bool NumberAsFloat(const JsonValue& value, float& out);
 
+// The integer reads of every reader; nothing converts a file's number to an integer another way.
+// A whole number within the 32-bit range sets `out`; anything else (a real, a text, a whole number
+// beyond the range such as 2^64) leaves it and answers false.
+bool NumberAsInt(const JsonValue& value, int32_t& out);
+// A whole number from 0 to 2^64 - 1, or a negative 64-bit one standing for its 64 bits (a random
+// generator's state), sets `out`; anything else leaves it and answers false.
+bool NumberAsUInt64Bits(const JsonValue& value, uint64_t& out);
+// Any finite number cut toward zero and brought into the 32-bit range (documents people edit may
+// hold 3.0 for 3); `fallback` for anything else.
+int32_t NumberAsClampedInt(const JsonValue& value, int32_t fallback);
+
 // Each reader sets `out` and returns true only when the key is present with a usable value.
 bool ReadFloat(const JsonValue& object, std::string_view key, float& out); // any number kind
 // ReadFloat for a value with a plausible range: one outside [lo, hi] is brought to the nearer end
@@ -97,8 +108,8 @@ void AddMember(JsonValue& object, const char* key, JsonValue&& value, JsonAlloca
 std::string JsonToSortedText(const JsonValue& value);
 // Compact text with members in document order.
 std::string JsonToText(const JsonValue& value);
-// Parses standard JSON without recursion (deep nesting cannot overflow the stack) and with exact
-// number reading. Returns an empty text on success, else the parser's message with its offset.
+// Parses standard JSON through ParseJson (JsonParse.h): without recursion, numbers read exactly.
+// Returns an empty text on success, else the parser's message with its offset.
 std::string ParseJsonText(std::string_view text, rapidjson::Document& document);
 
 } // namespace Process

@@ -28,6 +28,7 @@
 // as a file says.
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "container/EntityClassOperations.h"
 #include "serialization/JsonTextWriter.h"
 #include "serialization/JsonValues.h"
 
@@ -60,6 +61,9 @@ bool IsFiniteFloatValue(const JSONValue& value);
 // "\"key\" is not <what>" and "\"key\" holds something other than <what>".
 std::string RecordKindError(const char* key, const char* what);
 std::string RecordElementError(const char* key, const char* what);
+// Empty when the value is a number in [lo, hi], or an array whose numbers all are; else the error
+// that names the key and the range.
+std::string CheckNumbersWithin(const char* key, const JSONValue& value, float lo, float hi);
 
 template <class V> struct RecordValue;
 
@@ -75,11 +79,7 @@ template <> struct RecordValue<int32_t> {
     static constexpr const char* kWhat = "a whole number";
     static JSONValue write(int32_t v, JSONAllocator&, const char*) { return JSONValue(v); }
     static void stream(int32_t v, JsonTextWriter& out, const char*) { out.int32(v); }
-    static bool read(const JSONValue& j, int32_t& out) {
-        if (!j.IsInt()) return false;
-        out = j.GetInt();
-        return true;
-    }
+    static bool read(const JSONValue& j, int32_t& out) { return NumberAsInt(j, out); }
     static bool usable(const JSONValue& j) { return j.IsInt(); }
 };
 
@@ -87,17 +87,7 @@ template <> struct RecordValue<uint64_t> {
     static constexpr const char* kWhat = "a whole number from 0";
     static JSONValue write(uint64_t v, JSONAllocator&, const char*) { return JSONValue(v); }
     static void stream(uint64_t v, JsonTextWriter& out, const char*) { out.uint64(v); }
-    static bool read(const JSONValue& j, uint64_t& out) {
-        if (j.IsUint64()) {
-            out = j.GetUint64();
-            return true;
-        }
-        if (j.IsInt64()) { // a negative value stands for its 64 bits
-            out = static_cast<uint64_t>(j.GetInt64());
-            return true;
-        }
-        return false;
-    }
+    static bool read(const JSONValue& j, uint64_t& out) { return NumberAsUInt64Bits(j, out); }
     static bool usable(const JSONValue& j) { return j.IsUint64(); }
 };
 
@@ -230,7 +220,9 @@ template <class T> class RecordDescription {
             V v{};
             if (RecordValue<V>::read(j, v)) set(t, v);
         };
-        field.stream = [get, key](const T& t, JsonTextWriter& out) { RecordValue<V>::stream(get(t), out, key); };
+        field.stream = [get, key](const T& t, JsonTextWriter& out) {
+            RecordValue<V>::stream(get(t), out, key);
+        };
         push(std::move(field));
         return *this;
     }
@@ -325,7 +317,7 @@ template <class T> class RecordDescription {
     }
 
     // A value that writes and reads its own object (JSONRepresentation(allocator), setupFromJSON(value)),
-    // read only from an object.
+    // read only from an object, and checked by its own CheckJSON(key, value) when it has one.
     template <class U, class C>
     RecordDescription& object(const char* key, U C::*member, unsigned options = 0) {
         Field field = startField(key, options);
@@ -337,7 +329,9 @@ template <class T> class RecordDescription {
             if (j.IsObject()) (t.*member).setupFromJSON(j);
         };
         field.check = [](const char* k, const JSONValue& j) {
-            return j.IsObject() ? std::string() : RecordKindError(k, "an object");
+            if (!j.IsObject()) return RecordKindError(k, "an object");
+            if constexpr (requires { U::CheckJSON(k, j); }) return U::CheckJSON(k, j);
+            return std::string();
         };
         push(std::move(field));
         return *this;
@@ -356,6 +350,27 @@ template <class T> class RecordDescription {
         }
         push(Field{key, options, std::move(isEmpty), std::move(write), std::move(read), std::move(check),
                    std::move(stream)});
+        return *this;
+    }
+
+    // The member added last is a float or a vector whose numbers must lie in [lo, hi]: the check
+    // refuses a record with a value outside, so a damaged one is never read (a value the game cannot
+    // work with is damage even when it fits a float: a stem a kilometre long, a plant a million times
+    // its size).
+    RecordDescription& within(float lo, float hi) {
+        return alsoCheck(
+            [lo, hi](const char* k, const JSONValue& j) { return CheckNumbersWithin(k, j, lo, hi); });
+    }
+    // A further check of the member added last, run once its kind is right: what the kind cannot say
+    // (a ground whose key frames do not run from west to east).
+    RecordDescription& alsoCheck(std::function<std::string(const char*, const JSONValue&)> extra) {
+        Field& field = _fields.back();
+        field.check = [kind = std::move(field.check), extra = std::move(extra)](const char* k,
+                                                                                const JSONValue& j) {
+            if (kind)
+                if (std::string error = kind(k, j); !error.empty()) return error;
+            return extra(k, j);
+        };
         return *this;
     }
 
@@ -503,7 +518,9 @@ template <class T> class RecordDescription {
         field.write = [member, key, kind](const T& t, JSONAllocator& a) {
             return kind.write(t.*member, a, key);
         };
-        field.stream = [member, key, kind](const T& t, JsonTextWriter& out) { kind.stream(t.*member, out, key); };
+        field.stream = [member, key, kind](const T& t, JsonTextWriter& out) {
+            kind.stream(t.*member, out, key);
+        };
         field.read = [member, kind](const JSONValue& j, T& t) { kind.read(j, t.*member); };
         push(std::move(field));
         return *this;
@@ -558,14 +575,28 @@ template <class T> class RecordDescription {
     std::function<void(T&)> _afterReading;
 };
 
+// The strict check of a saved entity class's records, run on every record of its container before a
+// world is read (so a range set with `within` refuses the file). Each class registers its check once,
+// by its class operations (container/EntityClassOperations.h), through WILDMERE_RECORD_CHECK.
+using SavedRecordCheck = std::string (*)(const JSONValue&);
+bool RegisterSavedRecordCheck(const EntityClassOperations* classOperations, SavedRecordCheck check);
+// Null for a class that registered none.
+SavedRecordCheck SavedRecordCheckOf(const EntityClassOperations* classOperations);
+
 } // namespace Process
 
+// Registers `check` (a SavedRecordCheck) for the records of a class (inside namespace Process).
+#define WILDMERE_RECORD_CHECK(Class, check)                                                                  \
+    [[maybe_unused]] static const bool kRecordCheckOf##Class =                                               \
+        RegisterSavedRecordCheck(OperationsOfClass<Class>(), check);
+
 // Defines an entity kind's two record overrides through its description, for kinds that need nothing
-// around the read:  WILDMERE_ENTITY_RECORD(Seed, SeedRecord)
+// around the read, and registers the description's check:  WILDMERE_ENTITY_RECORD(Seed, SeedRecord)
 #define WILDMERE_ENTITY_RECORD(Class, description)                                                           \
     JSONValue Class::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {                    \
         return description().write(*this, allocator);                                                        \
     }                                                                                                        \
     void Class::setupFromJSON(const JSONValue& value, TreeGameState&) {                                      \
         description().read(value, *this);                                                                    \
-    }
+    }                                                                                                        \
+    WILDMERE_RECORD_CHECK(Class, [](const JSONValue& value) { return description().check(value); })

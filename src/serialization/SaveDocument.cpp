@@ -1,20 +1,17 @@
 #include "serialization/SaveDocument.h"
 
 #include "base/Log.h"
+#include "serialization/DocumentForwarder.h"
+#include "serialization/JsonParse.h"
 #include "serialization/JsonTextWriter.h"
 #include "serialization/PrefaultedMemory.h"
 #include "serialization/SafeFileWriter.h"
-
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -101,7 +98,10 @@ struct SaveFileStream::Parts {
     // The local header (at the start, where room was kept), the central directory and its end.
     void closeArchive(std::size_t packedSize) {
         const std::string_view name(kArchiveEntryName);
-        const auto [time, date] = ArchiveTimeAndDate();
+        // Not a structured binding: Clang 14 (the fuzz build) cannot capture one in the lambda below.
+        const auto stamp = ArchiveTimeAndDate();
+        const auto time = stamp.first;
+        const auto date = stamp.second;
         constexpr uint32_t kVersionNeeded = 20; // deflate
         constexpr uint32_t kDeflated = 8;
         // The fields a local header and a central directory entry share, in that order.
@@ -198,26 +198,6 @@ std::string SaveFileStream::finish() {
 
 namespace {
 
-// Passes the events of a value that hold no text on to a document; the handlers below add the texts
-// and numbers their own way.
-struct DocumentForwarder {
-    rapidjson::Document& document;
-    using Ch = char;
-    using SizeType = rapidjson::SizeType;
-
-    bool Null() { return document.Null(); }
-    bool Bool(bool b) { return document.Bool(b); }
-    bool Int(int i) { return document.Int(i); }
-    bool Uint(unsigned u) { return document.Uint(u); }
-    bool Int64(int64_t i) { return document.Int64(i); }
-    bool Uint64(uint64_t u) { return document.Uint64(u); }
-    bool Double(double d) { return document.Double(d); }
-    bool StartObject() { return document.StartObject(); }
-    bool EndObject(SizeType count) { return document.EndObject(count); }
-    bool StartArray() { return document.StartArray(); }
-    bool EndArray(SizeType count) { return document.EndArray(count); }
-};
-
 // Passes a value's events on to a document, asking it to copy every text.
 struct CopyingHandler : DocumentForwarder {
     bool RawNumber(const Ch* text, SizeType length, bool) { return document.RawNumber(text, length, true); }
@@ -229,125 +209,19 @@ struct CopyingHandler : DocumentForwarder {
 // Reading
 // ---------------------------------------------------------------------------------------------------
 
-// The index of the quote that closes the string whose opening quote is at `open` (an escaped quote
-// does not close it), or the text's size when nothing does.
-size_t ClosingQuote(std::string_view text, size_t open) {
-    for (size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i;
-    }
-    return text.size();
-}
-
-// What the parser needs to know of a text before it reads it: whether arrays and objects nest deeper
-// than the limit, and whether a number whose digits are all zeros has an exponent ("0e5",
-// "-0.00E+300"). Brackets and digits inside strings do not count. One pass over the text.
-struct TextScan {
-    bool nestsTooDeep = false;
-    bool hasZeroWithExponent = false;
-};
-
-TextScan ScanText(std::string_view text, int limit) {
-    TextScan scan;
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            i = ClosingQuote(text, i);
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) {
-                scan.nestsTooDeep = true;
-                return scan;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            // One number: its mantissa, then perhaps an exponent.
-            size_t j = c == '-' ? i + 1 : i;
-            bool allZero = true;
-            while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) {
-                if (text[j] >= '1' && text[j] <= '9') allZero = false;
-                ++j;
-            }
-            if (allZero && j < text.size() && (text[j] == 'e' || text[j] == 'E'))
-                scan.hasZeroWithExponent = true;
-            while (j < text.size() && (text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-' ||
-                                       (text[j] >= '0' && text[j] <= '9')))
-                ++j;
-            i = j - 1;
-        }
-    }
-    return scan;
-}
-
-// Passes a text's events on to a document, making every number's value itself from the number's text
-// the way the full-precision parser does, but faster: reals through std::from_chars (exact, as the
-// full-precision parser is), whole numbers by the parser's own rules for Uint, Int, Uint64 and Int64.
-// A number it cannot make the same way (NaN, infinities, whole numbers beyond 64 bits, reals out of
-// range) stops the parse, and the caller reads the text again the full-precision way.
-struct ExactNumberHandler : DocumentForwarder {
-    bool String(const Ch* text, SizeType length, bool copy) { return document.String(text, length, copy); }
-    bool Key(const Ch* text, SizeType length, bool copy) { return document.Key(text, length, copy); }
-
-    bool RawNumber(const Ch* text, SizeType length, bool) {
-        const char* end = text + length;
-        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end) {
-            double value = 0.0;
-            const auto [stop, error] = std::from_chars(text, end, value);
-            if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
-            return document.Double(value);
-        }
-        const bool minus = text[0] == '-';
-        uint64_t magnitude = 0;
-        const auto [stop, error] = std::from_chars(text + (minus ? 1 : 0), end, magnitude);
-        if (error != std::errc() || stop != end) return false;
-        if (!minus) {
-            if (magnitude <= UINT32_MAX) return document.Uint(static_cast<unsigned>(magnitude));
-            return document.Uint64(magnitude);
-        }
-        if (magnitude <= (uint64_t(1) << 31))
-            return document.Int(static_cast<int32_t>(~static_cast<uint32_t>(magnitude) + 1));
-        if (magnitude <= (uint64_t(1) << 63)) return document.Int64(static_cast<int64_t>(~magnitude + 1));
-        return false;
-    }
-};
-
-// Parses `text` into `document` through ExactNumberHandler; false (and the document as it was) when
-// the text is not read that way to its end.
-template <unsigned parseFlags>
-bool ParseWithExactNumbers(std::string_view text, rapidjson::Document& document) {
-    bool parsed = false;
-    auto generator = [&](rapidjson::Document& target) {
-        ExactNumberHandler handler{{target}};
-        rapidjson::MemoryStream bytes(text.data(), text.size());
-        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
-        rapidjson::Reader reader;
-        parsed = !reader.Parse<parseFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, handler).IsError();
-        return parsed;
-    };
-    document.Populate(generator);
-    return parsed;
-}
-
-template <unsigned parseFlags> std::string ParseText(std::string_view text, rapidjson::Document& document) {
-    const TextScan scan = ScanText(text, kMaxDocumentNesting);
-    if (scan.nestsTooDeep)
+// Parses `text` into `document` through the one guarded parse, refusing deeper nesting than the
+// limit so that every recursive reader of a document keeps a small stack.
+std::string ParseText(std::string_view text, rapidjson::Document& document, bool nanAndInfinity) {
+    JsonParseOptions options;
+    options.nanAndInfinity = nanAndInfinity;
+    options.maxNesting = kMaxDocumentNesting;
+    const JsonParseResult result = ParseJson(text, document, options);
+    if (result.nestsTooDeep)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
-    // The iterative parser keeps the call stack flat whatever the text holds; full precision makes every
-    // number read back as the value that was written. The full-precision path misreads a zero with an
-    // exponent ("0e300": undefined behaviour inside the library); such text is never ours, so it is read
-    // with the plain number parser, which reads it as zero.
-    if (scan.hasZeroWithExponent)
-        document.Parse<parseFlags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    else if (!ParseWithExactNumbers<parseFlags | rapidjson::kParseIterativeFlag>(text, document))
-        document.Parse<parseFlags | rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-            text.data(), text.size());
-    if (!document.HasParseError()) return {};
-    const char* name = ParseErrorName(document.GetParseError());
+    if (result.ok()) return {};
+    const char* name = ParseErrorName(result.code);
     LOG_INFO("Encountered error loading document: {:s}", name);
-    return fmt::format("{} at offset {}", name, document.GetErrorOffset());
+    return fmt::format("{} at offset {}", name, result.offset);
 }
 
 bool LooksGzipped(std::string_view bytes) {
@@ -414,16 +288,21 @@ std::string ReadFileIntoMemory(const std::string& path, PrefaultedMemory& memory
 // Deflate packs at most a little over a thousand to one.
 constexpr zip_uint64_t kLargestDeflateRatio = 1040;
 
+// The most that `packed` bytes of deflated data can inflate to.
+zip_uint64_t MostInflatedBytes(zip_uint64_t packed) {
+    return packed * kLargestDeflateRatio + 64 * 1024;
+}
+
 // Bytes that are no archive: plain JSON text, or JSON compressed with gzip or zlib.
 std::string ParseUncompressedOrCompressed(std::string_view bytes, rapidjson::Document& document) {
     if (LooksGzipped(bytes) || LooksZlibCompressed(bytes)) {
         std::string inflated;
         std::string error = Inflate(bytes, inflated);
-        if (error.empty()) return ParseText<rapidjson::kParseDefaultFlags>(inflated, document);
+        if (error.empty()) return ParseText(inflated, document, false);
         // A plain text can start with two bytes that happen to look like a zlib header.
         if (LooksGzipped(bytes)) return error;
     }
-    return ParseText<rapidjson::kParseDefaultFlags>(bytes, document);
+    return ParseText(bytes, document, false);
 }
 
 // Opens `bytes` as an archive. Returns null and the reason when they are no archive.
@@ -465,7 +344,7 @@ std::string ReadFirstEntry(zip_t* zip, PrefaultedMemory& memory, std::size_t& le
         // (its data then ends short of the claim, and it is refused as damaged).
         zip_uint64_t room = stat.size;
         if (stat.valid & ZIP_STAT_COMP_SIZE)
-            room = std::min<zip_uint64_t>(room, stat.comp_size * kLargestDeflateRatio + 64 * 1024);
+            room = std::min<zip_uint64_t>(room, MostInflatedBytes(stat.comp_size));
         memory = PrefaultedMemory(static_cast<std::size_t>(room) + 1);
         constexpr zip_uint64_t kReadBytes = 1 << 20;
         zip_uint64_t total = 0;
@@ -509,6 +388,9 @@ bool InflateOnlyEntryDirectly(std::string_view archive, zip_t* zip, PrefaultedMe
         ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) ||
         std::string_view(stat.name).ends_with('/') || stat.size > kMaxDocumentBytes)
         return false;
+    // The declared size is the archive's word only: more than the packed data can inflate to is left
+    // to the library's road, which takes no more room than that.
+    if (stat.size > MostInflatedBytes(stat.comp_size)) return false;
 
     // The end record gives the directory, the directory's entry gives the local header, the local
     // header's length gives where the data start.
@@ -609,8 +491,7 @@ std::string LoadDocumentInto(const std::string& path,
                 error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
             if (error.empty()) {
-                error = ParseText<rapidjson::kParseNanAndInfFlag>(std::string_view(entry.data(), length),
-                                                                  documentFor(length));
+                error = ParseText(std::string_view(entry.data(), length), documentFor(length), true);
             }
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
         }
@@ -620,8 +501,7 @@ std::string LoadDocumentInto(const std::string& path,
                                notArchive, error);
         return {};
     }
-    if (std::string error = ParseText<rapidjson::kParseDefaultFlags>(bytes, documentFor(bytes.size()));
-        !error.empty())
+    if (std::string error = ParseText(bytes, documentFor(bytes.size()), false); !error.empty())
         return fmt::format("Cannot load '{}': {}", path, error);
     return {};
 }

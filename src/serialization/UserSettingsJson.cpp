@@ -262,7 +262,7 @@ struct Reader {
 
     template <class E> void operator()(std::string_view key, std::unordered_map<E, int32_t>& counts) {
         ForEachPair(FindMember(object, key), [&](std::string_view name, const JsonValue& count) {
-            if (count.IsInt()) counts[EnumNames<E>::from(name)] = count.GetInt();
+            if (int32_t value = 0; NumberAsInt(count, value)) counts[EnumNames<E>::from(name)] = value;
         });
     }
 

@@ -161,6 +161,7 @@ std::string CheckContainers(const GameWorld& world, const JSONValue& object) {
         const EntityVectorV2* container = SavedContainerNamed(world, pair.name);
         if (!container) continue; // names no saved container: passed over when read
         error = CheckContainerJSON(*pair.value, container->usesEntityIds());
+        if (error.empty()) error = CheckContainerRecords(*container, *pair.value);
         if (!error.empty()) return fmt::format("container \"{}\": {}", pair.name, error);
         if (HoldsTrees(*container)) error = CheckTreeContainerJSON(*pair.value);
         if (!error.empty()) return fmt::format("container \"{}\": {}", pair.name, error);
@@ -282,6 +283,14 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
         warn("time", world.t, t);
         world.t = t;
     }
+    // Each step sets the time from the step count: a count that disagrees with the time would make the
+    // next step jump the clock (and the frame owe every step in between). The time is what the calendar
+    // and every record's times go by, so the count follows it.
+    if (step > 0.0f && !(std::fabs(static_cast<double>(world.frameNumber) * step - world.t) <= step)) {
+        const auto frames = static_cast<uint64_t>(std::llround(static_cast<double>(world.t) / step));
+        warn("step count", static_cast<double>(world.frameNumber), static_cast<double>(frames));
+        world.frameNumber = frames;
+    }
     // A save is made between frames, after their steps ran: the time still owed is less than a step.
     const float latestTarget = world.t + step;
     if (!(world.targetT >= world.t - step && world.targetT <= latestTarget)) {
@@ -345,7 +354,8 @@ void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGame
     });
     GenerationMembers().read(value, world);
     ForEachNamedPair(value, "statistics", [&world](std::string_view name, const JSONValue& count) {
-        world.statistics[StatisticTypeFromString(name)] = count.GetInt();
+        if (int32_t value = 0; NumberAsInt(count, value))
+            world.statistics[StatisticTypeFromString(name)] = value;
     });
     RunningMembers().read(value, world);
     BringClockAndCameraIntoRange(world, state);

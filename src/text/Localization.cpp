@@ -143,7 +143,8 @@ bool Localization::setupFromText(const std::string& text) {
         return false;
     }
 
-    // Links by key per language, from the last row whose text had links.
+    // Links by key per language, from the key's last row, as its text is: a later row without links
+    // leaves the text none (the earlier row's ranges would point into another text).
     std::array<std::unordered_map<std::string, std::vector<Link>>, kLanguageCount> rowLinks;
     std::vector<Link> cellLinks;
     int lineNumber = 1;
@@ -167,7 +168,10 @@ bool Localization::setupFromText(const std::string& text) {
             ReplaceEscapedNewlines(cell);
             cellLinks.clear();
             findLinks(cell, cellLinks);
-            if (!cellLinks.empty()) rowLinks[language][key] = cellLinks;
+            if (cellLinks.empty())
+                rowLinks[language].erase(key);
+            else
+                rowLinks[language][key] = cellLinks;
             _entries[language].emplace_back(key, std::move(cell));
         }
     }

@@ -73,6 +73,7 @@ TEST(MeshFile, FormOfListsCurvesAndEmptyMeshes) {
 
     // Reading {} leaves every list; reading two vertices into five keeps two and overwrites named fields.
     Mesh five;
+    five.joints = {Joint{"Root", vec2(0), -1}};
     five.vertices.resize(5);
     five.vertices[1].position = vec2(7, 7);
     rapidjson::Document d;
@@ -106,6 +107,8 @@ TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
         {R"({"vertices":[{"weights":[{"jointI":0},{"jointI":0}]}]})", "expected exactly 3 weights"},
         {R"({"triangles":[{"indices":[0,1.5,2]}]})", "expected 32-bit integers"},
         {R"({"triangles":[{"indices":[0,1,2]}]})", "triangles[0]: vertex index 0 out of range"},
+        {R"({"vertices":[{"position":[0,0]},{"position":[10,0]},{"position":[0,10]}],"triangles":[{"indices":[0,1,2]}]})",
+         "vertices need joints"},
         {"{" + joints + R"(,"vertices":[{"weights":[{"jointI":2,"value":1},{},{}]}]})",
          "weight joint index 2"},
         {R"({"joints":[{"parentI":1},{"parentI":0}]})", "joints[0]: the parent chain has a cycle"},

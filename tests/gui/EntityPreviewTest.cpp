@@ -134,6 +134,19 @@ TEST_F(GuiTreeTest, BadDocumentsAreErrorsNeverCrashes) {
         {R"({"type": "birch", "treeBranches": [{"c": [0], "t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
              "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
          "do not form one tree"},
+        {R"({"type": "birch", "treeBranches": [{"c": [9.3e18], "t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
+         "do not form one tree"},
+        // A second root that names the first as its parent, which never lists it as a child.
+        {R"({"type": "birch", "treeBranches": [{"t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}, {"p": [0], "t": [{"v": [0, 0]}, {"v": [5, 9]}]}]})",
+         "do not form one tree"},
+        {R"({"type": "birch", "treeBranches": [{"t": [{"v": [0, 3.5e38]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
+         "out of range"},
+        {R"({"type": "birch", "treeBranches": [{"l": 1e9, "t": [{"v": [0, 0]}, {"v": [0, -9]}]}],
+             "rootBranches": [{"t": [{"v": [0, 0]}, {"v": [0, 9]}]}]})",
+         "out of range"},
     };
     for (const Case& c : cases) {
         Tree tree;
@@ -141,6 +154,7 @@ TEST_F(GuiTreeTest, BadDocumentsAreErrorsNeverCrashes) {
         ReadTreeFromBranchKeyFrames(c.text, vec2(0.0f), state().parameters, state(), tree, error);
         EXPECT_FALSE(error.empty()) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(tree.treeBranches.size() + tree.rootBranches.size(), 0) << "nothing half read: " << c.text;
     }
 }
 
@@ -159,7 +173,7 @@ TEST_F(GuiTreeTest, TheWriterRoundsAndTheReaderReadsItBack) {
     EXPECT_EQ(record["t"][0]["v"][1].GetDouble(), -1.0) << "halves away from zero";
     EXPECT_EQ(record["t"][0]["o"][1].GetDouble(), 2.0);
     std::vector<KeyFrame> read;
-    KeyFramesFromJson(record["t"], read);
+    ASSERT_TRUE(KeyFramesFromJson(record["t"], read));
     EXPECT_EQ(read[1].value, vec2(3.0f, -41.0f));
     EXPECT_EQ(read[0].inDir, vec2(2.0f, 0.0f));
     EXPECT_EQ(record["p"].Size(), 2u);

@@ -1,122 +1,161 @@
-// Files a fuzzer made from files the game wrote, each damaged in one value. Every one is replayed the
-// way the game uses it and must end in an error text or a safe value: no crash, no hang, no huge
-// allocation, no sanitizer report, also while the game goes on for a few frames.
-#include "FrameCallback.h"
-#include "HeadlessDriver.h"
+// Files a fuzzer made from files the game wrote, each damaged in one value or one way: a saved world,
+// the settings, the parameter document, a terrain, a mesh, a picture tree, a behaviour tree, the text
+// table, a folder of free-play forests. Every file in tests/fixtures/damaged is replayed the way the game
+// reads a file of its kind (the start of its name says which), followed by frames where the game goes
+// on with what was read, each reader's files in a process of their own (wildmere_replay): each must
+// end in an error text or a safe value, with no sanitizer report, no assertion, no broken promise of
+// the game, no hang and no huge allocation. A file added to the folder is replayed without a new test.
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
-#include "TreeGameState.h"
-#include "UserSettings.h"
-#include "platform/UserFolder.h"
-#include "serialization/TerrainPresetFile.h"
-#include "serialization/WorldFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <string>
 #include <vector>
 
-namespace Process {
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Process::Testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The damaged files whose names start with `reader` ("world_json--...").
-std::vector<fs::path> DamagedFiles(const std::string& reader) {
-    std::vector<fs::path> files;
+// Generous: the replay itself ends within two seconds or reports that it did not. This only stops a
+// child that hangs before or after it (the set-up, the exit).
+constexpr std::chrono::seconds kProcessDeadline{180};
+
+std::string ReplayExecutable() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere_replay";
+}
+
+// The environment of this test, with the sanitizer told to refuse any single allocation above 512 MB.
+std::vector<std::string> ReplayEnvironment() {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    std::string& asan = environment["ASAN_OPTIONS"];
+    asan += std::string(asan.empty() ? "" : ":") + "max_allocation_size_mb=512:allocator_may_return_null=0";
+    std::vector<std::string> texts;
+    for (const auto& [key, value] : environment)
+        texts.push_back(key + "=" + value);
+    return texts;
+}
+
+struct Replayed {
+    int status = -1; // the exit status; 128 + signal when killed; -1 when it did not end in time
+    std::string output;
+};
+
+// Replays `inputs`, files of one reader, in one process.
+Replayed Replay(const std::vector<std::string>& inputs, const TempFolder& folder) {
+    const std::string work = folder / "work";
+    fs::create_directories(work);
+    const std::string outputPath = folder / "output.txt";
+    std::vector<std::string> environment = ReplayEnvironment();
+    std::vector<char*> envp;
+    for (std::string& text : environment)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = {ReplayExecutable(), std::string(WILDMERE_ASSET_DIR), work, "3"};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    Replayed replayed;
+    if (!spawned) {
+        replayed.output = "could not start " + arguments[0];
+        return replayed;
+    }
+    auto exited = std::async(std::launch::async, [pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    });
+    if (exited.wait_for(kProcessDeadline) != std::future_status::ready) {
+        kill(pid, SIGKILL);
+        exited.wait();
+    } else {
+        replayed.status = exited.get();
+    }
+    replayed.output = ReadTextFile(outputPath);
+    return replayed;
+}
+
+// The replay's own lines (each file's name, what its reader said, broken promises, the time it took),
+// without the game's log or the sound library's complaints.
+std::string Summary(const std::string& output, const std::string& reader) {
+    std::string summary;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        for (const std::string& own : {std::string("== "), reader + ": ", std::string("broken: "),
+                                       std::string("took "), std::string("the replay did not finish")})
+            if (line.starts_with(own)) summary += line + "\n";
+        start = end + 1;
+    }
+    return summary;
+}
+
+TEST(DamagedFiles, EveryDamagedFileIsReadTheGamesWayWithoutHarm) {
+    // The files by reader: each reader's files are replayed in one process, as its fuzz target reads
+    // input after input (a process costs seconds to start under the sanitizers).
+    std::map<std::string, std::vector<std::string>> byReader;
     for (const auto& entry :
          fs::directory_iterator(fs::path(WILDMERE_SOURCE_DIR) / "tests/fixtures/damaged")) {
-        if (entry.path().filename().string().starts_with(reader + "--")) files.push_back(entry.path());
+        if (entry.path().extension() == ".md") continue;
+        const std::string name = entry.path().filename().string();
+        byReader[name.substr(0, name.find("--"))].push_back(entry.path().string());
     }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Three frames of one step each, as the game runs on after loading; each must stay one step long.
-void RunThreeFrames(HeadlessGame& game, const std::string& name) {
-    TreeGameState& state = game.state();
-    state.running = true;
-    state.speed = 1.0f;
-    for (int frame = 0; frame < 3; ++frame) {
-        const int steps = game.runFrame(state.stepLength);
-        EXPECT_LE(steps, 2) << name << ": a frame owes more steps than it lasts";
+    ASSERT_FALSE(byReader.empty());
+    for (auto& [reader, inputs] : byReader) {
+        std::sort(inputs.begin(), inputs.end());
+        const TempFolder folder;
+        const Replayed replayed = Replay(inputs, folder);
+        const std::string summary = Summary(replayed.output, reader);
+        std::printf("%s", summary.c_str());
+        EXPECT_EQ(replayed.status, 0) << reader
+                                      << " (1: a broken promise, 2: past the deadline, 3: the process "
+                                         "grew too much, 4: no reader of that name, -1: never ended; the "
+                                         "last file named is the one replayed then)\n"
+                                      << replayed.output;
+        // Every file was replayed to its end.
+        for (const std::string& input : inputs) {
+            const std::size_t named = summary.find("== " + fs::path(input).filename().string() + "\n");
+            EXPECT_TRUE(named != std::string::npos && summary.find("\ntook ", named) != std::string::npos)
+                << input << " was not replayed to its end";
+        }
+        for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer"})
+            EXPECT_EQ(replayed.output.find(report), std::string::npos) << reader << ": " << report;
     }
-    const GameWorld& world = state.world;
-    EXPECT_TRUE(std::isfinite(world.t) && world.t >= 0.0f) << name;
-    EXPECT_TRUE(std::isfinite(world.cameraCenter.x) && std::fabs(world.cameraCenter.x) < 1e6f) << name;
-    EXPECT_TRUE(std::isfinite(world.cameraScale) && world.cameraScale > 0.0f) << name;
-    EXPECT_GE(world.balancePoints, 0) << name;
-}
-
-TEST(DamagedFiles, DamagedWorldsAreRefusedOrBroughtIntoRangeAndTheGameGoesOn) {
-    const std::vector<fs::path> files = [] {
-        std::vector<fs::path> all = DamagedFiles("world_json");
-        for (const fs::path& zip : DamagedFiles("world_zip"))
-            all.push_back(zip);
-        return all;
-    }();
-    ASSERT_EQ(files.size(), 8u);
-    HeadlessGame game;
-    for (const fs::path& file : files) {
-        const std::string name = file.filename().string();
-        // The game reads a world from a path whose ending names its form.
-        const Testing::TempFolder folder;
-        const std::string path = folder / (name.ends_with(".zip") ? "forest.zip" : "forest.json");
-        fs::copy_file(file, path);
-        StartFreePlayWorld(game.state());
-        const std::string error = LoadWorldFromFile(path, game.state());
-        std::printf("%s: %s\n", name.c_str(), error.empty() ? "loaded" : error.c_str());
-        RunThreeFrames(game, name);
-    }
-}
-
-TEST(DamagedFiles, DamagedParameterDocumentsGiveAPlayableFreePlayWorld) {
-    const std::vector<fs::path> files = DamagedFiles("params");
-    ASSERT_EQ(files.size(), 2u);
-    for (const fs::path& file : files) {
-        const std::string name = file.filename().string();
-        HeadlessOptions options;
-        options.parameterDocumentPath = file.string();
-        HeadlessGame game(options);
-        const auto& parameters = game.state().parameters.game;
-        EXPECT_GE(parameters.yearDuration, 1.0f) << name;
-        RunThreeFrames(game, name);
-    }
-}
-
-TEST(DamagedFiles, DamagedTerrainPresetsGiveAPlayableWorld) {
-    const std::vector<fs::path> files = DamagedFiles("terrain");
-    ASSERT_EQ(files.size(), 4u);
-    HeadlessGame game;
-    for (const fs::path& file : files) {
-        const std::string name = file.filename().string();
-        TreeGameState& state = game.state();
-        state.world = GameWorld();
-        const std::string error = LoadTerrainPreset(file.string(), state.world.settings);
-        std::printf("%s: %s\n", name.c_str(), error.empty() ? "loaded" : error.c_str());
-        state.world.setup(state);
-        RunThreeFrames(game, name);
-    }
-}
-
-TEST(DamagedFiles, DamagedSettingsLoadWithSafeValues) {
-    const std::vector<fs::path> files = DamagedFiles("settings");
-    ASSERT_EQ(files.size(), 1u);
-    const Testing::TempFolder folder;
-    SetApplicationDataFolderOverride(folder.path());
-    for (const fs::path& file : files) {
-        fs::create_directories(fs::path(UserSettingsPath()).parent_path());
-        fs::copy_file(file, UserSettingsPath(), fs::copy_options::overwrite_existing);
-        UserSettings settings;
-        LoadUserSettings(settings);
-        EXPECT_GE(settings.soundVolume, 0.0f) << file.filename();
-        EXPECT_LE(settings.soundVolume, 1.0f) << file.filename();
-    }
-    SetApplicationDataFolderOverride("");
 }
 
 } // namespace
-} // namespace Process
+} // namespace Process::Testing

@@ -127,6 +127,30 @@ TEST(JsonValues, ReadersKeepTheOldValueForWrongKindsAndShortArrays) {
     EXPECT_EQ(bad.outDir, vec2(7));
 }
 
+// A file's number never reaches an integer by a conversion out of range: the exact read refuses what
+// does not fit, the clamped read (for documents people edit) brings it to the nearer end.
+TEST(JsonValues, IntegersFromFilesAreRefusedOrClampedNeverConvertedOutOfRange) {
+    rapidjson::Document document;
+    ASSERT_EQ(ParseJsonText("[7, -7, 2147483648, 18446744073709551616, 9.3e18, -1e300, 2.7, -2.7, \"5\"]",
+                            document),
+              "");
+    struct Case {
+        int index;
+        bool exact;
+        int32_t clamped;
+    };
+    const Case cases[] = {{0, true, 7},          {1, true, -7},         {2, false, INT32_MAX},
+                          {3, false, INT32_MAX}, {4, false, INT32_MAX}, {5, false, INT32_MIN},
+                          {6, false, 2},         {7, false, -2},        {8, false, -1}};
+    for (const Case& c : cases) {
+        const JsonValue& value = document[static_cast<rapidjson::SizeType>(c.index)];
+        int32_t read = -1;
+        EXPECT_EQ(NumberAsInt(value, read), c.exact) << c.index;
+        EXPECT_EQ(read, c.exact ? c.clamped : -1) << c.index;
+        EXPECT_EQ(NumberAsClampedInt(value, -1), c.clamped) << c.index;
+    }
+}
+
 TEST(JsonValues, SortedTextOrdersKeysAtEveryLevel) {
     rapidjson::Document document;
     document.Parse(R"({"b": 1, "a": {"z": [ {"y": 1, "x": 2} ], "c": null}, "B": "t"})");

@@ -103,7 +103,8 @@ void FillWorld(TreeGameState& state) {
     w.targetT = 600.0f + 1.0f / 60.0f;
     w.t = 600.0f;
     w.hasShownVictoryPopup = true;
-    w.frameNumber = (uint64_t(1) << 40) + 3;
+    // The step count the time stands for: a load brings a count that disagrees back to the time.
+    w.frameNumber = 36000;
     w.cameraCenter = {-250.5f, 0.1f};
     w.rawCameraScale = 0.7f;
     w.cameraScale = 1.4f;

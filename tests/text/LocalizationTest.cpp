@@ -283,5 +283,18 @@ TEST(TextLinks, AreKeptPerLanguageWithoutFallback) {
     EXPECT_EQ(table.links("l")->at(1).startI, 17);
 }
 
+// The links belong to the text they were found in: a later row of the key without links leaves its
+// text none, so no link range reaches past the text shown.
+TEST(TextLinks, AKeyListedTwiceTakesItsLinksFromTheRowItsTextComesFrom) {
+    Localization table;
+    table.setupFromText(kHeader + Row("k", "Plant [conifers](A:Conifer) near [water](E:WaterBody).") +
+                        Row("k", "A stone") + Row("m", "Short") + Row("m", "See [oaks](E:Oak)."));
+    EXPECT_STREQ(table.text("k"), "A stone");
+    EXPECT_EQ(table.links("k"), nullptr);
+    ASSERT_NE(table.links("m"), nullptr);
+    ASSERT_EQ(table.links("m")->size(), 1u);
+    EXPECT_LT(table.links("m")->at(0).endI, static_cast<int32_t>(std::string(table.text("m")).size()));
+}
+
 } // namespace
 } // namespace Process

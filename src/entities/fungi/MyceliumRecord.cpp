@@ -65,8 +65,9 @@ const RecordDescription<Mycelium>& MyceliumRecord() {
 
 // An integer member as the reader leaves it in a new thread: the saved value, else the default.
 int32_t IntOr(const JSONValue& object, const char* key, int32_t fallback) {
-    const JSONValue* value = FindMember(object, key);
-    return value != nullptr && value->IsInt() ? value->GetInt() : fallback;
+    int32_t value = fallback;
+    ReadInt(object, key, value);
+    return value;
 }
 
 } // namespace

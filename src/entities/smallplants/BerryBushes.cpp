@@ -139,6 +139,10 @@ void LingonberryBush::update(TreeGameState& state) {
 
 namespace {
 
+// Far beyond any stem the tuning grows (a few dozen units): a longer one, or one that grows faster,
+// is damage, and a stem's segment index is taken from its length.
+constexpr float kLongestStem = 10000.0f;
+
 const RecordDescription<BerryBush::Segment>& SegmentRecord() {
     using S = BerryBush::Segment;
     static const auto record = RecordDescription<S>()
@@ -156,8 +160,11 @@ const RecordDescription<BerryBush::Stem>& StemRecord() {
     static const auto record = RecordDescription<S>()
                                    .records("segments", &S::segments, SegmentRecord())
                                    .value("length", &S::length)
+                                   .within(0.0f, kLongestStem)
                                    .value("maxLength", &S::maxLength)
+                                   .within(0.0f, kLongestStem)
                                    .value("lengthPerSecond", &S::lengthPerSecond)
+                                   .within(0.0f, kLongestStem)
                                    .value("leafMaxSize", &S::leafMaxSize)
                                    .value("berryMaxSize", &S::berryMaxSize)
                                    .value("stemColorMixFactor", &S::stemColorMixFactor)

@@ -4,6 +4,7 @@
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/PlantShared.h"
 #include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -60,5 +61,7 @@ JSONValue CowParsley::JSONRepresentation(JSONAllocator& allocator, TreeGameState
 void CowParsley::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     readKind(value, state, kKind);
 }
+
+WILDMERE_RECORD_CHECK(CowParsley, [](const JSONValue& value) { return UmbelPlantRecord().check(value); })
 
 } // namespace Process

@@ -5,6 +5,7 @@
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/GameParameters.h"
 #include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
 #include "view/RendererLayers.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -80,5 +81,7 @@ JSONValue Cranesbill::JSONRepresentation(JSONAllocator& allocator, TreeGameState
 void Cranesbill::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     readKind(value, state, kKind);
 }
+
+WILDMERE_RECORD_CHECK(Cranesbill, [](const JSONValue& value) { return UmbelPlantRecord().check(value); })
 
 } // namespace Process

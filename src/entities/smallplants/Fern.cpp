@@ -100,6 +100,7 @@ const RecordDescription<Fern::StemData>& StemDataRecord() {
         RecordDescription<Fern::StemData> r;
         AddScriptGrowthMembers(r, &Fern::StemData::stem, &Fern::StemData::growth)
             .value("scale", &Fern::StemData::scale)
+            .within(0.0f, kLargestPlantScale)
             .value("colorMixFactor", &Fern::StemData::colorMixFactor);
         return r;
     }();
@@ -145,5 +146,13 @@ void Fern::setupFromJSON(const JSONValue& value, TreeGameState& state) {
         ReadScriptGrowth(state.behaviorTrees, element, path, frond.growth, frond.stem);
     }
 }
+
+// The fronds are read by hand above; their records are checked like any other.
+WILDMERE_RECORD_CHECK(Fern, [](const JSONValue& value) {
+    if (std::string error = FernRecord().check(value); !error.empty()) return error;
+    const JSONValue* fronds = FindMember(value, "stemDatas");
+    if (!fronds || !fronds->IsArray()) return std::string();
+    return StemDataRecord().checkList("stemDatas", *fronds);
+})
 
 } // namespace Process

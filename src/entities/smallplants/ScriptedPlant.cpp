@@ -70,7 +70,8 @@ const RecordDescription<UmbelPlant>& UmbelPlantRecord() {
         RecordDescription<UmbelPlant> r{EntityRecord()};
         AddScriptGrowthMembers(r, &UmbelPlant::stem, &UmbelPlant::growth)
             .list("flowerHeadIds", &UmbelPlant::flowerHeadIds, kOmitWhenEmpty)
-            .value("scale", &UmbelPlant::scale);
+            .value("scale", &UmbelPlant::scale)
+            .within(0.0f, kLargestPlantScale);
         return r;
     }();
     return record;

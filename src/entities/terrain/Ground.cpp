@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "TreeGameState.h"
 #include "base/Assert.h"
@@ -143,6 +146,22 @@ const RecordDescription<SoilRange>& SoilRangeRecord() {
     return record;
 }
 
+// The ground's key frames run from west to east, at least a unit apart: every query finds a key frame
+// by dividing by their spacing. A profile that turns back on itself is damage.
+std::string CheckGroundProfile(const char* key, const JSONValue& path) {
+    const JSONValue* keys = FindMember(path, "_keyFrames");
+    if (!keys || !keys->IsArray()) return {};
+    float previous = -std::numeric_limits<float>::infinity();
+    for (const JSONValue& frame : keys->GetArray()) {
+        vec2 value(previous + 1.0f, 0.0f);
+        if (!ReadVec2(frame, "value", value)) continue;
+        if (!(value.x >= previous + 1.0f))
+            return fmt::format("the key frames of \"{}\" do not run from west to east", key);
+        previous = value.x;
+    }
+    return {};
+}
+
 // A hand-edited or damaged record may disagree with its profile; every burn query relies on one
 // entry per key frame, so repair the list instead of failing later.
 void RepairBurntAmounts(Ground& ground) {
@@ -157,6 +176,7 @@ const RecordDescription<Ground>& GroundRecord() {
     static const auto record =
         RecordDescription<Ground>(EntityRecord())
             .object("path", &Ground::path)
+            .alsoCheck(CheckGroundProfile)
             .list("burntAmounts", &Ground::burntAmounts, kOmitWhenEmpty)
             .custom(
                 "soil",

@@ -12,6 +12,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/trees/LivingTrees.h"
 #include "model/PlayerHand.h"
+#include "parameters/Path.h"
 #include "serialization/EntityJson.h"
 #include "serialization/RecordDescription.h"
 
@@ -330,8 +331,11 @@ const RecordDescription<WaterBody>& WaterBodyRecord() {
     static const auto record = RecordDescription<WaterBody>(EntityRecord())
                                    .value("isInvalid", &WaterBody::isInvalid)
                                    .value("positionWest", &WaterBody::positionWest)
+                                   .within(-Path::kLargestCoordinate, Path::kLargestCoordinate)
                                    .value("positionEast", &WaterBody::positionEast)
+                                   .within(-Path::kLargestCoordinate, Path::kLargestCoordinate)
                                    .value("surfaceY", &WaterBody::surfaceY)
+                                   .within(-Path::kLargestCoordinate, Path::kLargestCoordinate)
                                    .value("cost", &WaterBody::cost)
                                    .value("depth", &WaterBody::depth)
                                    .value("width", &WaterBody::width)

@@ -5,12 +5,12 @@
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeInvariants.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 #include "serialization/EntityNames.h"
+#include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
-
-#include <rapidjson/error/en.h>
 
 #include <cctype>
 #include <cmath>
@@ -27,6 +27,20 @@ constexpr uint64_t kReadSeed = 43663;
 constexpr int kMostLeavesPerBranch = 4096;
 constexpr const char* kNoBranches = "Tree doesn't have any branches (or potentially roots)";
 constexpr const char* kTooFewKeyFrames = "We need at least 2 keyframes per branch";
+constexpr const char* kOutOfRange = "A number of the tree document lies out of range";
+// The pictures are young trees less than a hundred units tall; a coordinate or length beyond this is
+// damage, and refusing it keeps every later sum finite.
+constexpr float kLargestCoordinate = 100000.0f;
+
+// A number of the document within the plausible range sets `out`; a number beyond it answers false
+// (the document is refused), anything that is no number leaves `out`.
+bool ReadCoordinate(const rapidjson::Value& value, float& out) {
+    if (!value.IsNumber()) return true;
+    float number = 0.0f;
+    if (!NumberAsFloat(value, number) || std::fabs(number) > kLargestCoordinate) return false;
+    out = number;
+    return true;
+}
 
 // Trees live in the map's nodes, so a returned reference stays valid while others are added.
 std::map<EntityType, std::unique_ptr<Tree>>& Cache() {
@@ -35,20 +49,26 @@ std::map<EntityType, std::unique_ptr<Tree>>& Cache() {
     return cache;
 }
 
-// A pair from the first two numbers of an array; anything else reads as (0, 0).
-vec2 ReadPair(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return vec2(0.0f);
+// A pair from the first two numbers of an array; anything else reads as (0, 0). False for a number
+// out of range.
+bool ReadPair(const rapidjson::Value& object, const char* key, vec2& out) {
+    out = vec2(0.0f);
+    if (!object.IsObject()) return true;
     const auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || !found->value.IsArray() || found->value.Size() < 2) return vec2(0.0f);
+    if (found == object.MemberEnd() || !found->value.IsArray() || found->value.Size() < 2) return true;
     const auto& array = found->value;
-    if (!array[0].IsNumber() || !array[1].IsNumber()) return vec2(0.0f);
-    return vec2(static_cast<float>(array[0].GetDouble()), static_cast<float>(array[1].GetDouble()));
+    if (!array[0].IsNumber() || !array[1].IsNumber()) return true;
+    vec2 pair(0.0f);
+    if (!ReadCoordinate(array[0], pair.x) || !ReadCoordinate(array[1], pair.y)) return false;
+    out = pair;
+    return true;
 }
 
-float ReadNumber(const rapidjson::Value& object, const char* key) {
+// A number member, 0 when it is missing or no number. False for a number out of range.
+bool ReadNumber(const rapidjson::Value& object, const char* key, float& out) {
+    out = 0.0f;
     const auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || !found->value.IsNumber()) return 0.0f;
-    return static_cast<float>(found->value.GetDouble());
+    return found == object.MemberEnd() || ReadCoordinate(found->value, out);
 }
 
 const rapidjson::Value& ReadArray(const rapidjson::Value& object, const char* key) {
@@ -59,10 +79,11 @@ const rapidjson::Value& ReadArray(const rapidjson::Value& object, const char* ke
     return found->value;
 }
 
+// Numbers cut toward zero; one beyond the 32-bit range becomes its nearer end, which no list reaches.
 void ReadIndices(const rapidjson::Value& array, std::vector<int32_t>& out) {
     out.reserve(array.Size());
     for (const auto& number : array.GetArray())
-        if (number.IsNumber()) out.push_back(static_cast<int32_t>(std::trunc(number.GetDouble())));
+        if (number.IsNumber()) out.push_back(NumberAsClampedInt(number, -1));
 }
 
 // Whole numbers, halves away from zero, as the documents hold them.
@@ -201,10 +222,8 @@ void ReadTreeFromBranchKeyFrames(const std::string& text, const vec2& position, 
                                  TreeGameState& state, Tree& tree, std::string& error) {
     Random random(kReadSeed, kReadSeed);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        error = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset " +
-                std::to_string(document.GetErrorOffset());
+    if (std::string parseError = ParseJsonText(text, document); !parseError.empty()) {
+        error = std::move(parseError);
         return;
     }
     if (!document.IsObject()) {
@@ -232,16 +251,20 @@ void ReadTreeFromBranchKeyFrames(const std::string& text, const vec2& position, 
         *parameters.treeParameters()[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))];
     const float year = parameters.game.yearDuration;
 
-    BuildBranchesFromKeyFrames(ReadArray(document, "treeBranches"), tree.treeBranches, position, values,
-                               random, false, error);
-    if (!error.empty()) return;
-    BuildBranchesFromKeyFrames(ReadArray(document, "rootBranches"), tree.rootBranches, position, values,
-                               random, true, error);
-    if (!error.empty()) return;
-    if (!LinksFormOneTree(tree.treeBranches) || !LinksFormOneTree(tree.rootBranches)) {
-        error = "The branch links of the tree document do not form one tree";
+    // A refused document leaves no half-read branches behind: the picture then draws nothing.
+    auto refuse = [&tree] {
         tree.treeBranches = EntityVector<Branch>();
         tree.rootBranches = EntityVector<Branch>();
+    };
+    BuildBranchesFromKeyFrames(ReadArray(document, "treeBranches"), tree.treeBranches, position, values,
+                               random, false, error);
+    if (error.empty())
+        BuildBranchesFromKeyFrames(ReadArray(document, "rootBranches"), tree.rootBranches, position, values,
+                                   random, true, error);
+    if (error.empty() && (!LinksFormOneTree(tree.treeBranches) || !LinksFormOneTree(tree.rootBranches)))
+        error = "The branch links of the tree document do not form one tree";
+    if (!error.empty()) {
+        refuse();
         return;
     }
 
@@ -256,6 +279,12 @@ void ReadTreeFromBranchKeyFrames(const std::string& text, const vec2& position, 
     tree.rootBranches[0].rebuildAncestorIndices(tree.rootBranches);
     tree.treeBranches[0].recalculateSubtreeBounds(tree.treeBranches);
     tree.rootBranches[0].recalculateSubtreeBounds(tree.rootBranches);
+    // The ancestor lists must agree with the child links, and every record must hang below the
+    // first: a picture that keeps a tree's promises can be drawn and hit-tested like any tree.
+    if (std::string broken = VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds); !broken.empty()) {
+        error = "The branch links of the tree document do not form one tree (" + broken + ")";
+        refuse();
+    }
 }
 
 void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Branch>& branches,
@@ -272,9 +301,10 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
         Branch& branch = branches.addEntity();
         branch.isRoot = isRoot;
         branch.index = i;
-        if (record.IsObject()) {
-            branch.length = ReadNumber(record, "l");
-            branch.parentOffset = ReadNumber(record, "o");
+        if (record.IsObject() &&
+            (!ReadNumber(record, "l", branch.length) || !ReadNumber(record, "o", branch.parentOffset))) {
+            error = kOutOfRange;
+            return;
         }
         branch.autoBuildPath = true;
         const rapidjson::Value& frames = ReadArray(record, "t");
@@ -282,7 +312,10 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
             error = kTooFewKeyFrames;
             return;
         }
-        KeyFramesFromJson(frames, branch.targetPath._keyFrames);
+        if (!KeyFramesFromJson(frames, branch.targetPath._keyFrames)) {
+            error = kOutOfRange;
+            return;
+        }
         if (i == 0) origin = branch.targetPath._keyFrames.front().value;
         for (KeyFrame& frame : branch.targetPath._keyFrames)
             frame.value = position + frame.value - origin;
@@ -311,15 +344,16 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
     }
 }
 
-void KeyFramesFromJson(const rapidjson::Value& records, std::vector<KeyFrame>& frames) {
+bool KeyFramesFromJson(const rapidjson::Value& records, std::vector<KeyFrame>& frames) {
     frames.assign(records.Size(), KeyFrame{});
     rapidjson::SizeType i = 0;
     for (const auto& record : records.GetArray()) {
         KeyFrame& frame = frames[i++];
-        frame.value = ReadPair(record, "v");
-        frame.inDir = ReadPair(record, "i");
-        frame.outDir = ReadPair(record, "o");
+        if (!ReadPair(record, "v", frame.value) || !ReadPair(record, "i", frame.inDir) ||
+            !ReadPair(record, "o", frame.outDir))
+            return false;
     }
+    return true;
 }
 
 rapidjson::Value WriteTreeBranchKeyFrames(const Branch& branch,

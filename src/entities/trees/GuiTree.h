@@ -49,7 +49,8 @@ void ReadTreeFromBranchKeyFrames(const std::string& text, const vec2& position, 
 void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Branch>& branches,
                                 const vec2& position, const TreeParameters& species, Random& random,
                                 bool isRoot, std::string& error);
-void KeyFramesFromJson(const rapidjson::Value& records, std::vector<KeyFrame>& frames);
+// False when a number lies beyond the plausible range of a picture (the frames are then unusable).
+bool KeyFramesFromJson(const rapidjson::Value& records, std::vector<KeyFrame>& frames);
 
 // The record of one branch in the document's form, every number rounded to a whole one.
 rapidjson::Value WriteTreeBranchKeyFrames(const Branch& branch,
