@@ -67,6 +67,7 @@ DrawState::DrawState(TreeGameState& state)
       inputDisabled(state.inputDisabled), pointerBelowGround(state.pointerBelowGround),
       pointerWorldPosition(state.pointerWorldPosition), hoveredType(state.hoveredType),
       hoveredId(state.hoveredId), selectedType(state.selectedType), selectedId(state.selectedId),
+      movingEntityType(state.movingEntityType), movingEntityId(state.movingEntityId),
       placementTarget(state.placementTarget), waterBodyCreationPending(state.waterBodyCreationPending),
       lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime) {
     const auto held = [](const std::vector<EntityInfo*>& list, int32_t index) {

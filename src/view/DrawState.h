@@ -74,6 +74,9 @@ struct DrawState {
     uint64_t hoveredId = 0;
     EntityType selectedType = EntityType::None;
     uint64_t selectedId = 0;
+    // The entity the move tool carries (drawn at the pointer until it is put down); None when none.
+    EntityType movingEntityType = EntityType::None;
+    uint64_t movingEntityId = 0;
     PlacementTarget placementTarget;
     bool waterBodyCreationPending = false;
     // World times of the last droppings or egg and of the player's last placement.
