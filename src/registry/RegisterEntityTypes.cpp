@@ -10,6 +10,8 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/invertebrates/Ant.h"
+#include "entities/invertebrates/AntHill.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -163,7 +165,11 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
-        Kind(T::Ant, Unbound, nullptr, NoSpawn),
+        // Ants on their mounds are drawn with the hills; those up a tree on its branches.
+        Kind(T::Ant, &BindSavedClass<Ant>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindTrees, 14)
+            .drawn(DrawLayer::OnBranches, 40)
+            .drawnBy(&DrawAnts),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn)
             .withoutIds()
             .drawn(DrawLayer::BehindWaterFront, 10),
@@ -415,7 +421,9 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Bumblebee, Unbound, OWN(animals.bumblebee.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 110)
             .hitTested(470),
-        Kind(T::AntHill, Unbound, OWN(animals.ant.info), NoSpawnYet)
+        Kind(T::AntHill, &BindSavedClass<AntHill>, OWN(animals.ant.info), &AntHill::Spawn)
+            .drawn(DrawLayer::BehindTrees, 12)
+            .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
         Kind(T::Vole, Unbound, OWN(animals.vole.info), NoSpawnYet)
