@@ -103,6 +103,15 @@ bool HillPlaceAllowed(TreeGameState& state, const Ground& ground, vec2 point) {
     return true;
 }
 
+// The arc length of the ground at x, x held to the ground's own span: a view or a tree's reach past
+// the end of the ground counts as its end, not (as the path answers off its ends) as its start.
+float HillOffsetAtX(const Path& ground, float x) {
+    const auto& keys = ground.getKeyFrames();
+    const float west = std::min(keys.front().value.x, keys.back().value.x);
+    const float east = std::max(keys.front().value.x, keys.back().value.x);
+    return ground.distanceAtX(std::min(std::max(x, west), east));
+}
+
 // A hill's rolled properties and the place found for it.
 struct HillPlan {
     float maxSize = 0.0f;
@@ -138,18 +147,18 @@ HillPlan PlanHill(TreeGameState& state, bool inView) {
     VisitHillTrees(world, [&](EntityType, uint64_t, const Tree& tree) { treeXs.push_back(tree.position.x); });
 
     const vec2 range = HillRange(state);
-    float lo = path.distanceAtX(range.x) + plan.maxSize * 0.5f;
-    float hi = path.distanceAtX(range.y) - plan.maxSize * 0.5f;
+    float lo = HillOffsetAtX(path, range.x) + plan.maxSize * 0.5f;
+    float hi = HillOffsetAtX(path, range.y) - plan.maxSize * 0.5f;
     const float halfView = state.world.cameraScale > 0.0f ? state.viewSize.x * 0.5f / world.cameraScale : 0.0f;
     for (int attempt = 0; attempt < AntHill::kPlacementAttempts; ++attempt) {
         if (!treeXs.empty()) {
             const float x = treeXs[static_cast<std::size_t>(random.intRange(0, static_cast<int>(treeXs.size()) - 1))];
-            lo = std::max(lo, path.distanceAtX(x - AntHill::kTreeReach));
-            hi = std::min(hi, path.distanceAtX(x + AntHill::kTreeReach));
+            lo = std::max(lo, HillOffsetAtX(path, x - AntHill::kTreeReach));
+            hi = std::min(hi, HillOffsetAtX(path, x + AntHill::kTreeReach));
         }
         if (inView) {
-            lo = std::max(lo, path.distanceAtX(world.cameraCenter.x - halfView));
-            hi = std::min(hi, path.distanceAtX(world.cameraCenter.x + halfView));
+            lo = std::max(lo, HillOffsetAtX(path, world.cameraCenter.x - halfView));
+            hi = std::min(hi, HillOffsetAtX(path, world.cameraCenter.x + halfView));
         }
         const float offset = random.uniform(lo, hi);
         const vec2 point = path.pointAtDistance(offset);

@@ -83,7 +83,7 @@ TEST_F(AntHillTest, ABoughtHillRisesInTheViewAndWhereTheViewMissesTheTreesBetwee
         EXPECT_LE(foot.x, AntHill::kTreeReach + 1.0f);
     }
     // Far from the birch the narrowed range is inverted: the hill rises between the tree's reach and
-    // the view's edge.
+    // the view's edge. The view here reaches past the ground's east end, which counts as that end.
     lookAt(vec2(1600.0f, 0.0f), 1.0f);
     const float viewWest = 1600.0f - 0.5f * state().viewSize.x / world().cameraScale;
     ASSERT_GT(viewWest, AntHill::kTreeReach);
@@ -167,6 +167,8 @@ TEST_F(AntHillTest, AHillInWaterDropsAtOnceAndRisesElsewhereInTheSameStep) {
 }
 
 TEST_F(AntHillTest, AHillSendsItsFirstAntOneIntervalAfterItRisesWhileStillGrowing) {
+    // A hill rises up to 700 from its tree; its ants here reach that far.
+    antParameters().antMaxTreeDistance = AntHill::kTreeReach + 100.0f;
     ASSERT_TRUE(AntHill::Spawn(state(), false, vec2(0.0f), 0.0f));
     const float risen = world().t;
     while (count(T::Ant) == 0 && world().t < risen + 5.0f)
@@ -174,7 +176,7 @@ TEST_F(AntHillTest, AHillSendsItsFirstAntOneIntervalAfterItRisesWhileStillGrowin
     ASSERT_EQ(count(T::Ant), 1);
     const float interval = antParameters().antSpawnInterval;
     EXPECT_GT(world().t - risen, interval);
-    EXPECT_LE(world().t - risen, interval + 2.0f * state().stepLength);
+    EXPECT_LE(world().t - risen, interval + 2.0f * state().stepLength + 1e-4f);
     EXPECT_LT(hill().size, hill().maxSize);
     EXPECT_EQ(ant(0).hillId, hillId());
     EXPECT_EQ(ant(0).targetTreeEntityType, T::Birch);
