@@ -165,10 +165,12 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::PooBall, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 20).hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
-        // Ants on their mounds are drawn with the hills; those up a tree on its branches.
+        // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
+        // on their way along the ground just before the grass.
         Kind(T::Ant, &BindSavedClass<Ant>, nullptr, NoSpawn)
             .drawn(DrawLayer::BehindTrees, 14)
             .drawn(DrawLayer::OnBranches, 40)
+            .drawn(DrawLayer::OnGround, 160)
             .drawnBy(&DrawAnts),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn)
             .withoutIds()

@@ -111,7 +111,8 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     // Where it rose: in view, near the trees.
     std::smatch placed;
     const std::string output = run.output();
-    ASSERT_TRUE(std::regex_search(output, placed, std::regex(R"(Placed an ant hill at \((-?\d+), (-?\d+)\))")))
+    ASSERT_TRUE(
+        std::regex_search(output, placed, std::regex(R"(Placed an ant hill at \((-?\d+), (-?\d+)\))")))
         << output;
     const vec2 foot(std::stof(placed[1].str()), std::stof(placed[2].str()));
     EXPECT_GE(foot.x, -640.0f);
@@ -124,7 +125,8 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     const vec2 at = GladeToScreen(vec2(x, foot.y - 8.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
                               std::to_string(static_cast<int>(std::lround(at.y))) + " click 1";
-    ASSERT_TRUE(DriveUntil(run.display(), click, run.outputPath(), "An ant hill sent out", 90s)) << run.output();
+    ASSERT_TRUE(DriveUntil(run.display(), click, run.outputPath(), "An ant hill sent out", 90s))
+        << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_clicked.png"));
 
     run.game().signal(SIGTERM);

@@ -61,12 +61,14 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
 
 void Ant::update(TreeGameState& state) {
     GameWorld& world = state.world;
-    Tree* tree = isTreeType(targetTreeEntityType) ? FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId)
-                                                  : nullptr;
+    Tree* tree = isTreeType(targetTreeEntityType)
+                     ? FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId)
+                     : nullptr;
     const Branch* target = tree != nullptr ? tree->treeBranches.findEntity(targetBranchId) : nullptr;
     const AntHill* hill = FindLivingAs<AntHill>(world, T::AntHill, hillId);
     const Path* ground = GroundPathOf(state);
-    if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr || world.stormEndT != -1.0f) {
+    if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr ||
+        world.stormEndT != -1.0f) {
         MarkForRemoval(state, T::Ant, *this);
         return;
     }
@@ -79,8 +81,8 @@ void Ant::update(TreeGameState& state) {
 
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
     currentPathOffset += direction * state.parameters.animals.ant.antSpeed * state.stepLength;
-    const bool finished = direction > 0.0f ? currentPathOffset >= targetPathOffset
-                                           : currentPathOffset <= targetPathOffset;
+    const bool finished =
+        direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
     // A finished leg hands over to the next one at that leg's own start; what was left over of the
     // step is not carried on.
     if (finished && !startNextLeg(state, *tree, *target)) {
@@ -111,7 +113,8 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         if (index + 1 < n) return AntChainBranch(tree, target, index + 1).parentOffset;
         if (index + 1 == n) return target.parentOffset;
         const TreeParameters& species =
-            *state.parameters.treeParameters()[static_cast<std::size_t>(ToInt(targetTreeEntityType) - ToInt(T::Birch))];
+            *state.parameters
+                 .treeParameters()[static_cast<std::size_t>(ToInt(targetTreeEntityType) - ToInt(T::Birch))];
         float leafy = target.offsetForWidth(species.leaf.maxBranchWidth);
         if (!std::isfinite(leafy)) leafy = 0.0f;
         const float lo = std::max(0.0f, std::min(leafy, target.length));
@@ -133,8 +136,8 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
             hasReachedTarget = true;
             targetPathOffset = 0.0f;
             const int points = static_cast<int>(state.parameters.animals.ant.leafPoints);
-            state.registerBPGainedFromActivity(points, T::AntHill, Activity::LeafNeedle, targetTreeEntityType, false,
-                                               position, 1.5f, Activity::LeafNeedle, points);
+            state.registerBPGainedFromActivity(points, T::AntHill, Activity::LeafNeedle, targetTreeEntityType,
+                                               false, position, 1.5f, Activity::LeafNeedle, points);
         }
     } else if (k >= 1) {
         // Down at the foot of this branch: on along its parent from where it starts.
@@ -167,7 +170,8 @@ void Ant::shiftGroundOffsets(float delta, float from) {
 }
 
 const Branch* Ant::walkedBranch(GameWorld& world, const Tree** treeOut) const {
-    if (isOnAntHill || currentBranchParentIndex == kOnGround || !isTreeType(targetTreeEntityType)) return nullptr;
+    if (isOnAntHill || currentBranchParentIndex == kOnGround || !isTreeType(targetTreeEntityType))
+        return nullptr;
     Tree* tree = FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId);
     if (tree == nullptr) return nullptr;
     const Branch* target = tree->treeBranches.findEntity(targetBranchId);

@@ -62,7 +62,7 @@ class Ant : public Entity {
 // Every ant's ground offsets, where the ground has grown or been reshaped.
 void ShiftAntGroundOffsets(TreeGameState& state, float delta, float from);
 // The world view's drawing of the ants: those on their mounds with the hills, those up a tree on its
-// branches. Ants on the ground between hill and tree walk in the grass and are not drawn.
+// branches, those between hill and tree on the ground.
 void DrawAnts(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 } // namespace Process

@@ -86,11 +86,23 @@ void Ant::render(const DrawState& state, ImDrawList* drawList) {
 void DrawAnts(const DrawState& state, ImDrawList* drawList, const DrawPass& pass) {
     EntityVectorV2& ants = state.world.untypedContainer(EntityType::Ant);
     if (!ants.holdsClass<Ant>()) return;
-    const bool onHills = pass.layer == DrawLayer::BehindTrees;
     for (int i = 0; i < ants.size(); ++i) {
         Ant& ant = ants.at<Ant>(i);
-        const bool drawnHere =
-            onHills ? ant.isOnAntHill : !ant.isOnAntHill && ant.currentBranchParentIndex != Ant::kOnGround;
+        const bool onTree = !ant.isOnAntHill && ant.currentBranchParentIndex != Ant::kOnGround;
+        bool drawnHere = false;
+        switch (pass.layer) {
+        case DrawLayer::BehindTrees:
+            drawnHere = ant.isOnAntHill;
+            break;
+        case DrawLayer::OnBranches:
+            drawnHere = onTree;
+            break;
+        case DrawLayer::OnGround:
+            drawnHere = !ant.isOnAntHill && !onTree;
+            break;
+        default:
+            break;
+        }
         if (drawnHere) ant.render(state, drawList);
     }
 }

@@ -9,6 +9,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
+#include "entities/trees/LivingTrees.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/GameParameters.h"
@@ -49,17 +50,6 @@ struct HillTreeRef {
     EntityType type = T::None;
     uint64_t id = 0;
 };
-
-// Every tree of the twelve species, species by species in type order and each in container order.
-template <class Visit> void VisitHillTrees(GameWorld& world, Visit&& visit) {
-    for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value) {
-        const EntityType type = ToEntityType(value);
-        EntityVectorV2& trees = world.untypedContainer(type);
-        if (!HoldsTrees(trees)) continue;
-        for (int i = 0; i < trees.size(); ++i)
-            visit(type, trees.idOfEntityAtIndex(i), trees.at<Tree>(i));
-    }
-}
 
 // The foot of a tree's stem: the first key frame of its planned path; false for a tree without one.
 bool TreeBase(const Tree& tree, vec2& base) {
@@ -144,15 +134,18 @@ HillPlan PlanHill(TreeGameState& state, bool inView) {
     const Ground& ground = world.ground();
 
     std::vector<float> treeXs;
-    VisitHillTrees(world, [&](EntityType, uint64_t, const Tree& tree) { treeXs.push_back(tree.position.x); });
+    ForEachTreeWithId(world,
+                      [&](EntityType, uint64_t, const Tree& tree) { treeXs.push_back(tree.position.x); });
 
     const vec2 range = HillRange(state);
     float lo = HillOffsetAtX(path, range.x) + plan.maxSize * 0.5f;
     float hi = HillOffsetAtX(path, range.y) - plan.maxSize * 0.5f;
-    const float halfView = state.world.cameraScale > 0.0f ? state.viewSize.x * 0.5f / world.cameraScale : 0.0f;
+    const float halfView =
+        state.world.cameraScale > 0.0f ? state.viewSize.x * 0.5f / world.cameraScale : 0.0f;
     for (int attempt = 0; attempt < AntHill::kPlacementAttempts; ++attempt) {
         if (!treeXs.empty()) {
-            const float x = treeXs[static_cast<std::size_t>(random.intRange(0, static_cast<int>(treeXs.size()) - 1))];
+            const float x =
+                treeXs[static_cast<std::size_t>(random.intRange(0, static_cast<int>(treeXs.size()) - 1))];
             lo = std::max(lo, HillOffsetAtX(path, x - AntHill::kTreeReach));
             hi = std::min(hi, HillOffsetAtX(path, x + AntHill::kTreeReach));
         }
@@ -330,7 +323,7 @@ bool AntHill::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     // Deep in winter the ants stay in.
     if (state.winterAmount == 1.0f) return true;
     const int asked = state.settings.hasEvolution(Evolution::MoreBeesAndAntsPerClick) ? kAntsPerClickEvolved
-                                                                                       : kAntsPerClick;
+                                                                                      : kAntsPerClick;
     const int before = Ants(state.world).size();
     // The hill stays where it is while ants are added: they live in a container of their own.
     for (int i = 0; i < asked; ++i)
@@ -389,7 +382,7 @@ void AntHill::spawnAnt(TreeGameState& state) {
     const AntParameters& p = state.parameters.animals.ant;
     std::vector<HillTreeRef> candidates;
     const float reach = p.antMaxTreeDistance;
-    VisitHillTrees(world, [&](EntityType type, uint64_t id, const Tree& tree) {
+    ForEachTreeWithId(world, [&](EntityType type, uint64_t id, const Tree& tree) {
         vec2 base(0.0f);
         if (!(tree.health > 0.0f) || !TreeBase(tree, base)) return;
         if (!(glm::distance(base, position) < reach)) return;

@@ -11,23 +11,23 @@ namespace Process {
 namespace {
 
 const RecordDescription<Ant>& AntRecord() {
-    static const auto record =
-        RecordDescription<Ant>(EntityRecord())
-            .value("lastPos", &Ant::lastPos)
-            .value("forwardUnNormalized", &Ant::forwardUnNormalized)
-            .value("hillId", &Ant::hillId)
-            .value("targetTreeId", &Ant::targetTreeId)
-            .name("targetTreeEntityType", &Ant::targetTreeEntityType, EntityTypeToString, EntityTypeFromString)
-            .value("targetBranchId", &Ant::targetBranchId)
-            .value("isOnAntHill", &Ant::isOnAntHill)
-            .value("spawnPoint", &Ant::spawnPoint)
-            .value("hillGroundPoint", &Ant::hillGroundPoint)
-            .value("currentBranchParentIndex", &Ant::currentBranchParentIndex)
-            .value("hasReachedTarget", &Ant::hasReachedTarget)
-            .value("targetPathOffset", &Ant::targetPathOffset)
-            .value("currentPathOffset", &Ant::currentPathOffset)
-            .value("maxWinterAmount", &Ant::maxWinterAmount)
-            .value("walkCycleOffset", &Ant::walkCycleOffset);
+    static const auto record = RecordDescription<Ant>(EntityRecord())
+                                   .value("lastPos", &Ant::lastPos)
+                                   .value("forwardUnNormalized", &Ant::forwardUnNormalized)
+                                   .value("hillId", &Ant::hillId)
+                                   .value("targetTreeId", &Ant::targetTreeId)
+                                   .name("targetTreeEntityType", &Ant::targetTreeEntityType,
+                                         EntityTypeToString, EntityTypeFromString)
+                                   .value("targetBranchId", &Ant::targetBranchId)
+                                   .value("isOnAntHill", &Ant::isOnAntHill)
+                                   .value("spawnPoint", &Ant::spawnPoint)
+                                   .value("hillGroundPoint", &Ant::hillGroundPoint)
+                                   .value("currentBranchParentIndex", &Ant::currentBranchParentIndex)
+                                   .value("hasReachedTarget", &Ant::hasReachedTarget)
+                                   .value("targetPathOffset", &Ant::targetPathOffset)
+                                   .value("currentPathOffset", &Ant::currentPathOffset)
+                                   .value("maxWinterAmount", &Ant::maxWinterAmount)
+                                   .value("walkCycleOffset", &Ant::walkCycleOffset);
     return record;
 }
 

@@ -65,7 +65,8 @@ TEST_F(AntHillTest, HillsRiseNearTreesOnTheGroundOutOfWaterAndOffStonesAndSteepS
 
     // A steep step keeps hills 200 away from it.
     AntTestWorld cliff(false);
-    cliff.setProfile(-2000.0f, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300});
+    cliff.setProfile(-2000.0f,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300});
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(AntHill::Spawn(cliff.state(), false, vec2(0.0f), 0.0f));
         const float x = cliff.hills().last<AntHill>().position.x;
@@ -239,7 +240,9 @@ TEST_F(AntHillTest, AClickSendsOutAntsAndPaysAPointExceptInDeepWinter) {
         EXPECT_EQ(count(T::Ant) - ants, c.ants);
         EXPECT_EQ(world().balancePoints - points, c.points);
     }
-    EXPECT_EQ(world().entityStats[T::Click].entries[BPHistoryType::NumberOf].entries[Activity::SpawnWorker].value, 4)
+    EXPECT_EQ(
+        world().entityStats[T::Click].entries[BPHistoryType::NumberOf].entries[Activity::SpawnWorker].value,
+        4)
         << "booked as clicks that spawned workers";
 
     // With no tree in reach a click adds no ant but still pays.

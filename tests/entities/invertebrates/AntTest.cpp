@@ -9,6 +9,7 @@
 #include "gui/EntityPreview.h"
 #include "model/EntityStats.h"
 #include "parameters/TreeParameters.h"
+#include "registry/TypeRegistration.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
 #include "view/DrawState.h"
@@ -33,7 +34,11 @@ class AntTest : public AntFixture {
   protected:
     AntTest() { antParameters().antSpeed = 150.0f; } // five units a step: trips of seconds
     int leafAwards() {
-        return world().entityStats[T::AntHill].entries[BPHistoryType::NumberOf].entries[Activity::LeafNeedle].value;
+        return world()
+            .entityStats[T::AntHill]
+            .entries[BPHistoryType::NumberOf]
+            .entries[Activity::LeafNeedle]
+            .value;
     }
     // An ant sent out by a click on a hill at x, the last one added.
     Ant& clickOutAnts(AntHill& h) {
@@ -89,10 +94,11 @@ TEST_F(AntTest, AntsClimbTheirBranchesToALeafySpotForAPointAndWalkBackIntoTheirH
                 const float leafy = std::max(0.0f, std::min(target.offsetForWidth(leafWidth), target.length));
                 const float lo = std::min(leafy, target.length) - stride;
                 const float hi = std::max(leafy, target.length) + stride;
-                trip.goalOnTarget = a.currentBranchParentIndex == trip.chainLength &&
-                                    glm::distance(a.position, target.targetPath.pointAtDistance(a.currentPathOffset)) <
-                                        1e-3f &&
-                                    a.currentPathOffset >= lo && a.currentPathOffset <= hi;
+                trip.goalOnTarget =
+                    a.currentBranchParentIndex == trip.chainLength &&
+                    glm::distance(a.position, target.targetPath.pointAtDistance(a.currentPathOffset)) <
+                        1e-3f &&
+                    a.currentPathOffset >= lo && a.currentPathOffset <= hi;
             }
         }
         for (auto& [id, trip] : trips) {
@@ -127,8 +133,9 @@ TEST_F(AntTest, AntsClimbTheirBranchesToALeafySpotForAPointAndWalkBackIntoTheirH
         atGoal += trip.sawGoal;
     EXPECT_EQ(leafAwards(), atGoal);
     EXPECT_EQ(world().balancePoints - pointsBefore, leafAwards());
-    EXPECT_EQ(world().entityStats[T::Birch].entries[BPHistoryType::NumberOf].entries[Activity::LeafNeedle].value,
-              leafAwards());
+    EXPECT_EQ(
+        world().entityStats[T::Birch].entries[BPHistoryType::NumberOf].entries[Activity::LeafNeedle].value,
+        leafAwards());
 }
 
 TEST_F(AntTest, AnAntSentUpTheStemItselfWalksStraightFromTheGroundOntoItAndBack) {
@@ -293,7 +300,8 @@ TEST_F(AntTest, AnAntIsADotOrAStrokeFromAfarAndAnInsectWithLegsCloseUp) {
     lookAt(a.position, 1.0f);
     const auto drawAt = [&](float perceived) {
         world().perceivedCameraScale = perceived;
-        return AntDrawnBy(gui, [&](ImDrawList* list) { a.render(state(), list); }, state().worldToScreen(a.position));
+        return AntDrawnBy(
+            gui, [&](ImDrawList* list) { a.render(state(), list); }, state().worldToScreen(a.position));
     };
     a.forwardUnNormalized = vec2(0.0f);
     const AntDrawn still = drawAt(1.5f);
@@ -316,6 +324,39 @@ TEST_F(AntTest, AnAntIsADotOrAStrokeFromAfarAndAnInsectWithLegsCloseUp) {
 
     lookAt(a.position + vec2(2000.0f, 0.0f), 1.0f);
     EXPECT_EQ(drawAt(2.0f).vertices, 0) << "off the view, nothing";
+}
+
+TEST_F(AntTest, EachAntIsDrawnOnceInTheLayerOfWhereItWalks) {
+    setView();
+    HeadlessGui gui;
+    AntHill& h = hillAt(-250.0f);
+    Ant& a = clickOutAnts(h);
+    lookAt(a.position, 1.0f);
+    const uint64_t id = ants().idOfEntity(a);
+    for (int i = 0; i < count(T::Ant); ++i) // the others of the click walk off the view
+        if (ants().idOfEntityAtIndex(i) != id) ant(i).position.x += 5000.0f;
+    struct Where {
+        const char* what;
+        bool onMound;
+        int32_t index;
+        DrawLayer layer;
+    };
+    const Where cases[] = {
+        {"on its mound", true, Ant::kOnGround, DrawLayer::BehindTrees},
+        {"on the ground", false, Ant::kOnGround, DrawLayer::OnGround},
+        {"up the stem", false, 0, DrawLayer::OnBranches},
+    };
+    for (const Where& c : cases) {
+        Ant& walking = *ants().findEntity<Ant>(id);
+        walking.isOnAntHill = c.onMound;
+        walking.currentBranchParentIndex = c.index;
+        for (const DrawLayer layer : {DrawLayer::BehindTrees, DrawLayer::OnBranches, DrawLayer::OnGround}) {
+            const AntDrawn drawn =
+                AntDrawnBy(gui, [&](ImDrawList* list) { DrawAnts(state(), list, DrawPass{layer}); });
+            EXPECT_EQ(drawn.vertices > 0, layer == c.layer)
+                << c.what << " in layer " << static_cast<int>(layer);
+        }
+    }
 }
 
 TEST_F(AntTest, AHillIsFilledInItsColourAndTintedUnderThePointerAndItsPictureFitsItsBox) {
