@@ -11,7 +11,8 @@ VALUES = {
     "animals.ant.hillBuildSpeed": 5,
     # Old needles and twigs: from a grey brown through a warm brown to a rusty one, each hill its own.
     "animals.ant.hillColor": gradient((0.42, 0.33, 0.24), (0.55, 0.39, 0.23), (0.60, 0.36, 0.19)),
-    "animals.ant.hillMinTreeDistance": 0,
+    # Kept with the block for tuning; a hill's placement does not read it.
+    "animals.ant.hillMinTreeDistance": 50,
     "animals.ant.maxAntCountSpan": (100, 150),
     "animals.ant.antSpawnInterval": 0.25,
     "animals.ant.antSpeed": 30,
