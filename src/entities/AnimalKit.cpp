@@ -25,6 +25,14 @@ vec2 SafeNormalize(vec2 v, float epsilon) {
     return v / length;
 }
 
+void FollowHeading(vec2& forward, vec2& lastPos, vec2 position) {
+    if (position != lastPos) {
+        const vec2 heading = SafeNormalize(position - lastPos);
+        if (heading != vec2(0.0f, 0.0f)) forward = heading;
+    }
+    lastPos = position;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // (type, id) references
 // ---------------------------------------------------------------------------------------------------

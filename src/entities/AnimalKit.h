@@ -31,6 +31,10 @@ struct UserSettings;
 inline constexpr float kNormalizeEpsilon = 1e-6f;
 // The unit vector along v; (0, 0) when v is shorter than `epsilon` (or not finite), never NaN.
 vec2 SafeNormalize(vec2 v, float epsilon = kNormalizeEpsilon);
+// The heading of an animal that steers by its last movement: the unit step from `lastPos` to `position`
+// becomes `forward`, but a step too small to give a direction keeps the old one; `lastPos` then takes
+// the position.
+void FollowHeading(vec2& forward, vec2& lastPos, vec2 position);
 
 // ---------------------------------------------------------------------------------------------------
 // (type, id) references

@@ -56,6 +56,7 @@ struct AntParameters {
 
 struct WaterLouseParameters {
     EntityInfo info;
+    vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; // the louse is drawn in this one colour
 
     WaterLouseParameters();
     void load(ParameterSet& set, const std::string& prefix);
