@@ -103,6 +103,7 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::Lichen:
     case EntityType::BracketFungi:
     case EntityType::Spider:
+    case EntityType::AntHill:
     case EntityType::WaterLouse:
         return true;
     default:

@@ -6,8 +6,8 @@
 //   Where strokes vary they come from a generator with a fixed seed made anew on every call, so a
 //   picture is the same in every frame and every list. Colours come from the parameter document.
 // - drawn by the kind's own routine (StaticPreviews.cpp): the berry bushes, the plants grown by their
-//   scripts, the lily, the orchid and the water louse, each one fixed specimen built on first use and
-//   kept, drawn through the world view moved onto the box in a calm summer.
+//   scripts, the lily, the orchid, the ant hill and the water louse, each one fixed specimen built on first
+//   use and kept, drawn through the world view moved onto the box in a calm summer.
 // - drawn from the kind's mesh (MeshPreviews.cpp): the animals, each a row of a table.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"

@@ -6,6 +6,7 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "entities/fungi/FlyAgaric.h"
+#include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -176,6 +177,22 @@ template <class Flower> const Flower& LilyFamilySpecimen(float randomSeed, float
     return flower;
 }
 
+// The ant hill's picture: one hill 40 high with a fixed outline, its foot at (20, 16) in the box,
+// drawn at 0.11 of the box's scale, its hidden base covered by a strip of ground from 32 down. Its
+// fields are set again on every call; it is never hovered.
+void DrawAntHillSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& state, float s) {
+    static AntHill hill;
+    hill.random.storeSeed(493);
+    hill.size = 40.0f;
+    hill.position = vec2(0.0f);
+    {
+        PreviewViewOverride view(state);
+        view.place(topLeft, vec2(20.0f, 16.0f), s, s);
+        hill.draw(state, drawList, 0.11f, false);
+    }
+    PreviewStripFrom(topLeft, drawList, 32.0f, ColorToU32(state.parameters.game.colors.ground.preview), s);
+}
+
 // The water louse's picture: one louse, heading up with its legs half swung, 5.5 times the size of the
 // other pictures, in a square of water. Its fields are set again on every call.
 void DrawWaterLouseSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& state, float s) {
@@ -232,6 +249,9 @@ bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type
         }
         return true;
     }
+    case EntityType::AntHill:
+        DrawAntHillSpecimen(topLeft, drawList, state, s);
+        return true;
     case EntityType::WaterLouse:
         DrawWaterLouseSpecimen(topLeft, drawList, state, s);
         return true;

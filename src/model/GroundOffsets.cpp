@@ -1,6 +1,7 @@
 #include "model/GroundOffsets.h"
 
 #include "TreeGameState.h"
+#include "entities/invertebrates/Ant.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Moose.h"
@@ -34,6 +35,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})
         ShiftEntityGroundOffsets(state, type, delta, from);
+    ShiftAntGroundOffsets(state, delta, from);
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
     for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm})

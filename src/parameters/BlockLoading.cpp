@@ -37,6 +37,15 @@ float GetFloatInRange(ParameterSet& set, std::string_view name, float defaultVal
     return defaultValue;
 }
 
+vec2 GetFloat2InRange(ParameterSet& set, std::string_view name, vec2 defaultValue, float lo, float hi) {
+    const vec2 value = set.getFloat2(name, defaultValue);
+    const auto inside = [lo, hi](float v) { return v >= lo && v <= hi; };
+    if (inside(value.x) && inside(value.y)) return value;
+    LOG_WARN("Parameter '{}' is ({}, {}) but both ends must lie in [{}, {}]; using ({}, {})", name, value.x,
+             value.y, lo, hi, defaultValue.x, defaultValue.y);
+    return defaultValue;
+}
+
 std::vector<SoilNutrientLevel> AllSoilLevels() {
     return {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal,
             SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich};

@@ -38,6 +38,9 @@ float GetPositiveFloat(ParameterSet& set, std::string_view name, float defaultVa
 // A float that must lie in [lo, hi]: a value outside (or NaN) is replaced by the default with a
 // logged warning.
 float GetFloatInRange(ParameterSet& set, std::string_view name, float defaultValue, float lo, float hi);
+// A span (two floats, such as a range a value is rolled from) whose both ends must lie in [lo, hi]: a
+// span with an end outside (or NaN) is replaced by the default as a whole, with a logged warning.
+vec2 GetFloat2InRange(ParameterSet& set, std::string_view name, vec2 defaultValue, float lo, float hi);
 
 // The four soil nutrient levels, poorest first: the soils most kinds accept.
 std::vector<SoilNutrientLevel> AllSoilLevels();

@@ -43,8 +43,21 @@ AntParameters::AntParameters() {
     info.requirements.addAttribute(EntityAttribute::Conifer, 1, 1);
 }
 
+// The spans and speeds are held to what a forest can carry: a hill's height and its number of ants are
+// what the hills' drawing and the ants' container are sized by.
 void AntParameters::load(ParameterSet& set, const std::string& prefix) {
+    hillMinDistance = set.getFloat(prefix + "hillMinDistance", 500.0f);
+    hillSizeSpan = GetFloat2InRange(set, prefix + "hillSizeSpan", vec2(100.0f, 150.0f), 1.0f, 2000.0f);
+    hillBuildSpeed = GetFloatInRange(set, prefix + "hillBuildSpeed", 5.0f, 0.01f, 10000.0f);
+    hillColor = set.getGradient(prefix + "hillColor");
+    hillMinTreeDistance = set.getFloat(prefix + "hillMinTreeDistance", 0.0f);
+    maxAntCountSpan = GetFloat2InRange(set, prefix + "maxAntCountSpan", vec2(100.0f, 150.0f), 0.0f, 2000.0f);
+    antSpawnInterval = GetFloatInRange(set, prefix + "antSpawnInterval", 0.25f, 0.0f, 1.0e6f);
+    antSpeed = GetFloatInRange(set, prefix + "antSpeed", 30.0f, 0.01f, 10000.0f);
+    antMaxTreeDistance = GetFloatInRange(set, prefix + "antMaxTreeDistance", 500.0f, 0.0f, 1.0e6f);
+    leafPoints = GetFloatInRange(set, prefix + "leafPoints", 1.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 500.0f);
+    maxAgeSpanInYears = GetFloat2InRange(set, prefix + "maxAgeSpanInYears", vec2(2.0f, 3.0f), 0.001f, 1000.0f);
 }
 
 WaterLouseParameters::WaterLouseParameters() {

@@ -3,8 +3,11 @@
 // kind's own tunables join its block when the kind is built.
 #include "base/MathTypes.h"
 #include "model/EntityInfo.h"
+#include "parameters/BlockLoading.h"
+#include "parameters/KeyFrame.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -31,8 +34,21 @@ struct ButterflyParameters {
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// The ant hill's block: its description (the hill is what the player buys) and the hills' and ants'
+// tunables, read in this order.
 struct AntParameters {
     EntityInfo info;
+    float hillMinDistance = 500.0f;             // read with the block; no behaviour uses it
+    vec2 hillSizeSpan{100.0f, 150.0f};          // a hill's full height is rolled from this
+    float hillBuildSpeed = 5.0f;                // height a hill gains (or loses) per second
+    std::vector<ColorStop> hillColor = WhiteGradient(); // a hill's colour at its own mix factor
+    float hillMinTreeDistance = 0.0f;           // read with the block; no behaviour uses it
+    vec2 maxAntCountSpan{100.0f, 150.0f};       // how many ants a hill keeps out on its own
+    float antSpawnInterval = 0.25f;             // least world time between two ants a hill sends
+    float antSpeed = 30.0f;                     // walking speed of an ant
+    float antMaxTreeDistance = 500.0f;          // an ant's tree stands closer than this to its hill
+    float leafPoints = 1.0f;                    // paid (as a whole number) when an ant reaches its goal
+    vec2 maxAgeSpanInYears{2.0f, 3.0f};         // a hill's life, in years, before it moves
 
     AntParameters();
     void load(ParameterSet& set, const std::string& prefix);

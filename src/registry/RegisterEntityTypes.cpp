@@ -12,6 +12,8 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/invertebrates/Ant.h"
+#include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/Moose.h"
@@ -179,7 +181,13 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(850),
         Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
-        Kind(T::Ant, Unbound, nullptr, NoSpawn),
+        // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
+        // on their way along the ground just before the grass.
+        Kind(T::Ant, &BindSavedClass<Ant>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindTrees, 14)
+            .drawn(DrawLayer::OnBranches, 40)
+            .drawn(DrawLayer::OnGround, 160)
+            .drawnBy(&DrawAnts),
         Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn)
             .withoutIds()
             .drawn(DrawLayer::BehindWaterFront, 10),
@@ -432,7 +440,9 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Bumblebee, Unbound, OWN(animals.bumblebee.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 110)
             .hitTested(470),
-        Kind(T::AntHill, Unbound, OWN(animals.ant.info), NoSpawnYet)
+        Kind(T::AntHill, &BindSavedClass<AntHill>, OWN(animals.ant.info), &AntHill::Spawn)
+            .drawn(DrawLayer::BehindTrees, 12)
+            .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
         Kind(T::Vole, Unbound, OWN(animals.vole.info), NoSpawnYet)

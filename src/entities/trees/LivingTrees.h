@@ -6,13 +6,19 @@
 
 namespace Process {
 
-template <class Visit> void ForEachTree(GameWorld& world, Visit&& visit) {
+// Species by species in type order, each in container order, with each tree's species and id.
+template <class Visit> void ForEachTreeWithId(GameWorld& world, Visit&& visit) {
     for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
-        EntityVectorV2& trees = world.untypedContainer(ToEntityType(value));
+        const EntityType type = ToEntityType(value);
+        EntityVectorV2& trees = world.untypedContainer(type);
         if (!HoldsTrees(trees)) continue;
         for (int i = 0; i < trees.size(); ++i)
-            visit(trees.at<Tree>(i));
+            visit(type, trees.idOfEntityAtIndex(i), trees.at<Tree>(i));
     }
+}
+
+template <class Visit> void ForEachTree(GameWorld& world, Visit&& visit) {
+    ForEachTreeWithId(world, [&](EntityType, uint64_t, Tree& tree) { visit(tree); });
 }
 
 } // namespace Process

@@ -1,0 +1,190 @@
+#include "entities/invertebrates/Ant.h"
+
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "container/EntityVectorAccess.h"
+#include "entities/AnimalKit.h"
+#include "entities/invertebrates/AntHill.h"
+#include "entities/terrain/Ground.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeWorldQueries.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Path.h"
+#include "parameters/TreeParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// The arc length of the ground path's point nearest the point, looked for near the point's x.
+float AntGroundOffsetOf(const Path& ground, vec2 point) {
+    vec2 closest = point;
+    float offset = 0.0f;
+    ground.closestPointAndDistanceNearX(point, closest, offset);
+    return offset;
+}
+
+// The foot of the tree's stem: the first key frame of its planned path.
+vec2 AntTreeBase(const Tree& tree) {
+    const auto& keys = tree.treeBranches[0].targetPath.getKeyFrames();
+    return keys.empty() ? tree.position : keys.front().value;
+}
+
+// Whether the ant's place in its branch chain can be read: the index names the ground, an entry of the
+// chain or the target branch, and every entry of the chain is a branch of the tree. A saved ant whose
+// tree has changed shape since may fail this.
+bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
+    const auto n = static_cast<int32_t>(target.parentIndices.size());
+    if (index < Ant::kOnGround || index > n) return false;
+    const int32_t branches = tree.treeBranches.size();
+    return std::all_of(target.parentIndices.begin(), target.parentIndices.end(),
+                       [branches](int32_t entry) { return entry >= 0 && entry < branches; });
+}
+
+// The branch of the chain at an index that AntChainIntact allows (not the ground).
+const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t index) {
+    const auto n = static_cast<int32_t>(target.parentIndices.size());
+    if (index >= n) return target;
+    return tree.treeBranches[target.parentIndices[static_cast<std::size_t>(index)]];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// One step
+// ---------------------------------------------------------------------------------------------------
+
+void Ant::update(TreeGameState& state) {
+    GameWorld& world = state.world;
+    Tree* tree = isTreeType(targetTreeEntityType)
+                     ? FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId)
+                     : nullptr;
+    const Branch* target = tree != nullptr ? tree->treeBranches.findEntity(targetBranchId) : nullptr;
+    const AntHill* hill = FindLivingAs<AntHill>(world, T::AntHill, hillId);
+    const Path* ground = GroundPathOf(state);
+    if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr ||
+        world.stormEndT != -1.0f) {
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
+    lastPos = position;
+    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    if (!AntChainIntact(*tree, *target, currentBranchParentIndex)) {
+        LOG_DEBUG("An ant lost its way up its tree and turns home");
+        headHomeFromTree(state, *tree);
+    }
+
+    const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
+    currentPathOffset += direction * state.parameters.animals.ant.antSpeed * state.stepLength;
+    const bool finished =
+        direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
+    // A finished leg hands over to the next one at that leg's own start; what was left over of the
+    // step is not carried on.
+    if (finished && !startNextLeg(state, *tree, *target)) {
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
+
+    if (isOnAntHill) {
+        const vec2 from = hasReachedTarget ? hillGroundPoint : spawnPoint;
+        const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
+        position = from + SafeNormalize(to - from) * currentPathOffset;
+    } else if (currentBranchParentIndex == kOnGround) {
+        position = ground->pointAtDistance(currentPathOffset, position);
+    } else {
+        position = AntChainBranch(*tree, *target, currentBranchParentIndex)
+                       .targetPath.pointAtDistance(currentPathOffset, position);
+    }
+    if (position != lastPos) forwardUnNormalized = position - lastPos;
+}
+
+bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target) {
+    const Path& ground = state.world.ground().path;
+    const auto n = static_cast<int32_t>(target.parentIndices.size());
+    const int32_t k = currentBranchParentIndex;
+    // Where the ant climbs to on the path at `index`: the start of the next branch of the chain, or a
+    // leafy spot on the target branch itself (between where it is thin enough for leaves and its tip).
+    const auto climbTarget = [&](int32_t index) {
+        if (index + 1 < n) return AntChainBranch(tree, target, index + 1).parentOffset;
+        if (index + 1 == n) return target.parentOffset;
+        const TreeParameters& species =
+            *state.parameters
+                 .treeParameters()[static_cast<std::size_t>(ToInt(targetTreeEntityType) - ToInt(T::Birch))];
+        float leafy = target.offsetForWidth(species.leaf.maxBranchWidth);
+        if (!std::isfinite(leafy)) leafy = 0.0f;
+        const float lo = std::max(0.0f, std::min(leafy, target.length));
+        return state.world.random.range(lo, target.length);
+    };
+
+    if (isOnAntHill) {
+        if (hasReachedTarget) return false; // back in the hill
+        currentPathOffset = AntGroundOffsetOf(ground, hillGroundPoint);
+        targetPathOffset = AntGroundOffsetOf(ground, AntTreeBase(tree));
+        isOnAntHill = false;
+    } else if (!hasReachedTarget) {
+        if (k < n) {
+            // Onto the stem from the ground, or onto the next branch of the chain.
+            currentBranchParentIndex = k + 1;
+            currentPathOffset = 0.0f;
+            targetPathOffset = climbTarget(k + 1);
+        } else {
+            hasReachedTarget = true;
+            targetPathOffset = 0.0f;
+            const int points = static_cast<int>(state.parameters.animals.ant.leafPoints);
+            state.registerBPGainedFromActivity(points, T::AntHill, Activity::LeafNeedle, targetTreeEntityType,
+                                               false, position, 1.5f, Activity::LeafNeedle, points);
+        }
+    } else if (k >= 1) {
+        // Down at the foot of this branch: on along its parent from where it starts.
+        currentPathOffset = AntChainBranch(tree, target, k).parentOffset;
+        currentBranchParentIndex = k - 1;
+        targetPathOffset = 0.0f;
+    } else if (k == 0) {
+        headHomeFromTree(state, tree);
+    } else {
+        currentPathOffset = 0.0f;
+        isOnAntHill = true;
+        targetPathOffset = glm::distance(hillGroundPoint, spawnPoint);
+    }
+    return true;
+}
+
+void Ant::headHomeFromTree(TreeGameState& state, const Tree& tree) {
+    const Path& ground = state.world.ground().path;
+    hasReachedTarget = true;
+    isOnAntHill = false;
+    currentBranchParentIndex = kOnGround;
+    currentPathOffset = AntGroundOffsetOf(ground, AntTreeBase(tree));
+    targetPathOffset = AntGroundOffsetOf(ground, hillGroundPoint);
+}
+
+void Ant::shiftGroundOffsets(float delta, float from) {
+    if (isOnAntHill || currentBranchParentIndex != kOnGround) return;
+    if (currentPathOffset >= from) currentPathOffset += delta;
+    if (targetPathOffset >= from) targetPathOffset += delta;
+}
+
+const Branch* Ant::walkedBranch(GameWorld& world, const Tree** treeOut) const {
+    if (isOnAntHill || currentBranchParentIndex == kOnGround || !isTreeType(targetTreeEntityType))
+        return nullptr;
+    Tree* tree = FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId);
+    if (tree == nullptr) return nullptr;
+    const Branch* target = tree->treeBranches.findEntity(targetBranchId);
+    if (target == nullptr || !AntChainIntact(*tree, *target, currentBranchParentIndex)) return nullptr;
+    if (treeOut != nullptr) *treeOut = tree;
+    return &AntChainBranch(*tree, *target, currentBranchParentIndex);
+}
+
+void ShiftAntGroundOffsets(TreeGameState& state, float delta, float from) {
+    EntityVectorV2& ants = state.world.untypedContainer(T::Ant);
+    if (!ants.holdsClass<Ant>()) return;
+    for (int i = 0; i < ants.size(); ++i)
+        ants.at<Ant>(i).shiftGroundOffsets(delta, from);
+}
+
+} // namespace Process

@@ -1,0 +1,68 @@
+#pragma once
+// An ant of an ant hill (AntHill.h). Its trip is a chain of legs, each walked from one offset towards
+// another along one path: down the mound to the ground beside it, along the ground to its tree, up the
+// chain of branches that carries its target branch (stem first), out along that branch to a leafy
+// spot, where it earns the player a point, and all the way back into the hill. The ant is removed when
+// it is home, when its hill, tree or branch is gone, in a storm, when the winter grows colder than it
+// bears, or when something eats it. Ants are drawn by hand; they cannot be clicked.
+#include "model/Entity.h"
+
+#include <cstdint>
+
+namespace Process {
+
+class Branch;
+class GameWorld;
+class Path;
+class Tree;
+struct DrawPass;
+struct TreeGameState;
+
+class Ant : public Entity {
+  public:
+    // Which path the ant is on (`currentBranchParentIndex`): the ground path, else an entry of its
+    // target branch's chain of parents, or (the chain's length) the target branch itself.
+    static constexpr int32_t kOnGround = -1;
+
+    vec2 lastPos{0.0f, 0.0f};             // position before this step's move
+    vec2 forwardUnNormalized{0.0f, 0.0f}; // its last move: the way it faces
+    uint64_t hillId = 0;
+    uint64_t targetTreeId = 0;
+    EntityType targetTreeEntityType = EntityType::None;
+    uint64_t targetBranchId = 0; // an id of the tree's branch container
+    bool isOnAntHill = false;    // walking the mound, out of the hill or back in
+    vec2 spawnPoint{0.0f, 0.0f}; // where on the mound it came out and goes back in
+    vec2 hillGroundPoint{0.0f, 0.0f};
+    int32_t currentBranchParentIndex = kOnGround;
+    bool hasReachedTarget = false; // on the way home
+    float targetPathOffset = 0.0f; // where the current leg ends
+    float currentPathOffset = 0.0f;
+    float maxWinterAmount = 0.1f; // it dies when the winter grows colder than this
+    float walkCycleOffset = 0.0f; // phase of its legs and antennae
+
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // Where the ground has grown or been reshaped: its ground offsets from `from` on move by `delta`,
+    // unless it walks on its mound or up a tree.
+    void shiftGroundOffsets(float delta, float from);
+    // The branch it walks on now, with its tree; null on the mound or the ground, or when its tree,
+    // its target branch or its place in the chain can no longer be found.
+    const Branch* walkedBranch(GameWorld& world, const Tree** tree = nullptr) const;
+
+  private:
+    // The leg that follows the one just finished; false when the ant has gone into its hill.
+    bool startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target);
+    // Turns the ant home along the ground from the foot of its tree.
+    void headHomeFromTree(TreeGameState& state, const Tree& tree);
+};
+
+// Every ant's ground offsets, where the ground has grown or been reshaped.
+void ShiftAntGroundOffsets(TreeGameState& state, float delta, float from);
+// The world view's drawing of the ants: those on their mounds with the hills, those up a tree on its
+// branches, those between hill and tree on the ground.
+void DrawAnts(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+
+} // namespace Process

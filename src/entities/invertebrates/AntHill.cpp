@@ -1,0 +1,432 @@
+#include "entities/invertebrates/AntHill.h"
+
+#include "TreeGameState.h"
+#include "base/Log.h"
+#include "container/EntityVectorAccess.h"
+#include "container/EntityVectorDeletion.h"
+#include "entities/AnimalKit.h"
+#include "entities/invertebrates/Ant.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/Stone.h"
+#include "entities/terrain/WaterBody.h"
+#include "entities/trees/LivingTrees.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeWorldQueries.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// The outline's handles: drawn in this order from the hill's generator after a reset, in world units
+// at scale 1.
+constexpr float kHillHandleMin = 30.0f;
+constexpr float kHillHandleMax = 100.0f;
+// How far the flanks reach beyond the mound's own width, and how deep the base line lies under its
+// foot.
+constexpr float kHillSkirt = 150.0f;
+// Samples of a flank for the click test (every 5 % of its width) and for the drawing (every 2.5 %).
+constexpr int kHillClickSamplesWest = 21;
+constexpr int kHillClickSamplesEast = 20;
+constexpr float kHillClickSampleStep = 0.05f;
+
+EntityVectorV2& Hills(GameWorld& world) {
+    return world.container<AntHill>(T::AntHill);
+}
+
+EntityVectorV2& Ants(GameWorld& world) {
+    return world.container<Ant>(T::Ant);
+}
+
+// A living tree of one of the twelve species, by (type, id).
+struct HillTreeRef {
+    EntityType type = T::None;
+    uint64_t id = 0;
+};
+
+// The foot of a tree's stem: the first key frame of its planned path; false for a tree without one.
+bool TreeBase(const Tree& tree, vec2& base) {
+    if (tree.treeBranches.empty()) return false;
+    const auto& keys = tree.treeBranches[0].targetPath.getKeyFrames();
+    if (keys.empty()) return false;
+    base = keys.front().value;
+    return true;
+}
+
+// Whether a water body's shore lies strictly between the two x values: an ant does not swim.
+bool WaterBetween(TreeGameState& state, float a, float b) {
+    const float lo = std::min(a, b);
+    const float hi = std::max(a, b);
+    EntityVectorV2& bodies = state.world.untypedContainer(T::WaterBody);
+    if (!bodies.holdsClass<WaterBody>()) return false;
+    for (int i = 0; i < bodies.size(); ++i) {
+        const WaterBody& body = bodies.at<WaterBody>(i);
+        for (const float shore : {body.positionWest.x, body.positionEast.x})
+            if (lo < shore && shore < hi) return true;
+    }
+    return false;
+}
+
+// The range a hill may rise in: the kind's habitat, or the unlocked forest while the habitat spans
+// nothing yet (a hill bought before its kind's range was first set).
+vec2 HillRange(const TreeGameState& state) {
+    const EntityInfo* info = state.entityInfo(T::AntHill);
+    if (info != nullptr && info->dynamicInfo.habitatEdgeWest < info->dynamicInfo.habitatEdgeEast)
+        return vec2(info->dynamicInfo.habitatEdgeWest, info->dynamicInfo.habitatEdgeEast);
+    return vec2(state.unlockedWorldWest(), state.unlockedWorldEast());
+}
+
+// Whether a hill's foot may stand at the point: not in water, not on a stone above ground, and no
+// steep step at it or 200 to either side.
+bool HillPlaceAllowed(TreeGameState& state, const Ground& ground, vec2 point) {
+    if (state.isInsideWaterBody(point)) return false;
+    if (IsInsideStone(state, point, false)) return false;
+    for (const float dx : {0.0f, AntHill::kSteepClearance, -AntHill::kSteepClearance})
+        if (ground.isSteepAt(point.x + dx)) return false;
+    return true;
+}
+
+// The arc length of the ground at x, x held to the ground's own span: a view or a tree's reach past
+// the end of the ground counts as its end, not (as the path answers off its ends) as its start.
+float HillOffsetAtX(const Path& ground, float x) {
+    const auto& keys = ground.getKeyFrames();
+    const float west = std::min(keys.front().value.x, keys.back().value.x);
+    const float east = std::max(keys.front().value.x, keys.back().value.x);
+    return ground.distanceAtX(std::min(std::max(x, west), east));
+}
+
+// A hill's rolled properties and the place found for it.
+struct HillPlan {
+    float maxSize = 0.0f;
+    float colorMixFactor = 0.0f;
+    float maxAntCount = 0.0f;
+    float lastAntSpawnTime = 0.0f;
+    float maxAgeInYears = 0.0f;
+    float groundOffset = 0.0f;
+    vec2 position{0.0f, 0.0f};
+    bool placed = false;
+};
+
+// Rolls the properties, then tries places: each attempt narrows the range around another random tree
+// (the range is not widened again, so the attempts close in) and, for a hill the player is buying, to
+// the view. Once the range is inverted the draw falls between its two ends.
+HillPlan PlanHill(TreeGameState& state, bool inView) {
+    const AntParameters& p = state.parameters.animals.ant;
+    GameWorld& world = state.world;
+    Random& random = world.random;
+    HillPlan plan;
+    plan.maxSize = random.rangeIn(p.hillSizeSpan);
+    plan.colorMixFactor = random.uniform(0.0f, 1.0f);
+    plan.maxAntCount = random.rangeIn(p.maxAntCountSpan);
+    plan.lastAntSpawnTime = world.t;
+    plan.maxAgeInYears = random.rangeIn(p.maxAgeSpanInYears);
+
+    const Path* groundPath = GroundPathOf(state);
+    if (groundPath == nullptr || groundPath->getKeyFrames().size() < 2) return plan;
+    const Path& path = *groundPath;
+    const Ground& ground = world.ground();
+
+    std::vector<float> treeXs;
+    ForEachTreeWithId(world,
+                      [&](EntityType, uint64_t, const Tree& tree) { treeXs.push_back(tree.position.x); });
+
+    const vec2 range = HillRange(state);
+    float lo = HillOffsetAtX(path, range.x) + plan.maxSize * 0.5f;
+    float hi = HillOffsetAtX(path, range.y) - plan.maxSize * 0.5f;
+    const float halfView =
+        state.world.cameraScale > 0.0f ? state.viewSize.x * 0.5f / world.cameraScale : 0.0f;
+    for (int attempt = 0; attempt < AntHill::kPlacementAttempts; ++attempt) {
+        if (!treeXs.empty()) {
+            const float x =
+                treeXs[static_cast<std::size_t>(random.intRange(0, static_cast<int>(treeXs.size()) - 1))];
+            lo = std::max(lo, HillOffsetAtX(path, x - AntHill::kTreeReach));
+            hi = std::min(hi, HillOffsetAtX(path, x + AntHill::kTreeReach));
+        }
+        if (inView) {
+            lo = std::max(lo, HillOffsetAtX(path, world.cameraCenter.x - halfView));
+            hi = std::min(hi, HillOffsetAtX(path, world.cameraCenter.x + halfView));
+        }
+        const float offset = random.uniform(lo, hi);
+        const vec2 point = path.pointAtDistance(offset);
+        if (!HillPlaceAllowed(state, ground, point)) continue;
+        plan.groundOffset = offset;
+        plan.position = point;
+        plan.placed = true;
+        break;
+    }
+    return plan;
+}
+
+// A hill as new, keeping nothing but what the caller keeps (its id lives in the container).
+void RaiseHill(AntHill& hill, const HillPlan& plan, bool moveThere) {
+    const vec2 position = hill.position;
+    const float groundOffset = hill.groundOffset;
+    const uint64_t warningCircleId = hill.warningCircleId;
+    hill = AntHill();
+    hill.warningCircleId = warningCircleId;
+    hill.maxSize = plan.maxSize;
+    hill.colorMixFactor = plan.colorMixFactor;
+    hill.maxAntCount = plan.maxAntCount;
+    hill.lastAntSpawnTime = plan.lastAntSpawnTime;
+    hill.maxAgeInYears = plan.maxAgeInYears;
+    hill.position = moveThere ? plan.position : position;
+    hill.groundOffset = moveThere ? plan.groundOffset : groundOffset;
+    hill.boundsMin = hill.boundsMax = hill.position;
+}
+
+// The flank's x as a share u of its width at the Bézier parameter t, and its slope.
+struct FlankCurve {
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    float x(float t) const { return ((a * t + b) * t + c) * t; }
+    float slope(float t) const { return (3.0f * a * t + 2.0f * b) * t + c; }
+};
+
+// The parameter t at which the flank reaches the share u of its width: Newton's steps from t = u, then
+// halving where they do not settle. Both are bounded, so a flank whose handles cross still ends.
+float FlankParameter(const FlankCurve& curve, float u) {
+    constexpr float kTolerance = 1e-4f;
+    float t = u;
+    for (int i = 0; i < 8; ++i) {
+        const float error = curve.x(t) - u;
+        if (std::abs(error) < kTolerance) return t;
+        const float slope = curve.slope(t);
+        if (std::abs(slope) < 1e-6f) break;
+        t -= error / slope;
+    }
+    if (u < 0.0f) return 0.0f;
+    if (u > 1.0f) return 1.0f;
+    float lo = 0.0f;
+    float hi = 1.0f;
+    t = u;
+    for (int i = 0; i < 64 && lo < hi; ++i) {
+        const float value = curve.x(t);
+        if (std::abs(value - u) < kTolerance) break;
+        if (u > value)
+            lo = t;
+        else
+            hi = t;
+        t = lo + (hi - lo) * 0.5f;
+    }
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The outline
+// ---------------------------------------------------------------------------------------------------
+
+AntHillOutline::AntHillOutline(Random random, float size, vec2 reference, float scale) {
+    foot = reference;
+    baseY = reference.y + kHillSkirt * scale;
+    topY = reference.y - size * scale;
+    flankWidth = size * scale * 0.5f + kHillSkirt * scale;
+    left = reference.x - flankWidth;
+    right = reference.x + flankWidth;
+    random.reset();
+    const float s = scale;
+    const float r1 = random.uniform(kHillHandleMin * s, kHillHandleMax * s);
+    const float r2 = random.uniform(0.0f, kHillHandleMax * s);
+    const float r3 = random.uniform(0.0f, kHillHandleMax * s);
+    const float r4 = random.uniform(0.0f, kHillHandleMax * s);
+    const float r5 = random.uniform(0.0f, kHillHandleMax * s);
+    const float r6 = random.uniform(kHillHandleMin * s, kHillHandleMax * s);
+    const float x = reference.x;
+    west = {vec2(left, baseY), vec2(left + r3, baseY - r2), vec2(x - r1, topY), vec2(x, topY)};
+    east = {vec2(x, topY), vec2(x + r6, topY), vec2(right - r5, baseY - r4), vec2(right, baseY)};
+}
+
+float AntHillOutline::flankY(const std::array<vec2, 4>& flank, float x) const {
+    if (!(flankWidth > 0.0f)) return flank[0].y;
+    const float w = flankWidth;
+    FlankCurve curve;
+    curve.c = 3.0f * (flank[1].x - flank[0].x) / w;
+    curve.b = 3.0f * (flank[2].x - flank[1].x) / w - curve.c;
+    curve.a = 1.0f - curve.c - curve.b;
+    const float t = FlankParameter(curve, (x - flank[0].x) / w);
+    const float m = 1.0f - t;
+    return m * m * m * flank[0].y + 3.0f * m * m * t * flank[1].y + 3.0f * m * t * t * flank[2].y +
+           t * t * t * flank[3].y;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Placing
+// ---------------------------------------------------------------------------------------------------
+
+bool AntHill::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
+    return PlaceHill(state, fromAnimalList, nullptr);
+}
+
+bool AntHill::PlaceHill(TreeGameState& state, bool inView, AntHill* existing) {
+    const HillPlan plan = PlanHill(state, inView);
+    if (existing != nullptr) {
+        // A hill that finds no new place rises again where it stood.
+        if (!plan.placed) LOG_DEBUG("An ant hill found no new place and rises again where it stood");
+        RaiseHill(*existing, plan, plan.placed);
+        return plan.placed;
+    }
+    if (!plan.placed) {
+        LOG_INFO("Found no place for an ant hill in {:d} tries; none was placed", kPlacementAttempts);
+        return false;
+    }
+    AntHill& hill = Hills(state.world).addEntity<AntHill>();
+    RaiseHill(hill, plan, true);
+    LOG_INFO("Placed an ant hill at ({:.0f}, {:.0f})", hill.position.x, hill.position.y);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Clicking
+// ---------------------------------------------------------------------------------------------------
+
+bool AntHill::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    // Only above the ground line, and between a flank and the base line at the flank's sample nearest
+    // to the point (the samples cover a flank's width from 2.5 % on).
+    const Path* ground = GroundPathOf(state);
+    if (ground == nullptr) return false;
+    vec2 onGround = point;
+    vec2 normal(0.0f);
+    float distance = 0.0f;
+    ground->findClosestPointNearX(point, onGround, normal, distance, false);
+    if (onGround.y < point.y) return false;
+
+    const AntHillOutline shape = outline();
+    const float w = shape.flankWidth;
+    const float half = 0.5f * kHillClickSampleStep * w;
+    bool hit = false;
+    const auto testFlank = [&](const std::array<vec2, 4>& flank, float start, int samples) {
+        float previous = start;
+        for (int j = 0; j < samples && !hit; ++j) {
+            const float x = start + static_cast<float>(j) * w * kHillClickSampleStep;
+            if (previous + half <= point.x && point.x <= x + half) {
+                const float y = shape.flankY(flank, x);
+                hit = y <= point.y && point.y <= shape.baseY;
+            }
+            previous = x;
+        }
+    };
+    testFlank(shape.west, shape.left, kHillClickSamplesWest);
+    testFlank(shape.east, position.x, kHillClickSamplesEast);
+    if (!hit) return false;
+    if (testOnly) return true;
+
+    if (ClickWithEraser(state, T::AntHill, *this) == EraserClick::Removed) return true;
+    // Deep in winter the ants stay in.
+    if (state.winterAmount == 1.0f) return true;
+    const int asked = state.settings.hasEvolution(Evolution::MoreBeesAndAntsPerClick) ? kAntsPerClickEvolved
+                                                                                      : kAntsPerClick;
+    const int before = Ants(state.world).size();
+    // The hill stays where it is while ants are added: they live in a container of their own.
+    for (int i = 0; i < asked; ++i)
+        spawnAnt(state);
+    const int award = ClickAward(1, state.settings);
+    state.registerBPGainedFromActivity(award, T::AntHill, Activity::SpawnWorker, T::None, true,
+                                       vec2(point.x, point.y - 14.0f), 0.5f);
+    LOG_INFO("An ant hill sent out {:d} ants for {:d} BP", Ants(state.world).size() - before, award);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One step
+// ---------------------------------------------------------------------------------------------------
+
+void AntHill::update(TreeGameState& state) {
+    GameWorld& world = state.world;
+    const AntParameters& p = state.parameters.animals.ant;
+    const float dt = state.stepLength;
+    age += dt;
+    bool old = age > state.parameters.game.yearDuration * maxAgeInYears;
+    if (state.isInsideWaterBody(position)) {
+        size = 0.0f;
+        old = true;
+    }
+    size = std::clamp(size + (old ? -1.0f : 1.0f) * p.hillBuildSpeed * dt, 0.0f, maxSize);
+
+    EntityVectorV2& hills = Hills(world);
+    const uint64_t id = hills.idOfEntity(*this);
+    EntityVectorV2& ants = Ants(world);
+    int antCount = 0;
+    for (int i = 0; i < ants.size(); ++i)
+        antCount += ants.at<Ant>(i).hillId == id;
+
+    // Back on the ground, which may have been raised or lowered under it.
+    if (const Path* ground = GroundPathOf(state)) ground->sampleAtX(position.x, position, groundOffset);
+
+    const bool calm = state.winterAmount == 0.0f && world.stormEndT == -1.0f;
+    if (static_cast<float>(antCount) < maxAntCount && world.t - lastAntSpawnTime > p.antSpawnInterval && calm)
+        spawnAnt(state);
+
+    if (old && size == 0.0f) {
+        for (int i = 0; i < ants.size(); ++i) {
+            Ant& ant = ants.at<Ant>(i);
+            if (ant.hillId == id) MarkForRemoval(state, T::Ant, ant);
+        }
+        PlaceHill(state, false, this);
+    }
+
+    boundsMin = vec2(position.x - 0.66f * size, position.y - size);
+    boundsMax = vec2(position.x + 0.66f * size, position.y);
+}
+
+void AntHill::spawnAnt(TreeGameState& state) {
+    GameWorld& world = state.world;
+    const AntParameters& p = state.parameters.animals.ant;
+    std::vector<HillTreeRef> candidates;
+    const float reach = p.antMaxTreeDistance;
+    ForEachTreeWithId(world, [&](EntityType type, uint64_t id, const Tree& tree) {
+        vec2 base(0.0f);
+        if (!(tree.health > 0.0f) || !TreeBase(tree, base)) return;
+        if (!(glm::distance(base, position) < reach)) return;
+        if (WaterBetween(state, position.x, base.x)) return;
+        candidates.push_back(HillTreeRef{type, id});
+    });
+    if (candidates.empty()) return;
+
+    // Everything the ant needs of the hill is read before the ant is added.
+    const uint64_t id = Hills(world).idOfEntity(*this);
+    const vec2 foot = position;
+    lastAntSpawnTime = world.t;
+    Random& random = world.random;
+    Ant ant;
+    ant.position = ant.lastPos = foot;
+    ant.hillId = id;
+    const HillTreeRef chosen =
+        candidates[static_cast<std::size_t>(random.intRange(0, static_cast<int>(candidates.size()) - 1))];
+    const Tree& tree = world.get<Tree>(chosen.type, chosen.id);
+    ant.targetTreeId = chosen.id;
+    ant.targetTreeEntityType = chosen.type;
+    const int branch = random.intRange(0, tree.treeBranches.size() - 1);
+    ant.targetBranchId = tree.treeBranches.idOfEntityAtIndex(branch);
+    ant.currentBranchParentIndex = Ant::kOnGround;
+    ant.currentPathOffset = 0.0f;
+    ant.spawnPoint = randomPointOnHill(state);
+    const Path& ground = world.ground().path;
+    ant.hillGroundPoint = ground.pointAtDistance(groundOffset + random.uniform(-0.4f * size, 0.4f * size));
+    ant.targetPathOffset = glm::distance(ant.spawnPoint, ant.hillGroundPoint);
+    ant.isOnAntHill = true;
+    ant.maxWinterAmount = random.uniform(0.5f, 0.99f);
+    ant.walkCycleOffset = random.uniform(0.0f, 6.2831855f);
+    Ants(world).addEntity<Ant>() = ant;
+}
+
+vec2 AntHill::randomPointOnHill(TreeGameState& state) const {
+    Random& random = state.world.random;
+    const float r1 = random.uniform(0.0f, 1.0f);
+    const float r2 = random.uniform(0.0f, 1.0f);
+    const float q = std::sqrt(r1);
+    const vec2 a(position.x - size * 0.5f, position.y);
+    const vec2 b(position.x, position.y - size);
+    const vec2 c(position.x + size * 0.5f, position.y);
+    return (1.0f - q) * a + q * (1.0f - r2) * b + q * r2 * c;
+}
+
+} // namespace Process

@@ -1,0 +1,88 @@
+#pragma once
+// The ant hill: a mound of needles the player buys. It grows on the ground near trees, sends out ants
+// (Ant.h) that climb a nearby tree and come back, and sends a few more when clicked, for a point. After
+// a life of a few years (or at once when water covers it) it shrinks to nothing, its ants are called
+// off, and the same hill rises anew somewhere else. Its outline, two Bézier flanks drawn from its own
+// generator, serves both its drawing and its click test.
+#include "model/Entity.h"
+#include "parameters/Random.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Process {
+
+struct DrawPass;
+struct TreeGameState;
+
+// The mound around a reference point (its foot on the ground) at a scale: a base line 150 below the
+// foot (hidden by the ground), a top `size` above it, and two flanks, each a cubic Bézier from the base
+// line up to the top and down again, whose handles come from the hill's generator after a reset, so
+// the same hill always has the same outline.
+struct AntHillOutline {
+    vec2 foot{0.0f, 0.0f};
+    float baseY = 0.0f;
+    float topY = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+    float flankWidth = 0.0f;
+    std::array<vec2, 4> west{}; // from the base line at `left` up to the top above the foot
+    std::array<vec2, 4> east{}; // from the top down to the base line at `right`
+
+    AntHillOutline(Random random, float size, vec2 reference, float scale);
+    // The flank's height at x (its x taken as a share of the flank's width).
+    float westY(float x) const { return flankY(west, x); }
+    float eastY(float x) const { return flankY(east, x); }
+    float flankY(const std::array<vec2, 4>& flank, float x) const;
+};
+
+class AntHill : public Entity {
+  public:
+    // Tries at finding a place for a new or moving hill.
+    static constexpr int kPlacementAttempts = 200;
+    // How far around a tree (in x) a hill may rise, and how far from the hill the ground must be
+    // free of steep steps.
+    static constexpr float kTreeReach = 700.0f;
+    static constexpr float kSteepClearance = 200.0f;
+    // Ants a click sends out, without and with the evolution that doubles them.
+    static constexpr int kAntsPerClick = 3;
+    static constexpr int kAntsPerClickEvolved = 6;
+
+    Random random;               // the outline's own generator, always reset before use
+    float age = 0.0f;            // world seconds since the hill rose here
+    float size = 0.0f;           // current height of the mound
+    float maxSize = 0.0f;        // the height it grows to
+    float colorMixFactor = 0.0f; // where its colour lies in the kind's colour list
+    float maxAntCount = 0.0f;    // it sends ants on its own while it has fewer out
+    float maxAgeInYears = 0.0f;  // its life here, in years
+    float lastAntSpawnTime = 0.0f;
+
+    // The kind's spawn: a new hill near the view when bought, anywhere in its range otherwise. False,
+    // with no hill added, when no place for one is found.
+    static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float value);
+    // Rolls a hill's properties and finds its place within the kind's range, near a tree when there
+    // are trees and in the view when `inView`: a new hill when `existing` is null, else that hill risen
+    // anew under its id. False when every attempt failed: no new hill is added, and an existing one
+    // rises anew where it stands.
+    static bool PlaceHill(TreeGameState& state, bool inView, AntHill* existing);
+
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // Sends out one ant to a living tree within reach (none when there is no such tree).
+    void spawnAnt(TreeGameState& state);
+    // A point spread evenly over the triangle under the mound.
+    vec2 randomPointOnHill(TreeGameState& state) const;
+    // Its outline at its own position in the world.
+    AntHillOutline outline() const { return AntHillOutline(random, size, position, 1.0f); }
+    // Draws the mound at `scale` times the view's zoom, tinted when `highlight` allows and the pointer
+    // is on it. A hill outside every container (the kind's picture) is drawn plainly.
+    void draw(const DrawState& state, ImDrawList* drawList, float scale, bool highlight) const;
+};
+
+// The world view's drawing of every hill.
+void DrawAntHills(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+
+} // namespace Process

@@ -1,0 +1,308 @@
+// The ant hill through the game's own step: it is placed near trees, out of water, off stones and steep
+// steps (and in the view when bought), refuses a placement with nowhere to go and is then not paid for,
+// grows to its size, shrinks when old or drowned and rises anew elsewhere under its id, sends ants on
+// its own only in calm weather outside winter, and answers a click with ants and a point.
+#include "entities/invertebrates/AntTestWorld.h"
+#include "entities/terrain/Ground.h"
+#include "gui/AnimalDetails.h"
+#include "model/EntityStats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace Process::testing {
+namespace {
+
+using T = EntityType;
+
+class AntHillTest : public AntFixture {
+  protected:
+    // Places `count` hills through the kind's spawn and gives their feet.
+    std::vector<vec2> placeHills(int count, bool inView) {
+        std::vector<vec2> feet;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(AntHill::Spawn(state(), inView, vec2(0.0f), 0.0f));
+            feet.push_back(hills().last<AntHill>().position);
+        }
+        return feet;
+    }
+    void useEraser() { world().selectedToolIndex = 0; } // the eraser heads the tool list
+};
+
+TEST_F(AntHillTest, HillsRiseNearTreesOnTheGroundOutOfWaterAndOffStonesAndSteepSteps) {
+    // A lake east of the birch and a stone west of it; a cliff far west.
+    addWater(150.0f, 600.0f, 0.0f, 0.0f);
+    addStone(vec2(-200.0f, 0.0f), 60.0f, false);
+    for (const vec2 foot : placeHills(40, false)) {
+        EXPECT_LE(std::abs(foot.x - kTreeX), AntHill::kTreeReach) << "near the only tree";
+        EXPECT_NEAR(foot.y, 0.0f, 1e-3f) << "on the ground";
+        EXPECT_FALSE(state().isInsideWaterBody(foot)) << foot.x;
+        EXPECT_GE(std::abs(foot.x + 200.0f), 60.0f) << "off the stone";
+    }
+    const AntHill& h = hill();
+    const AntParameters& p = antParameters();
+    EXPECT_GE(h.maxSize, p.hillSizeSpan.x);
+    EXPECT_LE(h.maxSize, p.hillSizeSpan.y);
+    EXPECT_EQ(h.size, 0.0f) << "it grows from nothing";
+    EXPECT_GE(h.maxAntCount, p.maxAntCountSpan.x);
+    EXPECT_LE(h.maxAgeInYears, p.maxAgeSpanInYears.y);
+
+    // Without trees a hill may rise anywhere in its range, half its size in from either end.
+    AntTestWorld open(false);
+    std::vector<float> xs;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(AntHill::Spawn(open.state(), false, vec2(0.0f), 0.0f));
+        const AntHill& last = open.hills().last<AntHill>();
+        EXPECT_GE(last.position.x, -2000.0f + 0.5f * last.maxSize - 1.0f);
+        EXPECT_LE(last.position.x, 2000.0f - 0.5f * last.maxSize + 1.0f);
+        xs.push_back(last.position.x);
+    }
+    EXPECT_LT(*std::min_element(xs.begin(), xs.end()), -1000.0f);
+    EXPECT_GT(*std::max_element(xs.begin(), xs.end()), 1000.0f);
+
+    // A steep step keeps hills 200 away from it.
+    AntTestWorld cliff(false);
+    cliff.setProfile(-2000.0f,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300});
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(AntHill::Spawn(cliff.state(), false, vec2(0.0f), 0.0f));
+        const float x = cliff.hills().last<AntHill>().position.x;
+        for (const float dx : {0.0f, 200.0f, -200.0f})
+            EXPECT_FALSE(cliff.ground().isSteepAt(x + dx)) << x;
+    }
+}
+
+TEST_F(AntHillTest, ABoughtHillRisesInTheViewAndWhereTheViewMissesTheTreesBetweenThem) {
+    setView(vec2(1280.0f, 800.0f));
+    lookAt(vec2(300.0f, 0.0f), 1.0f); // the view spans x = -340 … 940 at this zoom
+    const float halfView = 0.5f * state().viewSize.x / world().cameraScale;
+    for (const vec2 foot : placeHills(20, true)) {
+        EXPECT_GE(foot.x, std::max(-AntHill::kTreeReach, 300.0f - halfView) - 1.0f);
+        EXPECT_LE(foot.x, AntHill::kTreeReach + 1.0f);
+    }
+    // Far from the birch the narrowed range is inverted: the hill rises between the tree's reach and
+    // the view's edge. The view here reaches past the ground's east end, which counts as that end.
+    lookAt(vec2(1600.0f, 0.0f), 1.0f);
+    const float viewWest = 1600.0f - 0.5f * state().viewSize.x / world().cameraScale;
+    ASSERT_GT(viewWest, AntHill::kTreeReach);
+    for (const vec2 foot : placeHills(10, true)) {
+        EXPECT_GE(foot.x, AntHill::kTreeReach - 1.0f);
+        EXPECT_LE(foot.x, viewWest + 1.0f);
+    }
+}
+
+TEST_F(AntHillTest, WithNowhereToRiseNoHillIsPlacedAndNothingIsCharged) {
+    addWater(-2500.0f, 2500.0f, -10.0f, 50.0f); // the whole range lies under a lake
+    EXPECT_FALSE(AntHill::Spawn(state(), false, vec2(0.0f), 0.0f));
+    EXPECT_FALSE(AntHill::Spawn(state(), true, vec2(0.0f), 0.0f));
+    EXPECT_EQ(count(T::AntHill), 0);
+
+    // The purchase in the animal panel takes nothing for it.
+    world().balancePoints = 5000;
+    EntityInfo& info = *state().entityInfo(T::AntHill);
+    EXPECT_EQ(BuyIndividuals(state(), info, 1), 0);
+    EXPECT_EQ(world().balancePoints, 5000);
+    EXPECT_EQ(info.dynamicInfo.unlockedCount, 0);
+    EXPECT_EQ(count(T::AntHill), 0);
+
+    // A hill that must move (drowned) and finds no new place rises again where it stood.
+    hillAt(500.0f);
+    const uint64_t id = hillId();
+    step();
+    ASSERT_EQ(count(T::AntHill), 1);
+    EXPECT_EQ(hillId(), id);
+    EXPECT_EQ(hill().position.x, 500.0f);
+    EXPECT_EQ(hill().size, 0.0f);
+}
+
+TEST_F(AntHillTest, AHillGrowsAgesShrinksAndRisesAnewElsewhereUnderItsIdWithoutItsAnts) {
+    const AntParameters& p = antParameters();
+    const float year = state().parameters.game.yearDuration;
+    AntHill& h = hillAt(-400.0f, 0.0f, 4.0f);
+    h.maxSize = 20.0f;
+    h.maxAgeInYears = 6.0f / year; // six seconds here
+    const uint64_t id = hillId();
+
+    run(60);
+    EXPECT_NEAR(hill().size, p.hillBuildSpeed * 1.0f, 0.2f) << "it grows at its build speed";
+    EXPECT_GT(count(T::Ant), 0) << "it sends ants while it grows";
+    run(4 * 60);
+    EXPECT_EQ(hill().size, 20.0f) << "up to its full size";
+    EXPECT_NEAR(hill().boundsMax.y - hill().boundsMin.y, 20.0f, 1e-3f);
+
+    // Past its life it shrinks; at nothing its ants are called off and it rises elsewhere, new.
+    bool shrank = false;
+    float lastSize = hill().size;
+    int steps = 0;
+    while (hill().position.x == -400.0f && steps++ < 20 * 60) {
+        step();
+        shrank |= hill().size < lastSize;
+        lastSize = hill().size;
+    }
+    ASSERT_NE(hill().position.x, -400.0f) << "it moved within twenty seconds";
+    EXPECT_TRUE(shrank);
+    EXPECT_EQ(hillId(), id) << "the same hill, risen anew";
+    EXPECT_EQ(count(T::AntHill), 1);
+    EXPECT_EQ(hill().age, 0.0f);
+    EXPECT_EQ(hill().size, 0.0f);
+    EXPECT_GE(hill().maxSize, p.hillSizeSpan.x);
+    EXPECT_LE(std::abs(hill().position.x - kTreeX), AntHill::kTreeReach);
+    for (int i = 0; i < count(T::Ant); ++i)
+        EXPECT_NE(ant(i).hillId, id) << "its ants went with the old mound";
+}
+
+TEST_F(AntHillTest, AHillInWaterDropsAtOnceAndRisesElsewhereInTheSameStep) {
+    hillAt(-300.0f, 120.0f, 5.0f);
+    for (int i = 0; i < 3 * 60 && count(T::Ant) < 5; ++i)
+        step();
+    ASSERT_EQ(count(T::Ant), 5);
+    addWater(-500.0f, -100.0f, -20.0f, 40.0f);
+    step();
+    EXPECT_EQ(count(T::Ant), 0) << "its ants were marked first and are gone after the step";
+    EXPECT_FALSE(state().isInsideWaterBody(hill().position));
+    EXPECT_NE(hill().position.x, -300.0f);
+    EXPECT_EQ(hill().size, 0.0f);
+}
+
+TEST_F(AntHillTest, AHillSendsItsFirstAntOneIntervalAfterItRisesWhileStillGrowing) {
+    // A hill rises up to 700 from its tree; its ants here reach that far.
+    antParameters().antMaxTreeDistance = AntHill::kTreeReach + 100.0f;
+    ASSERT_TRUE(AntHill::Spawn(state(), false, vec2(0.0f), 0.0f));
+    const float risen = world().t;
+    while (count(T::Ant) == 0 && world().t < risen + 5.0f)
+        step();
+    ASSERT_EQ(count(T::Ant), 1);
+    const float interval = antParameters().antSpawnInterval;
+    EXPECT_GT(world().t - risen, interval);
+    EXPECT_LE(world().t - risen, interval + 2.0f * state().stepLength + 1e-4f);
+    EXPECT_LT(hill().size, hill().maxSize);
+    EXPECT_EQ(ant(0).hillId, hillId());
+    EXPECT_EQ(ant(0).targetTreeEntityType, T::Birch);
+    EXPECT_EQ(ant(0).targetTreeId, birchId());
+    EXPECT_TRUE(ant(0).isOnAntHill);
+    EXPECT_GE(ant(0).maxWinterAmount, 0.5f);
+    EXPECT_LE(ant(0).maxWinterAmount, 0.99f);
+}
+
+TEST_F(AntHillTest, NoAntsGoOutInAStormOrInWinterOrToATreeTooFarOrAcrossWater) {
+    struct Case {
+        const char* what;
+        float hillX;
+        bool storm;
+        float phase; // of the year; spring when negative
+        bool water;
+    };
+    const Case cases[] = {
+        {"calm spring day", -300.0f, false, -1.0f, false},
+        {"storm", -300.0f, true, -1.0f, false},
+        {"winter", -300.0f, false, 0.05f, false},
+        {"tree out of reach", -900.0f, false, -1.0f, false},
+        {"water between", -300.0f, false, -1.0f, true},
+    };
+    for (const Case& c : cases) {
+        AntTestWorld glade;
+        if (c.phase >= 0.0f) glade.startAt(c.phase);
+        glade.hillAt(c.hillX, 120.0f, 10.0f);
+        if (c.storm) glade.forceStorm(60.0f);
+        if (c.water) glade.addWater(-200.0f, -100.0f, -5.0f, 10.0f);
+        glade.run(60);
+        const bool expected = c.hillX == -300.0f && !c.storm && c.phase < 0.0f && !c.water;
+        EXPECT_EQ(glade.count(T::Ant) > 0, expected) << c.what;
+    }
+}
+
+TEST_F(AntHillTest, AClickSendsOutAntsAndPaysAPointExceptInDeepWinter) {
+    using E = Evolution;
+    struct Case {
+        EvolutionSet evolutions;
+        float winter;
+        int ants;
+        int points;
+    };
+    const Case cases[] = {
+        {{}, 0.0f, 3, 1},
+        {{E::MoreBeesAndAntsPerClick}, 0.0f, 6, 1},
+        {{E::MoreBPPerClick}, 0.5f, 3, 2},
+        {{E::MoreBPPerClick, E::MoreBPPerClickLevel2}, 0.99f, 3, 4},
+        {{}, 1.0f, 0, 0},
+    };
+    AntHill& h = hillAt(-300.0f);
+    const vec2 onHill(-300.0f, -60.0f);
+    for (const Case& c : cases) {
+        state().settings.evolutions = c.evolutions;
+        state().winterAmount = c.winter;
+        const int ants = count(T::Ant);
+        const int points = world().balancePoints;
+        EXPECT_TRUE(h.onClick(state(), onHill, false));
+        EXPECT_EQ(count(T::Ant) - ants, c.ants);
+        EXPECT_EQ(world().balancePoints - points, c.points);
+    }
+    EXPECT_EQ(
+        world().entityStats[T::Click].entries[BPHistoryType::NumberOf].entries[Activity::SpawnWorker].value,
+        4)
+        << "booked as clicks that spawned workers";
+
+    // With no tree in reach a click adds no ant but still pays.
+    AntTestWorld bare(false);
+    AntHill& lone = bare.hillAt(0.0f);
+    const int points = bare.world().balancePoints;
+    EXPECT_TRUE(lone.onClick(bare.state(), vec2(0.0f, -60.0f), false));
+    EXPECT_EQ(bare.count(T::Ant), 0);
+    EXPECT_EQ(bare.world().balancePoints - points, 1);
+}
+
+TEST_F(AntHillTest, AClickHitsBetweenTheOutlineAndTheGroundOnly) {
+    AntHill& h = hillAt(-300.0f);
+    const AntHillOutline shape = h.outline();
+    // A point on a sample of the east flank, 5 % of the flank's width apart.
+    const float sampleX = -300.0f + 6.0f * 0.05f * shape.flankWidth;
+    const float flank = shape.eastY(sampleX);
+    ASSERT_LT(flank, -5.0f) << "the sample lies on the mound above the ground";
+    struct Case {
+        vec2 point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{-300.0f, -60.0f}, true},
+        {{-300.0f, -h.size - 1.0f}, false}, // above the top
+        {{sampleX, flank + 2.0f}, true},
+        {{sampleX, flank - 2.0f}, false}, // just outside the flank
+        {{-300.0f, 0.0f}, true},          // on the ground line
+        {{-300.0f, 2.0f}, false},         // under the ground
+        {{shape.right + 10.0f, -1.0f}, false},
+    };
+    const int ants = count(T::Ant);
+    const int points = world().balancePoints;
+    for (const Case& c : cases)
+        EXPECT_EQ(h.onClick(state(), c.point, true), c.hit) << c.point.x << ", " << c.point.y;
+    EXPECT_EQ(count(T::Ant), ants) << "a probe changes nothing";
+    EXPECT_EQ(world().balancePoints, points);
+}
+
+TEST_F(AntHillTest, TheEraserTakesAHillOnceAndItsAntsFollowAtTheirNextStep) {
+    AntHill& h = hillAt(-300.0f);
+    ASSERT_TRUE(h.onClick(state(), vec2(-300.0f, -60.0f), false));
+    ASSERT_EQ(count(T::Ant), 3);
+    EntityInfo& info = *state().entityInfo(T::AntHill);
+    info.dynamicInfo.unlockedCount = 2;
+    info.maxEntityCount = 2;
+    useEraser();
+    ASSERT_TRUE(state().isEraserSelected());
+    const int points = world().balancePoints;
+    EXPECT_TRUE(hill().onClick(state(), vec2(-300.0f, -60.0f), false));
+    EXPECT_EQ(world().balancePoints, points) << "erasing pays nothing";
+    EXPECT_EQ(info.dynamicInfo.unlockedCount, 1);
+    EXPECT_EQ(info.maxEntityCount, 1);
+    step();
+    EXPECT_EQ(count(T::AntHill), 0);
+    EXPECT_EQ(count(T::Ant), 3) << "the ants stay until their own next step";
+    step();
+    EXPECT_EQ(count(T::Ant), 0);
+    EXPECT_EQ(info.dynamicInfo.unlockedCount, 1) << "counted once";
+}
+
+} // namespace
+} // namespace Process::testing
