@@ -3,6 +3,7 @@
 #include "RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -201,6 +202,7 @@ bool RunApp(RunnerParams& params) {
         LOG_CRITICAL("Could not start the window system; is a display available?");
         return false;
     }
+    MarkStartUpStage("window system");
     runner.window = OpenWindow(params);
     if (!runner.window) {
         LOG_CRITICAL("Could not open the game window with an OpenGL 3.3 core context");
@@ -208,6 +210,7 @@ bool RunApp(RunnerParams& params) {
         return false;
     }
     ExitSignals exitSignals;
+    MarkStartUpStage("window");
     {
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);
@@ -233,9 +236,19 @@ bool RunApp(RunnerParams& params) {
     }
     ImGui_ImplGlfw_InitForOpenGL(runner.window, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    MarkStartUpStage("GUI context");
+    // The driver's first work (the GUI's shaders, which a software rasteriser compiles, and a first
+    // font texture) runs on the render thread while the game loads its data here. The font atlas is
+    // the render thread's until that job is done.
+    glfwMakeContextCurrent(nullptr);
+    runner.renderThread.start(runner.window);
+    runner.renderThread.post([] { ImGui_ImplOpenGL3_CreateDeviceObjects(); });
 
     const RunnerCallbacks& callbacks = params.callbacks;
-    if (callbacks.loadAdditionalFonts) callbacks.loadAdditionalFonts();
+    if (callbacks.loadAdditionalFonts) {
+        runner.renderThread.wait();
+        callbacks.loadAdditionalFonts();
+    }
     ApplyStyle(callbacks);
     if (callbacks.postInit) callbacks.postInit();
 
@@ -250,15 +263,11 @@ bool RunApp(RunnerParams& params) {
         else
             glfwPollEvents();
         if (runner.styleDirty) ApplyStyle(callbacks);
+        if (frame == 0) runner.renderThread.wait(); // the atlas is free again
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
 
+        // The device objects exist, so this makes no OpenGL call on this thread.
         ImGui_ImplOpenGL3_NewFrame();
-        // The first frame's fonts, shaders and font texture are made here, on this thread; from then
-        // on the render thread holds the context.
-        if (!runner.renderThread.running()) {
-            glfwMakeContextCurrent(nullptr);
-            runner.renderThread.start(runner.window);
-        }
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         elapsed += io.DeltaTime;

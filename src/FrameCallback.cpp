@@ -4,8 +4,10 @@
 #include "LevelStart.h"
 #include "StartUp.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "menu/MainMenuGUI.h"
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
@@ -15,19 +17,10 @@
 #include "text/FontLoader.h"
 #include "view/Keys.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <imgui.h>
 
 namespace Process {
-
-namespace {
-
-// Taken while the program's static objects are built, just before main: the start the menu's first
-// frame is measured from.
-const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
-
-} // namespace
 
 ParameterSet& GameParameterSet(FrameContext& frameContext) {
     GAME_ASSERT(!frameContext.graph.nodes.empty());
@@ -39,6 +32,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     TreeGameState& state = *game.state;
 
     FailOnTreeGameError(LoadTreeGameDocument(frameContext));
+    MarkStartUpStage("parameter document");
     state._registerEntityTypes = RegisterAllEntityTypes;
     state.steam = &steam;
     state._previousCrashLog = previousCrashLog;
@@ -46,7 +40,10 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // The file as it stands is the saved copy; the running build stamped afterwards makes a file from
     // another build (or none) be written at the first check.
     settingsAutosave.loadAtStart(state.settings, kGameBuild);
+    MarkStartUpStage("user settings");
 
+    // The sounds are decoded while the first frames are on screen.
+    game.audioManager->loadInBackground = true;
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
     // A track the audio set-up picked is not a change of the player's.
     settingsAutosave.lastSaved().currentSongIndex = state.settings.currentSongIndex;
@@ -90,8 +87,9 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
 
 void GameSession::beforeNewFrame() {
     TreeGameState& state = *game.state;
-    GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
-                                         DpiFontLoadingFactor(), DpiWindowSizeFactor());
+    if (GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
+                                             DpiFontLoadingFactor(), DpiWindowSizeFactor()))
+        MarkStartUpStage("font atlas");
 }
 
 void GameSession::shutdown() {
@@ -145,8 +143,10 @@ void GameSession::showMainMenu(FrameContext& frameContext) {
                       [&] { game.render(frameContext); }});
     if (!firstMenuFrameLogged) {
         firstMenuFrameLogged = true;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - kProcessStart;
-        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed.count());
+        MarkStartUpStage("main menu frame");
+        const double elapsed = SecondsSinceProcessStart();
+        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed);
+        LOG_INFO("Start-up steps: {:s}", CloseStartUpStages());
     }
     // Asked for by name: started from the menu once its set-up knows which levels have a save.
     if (!levelToStartFromMenu.empty() && menu.initialized) {

@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace Process {
 
@@ -48,7 +46,7 @@ std::vector<FontFilePlan> LanguageFiles(Language language) {
     }
 }
 
-uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
+uint32_t ReadBigEndian32(std::string_view bytes, size_t at) {
     if (at + 4 > bytes.size()) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -90,7 +88,7 @@ std::vector<FontSlotPlan> FontSlotPlans(Language language) {
     return slots;
 }
 
-bool LooksLikeFont(const std::string& bytes, int faceIndex) {
+bool LooksLikeFont(std::string_view bytes, int faceIndex) {
     const uint32_t tag = ReadBigEndian32(bytes, 0);
     if (tag == 0x74746366) { // "ttcf": a collection with its number of faces at byte 8
         const uint32_t faces = ReadBigEndian32(bytes, 8);
@@ -102,21 +100,15 @@ bool LooksLikeFont(const std::string& bytes, int faceIndex) {
     return single && faceIndex == 0 && bytes.size() >= 12;
 }
 
-const std::string* FontLoader::fileBytes(const FontFilePlan& file) {
+const MappedFile* FontLoader::mappedFile(const FontFilePlan& file) {
     const std::string key = file.file + "#" + std::to_string(file.faceIndex);
     if (_missingFiles.count(key)) return nullptr;
-    if (auto found = _fileBytes.find(file.file); found != _fileBytes.end()) {
-        if (LooksLikeFont(found->second, file.faceIndex)) return &found->second;
-    } else {
+    auto found = _files.find(file.file);
+    if (found == _files.end()) {
         const std::string path = (assetFolder.empty() ? AssetFolder() : assetFolder) + file.file;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        if (in) bytes << in.rdbuf();
-        if (in && !in.bad()) {
-            auto& stored = _fileBytes[file.file] = bytes.str();
-            if (LooksLikeFont(stored, file.faceIndex)) return &stored;
-        }
+        found = _files.emplace(file.file, MappedFile(path)).first;
     }
+    if (LooksLikeFont(found->second.bytes(), file.faceIndex)) return &found->second;
     _missingFiles.insert(key);
     LOG_ERROR("Font file '{:s}' (face {:d}) is missing or is not a font; its characters are left out. "
               "Run scripts/setup and build again to install the font packages",
@@ -151,22 +143,29 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
         bool first = true;
         for (const FontFilePlan& file : plan.files) {
             ImFontConfig config;
-            config.FontDataOwnedByAtlas = false;
             config.FontNo = file.faceIndex;
+            // Two horizontal samples a pixel keep text drawn at fractions of a pixel smooth, with an
+            // atlas a third narrower (and quicker to build and upload) than three.
+            config.OversampleH = 2;
             config.RasterizerMultiply = file.rasterizerMultiply;
             config.GlyphExtraSpacing.x = 0.6f * dpiFontFactor * uiScale;
             config.GlyphOffset = ImVec2(plan.glyphOffsetX, 0.0f);
             config.MergeMode = !first;
             std::snprintf(config.Name, sizeof(config.Name), "%s, %.1f px", file.file.c_str(),
                           size * file.sizeFactor);
-            const std::string* bytes = fileBytes(file);
-            if (!bytes && first) {
+            const MappedFile* mapped = mappedFile(file);
+            if (!mapped && first) {
                 // The slot keeps its position with the library's own font.
                 config.SizePixels = size;
                 atlas.AddFontDefault(&config);
-            } else if (bytes) {
-                atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()),
+            } else if (mapped) {
+                // Handed over as owned, the library keeps the pointer instead of copying the file (a
+                // CJK collection is some twenty megabytes, and each merge would copy it again); it is
+                // then marked as not owned at once, so the library never frees the mapping.
+                config.FontDataOwnedByAtlas = true;
+                atlas.AddFontFromMemoryTTF(const_cast<char*>(mapped->data()), static_cast<int>(mapped->size()),
                                            size * file.sizeFactor, &config, ranges);
+                atlas.ConfigData.back().FontDataOwnedByAtlas = false;
             }
             first = false;
         }
@@ -178,9 +177,12 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
 bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale,
                                    float dpiFontFactor, float dpiWindowFactor) {
     bool added = false;
-    if (static_cast<int>(triedGlyphs.size()) < atlas.Fonts.Size) triedGlyphs.resize(atlas.Fonts.Size);
-    if (static_cast<int>(fontGlyphRanges.size()) < atlas.Fonts.Size) fontGlyphRanges.resize(atlas.Fonts.Size);
-    for (int i = 0; i < atlas.Fonts.Size; ++i) {
+    // Until this loader has built the atlas, its fonts are someone else's (the library's default font,
+    // built for a first texture): what they lack says nothing about the slots.
+    const int ownFonts = _built ? atlas.Fonts.Size : 0;
+    if (static_cast<int>(triedGlyphs.size()) < ownFonts) triedGlyphs.resize(ownFonts);
+    if (static_cast<int>(fontGlyphRanges.size()) < ownFonts) fontGlyphRanges.resize(ownFonts);
+    for (int i = 0; i < ownFonts; ++i) {
         const ImFont* font = atlas.Fonts[i];
         const std::vector<uint32_t>& missing = MissingCodepoints(font);
         for (uint32_t c : missing) {
@@ -204,12 +206,13 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table
     }
     language = current;
     atlas.Clear();
+    // The texture is as tall as the glyphs need, not the next power of two: less to fill and upload.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     ClearAllMissingCodepoints();
     _rangeArrays.clear();
     loadFonts(atlas, table, uiScale, dpiFontFactor);
     atlas.Build();
-    // The atlas keeps its own copy of every font file it was given (the CJK collections are large);
-    // a rebuild starts again from the cached bytes, so the copies can go now.
+    // The built atlas needs its input no more; a rebuild hands the mapped files over again.
     atlas.ClearInputData();
     // The space is every text font's fallback: a character it lacks takes a space's width.
     for (ImFont* font : atlas.Fonts) {
@@ -228,7 +231,7 @@ void FontLoader::reset() {
     triedGlyphs.clear();
     lastScale = -1.0f;
     language = Language::English;
-    _fileBytes.clear();
+    _files.clear();
     _rangeArrays.clear();
     _missingFiles.clear();
     _built = false;

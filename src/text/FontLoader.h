@@ -9,6 +9,7 @@
 // Font files come from the asset folder's "fonts/" under role names. A missing or unreadable file is
 // logged once and left out; a slot whose base file is missing uses the GUI library's built-in font,
 // so the slots keep their positions and the game still starts.
+#include "base/MappedFile.h"
 #include "text/GlyphRanges.h"
 #include "text/Language.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ImFontAtlas;
@@ -46,7 +48,7 @@ struct FontSlotPlan {
 std::vector<FontSlotPlan> FontSlotPlans(Language language);
 
 // Whether the bytes look like a font file with the face (TrueType, OpenType or a collection).
-bool LooksLikeFont(const std::string& bytes, int faceIndex);
+bool LooksLikeFont(std::string_view bytes, int faceIndex);
 
 class FontLoader {
   public:
@@ -75,12 +77,13 @@ class FontLoader {
     void reset();
 
   private:
-    std::map<std::string, std::string> _fileBytes;   // by file, kept while the atlas uses them
+    // By file: mapped, never copied; the atlas reads them in place while it builds.
+    std::map<std::string, MappedFile> _files;
     std::vector<std::vector<uint16_t>> _rangeArrays; // handed to the atlas until the next build
     std::set<std::string> _missingFiles;
     bool _built = false;
 
-    const std::string* fileBytes(const FontFilePlan& file);
+    const MappedFile* mappedFile(const FontFilePlan& file);
 };
 
 // The process's loader, used by the runner's callbacks.
