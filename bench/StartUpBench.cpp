@@ -136,12 +136,13 @@ void BM_FontAtlasFromNothing(benchmark::State& bench) {
     table.setLanguage(static_cast<int>(kLanguageGroups[bench.range(0)]));
     int width = 0, height = 0;
     for (auto _ : bench) {
-        ImFontAtlas atlas;
+        ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
         FontLoader loader;
         loader.assetFolder = std::string(WILDMERE_ASSET_DIR) + "/";
         loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
-        width = atlas.TexWidth;
-        height = atlas.TexHeight;
+        width = atlas->TexWidth;
+        height = atlas->TexHeight;
+        IM_DELETE(atlas);
     }
     bench.counters["texture pixels"] = width * height;
     bench.SetLabel(std::to_string(width) + "x" + std::to_string(height));
@@ -153,16 +154,19 @@ void BM_LanguageSwitchRebuild(benchmark::State& bench) {
     Localization& table = Table();
     for (auto _ : bench) {
         bench.PauseTiming();
-        ImFontAtlas atlas;
+        ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
         FontLoader loader;
         loader.assetFolder = std::string(WILDMERE_ASSET_DIR) + "/";
         table.setLanguage(static_cast<int>(Language::English));
         loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
         table.setLanguage(static_cast<int>(kLanguageGroups[bench.range(0)]));
         // The first frame in the new language reports a character the atlas lacks.
-        RecordMissingCodepoints(atlas.Fonts[0], "\xE6\xA3\xAE");
+        RecordMissingCodepoints(atlas->Fonts[0], "\xE6\xA3\xAE");
         bench.ResumeTiming();
         loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
+        bench.PauseTiming();
+        IM_DELETE(atlas);
+        bench.ResumeTiming();
     }
 }
 BENCHMARK(BM_LanguageSwitchRebuild)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);

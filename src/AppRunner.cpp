@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <signal.h>
@@ -43,6 +44,11 @@ struct RunnerState {
     FrameRateMeter frameRate;
     // Holds the context while the loop runs; before and after it, the main thread does.
     RenderThread renderThread;
+    // Font textures the runner made and has not deleted; retired ones go before the next frame.
+    std::mutex fontTextureMutex;
+    std::set<GLuint> fontTextures;
+    std::vector<GLuint> retiredFontTextures;
+    std::vector<std::function<void()>> workBeforeNextFrame;
 };
 
 RunnerState runner;
@@ -146,6 +152,49 @@ bool SaveFramePng(const std::string& path, int width, int height) {
     }
     LOG_INFO("Saved screenshot '{:s}' ({:d}x{:d})", path, width, height);
     return true;
+}
+
+GLuint TextureOf(const ImFontAtlas& atlas) {
+    return static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID));
+}
+
+// Where the context is current.
+void MakeCoverageTexture(ImFontAtlas& atlas) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.fontTextures.insert(texture);
+    LOG_INFO("Font altas texture size: {:d}x{:d}", width, height);
+}
+
+// Where the context is current, before a frame is drawn: textures retired before it was built go, and
+// textures asked for are made.
+void DoWorkBeforeFrame() {
+    std::vector<GLuint> retired;
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(runner.fontTextureMutex);
+        retired.swap(runner.retiredFontTextures);
+        work.swap(runner.workBeforeNextFrame);
+    }
+    if (!retired.empty()) glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
+    for (const std::function<void()>& job : work)
+        job();
 }
 
 GLFWwindow* OpenWindow(const RunnerParams& params) {
@@ -286,13 +335,18 @@ bool RunApp(RunnerParams& params) {
         runner.renderThread.wait();
         drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
-        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot] {
+        const bool firstFrame = frame == 0;
+        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot, firstFrame] {
+            DoWorkBeforeFrame();
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
             if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
+            // The driver's share of the first frame (a software rasteriser compiles the shaders of
+            // everything drawn) comes after the frame was built.
+            if (firstFrame) LOG_INFO("First frame on screen {:.3f} s after the process started", SecondsSinceProcessStart());
         });
 
         runner.frameRate.addFrame(io.DeltaTime);
@@ -302,6 +356,15 @@ bool RunApp(RunnerParams& params) {
     if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");
     runner.renderThread.stop();
     glfwMakeContextCurrent(runner.window);
+    {
+        std::lock_guard lock(runner.fontTextureMutex);
+        runner.retiredFontTextures.insert(runner.retiredFontTextures.end(), runner.fontTextures.begin(),
+                                          runner.fontTextures.end());
+        runner.fontTextures.clear();
+        // Textures asked for and not yet made are no longer wanted.
+        runner.workBeforeNextFrame.clear();
+    }
+    DoWorkBeforeFrame();
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -389,13 +452,35 @@ float FrameRate() {
     return runner.frameRate.framesPerSecond();
 }
 
-void ReloadFontTexture() {
+void MakeFontTexture(ImFontAtlas& atlas) {
     if (!runner.window) return;
-    // After the frame in flight, which still draws with the old texture.
-    RunWithGlContext([] {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    });
+    RunWithGlContext([&atlas] { MakeCoverageTexture(atlas); });
+}
+
+void MakeFontTextureLater(ImFontAtlas& atlas, std::function<void()> made) {
+    if (!runner.window) {
+        if (made) made();
+        return;
+    }
+    auto work = [&atlas, made = std::move(made)] {
+        MakeCoverageTexture(atlas);
+        if (made) made();
+    };
+    if (!runner.renderThread.running()) {
+        work();
+        return;
+    }
+    // Done at the start of the next frame's drawing: handing it over now would wait for the frame in
+    // flight, and this thread would lose a frame's worth of overlap with the render thread.
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.workBeforeNextFrame.push_back(std::move(work));
+}
+
+void RetireFontTexture(const ImFontAtlas& atlas) {
+    const GLuint texture = TextureOf(atlas);
+    std::lock_guard lock(runner.fontTextureMutex);
+    if (texture == 0 || runner.fontTextures.erase(texture) == 0) return;
+    runner.retiredFontTextures.push_back(texture);
 }
 
 // ---------------------------------------------------------------------------------------------

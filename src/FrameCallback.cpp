@@ -87,8 +87,12 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
 
 void GameSession::beforeNewFrame() {
     TreeGameState& state = *game.state;
-    if (GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
-                                             DpiFontLoadingFactor(), DpiWindowSizeFactor()))
+    FontLoader& fonts = GlobalFontLoader();
+    // The first atlas is built before the first frame; later ones (a language switch, new characters)
+    // are built beside the frames, so no frame waits for them.
+    fonts.backgroundRebuilds = true;
+    if (fonts.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
+                                DpiFontLoadingFactor(), DpiWindowSizeFactor()))
         MarkStartUpStage("font atlas");
 }
 

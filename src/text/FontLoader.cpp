@@ -6,8 +6,11 @@
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextAdditions.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace Process {
 
@@ -174,16 +177,109 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
         font->FallbackChar = ' ';
 }
 
-bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale,
+// ---------------------------------------------------------------------------------------------
+// Rebuilds
+// ---------------------------------------------------------------------------------------------
+
+// One atlas on its way: made and filled on the main thread, built there or on a thread of its own,
+// given its texture on the render thread, then put in place of the atlas in use.
+struct FontLoader::Build {
+    enum Stage { Building, Built, TextureMade };
+
+    ImFontAtlas* atlas = nullptr; // owned until installed
+    std::vector<std::vector<uint16_t>> rangeArrays; // the glyph lists handed to the atlas
+    Language language = Language::English;
+    float scale = 0.0f;
+    uint64_t listsVersion = 0;
+    std::chrono::steady_clock::time_point started;
+    double buildSeconds = 0.0;
+    std::thread worker;
+    std::atomic<int> stage{Building};
+
+    ~Build() {
+        if (worker.joinable()) worker.join();
+        if (atlas) IM_DELETE(atlas);
+    }
+
+    // The atlas's own work, which touches nothing outside it: the glyphs rasterised and packed.
+    void run() {
+        atlas->Build();
+        // The built atlas needs its input no more; a rebuild hands the mapped files over again.
+        atlas->ClearInputData();
+        // The space is every text font's fallback: a character it lacks takes a space's width.
+        for (ImFont* font : atlas->Fonts) {
+            if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
+                font->FallbackChar = ' ';
+                font->BuildLookupTable();
+            }
+        }
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stage.store(Built);
+    }
+};
+
+FontLoader::FontLoader() = default;
+FontLoader::~FontLoader() = default;
+
+std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table, float uiScale,
+                                                       float dpiFontFactor) {
+    auto build = std::make_unique<Build>();
+    build->started = std::chrono::steady_clock::now();
+    build->atlas = IM_NEW(ImFontAtlas)();
+    // The texture is as tall as the glyphs need, not the next power of two: less to fill and upload.
+    build->atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    _rangeArrays.clear();
+    loadFonts(*build->atlas, table, uiScale, dpiFontFactor);
+    build->rangeArrays = std::move(_rangeArrays);
+    _rangeArrays.clear();
+    build->language = language;
+    build->listsVersion = _listsVersion;
+    return build;
+}
+
+void FontLoader::install(Build& build, ImFontAtlas*& atlas) {
+    ImFontAtlas* old = atlas;
+    atlas = build.atlas;
+    build.atlas = nullptr;
+    if (old) {
+        RetireFontTexture(*old);
+        IM_DELETE(old);
+    }
+    // What the old fonts lacked was taken before; records of fonts that are gone mean nothing.
+    ClearAllMissingCodepoints();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    _builtScale = build.scale;
+    LOG_INFO("Font atlas for language {:d} in place: {:d}x{:d} pixels, built in {:.3f} s, shown {:.3f} s after "
+             "it was asked for",
+             static_cast<int>(build.language), atlas->TexWidth, atlas->TexHeight, build.buildSeconds, seconds);
+    _built = true;
+}
+
+bool FontLoader::advance(ImFontAtlas*& atlas) {
+    Build& build = *_pending;
+    if (build.stage.load() == Build::Building) return false;
+    if (build.worker.joinable()) {
+        build.worker.join();
+        // Made on the render thread after the frame in flight; this thread never waits for it here.
+        MakeFontTextureLater(*build.atlas, [&build] { build.stage.store(Build::TextureMade); });
+        return false;
+    }
+    if (build.stage.load() != Build::TextureMade) return false;
+    install(build, atlas);
+    _pending.reset();
+    return true;
+}
+
+bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale,
                                    float dpiFontFactor, float dpiWindowFactor) {
     bool added = false;
     // Until this loader has built the atlas, its fonts are someone else's (the library's default font,
     // built for a first texture): what they lack says nothing about the slots.
-    const int ownFonts = _built ? atlas.Fonts.Size : 0;
+    const int ownFonts = _built ? atlas->Fonts.Size : 0;
     if (static_cast<int>(triedGlyphs.size()) < ownFonts) triedGlyphs.resize(ownFonts);
     if (static_cast<int>(fontGlyphRanges.size()) < ownFonts) fontGlyphRanges.resize(ownFonts);
     for (int i = 0; i < ownFonts; ++i) {
-        const ImFont* font = atlas.Fonts[i];
+        const ImFont* font = atlas->Fonts[i];
         const std::vector<uint32_t>& missing = MissingCodepoints(font);
         for (uint32_t c : missing) {
             if (triedGlyphs[i].count(c)) continue;
@@ -194,39 +290,45 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table
         }
         ClearMissingCodepoints(font);
     }
+    if (added) ++_listsVersion;
+
+    bool replaced = false;
+    if (_pending) {
+        replaced = advance(atlas);
+        // An atlas begun before the latest additions, or for another scale, is followed by another.
+        if (replaced && _listsVersion != _lastBuiltVersion) added = true;
+    }
     const float scale = dpiWindowFactor * uiScale;
     const Language current = static_cast<Language>(table.language());
-    const bool rebuild = !_built || (lastScale != -1.0f && lastScale != scale) || added;
+    // The scale is compared with the atlas in place, so a change met while a rebuild was under way is
+    // not lost.
+    const bool rebuild = !_built || _builtScale != scale || added;
     lastScale = scale;
-    if (!rebuild) return false;
+    if (!rebuild || _pending) return replaced;
 
     if (language != current) {
         fontGlyphRanges.clear();
         triedGlyphs.clear();
+        ++_listsVersion;
     }
     language = current;
-    atlas.Clear();
-    // The texture is as tall as the glyphs need, not the next power of two: less to fill and upload.
-    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    ClearAllMissingCodepoints();
-    _rangeArrays.clear();
-    loadFonts(atlas, table, uiScale, dpiFontFactor);
-    atlas.Build();
-    // The built atlas needs its input no more; a rebuild hands the mapped files over again.
-    atlas.ClearInputData();
-    // The space is every text font's fallback: a character it lacks takes a space's width.
-    for (ImFont* font : atlas.Fonts) {
-        if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
-            font->FallbackChar = ' ';
-            font->BuildLookupTable();
-        }
+    std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
+    build->scale = scale;
+    _lastBuiltVersion = build->listsVersion;
+    if (backgroundRebuilds && _built) {
+        Build* running = build.get();
+        running->worker = std::thread([running] { running->run(); });
+        _pending = std::move(build);
+        return replaced;
     }
-    ReloadFontTexture();
-    _built = true;
+    build->run();
+    MakeFontTexture(*build->atlas);
+    install(*build, atlas);
     return true;
 }
 
 void FontLoader::reset() {
+    _pending.reset();
     fontGlyphRanges.clear();
     triedGlyphs.clear();
     lastScale = -1.0f;
@@ -235,6 +337,9 @@ void FontLoader::reset() {
     _rangeArrays.clear();
     _missingFiles.clear();
     _built = false;
+    _listsVersion = 0;
+    _lastBuiltVersion = 0;
+    _builtScale = 0.0f;
 }
 
 FontLoader& GlobalFontLoader() {
