@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "model/Entity.h"
 
 #include <AL/al.h>
@@ -261,6 +262,8 @@ void AudioManager::loadEverything() {
     songNames.reserve(std::size(kPlaylist));
     for (const char* track : kPlaylist)
         loadSong(track);
+    LOG_INFO("Audio ready: {:d} music tracks, {:.3f} s after the process started", static_cast<int>(songs.size()),
+             SecondsSinceProcessStart());
 }
 
 // What needs the settings and sets the sounds going: on the main thread once everything is loaded.
@@ -297,7 +300,6 @@ void AudioManager::finishSetup(TreeGameState& state) {
     for (Sound* loop : {&rainSound, &birdSound, &snowSound, &walkingSound, &fireSound, &fireIntenseSound,
                         &beeSound, &barkBeetleSound})
         if (loop->loaded()) alSourcePlay(loop->source);
-    LOG_INFO("Audio ready: {:d} music tracks", static_cast<int>(songs.size()));
 }
 
 bool AudioManager::loading() const {
