@@ -97,6 +97,7 @@ void GameSession::beforeNewFrame() {
 }
 
 void GameSession::shutdown() {
+    if (game.audioManager) game.audioManager->endLoading();
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
 }
 

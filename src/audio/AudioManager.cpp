@@ -318,6 +318,11 @@ void AudioManager::finishLoading(TreeGameState& state) {
     finishSetup(state);
 }
 
+void AudioManager::endLoading() {
+    loadPending = false;
+    if (loader.joinable()) loader.join();
+}
+
 // Called by update: starts the background load once the first frame is out, and takes it over when done.
 bool AudioManager::advanceLoading(TreeGameState& state) {
     if (loadPending) {

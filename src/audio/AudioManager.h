@@ -127,6 +127,9 @@ class AudioManager {
     bool loading() const;
     // Waits for a background load and finishes the set-up (tests, tools).
     void finishLoading(TreeGameState& state);
+    // At exit: lets a background load under way end (so its last words reach the log), and drops one
+    // not yet begun.
+    void endLoading();
     // Once per frame, before input and the steps: fades, ambience, music.
     void update(TreeGameState& state);
 

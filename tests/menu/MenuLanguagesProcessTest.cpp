@@ -79,7 +79,8 @@ TEST_F(MenuLanguagesProcessTest, TheJapaneseAndChineseMenusDrawEveryEntry) {
     }
 }
 
-// The field's text: how far its light pixels reach across the field (0 when it shows nothing).
+// The field's text: how far its light pixels reach across the field (0 when it shows nothing; the
+// text cursor alone is a line one or two pixels wide).
 int FieldTextWidth(const Picture& picture) {
     int left = 938, right = -1;
     for (int y = 112; y < 132 && y < picture.height; ++y)
@@ -108,10 +109,10 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
     Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End");
     Drive(run.display(), "key --delay 100 --repeat 24 BackSpace");
     const auto emptied = std::chrono::steady_clock::now() + 60s;
-    while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 0 &&
+    while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 2 &&
            std::chrono::steady_clock::now() < emptied)
         Drive(run.display(), "key BackSpace");
-    ASSERT_EQ(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 0) << "the field was emptied";
+    ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
 
     // "A new forest": the fonts have none of these characters until a text asks for them. The first
     // character typed is reported missing, added and drawn from then on (typing characters outside the
@@ -119,11 +120,12 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
     Drive(run.display(), "type --delay 300 '\xE6\x96\xB0\xE7\x9A\x84\xE6\xA3\xAE\xE6\x9E\x97'");
     ASSERT_TRUE(run.waitFor("character: 0x65B0", 60s)) << "the typed character reached the fonts\n"
                                                         << run.output();
+    // A blank in a glyph's place would leave only the cursor; one drawn ideograph is some 14 pixels wide.
     int width = 0;
     const auto drawn = std::chrono::steady_clock::now() + 60s;
-    while (width < 30 && std::chrono::steady_clock::now() < drawn)
+    while (width < 12 && std::chrono::steady_clock::now() < drawn)
         width = FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_chinese_name.png")));
-    EXPECT_GE(width, 30) << "the typed characters are drawn in the field, not left blank";
+    EXPECT_GE(width, 12) << "the typed characters are drawn in the field, not left blank";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -123,15 +123,24 @@ struct OwnedAtlas {
     ~OwnedAtlas() { IM_DELETE(atlas); }
 };
 
-TEST(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
-    if (!std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"))
-        GTEST_SKIP() << "font packages not installed";
+// A loader over the build's fonts and a one-line table, with an atlas of its own.
+class FontLoading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
+        loader.assetFolder = AssetFonts();
+    }
+    void TearDown() override { ClearAllMissingCodepoints(); }
+    bool fontsInstalled() const { return std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"); }
+
     Localization table;
-    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
     OwnedAtlas owned;
     ImFontAtlas*& atlas = owned.atlas;
     FontLoader loader;
-    loader.assetFolder = AssetFonts();
+};
+
+TEST_F(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first call builds";
     ASSERT_EQ(atlas->Fonts.Size, 8);
     EXPECT_TRUE(loader.missingFiles().empty());
@@ -172,7 +181,6 @@ TEST(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
     EXPECT_EQ(loader.language, Language::Russian);
     EXPECT_NE(atlas->Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
     EXPECT_EQ(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
-    ClearAllMissingCodepoints();
 }
 
 // Calls the loader once a frame, as the runner does, until it puts a new atlas in place.
@@ -187,15 +195,8 @@ bool RunUntilReplaced(FontLoader& loader, ImFontAtlas*& atlas, const Localizatio
 
 // After the first atlas, a rebuild runs beside the frames: the atlas in use draws on until the new one
 // takes its place. What is reported, and a scale met, while a rebuild runs is built next.
-TEST(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
-    if (!std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"))
-        GTEST_SKIP() << "font packages not installed";
-    Localization table;
-    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
-    OwnedAtlas owned;
-    ImFontAtlas*& atlas = owned.atlas;
-    FontLoader loader;
-    loader.assetFolder = AssetFonts();
+TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     loader.backgroundRebuilds = true;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first atlas at once";
@@ -221,15 +222,12 @@ TEST(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
     EXPECT_NEAR(atlas->Fonts[3]->FontSize, 56.0f, 1e-3);
     EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x6797), nullptr) << "added glyphs stay";
     testing::internal::GetCapturedStdout();
-    ClearAllMissingCodepoints();
 }
 
 // Every character the table's texts use in a language is drawn in that language: in its atlas from the
 // start, or in its fonts, so that the loader adds it once a text reports it.
-TEST(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
-    if (!std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"))
-        GTEST_SKIP() << "font packages not installed";
-    Localization table;
+TEST_F(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     ASSERT_TRUE(table.setup(AssetFonts() + "localization.tsv"));
     for (int language = 0; language < static_cast<int>(Language::Count); ++language) {
         table.setLanguage(language);
@@ -261,14 +259,10 @@ TEST(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
     }
 }
 
-TEST(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
+TEST_F(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
     Testing::TempFolder folder;
     std::filesystem::create_directories(folder / "fonts");
     Testing::WriteTextFile(folder / "fonts/ui_text.ttf", "not a font at all");
-    Localization table;
-    OwnedAtlas owned;
-    ImFontAtlas*& atlas = owned.atlas;
-    FontLoader loader;
     loader.assetFolder = folder.path() + "/";
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(atlas->Fonts.Size, 8) << "every slot is there, with the library's own font";
@@ -277,7 +271,6 @@ TEST(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
     EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback('A'), nullptr);
     EXPECT_TRUE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16) + std::string(40, '\0'), 1));
     EXPECT_FALSE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16), 2));
-    ClearAllMissingCodepoints();
 }
 
 } // namespace
