@@ -8,6 +8,7 @@
 #include "menu/MainMenuGUI.h"
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -42,10 +43,9 @@ void MeasureGoals(const TreeGameState& state, const std::vector<Goal>& goals, Na
         const int32_t needed = RequiredCount(1, goal.countRatio);
         char key[64];
         name(goal, needed, key, sizeof key);
-        char line[64];
-        std::snprintf(line, sizeof line, state.localization.text("requirement_no_progress_format"), needed,
-                      state.localization.text(key));
-        widest = std::max(widest, ImGui::CalcTextSize(line).x);
+        const std::string line = FormatText<"requirement_no_progress_format">(state.localization, needed,
+                                                                              state.localization.text(key));
+        widest = std::max(widest, ImGui::CalcTextSize(line.c_str()).x);
         ++count;
     }
 }
@@ -125,20 +125,18 @@ void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, Campai
         menu.requestLevelStart(level, false);
     }
     if (!unlocked && ImGui::IsItemHovered()) {
-        char tip[256] = "";
+        std::string tip;
         const auto nameOf = [&](size_t i) { return state.localization.text(level.prerequisites[i].c_str()); };
         if (level.prerequisites.size() == 1)
-            std::snprintf(tip, sizeof tip, state.localization.text("must_complete_goals_singular"),
-                          nameOf(0));
+            tip = FormatText<"must_complete_goals_singular">(state.localization, nameOf(0));
         else if (level.prerequisites.size() == 2)
-            std::snprintf(tip, sizeof tip, state.localization.text("must_complete_goals_plural"), nameOf(0),
-                          nameOf(1));
+            tip = FormatText<"must_complete_goals_plural">(state.localization, nameOf(0), nameOf(1));
         PushFontIndex(5);
         ImGui::PushStyleColor(ImGuiCol_Text, 0xFFFFFFFFu);
         ImGui::SetNextWindowSize(ImVec2(220.0f * s, 0.0f));
         ImGui::BeginTooltip();
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(tip);
+        ImGui::TextUnformatted(tip.c_str());
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
         ImGui::PopStyleColor();

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -56,11 +57,11 @@ const char* SeasonKey(const TreeGameState& state, float phase) {
 std::string DateText(const TreeGameState& state) {
     const Localization& texts = state.localization;
     const MonthDay date = MonthAndDay(static_cast<int>(std::floor(state.yearPhase * 365.0f)));
-    char year[64];
-    std::snprintf(year, sizeof year, texts.text("year_number"), state.yearNumber + 1);
+    const std::string year = FormatText<"year_number">(texts, state.yearNumber + 1);
     char line[64];
-    std::snprintf(line, sizeof line, "%s, %s, %s %d", year, texts.text(SeasonKey(state, state.yearPhase)),
-                  texts.text(kMonthKeys[date.month]), date.day + 1);
+    std::snprintf(line, sizeof line, "%s, %s, %s %d", year.c_str(),
+                  texts.text(SeasonKey(state, state.yearPhase)), texts.text(kMonthKeys[date.month]),
+                  date.day + 1);
     return std::string(CutUtf8(line, sizeof line - 1));
 }
 
@@ -151,10 +152,9 @@ void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position) {
 void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
     const float s = state.uiScale;
     const Localization& texts = state.localization;
-    char line[64];
-    std::snprintf(line, sizeof line, texts.text("bp_amount_format"), BalancePointsShown(state));
-    const ImVec2 size = ImGui::CalcTextSize(line);
-    AddTextRecorded(ImGui::GetWindowDrawList(), position, kBalancePointsColor, line);
+    const std::string line = FormatText<"bp_amount_format">(texts, BalancePointsShown(state));
+    const ImVec2 size = ImGui::CalcTextSize(line.c_str());
+    AddTextRecorded(ImGui::GetWindowDrawList(), position, kBalancePointsColor, line.c_str());
     state.ui.bpReadoutAnchor = vec2(position.x + size.x, position.y + size.y * 0.5f);
 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -179,8 +179,7 @@ void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
     ImGui::SetNextWindowSize(ImVec2(260.0f * s, 0.0f));
     ImGui::BeginTooltip();
     PushFontIndex(5);
-    std::snprintf(line, sizeof line, texts.text("bp_per_year_format"), total);
-    TextRecorded(line);
+    TextRecorded(FormatText<"bp_per_year_format">(texts, total));
     ImGui::PopFont();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f * s);
     PushFontIndex(2);
@@ -192,9 +191,8 @@ void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
                        static_cast<float>(amount) * 249.0f * s / static_cast<float>(largest),
                    corner.y + 18.0f * s),
             0xFF21A021);
-        std::snprintf(line, sizeof line, texts.text("bp_amount_with_prefix"),
-                      texts.text(EntityTypeToString(type)), amount);
-        TextRecorded(line);
+        TextRecorded(
+            FormatText<"bp_amount_with_prefix">(texts, texts.text(EntityTypeToString(type)), amount));
     }
     ImGui::PopFont();
     ImGui::EndTooltip();
