@@ -182,6 +182,62 @@ void MakeCoverageTexture(ImFontAtlas& atlas) {
     LOG_INFO("Font altas texture size: {:d}x{:d}", width, height);
 }
 
+// Where the context is current and the GUI's device objects exist: one triangle drawn as the GUI draws,
+// from a coverage texture like the fonts' and from a colour texture like the pictures', into the back
+// buffer the first frame clears. A software rasteriser compiles its code for a way of drawing at the
+// first draw (about half a second); done here, beside the game's loading, the first frame need not.
+void WarmUpDriver() {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    GLuint textures[2] = {0, 0};
+    glGenTextures(2, textures);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ImDrawList list(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ImDrawCmd command;
+        command.ClipRect = ImVec4(0.0f, 0.0f, 4.0f, 4.0f);
+        command.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures[i]));
+        command.IdxOffset = static_cast<unsigned int>(3 * i);
+        command.ElemCount = 3;
+        list.CmdBuffer.push_back(command);
+    }
+    for (const ImVec2 corner : {ImVec2(0.0f, 0.0f), ImVec2(4.0f, 0.0f), ImVec2(0.0f, 4.0f)}) {
+        ImDrawVert vertex;
+        vertex.pos = corner;
+        vertex.uv = ImVec2(0.5f, 0.5f);
+        vertex.col = IM_COL32_WHITE;
+        list.VtxBuffer.push_back(vertex);
+    }
+    for (int i = 0; i < 6; ++i)
+        list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i % 3));
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalIdxCount = list.IdxBuffer.Size;
+    data.TotalVtxCount = list.VtxBuffer.Size;
+    data.DisplayPos = ImVec2(0.0f, 0.0f);
+    data.DisplaySize = ImVec2(64.0f, 64.0f);
+    data.FramebufferScale = ImVec2(1.0f, 1.0f);
+    glViewport(0, 0, 64, 64);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    glFinish();
+    glDeleteTextures(2, textures);
+}
+
 // Where the context is current, before a frame is drawn: textures retired before it was built go, and
 // textures asked for are made.
 void DoWorkBeforeFrame() {
@@ -291,7 +347,10 @@ bool RunApp(RunnerParams& params) {
     // the render thread's until that job is done.
     glfwMakeContextCurrent(nullptr);
     runner.renderThread.start(runner.window);
-    runner.renderThread.post([] { ImGui_ImplOpenGL3_CreateDeviceObjects(); });
+    runner.renderThread.post([] {
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        WarmUpDriver();
+    });
 
     const RunnerCallbacks& callbacks = params.callbacks;
     if (callbacks.loadAdditionalFonts) {

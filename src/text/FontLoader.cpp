@@ -272,6 +272,25 @@ bool FontLoader::advance(ImFontAtlas*& atlas) {
 
 bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale,
                                    float dpiFontFactor, float dpiWindowFactor) {
+    // A new language gets its own lists at once, so what its first frames report missing (the menu's
+    // large font starts small in Chinese and Japanese) goes into them: the switch takes one rebuild,
+    // not one for the language and another for what it dropped. Its fonts differ, so it rebuilds even
+    // when nothing is reported.
+    const Language current = static_cast<Language>(table.language());
+    const bool languageChanged = language != current;
+    if (languageChanged) {
+        fontGlyphRanges.clear();
+        triedGlyphs.clear();
+        if (_built) {
+            for (int slot = 0; slot < kFontSlotCount; ++slot) {
+                fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
+                triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
+            }
+        }
+        language = current;
+        ++_listsVersion;
+    }
+
     bool added = false;
     // Until this loader has built the atlas, its fonts are someone else's (the library's default font,
     // built for a first texture): what they lack says nothing about the slots.
@@ -283,8 +302,10 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
         const std::vector<uint32_t>& missing = MissingCodepoints(font);
         for (uint32_t c : missing) {
             if (triedGlyphs[i].count(c)) continue;
-            fontGlyphRanges[i].emplace_back(c, c);
             triedGlyphs[i].insert(c);
+            // Reported by the atlas in use while one with the character is being built.
+            if (GlyphListHas(fontGlyphRanges[i], c)) continue;
+            fontGlyphRanges[i].emplace_back(c, c);
             added = true;
             std::printf("missing font triggered at index: %d, character: 0x%X\n", i, c);
         }
@@ -299,19 +320,12 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
         if (replaced && _listsVersion != _lastBuiltVersion) added = true;
     }
     const float scale = dpiWindowFactor * uiScale;
-    const Language current = static_cast<Language>(table.language());
     // The scale is compared with the atlas in place, so a change met while a rebuild was under way is
     // not lost.
-    const bool rebuild = !_built || _builtScale != scale || added;
+    const bool rebuild = !_built || _builtScale != scale || added || languageChanged;
     lastScale = scale;
     if (!rebuild || _pending) return replaced;
 
-    if (language != current) {
-        fontGlyphRanges.clear();
-        triedGlyphs.clear();
-        ++_listsVersion;
-    }
-    language = current;
     std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
     build->scale = scale;
     _lastBuiltVersion = build->listsVersion;

@@ -224,6 +224,33 @@ TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
     testing::internal::GetCapturedStdout();
 }
 
+// A language switch is one rebuild: what the first frames in the new language report (the menu font
+// starts small in Chinese) is built with the language's lists, also when the atlas in use reports it
+// again while that build runs. A switch with nothing reported still takes the new language's fonts.
+TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    loader.backgroundRebuilds = true;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+
+    table.setLanguage(static_cast<int>(Language::ChineseSimplified));
+    RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // forest, in the menu's font
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(loader.rebuilding());
+    EXPECT_EQ(loader.language, Language::ChineseSimplified);
+    RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // the old atlas draws it blank meanwhile
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    EXPECT_NE(atlas->Fonts[6]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn with the first rebuild";
+    EXPECT_FALSE(loader.rebuilding()) << "no second rebuild";
+
+    table.setLanguage(static_cast<int>(Language::Japanese));
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f)) << "the language's own fonts";
+    EXPECT_EQ(loader.language, Language::Japanese);
+    EXPECT_EQ(atlas->Fonts[6]->FindGlyphNoFallback(0x68EE), nullptr) << "Chinese additions are not kept";
+    EXPECT_FALSE(loader.rebuilding());
+    testing::internal::GetCapturedStdout();
+}
+
 // Every character the table's texts use in a language is drawn in that language: in its atlas from the
 // start, or in its fonts, so that the loader adds it once a text reports it.
 TEST_F(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
