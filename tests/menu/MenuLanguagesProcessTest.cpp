@@ -3,8 +3,7 @@
 // create-forest window is drawn once the fonts have the characters typed. At an interface scale of 1
 // on the 1280 × 800 display the new-forest button is at (767, 120) and the create-forest window's
 // name field at (700, 122), reaching from x = 452 to 938 between y = 112 and 132.
-#include "GameProcess.h"
-#include "TempFolder.h"
+#include "GameWindowTest.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -20,16 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace Testing;
 
-class MenuLanguagesProcessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-    std::string picture(const std::string& name) { return PicturePath(_folder, name); }
-
-    TempFolder _folder;
-};
+using MenuLanguagesProcessTest = GameWindowTest;
 
 // How wide the pure white text is on the row y of the picture's middle (its leftmost to rightmost white
 // pixel within half a line), or 0 without any.
@@ -114,18 +106,26 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
         Drive(run.display(), "key BackSpace");
     ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
 
-    // "A new forest": the fonts have none of these characters until a text asks for them. The first
-    // character typed is reported missing, added and drawn from then on (typing characters outside the
-    // keyboard's layout may drop one on a loaded machine; the first is enough to wait for).
-    Drive(run.display(), "type --delay 300 '\xE6\x96\xB0\xE7\x9A\x84\xE6\xA3\xAE\xE6\x9E\x97'");
-    ASSERT_TRUE(run.waitFor("character: 0x65B0", 60s)) << "the typed character reached the fonts\n"
-                                                        << run.output();
-    // A blank in a glyph's place would leave only the cursor; one drawn ideograph is some 14 pixels wide.
+    // "A new forest": the fonts have none of these characters until a text asks for them. Each is typed
+    // until the game reports it missing. A character outside the keyboard's layout is typed through a
+    // key mapped for it alone, and a game slow to read its input may find the mapping gone: a space
+    // typed after it keeps the mapping for the delay. One typed twice only makes the name longer.
+    const std::pair<std::string, std::string> name[] = {{"\xE6\x96\xB0", "0x65B0"},
+                                                        {"\xE7\x9A\x84", "0x7684"},
+                                                        {"\xE6\xA3\xAE", "0x68EE"},
+                                                        {"\xE6\x9E\x97", "0x6797"}};
+    for (const auto& [character, code] : name)
+        ASSERT_TRUE(PressUntilMore(run.display(), run.outputPath(), "type --delay 400 '" + character + " '",
+                                   "character: " + code, 3, 20s))
+            << "the typed character " << code << " reached the fonts\n"
+            << run.output();
+    // A blank in a glyph's place would leave a gap before the cursor: four ideographs, each followed by
+    // a space, reach some 80 pixels; three and the cursor some 64.
     int width = 0;
     const auto drawn = std::chrono::steady_clock::now() + 60s;
-    while (width < 12 && std::chrono::steady_clock::now() < drawn)
+    while (width < 76 && std::chrono::steady_clock::now() < drawn)
         width = FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_chinese_name.png")));
-    EXPECT_GE(width, 12) << "the typed characters are drawn in the field, not left blank";
+    EXPECT_GE(width, 76) << "the typed characters are drawn in the field, not left blank";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
