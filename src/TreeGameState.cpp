@@ -67,8 +67,10 @@ DrawState::DrawState(TreeGameState& state)
       inputDisabled(state.inputDisabled), pointerBelowGround(state.pointerBelowGround),
       pointerWorldPosition(state.pointerWorldPosition), hoveredType(state.hoveredType),
       hoveredId(state.hoveredId), selectedType(state.selectedType), selectedId(state.selectedId),
+      movingEntityType(state.movingEntityType), movingEntityId(state.movingEntityId),
       placementTarget(state.placementTarget), waterBodyCreationPending(state.waterBodyCreationPending),
-      lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime) {
+      lastPoopTime(state.lastPoopTime), lastPlacementTime(state.lastPlacementTime),
+      meshCache(state.meshCache) {
     const auto held = [](const std::vector<EntityInfo*>& list, int32_t index) {
         return index >= 0 && index < static_cast<int32_t>(list.size()) && list[index] != nullptr
                    ? list[index]->type
@@ -81,6 +83,10 @@ DrawState::DrawState(TreeGameState& state)
 }
 
 Mesh& TreeGameState::loadMesh(const std::string& fileName, float scale) {
+    return meshCache.load(AssetFolder(), fileName, scale);
+}
+
+Mesh& DrawState::loadMesh(const std::string& fileName, float scale) const {
     return meshCache.load(AssetFolder(), fileName, scale);
 }
 

@@ -13,7 +13,9 @@
 #include "parameters/GraphJson.h"
 #include "parameters/TreeParameters.h"
 #include "registry/RegisterEntityTypes.h"
+#include "serialization/JsonValues.h"
 #include "serialization/TerrainPresetFile.h"
+#include "serialization/WorldJson.h"
 #include "view/Camera.h"
 
 #include <cmath>
@@ -211,6 +213,25 @@ void TestWorld::forceStorm(float duration) {
     // Started a fade time ago, so it blows at full strength from the next step.
     world.stormStartT = world.t - 3.0f;
     world.stormEndT = world.t + duration;
+}
+
+std::string SavedWorldText(TestWorld& world) {
+    world.game().world.maxGeneratedWaterEdge = 3000.0f;
+    world.game().world.minGeneratedWaterEdge = -3000.0f;
+    rapidjson::Document document;
+    return JsonToText(GameWorldToJSON(world.game().world, document.GetAllocator(), world.game()));
+}
+
+std::string ReadWorldText(TestWorld& world, const std::string& text) {
+    rapidjson::Document document;
+    const std::string parseError = ParseJsonText(text, document);
+    if (!parseError.empty()) return parseError;
+    return GameWorldFromJSON(world.game().world, document, world.game());
+}
+
+std::string SavedContainerText(TestWorld& world, EntityType type) {
+    rapidjson::Document document;
+    return JsonToText(world.container(type).JSONRepresentation(document.GetAllocator(), world.game()));
 }
 
 } // namespace Process::testing

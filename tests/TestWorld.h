@@ -103,5 +103,14 @@ class TestWorld {
     std::unique_ptr<TreeGameState> _state;
 };
 
+// ----- Saving and reading a test world as the game does
+// The whole world as a save holds it. The edges of generated lakes start at the float range's ends,
+// which a world record refuses to read back; they get the real values a world with terrain holds.
+std::string SavedWorldText(TestWorld& world);
+// Reads a saved world into the world; the reader's error, empty when it was read.
+std::string ReadWorldText(TestWorld& world, const std::string& text);
+// The saved text of one container.
+std::string SavedContainerText(TestWorld& world, EntityType type);
+
 } // namespace testing
 } // namespace Process

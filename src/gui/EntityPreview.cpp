@@ -103,9 +103,10 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::Lichen:
     case EntityType::BracketFungi:
     case EntityType::Spider:
+    case EntityType::WaterLouse:
         return true;
     default:
-        return isTreeType(type) || ToolGlyph(type) != nullptr ||
+        return isTreeType(type) || ToolGlyph(type) != nullptr || HasMeshPreview(type) ||
                (ToInt(type) >= ToInt(EntityType::TallGrass) && ToInt(type) <= ToInt(EntityType::Sundew));
     }
 }
@@ -129,7 +130,8 @@ void DrawEntityPreview(const vec2& topLeft, ImDrawList* drawList, EntityType typ
         drawList->Flags &= ~ImDrawListFlags_AntiAliasedFill;
         if (const char* glyph = ToolGlyph(type))
             DrawGlyph(topLeft, drawList, glyph, s);
-        else if (!DrawPlantPreview(topLeft, drawList, type, state, s) &&
+        else if (!DrawMeshPreview(topLeft, drawList, type, state, s) &&
+                 !DrawPlantPreview(topLeft, drawList, type, state, s) &&
                  !DrawShapePreview(topLeft, drawList, type, state, s))
             DrawStaticEntityPreview(topLeft, drawList, type, state, s);
         drawList->Flags = flags;

@@ -6,8 +6,9 @@
 //   Where strokes vary they come from a generator with a fixed seed made anew on every call, so a
 //   picture is the same in every frame and every list. Colours come from the parameter document.
 // - drawn by the kind's own routine (StaticPreviews.cpp): the berry bushes, the plants grown by their
-//   scripts, the lily and the orchid, each one fixed specimen built on first use and kept, drawn through
-//   the world view moved onto the box in a calm summer.
+//   scripts, the lily, the orchid and the water louse, each one fixed specimen built on first use and
+//   kept, drawn through the world view moved onto the box in a calm summer.
+// - drawn from the kind's mesh (MeshPreviews.cpp): the animals, each a row of a table.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 
@@ -25,6 +26,9 @@ bool DrawPlantPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, const
                       float s);
 bool DrawShapePreview(vec2 topLeft, ImDrawList* drawList, EntityType type, const TreeGameState& state,
                       float s);
+// The animals drawn from their meshes (MeshPreviews.cpp): the rest pose over a ground or water strip.
+bool HasMeshPreview(EntityType type);
+bool DrawMeshPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state, float s);
 // Puts back every value of the state it changes before it returns.
 bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state,
                              float s);

@@ -5,6 +5,7 @@
 
 #include "TreeGameState.h"
 #include "entities/fungi/FlyAgaric.h"
+#include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
 #include "entities/smallplants/Cranesbill.h"
@@ -170,6 +171,22 @@ template <class Flower> const Flower& LilyFamilySpecimen(float randomSeed, float
     return flower;
 }
 
+// The water louse's picture: one louse, heading up with its legs half swung, 5.5 times the size of the
+// other pictures, in a square of water. Its fields are set again on every call.
+void DrawWaterLouseSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& state, float s) {
+    static WaterLouse louse;
+    louse.position = vec2(0.0f);
+    louse.boundsMin = vec2(-10.0f);
+    louse.boundsMax = vec2(10.0f);
+    louse.forward = vec2(0.0f, -1.0f);
+    louse.walkCycleOffset = 4.83f;
+    PreviewSquare(topLeft, drawList, PreviewWaterColor(state), s);
+    PreviewViewOverride view(state);
+    view.place(topLeft, vec2(20.0f, 18.0f), s, 5.5f * s);
+    state.world.t = 0.0f;
+    louse.render(state, drawList);
+}
+
 } // namespace
 
 bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state,
@@ -210,6 +227,9 @@ bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type
         }
         return true;
     }
+    case EntityType::WaterLouse:
+        DrawWaterLouseSpecimen(topLeft, drawList, state, s);
+        return true;
     default:
         return false;
     }

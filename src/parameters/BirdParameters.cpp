@@ -29,7 +29,10 @@ SticklebackParameters::SticklebackParameters() {
 }
 
 void SticklebackParameters::load(ParameterSet& set, const std::string& prefix) {
+    // Paid as a whole number with every louse eaten: kept where the sum cannot overflow.
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 10.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 20.0f);
+    color = set.getColor4(prefix + "color", vec4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 PerchParameters::PerchParameters() {

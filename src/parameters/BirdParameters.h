@@ -21,7 +21,9 @@ struct ChaffinchParameters {
 };
 
 struct SticklebackParameters {
+    float extraHuntingPoints = 10.0f; // added to a louse's worth in every hunt
     EntityInfo info;
+    vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; // read with the block; its drawing takes the mesh's colours
 
     SticklebackParameters();
     void load(ParameterSet& set, const std::string& prefix);

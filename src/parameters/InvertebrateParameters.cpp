@@ -58,8 +58,10 @@ WaterLouseParameters::WaterLouseParameters() {
     info.requirements.addSpecies(EntityType::GreenAlgae, 2, 1);
 }
 
-// Its description is not read from the document.
-void WaterLouseParameters::load(ParameterSet&, const std::string&) {}
+// Its description is not read from the document: the price of a louse stays 4.
+void WaterLouseParameters::load(ParameterSet& set, const std::string& prefix) {
+    color = set.getColor4(prefix + "color", vec4(1.0f, 1.0f, 1.0f, 1.0f));
+}
 
 MosquitoParameters::MosquitoParameters() {
     info = EntityInfo(EntityType::Mosquito, EntityAttribute::Insect);

@@ -1,6 +1,7 @@
 #pragma once
 // The blocks of the insects, spiders, snails and worms. Each holds the kind's description now; the
 // kind's own tunables join its block when the kind is built.
+#include "base/MathTypes.h"
 #include "model/EntityInfo.h"
 
 #include <string>
@@ -39,6 +40,7 @@ struct AntParameters {
 
 struct WaterLouseParameters {
     EntityInfo info;
+    vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; // the louse is drawn in this one colour
 
     WaterLouseParameters();
     void load(ParameterSet& set, const std::string& prefix);

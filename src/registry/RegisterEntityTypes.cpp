@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "container/EntityVectorJson.h"
+#include "entities/coldblooded/Stickleback.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/fungi/Chanterelle.h"
 #include "entities/fungi/FlyAgaric.h"
@@ -10,6 +11,7 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -468,13 +470,14 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 250)
             .plainFill()
             .hitTested(750),
-        Kind(T::WaterLouse, Unbound, OWN(animals.waterLouse.info), NoSpawnYet)
+        Kind(T::WaterLouse, &BindSavedClass<WaterLouse>, OWN(animals.waterLouse.info), &WaterLouse::Spawn)
             .drawn(DrawLayer::OnGround, 20)
             .hitTested(370),
-        Kind(T::Stickleback, Unbound, OWN(animals.stickleback.info), NoSpawnYet)
+        Kind(T::Stickleback, &BindSavedClass<Stickleback>, OWN(animals.stickleback.info), &Stickleback::Spawn)
             .drawn(DrawLayer::OnGround, 30)
             .plainFill()
-            .hitTested(620),
+            .hitTested(620)
+            .afterLoading(&CheckSticklebacksAfterLoading),
         Kind(T::Perch, Unbound, OWN(animals.perch.info), NoSpawnYet)
             .drawn(DrawLayer::OnGround, 40)
             .plainFill()

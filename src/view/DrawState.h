@@ -18,12 +18,15 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace Process {
 
 class GameWorld;
+class Mesh;
+class MeshCache;
 struct GameParameters;
 struct TreeGameState;
 class Localization;
@@ -74,6 +77,9 @@ struct DrawState {
     uint64_t hoveredId = 0;
     EntityType selectedType = EntityType::None;
     uint64_t selectedId = 0;
+    // The entity the move tool carries (drawn at the pointer until it is put down); None when none.
+    EntityType movingEntityType = EntityType::None;
+    uint64_t movingEntityId = 0;
     PlacementTarget placementTarget;
     bool waterBodyCreationPending = false;
     // World times of the last droppings or egg and of the player's last placement.
@@ -90,10 +96,17 @@ struct DrawState {
         bool disableBPAndWarningPopups = false;
     } settings;
 
+    // The game's meshes, read on first use: kinds drawn in the rest pose of their kind's mesh share it.
+    MeshCache& meshCache;
+
     // The game state's values now (TreeGameState.cpp). Not explicit: tests and tools that hold the
     // game state hand it to a drawing directly, and it converts as the renderer's once-a-frame copy
     // does.
     DrawState(TreeGameState& state); // NOLINT(google-explicit-constructor)
+
+    // The mesh of "meshes/" + fileName at the scale, from the game's cache (an empty mesh when it cannot
+    // be read, which draws nothing).
+    Mesh& loadMesh(const std::string& fileName, float scale) const;
 
     // The current world's record and description of a type value (no range check).
     EntityTypeRecord& entityTypeRecord(EntityType type) const;

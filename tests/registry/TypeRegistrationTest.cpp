@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/coldblooded/Stickleback.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
@@ -258,8 +259,8 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first.
-    EXPECT_EQ(AfterLoadHooks(),
-              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading}));
+    EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
+                                                            &CheckSticklebacksAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

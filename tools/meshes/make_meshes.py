@@ -989,7 +989,8 @@ MAKERS = dict(
     hare=hare, vole=vole, squirrel=squirrel, golden_squirrel=lambda: squirrel(True), owl=owl, swift=swift,
     woodpecker=woodpecker, swan=swan, eagle=eagle, wood_grouse=wood_grouse, seagull=seagull, bird=chaffinch,
     bird_nest=bird_nest, frog=frog, snake=snake,
-    stickleback=lambda: fish(dict(length=70, body=22, color=rgb(110, 130, 90), belly=rgb(220, 90, 60), spines=3)),
+    # Drawn at 0.07 of its size, the stickleback fills its 34 × 20 bounds with a body about 29 long.
+    stickleback=lambda: fish(dict(length=410, body=100, color=rgb(110, 130, 90), belly=rgb(220, 90, 60), spines=3)),
     perch=lambda: fish(dict(length=160, body=60, color=rgb(120, 150, 70), belly=rgb(225, 225, 180), stripes=5,
                             stripe=rgb(50, 70, 35), red_fins=True, fin=rgb(210, 90, 40), dorsal=30)),
     pike=lambda: fish(dict(length=320, body=55, color=rgb(90, 120, 70), belly=rgb(210, 210, 170), spots=12,

@@ -39,17 +39,7 @@ WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
 // id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
 // foot has left its span.
 template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
-    EntityVectorV2& bodies = Bodies(state.world);
-    WaterBody* body = bodies.findEntity<WaterBody>(plant.waterBodyId);
-    if (body == nullptr) {
-        for (int i = 0; i < bodies.size() && body == nullptr; ++i) {
-            WaterBody& candidate = bodies.at<WaterBody>(i);
-            if (WaterBodyContains(candidate, plant.position)) {
-                body = &candidate;
-                plant.waterBodyId = bodies.idOfEntity(candidate);
-            }
-        }
-    }
+    WaterBody* body = OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant.position);
     if (body == nullptr || plant.position.x < body->positionWest.x ||
         plant.position.x > body->positionEast.x) {
         state.world.container<Plant>(type).markEntityForDeletion(plant);
@@ -108,6 +98,21 @@ void GrowTop(SegmentedWaterPlant& plant, float dt) {
 
 bool WaterBodyContains(const WaterBody& body, vec2 point) {
     return body.positionWest.x < point.x && point.x < body.positionEast.x && point.y > body.surfaceY;
+}
+
+uint64_t FirstWaterBodyHolding(GameWorld& world, vec2 point) {
+    EntityVectorV2& bodies = Bodies(world);
+    for (int i = 0; i < bodies.size(); ++i) {
+        if (WaterBodyContains(bodies.at<WaterBody>(i), point)) return bodies.idOfEntityAtIndex(i);
+    }
+    return 0;
+}
+
+WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point) {
+    EntityVectorV2& bodies = Bodies(world);
+    if (WaterBody* own = bodies.findEntity<WaterBody>(id)) return own;
+    id = FirstWaterBodyHolding(world, point);
+    return bodies.findEntity<WaterBody>(id);
 }
 
 // ---------------------------------------------------------------------------------------------------

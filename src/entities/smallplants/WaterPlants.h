@@ -10,6 +10,7 @@
 
 namespace Process {
 
+class GameWorld;
 struct TreeGameState;
 class WaterBody;
 
@@ -72,6 +73,11 @@ class WaterLily : public SegmentedWaterPlant {
 
 // Whether the body holds the point: strictly between its shores and strictly below its surface.
 bool WaterBodyContains(const WaterBody& body, vec2 point);
+// The id of the first water body in container order that holds the point; 0 when none does.
+uint64_t FirstWaterBodyHolding(GameWorld& world, vec2 point);
+// What lives in one water body finds it again every step: the body with the id, or, once that body is
+// gone, the first that holds the point, whose id `id` then takes (0 when none does). Null when none.
+WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point);
 
 // Up to five algae in a row centred on the point, each on the bed of the water body that holds the
 // point; false when no body holds it or not one alga could be placed (so nothing is paid).

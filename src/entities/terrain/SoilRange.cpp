@@ -90,6 +90,13 @@ SoilNutrientLevel SoilTypeAt(const std::vector<SoilRange>& soil, float s) {
     return it->type;
 }
 
+const std::set<EntityType>& SoilFertilizersAt(const std::vector<SoilRange>& soil, float s) {
+    static const std::set<EntityType> none;
+    auto it = std::lower_bound(soil.begin(), soil.end(), s,
+                               [](const SoilRange& r, float value) { return r.end < value; });
+    return it == soil.end() ? none : it->fertilizers;
+}
+
 void ShiftSoilRanges(std::vector<SoilRange>& soil, float delta, float from) {
     for (SoilRange& r : soil) {
         if (r.start >= from) {

@@ -27,6 +27,9 @@ void SetSoilRange(std::vector<SoilRange>& soil, SoilNutrientLevel type,
 // The level of the first stretch whose end is not below the arc length s; 0 beyond the last one.
 SoilNutrientLevel SoilTypeAt(const std::vector<SoilRange>& soil, float s);
 
+// The fertilisers of that same stretch; none beyond the last one.
+const std::set<EntityType>& SoilFertilizersAt(const std::vector<SoilRange>& soil, float s);
+
 // Adds delta to every start and end that is at least `from` (each tested by itself); used when the
 // ground profile grows at its west end or changes length under a terrain edit.
 void ShiftSoilRanges(std::vector<SoilRange>& soil, float delta, float from);

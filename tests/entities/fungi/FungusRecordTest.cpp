@@ -5,30 +5,11 @@
 #include "behavior/BehaviorTree.h"
 #include "serialization/JsonValues.h"
 #include "serialization/RecordDescription.h"
-#include "serialization/WorldJson.h"
 
 #include <gtest/gtest.h>
 
 namespace Process::testing {
 namespace {
-
-std::string SaveWorld(FungiTestWorld& world) {
-    world.game().world.maxGeneratedWaterEdge = 3000.0f;
-    world.game().world.minGeneratedWaterEdge = -3000.0f;
-    rapidjson::Document document;
-    return JsonToText(GameWorldToJSON(world.game().world, document.GetAllocator(), world.game()));
-}
-
-std::string LoadWorld(FungiTestWorld& world, const std::string& text) {
-    rapidjson::Document document;
-    EXPECT_EQ(ParseJsonText(text, document), "");
-    return GameWorldFromJSON(world.game().world, document, world.game());
-}
-
-std::string ContainerText(FungiTestWorld& world, EntityType type) {
-    rapidjson::Document document;
-    return JsonToText(world.container(type).JSONRepresentation(document.GetAllocator(), world.game()));
-}
 
 TEST(FungusSaving, AForestWithANetworkAndMushroomsComesBackTheSame) {
     FungiTestWorld world;
@@ -43,12 +24,13 @@ TEST(FungusSaving, AForestWithANetworkAndMushroomsComesBackTheSame) {
     first.random.next();
     ASSERT_TRUE(world.container(EntityType::FlyAgaric).at<FlyAgaric>(0).growth.isGrowing());
     ASSERT_GT(first.threads.size(), 4u);
-    const std::string saved = SaveWorld(world);
+    const std::string saved = SavedWorldText(world);
 
     FungiTestWorld loaded;
-    ASSERT_EQ(LoadWorld(loaded, saved), "");
+    ASSERT_EQ(ReadWorldText(loaded, saved), "");
     for (const EntityType kind : {EntityType::Mycelium, EntityType::FlyAgaric, EntityType::Chanterelle})
-        EXPECT_EQ(ContainerText(loaded, kind), ContainerText(world, kind)) << static_cast<int>(kind);
+        EXPECT_EQ(SavedContainerText(loaded, kind), SavedContainerText(world, kind))
+            << static_cast<int>(kind);
     const Mycelium& back = loaded.container(EntityType::Mycelium).at<Mycelium>(0);
     EXPECT_EQ(back.threads, first.threads);
     Random continued = first.random;
@@ -65,7 +47,7 @@ TEST(FungusSaving, AForestWithANetworkAndMushroomsComesBackTheSame) {
 
     // A finished mushroom is saved without its script and stays without one.
     FungiTestWorld reloaded;
-    ASSERT_EQ(LoadWorld(reloaded, SaveWorld(loaded)), "");
+    ASSERT_EQ(ReadWorldText(reloaded, SavedWorldText(loaded)), "");
     EXPECT_FALSE(reloaded.container(EntityType::FlyAgaric).at<FlyAgaric>(0).growth.isGrowing());
 }
 

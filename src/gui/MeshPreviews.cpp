@@ -1,0 +1,76 @@
+// The pictures of the animals drawn from their meshes: the rest pose of the kind's mesh centred on a
+// point of the box, at a scale of its own (a negative x scale mirrors it), over a background. Each kind
+// adds its row as it is built.
+#include "TreeGameState.h"
+#include "animation/Mesh.h"
+#include "gui/PreviewKinds.h"
+#include "gui/PreviewShared.h"
+
+#include <iterator>
+
+namespace Process {
+
+namespace {
+
+enum class MeshBackground { None, GroundStrip, WaterSquare, WaterStrip, BarkStrip };
+
+struct MeshPreview {
+    EntityType type;
+    const char* file;
+    float loadScale;
+    vec2 scale;
+    vec2 position;
+    MeshBackground background = MeshBackground::None;
+    float stripTop = 0.0f; // where a ground or water strip begins
+    float angle = 0.0f;
+};
+
+constexpr MeshPreview kPreviews[] = {
+    {EntityType::Stickleback, "stickleback.json", 1.0f, {0.08f, 0.08f}, {20.0f, 20.0f},
+     MeshBackground::WaterSquare},
+};
+
+const MeshPreview* PreviewOf(EntityType type) {
+    for (const MeshPreview& preview : kPreviews)
+        if (preview.type == type) return &preview;
+    return nullptr;
+}
+
+void DrawBackground(vec2 p, ImDrawList* drawList, const MeshPreview& preview, const TreeGameState& state, float s) {
+    switch (preview.background) {
+    case MeshBackground::None:
+        return;
+    case MeshBackground::GroundStrip:
+        PreviewStripFrom(p, drawList, preview.stripTop, ColorToU32(state.parameters.game.colors.ground.preview), s);
+        return;
+    case MeshBackground::WaterSquare:
+        PreviewSquare(p, drawList, PreviewWaterColor(state), s);
+        return;
+    case MeshBackground::WaterStrip:
+        PreviewStripFrom(p, drawList, preview.stripTop, PreviewWaterColor(state), s);
+        return;
+    case MeshBackground::BarkStrip:
+        drawList->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + 8.0f * s, p.y + 40.0f * s), 0xFF505064, 5.0f * s,
+                                kPreviewLeftCorners);
+        return;
+    }
+}
+
+} // namespace
+
+bool HasMeshPreview(EntityType type) {
+    return PreviewOf(type) != nullptr;
+}
+
+bool DrawMeshPreview(vec2 topLeft, ImDrawList* drawList, EntityType type, TreeGameState& state, float s) {
+    const MeshPreview* preview = PreviewOf(type);
+    if (preview == nullptr) return false;
+    DrawBackground(topLeft, drawList, *preview, state, s);
+    // A mesh that could not be read is cached empty and draws nothing over its background.
+    const Mesh& mesh = state.loadMesh(preview->file, preview->loadScale);
+    mesh.drawRestTransformedColored(topLeft + preview->position * s, preview->scale * s, vec2(0.5f, 0.5f),
+                                    preview->angle, drawList);
+    return true;
+}
+
+} // namespace Process
