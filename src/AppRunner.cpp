@@ -4,6 +4,7 @@
 #include "base/Assert.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
+#include "base/StartUpStages.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -45,6 +47,11 @@ struct RunnerState {
     FrameRateMeter frameRate;
     // Holds the context while the loop runs; before and after it, the main thread does.
     RenderThread renderThread;
+    // Font textures the runner made and has not deleted; retired ones go before the next frame.
+    std::mutex fontTextureMutex;
+    std::set<GLuint> fontTextures;
+    std::vector<GLuint> retiredFontTextures;
+    std::vector<std::function<void()>> workBeforeNextFrame;
 };
 
 RunnerState runner;
@@ -191,6 +198,105 @@ bool SaveFramePng(const std::string& path, int width, int height) {
     return true;
 }
 
+GLuint TextureOf(const ImFontAtlas& atlas) {
+    return static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID));
+}
+
+// Where the context is current.
+void MakeCoverageTexture(ImFontAtlas& atlas) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.fontTextures.insert(texture);
+    LOG_INFO("Font altas texture size: {:d}x{:d}", width, height);
+}
+
+// Where the context is current and the GUI's device objects exist: one triangle drawn as the GUI draws,
+// from a coverage texture like the fonts' and from a colour texture like the pictures', into the back
+// buffer the first frame clears. A software rasteriser compiles its code for a way of drawing at the
+// first draw (about half a second); done here, beside the game's loading, the first frame need not.
+void WarmUpDriver() {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    GLuint textures[2] = {0, 0};
+    glGenTextures(2, textures);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ImDrawList list(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ImDrawCmd command;
+        command.ClipRect = ImVec4(0.0f, 0.0f, 4.0f, 4.0f);
+        command.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures[i]));
+        command.IdxOffset = static_cast<unsigned int>(3 * i);
+        command.ElemCount = 3;
+        list.CmdBuffer.push_back(command);
+    }
+    for (const ImVec2 corner : {ImVec2(0.0f, 0.0f), ImVec2(4.0f, 0.0f), ImVec2(0.0f, 4.0f)}) {
+        ImDrawVert vertex;
+        vertex.pos = corner;
+        vertex.uv = ImVec2(0.5f, 0.5f);
+        vertex.col = IM_COL32_WHITE;
+        list.VtxBuffer.push_back(vertex);
+    }
+    for (int i = 0; i < 6; ++i)
+        list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i % 3));
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalIdxCount = list.IdxBuffer.Size;
+    data.TotalVtxCount = list.VtxBuffer.Size;
+    data.DisplayPos = ImVec2(0.0f, 0.0f);
+    data.DisplaySize = ImVec2(64.0f, 64.0f);
+    data.FramebufferScale = ImVec2(1.0f, 1.0f);
+    glViewport(0, 0, 64, 64);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    glFinish();
+    glDeleteTextures(2, textures);
+}
+
+// Where the context is current, before a frame is drawn: textures retired before it was built go, and
+// textures asked for are made.
+void DoWorkBeforeFrame() {
+    std::vector<GLuint> retired;
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(runner.fontTextureMutex);
+        retired.swap(runner.retiredFontTextures);
+        work.swap(runner.workBeforeNextFrame);
+    }
+    if (!retired.empty()) glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
+    for (const std::function<void()>& job : work)
+        job();
+}
+
 GLFWwindow* OpenWindow(const RunnerParams& params) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -245,6 +351,7 @@ bool RunApp(RunnerParams& params) {
         LOG_CRITICAL("Could not start the window system; is a display available?");
         return false;
     }
+    MarkStartUpStage("window system");
     runner.window = OpenWindow(params);
     if (!runner.window) {
         LOG_CRITICAL("Could not open the game window with an OpenGL 3.3 core context");
@@ -252,6 +359,7 @@ bool RunApp(RunnerParams& params) {
         return false;
     }
     ExitSignals exitSignals;
+    MarkStartUpStage("window");
     {
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);
@@ -277,9 +385,22 @@ bool RunApp(RunnerParams& params) {
     }
     ImGui_ImplGlfw_InitForOpenGL(runner.window, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    MarkStartUpStage("GUI context");
+    // The driver's first work (the GUI's shaders, which a software rasteriser compiles, and a first
+    // font texture) runs on the render thread while the game loads its data here. The font atlas is
+    // the render thread's until that job is done.
+    glfwMakeContextCurrent(nullptr);
+    runner.renderThread.start(runner.window);
+    runner.renderThread.post([] {
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        WarmUpDriver();
+    });
 
     const RunnerCallbacks& callbacks = params.callbacks;
-    if (callbacks.loadAdditionalFonts) callbacks.loadAdditionalFonts();
+    if (callbacks.loadAdditionalFonts) {
+        runner.renderThread.wait();
+        callbacks.loadAdditionalFonts();
+    }
     ApplyStyle(callbacks);
     if (callbacks.postInit) callbacks.postInit();
 
@@ -295,15 +416,11 @@ bool RunApp(RunnerParams& params) {
         else
             glfwPollEvents();
         if (runner.styleDirty) ApplyStyle(callbacks);
+        if (frame == 0) runner.renderThread.wait(); // the atlas is free again
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
 
+        // The device objects exist, so this makes no OpenGL call on this thread.
         ImGui_ImplOpenGL3_NewFrame();
-        // The first frame's fonts, shaders and font texture are made here, on this thread; from then
-        // on the render thread holds the context.
-        if (!runner.renderThread.running()) {
-            glfwMakeContextCurrent(nullptr);
-            runner.renderThread.start(runner.window);
-        }
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
         elapsed += io.DeltaTime;
@@ -322,13 +439,18 @@ bool RunApp(RunnerParams& params) {
         runner.renderThread.wait();
         drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
-        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot] {
+        const bool firstFrame = frame == 0;
+        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot, firstFrame] {
+            DoWorkBeforeFrame();
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
             if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
+            // The driver's share of the first frame (a software rasteriser compiles the shaders of
+            // everything drawn) comes after the frame was built.
+            if (firstFrame) LOG_INFO("First frame on screen {:.3f} s after the process started", SecondsSinceProcessStart());
         });
 
         runner.frameRate.addFrame(io.DeltaTime);
@@ -339,6 +461,15 @@ bool RunApp(RunnerParams& params) {
     if (exitRequested.load()) LOG_INFO("Asked to quit; closing the window");
     runner.renderThread.stop();
     glfwMakeContextCurrent(runner.window);
+    {
+        std::lock_guard lock(runner.fontTextureMutex);
+        runner.retiredFontTextures.insert(runner.retiredFontTextures.end(), runner.fontTextures.begin(),
+                                          runner.fontTextures.end());
+        runner.fontTextures.clear();
+        // Textures asked for and not yet made are no longer wanted.
+        runner.workBeforeNextFrame.clear();
+    }
+    DoWorkBeforeFrame();
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -426,13 +557,35 @@ float FrameRate() {
     return runner.frameRate.framesPerSecond();
 }
 
-void ReloadFontTexture() {
+void MakeFontTexture(ImFontAtlas& atlas) {
     if (!runner.window) return;
-    // After the frame in flight, which still draws with the old texture.
-    RunWithGlContext([] {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    });
+    RunWithGlContext([&atlas] { MakeCoverageTexture(atlas); });
+}
+
+void MakeFontTextureLater(ImFontAtlas& atlas, std::function<void()> made) {
+    if (!runner.window) {
+        if (made) made();
+        return;
+    }
+    auto work = [&atlas, made = std::move(made)] {
+        MakeCoverageTexture(atlas);
+        if (made) made();
+    };
+    if (!runner.renderThread.running()) {
+        work();
+        return;
+    }
+    // Done at the start of the next frame's drawing: handing it over now would wait for the frame in
+    // flight, and this thread would lose a frame's worth of overlap with the render thread.
+    std::lock_guard lock(runner.fontTextureMutex);
+    runner.workBeforeNextFrame.push_back(std::move(work));
+}
+
+void RetireFontTexture(const ImFontAtlas& atlas) {
+    const GLuint texture = TextureOf(atlas);
+    std::lock_guard lock(runner.fontTextureMutex);
+    if (texture == 0 || runner.fontTextures.erase(texture) == 0) return;
+    runner.retiredFontTextures.push_back(texture);
 }
 
 // ---------------------------------------------------------------------------------------------

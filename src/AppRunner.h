@@ -10,6 +10,7 @@
 #include <string>
 
 struct GLFWwindow;
+struct ImFontAtlas;
 
 namespace Process {
 
@@ -86,8 +87,17 @@ float UiScale();
 // Frames per second averaged over the last few frames (a tenth of a second of frame times).
 float FrameRate();
 
-// Re-uploads the font atlas after fonts were added between frames (call from beforeNewFrame).
-void ReloadFontTexture();
+// The font atlas's texture, made from its 8-bit coverage and drawn white with the coverage as its
+// alpha: a quarter of the bytes of the library's own colour texture. Sets the atlas's texture id.
+// Without a window nothing is made (headless tests).
+// Made where the context is current, after the frame in flight; waits for it.
+void MakeFontTexture(ImFontAtlas& atlas);
+// The same without waiting: made on the render thread after the frame in flight, then `made` runs
+// there. The atlas must not change, nor be used for drawing, until then.
+void MakeFontTextureLater(ImFontAtlas& atlas, std::function<void()> made);
+// The atlas's texture is no longer drawn from: it is deleted before the next frame is drawn (frames
+// built before still draw with it). Textures the runner did not make are left alone.
+void RetireFontTexture(const ImFontAtlas& atlas);
 
 // The frame-rate average: frames are counted from the newest back until they cover at least
 // 0.1 s; the frame that crosses that boundary counts whole. The window is short because the rate

@@ -4,8 +4,10 @@
 #include "LevelStart.h"
 #include "StartUp.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "base/Assert.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "menu/MainMenuGUI.h"
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
@@ -17,19 +19,10 @@
 #include "text/FormattedTexts.h"
 #include "view/Keys.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <imgui.h>
 
 namespace Process {
-
-namespace {
-
-// Taken while the program's static objects are built, just before main: the start the menu's first
-// frame is measured from.
-const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
-
-} // namespace
 
 ParameterSet& GameParameterSet(FrameContext& frameContext) {
     GAME_ASSERT(!frameContext.graph.nodes.empty());
@@ -60,6 +53,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     TreeGameState& state = *game.state;
 
     FailOnTreeGameError(LoadTreeGameDocument(frameContext));
+    MarkStartUpStage("parameter document");
     state._registerEntityTypes = RegisterAllEntityTypes;
     state.steam = &steam;
     state._previousCrashLog = previousCrashLog;
@@ -67,9 +61,11 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // The file as it stands is the saved copy; the running build stamped afterwards makes a file from
     // another build (or none) be written at the first check.
     const SettingsLoad settingsLoad = settingsAutosave.loadAtStart(state.settings, kGameBuild);
+    MarkStartUpStage("user settings");
 
     // The audio set-up picks the track after the last run's; it is written at the first check, so the
-    // next start moves on again.
+    // next start moves on again. The sounds are decoded while the first frames are on screen.
+    game.audioManager->loadInBackground = true;
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
     FailOnTreeGameError(game.error);
     frameContext.definitionChanged = false;
@@ -109,11 +105,17 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
 
 void GameSession::beforeNewFrame() {
     TreeGameState& state = *game.state;
-    GlobalFontLoader().loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
-                                         DpiFontLoadingFactor(), DpiWindowSizeFactor());
+    FontLoader& fonts = GlobalFontLoader();
+    // The first atlas is built before the first frame; later ones (a language switch, new characters)
+    // are built beside the frames, so no frame waits for them.
+    fonts.backgroundRebuilds = true;
+    if (fonts.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
+                                DpiFontLoadingFactor(), DpiWindowSizeFactor()))
+        MarkStartUpStage("font atlas");
 }
 
 void GameSession::shutdown() {
+    if (game.audioManager) game.audioManager->endLoading();
     if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
 }
 
@@ -164,8 +166,10 @@ void GameSession::showMainMenu(FrameContext& frameContext) {
                       [&] { game.render(frameContext); }});
     if (!firstMenuFrameLogged) {
         firstMenuFrameLogged = true;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - kProcessStart;
-        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed.count());
+        MarkStartUpStage("main menu frame");
+        const double elapsed = SecondsSinceProcessStart();
+        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed);
+        LOG_INFO("Start-up steps: {:s}", CloseStartUpStages());
     }
     // Asked for by name: started from the menu once its set-up knows which levels have a save.
     if (!levelToStartFromMenu.empty() && menu.initialized) {

@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
@@ -55,6 +56,7 @@ void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
     state->localization.setup(AssetFolder() + "localization.tsv");
     state->localization.setLanguage(static_cast<int>(Language::English));
     if (pendingLanguage >= 0) state->localization.setLanguage(pendingLanguage);
+    MarkStartUpStage("parameters and text table");
 
     if (!renderer->error.empty()) {
         error = renderer->error;
@@ -63,6 +65,7 @@ void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
     if (isTouchScreen && ImGui::GetCurrentContext() != nullptr)
         ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
     audioManager->setup(*state);
+    MarkStartUpStage("audio");
     if (!audioManager->error.empty()) {
         error = audioManager->error;
         return;

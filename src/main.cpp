@@ -4,6 +4,7 @@
 #include "StartUp.h"
 #include "base/Log.h"
 #include "base/Logging.h"
+#include "base/StartUpStages.h"
 #include "platform/CrashGuard.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
@@ -42,6 +43,7 @@ void update() {
 
 int main() {
     using namespace Process;
+    MarkStartUpStage("program loaded");
     const std::string logFolder = LogFolderPath();
     previousLog = KeepPreviousCrashLog(logFolder);
     const std::string logFileError = SetupLogging(logFolder + "logs.txt");
@@ -49,6 +51,7 @@ int main() {
     if (!logFileError.empty())
         LOG_ERROR("Could not open the log file, logging to the console only: {:s}", logFileError);
     LogStartUpProblems(previousLog);
+    MarkStartUpStage("logging");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     steamManager.setup();

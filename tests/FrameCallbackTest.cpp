@@ -126,6 +126,8 @@ TEST_F(FrameCallbackTest, ADamagedSettingsFileIsKeptAsideAndTheProgressComesFrom
 TEST_F(FrameCallbackTest, EachStartPlaysTheNextTrack) {
     start();
     ASSERT_NE(state().audio, nullptr);
+    // The game decodes its sounds beside its first frames; here they are waited for.
+    state().audio->finishLoading(state());
     const int32_t tracks = static_cast<int32_t>(state().audio->songs.size());
     ASSERT_GT(tracks, 1);
     const int32_t first = state().settings.currentSongIndex;

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "model/Entity.h"
 
 #include <AL/al.h>
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -136,6 +138,7 @@ std::string SongDisplayName(const std::string& fileName) {
 // ----------------------------------------------------------------------------- set-up and teardown
 
 AudioManager::~AudioManager() {
+    if (loader.joinable()) loader.join();
     if (context == nullptr) return;
     alcMakeContextCurrent(Context(context));
     stopSong();
@@ -206,6 +209,25 @@ void AudioManager::setup(TreeGameState& state) {
     musicVolume = state.settings.musicVolume;
     if (assetFolder.empty()) assetFolder = AssetFolder();
     if (!assetFolder.empty() && assetFolder.back() != '/') assetFolder += '/';
+    // The first track is the one after the last run's, chosen now so the settings hold it from the
+    // start; with no playlist the setting stays as it is.
+    int32_t tracks = 0;
+    for (const char* track : kPlaylist) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(assetFolder + "audio/music/" + track, error)) ++tracks;
+    }
+    state.settings.currentSongIndex = FirstSongIndex(state.settings.currentSongIndex, tracks);
+    if (loadInBackground) {
+        loadPending = true;
+        return;
+    }
+    loadEverything();
+    finishSetup(state);
+}
+
+// Opening the output and decoding every effect take a few tenths of a second; in the background this
+// runs on a thread of its own while nothing else touches the manager's output and sounds.
+void AudioManager::loadEverything() {
     if (!openOutput()) return;
 
     for (int32_t i = 0; i < 5; ++i)
@@ -224,10 +246,14 @@ void AudioManager::setup(TreeGameState& state) {
     barkBeetleSound = loadSound("bark_beetle.ogg", true);
     woodpeckerSound = loadSound("woodpecker.ogg", false);
     attackSound = loadSound("attack.ogg", false);
-    for (int32_t n = 1; n <= 4; ++n) {
+    for (int32_t n = 1; n <= 4; ++n)
         wolfHowlSounds.push_back(loadSound("wolf_howl" + std::to_string(n) + ".ogg", false));
-        setVolume(wolfHowlSounds.back(), 1.0f);
-    }
+    buildSounds.reserve(16);
+    for (int32_t k = 0; k < 16; ++k)
+        buildSounds.push_back(loadSound("build" + std::to_string(k % 4 + 1) + ".ogg", false));
+    lightningSounds.reserve(3);
+    for (int32_t n = 1; n <= 3; ++n)
+        lightningSounds.push_back(loadSound("lightning" + std::to_string(n) + ".ogg", false));
 
     alGenSources(1, &musicSource);
     musicBuffers.resize(kMusicBufferCount);
@@ -236,12 +262,19 @@ void AudioManager::setup(TreeGameState& state) {
     songNames.reserve(std::size(kPlaylist));
     for (const char* track : kPlaylist)
         loadSong(track);
+    LOG_INFO("Audio ready: {:d} music tracks, {:.3f} s after the process started", static_cast<int>(songs.size()),
+             SecondsSinceProcessStart());
+}
 
-    // The first track is the one after the last run's; with no playlist the setting stays as it is.
+// What needs the settings and sets the sounds going: on the main thread once everything is loaded.
+void AudioManager::finishSetup(TreeGameState& state) {
+    if (context == nullptr) return;
+    activate();
     if (!songs.empty()) {
-        state.settings.currentSongIndex =
-            FirstSongIndex(state.settings.currentSongIndex, static_cast<int32_t>(songs.size()));
-        startSong(state.settings.currentSongIndex);
+        // A track whose file is there but does not decode is left out, which shortens the list.
+        int32_t& index = state.settings.currentSongIndex;
+        if (index < 0 || index >= static_cast<int32_t>(songs.size())) index = Wrap(index, static_cast<int32_t>(songs.size()));
+        startSong(index);
     } else {
         LOG_ERROR("No music track could be loaded from '{:s}audio/music/': the game plays no music",
                   assetFolder);
@@ -258,21 +291,55 @@ void AudioManager::setup(TreeGameState& state) {
     setVolume(celebrationSound, 0.33f);
     setVolume(woodpeckerSound, 0.3f);
     setVolume(attackSound, 0.5f);
+    for (Sound& howl : wolfHowlSounds)
+        setVolume(howl, 1.0f);
+    for (Sound& build : buildSounds)
+        setVolume(build, 0.3f);
+    for (Sound& thunder : lightningSounds)
+        setVolume(thunder, 0.3f);
     for (Sound* loop : {&rainSound, &birdSound, &snowSound, &walkingSound, &fireSound, &fireIntenseSound,
                         &beeSound, &barkBeetleSound})
         if (loop->loaded()) alSourcePlay(loop->source);
+}
 
-    buildSounds.reserve(16);
-    for (int32_t k = 0; k < 16; ++k) {
-        buildSounds.push_back(loadSound("build" + std::to_string(k % 4 + 1) + ".ogg", false));
-        setVolume(buildSounds.back(), 0.3f);
+bool AudioManager::loading() const {
+    return loadPending || loader.joinable();
+}
+
+void AudioManager::finishLoading(TreeGameState& state) {
+    if (loadPending) {
+        loadPending = false;
+        loadEverything();
+        finishSetup(state);
+        return;
     }
-    lightningSounds.reserve(3);
-    for (int32_t n = 1; n <= 3; ++n) {
-        lightningSounds.push_back(loadSound("lightning" + std::to_string(n) + ".ogg", false));
-        setVolume(lightningSounds.back(), 0.3f);
+    if (!loader.joinable()) return;
+    loader.join();
+    finishSetup(state);
+}
+
+void AudioManager::endLoading() {
+    loadPending = false;
+    if (loader.joinable()) loader.join();
+}
+
+// Called by update: starts the background load once the first frame is out, and takes it over when done.
+bool AudioManager::advanceLoading(TreeGameState& state) {
+    if (loadPending) {
+        if (framesBeforeLoading-- > 0) return false;
+        loadPending = false;
+        loaded.store(false);
+        loader = std::thread([this] {
+            loadEverything();
+            loaded.store(true);
+        });
+        return false;
     }
-    LOG_INFO("Audio ready: {:d} music tracks", static_cast<int>(songs.size()));
+    if (!loader.joinable()) return true;
+    if (!loaded.load()) return false;
+    loader.join();
+    finishSetup(state);
+    return true;
 }
 
 // Decodes a file once; later instances of the same file share the buffer. 0 when it cannot be read.
@@ -318,7 +385,8 @@ Sound AudioManager::loadSound(const std::string& fileName, bool looping) {
     // Nothing is positional: every source sits on the listener.
     alSourcei(sound.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(sound.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    applyGain(sound);
+    // Silent until set-up gives every sound its volume on the main thread.
+    alSourcef(sound.source, AL_GAIN, 0.0f);
     return sound;
 }
 
@@ -388,6 +456,7 @@ void AudioManager::ease(Sound& sound, float target, float rate) {
 }
 
 bool AudioManager::isPlaying(const Sound& sound) const {
+    if (loading()) return false;
     activate();
     if (!sound.loaded() || context == nullptr) return false;
     ALint playing = AL_STOPPED;
@@ -435,6 +504,7 @@ void AudioManager::advanceFades() {
 // ----------------------------------------------------------------------------- effects
 
 void AudioManager::playAttack(TreeGameState& state) {
+    if (loading()) return;
     if (!attackSound.loaded()) return;
     setVolume(attackSound, 0.5f * AudioZoomFactor(state.world.perceivedCameraScale));
     restart(attackSound);
@@ -442,6 +512,7 @@ void AudioManager::playAttack(TreeGameState& state) {
 
 // The click: any of the sixteen instances, at the given pitch.
 void AudioManager::playBuildAt(float pitch) {
+    if (loading()) return;
     activate();
     if (buildSounds.empty()) return;
     Sound& sound = buildSounds[random.intRange(0, static_cast<int32_t>(buildSounds.size()) - 1)];
@@ -459,34 +530,40 @@ void AudioManager::playBuildLow() {
 }
 
 void AudioManager::playCelebration() {
+    if (loading()) return;
     restart(celebrationSound);
 }
 
 void AudioManager::playChewing(TreeGameState& state) {
+    if (loading()) return;
     if (!chewingSound.loaded()) return;
     setVolume(chewingSound, 0.15f * AudioZoomFactor(state.world.perceivedCameraScale));
     restart(chewingSound);
 }
 
 void AudioManager::playFishEating(TreeGameState& state) {
+    if (loading()) return;
     if (!fishEatingSound.loaded()) return;
     setVolume(fishEatingSound, 0.4f * AudioZoomFactor(state.world.perceivedCameraScale));
     restart(fishEatingSound);
 }
 
 void AudioManager::playLightning() {
+    if (loading()) return;
     if (lightningSounds.empty()) return;
     restart(lightningSounds[lightningSoundIndex]);
     lightningSoundIndex = (lightningSoundIndex + 1) % static_cast<int32_t>(lightningSounds.size());
 }
 
 void AudioManager::playTree() {
+    if (loading()) return;
     if (treeSounds.empty()) return;
     restart(treeSounds[treeSoundIndex]);
     treeSoundIndex = (treeSoundIndex + 1) % static_cast<int32_t>(treeSounds.size());
 }
 
 int32_t AudioManager::playWolfHowl(TreeGameState& state) {
+    if (loading()) return wolfHowlCount++;
     activate();
     const int32_t id = wolfHowlCount++;
     if (wolfHowlSounds.empty()) return id;
@@ -501,6 +578,7 @@ int32_t AudioManager::playWolfHowl(TreeGameState& state) {
 }
 
 void AudioManager::stopWolfHowl(int32_t id) {
+    if (loading()) return;
     if (wolfHowlSounds.empty() || id < 0) return;
     // A newer howl has taken this slot since: it is not ours to fade.
     if (wolfHowlCount > 0 && wolfHowlCount - 1 >= id + static_cast<int32_t>(wolfHowlSounds.size())) return;
@@ -509,6 +587,7 @@ void AudioManager::stopWolfHowl(int32_t id) {
 }
 
 void AudioManager::playWoodpecker(TreeGameState& state) {
+    if (loading()) return;
     activate();
     const float pitch = state.world.random.range(0.9f, 1.1f);
     if (!woodpeckerSound.loaded()) return;
@@ -517,6 +596,7 @@ void AudioManager::playWoodpecker(TreeGameState& state) {
 }
 
 void AudioManager::playDigging(TreeGameState& state) {
+    if (loading()) return;
     activate();
     if (isDiggingPlaying) return;
     isDiggingPlaying = true;
@@ -527,6 +607,7 @@ void AudioManager::playDigging(TreeGameState& state) {
 }
 
 void AudioManager::stopDigging() {
+    if (loading()) return;
     activate();
     if (isDiggingPlaying && diggingSound.loaded()) alSourceStop(diggingSound.source);
     isDiggingPlaying = false;
@@ -537,14 +618,16 @@ void AudioManager::stopDigging() {
 void AudioManager::setSoundVolume(float volume, UserSettings& settings) {
     soundVolume = volume;
     settings.soundVolume = volume;
+    if (loading()) return; // applied to every sound when loading ends
     for (Sound* sound : allSounds())
         applyGain(*sound);
 }
 
 void AudioManager::setMusicVolume(float volume, UserSettings& settings) {
-    activate();
     musicVolume = volume;
     settings.musicVolume = volume;
+    if (loading()) return; // the first track starts at it
+    activate();
     if (musicSource != 0) alSourcef(musicSource, AL_GAIN, std::max(0.5f * musicVolume, 0.0f));
 }
 
@@ -622,6 +705,7 @@ void AudioManager::pumpMusic() {
 }
 
 bool AudioManager::isSongPlaying(int32_t index) const {
+    if (loading()) return false;
     activate();
     if (index < 0 || index != musicTrack || musicSource == 0) return false;
     if (!musicDecoderDone) return true;
@@ -631,12 +715,14 @@ bool AudioManager::isSongPlaying(int32_t index) const {
 }
 
 void AudioManager::playNextSong(UserSettings& settings) {
+    if (loading()) return;
     if (songs.empty()) return;
     settings.currentSongIndex = Wrap(settings.currentSongIndex + 1, static_cast<int32_t>(songs.size()));
     startSong(settings.currentSongIndex);
 }
 
 const char* AudioManager::songName(const UserSettings& settings) const {
+    if (loading()) return "";
     const int32_t index = settings.currentSongIndex;
     if (index < 0 || index >= static_cast<int32_t>(songNames.size())) return "";
     return songNames[index].c_str();
@@ -646,6 +732,7 @@ const char* AudioManager::songName(const UserSettings& settings) const {
 
 std::vector<int16_t> AudioManager::renderLoopback(int32_t frames) {
     std::vector<int16_t> out;
+    if (loading()) return out;
     if (!loopback || context == nullptr || frames <= 0) return out;
     activate();
     static LPALCRENDERSAMPLESSOFT render =
@@ -665,7 +752,7 @@ std::vector<int16_t> AudioManager::renderLoopback(int32_t frames) {
 }
 
 void AudioManager::update(TreeGameState& state) {
-    if (context == nullptr) return;
+    if (!advanceLoading(state) || context == nullptr) return;
     activate();
     now = state.time;
     if (driveLoopbackFromClock) {

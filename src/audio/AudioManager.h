@@ -14,8 +14,10 @@
 // A missing or undecodable file is a logged error and leaves that one sound silent.
 #include "parameters/Random.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +101,11 @@ class AudioManager {
 
     // ----- Set before set-up (tests and tools)
     AudioOutput output = AudioOutput::Default;
+    // Off: set-up opens the output and loads everything before it returns. On (the game): set-up only
+    // picks the first track; the output is opened and the sounds decoded on a thread of their own
+    // once the first frame is out, and the next update after that starts the loops and the music.
+    // Until then the manager is silent: players do nothing and nothing reports playing.
+    bool loadInBackground = false;
     // Where "audio/" and "audio/music/" are looked for; empty: the runner's asset folder.
     std::string assetFolder;
 
@@ -116,6 +123,13 @@ class AudioManager {
 
     // Opens the output and loads every sound and track; starts the silent loops and the first track.
     void setup(TreeGameState& state);
+    // A background load still under way (or not yet begun).
+    bool loading() const;
+    // Waits for a background load and finishes the set-up (tests, tools).
+    void finishLoading(TreeGameState& state);
+    // At exit: lets a background load under way end (so its last words reach the log), and drops one
+    // not yet begun.
+    void endLoading();
     // Once per frame, before input and the steps: fades, ambience, music.
     void update(TreeGameState& state);
 
@@ -144,9 +158,9 @@ class AudioManager {
 
     // ----- Output state
     // No output at all: every call is a no-op.
-    bool isSilent() const { return context == nullptr; }
+    bool isSilent() const { return loading() || context == nullptr; }
     // The loopback device stands in for a sound card.
-    bool usesLoopback() const { return loopback; }
+    bool usesLoopback() const { return !loading() && loopback; }
     bool isPlaying(const Sound& sound) const;
     // Whether the track at `index` of the playlist is the one playing.
     bool isSongPlaying(int32_t index) const;
@@ -178,7 +192,17 @@ class AudioManager {
     bool musicDecoderDone = false;
     std::vector<int16_t> musicScratch;
 
+    // The background load: started by the second update, taken over by the update after it ends.
+    bool loadPending = false;
+    int32_t framesBeforeLoading = 1;
+    std::atomic<bool> loaded{false};
+    std::thread loader;
+
     bool openOutput();
+    void loadEverything();
+    void finishSetup(TreeGameState& state);
+    // Moves the background load on; true once the manager may be used.
+    bool advanceLoading(TreeGameState& state);
     void activate() const;
     Sound loadSound(const std::string& fileName, bool looping);
     void loadSong(const std::string& fileName);

@@ -2,6 +2,7 @@
 #include "AppRunner.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/StartUpStages.h"
 #include "entities/mammals/Deer.h"
 #include "menu/MainMenuGUI.h"
 #include "model/Achievement.h"
@@ -129,8 +130,10 @@ void MainMenuGUI::setUp(TreeGameState& state) {
         state.completedLevelIndex = -1;
     }
     TrimEvolutions(state, completedLevelCount);
+    MarkStartUpStage("main menu set-up");
 
     LoadBackgroundWorld(state);
+    MarkStartUpStage("background world");
     autoBuildResetTime = state.world.t;
 
     bool allComplete = !state.campaign.levels.empty();

@@ -7,10 +7,11 @@
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextAdditions.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
 namespace Process {
 
@@ -49,7 +50,7 @@ std::vector<FontFilePlan> LanguageFiles(Language language) {
     }
 }
 
-uint32_t ReadBigEndian32(const std::string& bytes, size_t at) {
+uint32_t ReadBigEndian32(std::string_view bytes, size_t at) {
     if (at + 4 > bytes.size()) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -91,7 +92,7 @@ std::vector<FontSlotPlan> FontSlotPlans(Language language) {
     return slots;
 }
 
-bool LooksLikeFont(const std::string& bytes, int faceIndex) {
+bool LooksLikeFont(std::string_view bytes, int faceIndex) {
     const uint32_t tag = ReadBigEndian32(bytes, 0);
     if (tag == 0x74746366) { // "ttcf": a collection with its number of faces at byte 8
         const uint32_t faces = ReadBigEndian32(bytes, 8);
@@ -103,21 +104,15 @@ bool LooksLikeFont(const std::string& bytes, int faceIndex) {
     return single && faceIndex == 0 && bytes.size() >= 12;
 }
 
-const std::string* FontLoader::fileBytes(const FontFilePlan& file) {
+const MappedFile* FontLoader::mappedFile(const FontFilePlan& file) {
     const std::string key = file.file + "#" + std::to_string(file.faceIndex);
     if (_missingFiles.count(key)) return nullptr;
-    if (auto found = _fileBytes.find(file.file); found != _fileBytes.end()) {
-        if (LooksLikeFont(found->second, file.faceIndex)) return &found->second;
-    } else {
+    auto found = _files.find(file.file);
+    if (found == _files.end()) {
         const std::string path = (assetFolder.empty() ? AssetFolder() : assetFolder) + file.file;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        if (in) bytes << in.rdbuf();
-        if (in && !in.bad()) {
-            auto& stored = _fileBytes[file.file] = bytes.str();
-            if (LooksLikeFont(stored, file.faceIndex)) return &stored;
-        }
+        found = _files.emplace(file.file, MappedFile(path)).first;
     }
+    if (LooksLikeFont(found->second.bytes(), file.faceIndex)) return &found->second;
     _missingFiles.insert(key);
     LOG_ERROR("Font file '{:s}' (face {:d}) is missing or is not a font; its characters are left out. "
               "Run scripts/setup and build again to install the font packages",
@@ -152,22 +147,29 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
         bool first = true;
         for (const FontFilePlan& file : plan.files) {
             ImFontConfig config;
-            config.FontDataOwnedByAtlas = false;
             config.FontNo = file.faceIndex;
+            // Two horizontal samples a pixel keep text drawn at fractions of a pixel smooth, with an
+            // atlas a third narrower (and quicker to build and upload) than three.
+            config.OversampleH = 2;
             config.RasterizerMultiply = file.rasterizerMultiply;
             config.GlyphExtraSpacing.x = 0.6f * dpiFontFactor * uiScale;
             config.GlyphOffset = ImVec2(plan.glyphOffsetX, 0.0f);
             config.MergeMode = !first;
             std::snprintf(config.Name, sizeof(config.Name), "%s, %.1f px", file.file.c_str(),
                           size * file.sizeFactor);
-            const std::string* bytes = fileBytes(file);
-            if (!bytes && first) {
+            const MappedFile* mapped = mappedFile(file);
+            if (!mapped && first) {
                 // The slot keeps its position with the library's own font.
                 config.SizePixels = size;
                 atlas.AddFontDefault(&config);
-            } else if (bytes) {
-                atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()),
+            } else if (mapped) {
+                // Handed over as owned, the library keeps the pointer instead of copying the file (a
+                // CJK collection is some twenty megabytes, and each merge would copy it again); it is
+                // then marked as not owned at once, so the library never frees the mapping.
+                config.FontDataOwnedByAtlas = true;
+                atlas.AddFontFromMemoryTTF(const_cast<char*>(mapped->data()), static_cast<int>(mapped->size()),
                                            size * file.sizeFactor, &config, ranges);
+                atlas.ConfigData.back().FontDataOwnedByAtlas = false;
             }
             first = false;
         }
@@ -176,63 +178,183 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
         font->FallbackChar = ' ';
 }
 
-bool FontLoader::loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale,
+// ---------------------------------------------------------------------------------------------
+// Rebuilds
+// ---------------------------------------------------------------------------------------------
+
+// One atlas on its way: made and filled on the main thread, built there or on a thread of its own,
+// given its texture on the render thread, then put in place of the atlas in use.
+struct FontLoader::Build {
+    enum Stage { Building, Built, TextureMade };
+
+    ImFontAtlas* atlas = nullptr; // owned until installed
+    std::vector<std::vector<uint16_t>> rangeArrays; // the glyph lists handed to the atlas
+    Language language = Language::English;
+    float scale = 0.0f;
+    uint64_t listsVersion = 0;
+    std::chrono::steady_clock::time_point started;
+    double buildSeconds = 0.0;
+    std::thread worker;
+    std::atomic<int> stage{Building};
+
+    ~Build() {
+        if (worker.joinable()) worker.join();
+        if (atlas) IM_DELETE(atlas);
+    }
+
+    // The atlas's own work, which touches nothing outside it: the glyphs rasterised and packed.
+    void run() {
+        atlas->Build();
+        // The built atlas needs its input no more; a rebuild hands the mapped files over again.
+        atlas->ClearInputData();
+        // The space is every text font's fallback: a character it lacks takes a space's width.
+        for (ImFont* font : atlas->Fonts) {
+            if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
+                font->FallbackChar = ' ';
+                font->BuildLookupTable();
+            }
+        }
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stage.store(Built);
+    }
+};
+
+FontLoader::FontLoader() = default;
+FontLoader::~FontLoader() = default;
+
+std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table, float uiScale,
+                                                       float dpiFontFactor) {
+    auto build = std::make_unique<Build>();
+    build->started = std::chrono::steady_clock::now();
+    build->atlas = IM_NEW(ImFontAtlas)();
+    // The texture is as tall as the glyphs need, not the next power of two: less to fill and upload.
+    build->atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    _rangeArrays.clear();
+    loadFonts(*build->atlas, table, uiScale, dpiFontFactor);
+    build->rangeArrays = std::move(_rangeArrays);
+    _rangeArrays.clear();
+    build->language = language;
+    build->listsVersion = _listsVersion;
+    return build;
+}
+
+void FontLoader::install(Build& build, ImFontAtlas*& atlas) {
+    ImFontAtlas* old = atlas;
+    atlas = build.atlas;
+    build.atlas = nullptr;
+    if (old) {
+        RetireFontTexture(*old);
+        IM_DELETE(old);
+    }
+    // What the old fonts lacked was taken before; records of fonts that are gone mean nothing.
+    ClearAllMissingCodepoints();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    _builtScale = build.scale;
+    LOG_INFO("Font atlas for language {:d} in place: {:d}x{:d} pixels, built in {:.3f} s, shown {:.3f} s after "
+             "it was asked for",
+             static_cast<int>(build.language), atlas->TexWidth, atlas->TexHeight, build.buildSeconds, seconds);
+    _built = true;
+}
+
+bool FontLoader::advance(ImFontAtlas*& atlas) {
+    Build& build = *_pending;
+    if (build.stage.load() == Build::Building) return false;
+    if (build.worker.joinable()) {
+        build.worker.join();
+        // Made on the render thread after the frame in flight; this thread never waits for it here.
+        MakeFontTextureLater(*build.atlas, [&build] { build.stage.store(Build::TextureMade); });
+        return false;
+    }
+    if (build.stage.load() != Build::TextureMade) return false;
+    install(build, atlas);
+    _pending.reset();
+    return true;
+}
+
+bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale,
                                    float dpiFontFactor, float dpiWindowFactor) {
+    // A new language gets its own lists at once, so what its first frames report missing (the menu's
+    // large font starts small in Chinese and Japanese) goes into them: the switch takes one rebuild,
+    // not one for the language and another for what it dropped. Its fonts differ, so it rebuilds even
+    // when nothing is reported.
+    const Language current = static_cast<Language>(table.language());
+    const bool languageChanged = language != current;
+    if (languageChanged) {
+        fontGlyphRanges.clear();
+        triedGlyphs.clear();
+        if (_built) {
+            for (int slot = 0; slot < kFontSlotCount; ++slot) {
+                fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
+                triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
+            }
+        }
+        language = current;
+        ++_listsVersion;
+    }
+
     bool added = false;
-    if (static_cast<int>(triedGlyphs.size()) < atlas.Fonts.Size) triedGlyphs.resize(atlas.Fonts.Size);
-    if (static_cast<int>(fontGlyphRanges.size()) < atlas.Fonts.Size) fontGlyphRanges.resize(atlas.Fonts.Size);
-    for (int i = 0; i < atlas.Fonts.Size; ++i) {
-        const ImFont* font = atlas.Fonts[i];
+    // Until this loader has built the atlas, its fonts are someone else's (the library's default font,
+    // built for a first texture): what they lack says nothing about the slots.
+    const int ownFonts = _built ? atlas->Fonts.Size : 0;
+    if (static_cast<int>(triedGlyphs.size()) < ownFonts) triedGlyphs.resize(ownFonts);
+    if (static_cast<int>(fontGlyphRanges.size()) < ownFonts) fontGlyphRanges.resize(ownFonts);
+    for (int i = 0; i < ownFonts; ++i) {
+        const ImFont* font = atlas->Fonts[i];
         const std::vector<uint32_t>& missing = MissingCodepoints(font);
         for (uint32_t c : missing) {
             if (triedGlyphs[i].count(c)) continue;
-            fontGlyphRanges[i].emplace_back(c, c);
             triedGlyphs[i].insert(c);
+            // Reported by the atlas in use while one with the character is being built.
+            if (GlyphListHas(fontGlyphRanges[i], c)) continue;
+            fontGlyphRanges[i].emplace_back(c, c);
             added = true;
             std::printf("missing font triggered at index: %d, character: 0x%X\n", i, c);
         }
         ClearMissingCodepoints(font);
     }
-    const float scale = dpiWindowFactor * uiScale;
-    const Language current = static_cast<Language>(table.language());
-    const bool rebuild = !_built || (lastScale != -1.0f && lastScale != scale) || added;
-    lastScale = scale;
-    if (!rebuild) return false;
+    if (added) ++_listsVersion;
 
-    if (language != current) {
-        fontGlyphRanges.clear();
-        triedGlyphs.clear();
+    bool replaced = false;
+    if (_pending) {
+        replaced = advance(atlas);
+        // An atlas begun before the latest additions, or for another scale, is followed by another.
+        if (replaced && _listsVersion != _lastBuiltVersion) added = true;
     }
-    language = current;
-    atlas.Clear();
-    ClearAllMissingCodepoints();
-    _rangeArrays.clear();
-    loadFonts(atlas, table, uiScale, dpiFontFactor);
-    atlas.Build();
-    // The atlas keeps its own copy of every font file it was given (the CJK collections are large);
-    // a rebuild starts again from the cached bytes, so the copies can go now.
-    atlas.ClearInputData();
-    // The space is every text font's fallback: a character it lacks takes a space's width.
-    for (ImFont* font : atlas.Fonts) {
-        if (font->FindGlyphNoFallback(' ') && font->FallbackChar != ' ') {
-            font->FallbackChar = ' ';
-            font->BuildLookupTable();
-        }
+    const float scale = dpiWindowFactor * uiScale;
+    // The scale is compared with the atlas in place, so a change met while a rebuild was under way is
+    // not lost.
+    const bool rebuild = !_built || _builtScale != scale || added || languageChanged;
+    lastScale = scale;
+    if (!rebuild || _pending) return replaced;
+
+    std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
+    build->scale = scale;
+    _lastBuiltVersion = build->listsVersion;
+    if (backgroundRebuilds && _built) {
+        Build* running = build.get();
+        running->worker = std::thread([running] { running->run(); });
+        _pending = std::move(build);
+        return replaced;
     }
-    ReloadFontTexture();
-    _built = true;
+    build->run();
+    MakeFontTexture(*build->atlas);
+    install(*build, atlas);
     return true;
 }
 
 void FontLoader::reset() {
+    _pending.reset();
     fontGlyphRanges.clear();
     triedGlyphs.clear();
     lastScale = -1.0f;
     language = Language::English;
-    _fileBytes.clear();
+    _files.clear();
     _rangeArrays.clear();
     _missingFiles.clear();
     _built = false;
+    _listsVersion = 0;
+    _lastBuiltVersion = 0;
+    _builtScale = 0.0f;
 }
 
 FontLoader& GlobalFontLoader() {

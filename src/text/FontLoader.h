@@ -9,13 +9,16 @@
 // Font files come from the asset folder's "fonts/" under role names. A missing or unreadable file is
 // logged once and left out; a slot whose base file is missing uses the GUI library's built-in font,
 // so the slots keep their positions and the game still starts.
+#include "base/MappedFile.h"
 #include "text/GlyphRanges.h"
 #include "text/Language.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ImFontAtlas;
@@ -46,14 +49,25 @@ struct FontSlotPlan {
 std::vector<FontSlotPlan> FontSlotPlans(Language language);
 
 // Whether the bytes look like a font file with the face (TrueType, OpenType or a collection).
-bool LooksLikeFont(const std::string& bytes, int faceIndex);
+bool LooksLikeFont(std::string_view bytes, int faceIndex);
 
 class FontLoader {
   public:
+    FontLoader();
+    FontLoader(const FontLoader&) = delete;
+    FontLoader& operator=(const FontLoader&) = delete;
+    ~FontLoader();
+
     std::vector<GlyphList> fontGlyphRanges; // per slot
     std::vector<TriedGlyphs> triedGlyphs;   // per slot
     float lastScale = -1.0f;
     Language language = Language::English; // the language the lists were filled for
+
+    // Off: a rebuild is done within the call that finds it needed. On (the game): only the first
+    // build is; later ones are built on a thread of their own while the atlas in use goes on drawing,
+    // their texture is made after the frame in flight, and the new atlas takes the old one's place at
+    // the call after that. A text that lacks a glyph shows a blank meanwhile, as for one frame without.
+    bool backgroundRebuilds = false;
 
     // Fills the (empty) atlas with the eight slots for the table's current language at the scale.
     // Installs a slot's initial list only when it has none yet. Does not build the atlas.
@@ -61,26 +75,43 @@ class FontLoader {
 
     // Once per frame before the GUI frame: adds every code point the fonts reported missing (and
     // not tried before) to its slot's list, then rebuilds the atlas and its texture when something
-    // was added, the window scale changed, or the atlas was never built by this loader. Returns
-    // whether it rebuilt.
-    bool loadMissingGlyphs(ImFontAtlas& atlas, const Localization& table, float uiScale, float dpiFontFactor,
+    // was added, the window scale changed, or the atlas was never built by this loader. A rebuilt
+    // atlas replaces `atlas` (the old one is deleted: it must come from IM_NEW, as the GUI context's
+    // does). Returns whether `atlas` was replaced.
+    bool loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale, float dpiFontFactor,
                            float dpiWindowFactor);
+
+    // A background rebuild under way (built, or its texture being made, but not yet in place).
+    bool rebuilding() const { return _pending != nullptr; }
 
     // The files that could not be used, as logged.
     const std::set<std::string>& missingFiles() const { return _missingFiles; }
     // Where the role files are; the runner's asset folder unless set (tests).
     std::string assetFolder;
 
-    // Releases the font bytes and range arrays (tests, shutdown).
+    // Releases the font bytes and range arrays, and drops a rebuild under way (tests, shutdown).
     void reset();
 
   private:
-    std::map<std::string, std::string> _fileBytes;   // by file, kept while the atlas uses them
-    std::vector<std::vector<uint16_t>> _rangeArrays; // handed to the atlas until the next build
+    struct Build;
+    // By file: mapped, never copied; the atlas reads them in place while it builds.
+    std::map<std::string, MappedFile> _files;
     std::set<std::string> _missingFiles;
     bool _built = false;
+    // Counts changes of the lists, so a rebuild knows whether it holds the latest.
+    uint64_t _listsVersion = 0;
+    uint64_t _lastBuiltVersion = 0;
+    float _builtScale = 0.0f; // the window scale of the atlas in place
+    std::vector<std::vector<uint16_t>> _rangeArrays; // filled by loadFonts, then the build's
+    std::unique_ptr<Build> _pending;
 
-    const std::string* fileBytes(const FontFilePlan& file);
+    const MappedFile* mappedFile(const FontFilePlan& file);
+    // A new atlas of the current lists, its fonts added, not yet built.
+    std::unique_ptr<Build> prepare(const Localization& table, float uiScale, float dpiFontFactor);
+    // Puts a built atlas with its texture in place of `atlas`.
+    void install(Build& build, ImFontAtlas*& atlas);
+    // Moves a background rebuild on; true when it put its atlas in place.
+    bool advance(ImFontAtlas*& atlas);
 };
 
 // The process's loader, used by the runner's callbacks.

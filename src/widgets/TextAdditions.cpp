@@ -2,6 +2,7 @@
 
 #include "base/ProcessReset.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace Process {
@@ -47,6 +48,64 @@ void Grow(TextColorRange& range, float x1, float y1, float x2, float y2) {
     }
 }
 
+// A font whose record nobody reads (a font of no atlas the loader manages) stops growing here; the
+// loader empties its fonts' records every frame, far below this.
+constexpr size_t kMaxRecorded = 1 << 16;
+
+void Record(const ImFont* font, unsigned c, std::vector<uint32_t>*& record) {
+    if (!IsMissing(font, c)) return;
+    if (!record) record = &MissingRecords()[font];
+    if (record->size() < kMaxRecorded) record->push_back(c);
+}
+
+// What the library's text drawing looks up, glyph by glyph: every character of the lines it reaches.
+// Without wrapping, lines wholly above the clip rectangle are skipped, and drawing stops at the first
+// line below it; line feeds and carriage returns are not looked up; a wrapped line starts after its
+// blanks and after one line feed among them.
+void RecordDrawnText(const ImFont* font, float size, ImVec2 position, const ImVec4& clip, const char* s,
+                     const char* end, float wrapWidth) {
+    if (!font || font->FontSize <= 0.0f || s >= end) return;
+    const float scale = size / font->FontSize;
+    const float lineHeight = font->FontSize * scale;
+    const bool wrap = wrapWidth > 0.0f;
+    float y = position.y;
+    if (y > clip.w) return;
+    if (!wrap) {
+        while (y + lineHeight < clip.y && s < end) {
+            const void* feed = std::memchr(s, '\n', static_cast<size_t>(end - s));
+            s = feed ? static_cast<const char*>(feed) + 1 : end;
+            y += lineHeight;
+        }
+    }
+    std::vector<uint32_t>* record = nullptr;
+    const char* wrapEnd = nullptr;
+    while (s < end) {
+        if (wrap) {
+            if (!wrapEnd) {
+                wrapEnd = font->CalcWordWrapPositionA(scale, s, end, wrapWidth);
+                if (wrapEnd == s) ++wrapEnd;
+            }
+            if (s >= wrapEnd) {
+                y += lineHeight;
+                wrapEnd = nullptr;
+                while (s < end && (*s == ' ' || *s == '\t'))
+                    ++s;
+                if (s < end && *s == '\n') ++s;
+                continue;
+            }
+        }
+        const unsigned c = NextChar(s, end);
+        if (c == 0) break;
+        if (c == '\n') {
+            y += lineHeight;
+            if (y > clip.w) break;
+            continue;
+        }
+        if (c == '\r') continue;
+        Record(font, c, record);
+    }
+}
+
 } // namespace
 
 void RecordMissingCodepoints(const ImFont* font, std::string_view text) {
@@ -58,9 +117,7 @@ void RecordMissingCodepoints(const ImFont* font, std::string_view text) {
         const unsigned c = NextChar(s, end);
         if (c == 0) break;
         if (c == '\n' || c == '\r') continue;
-        if (!IsMissing(font, c)) continue;
-        if (!record) record = &MissingRecords()[font];
-        record->push_back(c);
+        Record(font, c, record);
     }
 }
 
@@ -79,12 +136,10 @@ void ClearAllMissingCodepoints() {
 }
 
 void TextRecorded(std::string_view text) {
-    RecordMissingCodepoints(ImGui::GetFont(), text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
 void AddTextRecorded(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text) {
-    RecordMissingCodepoints(ImGui::GetFont(), text);
     drawList->AddText(position, color, text.data(), text.data() + text.size());
 }
 
@@ -138,7 +193,10 @@ ImVec2 AddTextWithColorRanges(ImDrawList* drawList, ImFont* font, float fontSize
             continue;
         }
         if (c == '\r') continue;
-        if (IsMissing(font, c)) MissingRecords()[font].push_back(c);
+        if (IsMissing(font, c)) {
+            std::vector<uint32_t>* record = nullptr;
+            Record(font, c, record);
+        }
         const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(c));
         if (!glyph) continue;
         if (glyph->Visible) {
@@ -163,3 +221,55 @@ ImVec2 AddTextWithColorRanges(ImDrawList* drawList, ImFont* font, float fontSize
 }
 
 } // namespace Process
+
+// ---------------------------------------------------------------------------------------------
+// Every text the library draws
+// ---------------------------------------------------------------------------------------------
+//
+// All of the library's text (labels, buttons, text fields, plain text) reaches the screen through the
+// draw list's two text calls. The link step routes every call to them from outside the library's own
+// drawing unit here (--wrap, see CMakeLists.txt): what the drawn lines lack is recorded, then the
+// library draws as ever. A character typed into a field, or shown anywhere else, thus reaches the
+// font loader like text drawn through our helpers.
+
+#define WILDMERE_ADD_TEXT_FONT _ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4
+#define WILDMERE_ADD_TEXT_SHORT _ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_
+#define WILDMERE_CONCAT2(a, b) a##b
+#define WILDMERE_CONCAT(a, b) WILDMERE_CONCAT2(a, b)
+
+extern "C" {
+
+void WILDMERE_CONCAT(__real_, WILDMERE_ADD_TEXT_FONT)(ImDrawList* self, const ImFont* font, float size,
+                                                      const ImVec2& position, ImU32 color, const char* begin,
+                                                      const char* end, float wrapWidth, const ImVec4* fineClip);
+
+void WILDMERE_CONCAT(__wrap_, WILDMERE_ADD_TEXT_FONT)(ImDrawList* self, const ImFont* font, float size,
+                                                      const ImVec2& position, ImU32 color, const char* begin,
+                                                      const char* end, float wrapWidth, const ImVec4* fineClip) {
+    // As the library does: nothing for a transparent colour or an empty text; the list's own font and
+    // size unless given.
+    if ((color & IM_COL32_A_MASK) != 0 && begin != nullptr) {
+        const char* stop = end ? end : begin + std::strlen(begin);
+        const ImFont* drawn = font ? font : self->_Data->Font;
+        const float drawnSize = size != 0.0f ? size : self->_Data->FontSize;
+        ImVec4 clip = self->_CmdHeader.ClipRect;
+        if (fineClip) {
+            clip.x = ImMax(clip.x, fineClip->x);
+            clip.y = ImMax(clip.y, fineClip->y);
+            clip.z = ImMin(clip.z, fineClip->z);
+            clip.w = ImMin(clip.w, fineClip->w);
+        }
+        Process::RecordDrawnText(drawn, drawnSize, position, clip, begin, stop, wrapWidth);
+    }
+    WILDMERE_CONCAT(__real_, WILDMERE_ADD_TEXT_FONT)(self, font, size, position, color, begin, end, wrapWidth,
+                                                     fineClip);
+}
+
+void WILDMERE_CONCAT(__wrap_, WILDMERE_ADD_TEXT_SHORT)(ImDrawList* self, const ImVec2& position, ImU32 color,
+                                                       const char* begin, const char* end) {
+    // The short form draws with the list's font through the long one, inside the library's unit.
+    WILDMERE_CONCAT(__wrap_, WILDMERE_ADD_TEXT_FONT)(self, nullptr, 0.0f, position, color, begin, end, 0.0f,
+                                                     nullptr);
+}
+
+} // extern "C"

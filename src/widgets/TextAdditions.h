@@ -6,7 +6,8 @@
 //   those glyphs to the atlas;
 // - text drawn with coloured byte ranges whose screen rectangles are recorded, for clickable links.
 //
-// The library itself is never changed, so only text drawn through these functions is recorded.
+// The library itself is never changed: its draw-list text calls are routed through a recording
+// wrapper at link time, so every text it draws (labels, buttons, text fields) is recorded as well.
 #include "widgets/ImGuiCompat.h"
 
 #include <cstdint>
@@ -26,9 +27,9 @@ void ClearMissingCodepoints(const ImFont* font);
 // Drops every record (a rebuilt atlas has new fonts).
 void ClearAllMissingCodepoints();
 
-// ImGui::TextUnformatted that records the current font's missing code points.
+// ImGui::TextUnformatted and ImDrawList::AddText with the current font, for a string view; what they
+// lack is recorded like any text the library draws.
 void TextRecorded(std::string_view text);
-// ImDrawList::AddText with the current font, recording its missing code points.
 void AddTextRecorded(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text);
 
 // One coloured range of a text: byte indices from the start of the text (end inclusive), the

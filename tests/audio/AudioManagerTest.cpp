@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <tuple>
 
 namespace Process::testing {
@@ -105,6 +107,42 @@ TEST_F(Audio, SetUpLoadsEverySoundAndTrackAndStartsTheFirstTrack) {
     }
     EXPECT_FALSE(audio.isPlaying(audio.diggingSound));
     EXPECT_GT(Peak(Render(audio, 0.5f)), 0.01f) << "the first track is heard";
+}
+
+// In the game the sounds are decoded beside the first frames: set-up returns with the first track
+// chosen and nothing loaded; the manager is silent and ignores the players until an update after the
+// first frame has taken the loaded sounds over, and a volume set meanwhile holds once they play.
+TEST_F(Audio, LoadedBesideTheFirstFramesTheSoundsStartOnceTheyAreThere) {
+    audio.output = AudioOutput::Loopback;
+    audio.assetFolder = kAssets;
+    audio.loadInBackground = true;
+    game.audio = &audio;
+    game.settings.currentSongIndex = 3;
+    audio.setup(game);
+    EXPECT_EQ(game.settings.currentSongIndex, 4) << "chosen at set-up, so the settings hold it at once";
+    EXPECT_TRUE(audio.loading());
+    EXPECT_TRUE(audio.isSilent());
+    EXPECT_TRUE(audio.treeSounds.empty());
+    audio.playTree();
+    audio.playBuild();
+    EXPECT_EQ(audio.playWolfHowl(game), 0);
+    EXPECT_STREQ(audio.songName(game.settings), "");
+    audio.setSoundVolume(0.5f, game.settings);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (audio.loading() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(audio.loading());
+    EXPECT_FALSE(audio.isSilent());
+    EXPECT_EQ(audio.treeSounds.size(), 5u);
+    EXPECT_EQ(game.settings.currentSongIndex, 4);
+    EXPECT_TRUE(audio.isSongPlaying(4));
+    EXPECT_STREQ(audio.songName(game.settings), "Stillwater");
+    EXPECT_TRUE(audio.isPlaying(audio.rainSound));
+    EXPECT_FLOAT_EQ(audio.sourceGain(audio.treeSounds[0]), 0.2f * 0.5f);
+    EXPECT_GT(Peak(Render(audio, 0.3f)), 0.01f) << "the first track is heard";
 }
 
 TEST(AudioPlaylist, TheFirstTrackIsTheOneAfterTheLastRunsTrack) {

@@ -61,7 +61,7 @@ TEST(WindowsScreenshotTest, SettingsStatisticsAndEvolutionsInEnglishAndChinese) 
     window.params.callbacks.beforeNewFrame = [&] {
         state.localization.setLanguage(static_cast<int>(
             languages[std::min(frame / kFramesPerShot, shots - 1) / static_cast<int>(windows.size())]));
-        loader.loadMissingGlyphs(*ImGui::GetIO().Fonts, state.localization, 1.0f, DpiFontLoadingFactor(),
+        loader.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, 1.0f, DpiFontLoadingFactor(),
                                  DpiWindowSizeFactor());
     };
     ASSERT_TRUE(window.run(shots * kFramesPerShot, [&](int number) {

@@ -5,8 +5,7 @@
 // start button at (333, 437); the new-forest button at (767, 120); in the create-forest window the
 // name field at (700, 122), the preview from y = 425 to 725 and the start button at (640, 762); the
 // in-game menu button at (30, 722).
-#include "GameProcess.h"
-#include "TempFolder.h"
+#include "GameWindowTest.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace Testing;
 
-class ForestChoiceProcessTest : public ::testing::Test {
+class ForestChoiceProcessTest : public GameWindowTest {
   protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-    }
-    std::string picture(const std::string& name) { return PicturePath(_folder, name); }
-
-    TempFolder _folder;
     std::string _home = _folder.slash();
     std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Process {
 namespace {
@@ -115,73 +117,187 @@ std::string AssetFonts() {
     return std::string(WILDMERE_ASSET_DIR) + "/";
 }
 
-TEST(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
-    if (!std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"))
-        GTEST_SKIP() << "font packages not installed";
+// An atlas the loader may replace, as it replaces the GUI context's.
+struct OwnedAtlas {
+    ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
+    ~OwnedAtlas() { IM_DELETE(atlas); }
+};
+
+// A loader over the build's fonts and a one-line table, with an atlas of its own.
+class FontLoading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
+        loader.assetFolder = AssetFonts();
+    }
+    void TearDown() override { ClearAllMissingCodepoints(); }
+    bool fontsInstalled() const { return std::filesystem::exists(AssetFonts() + "fonts/ui_text.ttf"); }
+
     Localization table;
-    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\nk\t\tA\t\t\t\t\t\t\t\t\n");
-    ImFontAtlas atlas;
+    OwnedAtlas owned;
+    ImFontAtlas*& atlas = owned.atlas;
     FontLoader loader;
-    loader.assetFolder = AssetFonts();
+};
+
+TEST_F(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first call builds";
-    ASSERT_EQ(atlas.Fonts.Size, 8);
+    ASSERT_EQ(atlas->Fonts.Size, 8);
     EXPECT_TRUE(loader.missingFiles().empty());
     for (int slot : {0, 2, 3, 5, 6, 7}) {
-        EXPECT_EQ(atlas.Fonts[slot]->FallbackChar, ' ') << slot;
-        EXPECT_NE(atlas.Fonts[slot]->FindGlyphNoFallback('A'), nullptr) << slot;
+        EXPECT_EQ(atlas->Fonts[slot]->FallbackChar, ' ') << slot;
+        EXPECT_NE(atlas->Fonts[slot]->FindGlyphNoFallback('A'), nullptr) << slot;
     }
-    EXPECT_NE(atlas.Fonts[1]->FindGlyphNoFallback(0xEDDB), nullptr);
-    EXPECT_NE(atlas.Fonts[4]->FindGlyphNoFallback(0xEF43), nullptr);
-    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x65E5), nullptr) << "language names in slot 0";
-    EXPECT_EQ(atlas.Fonts[3]->FindGlyphNoFallback(0x68EE), nullptr);
+    EXPECT_NE(atlas->Fonts[1]->FindGlyphNoFallback(0xEDDB), nullptr);
+    EXPECT_NE(atlas->Fonts[4]->FindGlyphNoFallback(0xEF43), nullptr);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x65E5), nullptr) << "language names in slot 0";
+    EXPECT_EQ(atlas->Fonts[3]->FindGlyphNoFallback(0x68EE), nullptr);
 
     // Nothing missing and the same scale: no rebuild.
     EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     // A drawn ideograph, reported many times, and drawn spaces (the fallback, so reported too).
-    EXPECT_EQ(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+    EXPECT_EQ(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
     for (int i = 0; i < 100; ++i)
-        RecordMissingCodepoints(atlas.Fonts[0], "森 林");
-    EXPECT_EQ(MissingCodepoints(atlas.Fonts[0]).size(), 300u);
+        RecordMissingCodepoints(atlas->Fonts[0], "森 林");
+    EXPECT_EQ(MissingCodepoints(atlas->Fonts[0]).size(), 300u);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "missing font triggered at index: 0, character: 0x68EE\n"
               "missing font triggered at index: 0, character: 0x6797\n");
-    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn from the next frame on";
-    EXPECT_TRUE(MissingCodepoints(atlas.Fonts[0]).empty());
-    RecordMissingCodepoints(atlas.Fonts[0], "森");
-    EXPECT_TRUE(MissingCodepoints(atlas.Fonts[0]).empty());
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn from the next frame on";
+    EXPECT_TRUE(MissingCodepoints(atlas->Fonts[0]).empty());
+    RecordMissingCodepoints(atlas->Fonts[0], "森");
+    EXPECT_TRUE(MissingCodepoints(atlas->Fonts[0]).empty());
 
     // A new window scale rebuilds and keeps the added glyphs.
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.5f, 1.0f, 1.0f));
-    EXPECT_NEAR(atlas.Fonts[3]->FontSize, 42.0f, 1e-3);
-    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+    EXPECT_NEAR(atlas->Fonts[3]->FontSize, 42.0f, 1e-3);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
 
     // Another language starts again from its own lists at the next rebuild.
     table.setLanguage(static_cast<int>(Language::Russian));
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(loader.language, Language::Russian);
-    EXPECT_NE(atlas.Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
-    EXPECT_EQ(atlas.Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
-    ClearAllMissingCodepoints();
+    EXPECT_NE(atlas->Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
+    EXPECT_EQ(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
 }
 
-TEST(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
+// Calls the loader once a frame, as the runner does, until it puts a new atlas in place.
+bool RunUntilReplaced(FontLoader& loader, ImFontAtlas*& atlas, const Localization& table, float scale) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (loader.loadMissingGlyphs(atlas, table, scale, 1.0f, 1.0f)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// After the first atlas, a rebuild runs beside the frames: the atlas in use draws on until the new one
+// takes its place. What is reported, and a scale met, while a rebuild runs is built next.
+TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    loader.backgroundRebuilds = true;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first atlas at once";
+    const ImFontAtlas* first = atlas;
+
+    RecordMissingCodepoints(atlas->Fonts[0], "\xE6\xA3\xAE"); // forest
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(atlas, first) << "the atlas in use draws on";
+    EXPECT_TRUE(loader.rebuilding());
+    RecordMissingCodepoints(atlas->Fonts[0], "\xE6\x9E\x97"); // wood, after the rebuild began
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    EXPECT_NE(atlas, first);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr);
+    EXPECT_TRUE(loader.rebuilding()) << "the character reported since is built next";
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x6797), nullptr);
+    EXPECT_FALSE(loader.rebuilding());
+
+    // Two scales in a row: the second, met while the first was building, follows it.
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.5f, 1.0f, 1.0f));
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 2.0f));
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 2.0f));
+    EXPECT_NEAR(atlas->Fonts[3]->FontSize, 56.0f, 1e-3);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x6797), nullptr) << "added glyphs stay";
+    testing::internal::GetCapturedStdout();
+}
+
+// A language switch is one rebuild: what the first frames in the new language report (the menu font
+// starts small in Chinese) is built with the language's lists, also when the atlas in use reports it
+// again while that build runs. A switch with nothing reported still takes the new language's fonts.
+TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    loader.backgroundRebuilds = true;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+
+    table.setLanguage(static_cast<int>(Language::ChineseSimplified));
+    RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // forest, in the menu's font
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(loader.rebuilding());
+    EXPECT_EQ(loader.language, Language::ChineseSimplified);
+    RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // the old atlas draws it blank meanwhile
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    EXPECT_NE(atlas->Fonts[6]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn with the first rebuild";
+    EXPECT_FALSE(loader.rebuilding()) << "no second rebuild";
+
+    table.setLanguage(static_cast<int>(Language::Japanese));
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f)) << "the language's own fonts";
+    EXPECT_EQ(loader.language, Language::Japanese);
+    EXPECT_EQ(atlas->Fonts[6]->FindGlyphNoFallback(0x68EE), nullptr) << "Chinese additions are not kept";
+    EXPECT_FALSE(loader.rebuilding());
+    testing::internal::GetCapturedStdout();
+}
+
+// Every character the table's texts use in a language is drawn in that language: in its atlas from the
+// start, or in its fonts, so that the loader adds it once a text reports it.
+TEST_F(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    ASSERT_TRUE(table.setup(AssetFonts() + "localization.tsv"));
+    for (int language = 0; language < static_cast<int>(Language::Count); ++language) {
+        table.setLanguage(language);
+        OwnedAtlas owned;
+        ImFontAtlas*& atlas = owned.atlas;
+        FontLoader loader;
+        loader.assetFolder = AssetFonts();
+        ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+        std::string used;
+        const std::vector<uint32_t> points = TableCodePoints(table, static_cast<Language>(language));
+        for (uint32_t c : points) {
+            char bytes[5] = {};
+            ImTextCharToUtf8(bytes, c);
+            used += bytes;
+        }
+        for (int slot : {0, 2, 3, 5, 6})
+            RecordMissingCodepoints(atlas->Fonts[slot], used);
+        testing::internal::CaptureStdout();
+        loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
+        testing::internal::GetCapturedStdout();
+        for (uint32_t c : points) {
+            // A zero-width space draws nothing in any font.
+            if (c == 0x200B) continue;
+            for (int slot : {0, 2, 3, 5, 6})
+                EXPECT_NE(atlas->Fonts[slot]->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+                    << "language " << language << ", slot " << slot << ", U+" << std::hex << c;
+        }
+        ClearAllMissingCodepoints();
+    }
+}
+
+TEST_F(FontLoading, AMissingFontFileIsLoggedAndTheSlotsStay) {
     Testing::TempFolder folder;
     std::filesystem::create_directories(folder / "fonts");
     Testing::WriteTextFile(folder / "fonts/ui_text.ttf", "not a font at all");
-    Localization table;
-    ImFontAtlas atlas;
-    FontLoader loader;
     loader.assetFolder = folder.path() + "/";
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(atlas.Fonts.Size, 8) << "every slot is there, with the library's own font";
+    EXPECT_EQ(atlas->Fonts.Size, 8) << "every slot is there, with the library's own font";
     EXPECT_TRUE(loader.missingFiles().count("fonts/ui_text.ttf#0"));
     EXPECT_TRUE(loader.missingFiles().count("fonts/icons.ttf#0"));
-    EXPECT_NE(atlas.Fonts[0]->FindGlyphNoFallback('A'), nullptr);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback('A'), nullptr);
     EXPECT_TRUE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16) + std::string(40, '\0'), 1));
     EXPECT_FALSE(LooksLikeFont(std::string("ttcf\0\1\0\0\0\0\0\2\0\0\0\40", 16), 2));
-    ClearAllMissingCodepoints();
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST(TextWindow, EveryLanguageAndIconIsDrawnWithRealGlyphs) {
     window.params.callbacks.beforeNewFrame = [&] {
         // The fonts follow the language through every rebuild; the last frames show Japanese.
         table.setLanguage(frame / 2 < kLanguageCount ? frame / 2 : static_cast<int>(Language::Japanese));
-        loader.loadMissingGlyphs(*ImGui::GetIO().Fonts, table, 1.0f, DpiFontLoadingFactor(),
+        loader.loadMissingGlyphs(ImGui::GetIO().Fonts, table, 1.0f, DpiFontLoadingFactor(),
                                  DpiWindowSizeFactor());
     };
     ASSERT_TRUE(window.shootLast("text.png", frames, [&](int) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace Process {
 namespace {
@@ -84,6 +87,61 @@ TEST(TextColorRanges, RecordCodePointsTheFontLacks) {
     EXPECT_EQ(MissingCodepoints(font), expected);
     ClearMissingCodepoints(font);
     EXPECT_TRUE(MissingCodepoints(font).empty());
+}
+
+// The code points of `text` that the font has no glyph for, in order (spaces are drawn with the fallback
+// glyph of our fonts, not of this one).
+std::vector<uint32_t> Lacking(const ImFont* font, const std::string& text) {
+    std::vector<uint32_t> out;
+    for (const char* s = text.c_str(); *s;) {
+        unsigned c = 0;
+        s += ImTextCharFromUtf8(&c, s, nullptr);
+        if (c != '\n' && !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) out.push_back(c);
+    }
+    return out;
+}
+
+// Text the library draws by itself, not through our helpers, tells the font loader what it lacks too:
+// a name typed into a field, a button's label, plain text and a draw list's text. Lines the clip
+// rectangle hides are not looked up, nor is text in a transparent colour.
+TEST(MissingGlyphs, EveryTextTheLibraryDrawsRecordsWhatItsFontLacks) {
+    testing::HeadlessGui gui;
+    ImFont* font = ImGui::GetFont();
+    ClearAllMissingCodepoints();
+    const std::string typed = "\xE6\x96\xB0\xE7\x9A\x84\xE6\xA3\xAE\xE6\x9E\x97"; // a new forest's name
+    const std::string label = "\xE5\xBC\x80\xE5\xA7\x8B";                             // start
+    const std::string plain = "\xE6\x97\xA5\xE6\x9C\xAC";                              // Japan
+    const std::string listed = "\xD0\xBB\xD0\xB5\xD1\x81";                             // forest
+    const std::string hidden = "\xE3\x81\x82\n\xE3\x81\x84";                          // two lines of kana
+    const std::string faded = "\xD0\x96";
+    ASSERT_FALSE(Lacking(font, typed + label + plain + listed + hidden + faded).empty());
+
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
+    ImGui::Begin("fields");
+    char field[64] = {};
+    std::memcpy(field, typed.c_str(), typed.size());
+    ImGui::InputText("##name", field, sizeof(field));
+    ImGui::Button(label.c_str());
+    ImGui::TextUnformatted(plain.c_str());
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddText(ImVec2(10.0f, 200.0f), IM_COL32_WHITE, listed.c_str());
+    list->AddText(ImVec2(10.0f, 220.0f), IM_COL32(255, 255, 255, 0), faded.c_str());
+    // Only the second line of two lies inside the clip rectangle.
+    list->PushClipRect(ImVec2(0.0f, 300.0f + font->FontSize + 1.0f), ImVec2(600.0f, 400.0f));
+    list->AddText(ImVec2(10.0f, 300.0f), IM_COL32_WHITE, hidden.c_str());
+    list->PopClipRect();
+    ImGui::End();
+
+    std::vector<uint32_t> expected;
+    for (const std::string* text : {&typed, &label, &plain, &listed})
+        for (uint32_t c : Lacking(font, *text))
+            expected.push_back(c);
+    expected.push_back(0x3044); // the visible kana only
+    std::vector<uint32_t> recorded = MissingCodepoints(font);
+    recorded.erase(std::remove(recorded.begin(), recorded.end(), uint32_t(' ')), recorded.end());
+    EXPECT_EQ(recorded, expected);
+    ClearAllMissingCodepoints();
 }
 
 } // namespace

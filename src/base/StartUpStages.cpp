@@ -1,0 +1,109 @@
+#include "base/StartUpStages.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace Process {
+
+namespace {
+
+const std::chrono::steady_clock::time_point kStaticStart = std::chrono::steady_clock::now();
+
+// The process's age from the kernel: its start time in clock ticks since boot, against the boot
+// clock now. Negative when it cannot be read.
+double KernelProcessAge() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name in parentheses may hold spaces; the fields after it are plain numbers.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name come the state (field 3) and on to the start time (field 22).
+    unsigned long long startTicks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 22) {
+            startTicks = std::strtoull(field.c_str(), nullptr, 10);
+            break;
+        }
+    }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (startTicks == 0 || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    const double age = now.tv_sec + now.tv_nsec * 1e-9 - static_cast<double>(startTicks) / ticksPerSecond;
+    return age >= 0.0 ? age : -1.0;
+}
+
+struct Record {
+    std::mutex mutex;
+    std::vector<StartUpStage> stages;
+    bool closed = false;
+    // The static start's distance behind the kernel's start, read once.
+    double staticOffset = -1.0;
+};
+
+Record& TheRecord() {
+    static Record record;
+    return record;
+}
+
+} // namespace
+
+double SecondsSinceProcessStart() {
+    const double sinceStatic =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - kStaticStart).count();
+    Record& record = TheRecord();
+    std::lock_guard lock(record.mutex);
+    if (record.staticOffset < 0.0) {
+        // The kernel counts in ticks (a hundredth of a second); the offset is read once and kept,
+        // so every later reading has the steady clock's resolution.
+        const double age = KernelProcessAge();
+        record.staticOffset = age > sinceStatic ? age - sinceStatic : 0.0;
+    }
+    return sinceStatic + record.staticOffset;
+}
+
+void MarkStartUpStage(std::string_view name) {
+    const double now = SecondsSinceProcessStart();
+    Record& record = TheRecord();
+    std::lock_guard lock(record.mutex);
+    if (record.closed) return;
+    const double previous = record.stages.empty() ? 0.0 : record.stages.back().endSeconds;
+    record.stages.push_back(StartUpStage{std::string(name), now, now - previous});
+}
+
+std::string CloseStartUpStages() {
+    Record& record = TheRecord();
+    std::lock_guard lock(record.mutex);
+    record.closed = true;
+    std::string text;
+    for (const StartUpStage& stage : record.stages) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), " %.3f s", stage.seconds);
+        if (!text.empty()) text += ", ";
+        text += stage.name + seconds;
+    }
+    return text;
+}
+
+std::vector<StartUpStage> StartUpStages() {
+    Record& record = TheRecord();
+    std::lock_guard lock(record.mutex);
+    return record.stages;
+}
+
+void ResetStartUpStages() {
+    Record& record = TheRecord();
+    std::lock_guard lock(record.mutex);
+    record.stages.clear();
+    record.closed = false;
+}
+
+} // namespace Process

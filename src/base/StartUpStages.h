@@ -1,0 +1,30 @@
+#pragma once
+// How long each step of a start takes, from the process start to the main menu's first frame. The
+// steps mark their end; the log gets one line with every step, and the start-up benchmark reads the
+// same record, so both always name the same steps.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Process {
+
+struct StartUpStage {
+    std::string name;
+    double endSeconds = 0.0; // since the process started
+    double seconds = 0.0;    // since the previous mark (or the process start)
+};
+
+// Seconds since the process started: the kernel's start time of the process when it can be read,
+// else the time the program's static objects were built.
+double SecondsSinceProcessStart();
+
+// Ends a step of the start-up. Marks after the record was closed are ignored.
+void MarkStartUpStage(std::string_view name);
+// Closes the record (the first frame is on its way) and returns it as one line of text:
+// "window 0.120 s, audio 0.040 s, …".
+std::string CloseStartUpStages();
+std::vector<StartUpStage> StartUpStages();
+// Empties the record and opens it again (tests, the benchmark's repeated starts).
+void ResetStartUpStages();
+
+} // namespace Process

@@ -1,0 +1,136 @@
+// The real game in the languages whose glyphs are many: the main menu in Japanese and in Chinese shows
+// every entry drawn (not blanks) and differently from English, and a Chinese name typed into the
+// create-forest window is drawn once the fonts have the characters typed. At an interface scale of 1
+// on the 1280 × 800 display the new-forest button is at (767, 120) and the create-forest window's
+// name field at (700, 122), reaching from x = 452 to 938 between y = 112 and 132.
+#include "GameWindowTest.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+
+using MenuLanguagesProcessTest = GameWindowTest;
+
+// How wide the pure white text is on the row y of the picture's middle (its leftmost to rightmost white
+// pixel within half a line), or 0 without any.
+int WhiteTextWidth(const Picture& picture, int y) {
+    int left = picture.width, right = -1;
+    for (int row = std::max(0, y - 12); row < std::min(picture.height, y + 12); ++row)
+        for (int x = picture.width / 2 - 200; x < picture.width / 2 + 200; ++x)
+            if (const unsigned char* p = picture.at(x, row); p[0] == 255 && p[1] == 255 && p[2] == 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+// The main menu once it has settled (two pictures in a row show the same rows of white text: the
+// glyphs a first frame lacked have arrived), in the language the settings name ("English", "Japanese",
+// "ChineseSimplified").
+Picture SettledMenu(const TempFolder& folder, const std::string& language, const std::string& picturePath) {
+    const std::string home = folder.slash() + language + "/";
+    fs::create_directories(home + "Oakhaven/Wildmere");
+    WriteTextFile(home + "Oakhaven/Wildmere/user_settings.json",
+                  "{\"settings\":{\"chosenLanguage\":\"" + language + "\"}}");
+    GameOnOwnDisplay run(home, {});
+    EXPECT_EQ(run.problem(), "");
+    if (!run.problem().empty()) return {};
+    EXPECT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
+    SettledMenuRows(run.display(), picturePath, 60s);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    return LoadPicture(picturePath);
+}
+
+TEST_F(MenuLanguagesProcessTest, TheJapaneseAndChineseMenusDrawEveryEntry) {
+    const Picture english = SettledMenu(_folder, "English", picture("menu_english.png"));
+    const std::vector<int> rows = WhiteTextRows(english);
+    ASSERT_EQ(rows.size(), 5u) << "campaign, free play, settings, credits and quit";
+    for (const std::string language : {"Japanese", "ChineseSimplified"}) {
+        const Picture menu = SettledMenu(_folder, language, picture("menu_" + language + ".png"));
+        ASSERT_FALSE(menu.empty()) << language;
+        // The entries stand where the English ones do. A glyph the fonts lacked would be a blank: an
+        // entry drawn narrower, or not at all.
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int width = WhiteTextWidth(menu, rows[i]);
+            EXPECT_GT(width, 30) << language << " entry " << i;
+            EXPECT_NE(width, WhiteTextWidth(english, rows[i])) << language << " entry " << i << " is not English";
+        }
+    }
+}
+
+// The field's text: how far its light pixels reach across the field (0 when it shows nothing; the
+// text cursor alone is a line one or two pixels wide).
+int FieldTextWidth(const Picture& picture) {
+    int left = 938, right = -1;
+    for (int y = 112; y < 132 && y < picture.height; ++y)
+        for (int x = 456; x < 938 && x < picture.width; ++x)
+            if (const unsigned char* p = picture.at(x, y); p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
+    GameOnOwnDisplay run(_folder.slash(), {});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
+    const std::vector<int> rows = SettledMenuRows(run.display(), picture("menu_main.png"), 60s);
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(rows[1]) + " click 1",
+                           run.outputPath(), "Main menu: Clicked freeplay", 60s))
+        << run.output();
+    ASSERT_TRUE(DriveUntil(run.display(), "mousemove 767 120 click 1", run.outputPath(),
+                           "Main menu: opened the create-forest window", 60s))
+        << run.output();
+
+    // The proposed name goes; the field is empty. A click a busy game missed leaves the field without
+    // the keys, so each round clicks into it again (behind its text) before erasing.
+    Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End");
+    Drive(run.display(), "key --delay 100 --repeat 24 BackSpace");
+    const auto emptied = std::chrono::steady_clock::now() + 60s;
+    while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 2 &&
+           std::chrono::steady_clock::now() < emptied)
+        Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End key --delay 100 --repeat 8 BackSpace");
+    ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
+
+    // "A new forest": the fonts have none of these characters until a text asks for them. Each is typed
+    // until the game reports it missing. A character outside the keyboard's layout is typed through a
+    // key mapped for it alone, and a game slow to read its input may find the mapping gone: a space
+    // typed after it keeps the mapping for the delay. One typed twice only makes the name longer.
+    const std::pair<std::string, std::string> name[] = {{"\xE6\x96\xB0", "0x65B0"},
+                                                        {"\xE7\x9A\x84", "0x7684"},
+                                                        {"\xE6\xA3\xAE", "0x68EE"},
+                                                        {"\xE6\x9E\x97", "0x6797"}};
+    for (const auto& [character, code] : name)
+        ASSERT_TRUE(PressUntilMore(run.display(), run.outputPath(), "type --delay 400 '" + character + " '",
+                                   "character: " + code, 3, 20s))
+            << "the typed character " << code << " reached the fonts\n"
+            << run.output();
+    // A blank in a glyph's place would leave a gap before the cursor: four ideographs, each followed by
+    // a space, reach some 80 pixels; three and the cursor some 64.
+    int width = 0;
+    const auto drawn = std::chrono::steady_clock::now() + 60s;
+    while (width < 76 && std::chrono::steady_clock::now() < drawn)
+        width = FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_chinese_name.png")));
+    EXPECT_GE(width, 76) << "the typed characters are drawn in the field, not left blank";
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+}
+
+} // namespace
+} // namespace Process
