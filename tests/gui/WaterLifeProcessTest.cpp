@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/WaterLifeTestWorld.h"
+#include "serialization/EntityNames.h"
 #include "serialization/WorldFile.h"
 
 #include <gtest/gtest.h>

@@ -48,7 +48,7 @@ Picture SettledMenu(const TempFolder& folder, const std::string& language, const
     EXPECT_EQ(run.problem(), "");
     if (!run.problem().empty()) return {};
     EXPECT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
-    SettledMenuRows(run.display(), picturePath, 60s);
+    SettledMenuRows(run.display(), run.outputPath(), picturePath, 60s);
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
     return LoadPicture(picturePath);
@@ -88,7 +88,7 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
     GameOnOwnDisplay run(_folder.slash(), {});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
-    const std::vector<int> rows = SettledMenuRows(run.display(), picture("menu_main.png"), 60s);
+    const std::vector<int> rows = SettledMenuRows(run.display(), run.outputPath(), picture("menu_main.png"), 60s);
     ASSERT_GE(rows.size(), 3u);
     ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(rows[1]) + " click 1",
                            run.outputPath(), "Main menu: Clicked freeplay", 60s))
