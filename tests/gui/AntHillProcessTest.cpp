@@ -77,14 +77,18 @@ class AntHillProcessTest : public ::testing::Test {
     static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
         return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, 20s);
     }
-    // Opens the panel's search afresh and types the text.
+    // Opens the panel's search afresh and types the text once the field has the keyboard (keys typed
+    // before that are lost, and typing again would add to what did arrive).
     static bool search(GameOnOwnDisplay& run, const std::string& text) {
+        const std::string focus = "The search of the animals has the keyboard";
         for (int attempt = 0; attempt < 4; ++attempt) {
             const int before = CountText(run.outputPath(), "Opened the search of the animals");
+            const int focusBefore = CountText(run.outputPath(), focus);
             Drive(run.display(), "mousemove 104 268 click 1");
-            if (WaitForCount(run.outputPath(), "Opened the search of the animals", before + 1, 10s)) {
-                return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
-                             "Searching the animals for '" + text + "'");
+            if (WaitForCount(run.outputPath(), "Opened the search of the animals", before + 1, 10s) &&
+                WaitForCount(run.outputPath(), focus, focusBefore + 1, 30s)) {
+                Drive(run.display(), "search --name Wildmere windowfocus type --delay 50 " + text);
+                return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 60s);
             }
         }
         return false;

@@ -79,10 +79,11 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     EXPECT_NE(output.find(refused + " \"Needs an altitude of at least 20\" (900 BP kept)"), std::string::npos)
         << output;
     EXPECT_EQ(output.find("Placed MountainBirch"), std::string::npos) << output;
-    // The red text rises from the ground point above the press.
+    // The red text rises from the ground point of the press, which may lie up to the press's reach (29
+    // pixels) below where the pointer was: the box reaches that far under it, and the text's height more.
     const Picture refusal = LoadPicture(refusedShot);
     ASSERT_FALSE(refusal.empty()) << output;
-    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 10), 40) << refusedShot;
+    EXPECT_GT(RefusalRedPixels(refusal, x - 160, groundY - 110, x + 160, groundY + 50), 40) << refusedShot;
 }
 
 } // namespace
