@@ -10,6 +10,7 @@
 #include "entities/trees/Tree.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
+#include "gui/TreeGameGUI.h"
 #include "model/Achievement.h"
 #include "view/Keys.h"
 #include "widgets/AssetImage.h"
@@ -182,8 +183,7 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
         if (!state._previousCrashLog.empty() && content.crashReport) crashReportWindowOpen = true;
         loadingWindowShown = false;
     }
-    if (AltHeld() && KeyPressedOrRepeated(Key::X))
-        state.localization.setLanguage((state.localization.language() + 1) % kLanguageCount);
+    HandleLanguageKey(state);
     state.inputDisabled = true;
 
     // A save posted by the game before it returned here: the menu waits behind the saving cover.

@@ -78,16 +78,19 @@ template <class Visit> bool VisitLastToFirst(const EntityTypeRecord& record, Vis
 
 void HandleKeyboard(TreeGameState& state) {
     GameWorld& world = state.world;
-    const float d = KeyboardPanDistance(state, ShiftHeld());
-    if (KeyHeld(Key::A) || KeyHeld(Key::Left)) world.cameraCenter.x -= d;
-    if (KeyHeld(Key::D) || KeyHeld(Key::Right)) world.cameraCenter.x += d;
-    if (KeyHeld(Key::W) || KeyHeld(Key::Up)) world.cameraCenter.y -= d;
-    // Super+S is the system's own shortcut, not a pan.
-    if ((KeyHeld(Key::S) && !SuperHeld()) || KeyHeld(Key::Down)) world.cameraCenter.y += d;
+    // A key held with Ctrl, Alt or Super is a shortcut (Ctrl+S saves, Alt+X changes the language), never
+    // a camera move; Shift only speeds the pan up.
+    if (!CtrlHeld() && !AltHeld() && !SuperHeld()) {
+        const float d = KeyboardPanDistance(state, ShiftHeld());
+        if (KeyHeld(Key::A) || KeyHeld(Key::Left)) world.cameraCenter.x -= d;
+        if (KeyHeld(Key::D) || KeyHeld(Key::Right)) world.cameraCenter.x += d;
+        if (KeyHeld(Key::W) || KeyHeld(Key::Up)) world.cameraCenter.y -= d;
+        if (KeyHeld(Key::S) || KeyHeld(Key::Down)) world.cameraCenter.y += d;
 
-    ImGuiIO& io = ImGui::GetIO();
-    if (KeyHeld(Key::Q)) io.MouseWheel = -0.2f;
-    if (KeyHeld(Key::E)) io.MouseWheel = 0.2f;
+        ImGuiIO& io = ImGui::GetIO();
+        if (KeyHeld(Key::Q)) io.MouseWheel = -0.2f;
+        if (KeyHeld(Key::E)) io.MouseWheel = 0.2f;
+    }
 
     static constexpr float kSpeeds[4] = {1.0f, 3.0f, 9.0f, 18.0f};
     for (int digit = 1; digit <= 4; ++digit) {

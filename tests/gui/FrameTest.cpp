@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -32,8 +34,8 @@ class FrameTest : public ::testing::Test {
     }
 
     void frame(const std::function<void(ImGuiIO&)>& input = nullptr,
-               const std::function<void()>& extra = nullptr) {
-        gui.NextFrame(input);
+               const std::function<void()>& extra = nullptr, float frameTime = 1.0f / 60.0f) {
+        gui.NextFrame(input, frameTime);
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
@@ -246,11 +248,27 @@ TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
         press('X', true, false);
     EXPECT_EQ(state().localization.language(), 0) << "after the ninth language the first again";
 
+
     world.playLevel("level_a_new_seed");
     state().saveFolderError = "no folder in this test";
     press('S', false, true);
     EXPECT_EQ(state().ui.saveErrorMessage, "The game could not be saved: no folder in this test")
         << "the save was asked for, and its failure is shown";
+
+    // The first frame in a new language may take long (its glyphs are loaded); a tap still held down
+    // over it moves one language all the same, as does a key held for seconds.
+    state().localization.setLanguage(0);
+    frame([](ImGuiIO& io) {
+        io.KeysDown['X'] = true;
+        io.KeyAlt = true;
+    });
+    frame(nullptr, nullptr, 0.8f);
+    frame(nullptr, nullptr, 2.0f);
+    frame([](ImGuiIO& io) {
+        io.KeysDown['X'] = false;
+        io.KeyAlt = false;
+    });
+    EXPECT_EQ(state().localization.language(), 1) << "one press, one language";
 }
 
 TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
@@ -311,6 +329,42 @@ TEST_F(FrameTest, APlantIsHighlightedInTheListAndArmedFromItsDetails) {
     const ImGuiWindow* picture = FindWindow("Plant Preview Button Window");
     ASSERT_NE(picture, nullptr) << "the armed plant follows the pointer";
     EXPECT_NEAR(picture->Pos.x, 647.0f, 1.0f);
+}
+
+// The lowest and highest y of the vertices of one colour in a window's draw list (the row highlight).
+std::pair<float, float> ColourSpan(const ImGuiWindow* window, ImU32 colour) {
+    float low = 1e9f, high = -1e9f;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+        if (v.col == colour) {
+            low = std::min(low, v.pos.y);
+            high = std::max(high, v.pos.y);
+        }
+    return {low, high};
+}
+
+TEST_F(FrameTest, OnANarrowScreenTheHighlightedPlantRowStaysAboveItsDetails) {
+    // No level: every plant of the catalogue is listed, far more than the panel shows at once.
+    world.setView(vec2(560.0f, 800.0f));
+    state().ui.openPanel = OpenPanel::Plants;
+    frame();
+    ASSERT_TRUE(state().ui.narrowScreen);
+    ASSERT_GT(state().ui.plantRows.size(), 8u);
+    // The last row the panel shows whole before scrolling, then the very last row.
+    for (const int row : {4, static_cast<int>(state().ui.plantRows.size()) - 1}) {
+        const auto& catalogue = state().parameters.plantParameters();
+        const auto place = std::find(catalogue.begin(), catalogue.end(), state().ui.plantRows[row]);
+        state().ui.selectedPlantIndex = static_cast<int32_t>(place - catalogue.begin());
+        for (int i = 0; i < 6; ++i)
+            frame();
+        const ImGuiWindow* list = FindWindow("/Plant List_");
+        const ImGuiWindow* details = FindWindow("/Plant Details_");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(details, nullptr) << row;
+        const auto [rowTop, rowBottom] = ColourSpan(list, 0x1EFFFFFF);
+        ASSERT_LT(rowTop, rowBottom) << "the highlighted row is drawn";
+        EXPECT_LE(rowBottom, details->Pos.y + 1.0f) << "row " << row << " is not hidden under its details";
+        EXPECT_GE(rowTop, list->Pos.y - 1.0f) << row;
+    }
 }
 
 TEST_F(FrameTest, AToolRowArmsTheToolAndItsPictureFollowsThePointer) {

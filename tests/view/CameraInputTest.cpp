@@ -76,6 +76,36 @@ TEST_F(CameraInputTest, HeldKeysPanAtTheKeyboardSpeedAndShiftTriplesIt) {
     EXPECT_NEAR(state.world.cameraCenter.y, 3.0f * d, 1e-3f) << "Super+S is not a pan";
 }
 
+TEST_F(CameraInputTest, AKeyHeldWithCtrlAltOrSuperIsAShortcutNotACameraMove) {
+    const struct {
+        Key key;
+        Key modifier;
+    } cases[] = {{Key::S, Key::LeftCtrl},  {Key::S, Key::RightCtrl}, {Key::X, Key::LeftAlt},
+                 {Key::A, Key::LeftAlt},   {Key::W, Key::LeftSuper}, {Key::Down, Key::LeftCtrl},
+                 {Key::Q, Key::LeftCtrl},  {Key::E, Key::RightAlt}};
+    for (const auto& c : cases) {
+        const vec2 centre = state.world.cameraCenter;
+        const float scale = state.world.rawCameraScale;
+        const auto hold = [&](bool down) {
+            return [=](ImGuiIO& io) {
+                io.KeysDown[static_cast<int>(c.key)] = down;
+                io.KeysDown[static_cast<int>(c.modifier)] = down;
+                io.KeyCtrl = down && (c.modifier == Key::LeftCtrl || c.modifier == Key::RightCtrl);
+                io.KeyAlt = down && (c.modifier == Key::LeftAlt || c.modifier == Key::RightAlt);
+                io.KeySuper = down && c.modifier == Key::LeftSuper;
+            };
+        };
+        Frame(hold(true));
+        Frame();
+        EXPECT_EQ(state.world.cameraCenter, centre) << static_cast<int>(c.key) << " with " << static_cast<int>(c.modifier);
+        EXPECT_EQ(state.world.rawCameraScale, scale) << static_cast<int>(c.key);
+        Frame(hold(false));
+    }
+    // The same key alone still moves the view.
+    Frame(Keys({Key::S}));
+    EXPECT_GT(state.world.cameraCenter.y, 0.0f);
+}
+
 TEST_F(CameraInputTest, DigitKeysSetTheGameSpeedAndResume) {
     const struct {
         std::vector<Key> keys;
