@@ -1,8 +1,11 @@
 // The in-game frame over a running world, on a headless interface with synthetic input: the layout
 // mode, the controls column, the speed buttons, the goals with their victory, and text with links.
+#include "TestPaths.h"
 #include "TestWorld.h"
+#include "audio/AudioManager.h"
 #include "entities/terrain/WaterBody.h"
 #include "gui/ControlsColumn.h"
+#include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
 #include "gui/TextWithLinks.h"
 #include "gui/ToolList.h"
@@ -125,6 +128,14 @@ TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
     state().inputDisabled = true;
     EXPECT_FALSE(DetectVictory(state(), level)) << "postponed while the input is held";
     state().inputDisabled = false;
+    // Escape opens the in-game menu in the frame the goals are met, before the menu has held the input.
+    state().menuJustOpened = true;
+    state().ui.openPanel = OpenPanel::Menu;
+    frame();
+    EXPECT_FALSE(state().ui.victoryWindowOpen) << "the celebration waits for the menu to close";
+    EXPECT_FALSE(state().world.hasShownVictoryPopup);
+    ASSERT_TRUE(state().inputDisabled) << "the menu holds the input from its first frame";
+    ResumePlay(state());
     frame();
     EXPECT_TRUE(state().ui.victoryWindowOpen);
     EXPECT_TRUE(state().world.hasShownVictoryPopup);
@@ -214,6 +225,21 @@ TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) 
     ASSERT_NE(east, nullptr) << "the east edge is in view";
     EXPECT_GT(east->Pos.x, 640.0f) << "beside the edge, which is at the centre of the view";
 
+    // The purchase is heard: the game's own sounds through the loopback output, nothing played yet.
+    AudioManager audio;
+    audio.output = AudioOutput::Loopback;
+    audio.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets/";
+    state().audio = &audio;
+    audio.setup(state());
+    ASSERT_FALSE(audio.isSilent());
+    const auto buildSoundsPlaying = [&] {
+        int playing = 0;
+        for (const Sound& sound : audio.buildSounds)
+            playing += audio.isPlaying(sound);
+        return playing;
+    };
+    ASSERT_EQ(buildSoundsPlaying(), 0);
+
     state().world.balancePoints = 350;
     const ImVec2 button(east->Pos.x + 75.0f, east->Pos.y + east->Size.y - 20.0f);
     frame([&](ImGuiIO& io) {
@@ -225,6 +251,8 @@ TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) 
     EXPECT_EQ(state().world.unlockedChunksEast, 3) << "shift buys 100 and 200, then the balance stops it";
     EXPECT_EQ(state().world.balancePoints, 50);
     EXPECT_TRUE(state().expandWindowHovered);
+    EXPECT_EQ(buildSoundsPlaying(), 1) << "one build sound for the click, not one per chunk";
+    state().audio = nullptr;
 }
 
 TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
