@@ -115,6 +115,8 @@ bool WaitForCount(const std::string& path, const std::string& text, int count, s
 PrivateDisplay::PrivateDisplay(const std::string& folder) {
     const std::string numberFile = folder + "display.txt";
     const std::string pidFile = folder + "display.pid";
+    // A display started earlier in the same folder left its number: it must not be read for this one's.
+    std::filesystem::remove(numberFile);
     const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
                                 numberFile + " 2>/dev/null & echo $! >" + pidFile;
     if (std::system(command.c_str()) != 0) return;

@@ -11,6 +11,7 @@
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
 #include "gui/TreeGameGUI.h"
+#include "gui/WindowFrames.h"
 #include "model/Achievement.h"
 #include "view/Keys.h"
 #include "widgets/AssetImage.h"
@@ -51,6 +52,7 @@ void ShowCover(TreeGameState& state, const char* id, const char* textKey) {
 bool MenuButton(TreeGameState& state, const char* textKey, bool available, float s) {
     ImGui::BeginDisabled(!available);
     const bool clicked = CenteredLinkButton(state.localization.text(textKey), 2.0f * s);
+    AddLastItemToMenuEntries(state.ui);
     ImGui::EndDisabled();
     if (!available && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::PushFont(ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0]);
@@ -255,6 +257,8 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, 0x00000000);
     ImGui::PushStyleColor(ImGuiCol_Text, 0xFFFFFFFF);
     PushFontIndex(6);
+    // Each entry's rectangle is kept: the settings and credits windows stand beside the entries.
+    ForgetMenuEntries(state.ui);
     if (MenuButton(state, "play_campaign", content.campaignMap != nullptr, s)) {
         PlayBuild(state);
         LOG_INFO("Main menu: Clicked campaign");

@@ -7,12 +7,17 @@
 namespace Process {
 
 struct TreeGameState;
+class Localization;
 class MainMenuGUI;
 
 bool ShowCrashReportWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowOpenSourceLicensesWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowCampaignCompleteWindow(MainMenuGUI& menu, TreeGameState& state);
+
+// The credits' playtester list: the note in the player's language, then the names of the file (one a
+// line; empty lines and lines starting with '#' left out).
+std::string PlaytestersText(const Localization& texts, const std::string& file);
 
 // The text of an asset file, read the first time it is asked for and kept for the run. A file that
 // cannot be read is logged once and reads as an empty text.

@@ -1,6 +1,9 @@
 #include "view/CameraInput.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/TreeClick.h"
@@ -161,6 +164,20 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
     }
 }
 
+// What a plain click that pans (there is nothing there to act on) tells the player holding a kind or a
+// tool: the land beyond the bought forest, or a lake that does not fit where the water tool points.
+const char* PanPressRefusal(TreeGameState& state, vec2 p) {
+    if (SelectedSpeciesType(state) == T::None && SelectedToolType(state) == T::None) return nullptr;
+    const bool inside = InsideUnlockedWorld(state, p.x);
+    if (!inside && state.hoverWouldActBeyondForest) return "locked_land_refusal";
+    if (SelectedToolType(state) != T::WaterBody) return nullptr;
+    const Ground* ground = WorldGround(state);
+    if (!ground || ground->path.getKeyFrames().size() < 2) return nullptr;
+    // Lakes are dug from a point above the ground; below it the water tool is not meant.
+    if (p.y > ground->path.closestPointNearX(p).y) return nullptr;
+    return inside ? "no_room_for_water" : "locked_land_refusal";
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -304,6 +321,7 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
 void ChoosePressMode(vec2 p, TreeGameState& state) {
     state.pointerMode = PressMode::None;
     state.pressPosition = p;
+    state.hoverWouldActBeyondForest = false;
     ClickSound sound = ClickSound::None;
     if (HitTestWorld(p, state, true, sound)) {
         // An info marker may stand outside the unlocked world and is still clickable there.
@@ -311,6 +329,8 @@ void ChoosePressMode(vec2 p, TreeGameState& state) {
             state.pointerMode = PressMode::Act;
             return;
         }
+        // Beyond the bought forest nothing is done, nor promised by a highlight: a click there says why.
+        state.hoverWouldActBeyondForest = true;
         ResetHighlight(state);
     }
     state.cameraCenterAtPress = state.world.cameraCenter;
@@ -353,6 +373,14 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     state.pointerWorldPosition = worldPoint;
     state.pointerScreenPosition = pointer;
 
+    // A plain click on the world closes the open popups; a drag does not, nor the press that opened
+    // one. A click inside an open popup's box is the box's own (its content's buttons, or closing it).
+    if (clicked) state.pressOpenedPopup = false;
+    const float dragThreshold = io.MouseDragThreshold;
+    if (hovered && released && !state.pressOpenedPopup &&
+        io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold)
+        CloseOpenInfoPopups(state);
+
     UpdatePointerBelowGround(state, worldPoint, hovered);
 
     if (pointerInWorld && ImGui::IsMouseClicked(ImGuiMouseButton_Right, false)) {
@@ -377,6 +405,21 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     state.actionIsRepeat = false;
     ClickSound sound = ClickSound::None;
     if (state.pointerMode == PressMode::Act) HandleActPress(state, worldPoint, clicked, sound);
+
+    // A press that pans where the armed kind or tool cannot act explains itself when it ends as a
+    // plain click; a drag just pans.
+    if (clicked) {
+        state.panPressRefusal =
+            hovered && state.pointerMode == PressMode::Pan ? PanPressRefusal(state, worldPoint) : nullptr;
+    }
+    if (released && state.panPressRefusal != nullptr) {
+        if (hovered && io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold) {
+            LOG_INFO("Click refused: {:s}", state.panPressRefusal);
+            ShowWarningText(state, state.localization.text(state.panPressRefusal), worldPoint);
+            sound = ClickSound::Low;
+        }
+        state.panPressRefusal = nullptr;
+    }
 
     if (state.pointerMode == PressMode::Pan) {
         if (clicked) state.cameraCenterAtPress = world.cameraCenter;

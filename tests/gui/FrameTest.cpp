@@ -395,6 +395,31 @@ TEST_F(FrameTest, OnANarrowScreenTheHighlightedPlantRowStaysAboveItsDetails) {
     }
 }
 
+TEST_F(FrameTest, ASearchThatFindsNothingSaysSo) {
+    world.playLevel("level_a_new_seed");
+    state().ui.openPanel = OpenPanel::Plants;
+    state().ui.plantSearchOpen = true;
+    const auto linePixels = [&] {
+        const ImGuiWindow* list = FindWindow("/Plant List_");
+        EXPECT_NE(list, nullptr);
+        int count = 0;
+        if (list)
+            for (const ImDrawVert& v : list->DrawList->VtxBuffer)
+                count += v.col == 0xFFAAAAAA;
+        return count;
+    };
+    state().ui.plantSearchText = "zzzz";
+    frame();
+    frame();
+    EXPECT_TRUE(state().ui.plantRows.empty());
+    EXPECT_GT(linePixels(), 0) << "the empty list says nothing was found";
+
+    state().ui.plantSearchText.clear();
+    frame();
+    frame();
+    EXPECT_FALSE(state().ui.plantRows.empty());
+}
+
 TEST_F(FrameTest, AToolRowArmsTheToolAndItsPictureFollowsThePointer) {
     world.playLevel("level_a_new_seed");
     state().settings.evolutions.insert(Evolution::Eraser);

@@ -161,6 +161,8 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
     SpendBalancePoints(state, charged, info.type, Activity::Purchase, planted);
     LOG_INFO("Placed {:s} for {:d} BP", EntityTypeToString(info.type), charged);
     state.placementSucceeded = true;
+    // The hint about placing has done its work; the ones about the view come next.
+    state.settings.hasPlacedPlant = true;
     if (firstOfKind) {
         counters.habitatEdgeWest = state.unlockedWorldWest();
         counters.habitatEdgeEast = state.unlockedWorldEast();
@@ -189,7 +191,10 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     vec2 normal(Path::kNoNormal, 0.0f);
     float s = 0.0f;
     path.findClosestPointNearX(point, g, normal, s, false);
-    const float reach = std::max(kGroundReach / scale, kGroundReach);
+    // Below the surface the soil band shows how far down the ground answers: a press anywhere inside it
+    // acts, as the band promises.
+    const bool belowSurface = point.y > g.y;
+    const float reach = std::max(std::max(kGroundReach / scale, kGroundReach), belowSurface ? kSoilBandDepth : 0.0f);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;
     // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.
