@@ -30,6 +30,14 @@ int PicturesPerRow(float textWidth) {
     return std::max(1, static_cast<int>((room - kPictureSize) / (kPictureSize + kPictureGap)) + 1);
 }
 
+// The room the content takes below the text (interface units): the heading and the rows of pictures
+// when there are new kinds, then "close".
+float WelcomeContentHeight(int rows) {
+    const float pictures = rows > 0 ? 6.0f + 22.0f + static_cast<float>(rows) * (kPictureSize + kPictureGap) - kPictureGap
+                                    : 0.0f;
+    return pictures + 10.0f + 28.0f + 4.0f;
+}
+
 // The notice's content below its text: the new kinds' pictures, then "close", all at the text's left.
 void ShowNewKinds(TreeGameState& state, const std::vector<EntityType>& kinds, const std::string& key,
                   float textWidth) {
@@ -102,7 +110,7 @@ void ShowWelcomeNotice(TreeGameState& state) {
     // The point under the middle of the view.
     InfoPopup& popup = AddInfoPopup(state, EntityType::None, 0, world.cameraCenter, key);
     popup.fixedWidth = width * u;
-    popup.extraHeight = (70.0f * static_cast<float>(rows) + 40.0f) * u + (rows > 0 ? 20.0f * u : 0.0f);
+    popup.extraHeight = WelcomeContentHeight(rows) * u;
     popup.centerOnPoint = true;
     popup.drawContent = [kinds, key, textWidth = popup.fixedWidth](TreeGameState& s, ImDrawList*) {
         ShowNewKinds(s, kinds, key, textWidth);

@@ -378,8 +378,10 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     if (clicked) state.pressOpenedPopup = false;
     const float dragThreshold = io.MouseDragThreshold;
     if (hovered && released && !state.pressOpenedPopup &&
-        io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold)
-        CloseOpenInfoPopups(state);
+        io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold) {
+        if (const int closed = CloseOpenInfoPopups(state); closed > 0)
+            LOG_INFO("A click on the world closed {:d} open popup(s)", closed);
+    }
 
     UpdatePointerBelowGround(state, worldPoint, hovered);
 

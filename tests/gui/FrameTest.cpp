@@ -420,6 +420,22 @@ TEST_F(FrameTest, ASearchThatFindsNothingSaysSo) {
     EXPECT_FALSE(state().ui.plantRows.empty());
 }
 
+TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
+    // Widths at scale 1 of a name and a price, as a long Chinese name and "1000 平衡点" measure.
+    const struct {
+        float name, price;
+    } cases[] = {{40.0f, 60.0f}, {85.0f, 90.0f}, {100.0f, 69.0f}, {200.0f, 120.0f}, {400.0f, 300.0f}};
+    for (const float s : {1.0f, 2.0f})
+        for (const auto& c : cases) {
+            const float name = c.name * s, price = c.price * s;
+            const float scale = ToolRowTextScale(name, price, s);
+            EXPECT_LE(scale, 1.0f);
+            const float gap = 170.0f * s - (name + price) * scale; // the price ends at 170
+            EXPECT_GE(gap, 8.0f * s) << c.name << " + " << c.price << " at " << s;
+            if (name + price + 14.0f * s <= 170.0f * s) EXPECT_EQ(scale, 1.0f) << "what fits is not shrunk";
+        }
+}
+
 TEST_F(FrameTest, AToolRowArmsTheToolAndItsPictureFollowsThePointer) {
     world.playLevel("level_a_new_seed");
     state().settings.evolutions.insert(Evolution::Eraser);

@@ -68,7 +68,9 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         EXPECT_GT(NoticeBoxPixels(welcome, 440, 200, 840, 600), 20000) << PicturePath(_folder, "new_player_welcome.png");
 
         // A plain click on the sky closes the notice; the hint about placing stays until a plant is placed.
-        ASSERT_TRUE(Drive(run.display(), "mousemove 900 70 click 1"));
+        ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
+                               "A click on the world closed 1 open popup", 60s))
+            << run.output();
         ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", 4, 60s)) << run.output();
         const Picture hint = ShootDisplay(run.display(), PicturePath(_folder, "new_player_place_hint.png"));
         ASSERT_FALSE(hint.empty());

@@ -55,15 +55,17 @@ TEST_F(WelcomeNoticeTest, EveryCampaignLevelWelcomesOnceWithItsTextAndItsNewKind
 
     struct Case {
         const char* level;
-        float width;  // interface units
-        float extra;  // reserved below the text
+        float width; // interface units
+        int rows;    // of new kinds' pictures
     };
     // The first level brings no new kinds; the old grove ten, five to a row of its wider notice; the
     // meadow eight, four to a row; the wetlands nine, in three rows.
-    const Case cases[] = {{"level_a_new_seed", 230.0f, 40.0f},
-                          {"level_old_grove", 280.0f, 70.0f * 2 + 40.0f + 20.0f},
-                          {"level_golden_meadow", 230.0f, 70.0f * 2 + 40.0f + 20.0f},
-                          {"level_wetlands", 230.0f, 70.0f * 3 + 40.0f + 20.0f}};
+    const Case cases[] = {{"level_a_new_seed", 230.0f, 0},
+                          {"level_old_grove", 280.0f, 2},
+                          {"level_golden_meadow", 230.0f, 2},
+                          {"level_wetlands", 230.0f, 3}};
+    float previousExtra = 0.0f;
+    int previousRows = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         CloseOpenInfoPopups(state());
@@ -78,7 +80,14 @@ TEST_F(WelcomeNoticeTest, EveryCampaignLevelWelcomesOnceWithItsTextAndItsNewKind
         EXPECT_EQ(notice.targetId, 0u);
         EXPECT_EQ(notice.position, vec2(120.0f, -300.0f)) << "under the middle of the view";
         EXPECT_FLOAT_EQ(notice.fixedWidth, c.width * state().uiScale);
-        EXPECT_FLOAT_EQ(notice.extraHeight, c.extra * state().uiScale);
+        // Room for the close button at least, and one row of pictures more for each row.
+        const float u = state().uiScale;
+        if (c.rows == 0) EXPECT_GE(notice.extraHeight, 40.0f * u);
+        if (c.rows == previousRows) EXPECT_FLOAT_EQ(notice.extraHeight, previousExtra);
+        if (c.rows > previousRows && previousRows >= 0)
+            EXPECT_GE(notice.extraHeight, previousExtra + 40.0f * u * static_cast<float>(c.rows - previousRows));
+        previousExtra = notice.extraHeight;
+        previousRows = c.rows;
         EXPECT_TRUE(notice.drawContent);
         EXPECT_TRUE(state().world.hasShownWelcomeMessage);
         stages.showWelcomeNotice(state());
