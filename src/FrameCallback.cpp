@@ -13,7 +13,9 @@
 #include "registry/RegisterEntityTypes.h"
 #include "serialization/EntityNames.h"
 #include "serialization/TerrainPresetFile.h"
+#include "serialization/UserSettingsJson.h"
 #include "text/FontLoader.h"
+#include "text/FormattedTexts.h"
 #include "view/Keys.h"
 
 #include <chrono>
@@ -35,6 +37,25 @@ ParameterSet& GameParameterSet(FrameContext& frameContext) {
     return frameContext.graph.nodes.back();
 }
 
+Language InterfaceLanguage(Language chosen, SteamManager& steam, const EnvironmentLookup& environment) {
+    if (chosen != Language::Count) return chosen;
+    // Automatic: the platform's game language, else the user's locale, else English.
+    Language language = steam.currentLanguage();
+    if (language == Language::Count) language = LanguageFromLocale(environment);
+    if (language == Language::Count) language = Language::English;
+    LOG_INFO("Automatic interface language: {:s}", LanguageToString(language));
+    return language;
+}
+
+void TellAboutDamagedSettings(TreeGameState& state, const SettingsLoad& load) {
+    if (!load.damaged) return;
+    const std::string keptAs = load.damagedKeptAs.empty() ? UserSettingsPath() : load.damagedKeptAs;
+    state.menuNotice = load.fromBackup
+                           ? FormatText<"settings_backup_used_format">(state.localization, keptAs.c_str())
+                           : FormatText<"settings_defaults_used_format">(state.localization, keptAs.c_str());
+    LOG_INFO("Told the player: {:s}", state.menuNotice);
+}
+
 void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
                         const std::string& previousCrashLog) {
     TreeGameState& state = *game.state;
@@ -46,18 +67,16 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
 
     // The file as it stands is the saved copy; the running build stamped afterwards makes a file from
     // another build (or none) be written at the first check.
-    settingsAutosave.loadAtStart(state.settings, kGameBuild);
+    const SettingsLoad settingsLoad = settingsAutosave.loadAtStart(state.settings, kGameBuild);
 
+    // The audio set-up picks the track after the last run's; it is written at the first check, so the
+    // next start moves on again.
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
-    // A track the audio set-up picked is not a change of the player's.
-    settingsAutosave.lastSaved().currentSongIndex = state.settings.currentSongIndex;
     FailOnTreeGameError(game.error);
     frameContext.definitionChanged = false;
     SetUiScale(state.settings.uiScale);
-    // Automatic follows the platform's language; without a platform client that is English.
-    game.setLanguage(state.settings.chosenLanguage == Language::Count
-                         ? static_cast<int>(Language::English)
-                         : static_cast<int>(state.settings.chosenLanguage));
+    game.setLanguage(static_cast<int>(InterfaceLanguage(state.settings.chosenLanguage, steam)));
+    TellAboutDamagedSettings(state, settingsLoad);
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
 
@@ -130,7 +149,7 @@ void ArmFromEnvironment(TreeGameState& state) {
 // A free-play forest the player saved, opened as its entry in the forest list would open it: only a
 // name the list could show, and only a save in the free-play folder; the save is read as any other.
 bool StartSavedForest(MainMenuGUI& menu, TreeGameState& state, const std::string& name) {
-    if (CheckForestName(name, state.campaign) != ForestNameProblem::None) return false;
+    if (CheckForestName(name) != ForestNameProblem::None) return false;
     const std::string path = ExistingForestSave(name);
     if (path.empty()) return false;
     FreeplayForest forest;

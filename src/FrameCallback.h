@@ -10,12 +10,23 @@
 #include "TreeGame.h"
 #include "UserSettings.h"
 #include "menu/MainMenuGUI.h"
+#include "platform/LocaleLanguage.h"
 
 #include <string>
 
 namespace Process {
 
 class SteamManager;
+struct TreeGameState;
+
+// The language the interface starts in: the chosen one, or for automatic (Count) the platform's game
+// language, else the user's locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, read through `environment`,
+// the process's own by default), else English.
+Language InterfaceLanguage(Language chosen, SteamManager& steam, const EnvironmentLookup& environment = {});
+
+// A settings file that could not be read is told to the player once, in the main menu: read from its
+// backup, or replaced by the defaults, and where the damaged file was kept.
+void TellAboutDamagedSettings(TreeGameState& state, const SettingsLoad& load);
 
 inline constexpr const char* kGameVersion = "1.0";
 inline constexpr const char* kGameBuild = "169";

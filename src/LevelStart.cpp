@@ -36,6 +36,7 @@ std::string StartFreshLevelWorld(TreeGameState& state, CampaignLevel& level) {
     state.world.settings = level.settings;
     state.world.setup(state);
     state.currentLevelKey = level.key;
+    state.currentLevelIsFreeplay = level.isFreeplay;
     ShowNewWorld(state);
     return {};
 }
@@ -49,16 +50,9 @@ void ShowNewWorld(TreeGameState& state) {
 }
 
 std::string MoveUnreadableSaveAside(const std::string& path) {
-    std::error_code error;
-    std::string target = path + ".corrupt";
-    // An earlier damaged copy is kept too: each gets its own name.
-    for (int number = 2; fs::exists(target, error) && number < 1000; ++number)
-        target = path + ".corrupt" + std::to_string(number);
-    fs::rename(path, target, error);
-    if (error) {
-        LOG_ERROR("Could not move the unreadable save '{:s}' aside: {:s}", path, error.message());
-        return {};
-    }
+    std::string error;
+    std::string target = MoveDamagedFileAside(path, error);
+    if (target.empty()) LOG_ERROR("Could not move the unreadable save '{:s}' aside: {:s}", path, error);
     return target;
 }
 
@@ -86,6 +80,8 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         LOG_ERROR("No save file for '{:s}': {:s}", level.key, path.error);
         return false;
     }
+    // A refusal left by an earlier start holds only while its damaged file is still there.
+    state.refusedSaveTargets.erase(path.path);
     std::error_code error;
     if (!fs::exists(path.path, error)) {
         LOG_INFO("File path doesn't exist!");
@@ -96,8 +92,11 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
     LOG_ERROR("Existing level save '{:s}' cannot be read: {:s}", path.path, problem);
     outcome.unreadableSaveKeptAs = MoveUnreadableSaveAside(path.path);
     if (outcome.unreadableSaveKeptAs.empty()) {
-        // A file that cannot be moved must not be overwritten by the fresh world's next save either.
-        state.saveFolderError = "the damaged save could not be moved aside";
+        // A file that cannot be moved must not be overwritten by the fresh world's next save either; every
+        // other save (another level, this forest under another name) goes on as before.
+        state.refusedSaveTargets[path.path] =
+            "the damaged save '" + path.path + "' could not be moved aside; it is not saved over";
+        outcome.damagedSaveStuckAt = path.path;
         return false;
     }
     // The safe writer keeps the previous save beside it: opened from there, the forest loses only what
@@ -109,7 +108,7 @@ bool LoadLevelSave(TreeGameState& state, const CampaignLevel& level, bool fromJs
         if (backupProblem.empty()) {
             LOG_WARN("Opened the backup of '{:s}' instead; the damaged save is kept as '{:s}'", path.path,
                      outcome.unreadableSaveKeptAs);
-            outcome.unreadableSaveKeptAs.clear();
+            outcome.openedFromBackup = true;
             return true;
         }
         LOG_ERROR("The backup of '{:s}' cannot be read either: {:s}", path.path, backupProblem);
@@ -131,6 +130,7 @@ LevelStartOutcome StartLevel(TreeGameState& state, CampaignLevel& level, bool fr
     ShowNewWorld(state);
     state.world.disableTutorial = state.settings.disableTutorial;
     state.currentLevelKey = level.key;
+    state.currentLevelIsFreeplay = level.isFreeplay;
     // The game's update schedules the next autosave afresh.
     state.nextAutoSaveTime = -1.0f;
     return outcome;

@@ -23,15 +23,22 @@ void ShowNewWorld(TreeGameState& state);
 // How a level start went, for the player.
 struct LevelStartOutcome {
     bool fromSave = false;
-    // The save existed but could not be read: where it was moved (empty: it was not unreadable).
+    // The save existed but could not be read: where it was moved (empty: it was not unreadable, or it
+    // could not be moved).
     std::string unreadableSaveKeptAs;
+    // The damaged save's backup was opened in its place (the world is the backup's).
+    bool openedFromBackup = false;
+    // The damaged save that could not be moved aside: this level's saves are refused until it is gone.
+    std::string damagedSaveStuckAt;
 };
 
 // Starts the level and hands the program to the game. A level with a save (`started`) loads it (the
 // ".json" form when `fromJson`); a missing save starts afresh. A save that cannot be read is moved
-// aside to "<save>.corrupt" (or the first free "<save>.corrupt<N>") before the fresh world starts, so the
-// next save cannot overwrite it; the outcome names the kept file. A fresh world takes the terrain of the
-// level's file (a file that cannot be read is logged and the record's terrain stays).
+// aside to "<save>.corrupt" (or the first free "<save>.corrupt<N>") and its backup is opened in its
+// place; without a readable backup the level starts afresh. The outcome names the kept file. A damaged
+// save that cannot be moved aside makes the state refuse to save over that one file (and only that
+// one); the level starts afresh. A fresh world takes the terrain of the level's file (a file that cannot
+// be read is logged and the record's terrain stays).
 LevelStartOutcome StartLevel(TreeGameState& state, CampaignLevel& level, bool fromJson);
 
 // Moves an unreadable save out of the way. Returns the new path, or empty when it could not be moved.

@@ -91,7 +91,7 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
         RefreshCameraScale(s);
     }
     RunStage(stages.updateUnlockedAndMaxEntityCount, s);
-    const bool inCampaignLevel = s.campaign.levelByKey(s.currentLevelKey) != nullptr;
+    const bool inCampaignLevel = s.currentCampaignLevel() != nullptr;
     RunStage(stages.growGroundTowardView, s, inCampaignLevel);
     RunStage(stages.showWelcomeNotice, s);
 

@@ -1,12 +1,28 @@
 #include "TreeGameState.h"
 
 #include "AppRunner.h"
+#include "model/FreeplayLevel.h"
 
 #include <algorithm>
 
 namespace Process {
 
 TreeGameState::TreeGameState() = default;
+
+CampaignLevel* TreeGameState::currentLevel() {
+    if (!currentLevelIsFreeplay) return campaign.levelByKey(currentLevelKey);
+    CampaignLevel& forest = FreeplayLevel();
+    return forest.isFreeplay && forest.key == currentLevelKey ? &forest : nullptr;
+}
+
+const CampaignLevel* TreeGameState::currentLevel() const {
+    return const_cast<TreeGameState*>(this)->currentLevel();
+}
+
+const CampaignLevel* TreeGameState::currentCampaignLevel() const {
+    const CampaignLevel* level = currentLevel();
+    return level != nullptr && !level->isFreeplay ? level : nullptr;
+}
 
 TreeGameState& BehaviorTreeReadingState() {
     static TreeGameState state;

@@ -95,6 +95,9 @@ struct TreeGameState {
     bool speedButtonHovered = false;
     bool expandWindowHovered = false;
     bool exitAfterSavePending = false;
+    // How often the player changed the world by hand (a press the world took, points spent); with the
+    // world's frame number it tells whether anything happened since a save.
+    uint64_t worldEditCount = 0;
 
     // Registration and world
     // Installed once at start-up; GameWorld::setup runs it on every world it prepares.
@@ -154,10 +157,19 @@ struct TreeGameState {
     uint64_t hoveredId = 0;
     PlacementTarget placementTarget;
     std::string currentLevelKey;
+    // The world being played is a free-play forest (its record is FreeplayLevel()), whatever its name:
+    // a forest never counts as a campaign level nor saves onto one.
+    bool currentLevelIsFreeplay = false;
     // The ten levels, built with the state; the record of the level being played is in it.
     Campaign campaign;
     // Why saving is off (the per-user folder cannot be found or made); empty while saving works.
     std::string saveFolderError;
+    // Save files the game will not write, with why: a damaged save that could not be moved aside stays
+    // where it is, and the world of its level is not saved over it. Every other save goes on.
+    std::map<std::string, std::string> refusedSaveTargets;
+    // A message the main menu shows the player in a window of its own until it is closed (a damaged
+    // settings file replaced by its backup); empty: none.
+    std::string menuNotice;
     UserSettings settings;
     // Every text the player reads, in all nine languages; read once by the game object's set-up.
     Localization localization;
@@ -234,6 +246,13 @@ struct TreeGameState {
                                       float popupDuration, Activity targetActivity = Activity::None);
     // Drops every type's gains older than one year of world time.
     void trimBPWindow();
+
+    // The record of the world being played: the free-play forest's while a forest is played, else the
+    // campaign level of `currentLevelKey`; null when neither.
+    CampaignLevel* currentLevel();
+    const CampaignLevel* currentLevel() const;
+    // The same, only when it is a campaign level.
+    const CampaignLevel* currentCampaignLevel() const;
 
     // ----- Unlocks, statistics and achievements (model/UnlockCounts.cpp, model/WorldStatistics.cpp)
     void updateUnlockedAndMaxEntityCount();

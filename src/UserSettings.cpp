@@ -32,15 +32,6 @@ bool ReplaceInt(const char* key, int32_t& value, int32_t sane) {
     return true;
 }
 
-// Moves a settings file that cannot be used out of the way, so the player (or we) can look at it and the
-// next write starts afresh.
-void SetAsideDamagedFile(const std::string& path) {
-    const std::string backup = path + std::string(kBackupFileSuffix);
-    if (std::rename(path.c_str(), backup.c_str()) != 0)
-        LOG_ERROR("Could not keep the damaged settings file as '{}': {}", backup,
-                  std::error_code(errno, std::generic_category()).message());
-}
-
 } // namespace
 
 float UserSettings::clickPointMultiplier() const {
@@ -83,32 +74,65 @@ std::string UserSettingsPath() {
 
 namespace {
 
-// LoadUserSettings without the clamping, so start-up can tell whether the file needs rewriting.
-bool ReadUserSettingsFile(UserSettings& settings) {
-    const std::string path = UserSettingsPath();
-    std::error_code existsError;
-    if (!std::filesystem::exists(path, existsError)) return false;
-
+// Reads one settings file into `settings`; false (with the reason) when it holds no usable settings
+// object, and `settings` is then unchanged.
+bool ReadSettingsFrom(const std::string& path, UserSettings& settings, std::string& error) {
     rapidjson::Document document;
-    std::string error = LoadDocumentFromFile(path, document);
+    error = LoadDocumentFromFile(path, document);
     if (error.empty() &&
         !(document.IsObject() && document.HasMember("settings") && document["settings"].IsObject()))
         error = "the file holds no \"settings\" object";
-    if (!error.empty()) {
-        LOG_ERROR("Failed to load the user settings, using the defaults: {}", error);
-        SetAsideDamagedFile(path);
-        return false;
-    }
+    if (!error.empty()) return false;
     settings.setupFromJSON(document["settings"]);
     return true;
 }
 
+// LoadUserSettings without the clamping, so start-up can tell whether the file needs rewriting.
+SettingsLoad ReadUserSettingsFile(UserSettings& settings) {
+    SettingsLoad outcome;
+    const std::string path = UserSettingsPath();
+    const std::string backup = path + std::string(kBackupFileSuffix);
+    std::error_code existsError;
+    const bool fileExists = std::filesystem::exists(path, existsError);
+    const bool backupExists = std::filesystem::exists(backup, existsError);
+    if (!fileExists && !backupExists) return outcome;
+
+    std::string error;
+    if (fileExists) {
+        if (ReadSettingsFrom(path, settings, error)) {
+            outcome.loaded = true;
+            return outcome;
+        }
+        // The damaged file goes aside under its own name: moved onto the backup it would destroy the
+        // good copy the safe writer keeps there, which is read next.
+        outcome.damaged = true;
+        LOG_ERROR("Failed to load the user settings: {}", error);
+        std::string moveError;
+        outcome.damagedKeptAs = MoveDamagedFileAside(path, moveError);
+        if (outcome.damagedKeptAs.empty())
+            LOG_ERROR("Could not keep the damaged settings file aside: {}", moveError);
+        else
+            LOG_WARN("Kept the damaged settings file as '{}'", outcome.damagedKeptAs);
+    }
+    if (backupExists) {
+        if (ReadSettingsFrom(backup, settings, error)) {
+            LOG_WARN("Read the user settings from their backup '{}'", backup);
+            outcome.loaded = true;
+            outcome.fromBackup = true;
+            return outcome;
+        }
+        LOG_ERROR("The backup of the user settings cannot be read either: {}", error);
+    }
+    if (outcome.damaged) LOG_ERROR("Using the default user settings");
+    return outcome;
+}
+
 } // namespace
 
-bool LoadUserSettings(UserSettings& settings) {
-    const bool loaded = ReadUserSettingsFile(settings);
-    if (loaded) settings.clampToSaneRanges();
-    return loaded;
+SettingsLoad LoadUserSettings(UserSettings& settings) {
+    const SettingsLoad outcome = ReadUserSettingsFile(settings);
+    if (outcome.loaded) settings.clampToSaneRanges();
+    return outcome;
 }
 
 std::string SaveUserSettings(const UserSettings& settings) {
@@ -120,24 +144,27 @@ std::string SaveUserSettings(const UserSettings& settings) {
 
 // ---------------------------------------------------------------------------------------------------
 
-bool SettingsAutosave::loadAtStart(UserSettings& live, const std::string& buildText) {
-    const bool loaded = ReadUserSettingsFile(live);
-    // The saved copy is the file as it stands, so values brought back into range are written back.
+SettingsLoad SettingsAutosave::loadAtStart(UserSettings& live, const std::string& buildText) {
+    const SettingsLoad outcome = ReadUserSettingsFile(live);
+    // The saved copy is the file as it stands, so values brought back into range are written back. Read
+    // from the backup (or in place of a damaged file) nothing good stands at the path: the first check
+    // writes it.
     _lastSaved = live;
+    _fileNeedsWriting = outcome.fromBackup || outcome.damaged;
     live.clampToSaneRanges();
     live.lastOpenedBuild = buildText;
-    return loaded;
+    return outcome;
 }
 
 bool SettingsAutosave::update(double time, const UserSettings& live) {
     if (time - _lastCheckTime <= kCheckInterval + _retryWait) return false;
     _lastCheckTime = time;
-    if (live == _lastSaved) return false;
+    if (live == _lastSaved && !_fileNeedsWriting) return false;
     return write(live);
 }
 
 bool SettingsAutosave::saveIfChanged(const UserSettings& live) {
-    return live == _lastSaved || write(live);
+    return (live == _lastSaved && !_fileNeedsWriting) || write(live);
 }
 
 bool SettingsAutosave::write(const UserSettings& live) {
@@ -150,6 +177,7 @@ bool SettingsAutosave::write(const UserSettings& live) {
         return false;
     }
     _lastSaved = live;
+    _fileNeedsWriting = false;
     _failuresInARow = 0;
     _retryWait = 0.0;
     return true;

@@ -100,10 +100,24 @@ inline constexpr int32_t kMaxSongIndex = 999;
 // GameUserFolder() + "user_settings.json".
 std::string UserSettingsPath();
 
-// Reads "user_settings.json" into `settings`. Returns true when the file held a settings object.
-// A missing file leaves `settings` unchanged. A damaged file (unreadable, not JSON, no "settings"
-// object) is logged, moved aside to "user_settings.json.backup", and leaves `settings` unchanged.
-bool LoadUserSettings(UserSettings& settings);
+// How reading the settings file went.
+struct SettingsLoad {
+    // Settings were read, from the file or from its backup.
+    bool loaded = false;
+    // The file could not be read; `damagedKeptAs` is where it was moved (empty: it could not be moved).
+    bool damaged = false;
+    std::string damagedKeptAs;
+    // The settings came from "user_settings.json.backup", the copy the safe writer keeps.
+    bool fromBackup = false;
+
+    explicit operator bool() const { return loaded; }
+};
+
+// Reads "user_settings.json" into `settings`. A missing file leaves `settings` unchanged. A damaged file
+// (unreadable, not JSON, no "settings" object) is logged and moved aside to "user_settings.json.corrupt"
+// (numbered when that exists); then the backup the safe writer keeps is read in its place (also when the
+// file is missing beside a backup). Where nothing can be read `settings` is unchanged.
+SettingsLoad LoadUserSettings(UserSettings& settings);
 
 // Writes `settings` to "user_settings.json" through the safe writer. Returns an empty text on
 // success, otherwise the reason (nothing is logged here; the caller decides).
@@ -117,8 +131,9 @@ class SettingsAutosave {
 
     // The start-up order: load the file into `live`, remember that as the saved copy, then stamp the
     // running build into `live`, so a file from another build (or none) is written at the first check.
-    // Returns whether the file held settings.
-    bool loadAtStart(UserSettings& live, const std::string& buildText);
+    // Settings read from the backup, or the defaults in place of a damaged file, are written at the
+    // first check too.
+    SettingsLoad loadAtStart(UserSettings& live, const std::string& buildText);
 
     // Call once per frame with the running sum of frame times. When more than kCheckInterval passed
     // since the last check and `live` differs from the saved copy, logs "Saving settings" and writes.
@@ -142,6 +157,8 @@ class SettingsAutosave {
 
     UserSettings _lastSaved;
     double _lastCheckTime = 0.0;
+    // Nothing good stands at the path (the settings came from the backup, or the file was damaged).
+    bool _fileNeedsWriting = false;
     double _retryWait = 0.0; // extra wait after failed writes
     int _failuresInARow = 0;
 };

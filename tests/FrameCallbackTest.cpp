@@ -3,6 +3,8 @@
 #include "AppRunner.h"
 #include "TempFolder.h"
 #include "TreeGameState.h"
+#include "audio/AudioManager.h"
+#include "model/Evolution.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
 
@@ -91,17 +93,50 @@ TEST_F(FrameCallbackTest, OnlyARealChangeOfASettingIsWritten) {
     EXPECT_FLOAT_EQ(settingsFile()["settings"]["musicVolume"].GetFloat(), 0.3f);
 }
 
-TEST_F(FrameCallbackTest, ADamagedSettingsFileIsKeptAsideAndReplacedByDefaults) {
-    fs::create_directories(fs::path(settingsPath()).parent_path());
+// A damaged settings file beside the good copy the safe writer keeps: the campaign progress and the
+// evolutions come back from the backup, the damaged file is kept under a name of its own, the player
+// is told once in the menu, and the file is whole again at the first check.
+TEST_F(FrameCallbackTest, ADamagedSettingsFileIsKeptAsideAndTheProgressComesFromItsBackup) {
+    UserSettings progress;
+    progress.chosenLanguage = Language::English;
+    progress.levelProgress["level_a_new_seed"].completed = true;
+    progress.evolutions = {Evolution::Eraser};
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    ASSERT_EQ(SaveUserSettings(progress), "") << "the second write keeps the first as the backup";
     WriteTextFile(settingsPath(), "{\"settings\": {\"musicVolume\": 0.1, ");
     start();
-    EXPECT_TRUE(fs::exists(settingsPath() + ".backup"));
-    EXPECT_EQ(ReadTextFile(settingsPath() + ".backup"), "{\"settings\": {\"musicVolume\": 0.1, ");
-    EXPECT_FLOAT_EQ(state().settings.musicVolume, UserSettings().musicVolume);
+    EXPECT_EQ(ReadTextFile(settingsPath() + ".corrupt"), "{\"settings\": {\"musicVolume\": 0.1, ");
+    EXPECT_TRUE(state().settings.levelProgress["level_a_new_seed"].completed);
+    EXPECT_TRUE(state().settings.hasEvolution(Evolution::Eraser));
+    EXPECT_NE(state().menuNotice.find("backup"), std::string::npos) << state().menuNotice;
+    EXPECT_NE(state().menuNotice.find(settingsPath() + ".corrupt"), std::string::npos);
     runFor(0.6f);
     rapidjson::Document file = settingsFile();
-    ASSERT_TRUE(file.IsObject());
-    EXPECT_FLOAT_EQ(file["settings"]["musicVolume"].GetFloat(), 0.75f);
+    ASSERT_TRUE(file.IsObject() && file.HasMember("settings"));
+    UserSettings written;
+    written.setupFromJSON(file["settings"]);
+    EXPECT_TRUE(written.levelProgress["level_a_new_seed"].completed);
+    EXPECT_FALSE(state().menuNotice.empty()) << "shown until the player closes it";
+}
+
+// Each start plays the track after the last start's: the one picked is written, so the next start moves
+// on from it.
+TEST_F(FrameCallbackTest, EachStartPlaysTheNextTrack) {
+    start();
+    ASSERT_NE(state().audio, nullptr);
+    const int32_t tracks = static_cast<int32_t>(state().audio->songs.size());
+    ASSERT_GT(tracks, 1);
+    const int32_t first = state().settings.currentSongIndex;
+    ASSERT_GE(first, 0);
+    runFor(0.6f);
+    ASSERT_TRUE(fs::exists(settingsPath()));
+    EXPECT_EQ(settingsFile()["settings"]["currentSongIndex"].GetInt(), first);
+    session.shutdown();
+
+    GameSession next;
+    FrameContext nextFrame;
+    next.setup(nextFrame, steam, "");
+    EXPECT_EQ(next.game.state->settings.currentSongIndex, (first + 1) % tracks);
 }
 
 TEST_F(FrameCallbackTest, AChangeInTheLastMomentsIsWrittenAtShutdown) {

@@ -4,10 +4,13 @@
 #include "AppRunner.h"
 #include "HeadlessDriver.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include "TreeGameState.h"
 #include "entities/terrain/Ground.h"
+#include "gui/WorldSaving.h"
 #include "model/Campaign.h"
+#include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
 #include "platform/UserFolder.h"
 #include "serialization/WorldFile.h"
@@ -166,7 +169,8 @@ TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
     forest.started = true;
     const LevelStartOutcome outcome = StartLevel(state, forest, false);
     EXPECT_TRUE(outcome.fromSave);
-    EXPECT_TRUE(outcome.unreadableSaveKeptAs.empty()) << "nothing to tell: the forest opened";
+    EXPECT_TRUE(outcome.openedFromBackup) << "the player is told the backup was opened";
+    EXPECT_EQ(outcome.unreadableSaveKeptAs, save + ".corrupt") << "and where the damaged save went";
     EXPECT_EQ(state.world.frameNumber, backupFrame) << "the world of the backup";
     EXPECT_TRUE(std::filesystem::exists(save + ".backup")) << "the good backup stays";
     EXPECT_TRUE(std::filesystem::exists(save + ".corrupt")) << "the damaged save is kept aside";
@@ -175,6 +179,71 @@ TEST_F(LevelStart, AForestWhoseSaveIsDamagedOpensFromItsBackup) {
     std::ofstream(save, std::ios::trunc) << "half written";
     std::ofstream(save + ".backup", std::ios::trunc) << "also broken";
     EXPECT_FALSE(StartLevel(state, forest, false).fromSave);
+}
+
+// A damaged save that cannot be moved aside (here every name for it is taken) is not saved over, and
+// only it: the game goes on saving every other level, and the refusal ends once the file is gone.
+TEST_F(LevelStart, ADamagedSaveThatCannotBeMovedAsideStopsOnlyItsOwnSaves) {
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    CampaignLevel level = *state.campaign.levelByKey("level_a_new_seed");
+    const std::string save = SaveFilePath(false, level.key, ".zip").path;
+    std::ofstream(save) << "damaged";
+    std::ofstream(save + ".corrupt") << "kept earlier";
+    for (int number = 2; number < 1000; ++number)
+        std::ofstream(save + ".corrupt" + std::to_string(number)) << "kept earlier";
+
+    level.started = true;
+    LevelStartOutcome outcome = StartLevel(state, level, false);
+    EXPECT_FALSE(outcome.fromSave);
+    EXPECT_EQ(outcome.damagedSaveStuckAt, save);
+    EXPECT_TRUE(state.saveFolderError.empty()) << "saving as such stays on";
+    std::string error;
+    EXPECT_EQ(SaveTargetPath(state, error), "");
+    EXPECT_NE(error.find("could not be moved aside"), std::string::npos) << error;
+
+    // Another level saves as ever.
+    CampaignLevel other = *state.campaign.levelByKey("level_golden_meadow");
+    StartLevel(state, other, false);
+    error.clear();
+    const std::string target = SaveTargetPath(state, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(target, SaveFilePath(false, other.key, ".zip").path);
+
+    // Once the damaged file is gone its level saves again.
+    std::filesystem::remove(save);
+    outcome = StartLevel(state, level, false);
+    EXPECT_TRUE(outcome.damagedSaveStuckAt.empty());
+    error.clear();
+    EXPECT_EQ(SaveTargetPath(state, error), save);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Testing::ReadTextFile(save + ".corrupt"), "kept earlier");
+}
+
+// A free-play forest is never taken for a campaign level: the ground of a forest whose terrain lies
+// below its water line grows only as far as the view, as everywhere outside the campaign.
+TEST_F(LevelStart, AFreePlayForestNeverGrowsItsGroundAsACampaignLevel) {
+    HeadlessGame game;
+    TreeGameState& state = game.state();
+    CampaignLevel& forest = FreeplayLevel();
+    forest = CampaignLevel();
+    forest.key = "Wet wood";
+    forest.isFreeplay = true;
+    forest.settings.groundNoise.hasWaterLevel = true;
+    forest.settings.groundNoise.originY = 0.5f;
+    forest.settings.hasWaterLevel = true;
+    StartLevel(state, forest, false);
+    EXPECT_EQ(state.currentLevel(), &forest);
+    EXPECT_EQ(state.currentCampaignLevel(), nullptr);
+    EXPECT_EQ(state.campaign.levelByKey("Wet wood"), nullptr) << "the campaign knows only its levels";
+    game.runFrame(state.stepLength);
+    const float bound = 2.0f * state.viewSize.x / state.world.cameraScale;
+    const auto& keys = state.world.ground().path._keyFrames;
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LT(keys.size(), static_cast<size_t>(4.0f * bound / 200.0f) + 10u)
+        << "the ground reached the view and stopped";
+    FreeplayLevel() = CampaignLevel();
 }
 
 } // namespace

@@ -72,6 +72,7 @@ CampaignLevel& TestWorld::playLevel(const std::string& key) {
     CampaignLevel* level = _state->campaign.levelByKey(key);
     if (!level) std::abort();
     _state->currentLevelKey = key;
+    _state->currentLevelIsFreeplay = false;
     return *level;
 }
 

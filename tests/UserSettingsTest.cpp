@@ -100,7 +100,20 @@ TEST_F(UserSettingsFile, SavedSettingsLoadBackEqual) {
     EXPECT_EQ(loaded, settings);
 }
 
-TEST_F(UserSettingsFile, ADamagedFileIsKeptAsBackupAndTheDefaultsAreUsed) {
+// A damaged file goes aside under a name of its own and the good copy the safe writer keeps as the
+// backup is read in its place: the campaign progress and the evolutions survive, and the backup stays.
+TEST_F(UserSettingsFile, ADamagedFileIsKeptAsideAndTheBackupIsRead) {
+    UserSettings progress;
+    progress.evolutions = {Evolution::Eraser, Evolution::MoreStartingPoints};
+    progress.levelProgress["level_a_new_seed"].completed = true;
+    progress.levelProgress["level_golden_meadow"].species[EntityType::Poppy] = 7;
+    progress.lastOpenedBuild = "169";
+    // Two saves: the second keeps the first as the backup.
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    const std::string goodBackup = ReadTextFile(path() + ".backup");
+    ASSERT_FALSE(goodBackup.empty());
+
     const std::string damaged[] = {
         "not json at all",
         "",
@@ -110,22 +123,61 @@ TEST_F(UserSettingsFile, ADamagedFileIsKeptAsBackupAndTheDefaultsAreUsed) {
         std::string("\x1f\x8b\x08\x00garbage", 12),
         std::string(50000, '[') + std::string(50000, ']'),
     };
+    int kept = 0;
     for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 40));
         writeSettingsFile(text);
         SettingsAutosave autosave;
         UserSettings live;
-        EXPECT_FALSE(autosave.loadAtStart(live, "169")) << text.substr(0, 40);
-        UserSettings expected;
-        expected.lastOpenedBuild = "169";
-        EXPECT_EQ(live, expected);
-        EXPECT_EQ(ReadTextFile(path() + ".backup"), text);
+        const SettingsLoad outcome = autosave.loadAtStart(live, "169");
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_TRUE(outcome.damaged);
+        EXPECT_TRUE(outcome.fromBackup);
+        EXPECT_EQ(live, progress) << "the progress comes back from the backup";
+        // Each damaged file keeps its own name, the first as ".corrupt", then ".corrupt2" …
+        const std::string keptAs = path() + ".corrupt" + (kept == 0 ? "" : std::to_string(kept + 1));
+        EXPECT_EQ(outcome.damagedKeptAs, keptAs);
+        EXPECT_EQ(ReadTextFile(keptAs), text);
+        ++kept;
         EXPECT_FALSE(fs::exists(path()));
+        EXPECT_EQ(ReadTextFile(path() + ".backup"), goodBackup) << "the good copy is never overwritten";
 
-        ASSERT_TRUE(autosave.update(0.6, live)) << "the defaults replace the damaged file";
-        EXPECT_TRUE(fileDocument().HasMember("settings"));
-        EXPECT_EQ(ReadTextFile(path() + ".backup"), text) << "there was no previous file to keep";
-        fs::remove(path());
+        ASSERT_TRUE(autosave.update(0.6, live)) << "the file is written again at the first check";
+        UserSettings reloaded;
+        ASSERT_TRUE(LoadUserSettings(reloaded));
+        EXPECT_EQ(reloaded, progress);
+        EXPECT_EQ(ReadTextFile(path() + ".backup"), goodBackup);
+        EXPECT_FALSE(autosave.update(1.2, live)) << "and then only on a change";
     }
+
+    // Without a usable backup the defaults are used, and written at the first check.
+    writeSettingsFile("{broken");
+    WriteTextFile(path() + ".backup", "{also broken");
+    SettingsAutosave autosave;
+    UserSettings live;
+    const SettingsLoad outcome = autosave.loadAtStart(live, "169");
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_TRUE(outcome.damaged);
+    EXPECT_FALSE(outcome.fromBackup);
+    UserSettings expected;
+    expected.lastOpenedBuild = "169";
+    EXPECT_EQ(live, expected);
+    ASSERT_TRUE(autosave.update(0.6, live));
+    EXPECT_TRUE(fileDocument().HasMember("settings"));
+}
+
+// A backup beside no file (the file removed by hand) is read too.
+TEST_F(UserSettingsFile, AMissingFileBesideItsBackupComesBackFromTheBackup) {
+    UserSettings progress;
+    progress.levelProgress["level_a_new_seed"].completed = true;
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    fs::remove(path());
+    UserSettings loaded;
+    const SettingsLoad outcome = LoadUserSettings(loaded);
+    EXPECT_TRUE(outcome.fromBackup);
+    EXPECT_FALSE(outcome.damaged);
+    EXPECT_TRUE(loaded.levelProgress["level_a_new_seed"].completed);
 }
 
 TEST_F(UserSettingsFile, HandEditedValuesAreBroughtIntoSaneRangesAndWrittenBack) {

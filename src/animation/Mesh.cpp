@@ -437,7 +437,11 @@ void Mesh::fixTriangleWindingReversed() {
 }
 
 bool Mesh::containsPoint(vec2 q) const {
+    // A mesh never posed (or posed before vertices were added) has no posed corners to test; a triangle
+    // naming a vertex it does not have is skipped rather than read past the end.
+    const auto posed = [&](int32_t i) { return i >= 0 && static_cast<size_t>(i) < posedVertices.size(); };
     for (const Triangle& t : triangles) {
+        if (!posed(t.indices[0]) || !posed(t.indices[1]) || !posed(t.indices[2])) continue;
         if (PointInTriangle(q, posedVertices[t.indices[0]], posedVertices[t.indices[1]],
                             posedVertices[t.indices[2]]))
             return true;

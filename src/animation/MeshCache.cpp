@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 namespace Process {
 
 MeshCache::MeshCache() {
@@ -53,6 +55,9 @@ Mesh& MeshCache::load(const std::string& assetFolder, const std::string& fileNam
     Mesh& cached = meshes_[key] = std::move(mesh);
     if (!error.empty()) {
         LOG_ERROR("error loading mesh: {}", error);
+        // Also on the standard output: a broken installation shows itself in a terminal at once.
+        std::printf("error loading mesh: %s\n", error.c_str());
+        std::fflush(stdout);
         errors_.push_back(error);
     }
     if (scale != 1.0f) cached.scaleUniform(scale);

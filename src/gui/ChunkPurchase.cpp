@@ -8,6 +8,7 @@
 #include "gui/ButtonColors.h"
 #include "gui/GuiScale.h"
 #include "model/PlayerHand.h"
+#include "text/FormattedTexts.h"
 #include "view/Keys.h"
 #include "widgets/TextHelpers.h"
 
@@ -63,15 +64,14 @@ void ShowChunkWindow(TreeGameState& state, ChunkSide side, const Ground& ground)
     state.expandWindowHovered |= ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
 
     const int32_t price = ChunkPrice(state);
-    char label[64];
-    std::snprintf(label, sizeof label, state.localization.text("bp_amount_format"), price);
+    const std::string label = FormatText<"bp_amount_format">(state.localization, price);
     const bool affordable = world.balancePoints >= price;
     if (affordable)
         PushButtonColors(0xFF2BB42B, IM_COL32_WHITE, 0xFF78E178, 0xFF5AC85A);
     else
         PushButtonColors(0xFF2828BD, IM_COL32_WHITE, 0xFF2828BD, 0xFF2828BD);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * s);
-    if (ImGui::Button(label, ImVec2(150.0f * s, 40.0f * s)) && affordable) {
+    if (ImGui::Button(label.c_str(), ImVec2(150.0f * s, 40.0f * s)) && affordable) {
         // One sound for the click, however many chunks a modifier buys.
         PlayBuild(state);
         BuyChunks(state, side, AnyModifierHeld() ? 10 : 1);

@@ -79,7 +79,7 @@ void OpenPlantOnTab(TreeGameState& state, EntityType type, DetailsTab tab) {
 } // namespace
 
 const CampaignLevel* CurrentLevel(const TreeGameState& state) {
-    return state.campaign.levelByKey(state.currentLevelKey);
+    return state.currentLevel();
 }
 
 bool PlayingCampaignLevel(const TreeGameState& state) {

@@ -5,6 +5,7 @@
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -40,14 +41,6 @@ std::string NameKey(RequirementKind kind, int32_t thing, bool plural, Requiremen
         break;
     }
     return key;
-}
-
-// The texts are the player's table: a format whose conversions do not match is refused at load, so
-// only the documented arguments reach snprintf.
-std::string Format(const char* format, auto... args) {
-    char line[64];
-    std::snprintf(line, sizeof line, format, args...);
-    return line;
 }
 
 template <class Ratio>
@@ -117,10 +110,10 @@ RequirementRow MakeRequirementRow(const Localization& texts, RequirementKind kin
         row.text = std::string(CutUtf8(texts.text(EntityTypeToString(static_cast<EntityType>(thing))), 63));
     } else if (amount > 0 && amount != required) {
         row.text = mode == RequirementsMode::Goals
-                       ? Format(texts.text("requirement_progress_ratio_format"), amount, required, name)
-                       : Format(texts.text("requirement_progress_format"), required, name, amount);
+                       ? FormatText<"requirement_progress_ratio_format">(texts, amount, required, name)
+                       : FormatText<"requirement_progress_format">(texts, required, name, amount);
     } else {
-        row.text = Format(texts.text("requirement_no_progress_format"), required, name);
+        row.text = FormatText<"requirement_no_progress_format">(texts, required, name);
     }
     return row;
 }

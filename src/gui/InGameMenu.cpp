@@ -12,8 +12,10 @@
 #include "gui/SettingsWindow.h"
 #include "gui/WindowFrames.h"
 #include "gui/WindowText.h"
+#include "gui/WorldSaving.h"
 #include "model/Campaign.h"
 #include "platform/SavePaths.h"
+#include "text/FormattedTexts.h"
 #include "view/Keys.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -116,14 +118,13 @@ void ShowUnsavedProgressQuestion(TreeGameState& state) {
 
 void ShowReplaceForestQuestion(TreeGameState& state) {
     UIState& ui = state.ui;
-    char text[256];
-    std::snprintf(text, sizeof text, Text(state, "forest_name_taken_format"), ui.saveAsName.c_str());
+    const std::string text =
+        FormatText<"forest_name_taken_format">(state.localization, ui.saveAsName.c_str());
     const char* problemKey = "";
-    switch (AskQuestion(state, text, false)) {
+    switch (AskQuestion(state, text.c_str(), false)) {
     case Answer::Yes:
         saveAs.replaceAsked = false;
-        if (CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey))
-            AcceptSaveAsName(state, *level, true, problemKey);
+        if (CampaignLevel* level = state.currentLevel()) AcceptSaveAsName(state, *level, true, problemKey);
         saveAs.problemKey = problemKey;
         break;
     case Answer::No:
@@ -166,8 +167,7 @@ void ShowSaveAsDialog(TreeGameState& state) {
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     if (ImGui::Button(Text(state, "save")) && !ui.saveAsName.empty()) {
         const char* problemKey = "";
-        if (CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey))
-            AcceptSaveAsName(state, *level, false, problemKey);
+        if (CampaignLevel* level = state.currentLevel()) AcceptSaveAsName(state, *level, false, problemKey);
         saveAs.problemKey = problemKey;
     }
     ImGui::SameLine(0.0f, 20.0f * s);
@@ -227,7 +227,7 @@ void ShowInGameMenu(TreeGameState& state) {
     PushFontIndex(6);
     PushButtonColors(0, 0xFFFFFFFF, 0, 0);
 
-    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    CampaignLevel* level = state.currentLevel();
     const bool freeplay = level && level->isFreeplay;
     // Each entry's rectangle is kept: the dialogs stand beside the entries, not over them.
     ForgetMenuEntries(ui);
@@ -275,10 +275,12 @@ void ShowInGameMenu(TreeGameState& state) {
     AddLastItemToMenuEntries(ui);
     if (exitClicked) {
         PlayBuild(state);
-        if (ui.justSaved)
+        if (NothingPlayedSinceSave(state)) {
             ui.requests.exitToMenu = true;
-        else
+        } else {
+            LOG_INFO("In-game menu: asking about the unsaved progress before leaving");
             ui.exitConfirmOpen = true;
+        }
     }
     PopButtonColors();
     ImGui::PopFont();
@@ -300,7 +302,7 @@ bool AcceptSaveAsName(TreeGameState& state, CampaignLevel& forest, bool replace,
     UIState& ui = state.ui;
     problemKey = "";
     // The same rule as for a new forest: a level's key would save over that level's save.
-    const ForestNameProblem problem = CheckForestName(ui.saveAsName, state.campaign);
+    const ForestNameProblem problem = CheckForestName(ui.saveAsName);
     if (problem != ForestNameProblem::None) {
         LOG_INFO("Refused the forest name '{:s}': {:s}", ui.saveAsName,
                  ForestNameProblemDescription(problem));
@@ -321,7 +323,7 @@ bool AcceptSaveAsName(TreeGameState& state, CampaignLevel& forest, bool replace,
 }
 
 void RestartCurrentLevel(TreeGameState& state) {
-    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    CampaignLevel* level = state.currentLevel();
     if (!level) return;
     LOG_INFO("Restarting level {:s}", level->key);
     BuildFreshLevelWorld(state, *level);

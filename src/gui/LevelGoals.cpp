@@ -44,7 +44,7 @@ bool DetectVictory(TreeGameState& state, CampaignLevel& level) {
 
 void ShowLevelGoals(TreeGameState& state) {
     state.ui.goalsCorner = vec2(0.0f, 0.0f);
-    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    CampaignLevel* level = state.currentLevel();
     if (!level || level->isFreeplay) return;
     const float s = GuiScale(state);
     ImGui::SetCursorScreenPos(ImVec2(0.0f, 90.0f * s));

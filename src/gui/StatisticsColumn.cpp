@@ -5,6 +5,7 @@
 #include "gui/PanelColors.h"
 #include "serialization/EntityNames.h"
 #include "serialization/EntityStatsJson.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -48,9 +49,8 @@ void ProfitTooltipLine(TreeGameState& state, const std::map<BPHistoryType, BPHis
     const int32_t value = found == map.end() ? 0 : found->second.value;
     char key[64];
     std::snprintf(key, sizeof key, "%s_Total", BPHistoryTypeToString(kind));
-    char line[128];
-    std::snprintf(line, sizeof line, state.localization.text("bp_amount_with_prefix"),
-                  state.localization.text(key), value);
+    const std::string line =
+        FormatText<"bp_amount_with_prefix">(state.localization, state.localization.text(key), value);
     ImGui::PushStyleColor(ImGuiCol_Text, color);
     TextRecorded(line);
     ImGui::PopStyleColor();
@@ -115,10 +115,8 @@ ImU32 StatisticsAmountColor(BPHistoryType kind, int32_t amount) {
 
 std::string StatisticsAmountText(const TreeGameState& state, BPHistoryType kind, int32_t amount) {
     if (kind == BPHistoryType::BPProfit) amount = std::abs(amount);
-    char text[64];
-    std::snprintf(text, sizeof text, IsPoints(kind) ? state.localization.text("bp_amount_format") : "%d",
-                  amount);
-    return text;
+    return IsPoints(kind) ? FormatText<"bp_amount_format">(state.localization, amount)
+                          : std::to_string(amount);
 }
 
 std::vector<BreakdownLine> PartyBreakdown(const ActivityEntry& entry) {

@@ -221,7 +221,7 @@ std::vector<EntityAttribute> CollectStatisticCategories(TreeGameState& state) {
             if (std::find(categories.begin(), categories.end(), attribute) == categories.end())
                 categories.push_back(attribute);
     };
-    const CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    const CampaignLevel* level = state.currentLevel();
     if (!level || level->isFreeplay) {
         for (const auto* list : {&state.parameters.animalParameters(), &state.parameters.plantParameters(),
                                  &state.parameters.toolParameters()})

@@ -4,6 +4,7 @@
 #include "gui/DetailsLinks.h"
 #include "gui/GuiScale.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -54,9 +55,7 @@ void ShowLinkTooltip(TreeGameState& state, const LinkTarget& target, const char*
     } else if (toNothing) {
         TextRecorded(tooltipText);
     } else {
-        char line[256];
-        std::snprintf(line, sizeof line, texts.text("not_available_this_level_format"), texts.text(name));
-        TextRecorded(line);
+        TextRecorded(FormatText<"not_available_this_level_format">(texts, texts.text(name)));
     }
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();

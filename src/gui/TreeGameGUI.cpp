@@ -125,6 +125,8 @@ void ResetFrameState(TreeGameState& state) {
     state.speedButtonHovered = false;
     ui.narrowScreen = state.viewSize.x <= kNarrowScreenWidth * GuiScale(state);
     ui.requests = {};
+    // The last manual save stops standing for the world as soon as the world moves on.
+    if (ui.justSaved && !NothingPlayedSinceSave(state)) ui.justSaved = false;
 }
 
 void ShowTreeGameGUI(TreeGameState& state) {

@@ -69,8 +69,11 @@ struct UIState {
     // The view is at most 600 interface units wide: panels stack instead of standing side by side.
     bool narrowScreen = false;
     DetailsTab detailsTab = DetailsTab::Population;
-    // A manual save was posted since play last resumed.
+    // A manual save was posted since play last resumed, at this world frame and count of the player's
+    // edits: it stands for the world only while neither has moved on (see NothingPlayedSinceSave).
     bool justSaved = false;
+    uint64_t savedAtFrame = 0;
+    uint64_t savedAtEdit = 0;
     bool victoryWindowOpen = false;
     bool statisticsOpen = false;
     // Where the column's plants, animals and tools buttons stand this frame (top-left, screen); the

@@ -10,6 +10,7 @@
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
 #include "serialization/WorldSnapshot.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -114,11 +115,15 @@ std::string SaveTargetPath(const TreeGameState& state, std::string& error) {
     }
     SavePath path = SaveFilePath(level->isFreeplay, state.currentLevelKey, kZipSaveExtension);
     error = path.error;
+    if (auto refused = state.refusedSaveTargets.find(path.path); refused != state.refusedSaveTargets.end()) {
+        error = refused->second;
+        return {};
+    }
     return path.path;
 }
 
 void RecordLevelProgress(TreeGameState& state) {
-    CampaignLevel* level = state.campaign.levelByKey(state.currentLevelKey);
+    CampaignLevel* level = state.currentLevel();
     if (!level || level->isFreeplay) return;
     FillGoalProgress(state, *level);
     LevelProgress& progress = state.settings.levelProgress[state.currentLevelKey];
@@ -146,7 +151,17 @@ void PostSave(TreeGameState& state, SaveKind kind, const std::string& target) {
     state.isAutoSaving = kind == SaveKind::Auto;
     state.isSaving = true;
     state._backgroundQueue.enqueue(SaveWorldJob{std::move(snapshot), target, &state}, "save of " + target);
-    if (kind == SaveKind::Manual) state.ui.justSaved = true;
+    if (kind == SaveKind::Manual) {
+        state.ui.justSaved = true;
+        state.ui.savedAtFrame = state.world.frameNumber;
+        state.ui.savedAtEdit = state.worldEditCount;
+    }
+}
+
+bool NothingPlayedSinceSave(const TreeGameState& state) {
+    const UIState& ui = state.ui;
+    return ui.justSaved && ui.savedAtFrame == state.world.frameNumber &&
+           ui.savedAtEdit == state.worldEditCount;
 }
 
 void PostDueSave(TreeGameState& state, bool saveRequested) {
@@ -209,10 +224,8 @@ void ShowSavingIndicator(TreeGameState& state) {
     state.isSaving = inFlight > 0;
     if (inFlight <= 0 && !state._saveError.empty()) {
         LOG_ERROR("Failed to save file: {:s}", state._saveError);
-        char message[256];
-        std::snprintf(message, sizeof message, state.localization.text("save_failed_format"),
-                      state._saveError.c_str());
-        state.ui.saveErrorMessage = message;
+        state.ui.saveErrorMessage =
+            FormatText<"save_failed_format">(state.localization, state._saveError.c_str());
         state.ui.saveErrorUntil = state.time + kSaveErrorSeconds;
         // Not saved: leaving still asks about the unsaved progress.
         state.ui.justSaved = false;

@@ -29,6 +29,10 @@ void RecordLevelProgress(TreeGameState& state);
 // Takes the world's snapshot and posts its writing to the background queue.
 void PostSave(TreeGameState& state, SaveKind kind, const std::string& target);
 
+// A manual save was made and the world has not changed since: no step has run and the player has made
+// no edit. Leaving for the main menu then needs no question about unsaved progress.
+bool NothingPlayedSinceSave(const TreeGameState& state);
+
 // Step of the frame: an autosave when due, else the save the frame's buttons requested. At most one
 // save a frame; a manual request in a frame that starts an autosave is served by it. A save that
 // cannot even start (no save folder, a world without a name) fails like a failed write.

@@ -11,6 +11,7 @@
 #include "serialization/SaveDocument.h"
 #include "serialization/TerrainPresetFile.h"
 #include "serialization/WorldJson.h"
+#include "text/FormattedTexts.h"
 #include "text/Localization.h"
 #include "widgets/TextHelpers.h"
 
@@ -68,7 +69,7 @@ std::string DefaultForestName(const Localization& texts, size_t savedForests) {
 }
 
 const char* NewForestNameProblemKey(const TreeGameState& state, const std::string& name) {
-    const ForestNameProblem problem = CheckForestName(name, state.campaign);
+    const ForestNameProblem problem = CheckForestName(name);
     return problem == ForestNameProblem::None ? nullptr : ForestNameProblemTextKey(problem);
 }
 
@@ -125,10 +126,9 @@ void ShowReplaceQuestion(MainMenuGUI& menu, TreeGameState& state, ImVec2 windowS
     ReplaceQuestion& question = PendingReplace();
     const float s = GuiScale(state);
     const float w = 300.0f * s;
-    char text[256];
-    std::snprintf(text, sizeof text, state.localization.text("forest_name_taken_format"),
-                  question.name.c_str());
-    const float h = 70.0f * s + ImGui::CalcTextSize(text, nullptr, false, w - 20.0f * s).y;
+    const std::string text =
+        FormatText<"forest_name_taken_format">(state.localization, question.name.c_str());
+    const float h = 70.0f * s + ImGui::CalcTextSize(text.c_str(), nullptr, false, w - 20.0f * s).y;
     ImGui::SetCursorPos(
         ImVec2(windowSize.x * 0.5f - w * 0.5f, ImGui::GetScrollY() + windowSize.y * 0.5f - h * 0.5f));
     ImGui::BeginChild("Replace Forest Question", ImVec2(w, h), true, ImGuiWindowFlags_NoScrollbar);
@@ -137,7 +137,7 @@ void ShowReplaceQuestion(MainMenuGUI& menu, TreeGameState& state, ImVec2 windowS
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(10.0f * s);
     ImGui::PushTextWrapPos(w - 10.0f * s);
-    ImGui::TextUnformatted(text);
+    ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     if (SizedButton(state.localization.text("yes"), ImVec2(60.0f * s, 0.0f))) {

@@ -8,6 +8,7 @@
 #include "gui/WindowFrames.h"
 #include "menu/MainMenuGUI.h"
 #include "serialization/UserSettingsJson.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -49,10 +50,8 @@ void ShowSlotTooltip(TreeGameState& state, const MainMenuGUI& menu, int slot,
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(250.0f * s);
     if (!status.levelOK) {
-        char text[256];
-        std::snprintf(text, sizeof text, Text(state, "must_complete_level_for_evolution"),
-                      Text(state, entry.requiredLevel));
-        TextRecorded(text);
+        TextRecorded(FormatText<"must_complete_level_for_evolution">(state.localization,
+                                                                     Text(state, entry.requiredLevel)));
     } else if (!status.rowOK && slot - kEvolutionColumns == menu.blockedEvolutionSlot) {
         TextRecorded(Text(state, "must_have_evolution_in_row_above"));
     } else {

@@ -8,6 +8,7 @@
 #include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
 #include "serialization/SafeFileWriter.h"
+#include "text/FormattedTexts.h"
 #include "view/SeasonColors.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
@@ -29,12 +30,17 @@ namespace {
 bool ForestOfFileName(const std::string& fileName, FreeplayForest& forest) {
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || dot + 1 == fileName.size()) return false;
-    // The game's own temporary files of a save in progress.
-    if (fileName.find("__wildmeretmp") != std::string::npos) return false;
     const std::string extension = fileName.substr(dot);
     if (extension != kZipSaveExtension && extension != kJsonSaveExtension) return false;
     forest.name = fileName.substr(0, dot);
     forest.saveAsJson = extension == kJsonSaveExtension;
+    // Only a name a forest may have: an older build's temporary save, or a file named after a campaign
+    // level (it would open, and save, as that level), is not a forest of the player's.
+    if (const ForestNameProblem problem = CheckForestName(forest.name); problem != ForestNameProblem::None) {
+        LOG_WARN("The free-play folder holds '{:s}', which is not listed: {:s}", fileName,
+                 ForestNameProblemDescription(problem));
+        return false;
+    }
     return true;
 }
 
@@ -110,6 +116,13 @@ CampaignLevel MakeFreeplayLevel(const FreeplayForest& forest, bool isNew) {
 }
 
 void MainMenuGUI::startFreeplayForest(TreeGameState& state, const FreeplayForest& forest, bool isNew) {
+    // The name is checked again as at its creation: a forest is only ever opened, and saved, as a
+    // forest of the free-play folder.
+    if (const ForestNameProblem problem = CheckForestName(forest.name); problem != ForestNameProblem::None) {
+        LOG_ERROR("Main menu: not opening the forest '{:s}': {:s}", forest.name,
+                  ForestNameProblemDescription(problem));
+        return;
+    }
     FreeplayLevel() = MakeFreeplayLevel(forest, isNew);
     const GroundNoise& terrain = forest.settings.groundNoise;
     LOG_INFO("Main menu: opening the forest '{:s}'{:s} (terrain '{:s}', start {:.3f}, height scale {:.3f}, "
@@ -213,10 +226,9 @@ bool ShowForestDeletionQuestion(MainMenuGUI& menu, TreeGameState& state) {
     const ImVec2 windowSize = ImGui::GetWindowSize();
     const float w = 270.0f * s;
     const float x = windowSize.x * 0.5f - w * 0.5f;
-    const char* text = state.localization.text("confirm_forest_deletion_format");
-    char question[256];
-    std::snprintf(question, sizeof question, text, menu.pendingForestDeletion->name.c_str());
-    const float h = 70.0f * s + ImGui::CalcTextSize(question, nullptr, false, w - 20.0f * s).y;
+    const std::string question = FormatText<"confirm_forest_deletion_format">(
+        state.localization, menu.pendingForestDeletion->name.c_str());
+    const float h = 70.0f * s + ImGui::CalcTextSize(question.c_str(), nullptr, false, w - 20.0f * s).y;
     const float y = std::min(state.viewSize.y - h, std::max(windowSize.y * 0.5f - 69.0f * s, 0.0f));
 
     bool answered = false;
@@ -232,7 +244,7 @@ bool ShowForestDeletionQuestion(MainMenuGUI& menu, TreeGameState& state) {
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(10.0f * s);
     ImGui::PushTextWrapPos(w - 10.0f * s);
-    ImGui::TextUnformatted(question);
+    ImGui::TextUnformatted(question.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     if (SizedButton(state.localization.text("yes"), ImVec2(38.0f * s, 0.0f))) {

@@ -11,9 +11,9 @@ namespace Process {
 struct TreeGameState;
 
 // The forests saved in `folder` (a path ending in '/'), newest first: every ".zip" or ".json" file
-// (exact, case-sensitive) that is not a save's temporary file, named by its file name without the
-// extension. `folderExists` tells whether there was a folder to list. Errors while listing are logged
-// and end the scan with what was found so far.
+// (exact, case-sensitive) whose name without the extension passes CheckForestName (a file named after
+// a campaign level, or an older build's temporary save, is logged and left out). `folderExists` tells whether
+// there was a folder to list. Errors while listing are logged and end the scan with what was found so far.
 std::vector<FreeplayForest> ScanFreeplayForests(const std::string& folder, bool& folderExists);
 
 // Removes the save of the forest, with the forest's own extension. Returns an empty text, or the

@@ -8,6 +8,7 @@
 #include "menu/MainMenuGUI.h"
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -43,10 +44,9 @@ void MeasureGoals(const TreeGameState& state, const std::vector<Goal>& goals, Na
         const int32_t needed = RequiredCount(1, goal.countRatio);
         char key[64];
         name(goal, needed, key, sizeof key);
-        char line[64];
-        std::snprintf(line, sizeof line, state.localization.text("requirement_no_progress_format"), needed,
-                      state.localization.text(key));
-        widest = std::max(widest, ImGui::CalcTextSize(line).x);
+        const std::string line = FormatText<"requirement_no_progress_format">(state.localization, needed,
+                                                                              state.localization.text(key));
+        widest = std::max(widest, ImGui::CalcTextSize(line.c_str()).x);
         ++count;
     }
 }
@@ -58,14 +58,12 @@ constexpr ImU32 kLockedReasonColor = 0xFF7A7AFF;
 
 std::string LockedLevelReason(const TreeGameState& state, const CampaignLevel& level) {
     if (level.isUnlocked(state.campaign)) return {};
-    char reason[256] = "";
     const auto nameOf = [&](size_t i) { return state.localization.text(level.prerequisites[i].c_str()); };
     if (level.prerequisites.size() == 1)
-        std::snprintf(reason, sizeof reason, state.localization.text("must_complete_goals_singular"), nameOf(0));
-    else if (level.prerequisites.size() == 2)
-        std::snprintf(reason, sizeof reason, state.localization.text("must_complete_goals_plural"), nameOf(0),
-                      nameOf(1));
-    return reason;
+        return FormatText<"must_complete_goals_singular">(state.localization, nameOf(0));
+    if (level.prerequisites.size() == 2)
+        return FormatText<"must_complete_goals_plural">(state.localization, nameOf(0), nameOf(1));
+    return {};
 }
 
 void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, CampaignLevel& level) {

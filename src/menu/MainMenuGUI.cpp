@@ -13,6 +13,7 @@
 #include "gui/TreeGameGUI.h"
 #include "gui/WindowFrames.h"
 #include "model/Achievement.h"
+#include "text/FormattedTexts.h"
 #include "view/Keys.h"
 #include "widgets/AssetImage.h"
 #include "widgets/TextAdditions.h"
@@ -165,12 +166,18 @@ void MainMenuGUI::startLevel(TreeGameState& state, CampaignLevel& level, bool fr
     const LevelStartOutcome outcome = StartLevel(state, level, fromJson);
     selectedLevelKey.clear();
     initialized = false;
-    if (!outcome.unreadableSaveKeptAs.empty()) {
-        char message[512];
-        std::snprintf(message, sizeof message, state.localization.text("save_unreadable_format"),
-                      outcome.unreadableSaveKeptAs.c_str());
-        // Shown over the game like a failed save, long enough to be read.
-        state.ui.saveErrorMessage = message;
+    // A damaged save is told over the game like a failed save, long enough to be read.
+    std::string message;
+    const char* keptAs = outcome.unreadableSaveKeptAs.c_str();
+    if (outcome.openedFromBackup)
+        message = FormatText<"save_backup_used_format">(state.localization, keptAs);
+    else if (!outcome.unreadableSaveKeptAs.empty())
+        message = FormatText<"save_unreadable_format">(state.localization, keptAs);
+    else if (!outcome.damagedSaveStuckAt.empty())
+        message = FormatText<"save_unmovable_format">(state.localization, outcome.damagedSaveStuckAt.c_str());
+    if (!message.empty()) {
+        LOG_INFO("Told the player: {:s}", message);
+        state.ui.saveErrorMessage = std::move(message);
         state.ui.saveErrorUntil = state.time + 20.0f;
     }
 }
@@ -313,6 +320,7 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
     if (pendingForestDeletion && content.forestDeletion && content.forestDeletion(*this, state))
         pendingForestDeletion.reset();
     ShowWindow(*this, state, crashReportWindowOpen, content.crashReport);
+    if (!state.menuNotice.empty() && !crashReportWindowOpen && content.notice) content.notice(*this, state);
 
     // The page slides in over about a second at any frame rate.
     const float target = pageTarget(requestedPage, state);

@@ -66,6 +66,8 @@ struct MenuContent {
     MenuWindowFunction evolutions = nullptr;
     MenuWindowFunction createForest = nullptr;
     MenuWindowFunction crashReport = nullptr;
+    // Shown while the state holds a notice for the player.
+    MenuWindowFunction notice = nullptr;
     // The question before a free-play forest is deleted (while a deletion is pending).
     MenuWindowFunction forestDeletion = nullptr;
 

@@ -25,6 +25,7 @@ void InstallMenuContent(MenuContent& content) {
     content.campaignComplete = ShowCampaignCompleteWindow;
     content.evolutions = ShowEvolutionsWindow;
     content.crashReport = ShowCrashReportWindow;
+    content.notice = ShowNoticeWindow;
     // Choosing where to play: the level map, the free-play forests and a new forest.
     content.campaignMap = ShowCampaignLevelSelect;
     content.freeplayList = ShowFreeplayForestsList;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace Process {
 
@@ -173,13 +174,18 @@ bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
     return close;
 }
 
-bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
+namespace {
+
+// A centred box of wrapped text `width` wide (at scale 1) with a close button under it; true when the
+// button was pressed. With `portrait` the bubble's portrait stands beside the box.
+bool ShowTextBox(TreeGameState& state, const char* name, const char* text, float width, bool portrait) {
     const float s = GuiScale(state);
-    const char* text = Text(state, "campaign_complete_info");
-    const ImVec2 size(280.0f * s, 70.0f * s + ImGui::CalcTextSize(text, nullptr, false, 250.0f * s).y);
-    BeginWindowContainer("Campaign Complete Window Container", true);
+    const ImVec2 size(width * s,
+                      70.0f * s + ImGui::CalcTextSize(text, nullptr, false, (width - 30.0f) * s).y);
+    const std::string container = std::string(name) + " Container";
+    BeginWindowContainer(container.c_str(), true);
     const ImVec2 corner = CentredBoxCorner(size);
-    BeginWindowBox("Campaign Complete Window", corner, size, ImGuiWindowFlags_NoScrollbar, s);
+    BeginWindowBox(name, corner, size, ImGuiWindowFlags_NoScrollbar, s);
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(15.0f * s);
     ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 15.0f * s);
@@ -189,9 +195,26 @@ bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
     const bool close = ImGui::Button(Text(state, "close"));
     ImGui::Unindent(15.0f * s);
     ImGui::EndChild();
-    DrawPortraitBubble(state, kWindowBoxColor, vec2(corner.x, corner.y),
-                       vec2(corner.x + size.x, corner.y + size.y), false, false);
+    if (portrait)
+        DrawPortraitBubble(state, kWindowBoxColor, vec2(corner.x, corner.y),
+                           vec2(corner.x + size.x, corner.y + size.y), false, false);
     ImGui::EndChild();
+    return close;
+}
+
+} // namespace
+
+bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
+    return ShowTextBox(state, "Campaign Complete Window", Text(state, "campaign_complete_info"), 280.0f,
+                       true);
+}
+
+bool ShowNoticeWindow(MainMenuGUI&, TreeGameState& state) {
+    const bool close = ShowTextBox(state, "Notice Window", state.menuNotice.c_str(), 320.0f, false);
+    if (close) {
+        LOG_INFO("Main menu: closed the notice");
+        state.menuNotice.clear();
+    }
     return close;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's small windows: the previous run's crash report, the credits, the open source
-// licences and the campaign-complete congratulation. Each draws one frame and returns true when it asks
-// to be closed; the menu holds their open flags.
+// licences, the campaign-complete congratulation and a notice for the player. Each draws one frame
+// and returns true when it asks to be closed; the menu holds their open flags.
 #include <string>
 
 namespace Process {
@@ -14,6 +14,8 @@ bool ShowCrashReportWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowOpenSourceLicensesWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowCampaignCompleteWindow(MainMenuGUI& menu, TreeGameState& state);
+// The state's `menuNotice` with a close button (closing it clears the notice).
+bool ShowNoticeWindow(MainMenuGUI& menu, TreeGameState& state);
 
 // The credits' playtester list: the note in the player's language, then the names of the file (one a
 // line; empty lines and lines starting with '#' left out).

@@ -175,11 +175,13 @@ void TreeGameState::registerBPGainedFromActivity(const std::map<EntityType, BPGa
 
 void SpendBalancePoints(TreeGameState& state, int amount, EntityType type, Activity activity, int count) {
     state.world.balancePoints -= amount;
+    ++state.worldEditCount;
     EntityStats& stats = state.world.entityStats[type];
     BPHistoryEntry& spent = stats.entries[BPHistoryType::BPSpent];
     spent.value += amount;
     spent.entries[activity].value += amount;
-    stats.entries[BPHistoryType::NumberOf].entries[activity].value += count;
+    // Buying a yearly step counts nothing: an entry made here would read 0 for ever in the statistics.
+    if (count != 0) stats.entries[BPHistoryType::NumberOf].entries[activity].value += count;
     SetProfit(stats);
 }
 

@@ -322,8 +322,13 @@ CampaignLevel& FreeplayLevel() {
 CampaignLevel* Campaign::levelByKey(std::string_view key) {
     for (CampaignLevel& level : levels)
         if (level.key == key) return &level;
-    if (CampaignLevel& forest = FreeplayLevel(); forest.isFreeplay && forest.key == key) return &forest;
     return nullptr;
+}
+
+bool IsCampaignLevelKey(std::string_view key) {
+    for (const LevelRow& row : LevelTable())
+        if (key == row.key) return true;
+    return false;
 }
 
 const CampaignLevel* Campaign::levelByKey(std::string_view key) const {

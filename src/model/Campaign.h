@@ -64,7 +64,8 @@ class Campaign {
 
     Campaign();
 
-    // The first level whose key equals `key` exactly, or null.
+    // The first campaign level whose key equals `key` exactly, or null. A free-play forest is never
+    // answered, whatever its name: TreeGameState::currentLevel knows which world is played.
     CampaignLevel* levelByKey(std::string_view key);
     const CampaignLevel* levelByKey(std::string_view key) const;
 
@@ -72,5 +73,8 @@ class Campaign {
     // The prerequisites must be final already (they are earlier rows of the table).
     void setupNewPlantsAndAnimalsExperiencedEntityTypes(CampaignLevel& level);
 };
+
+// Whether `key` names a level of the campaign's table (no campaign object needed).
+bool IsCampaignLevelKey(std::string_view key);
 
 } // namespace Process

@@ -2,8 +2,10 @@
 
 #include "SimulationStep.h"
 #include "TreeGameState.h"
+#include "entities/fungi/BracketFungi.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/smallplants/Lichen.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PlacementRequirements.h"
 #include "entities/terrain/Stone.h"
@@ -187,7 +189,10 @@ int FindSeed(TreeGameState& state, EntityType type, const EntityInfo& info) {
         if (seed.position.x < info.dynamicInfo.habitatEdgeWest ||
             seed.position.x > info.dynamicInfo.habitatEdgeEast)
             continue;
-        if (!CheckPlacementRequirements(state, type, seed.position).empty()) continue;
+        // A root sprout grows from its parent's root whatever the ground is like.
+        PlacementCheck check;
+        check.ignoreGroundConditions = seed.parentTreeId != 0;
+        if (!CheckPlacementRequirements(state, type, seed.position, check).empty()) continue;
         if (type != T::Dandelion && type != T::Willow && FlowerCrowded(state, seed.position)) continue;
         const float score = SeedIsolation(state, type, seed);
         if (score > bestScore) {
@@ -311,8 +316,10 @@ uint64_t ReproduceFromSeeds(TreeGameState& state, EntityType type, EntityTypeRec
         if (!record.spawn || !record.spawn(state, false, seed.position, seed.groundOffset)) continue;
         newest = record.lastEntityId(state);
         CountAutoReproduction(state, type);
+        // Through the tree's own setter, so an aspen sprout joins its colony's count and achievement.
         EntityVectorV2& born = state.world.untypedContainer(type);
-        if (isTreeType(type) && born.holdsClass<Tree>()) born.last<Tree>().parentTreeId = seed.parentTreeId;
+        if (isTreeType(type) && born.holdsClass<Tree>())
+            born.last<Tree>().setParentTreeId(state, seed.parentTreeId);
     }
     return newest;
 }
@@ -344,8 +351,20 @@ uint64_t ReproduceBySpreading(TreeGameState& state, EntityType type, EntityTypeR
     return newest;
 }
 
-// Lichen and bracket fungi spread from one of their own: the spawn operation with the flag set
-// is asked to grow next to the entity at the point.
+// One try of a lichen's or bracket fungus's spread from the parent at `index` (a copy: the spread adds
+// to the container the parent stands in).
+bool SpreadFrom(TreeGameState& state, EntityType type, int index) {
+    if (type == T::Lichen) {
+        EntityVectorV2& lichens = state.world.untypedContainer(T::Lichen);
+        return lichens.holdsClass<Lichen>() && ReproduceLichen(state, Lichen(lichens.at<Lichen>(index)));
+    }
+    EntityVectorV2& fungi = state.world.untypedContainer(T::BracketFungi);
+    return fungi.holdsClass<BracketFungi>() &&
+           TrySpreadBracketFungi(state, BracketFungi(fungi.at<BracketFungi>(index)));
+}
+
+// Lichen and bracket fungi spread from one of their own, picked at random: the spread starts from that
+// very parent, not from whatever else stands at its position.
 uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecord& record, int32_t n) {
     DynamicEntityInfo& counts = record.info->dynamicInfo;
     uint64_t newest = 0;
@@ -354,8 +373,7 @@ uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecor
             const int32_t count = record.entityCount();
             const int index =
                 static_cast<int>(state.world.random.uniform(0.0f, static_cast<float>(count - 1)));
-            const vec2 at = EntityAt(record, index)->position;
-            if (record.spawn && record.spawn(state, true, at, 0.0f)) {
+            if (SpreadFrom(state, type, index)) {
                 CountAutoReproduction(state, type);
                 newest = record.lastEntityId(state);
                 break;

@@ -40,7 +40,10 @@ std::string MakeFolder(const std::string& folder) {
 
 } // namespace
 
-ForestNameProblem CheckForestName(std::string_view name) {
+namespace {
+
+// What would make the text unusable as the first part of a file name in our folders.
+ForestNameProblem FileNameProblem(std::string_view name) {
     if (name.empty()) return ForestNameProblem::Empty;
     if (name.size() > kMaxForestNameBytes) return ForestNameProblem::TooLong;
     for (char c : name)
@@ -54,11 +57,24 @@ ForestNameProblem CheckForestName(std::string_view name) {
     return ForestNameProblem::None;
 }
 
-ForestNameProblem CheckForestName(std::string_view name, const Campaign& campaign) {
-    if (const ForestNameProblem problem = CheckForestName(name); problem != ForestNameProblem::None)
+// Spaces a name may not begin or end with: the plain one, the no-break space and the ideographic space
+// (UTF-8).
+constexpr std::string_view kEdgeSpaces[] = {" ", "\xC2\xA0", "\xE3\x80\x80"};
+
+bool HasEdgeSpace(std::string_view name) {
+    for (std::string_view space : kEdgeSpaces)
+        if (name.starts_with(space) || name.ends_with(space)) return true;
+    return false;
+}
+
+} // namespace
+
+ForestNameProblem CheckForestName(std::string_view name) {
+    if (const ForestNameProblem problem = FileNameProblem(name); problem != ForestNameProblem::None)
         return problem;
-    for (const CampaignLevel& level : campaign.levels)
-        if (level.key == name) return ForestNameProblem::LevelKey;
+    if (HasEdgeSpace(name)) return ForestNameProblem::EdgeSpace;
+    if (name.find(kTemporarySaveInfix) != std::string_view::npos) return ForestNameProblem::TemporaryInfix;
+    if (IsCampaignLevelKey(name)) return ForestNameProblem::LevelKey;
     return ForestNameProblem::None;
 }
 
@@ -80,6 +96,8 @@ constexpr ProblemTexts kProblemTexts[] = {
     {"forest_name_control_character", "the name holds a control character"},
     {"forest_name_file_suffix", "the name holds \".tmp\" or \".backup\""},
     {"forest_name_reserved", "the name is a campaign level's key"},
+    {"forest_name_edge_space", "the name begins or ends with a space"},
+    {"forest_name_temporary_infix", "the name holds \"__wildmeretmp\""},
 };
 
 const ProblemTexts& TextsOf(ForestNameProblem problem) {
@@ -120,7 +138,7 @@ SavePath SaveFilePath(bool isFreeplay, std::string_view name, std::string_view e
             return {{},
                     "Cannot save the forest '" + std::string(name) +
                         "': " + ForestNameProblemDescription(problem)};
-    } else if (CheckForestName(name) != ForestNameProblem::None) {
+    } else if (FileNameProblem(name) != ForestNameProblem::None) {
         // Level keys are ours, but they become file names all the same.
         return {{}, "'" + std::string(name) + "' is not a level key that can name a file"};
     }

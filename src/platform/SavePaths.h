@@ -22,15 +22,18 @@ enum class ForestNameProblem {
     ControlCharacter, // a byte below 0x20, or DEL
     FileSuffix,       // the safe writer's temporary or backup suffix
     LevelKey,         // a campaign level's key: its saves would land on the level's
+    EdgeSpace,        // begins or ends with a space (a name of spaces only shows as nothing)
+    TemporaryInfix,   // the infix that marks an older build's temporary save files
 };
 
-class Campaign;
+// Older builds wrote a save in progress beside its target under a name holding this; the forest list
+// leaves such files out, so no forest may carry it.
+inline constexpr std::string_view kTemporarySaveInfix = "__wildmeretmp";
 
-// Why the player's name cannot name a forest, or None.
+// Why the player's name cannot name a forest, or None. Every place where a forest is named (creating
+// one, saving one under another name) and every place that meets a forest's name (the list, opening
+// one, its save path) asks this one, so a forest the game saved is always listed, opened and deleted.
 ForestNameProblem CheckForestName(std::string_view name);
-// The same, and a forest may not take the key of one of the campaign's levels. Every place where the
-// player names a forest (creating one, saving one under another name) asks this one.
-ForestNameProblem CheckForestName(std::string_view name, const Campaign& campaign);
 // The text key of the message that tells the player what to change; empty for None.
 const char* ForestNameProblemTextKey(ForestNameProblem problem);
 // The same in English, for the log.

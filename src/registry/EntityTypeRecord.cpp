@@ -1,6 +1,9 @@
 #include "registry/EntityTypeRecord.h"
 
+#include "TreeGameState.h"
+#include "audio/AudioManager.h"
 #include "model/EntityInfo.h"
+#include "registry/TreeAndFireRecordOperations.h"
 
 #include <utility>
 
@@ -77,6 +80,10 @@ EntityTypeRecord MakeDefaultEntityTypeRecord() {
 EntityTypeRecord MakeDefaultEntityTypeRecord(EntityInfo* info) {
     static EntityInfo defaultInfo;
     return DefaultRecordWith(info != nullptr ? info : &defaultInfo);
+}
+
+void PlayTreeSpawnSound(TreeGameState& state) {
+    if (state.audio != nullptr) state.audio->playTree();
 }
 
 } // namespace Process

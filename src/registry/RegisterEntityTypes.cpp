@@ -326,13 +326,17 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 80)
             .hitTested(80)
             .erasedOnHit(),
+        // Lilies and orchids draw every plant's leaves first, then every stem with its flowers.
         Kind(T::Lily, &BindSavedClass<Lily>, OWN(plants.lily.info), &SpawnLily)
             .drawn(DrawLayer::BehindWaterFront, 93)
+            .drawnBy(&DrawLilies)
             .hitTested(130)
             .erasedOnHit(),
         Kind(T::Orchid, &BindSavedClass<Orchid>, OWN(plants.orchid.info), &SpawnOrchid)
-            .erasedOnHit()
-            .drawn(DrawLayer::BehindWaterFront, 96),
+            .drawn(DrawLayer::BehindWaterFront, 96)
+            .drawnBy(&DrawOrchids)
+            .hitTested(135)
+            .erasedOnHit(),
         Kind(T::Daisy, &BindSavedClass<Daisy>, OWN(plants.daisy.info), &SpawnDaisy)
             .drawn(DrawLayer::BehindWaterFront, 90)
             .hitTested(140)
@@ -371,8 +375,9 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(40)
             .erasedOnHit(),
         Kind(T::Heather, &BindSavedClass<Heather>, OWN(plants.heather.info), &SpawnHeather)
-            .erasedOnHit()
-            .drawn(DrawLayer::OnGround, 120),
+            .drawn(DrawLayer::OnGround, 120)
+            .hitTested(65)
+            .erasedOnHit(),
         Kind(T::Chanterelle, &BindSavedClass<Chanterelle>, OWN(plants.chanterelle.info), &SpawnChanterelle)
             .drawn(DrawLayer::OnGround, 10)
             .hitTested(300),

@@ -46,9 +46,13 @@ template <class FireClass> std::function<void()> MakeFirePendingDeletions(GameWo
     };
 }
 
+// Plays the tree sound once; nothing without an audio manager.
+void PlayTreeSpawnSound(TreeGameState& state);
+
 // The spawn of a tree species: a new tree of the held species in the world the record belongs to (the
-// state's own), set up at the point with the given ground offset and its path built automatically.
-// The flag plays no part.
+// state's own), set up at the point with the given ground offset and its path built automatically,
+// and the tree sound played once, whether the player planted it or the forest sowed it. The flag
+// plays no part.
 template <class TreeClass> struct SpawnTree {
     EntityType type;
     GameWorld* world;
@@ -58,6 +62,7 @@ template <class TreeClass> struct SpawnTree {
         trees.template addEntity<TreeClass>();
         const uint64_t id = trees.lastEntityId();
         trees.template last<TreeClass>().setup(*world, id, position, state, type, groundOffset, true);
+        PlayTreeSpawnSound(state);
         return true;
     }
 };

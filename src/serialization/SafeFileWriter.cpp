@@ -152,4 +152,22 @@ std::string WriteFileSafely(const std::string& path, std::string_view bytes) {
     return {};
 }
 
+std::string MoveDamagedFileAside(const std::string& path, std::string& error) {
+    std::error_code code;
+    std::string target = path + std::string(kDamagedFileSuffix);
+    // An earlier damaged copy is kept too: each gets its own name.
+    for (int number = 2; fs::exists(target, code) && number < 1000; ++number)
+        target = path + std::string(kDamagedFileSuffix) + std::to_string(number);
+    if (fs::exists(target, code)) {
+        error = fmt::format("every name for keeping '{}' aside is taken", path);
+        return {};
+    }
+    fs::rename(path, target, code);
+    if (code) {
+        error = code.message();
+        return {};
+    }
+    return target;
+}
+
 } // namespace Process

@@ -1,4 +1,5 @@
 #include "text/Localization.h"
+#include "text/FormattedTexts.h"
 
 #include "base/Log.h"
 #include "serialization/EntityNames.h"
@@ -41,8 +42,12 @@ std::vector<std::string> ReadTabSeparatedLine(std::istream& in) {
     return cells;
 }
 
-std::string PrintfConversions(std::string_view text) {
-    std::string conversions;
+namespace {
+
+// Calls `each` with every printf conversion of the text ("%%" is none): what stands after its '%' up
+// to and with its conversion character ("5.2f", "ld", "*d"), and whether the text ended before that
+// character came.
+template <class Each> void ForEachConversion(std::string_view text, Each each) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') continue;
         std::size_t j = i + 1;
@@ -54,12 +59,45 @@ std::string PrintfConversions(std::string_view text) {
         while (j < text.size() &&
                std::string_view("-+ #0123456789.*hlLqjzt'").find(text[j]) != std::string_view::npos)
             ++j;
-        if (!conversions.empty()) conversions.push_back(' ');
-        conversions.append(text.substr(i + 1, j < text.size() ? j - i : j - i - 1));
-        if (j >= text.size()) conversions.push_back('?'); // a lone '%' at the end
+        const bool cut = j >= text.size();
+        each(text.substr(i + 1, cut ? j - i - 1 : j - i), cut);
         i = j;
     }
+}
+
+// What a caller must pass for one conversion: 'd' an int, 'l' a long, 'f' a double, 's' a text; '?'
+// for what none may be handed (a width from the arguments, "%n", a positional argument …).
+char KindOf(std::string_view spec, bool cut) {
+    if (cut || spec.find_first_of("*'") != std::string_view::npos) return '?';
+    const char c = spec.back();
+    std::size_t lengthStart = spec.size() - 1;
+    while (lengthStart > 0 &&
+           std::string_view("hlLqjzt").find(spec[lengthStart - 1]) != std::string_view::npos)
+        --lengthStart;
+    const std::string_view length = spec.substr(lengthStart, spec.size() - 1 - lengthStart);
+    if (std::string_view("diouxXc").find(c) != std::string_view::npos)
+        return length.empty() ? 'd' : length == "l" ? 'l' : '?';
+    if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos) return length.empty() ? 'f' : '?';
+    if (c == 's') return length.empty() ? 's' : '?';
+    return '?';
+}
+
+} // namespace
+
+std::string PrintfConversions(std::string_view text) {
+    std::string conversions;
+    ForEachConversion(text, [&](std::string_view spec, bool cut) {
+        if (!conversions.empty()) conversions.push_back(' ');
+        conversions.append(spec);
+        if (cut) conversions.push_back('?'); // a lone '%' at the end
+    });
     return conversions;
+}
+
+std::string ConversionKinds(std::string_view text) {
+    std::string kinds;
+    ForEachConversion(text, [&](std::string_view spec, bool cut) { kinds.push_back(KindOf(spec, cut)); });
+    return kinds;
 }
 
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
@@ -144,11 +182,33 @@ bool Localization::setupFromText(const std::string& text) {
         }
     }
 
-    // A translation whose printf conversions differ from the English text's could read arguments
-    // that are not there: it is dropped, so its lookups answer the English text.
+    // A text that the game fills with printf must ask for exactly what the callers pass, in every
+    // language, English included: anything else could read arguments that are not there. It is refused,
+    // so its lookups answer the English text, or the key itself when English is the refused one.
+    for (int language = 0; language < kLanguageCount; ++language) {
+        for (const FormattedText& formatted : kFormattedTexts) {
+            auto found = _textIndex[language].find(formatted.key);
+            if (found == _textIndex[language].end()) continue;
+            const std::string kinds = ConversionKinds(found->second);
+            if (kinds == formatted.conversions) continue;
+            LOG_ERROR(
+                "Text table: '{:s}' in language {:d} has the conversions \"{:s}\" where the game passes "
+                "\"{:s}\"; the text is not used",
+                formatted.key, language, kinds, formatted.conversions);
+            _linkIndex[language].erase(formatted.key);
+            _textIndex[language].erase(found);
+        }
+    }
+
+    // Any other translation whose printf conversions differ from the English text's is dropped as well,
+    // so its lookups answer the English text.
     const auto& english = _textIndex[0];
     for (int language = 1; language < kLanguageCount; ++language) {
         for (auto it = _textIndex[language].begin(); it != _textIndex[language].end();) {
+            if (FormattedTextIndex(it->first) >= 0) {
+                ++it;
+                continue;
+            }
             auto englishText = english.find(it->first);
             const std::string expected =
                 PrintfConversions(englishText == english.end() ? "" : englishText->second);

@@ -308,6 +308,7 @@ bool FindAndOfferPoint(vec2 p, TreeGameState& state, bool testOnly, ClickSound& 
 
 bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound) {
     const bool taken = FindAndOfferPoint(p, state, testOnly, sound);
+    if (taken && !testOnly) ++state.worldEditCount;
     // What the hover probe or the click found is the selection: the kinds light themselves up while
     // they are selected, so the player sees what a press there acts on. The ground is where things go,
     // never a thing picked out.

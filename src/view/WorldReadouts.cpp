@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "widgets/DrawListAdditions.h"
 #include "widgets/OutlinedText.h"
 #include "widgets/TextAdditions.h"
@@ -23,9 +24,12 @@ namespace {
 constexpr int kMonthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 // Each language orders the month and its day in its own way ("March 6", "6 mars", "3月6日"): one format
 // per month, whose %d is the day.
-constexpr const char* kMonthDayKeys[12] = {"date_january", "date_february", "date_march",     "date_april",
-                                           "date_may",     "date_june",     "date_july",      "date_august",
-                                           "date_september", "date_october", "date_november", "date_december"};
+using MonthDayText = std::string (*)(const Localization&, int);
+constexpr MonthDayText kMonthDayTexts[12] = {
+    &FormatText<"date_january", int>,   &FormatText<"date_february", int>, &FormatText<"date_march", int>,
+    &FormatText<"date_april", int>,     &FormatText<"date_may", int>,      &FormatText<"date_june", int>,
+    &FormatText<"date_july", int>,      &FormatText<"date_august", int>,   &FormatText<"date_september", int>,
+    &FormatText<"date_october", int>,   &FormatText<"date_november", int>, &FormatText<"date_december", int>};
 constexpr ImU32 kBalancePointsColor = 0xFF3FE2FF;
 
 float ScreenX(const TreeGameState& state, float worldX) {
@@ -61,12 +65,11 @@ const char* SeasonKey(const TreeGameState& state, float phase) {
 std::string DateText(const TreeGameState& state) {
     const Localization& texts = state.localization;
     const MonthDay date = MonthAndDay(static_cast<int>(std::floor(state.yearPhase * 365.0f)));
-    char year[64];
-    std::snprintf(year, sizeof year, texts.text("year_number"), state.yearNumber + 1);
-    char day[64];
-    std::snprintf(day, sizeof day, texts.text(kMonthDayKeys[date.month]), date.day + 1);
+    const std::string year = FormatText<"year_number">(texts, state.yearNumber + 1);
+    const std::string day = kMonthDayTexts[date.month](texts, date.day + 1);
     char line[256];
-    std::snprintf(line, sizeof line, "%s, %s, %s", year, texts.text(SeasonKey(state, state.yearPhase)), day);
+    std::snprintf(line, sizeof line, "%s, %s, %s", year.c_str(), texts.text(SeasonKey(state, state.yearPhase)),
+                  day.c_str());
     return std::string(CutUtf8(line, 63));
 }
 
@@ -157,10 +160,9 @@ void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position) {
 void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
     const float s = state.uiScale;
     const Localization& texts = state.localization;
-    char line[64];
-    std::snprintf(line, sizeof line, texts.text("bp_amount_format"), BalancePointsShown(state));
-    const ImVec2 size = ImGui::CalcTextSize(line);
-    AddTextRecorded(ImGui::GetWindowDrawList(), position, kBalancePointsColor, line);
+    const std::string line = FormatText<"bp_amount_format">(texts, BalancePointsShown(state));
+    const ImVec2 size = ImGui::CalcTextSize(line.c_str());
+    AddTextRecorded(ImGui::GetWindowDrawList(), position, kBalancePointsColor, line.c_str());
     state.ui.bpReadoutAnchor = vec2(position.x + size.x, position.y + size.y * 0.5f);
 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -185,8 +187,7 @@ void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
     ImGui::SetNextWindowSize(ImVec2(260.0f * s, 0.0f));
     ImGui::BeginTooltip();
     PushFontIndex(5);
-    std::snprintf(line, sizeof line, texts.text("bp_per_year_format"), total);
-    TextRecorded(line);
+    TextRecorded(FormatText<"bp_per_year_format">(texts, total));
     ImGui::PopFont();
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f * s);
     PushFontIndex(2);
@@ -198,9 +199,8 @@ void DrawBalancePointsText(TreeGameState& state, ImVec2 position) {
                        static_cast<float>(amount) * 249.0f * s / static_cast<float>(largest),
                    corner.y + 18.0f * s),
             0xFF21A021);
-        std::snprintf(line, sizeof line, texts.text("bp_amount_with_prefix"),
-                      texts.text(EntityTypeToString(type)), amount);
-        TextRecorded(line);
+        TextRecorded(
+            FormatText<"bp_amount_with_prefix">(texts, texts.text(EntityTypeToString(type)), amount));
     }
     ImGui::PopFont();
     ImGui::EndTooltip();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -146,11 +147,19 @@ TEST(MeshCache, LoadsOncePerFileAndScaleAndReportsFailuresOnce) {
     EXPECT_NEAR(size2.x, size1.x * 0.5f, 1e-3f);
     EXPECT_EQ(one.pose, one.joints);
 
+    ::testing::internal::CaptureStdout();
     EXPECT_TRUE(cache.load(assets, "empty.json", 1.0f).vertices.empty());
     EXPECT_TRUE(cache.load(assets, "broken.json", 1.0f).joints.empty());
     EXPECT_TRUE(cache.load(assets, "missing.json", 1.0f).joints.empty());
     EXPECT_TRUE(cache.load(assets, "../meshes/bee_hive.json", 1.0f).joints.empty());
     cache.load(assets, "broken.json", 1.0f);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    // One line per failure on the standard output too, the cached failure silent.
+    EXPECT_EQ(printed.rfind("error loading mesh: Failed to load mesh json file: empty.json\n", 0), 0u)
+        << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4) << printed;
+    EXPECT_NE(printed.find("error loading mesh: Failed to load mesh json file: missing.json"),
+              std::string::npos);
     ASSERT_EQ(cache.errors().size(), 4u) << "each failure is reported once";
     EXPECT_EQ(cache.errors()[0], "Failed to load mesh json file: empty.json");
     EXPECT_EQ(cache.errors()[1].rfind("Failed to parse mesh json file broken.json, error: ", 0), 0u);

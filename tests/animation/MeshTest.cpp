@@ -327,6 +327,7 @@ TEST(MeshHitTests, PointInTriangleAndBarycentric) {
     m.joints = {J({0, 0}, -1)};
     m.vertices = {V(a, 0), V(b, 0), V(c, 0)};
     m.triangles = {Triangle{vec4(1), {0, 1, 2}}};
+    EXPECT_FALSE(m.containsPoint({1, 1})) << "never posed: nothing to hit, nothing read past the end";
     m.updatePosedVertices();
     EXPECT_TRUE(m.containsPoint({1, 1}));
     EXPECT_FALSE(m.containsPoint({9, 9}));

@@ -474,23 +474,44 @@ TEST(AudioOutputTest, WithoutASoundCardTheGameFallsBackAndKeepsTime) {
     EXPECT_TRUE(audio.isSongPlaying(game.settings.currentSongIndex));
 }
 
-TEST(AudioWiringTest, AStemBreakingInViewIsHeardAndOutOfViewIsNot) {
+// A tree world heard through a silent audio output.
+class AudioWiringTest : public ::testing::Test {
+  protected:
+    AudioWiringTest() {
+        audio.output = AudioOutput::Loopback;
+        audio.assetFolder = kAssets;
+        audio.setup(game);
+        game.audio = &audio;
+    }
+
     TreeTestWorld world;
     TreeGameState& game = world.game();
     AudioManager audio;
-    audio.output = AudioOutput::Loopback;
-    audio.assetFolder = kAssets;
-    audio.setup(game);
-    game.audio = &audio;
+};
+
+TEST_F(AudioWiringTest, AStemBreakingInViewIsHeardAndOutOfViewIsNot) {
     world.setView();
     for (const auto& [at, heard] : {std::pair{vec2(0.0f), 1}, std::pair{vec2(30000.0f, 0.0f), 0}}) {
-        const int before = audio.treeSoundIndex;
         world.lookAt(at, 1.0f);
         Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
         world.settle();
+        const int before = audio.treeSoundIndex; // after the planting's own sound
         tree.breakBranch(game, tree.stem(), 0, false);
         EXPECT_EQ(audio.treeSoundIndex - before, heard) << at.x;
         world.settle();
+    }
+}
+
+// A tree is heard once whenever one is made, by the player's hand or by the forest's own sowing.
+TEST_F(AudioWiringTest, EveryTreeSpawnPlaysTheTreeSoundOnce) {
+    ASSERT_FALSE(audio.treeSounds.empty());
+    EntityTypeRecord& birches = game.entityTypeRecord(EntityType::Birch);
+    for (const bool automatic : {false, true}) {
+        const int before = audio.treeSoundIndex;
+        ASSERT_TRUE(birches.spawn(game, automatic, vec2(automatic ? 200.0f : 0.0f, 0.0f), 0.0f));
+        const int pool = static_cast<int>(audio.treeSounds.size());
+        EXPECT_EQ((audio.treeSoundIndex - before + pool) % pool, 1) << automatic;
+        EXPECT_TRUE(audio.isPlaying(audio.treeSounds[static_cast<size_t>(before)])) << automatic;
     }
 }
 

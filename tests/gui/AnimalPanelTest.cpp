@@ -234,6 +234,9 @@ TEST_F(AnimalPanelTest, ReproductionStepsPricesNeedsAndGiveBack) {
                   .entries[Activity::AutoReproduce]
                   .value,
               300);
+    // A bought step is not an individual: the count of reproductions has no entry for it.
+    EXPECT_FALSE(state().world.entityStats[T::Deer].entries[BPHistoryType::NumberOf].entries.contains(
+        Activity::AutoReproduce));
     deer.maxEntityCount = 100;
     state().world.balancePoints = 350;
     EXPECT_EQ(BuyReproductionSteps(state(), deer, 10), 1) << "the balance ends it: 300, then 400";
@@ -293,6 +296,8 @@ TEST_F(AnimalPanelTest, BehaviourStepsPricesNeedsTextsAndGiveBack) {
     EXPECT_EQ(fox.dynamicInfo.autoAbilitiesPerYear, 8);
     EXPECT_EQ(state().world.balancePoints, 10000 - 24 * 36);
     EXPECT_EQ(fox.bpSpent, 24 * 36);
+    EXPECT_FALSE(state().world.entityStats[T::Fox].entries[BPHistoryType::NumberOf].entries.contains(
+        Activity::AutoActivity));
     GiveBackBehaviorSteps(fox, 10);
     EXPECT_EQ(fox.dynamicInfo.autoAbilitiesPerYear, 0);
     EXPECT_EQ(state().world.balancePoints, 10000 - 24 * 36) << "nothing refunded";

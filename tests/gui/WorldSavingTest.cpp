@@ -3,13 +3,16 @@
 #include "gui/WorldSaving.h"
 #include "TempFolder.h"
 #include "TestWorld.h"
+#include "entities/terrain/PlacingWorld.h"
 #include "entities/terrain/Stone.h"
 #include "gui/WaitForSaves.h"
 #include "model/Campaign.h"
+#include "model/PlayerHand.h"
 #include "platform/SavePaths.h"
 #include "platform/UserFolder.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
+#include "view/CameraInput.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,42 @@ TEST(WorldSaving, ManualSavesWriteTheZipKeepABackupAndLeaveNoTemporaryFile) {
     EXPECT_EQ(loaded.game().world.balancePoints, 4321);
     EXPECT_TRUE(state.settings.levelProgress.contains("level_a_new_seed"))
         << "the goals' progress is recorded";
+}
+
+// A manual save stands for the world only until the world moves on: a step of play or an edit of the
+// player's after it means leaving must ask about the unsaved progress again.
+TEST(WorldSaving, ASaveStandsForTheWorldOnlyUntilItChanges) {
+    Testing::TempFolder folder;
+    TestWorld world;
+    world.flatGround(0.0f);
+    TreeGameState& state = world.game();
+    world.playLevel("level_a_new_seed");
+    const std::string target = folder / "level_a_new_seed.zip";
+    const auto save = [&] {
+        PostSave(state, SaveKind::Manual, target);
+        WaitForSaves(state);
+    };
+
+    save();
+    EXPECT_TRUE(NothingPlayedSinceSave(state)) << "leaving right after a save asks nothing";
+    world.run(1);
+    EXPECT_FALSE(NothingPlayedSinceSave(state)) << "one step of play since the save";
+
+    save();
+    EXPECT_TRUE(NothingPlayedSinceSave(state));
+    SpendBalancePoints(state, 10, EntityType::ExpandForest, Activity::Use, 1);
+    EXPECT_FALSE(NothingPlayedSinceSave(state)) << "a purchase since the save, in a frame without a step";
+
+    save();
+    testing::Arm(state, EntityType::Birch);
+    world.setView();
+    world.normalSoil();
+    state.world.balancePoints = 1000;
+    ClickSound sound = ClickSound::None;
+    ASSERT_TRUE(HitTestWorld(vec2(0.0f, -1.0f), state, true, sound)) << "a hover changes nothing";
+    EXPECT_TRUE(NothingPlayedSinceSave(state));
+    ASSERT_TRUE(HitTestWorld(vec2(0.0f, -1.0f), state, false, sound));
+    EXPECT_FALSE(NothingPlayedSinceSave(state)) << "a planting since the save";
 }
 
 TEST(WorldSaving, TheAutosaveFallsDueAfterItsIntervalAndNotWhileASaveIsWritten) {

@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "TestWorld.h"
+#include "gui/WorldSaving.h"
 #include "model/FreeplayLevel.h"
 #include "platform/SavePaths.h"
 #include "platform/UserFolder.h"
@@ -30,9 +31,13 @@ TEST(FreeplayList, ListsZipAndJsonForestsNewestFirstAndNothingElse) {
     WriteForest(folder / "a.json", 30);
     WriteForest(folder / "b.zip", 10);
     WriteForest(folder / "tree.house.zip", 20);
-    WriteForest(folder / ".zip", 40);
-    for (const char* other : {"notes.txt", "x.ZIP", "forest__wildmeretmp42.zip", "c.zip.backup", "c.zip.tmp",
-                              "c.zip.corrupt", "noextension", "dot."})
+    // Files whose names no forest may have are not forests: the empty name, spaces at either end, an
+    // older build's temporary save, a campaign level's key.
+    for (const char* refused :
+         {".zip", "   .zip", "Oak .zip", " Oak.json", "forest__wildmeretmp42.zip", "level_a_new_seed.zip"})
+        WriteForest(folder / refused, 40);
+    for (const char* other :
+         {"notes.txt", "x.ZIP", "c.zip.backup", "c.zip.tmp", "c.zip.corrupt", "noextension", "dot."})
         WriteForest(folder / other, 5);
     fs::create_directory(folder / "folder.zip");
 
@@ -43,7 +48,7 @@ TEST(FreeplayList, ListsZipAndJsonForestsNewestFirstAndNothingElse) {
     for (const FreeplayForest& forest : forests)
         listed.emplace_back(forest.name, forest.saveAsJson);
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"b", false}, {"tree.house", false}, {"a", true}, {"", false}};
+        {"b", false}, {"tree.house", false}, {"a", true}};
     EXPECT_EQ(listed, expected);
 
     ScanFreeplayForests(folder / "missing/", exists);
@@ -118,14 +123,48 @@ TEST_F(FreeplayForests, OpeningAListedJsonForestRequestsItsJsonSaveAndTheGameFin
     EXPECT_TRUE(menu.startRequested);
     EXPECT_TRUE(menu.startFromJson);
     EXPECT_TRUE(menu.levelToStart.started);
-    const CampaignLevel* found = state.campaign.levelByKey("Moss bank");
-    ASSERT_NE(found, nullptr) << "the in-game interface looks the forest up by its name";
-    EXPECT_TRUE(found->isFreeplay);
-    EXPECT_FALSE(state.campaign.levelByKey("level_a_new_seed")->isFreeplay);
+    EXPECT_EQ(FreeplayLevel().key, "Moss bank");
+    EXPECT_TRUE(FreeplayLevel().isFreeplay);
+    EXPECT_EQ(state.campaign.levelByKey("Moss bank"), nullptr) << "the campaign never answers a forest";
 
     menu.startFreeplayForest(state, forest, true);
     EXPECT_FALSE(menu.startFromJson) << "a new forest is built afresh and saved as an archive";
     EXPECT_FALSE(menu.levelToStart.started);
+}
+
+// A forest file named after a campaign level (copied in by hand) would open as that level and save onto
+// its save: it is not listed, not opened by name, and a free-play world never saves into the campaign.
+TEST_F(FreeplayForests, AForestNamedAfterACampaignLevelIsNeitherListedNorOpened) {
+    const std::string fixture =
+        std::string(WILDMERE_SOURCE_DIR) + "/tests/fixtures/damaged/freeplay--campaign-level-name/";
+    fs::copy_file(fixture + "level_a_new_seed.zip", forests + "level_a_new_seed.zip");
+    WriteForest(forests + "Birch hill.zip", 1);
+    bool exists = false;
+    const std::vector<FreeplayForest> listed = ScanFreeplayForests(forests, exists);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "Birch hill");
+
+    testing::TestWorld world;
+    TreeGameState& state = world.game();
+    MainMenuGUI menu;
+    FreeplayForest named;
+    named.name = "level_a_new_seed";
+    menu.startFreeplayForest(state, named, false);
+    EXPECT_FALSE(menu.startRequested) << "refused at opening as at creation";
+
+    // Even a forest record of that name already in play (as an older build could open one) is a forest:
+    // it is no campaign level, and its save goes nowhere near the campaign's.
+    CampaignLevel& forest = FreeplayLevel();
+    forest = MakeFreeplayLevel(named, false);
+    state.currentLevelKey = named.name;
+    state.currentLevelIsFreeplay = true;
+    ASSERT_EQ(state.currentLevel(), &forest);
+    EXPECT_EQ(state.currentCampaignLevel(), nullptr);
+    std::string error;
+    const std::string target = SaveTargetPath(state, error);
+    EXPECT_NE(error, "");
+    EXPECT_EQ(target.find("campaign"), std::string::npos) << target;
+    EXPECT_FALSE(fs::exists(CampaignSavesFolder().path + "level_a_new_seed.zip"));
 }
 
 } // namespace

@@ -90,6 +90,18 @@ TEST(ForestNames, OnlyPlainNamesAreAccepted) {
         {"del\x7f", ForestNameProblem::ControlCharacter},
         {"wood.zip.tmp", ForestNameProblem::FileSuffix},
         {"wood.backup", ForestNameProblem::FileSuffix},
+        // A name the forest list could not show as what it is.
+        {" ", ForestNameProblem::EdgeSpace},
+        {"   ", ForestNameProblem::EdgeSpace},
+        {"Oak ", ForestNameProblem::EdgeSpace},
+        {" Oak", ForestNameProblem::EdgeSpace},
+        {"\xE3\x80\x80", ForestNameProblem::EdgeSpace},
+        {"Oak\xC2\xA0", ForestNameProblem::EdgeSpace},
+        {"Old  oak", ForestNameProblem::None},
+        {"wood__wildmeretmp7", ForestNameProblem::TemporaryInfix},
+        {"level_a_new_seed", ForestNameProblem::LevelKey},
+        {"level_mother_tree", ForestNameProblem::LevelKey},
+        {"level_a_new_seed 2", ForestNameProblem::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckForestName(c.name), c.problem) << "'" << c.name << "'";
@@ -105,6 +117,9 @@ TEST_F(SavePaths, ARefusedNameNeverBecomesAPath) {
         EXPECT_TRUE(path.path.empty()) << name;
     }
     EXPECT_FALSE(SaveFilePath(false, "../level", ".zip").ok());
+    // A level's key names its campaign save, never a free-play one.
+    EXPECT_TRUE(SaveFilePath(false, "level_a_new_seed", ".zip").ok());
+    EXPECT_FALSE(SaveFilePath(true, "level_a_new_seed", ".zip").ok());
 }
 
 TEST_F(SavePaths, ANameThatIsTakenIsReportedInEitherForm) {

@@ -1,6 +1,8 @@
 #include "text/Localization.h"
 
 #include "TempFolder.h"
+#include "TestPaths.h"
+#include "text/FormattedTexts.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -138,6 +140,58 @@ TEST(TextTable, ATranslationWithOtherConversionsFallsBackToEnglish) {
     EXPECT_STREQ(table.text("price"), "Custa %d PE");
     EXPECT_NE(log.text().find("'price' in language 2"), std::string::npos);
     EXPECT_EQ(PrintfConversions("%5.2f%% of %s and %-3d %"), "5.2f s -3d ?");
+}
+
+// A text the game fills with printf is checked against what the call passes, in every language: an
+// edited English "Year %s" for the integer year is refused (a crash of the date before), and a
+// translation that matches the call stays even when English is the one refused.
+TEST(TextTable, AFormattedTextMustAskForWhatTheGamePasses) {
+    {
+        LogCapture log;
+        Localization table;
+        table.setup(std::string(WILDMERE_SOURCE_DIR) +
+                    "/tests/fixtures/damaged/localization--year-number-text-conversion.tsv");
+        EXPECT_STREQ(table.text("year_number"), "year_number") << "refused: the key stands in";
+        EXPECT_EQ(FormatText<"year_number">(table, 12), "year_number");
+        EXPECT_NE(log.text().find("'year_number' in language 0 has the conversions \"s\" where the game "
+                                  "passes \"d\""),
+                  std::string::npos)
+            << log.text();
+    }
+    LogCapture log;
+    Localization table;
+    table.setupFromText(kHeader + Row("year_number", "Year %s", "År %d", "Ano %d") +
+                        Row("bp_amount_format", "%d BP", "%s BP", "%.1f PE") +
+                        Row("bp_amount_with_prefix", "%s: %d BP", "%s: %d BP", "%d: %s PE"));
+    EXPECT_STREQ(table.text("year_number"), "year_number");
+    EXPECT_EQ(FormatText<"bp_amount_format">(table, 40), "40 BP");
+    EXPECT_EQ(FormatText<"bp_amount_with_prefix">(table, "Birch", 7), "Birch: 7 BP");
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_EQ(FormatText<"year_number">(table, 3), "År 3") << "checked against the call, not English";
+    EXPECT_EQ(FormatText<"bp_amount_format">(table, 40), "40 BP") << "refused: English stands in";
+    table.setLanguage(static_cast<int>(Language::Portuguese));
+    EXPECT_EQ(FormatText<"bp_amount_format">(table, 40), "40 BP");
+    EXPECT_EQ(FormatText<"bp_amount_with_prefix">(table, "Bétula", 7), "Bétula: 7 BP");
+    for (const char* refused : {"'year_number' in language 0", "'bp_amount_format' in language 2",
+                                "'bp_amount_format' in language 8", "'bp_amount_with_prefix' in language 8"})
+        EXPECT_NE(log.text().find(refused), std::string::npos) << refused;
+
+    struct Case {
+        const char* text;
+        const char* kinds;
+    };
+    const Case cases[] = {{"%5.2f%% of %s and %-3d", "fsd"},
+                          {"%ld and %lu", "ll"},
+                          {"%c%x", "dd"},
+                          {"%n", "?"},
+                          {"%*d", "?"},
+                          {"%1$s", "?"},
+                          {"%lld", "?"},
+                          {"%hs", "?"},
+                          {"ends in %", "?"},
+                          {"100%% sure", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ConversionKinds(c.text), c.kinds) << c.text;
 }
 
 TEST(TextTable, CutsTextsOnlyAtCharacterBoundaries) {

@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 #include "model/EntityType.h"
 #include "serialization/EntityNames.h"
+#include "text/FormattedTexts.h"
 #include "text/Localization.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ TEST(TextKeys, EveryKeyTheCodeLooksUpHasAllNineLanguages) {
         for (const char* suffix : {"", "_plural", "_info"})
             keys.insert(std::string(EntityTypeToString(type)) + suffix);
     keys.insert("mycelium_network_info"); // a hint's key, handed over as a name
+    // The texts filled with printf, whose every language must also carry the call's conversions.
+    for (const FormattedText& formatted : kFormattedTexts)
+        keys.insert(std::string(formatted.key));
     for (EntityAttribute attribute :
          {EntityAttribute::Tree, EntityAttribute::Conifer, EntityAttribute::Deciduous})
         for (const char* suffix : {"", "_plural", "_info"})

@@ -1,5 +1,6 @@
 // The read-outs over the world: the date, the balance points and the altitude guide.
 #include "view/WorldReadouts.h"
+#include "TestPaths.h"
 #include "TestWorld.h"
 #include "widgets/HeadlessGui.h"
 #include "widgets/TextHelpers.h"
@@ -48,6 +49,12 @@ TEST(WorldReadouts, TheDateNamesYearSeasonMonthAndDay) {
         EXPECT_EQ(MonthAndDay(day).month, month) << day;
         EXPECT_EQ(MonthAndDay(day).day, dayOfMonth) << day;
     }
+
+    // An edited table whose year asks for a text where the game passes a number: the date shows, with
+    // the key in the year's place, instead of crashing.
+    state.localization.setup(std::string(WILDMERE_SOURCE_DIR) +
+                             "/tests/fixtures/damaged/localization--year-number-text-conversion.tsv");
+    EXPECT_EQ(DateText(state).rfind("year_number, ", 0), 0u) << DateText(state);
 }
 
 TEST(WorldReadouts, UnlimitedBalancePointsShowTheirCapAndTheGuideFollowsTheChosenSpecies) {

@@ -64,7 +64,7 @@ void ShowNotEnoughBalancePoints(TreeGameState& state, int amount, vec2 worldPoin
 void ShowCenteredText(TreeGameState& state, std::string_view value, vec2 worldPoint, uint32_t color) {
     float width = 0.0f;
     if (ImGui::GetCurrentContext() != nullptr && ImGui::GetFont() != nullptr) {
-        const std::string copy(CutUtf8(value, 63));
+        const std::string copy(CutUtf8(value, kMessageBytes));
         width = ImGui::CalcTextSize(copy.c_str()).x;
     }
     const float scale = state.world.cameraScale != 0.0f ? state.world.cameraScale : 1.0f;

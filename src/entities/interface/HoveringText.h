@@ -2,6 +2,7 @@
 // A short text that rises from a world point and fades out: balance points gained or spent, "not
 // enough" messages, warnings. It follows the frame clock, not the world clock, so game speed and pause
 // do not change how long it stays. Saved by its base record only, so a loaded one leaves at once.
+#include "entities/interface/MessageFormat.h"
 #include "model/Entity.h"
 
 #include <array>
@@ -16,9 +17,9 @@ class HoveringText : public Entity {
     float startT = 0.0f;     // frame clock
     float endT = 0.0f;
     uint32_t color = 0xFFFFFFFF;
-    std::array<char, 64> text{};
+    std::array<char, kMessageBytes + 1> text{};
 
-    void setText(std::string_view value); // cut to 63 characters
+    void setText(std::string_view value); // cut to kMessageBytes, on a character boundary
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;
 };

@@ -81,7 +81,7 @@ const RecordDescription<Heather>& HeatherRecord() {
                                    .value("sizePerSecond", &Heather::sizePerSecond)
                                    .value("randomSeed", &Heather::randomSeed)
                                    .value("flowerHeadEntityId", &Heather::flowerHeadEntityId)
-                                   .list("stemOffsets", &Heather::stemOffsets);
+                                   .list("stemOffsets", &Heather::stemOffsets, kOmitWhenEmpty);
     return record;
 }
 

@@ -73,7 +73,7 @@ bool PlaceLichenOnTree(TreeGameState& state, const vec2& point, EntityType treeT
         std::string text = "-" + std::to_string(cost) + state.localization.text("bp_suffix");
         uint32_t color = kPriceTextColor;
         if (!affordable) {
-            text = FormatWithNumber(state.localization.text("not_enough_bp"), cost).substr(0, 63);
+            text = FormatWithNumber(state.localization.text("not_enough_bp"), cost);
             color = kRefusalTextColor;
         } else if (reason != nullptr) {
             text = state.localization.text(reason);

@@ -18,6 +18,7 @@ struct ImDrawList;
 
 namespace Process {
 
+struct DrawPass;
 struct GameParameters;
 class GameWorld;
 struct TreeGameState;
@@ -117,6 +118,11 @@ class Orchid final : public LilyFamilyFlower<Orchid> {
 
 // The members are defined and instantiated for Lily and Orchid in StemFlower.cpp (update, record) and
 // StemFlowerDrawing.cpp (drawing); the class itself is not instantiated as a whole anywhere.
+
+// The draw hooks of the two kinds: every plant's leaves, then every stem with its flowers, each pass in
+// container order, so no plant's leaves cover a neighbour's stem.
+void DrawLilies(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
+void DrawOrchids(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 
 // Add a lily or an orchid at the point; always true.
 bool SpawnLily(TreeGameState& state, bool automatic, const vec2& point, float groundOffset);

@@ -3,6 +3,7 @@
 #include "entities/smallplants/StemFlower.h"
 
 #include "GameWorld.h"
+#include "container/EntityVectorV2.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -96,6 +97,28 @@ template <class Self> void LilyFamilyFlower<Self>::render(const DrawState& state
     const bool highlighted = IsSelected(state, Self::kKind.type, ownId(state.world));
     draw(state, drawList, true, highlighted);
     draw(state, drawList, false, highlighted);
+}
+
+namespace {
+
+template <class Self> void DrawLilyFamily(const DrawState& state, ImDrawList* drawList) {
+    EntityVectorV2& plants = state.world.container<Self>(Self::kKind.type);
+    for (const bool leavesPass : {true, false}) {
+        for (int i = 0; i < plants.size(); ++i) {
+            const bool highlighted = IsSelected(state, Self::kKind.type, plants.idOfEntityAtIndex(i));
+            plants.at<Self>(i).draw(state, drawList, leavesPass, highlighted);
+        }
+    }
+}
+
+} // namespace
+
+void DrawLilies(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
+    DrawLilyFamily<Lily>(state, drawList);
+}
+
+void DrawOrchids(const DrawState& state, ImDrawList* drawList, const DrawPass&) {
+    DrawLilyFamily<Orchid>(state, drawList);
 }
 
 // The drawing members of both kinds; the others are instantiated beside the update.

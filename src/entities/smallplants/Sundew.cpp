@@ -183,7 +183,7 @@ const RecordDescription<Sundew>& SundewRecord() {
             .value("sizePerSecond", &Sundew::sizePerSecond)
             .value("randomSeed", &Sundew::randomSeed)
             .value("openAmount", &Sundew::openAmount)
-            .list("stemOffsets", &Sundew::stemOffsets)
+            .list("stemOffsets", &Sundew::stemOffsets, kOmitWhenEmpty)
             .name("targetEntityType", &Sundew::targetEntityType, EntityTypeToString, EntityTypeFromString)
             .value("targetEntityId", &Sundew::targetEntityId)
             .value("lastHuntT", &Sundew::lastHuntT)

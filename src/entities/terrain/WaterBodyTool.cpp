@@ -99,7 +99,7 @@ bool WaterBody::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     const vec2 ground = state.world.ground().path.closestPointNearX(point);
     if (point.y > ground.y + kEraserDepthUnderGround) return false;
     // Campaign levels keep the water they were made with.
-    if (state.campaign.levelByKey(state.currentLevelKey) != nullptr) return false;
+    if (state.currentCampaignLevel() != nullptr) return false;
     if (!testOnly) state.waterBodyPendingDeletion = Bodies(state.world).idOfEntity(*this);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
+#include "text/Localization.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,44 @@ TEST(HoveringTextTest, GainedPointsShowOnlyOnScreenAndWhileSuchTextsAreWanted) {
 
     state.settings.disableBPAndWarningPopups = true;
     ShowBalancePointsGained(state, 3, onScreen, 0.5f);
-    ShowWarningText(state, std::string(80, 'x'), onScreen);
+    ShowWarningText(state, std::string(200, 'x'), onScreen);
     ASSERT_EQ(texts.size(), before + 2);
-    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()).size(), 63u);
+    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()).size(), kMessageBytes);
+    // A longer text of two-byte characters is cut before a character, never inside one.
+    std::string cyrillic;
+    for (int i = 0; i < 100; ++i)
+        cyrillic += "\u0436";
+    ShowWarningText(state, "x" + cyrillic, onScreen);
+    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()), "x" + cyrillic.substr(0, 126));
+}
+
+// The Russian "not enough points" and its like are longer than an old 64-byte text held: the whole
+// message fits now, and a message longer still loses words, never its number or half a character.
+TEST(HoveringTextTest, ANumberMessageIsCutInItsWordsNeverInItsNumber) {
+    const std::string russian = "Недостаточно очков баланса (нужно %d)";
+    EXPECT_EQ(FormatWithNumber(russian, 1250), "Недостаточно очков баланса (нужно 1250)");
+
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "слово ";
+    const std::string before = FormatWithNumber(words + "%d)", 1250);
+    EXPECT_LE(before.size(), kMessageBytes);
+    EXPECT_NE(before.find("\u20261250"), std::string::npos) << before;
+    const std::string after = FormatWithNumber("Нужно %d " + words, 1250, 40);
+    EXPECT_LE(after.size(), 40u);
+    EXPECT_EQ(after.rfind("Нужно 1250 ", 0), 0u) << after;
+    EXPECT_EQ(after.substr(after.size() - 3), "\u2026");
+    for (const std::string& cut : {before, after}) {
+        // Every byte sequence is whole UTF-8: no lead byte without its continuation at the end.
+        const std::string_view whole = CutUtf8(cut, cut.size());
+        EXPECT_EQ(whole.size(), cut.size());
+        for (size_t i = 0; i < cut.size();) {
+            const auto lead = static_cast<unsigned char>(cut[i]);
+            const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            ASSERT_LE(i + length, cut.size()) << cut;
+            i += length;
+        }
+    }
 }
 
 TEST(HoveringTextTest, TableTextsFillOnlyTheirFirstMarker) {

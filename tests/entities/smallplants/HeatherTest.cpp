@@ -1,7 +1,9 @@
 #include "entities/smallplants/Heather.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/MeadowTestWorld.h"
+#include "entities/smallplants/Sundew.h"
 #include "entities/terrain/PlacingWorld.h"
+#include "serialization/JsonValues.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,28 @@ TEST_F(HeatherTest, WinterFadesLeavesAndFlowersUntilOnlyTheStemShows) {
     EXPECT_EQ(half, summer) << "faded, not gone";
     EXPECT_GT(winter, 0) << "the stem stays";
     EXPECT_LT(winter, summer / 2) << "only the stem";
+}
+
+// A record without stem points leaves the key out, as every other record with a list does; one with
+// points carries them all.
+TEST_F(HeatherTest, HeatherAndSundewWriteTheirStemOnlyWhenTheyHaveOne) {
+    TreeGameState& s = state();
+    ASSERT_TRUE(SpawnHeather(s, false, vec2(0.0f), 0.0f));
+    ASSERT_TRUE(SpawnSundew(s, false, vec2(300.0f, 0.0f), 0.0f));
+    const auto record = [&](Entity& plant) {
+        rapidjson::Document document;
+        return JsonToText(plant.JSONRepresentation(document.GetAllocator(), s));
+    };
+    Heather& heather = plant<Heather>(T::Heather, 0);
+    Sundew& sundew = plant<Sundew>(T::Sundew, 0);
+    ASSERT_FALSE(heather.stemOffsets.empty());
+    ASSERT_FALSE(sundew.stemOffsets.empty());
+    EXPECT_NE(record(heather).find("\"stemOffsets\""), std::string::npos);
+    EXPECT_NE(record(sundew).find("\"stemOffsets\""), std::string::npos);
+    heather.stemOffsets.clear();
+    sundew.stemOffsets.clear();
+    EXPECT_EQ(record(heather).find("stemOffsets"), std::string::npos) << record(heather);
+    EXPECT_EQ(record(sundew).find("stemOffsets"), std::string::npos) << record(sundew);
 }
 
 using HeatherPlacementTest = PlacingWorld;

@@ -1,10 +1,14 @@
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/Dandelion.h"
+#include "entities/smallplants/Heather.h"
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/smallplants/Poppy.h"
 #include "entities/smallplants/StemFlower.h"
+#include "entities/terrain/PlacingWorld.h"
+#include "registry/TypeRegistration.h"
+#include "view/CameraInput.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +225,67 @@ TEST_F(MeadowDrawingTest, EveryKindDrawsTheSameVerticesTwiceAndLighterWhenSelect
         s.selectedType = T::None;
         EXPECT_EQ(selected.count(), once.count()) << ToInt(type);
         EXPECT_FALSE(selected == once) << ToInt(type) << " is lighter when selected";
+    }
+}
+
+// In the world every lily's (and orchid's) leaves go down before any stem, so a neighbour's leaves never
+// cover a stem: the kind's draw hook is the leaves pass of each plant, then the stem pass of each.
+TEST_F(MeadowDrawingTest, LiliesAndOrchidsDrawAllLeavesThenAllStems) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    const auto check = [&](auto* kind, EntityType type, auto hook) {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        for (float x : {-30.0f, 0.0f, 30.0f})
+            ASSERT_TRUE(s.entityTypeRecord(type).spawn(s, false, vec2(x, 0.0f), 0.0f));
+        for (int i = 0; i < 3; ++i)
+            for (int step = 0; step < 2000; ++step)
+                plant<Kind>(type, i).update(s);
+        ImDrawList* list = gui.DrawList();
+        const auto since = [&](int first) {
+            return std::vector<ImDrawVert>(list->VtxBuffer.Data + first,
+                                           list->VtxBuffer.Data + list->VtxBuffer.Size);
+        };
+        Drawn expected;
+        for (const bool leaves : {true, false}) {
+            for (int i = 0; i < 3; ++i) {
+                const int first = list->VtxBuffer.Size;
+                plant<Kind>(type, i).draw(s, list, leaves, false);
+                const std::vector<ImDrawVert> part = since(first);
+                EXPECT_FALSE(part.empty()) << ToInt(type) << (leaves ? " leaves" : " stem");
+                expected.vertices.insert(expected.vertices.end(), part.begin(), part.end());
+            }
+        }
+        const int first = list->VtxBuffer.Size;
+        hook(s, list, DrawPass{});
+        Drawn drawn;
+        drawn.vertices = since(first);
+        EXPECT_TRUE(drawn == expected) << ToInt(type);
+    };
+    check(static_cast<Lily*>(nullptr), T::Lily, DrawLilies);
+    check(static_cast<Orchid*>(nullptr), T::Orchid, DrawOrchids);
+}
+
+// With the fire tool the hover picks out the orchid or heather under the pointer, which is then the
+// selection the kind draws lighter, as with every other meadow plant (the eraser's press near the
+// ground is the ground's).
+TEST_F(MeadowDrawingTest, OrchidsAndHeatherAreFoundByTheHitTest) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    ASSERT_TRUE(SpawnOrchid(s, false, vec2(-100.0f, 0.0f), 0.0f));
+    ASSERT_TRUE(SpawnHeather(s, false, vec2(100.0f, 0.0f), 0.0f));
+    run(600);
+    Arm(s, T::Fire);
+    for (const EntityType type : {T::Orchid, T::Heather}) {
+        EntityTypeRecord& record = s.entityTypeRecord(type);
+        Entity& plant = *record.findEntity(record.lastEntityId(s));
+        const vec2 inside = (plant.boundsMin + plant.boundsMax) * 0.5f;
+        ClickSound sound = ClickSound::None;
+        ResetHighlight(s);
+        ASSERT_TRUE(HitTestWorld(inside, s, true, sound)) << ToInt(type);
+        EXPECT_EQ(s.hoveredType, type);
+        EXPECT_EQ(s.hoveredId, record.lastEntityId(s));
+        EXPECT_EQ(s.selectedType, type) << "drawn highlighted";
+        EXPECT_EQ(s.selectedId, record.lastEntityId(s));
     }
 }
 

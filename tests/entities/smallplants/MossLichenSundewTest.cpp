@@ -177,6 +177,26 @@ TEST_F(SurfacePlantsTest, APaidLichenPlacementShowsItsPriceOrItsRefusal) {
     EXPECT_EQ(world.count(T::Lichen), 1);
 }
 
+// The Russian refusal is longer than 63 bytes: the floating text still shows it whole, price included.
+TEST_F(SurfacePlantsTest, InRussianTheRefusalsForWantOfPointsKeepTheirPrice) {
+    TreeGameState& s = state();
+    s.localization.setLanguage(static_cast<int>(Language::Russian));
+    s.world.balancePoints = 0;
+    const std::string format = s.localization.text("not_enough_bp");
+    ASSERT_GT(format.size(), 63u) << "the case that lost its number";
+
+    const int32_t lichenPrice = s.parameters.plants.lichen.info.nextCost(s.settings.evolutions);
+    EXPECT_FALSE(PlaceLichenOnTree(s, vec2(100.0f, -300.0f), T::Oak, oakId, branchId, 100.0f, true));
+    EXPECT_EQ(lastText(), FormatWithNumber(format, lichenPrice));
+    EXPECT_NE(lastText().find(std::to_string(lichenPrice) + ")"), std::string::npos) << lastText();
+
+    world.addStone(vec2(-60.0f, -10.0f), 15.0f, false);
+    const uint64_t stoneId = world.container(T::Stone).lastEntityId();
+    const int32_t mossPrice = s.parameters.plants.moss.info.nextCost(s.settings.evolutions);
+    EXPECT_FALSE(PlaceMossOnSurface(s, vec2(-60.0f, -25.0f), T::Stone, stoneId));
+    EXPECT_NE(lastText().find(std::to_string(mossPrice) + ")"), std::string::npos) << lastText();
+}
+
 TEST_F(SurfacePlantsTest, LichenFollowsItsBranchSpreadsToTheNearestAndEndsWithIt) {
     TreeGameState& s = state();
     LichenParameters& parameters = s.parameters.plants.lichen;

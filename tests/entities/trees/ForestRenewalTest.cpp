@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace Process::testing {
@@ -143,6 +144,49 @@ TEST_F(ForestRenewal, ALandedSeedSproutsIntoATreeWhenItsSpeciesReproduces) {
     EXPECT_EQ(flying().size(), 0);
     ASSERT_EQ(world.count(EntityType::Birch), 2);
     EXPECT_NEAR(world.tree(EntityType::Birch, 1).position.x, 500.0f, 30.0f);
+}
+
+// The yearly reproduction takes an aspen's root sprout as the aspen's own: it grows from the root
+// whatever the soil is like, keeps its parent, and the colony it joins is counted.
+TEST_F(ForestRenewal, AnAspenRootSproutTakenByReproductionJoinsItsColonyOnAnySoil) {
+    Tree& founder = world.plant(EntityType::Aspen, vec2(0.0f));
+    const uint64_t founderId = founder.treeId;
+    EntityInfo& aspenInfo = world.species(EntityType::Aspen).info;
+    aspenInfo.dynamicInfo.reproductionPerYear = 1;
+    aspenInfo.dynamicInfo.autoReproductionsTriggeredThisYear = 0;
+    aspenInfo.dynamicInfo.habitatEdgeWest = -4000.0f;
+    aspenInfo.dynamicInfo.habitatEdgeEast = 4000.0f;
+    // A soil the species refuses for a seed.
+    SoilNutrientLevel refused = SoilNutrientLevel::NutrientPoor;
+    for (SoilNutrientLevel soil : {SoilNutrientLevel::NutrientPoor, SoilNutrientLevel::NutrientNormal,
+                                   SoilNutrientLevel::NutrientRich, SoilNutrientLevel::VeryNutrientRich}) {
+        const auto& liked = aspenInfo.requirements.soilTypes;
+        if (std::find(liked.begin(), liked.end(), soil) == liked.end()) refused = soil;
+    }
+    world.ground().soil = {SoilRange{{}, refused, -10000.0f, 10000.0f}};
+    const vec2 at(500.0f, 0.0f);
+    ASSERT_FALSE(CheckPlacementRequirements(state(), EntityType::Aspen, at).empty()) << "no seed grows here";
+    PlacementCheck rootSprout;
+    rootSprout.ignoreGroundConditions = true;
+    ASSERT_TRUE(CheckPlacementRequirements(state(), EntityType::Aspen, at, rootSprout).empty());
+
+    FlyingSeed& sprout = flying().addEntity<FlyingSeed>();
+    sprout.treeEntityType = EntityType::Aspen;
+    sprout.hasLanded = true;
+    sprout.position = at;
+    sprout.groundOffset = 4500.0f;
+    sprout.parentTreeId = founderId;
+    sprout.parentBranchId = founder.rootBranches.idOfEntityAtIndex(0);
+    world.run(1);
+    ASSERT_EQ(world.count(EntityType::Aspen), 2) << "the sprout became a tree";
+    EXPECT_EQ(world.tree(EntityType::Aspen, 1).parentTreeId, founderId);
+    EXPECT_EQ(state()
+                  .world.entityStats[EntityType::Aspen]
+                  .entries[BPHistoryType::NumberOf]
+                  .entries[Activity::SproutsFromSingleSeed]
+                  .value,
+              2)
+        << "the founder and its sprout";
 }
 
 TEST_F(ForestRenewal, ARootSproutOutlivesTheYearAndGoesWithItsRoot) {
