@@ -59,7 +59,8 @@ Answer AskQuestion(TreeGameState& state, const char* text, bool withCancel) {
     // Beside the menu's entries: "Save game" stays in sight while the question is asked.
     const ImVec2 corner = BoxBesideMenuEntries(state.ui, ImVec2(270.0f * s, height), s);
     const ImVec2 origin = ImGui::GetWindowPos();
-    BeginDialogBox("Restart Level", ImVec2(corner.x - origin.x, corner.y - origin.y), ImVec2(270.0f * s, height), s);
+    BeginDialogBox("Restart Level", ImVec2(corner.x - origin.x, corner.y - origin.y),
+                   ImVec2(270.0f * s, height), s);
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(10.0f * s);
     ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 10.0f * s);

@@ -232,8 +232,8 @@ bool ShowSettingsWindow(TreeGameState& state) {
     const float height = kWindowHeight * s;
     BeginWindowContainer("Settings Container", false);
     // Beside the menu's entries (the main menu's or the in-game menu's), which stay readable.
-    BeginWindowBox("Settings", BoxBesideMenuEntries(state.ui, ImVec2(width, height), s), ImVec2(width, height),
-                   ImGuiWindowFlags_NoScrollbar, s);
+    BeginWindowBox("Settings", BoxBesideMenuEntries(state.ui, ImVec2(width, height), s),
+                   ImVec2(width, height), ImGuiWindowFlags_NoScrollbar, s);
     if (ImGui::IsWindowAppearing()) LOG_INFO("Showing settings window");
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     ImGui::Indent(10.0f * s);

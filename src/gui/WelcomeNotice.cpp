@@ -33,8 +33,9 @@ int PicturesPerRow(float textWidth) {
 // The room the content takes below the text (interface units): the heading and the rows of pictures
 // when there are new kinds, then "close".
 float WelcomeContentHeight(int rows) {
-    const float pictures = rows > 0 ? 6.0f + 22.0f + static_cast<float>(rows) * (kPictureSize + kPictureGap) - kPictureGap
-                                    : 0.0f;
+    const float pictures =
+        rows > 0 ? 6.0f + 22.0f + static_cast<float>(rows) * (kPictureSize + kPictureGap) - kPictureGap
+                 : 0.0f;
     return pictures + 10.0f + 28.0f + 4.0f;
 }
 
@@ -65,8 +66,8 @@ void ShowNewKinds(TreeGameState& state, const std::vector<EntityType>& kinds, co
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", texts.text(EntityTypeToString(kinds[i])));
             ImGui::PopID();
-            drawList->AddRectFilled(corner, ImVec2(corner.x + kPictureSize * u, corner.y + kPictureSize * u), sky,
-                                    5.0f * u);
+            drawList->AddRectFilled(corner, ImVec2(corner.x + kPictureSize * u, corner.y + kPictureSize * u),
+                                    sky, 5.0f * u);
             DrawEntityPreview(vec2(corner.x, corner.y), drawList, kinds[i], state);
         }
         y += kPictureSize * u;
@@ -106,7 +107,8 @@ void ShowWelcomeNotice(TreeGameState& state) {
     const float width = wide ? 280.0f : 230.0f;
     // Rows as the pictures will flow (five to a row in the wide notice, four in the others).
     const int perRow = PicturesPerRow(width);
-    const int rows = static_cast<int>((kinds.size() + static_cast<size_t>(perRow) - 1) / static_cast<size_t>(perRow));
+    const int rows =
+        static_cast<int>((kinds.size() + static_cast<size_t>(perRow) - 1) / static_cast<size_t>(perRow));
     // The point under the middle of the view.
     InfoPopup& popup = AddInfoPopup(state, EntityType::None, 0, world.cameraCenter, key);
     popup.fixedWidth = width * u;

@@ -135,7 +135,8 @@ std::string PlaytestersText(const Localization& texts, const std::string& file) 
         if (end == std::string::npos) end = file.size();
         std::string line = file.substr(start, end - start);
         start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         text += first ? "\n\n" : "\n";
         text += line;

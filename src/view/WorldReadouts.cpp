@@ -26,10 +26,10 @@ constexpr int kMonthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 3
 // per month, whose %d is the day.
 using MonthDayText = std::string (*)(const Localization&, int);
 constexpr MonthDayText kMonthDayTexts[12] = {
-    &FormatText<"date_january", int>,   &FormatText<"date_february", int>, &FormatText<"date_march", int>,
-    &FormatText<"date_april", int>,     &FormatText<"date_may", int>,      &FormatText<"date_june", int>,
-    &FormatText<"date_july", int>,      &FormatText<"date_august", int>,   &FormatText<"date_september", int>,
-    &FormatText<"date_october", int>,   &FormatText<"date_november", int>, &FormatText<"date_december", int>};
+    &FormatText<"date_january", int>, &FormatText<"date_february", int>, &FormatText<"date_march", int>,
+    &FormatText<"date_april", int>,   &FormatText<"date_may", int>,      &FormatText<"date_june", int>,
+    &FormatText<"date_july", int>,    &FormatText<"date_august", int>,   &FormatText<"date_september", int>,
+    &FormatText<"date_october", int>, &FormatText<"date_november", int>, &FormatText<"date_december", int>};
 constexpr ImU32 kBalancePointsColor = 0xFF3FE2FF;
 
 float ScreenX(const TreeGameState& state, float worldX) {
@@ -68,8 +68,8 @@ std::string DateText(const TreeGameState& state) {
     const std::string year = FormatText<"year_number">(texts, state.yearNumber + 1);
     const std::string day = kMonthDayTexts[date.month](texts, date.day + 1);
     char line[256];
-    std::snprintf(line, sizeof line, "%s, %s, %s", year.c_str(), texts.text(SeasonKey(state, state.yearPhase)),
-                  day.c_str());
+    std::snprintf(line, sizeof line, "%s, %s, %s", year.c_str(),
+                  texts.text(SeasonKey(state, state.yearPhase)), day.c_str());
     return std::string(CutUtf8(line, 63));
 }
 
@@ -254,8 +254,9 @@ void DrawWorldHints(TreeGameState& state, ImDrawList* drawList) {
     // Below the interface's own hint bubble when one shows (its bottom from the last frame), so the two
     // narrators never write over each other.
     float y = std::max(ImGui::GetWindowHeight() * 0.2f,
-                       state.ui.hintBubbleBottom > 0.0f ? state.ui.hintBubbleBottom - ImGui::GetWindowPos().y + 12.0f * s
-                                                        : 0.0f);
+                       state.ui.hintBubbleBottom > 0.0f
+                           ? state.ui.hintBubbleBottom - ImGui::GetWindowPos().y + 12.0f * s
+                           : 0.0f);
     for (const char* key : keys) {
         const char* text = state.localization.text(key);
         RecordMissingCodepoints(ImGui::GetFont(), text);

@@ -12,8 +12,8 @@ ImU32 OutlineColorFor(ImU32 textColor) {
     return IM_COL32(12, 12, 12, outlineAlpha);
 }
 
-void AddOutlinedText(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text, float thickness,
-                     float wrapWidth) {
+void AddOutlinedText(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text,
+                     float thickness, float wrapWidth) {
     if (text.empty()) return;
     const float d = std::max(1.0f, std::round(thickness));
     const ImU32 outline = OutlineColorFor(color);
@@ -25,8 +25,8 @@ void AddOutlinedText(ImDrawList* drawList, ImVec2 position, ImU32 color, std::st
         static constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                                 {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
         for (const auto& offset : kAround)
-            drawList->AddText(font, size, ImVec2(position.x + offset[0] * d, position.y + offset[1] * d), outline,
-                              begin, end, wrapWidth);
+            drawList->AddText(font, size, ImVec2(position.x + offset[0] * d, position.y + offset[1] * d),
+                              outline, begin, end, wrapWidth);
     }
     drawList->AddText(font, size, position, color, begin, end, wrapWidth);
 }

@@ -14,7 +14,7 @@ ImU32 OutlineColorFor(ImU32 textColor);
 // Draws the text with the current font at `position`, first eight copies in the outline colour shifted
 // by `thickness` pixels (at least one) around it, then the text itself; wrapped at `wrapWidth` when it
 // is above 0.
-void AddOutlinedText(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text, float thickness,
-                     float wrapWidth = 0.0f);
+void AddOutlinedText(ImDrawList* drawList, ImVec2 position, ImU32 color, std::string_view text,
+                     float thickness, float wrapWidth = 0.0f);
 
 } // namespace Process

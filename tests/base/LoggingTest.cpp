@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -63,7 +63,8 @@ TEST_F(LogFileTest, WarningsReachTheFileAtOnceAndOtherLinesWithinASecond) {
     LOG_WARN("a warning a player may report");
     std::string text = Testing::ReadTextFile(_logPath);
     EXPECT_NE(text.find("a warning a player may report"), std::string::npos) << "no flush asked for";
-    EXPECT_NE(text.find("an ordinary line"), std::string::npos) << "what came before the warning goes with it";
+    EXPECT_NE(text.find("an ordinary line"), std::string::npos)
+        << "what came before the warning goes with it";
 
     LOG_INFO("a quiet line later on");
     // No flush is asked for: the line must come out by itself (a generous deadline for a busy machine).

@@ -276,7 +276,6 @@ TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
         press('X', true, false);
     EXPECT_EQ(state().localization.language(), 0) << "after the ninth language the first again";
 
-
     world.playLevel("level_a_new_seed");
     state().saveFolderError = "no folder in this test";
     press('S', false, true);

@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
+#include <future>
 #include <string>
 #include <utility>
-#include <future>
 
 namespace Process {
 namespace {

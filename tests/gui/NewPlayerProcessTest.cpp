@@ -57,7 +57,8 @@ class NewPlayerProcessTest : public ::testing::Test {
 
 TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTheLevel) {
     {
-        GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
+        GameOnOwnDisplay run(_home,
+                             {{"WILDMERE_START_LEVEL", "level_a_new_seed"}, {"WILDMERE_ARM", "Birch"}});
         ASSERT_EQ(run.problem(), "");
         ASSERT_TRUE(run.waitFor("Welcome notice of level_a_new_seed", 120s)) << run.output();
         ASSERT_TRUE(run.waitFor("Showing the hints: place_on_ground", 60s)) << run.output();
@@ -65,7 +66,8 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", 2, 60s)) << run.output();
         const Picture welcome = ShootDisplay(run.display(), PicturePath(_folder, "new_player_welcome.png"));
         ASSERT_FALSE(welcome.empty());
-        EXPECT_GT(NoticeBoxPixels(welcome, 440, 200, 840, 600), 20000) << PicturePath(_folder, "new_player_welcome.png");
+        EXPECT_GT(NoticeBoxPixels(welcome, 440, 200, 840, 600), 20000)
+            << PicturePath(_folder, "new_player_welcome.png");
 
         // A plain click on the sky closes the notice; the hint about placing stays until a plant is placed.
         ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
@@ -123,7 +125,7 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
 
     // Each press is held until the game has answered it: a key still down over the slow first frame of
     // a language whose glyphs are being loaded must not count twice.
-    const char* const names[9] = {"english", "chinese", "swedish", "japanese", "french",
+    const char* const names[9] = {"english", "chinese", "swedish", "japanese",  "french",
                                   "german",  "russian", "spanish", "portuguese"};
     for (int press = 1; press <= 9; ++press) {
         const int language = press % 9;
@@ -139,7 +141,8 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
         if (language == 1 || language == 3 || language == 6) {
             WaitForCount(run.outputPath(), "Speed 1: effective speed",
                          CountText(run.outputPath(), "Speed 1: effective speed") + 1, 10s);
-            ShootDisplay(run.display(), PicturePath(_folder, std::string("language_") + names[language] + ".png"));
+            ShootDisplay(run.display(),
+                         PicturePath(_folder, std::string("language_") + names[language] + ".png"));
         }
     }
 

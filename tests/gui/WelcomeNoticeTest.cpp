@@ -47,7 +47,8 @@ class WelcomeNoticeTest : public ::testing::Test {
 TEST_F(WelcomeNoticeTest, EveryCampaignLevelWelcomesOnceWithItsTextAndItsNewKinds) {
     for (const CampaignLevel& level : state().campaign.levels) {
         SCOPED_TRACE(level.key);
-        EXPECT_TRUE(state().localization.hasText(WelcomeTextKey(level.key).c_str())) << "written for every level";
+        EXPECT_TRUE(state().localization.hasText(WelcomeTextKey(level.key).c_str()))
+            << "written for every level";
     }
     // Through the frame stage the game runs, as the first frame of the level does.
     const SimulationStages stages = BuiltSimulationStages();
@@ -85,7 +86,8 @@ TEST_F(WelcomeNoticeTest, EveryCampaignLevelWelcomesOnceWithItsTextAndItsNewKind
         if (c.rows == 0) EXPECT_GE(notice.extraHeight, 40.0f * u);
         if (c.rows == previousRows) EXPECT_FLOAT_EQ(notice.extraHeight, previousExtra);
         if (c.rows > previousRows && previousRows >= 0)
-            EXPECT_GE(notice.extraHeight, previousExtra + 40.0f * u * static_cast<float>(c.rows - previousRows));
+            EXPECT_GE(notice.extraHeight,
+                      previousExtra + 40.0f * u * static_cast<float>(c.rows - previousRows));
         previousExtra = notice.extraHeight;
         previousRows = c.rows;
         EXPECT_TRUE(notice.drawContent);

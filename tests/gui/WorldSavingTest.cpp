@@ -236,7 +236,8 @@ TEST(WorldSaving, ClosingTheGameDuringALevelSavesItFirstButNotFromTheMainMenu) {
     ASSERT_EQ(LoadWorldFromFile(save, loaded.game()), "");
     EXPECT_EQ(loaded.game().world.balancePoints, 777);
     EXPECT_EQ(loaded.count(EntityType::Stone), 1);
-    EXPECT_TRUE(state.settings.levelProgress.contains("level_a_new_seed")) << "the goals' progress goes along";
+    EXPECT_TRUE(state.settings.levelProgress.contains("level_a_new_seed"))
+        << "the goals' progress goes along";
 
     // A world without a name to save under is logged, not saved.
     state.currentLevelKey.clear();

@@ -105,7 +105,8 @@ TEST_F(MenuWindowsTest, TheSettingsAndCreditsStandBesideTheMenusEntries) {
         const ImGuiWindow* box = nullptr;
         for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
             const std::string name = window->Name;
-            if (window->Active && (name.find("/Settings_") != std::string::npos || name.find("/Credits_") != std::string::npos))
+            if (window->Active &&
+                (name.find("/Settings_") != std::string::npos || name.find("/Credits_") != std::string::npos))
                 box = window;
         }
         ASSERT_NE(box, nullptr);

@@ -80,9 +80,9 @@ TEST_F(CameraInputTest, AKeyHeldWithCtrlAltOrSuperIsAShortcutNotACameraMove) {
     const struct {
         Key key;
         Key modifier;
-    } cases[] = {{Key::S, Key::LeftCtrl},  {Key::S, Key::RightCtrl}, {Key::X, Key::LeftAlt},
-                 {Key::A, Key::LeftAlt},   {Key::W, Key::LeftSuper}, {Key::Down, Key::LeftCtrl},
-                 {Key::Q, Key::LeftCtrl},  {Key::E, Key::RightAlt}};
+    } cases[] = {{Key::S, Key::LeftCtrl}, {Key::S, Key::RightCtrl}, {Key::X, Key::LeftAlt},
+                 {Key::A, Key::LeftAlt},  {Key::W, Key::LeftSuper}, {Key::Down, Key::LeftCtrl},
+                 {Key::Q, Key::LeftCtrl}, {Key::E, Key::RightAlt}};
     for (const auto& c : cases) {
         const vec2 centre = state.world.cameraCenter;
         const float scale = state.world.rawCameraScale;
@@ -97,7 +97,8 @@ TEST_F(CameraInputTest, AKeyHeldWithCtrlAltOrSuperIsAShortcutNotACameraMove) {
         };
         Frame(hold(true));
         Frame();
-        EXPECT_EQ(state.world.cameraCenter, centre) << static_cast<int>(c.key) << " with " << static_cast<int>(c.modifier);
+        EXPECT_EQ(state.world.cameraCenter, centre)
+            << static_cast<int>(c.key) << " with " << static_cast<int>(c.modifier);
         EXPECT_EQ(state.world.rawCameraScale, scale) << static_cast<int>(c.key);
         Frame(hold(false));
     }

@@ -34,9 +34,11 @@ TEST(WorldReadouts, TheDateNamesYearSeasonMonthAndDay) {
     // Each language puts the day where it belongs, with its own marks.
     state.yearPhase = 64.5f / 365.0f;
     const std::vector<std::pair<Language, std::string>> languages = {
-        {Language::English, "March 6"},   {Language::Japanese, "3月6日"}, {Language::ChineseSimplified, "3月6日"},
-        {Language::French, "6 mars"},     {Language::German, "6. März"},  {Language::Russian, "6 марта"},
-        {Language::Spanish, "6 de marzo"}, {Language::Swedish, "6 mars"}, {Language::Portuguese, "6 de março"}};
+        {Language::English, "March 6"},          {Language::Japanese, "3月6日"},
+        {Language::ChineseSimplified, "3月6日"}, {Language::French, "6 mars"},
+        {Language::German, "6. März"},           {Language::Russian, "6 марта"},
+        {Language::Spanish, "6 de marzo"},       {Language::Swedish, "6 mars"},
+        {Language::Portuguese, "6 de março"}};
     for (const auto& [language, day] : languages) {
         state.localization.setLanguage(static_cast<int>(language));
         const std::string date = DateText(state);

@@ -20,7 +20,8 @@ void HoveringText::render(const DrawState& state, ImDrawList* drawList) {
     const uint32_t alpha =
         static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
     // Outlined: red refusals and green gains must read over autumn slopes and dark water as over sky.
-    AddOutlinedText(drawList, ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data(), state.uiScale);
+    AddOutlinedText(drawList, ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data(),
+                    state.uiScale);
 }
 
 } // namespace Process

@@ -114,7 +114,8 @@ void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
     PushFontIndex(kMarkerLabelFont);
     const ImVec2 size = ImGui::CalcTextSize("i");
     // Recorded: in the languages whose label font is a CJK face, the letter's glyph is added on demand.
-    AddTextRecorded(drawList, ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF, "i");
+    AddTextRecorded(drawList, ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF,
+                    "i");
     ImGui::PopFont();
 }
 

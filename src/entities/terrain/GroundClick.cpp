@@ -194,7 +194,8 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     // Below the surface the soil band shows how far down the ground answers: a press anywhere inside it
     // acts, as the band promises.
     const bool belowSurface = point.y > g.y;
-    const float reach = std::max(std::max(kGroundReach / scale, kGroundReach), belowSurface ? kSoilBandDepth : 0.0f);
+    const float reach =
+        std::max(std::max(kGroundReach / scale, kGroundReach), belowSurface ? kSoilBandDepth : 0.0f);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;
     // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.

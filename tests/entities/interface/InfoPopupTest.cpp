@@ -2,9 +2,9 @@
 // (a drag does not, nor the press that opened one), a popup about something under the ground shows
 // the underground while it is open, the markers' letters are set in the label font, and floating texts
 // carry an outline that keeps them readable on any background.
+#include "entities/interface/InfoPopup.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/InfoCircle.h"
-#include "entities/interface/InfoPopup.h"
 
 #include "TestWorld.h"
 #include "view/CameraInput.h"
@@ -71,7 +71,8 @@ TEST_F(PopupInputTest, APlainClickOnTheWorldClosesOpenPopupsButADragOrTheOpening
     EXPECT_EQ(popups(), 0) << "a plain click on the sky closes every open popup";
 
     // A closed marker under the pointer opens on the press and stays open after its release.
-    InfoPopup& marker = AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(400.0f, 250.0f)), "hunting_info");
+    InfoPopup& marker =
+        AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(400.0f, 250.0f)), "hunting_info");
     EXPECT_FALSE(marker.isOpen);
     moveTo(400.0f, 250.0f);
     press();
@@ -158,13 +159,15 @@ TEST(MarkerLabels, TheMarkersLettersAreSetInTheLabelFont) {
     world.setView();
     LabelFontGui gui;
     // The default font's "i" is about 10 pixels high at 13, three times that at 39.
-    InfoPopup& popup = AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(300.0f, 300.0f)), "hunting_info");
+    InfoPopup& popup =
+        AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(300.0f, 300.0f)), "hunting_info");
     popup.drawMarker(state, ImGui::GetWindowDrawList());
     EXPECT_GT(LabelFontGui::HeightOf(0xFFFFFFFF), 20.0f) << "the popup's i";
     const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
 
-    InfoCircle& circle = world.container(T::InfoCircle).addEntity<InfoCircle>(state, T::None, 0,
-                                                                               state.screenToWorld(vec2(600.0f, 300.0f)));
+    InfoCircle& circle =
+        world.container(T::InfoCircle)
+            .addEntity<InfoCircle>(state, T::None, 0, state.screenToWorld(vec2(600.0f, 300.0f)));
     circle.label = "!";
     circle.render(state.drawState(), ImGui::GetWindowDrawList());
     EXPECT_GT(LabelFontGui::HeightOf(0xFFFFFFFF, before), 20.0f) << "the warning's !";
