@@ -349,8 +349,12 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     const vec2 pointer(io.MousePos.x, io.MousePos.y);
     RefreshCameraScale(state);
 
+    // Where the view stood before the player's pans: a level's view starts wherever its ground put it, so
+    // only a pan of the player's (keys, a drag or its glide) counts as having moved it.
+    const vec2 centreBeforeKeys = world.cameraCenter;
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !state.ui.searchHasFocus)
         HandleKeyboard(state);
+    bool panned = world.cameraCenter != centreBeforeKeys;
 
     const bool hovered = ImGui::IsWindowHovered();
     const bool pointerInWorld = hovered || state.infoPopupWindowHovered;
@@ -360,7 +364,6 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
         ZoomCameraAround(state, worldPoint, io.MouseWheel);
         state.settings.hasZoomedCamera = true;
     }
-    if (world.cameraCenter != vec2(0.0f, 0.0f)) state.settings.hasMovedCamera = true;
 
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
@@ -424,6 +427,7 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
         state.panPressRefusal = nullptr;
     }
 
+    const vec2 centreBeforeDrag = world.cameraCenter;
     if (state.pointerMode == PressMode::Pan) {
         if (clicked) state.cameraCenterAtPress = world.cameraCenter;
         const float threshold = io.MouseDragThreshold;
@@ -434,6 +438,8 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     }
 
     if (!down) GlideCamera(state, frameTime);
+    panned = panned || world.cameraCenter != centreBeforeDrag;
+    if (panned) state.settings.hasMovedCamera = true;
 
     if (const Ground* ground = WorldGround(state)) ClampCamera(state, ground->path);
     return sound;

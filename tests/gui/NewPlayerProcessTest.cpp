@@ -83,11 +83,14 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         press.success = "Placed Birch";
         press.failure = "Placing Birch refused";
         ASSERT_TRUE(PressDownColumn(run.display(), run.outputPath(), press)) << run.output();
-        // Then the view: moving it, or zooming it when the level's view already counts as moved.
-        ASSERT_TRUE(run.waitFor("Showing the hints: move_camera", 60s) ||
-                    run.waitFor("Showing the hints: zoom_camera", 5s))
-            << run.output();
+        // Then moving the view (where the level put the view at its start is no move of the player's),
+        // and after a pan with the keyboard, zooming it.
+        ASSERT_TRUE(run.waitFor("Showing the hints: move_camera", 60s)) << run.output();
         ShootDisplay(run.display(), PicturePath(_folder, "new_player_view_hint.png"));
+        const bool zoomHint = DriveUntil(run.display(), "search --name Wildmere windowfocus keydown Right",
+                                         run.outputPath(), "Showing the hints: zoom_camera", 60s);
+        ASSERT_TRUE(Drive(run.display(), "keyup Right"));
+        ASSERT_TRUE(zoomHint) << run.output();
 
         // Played on a while, then the window is closed the way a window manager's close button does.
         const int seconds = CountText(run.outputPath(), "Speed 1: effective speed");

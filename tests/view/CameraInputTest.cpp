@@ -173,6 +173,43 @@ TEST_F(CameraInputTest, DragOnEmptyWorldPansAndGlidesAfterRelease) {
     EXPECT_EQ(state.dragVelocity, vec2(0.0f)) << "a new click stops the glide";
 }
 
+TEST_F(CameraInputTest, OnlyThePlayersPanCountsAsHavingMovedTheView) {
+    // A level's view starts wherever its ground put it, far from the origin: that is no move of the
+    // player's, or the hint that teaches moving the view would never show.
+    state.world.cameraCenter = vec2(35.0f, -120.0f);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    Frame([](ImGuiIO& io) { io.MouseWheel = 1.0f; });
+    EXPECT_TRUE(state.settings.hasZoomedCamera);
+    EXPECT_FALSE(state.settings.hasMovedCamera) << "a zoom is no move";
+
+    const struct {
+        const char* how;
+        std::function<void()> pan;
+    } cases[] = {
+        {"a pan key",
+         [this] {
+             Frame(Keys({Key::D}));
+             Frame(Keys({Key::D}, false));
+         }},
+        {"a drag",
+         [this] {
+             Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+             for (float x = 620.0f; x > 500.0f; x -= 20.0f)
+                 Frame([x](ImGuiIO& io) { io.MousePos = ImVec2(x, 400.0f); });
+             Frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+         }},
+    };
+    for (const auto& c : cases) {
+        state.settings.hasMovedCamera = false;
+        ImGui::GetIO().MousePos = ImVec2(640.0f, 400.0f);
+        Frame();
+        ASSERT_FALSE(state.settings.hasMovedCamera) << c.how;
+        c.pan();
+        EXPECT_TRUE(state.settings.hasMovedCamera) << c.how;
+    }
+}
+
 TEST_F(CameraInputTest, SmallPressDoesNotPan) {
     Frame();
     Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
