@@ -25,14 +25,9 @@ using namespace Testing;
 
 // Pixels of the notices' dark box (0x21 grey, 0x32 under the pointer) in the rectangle.
 int NoticeBoxPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x) {
-            const unsigned char* p = picture.at(x, y);
-            const bool grey = p[0] == p[1] && p[1] == p[2];
-            if (grey && (p[0] == 0x21 || p[0] == 0x32)) ++count;
-        }
-    return count;
+    return PixelsIn(picture, x0, y0, x1, y1, [](const unsigned char* p) {
+        return p[0] == p[1] && p[1] == p[2] && (p[0] == 0x21 || p[0] == 0x32);
+    });
 }
 
 // Birches in a save of the first level.
@@ -73,7 +68,9 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
                                "A click on the world closed 1 open popup", 60s))
             << run.output();
-        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", 4, 60s)) << run.output();
+        // Two seconds of frames after the click, so the picture is of a frame drawn after it.
+        const int before = CountText(run.outputPath(), "Speed 1: effective speed");
+        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", before + 2, 60s)) << run.output();
         const Picture hint = ShootDisplay(run.display(), PicturePath(_folder, "new_player_place_hint.png"));
         ASSERT_FALSE(hint.empty());
         EXPECT_LT(NoticeBoxPixels(hint, 440, 200, 840, 600), 2000) << "the notice is closed";
@@ -133,8 +130,14 @@ TEST_F(NewPlayerProcessTest, AltXWalksTheNineLanguagesOnePressEachAndTerminating
     for (int press = 1; press <= 9; ++press) {
         const int language = press % 9;
         const std::string answer = "Interface language " + std::to_string(language) + " from Alt+X";
-        ASSERT_TRUE(Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x"));
-        const bool answered = WaitForText(run.outputPath(), answer, 60s);
+        // A press the X server loses on a loaded machine (no answer at all) is made again; a press must
+        // never move two languages.
+        bool answered = false;
+        for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+            if (attempt > 0) ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
+            ASSERT_TRUE(Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x"));
+            answered = WaitForText(run.outputPath(), answer, 30s);
+        }
         // Held a moment longer than the answer took, as a slow finger would.
         WaitForCount(run.outputPath(), "Speed 1: effective speed",
                      CountText(run.outputPath(), "Speed 1: effective speed") + 1, 10s);

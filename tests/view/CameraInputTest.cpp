@@ -3,6 +3,7 @@
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
 #include "view/ViewTestWorld.h"
+#include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
 #include <cmath>
@@ -24,13 +25,7 @@ class CameraInputTest : public testing::ViewTestWorld {
     }
 
     ClickSound Frame(const std::function<void(ImGuiIO&)>& input = nullptr, float frameTime = 1.0f / 60.0f) {
-        gui.NextFrame(input, frameTime);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        const ClickSound sound = HandleWorldInput(state, frameTime);
-        ImGui::End();
-        return sound;
+        return testing::WorldInputPass(gui, state, input, frameTime);
     }
 
     static std::function<void(ImGuiIO&)> Keys(std::vector<Key> keys, bool down = true) {

@@ -7,6 +7,7 @@
 #include "entities/interface/HoveringText.h"
 #include "entities/terrain/PlacingWorld.h"
 #include "view/Camera.h"
+#include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,7 @@ class ClickRefusalsTest : public ::testing::Test {
         frame();
     }
     ClickSound frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
-        gui.NextFrame(input, 1.0f / 60.0f);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        const ClickSound sound = HandleWorldInput(state, 1.0f / 60.0f);
-        ImGui::End();
-        return sound;
+        return testing::WorldInputPass(gui, state, input, 1.0f / 60.0f);
     }
     // Hover, press, release at a screen point; the sounds of the three frames.
     ClickSound click(float x, float y) {

@@ -10,6 +10,7 @@
 #include "view/CameraInput.h"
 #include "view/DrawState.h"
 #include "view/TreeGameRenderer.h"
+#include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 #include "widgets/OutlinedText.h"
 
@@ -37,12 +38,7 @@ class PopupInputTest : public ::testing::Test {
         frame();
     }
     void frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
-        gui.NextFrame(input, 1.0f / 60.0f);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        HandleWorldInput(state, 1.0f / 60.0f);
-        ImGui::End();
+        testing::WorldInputPass(gui, state, input, 1.0f / 60.0f);
     }
     void moveTo(float x, float y) {
         frame([=](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
