@@ -70,7 +70,8 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
             << run.output();
         // Two seconds of frames after the click, so the picture is of a frame drawn after it.
         const int before = CountText(run.outputPath(), "Speed 1: effective speed");
-        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", before + 2, 60s)) << run.output();
+        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", before + 2, 60s))
+            << run.output();
         const Picture hint = ShootDisplay(run.display(), PicturePath(_folder, "new_player_place_hint.png"));
         ASSERT_FALSE(hint.empty());
         EXPECT_LT(NoticeBoxPixels(hint, 440, 200, 840, 600), 2000) << "the notice is closed";
