@@ -487,10 +487,12 @@ TEST_F(MeadowNeedsProcessTest, TheKindsWhoseNeedsTheNewLevelLacksArmNothing) {
 // A suite of its own: two game starts.
 class WindowsProcessTest : public GameProcessTest {};
 
-// At an interface scale of 1 on the 1280 × 800 display the settings window stands centred, 270 wide in
-// English (368 in German) and 474 high: the music slider at y = 305, the language combo at (670, 495)
-// whose list shows German at y = 652, and the close button at its bottom left (y = 616). The credits
-// window's licences button stands at (605, 438) and the licences window's close button at (300, 762).
+// At an interface scale of 1 on the 1280 × 800 display the settings window stands right of the menu's
+// entries, centred in height, 270 wide in English (368 in German) and 474 high; from its left edge L the
+// music slider is at (L + 30, 305), the language combo at (L + 165, 495) whose list shows German at
+// (L + 135, 652), and the close button at its bottom left (L + 2, 616). The credits window stands where
+// the settings did, its licences button at (L + 100, 438); the licences window's close button is at
+// (300, 762).
 TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
     if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     PrivateDisplay display(_home);
@@ -510,14 +512,30 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
 
         ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
             << Testing::ReadTextFile(output);
-        EXPECT_TRUE(DriveUntil(d, click(535, 305), output, "Settings: music_volume", 30s))
+        std::this_thread::sleep_for(500ms);
+        // The window's left edge: the first pixel of its dark box along a row just under its top (the
+        // entries are wider in German, and the window stands further right).
+        const auto boxLeft = [](const Testing::Picture& shot) {
+            for (int x = 640; x < shot.width - 200; ++x)
+                if (Testing::PixelsIn(shot, x, 170, x + 200, 171, [](const unsigned char* p) {
+                        return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
+                    }) == 200)
+                    return x;
+            return -1;
+        };
+        const Testing::Picture opened =
+            ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings.png"));
+        int left = boxLeft(opened);
+        ASSERT_GT(left, 640) << "right of the menu's entries";
+        EXPECT_TRUE(DriveUntil(d, click(left + 30, 305), output, "Settings: music_volume", 30s))
             << Testing::ReadTextFile(output);
-        EXPECT_TRUE(DriveUntil(d, click(670, 495) + " sleep 1 " + click(640, 652), output,
+        EXPECT_TRUE(DriveUntil(d, click(left + 165, 495) + " sleep 1 " + click(left + 135, 652), output,
                                "Settings: language German", 30s))
             << Testing::ReadTextFile(output);
         std::this_thread::sleep_for(500ms);
-        ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
-        EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
+        left = boxLeft(ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png")));
+        ASSERT_GT(left, 640) << "right of the menu's entries";
+        EXPECT_TRUE(DriveUntil(d, click(left + 2, 616), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
         // The first opening printed the same lines: click until the window shows a second time (the
         // menu may take a frame or two to take input again after the window closed).
@@ -527,18 +545,19 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         const Testing::Picture reopened =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
         ASSERT_FALSE(reopened.empty());
-        const unsigned char* inside = reopened.at(470, 400);
+        const unsigned char* inside = reopened.at(left + 330, 400);
         EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
             << "the German width is kept";
         EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
-        Drive(d, click(507, 616));
+        Drive(d, click(left + 2, 616));
         ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
 
         EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
         std::this_thread::sleep_for(500ms);
         const Testing::Picture credits =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_credits.png"));
-        EXPECT_TRUE(DriveUntil(d, click(605, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
+        EXPECT_TRUE(
+            DriveUntil(d, click(left + 100, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
         std::this_thread::sleep_for(500ms);
         const Testing::Picture licences =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_licences.png"));
