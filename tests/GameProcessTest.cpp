@@ -490,7 +490,7 @@ class WindowsProcessTest : public GameProcessTest {};
 // At an interface scale of 1 on the 1280 × 800 display the settings window stands right of the menu's
 // entries, centred in height, 270 wide in English (368 in German) and 474 high; from its left edge L the
 // music slider is at (L + 30, 305), the language combo at (L + 165, 495) whose list shows German at
-// (L + 135, 652), and the close button at its bottom left (L + 2, 616). The credits window stands where
+// (L + 135, 652); the close button, its lowest button, is found in the picture. The credits window stands where
 // the settings did, its licences button at (L + 100, 438); the licences window's close button is at
 // (300, 762).
 TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
@@ -512,36 +512,52 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
 
         ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(500ms);
-        // The window's left edge: the first pixel of its dark box along a row just under its top (the
-        // entries are wider in German, and the window stands further right).
-        const auto boxLeft = [](const Testing::Picture& shot) {
-            for (int x = 640; x < shot.width - 200; ++x)
-                if (Testing::PixelsIn(shot, x, 170, x + 200, 171, [](const unsigned char* p) {
-                        return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
-                    }) == 200)
-                    return x;
-            return -1;
+        // The window's box, found in a picture once it shows (the entries are wider in German, and the
+        // window stands further right); its close button is the lowest button along its left side.
+        const auto settingsBox = [&](const std::string& name) {
+            return Testing::FindBoxBesideMenu(Testing::ShootUntil(
+                d, Testing::PicturePath(_folder, name),
+                [](const Testing::Picture& shot) { return Testing::FindBoxBesideMenu(shot).left > 640; },
+                30s));
         };
-        const Testing::Picture opened =
-            ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings.png"));
-        int left = boxLeft(opened);
-        ASSERT_GT(left, 640) << "right of the menu's entries";
+        const auto closeButton = [&](const std::string& name) {
+            const Testing::Picture shot = ShootDisplay(d, Testing::PicturePath(_folder, name));
+            const Testing::BoxBesideMenu box = Testing::FindBoxBesideMenu(shot);
+            return std::pair(box.left + 16,
+                             Testing::ButtonRowInColumn(shot, box.left + 14, box.top, box.bottom, true));
+        };
+        Testing::BoxBesideMenu box = settingsBox("windows_settings.png");
+        ASSERT_GT(box.left, 640) << "right of the menu's entries";
+        int left = box.left;
         EXPECT_TRUE(DriveUntil(d, click(left + 30, 305), output, "Settings: music_volume", 30s))
             << Testing::ReadTextFile(output);
         EXPECT_TRUE(DriveUntil(d, click(left + 165, 495) + " sleep 1 " + click(left + 135, 652), output,
                                "Settings: language German", 30s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(500ms);
-        left = boxLeft(ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png")));
-        ASSERT_GT(left, 640) << "right of the menu's entries";
-        EXPECT_TRUE(DriveUntil(d, click(left + 2, 616), output, "Closing settings window", 30s));
+        // In German the window is wider: wait until its right edge has moved out.
+        box = Testing::FindBoxBesideMenu(Testing::ShootUntil(
+            d, Testing::PicturePath(_folder, "windows_settings_german.png"),
+            [&](const Testing::Picture& shot) {
+                const Testing::BoxBesideMenu german = Testing::FindBoxBesideMenu(shot);
+                return german.left > 640 && german.left + 330 < shot.width &&
+                       Testing::PixelsIn(shot, german.left, german.top + 8, german.left + 330, german.top + 9,
+                                         [](const unsigned char* p) {
+                                             return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
+                                         }) == 330;
+            },
+            30s));
+        ASSERT_GT(box.left, 640) << "right of the menu's entries";
+        left = box.left;
+        auto [closeX, closeY] = closeButton("windows_settings_german_close.png");
+        ASSERT_GT(closeY, 0) << "the close button shows";
+        EXPECT_TRUE(DriveUntil(d, click(closeX, closeY), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
         // The first opening printed the same lines: click until the window shows a second time (the
         // menu may take a frame or two to take input again after the window closed).
         ASSERT_TRUE(DriveUntilCount(d, click(640, rows[2]), output, "Showing settings window", 2, 30s))
             << Testing::ReadTextFile(output);
-        std::this_thread::sleep_for(500ms);
+        box = settingsBox("windows_settings_reopened.png");
+        ASSERT_EQ(box.left, left) << "the German window stands where it stood";
         const Testing::Picture reopened =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
         ASSERT_FALSE(reopened.empty());
@@ -549,8 +565,9 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
         EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
             << "the German width is kept";
         EXPECT_TRUE(WaitForCount(output, "Closing settings window", 1, 1s));
-        Drive(d, click(left + 2, 616));
-        ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
+        std::tie(closeX, closeY) = closeButton("windows_settings_reopened_close.png");
+        ASSERT_GT(closeY, 0) << "the close button shows";
+        ASSERT_TRUE(DriveUntilCount(d, click(closeX, closeY), output, "Closing settings window", 2, 30s));
 
         EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
         std::this_thread::sleep_for(500ms);
