@@ -1,7 +1,7 @@
 // A click that cannot do what the player asked says why, and the highlight never promises more than a
-// press does: a plant pressed anywhere inside the soil band shown under the surface is placed; a press
-// on land beyond the bought forest, or with the water tool where no lake fits, shows a red reason and
-// plays the low click; a drag over the same places only pans.
+// press does: under the surface the pointer lights only within a press's reach, not over the whole
+// soil band; a press on land beyond the bought forest, or with the water tool where no lake fits, shows
+// a red reason and plays the low click; a drag over the same places only pans.
 #include "view/CameraInput.h"
 
 #include "entities/interface/HoveringText.h"
@@ -68,15 +68,18 @@ class ClickRefusalsTest : public ::testing::Test {
     std::string text(const char* key) { return state.localization.text(key); }
 };
 
-TEST_F(ClickRefusalsTest, APlantPressedInsideTheSoilBandIsPlacedAndBelowItNothingIsPromised) {
+TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWithinTheReach) {
     testing::Arm(state, T::Birch);
-    // 45 units under the surface: inside the band (60 deep), farther than the press reach at the line.
-    click(640.0f, 445.0f);
-    EXPECT_EQ(world.count(T::Birch), 1) << "the band's promise is kept";
-    // 90 under it, past the band: the ground does not take the press, and does not light up there.
-    frame([](ImGuiIO& io) { io.MousePos = ImVec2(900.0f, 490.0f); });
+    // 20 units under the surface, within the press reach of 29: lit, and the press plants.
+    frame([](ImGuiIO& io) { io.MousePos = ImVec2(640.0f, 420.0f); });
+    EXPECT_TRUE(state.placementTarget.found);
+    click(640.0f, 420.0f);
+    EXPECT_EQ(world.count(T::Birch), 1);
+    // 45 under it, inside the soil band (60 deep) but beyond the reach: nothing lights up, so a press
+    // there promises nothing and plants nothing.
+    frame([](ImGuiIO& io) { io.MousePos = ImVec2(900.0f, 445.0f); });
     EXPECT_FALSE(state.placementTarget.found);
-    click(900.0f, 490.0f);
+    click(900.0f, 445.0f);
     EXPECT_EQ(world.count(T::Birch), 1);
 }
 

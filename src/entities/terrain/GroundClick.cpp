@@ -191,11 +191,8 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     vec2 normal(Path::kNoNormal, 0.0f);
     float s = 0.0f;
     path.findClosestPointNearX(point, g, normal, s, false);
-    // Below the surface the soil band shows how far down the ground answers: a press anywhere inside it
-    // acts, as the band promises.
-    const bool belowSurface = point.y > g.y;
-    const float reach =
-        std::max(std::max(kGroundReach / scale, kGroundReach), belowSurface ? kSoilBandDepth : 0.0f);
+    // One reach above and below the line: the soil band shows the soil, not how far a press reaches.
+    const float reach = std::max(kGroundReach / scale, kGroundReach);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;
     // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.
