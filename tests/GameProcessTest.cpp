@@ -490,9 +490,9 @@ class WindowsProcessTest : public GameProcessTest {};
 // At an interface scale of 1 on the 1280 × 800 display the settings window stands right of the menu's
 // entries, centred in height, 270 wide in English (368 in German) and 474 high; from its left edge L the
 // music slider is at (L + 30, 305), the language combo at (L + 165, 495) whose list shows German at
-// (L + 135, 652); the close button, its lowest button, is found in the picture. The credits window stands where
-// the settings did, its licences button at (L + 100, 438); the licences window's close button is at
-// (300, 762).
+// (L + 135, 652); the close button, its lowest button, is found in the picture. The credits window
+// stands where the settings did, its licences button at (L + 100, 438); the licences window's close
+// button is at (300, 762).
 TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
     if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     PrivateDisplay display(_home);
