@@ -403,10 +403,13 @@ class MeadowPanelRun : public GameProcessTest {
             return false;
         std::this_thread::sleep_for(500ms);
         // A search left open from before closes on the first press; the second opens it empty. The
-        // keys go in once the field has opened (typed earlier, the first would be lost).
+        // keys go in once the field has taken the keyboard, a frame after it opened (typed earlier, the
+        // first would be lost).
         const std::string search = kind.search;
         const std::string openedLine = "Opened the search of the plants";
         const std::string closedLine = "Closed the search of the plants";
+        const std::string focusLine = "The search of the plants has the keyboard";
+        const int focusBefore = CountText(_output, focusLine);
         bool opened = false;
         for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
             const int openedBefore = CountText(_output, openedLine);
@@ -419,10 +422,9 @@ class MeadowPanelRun : public GameProcessTest {
                 std::this_thread::sleep_for(20ms);
             }
         }
-        std::this_thread::sleep_for(300ms);
-        const bool searched =
-            opened && drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
-                            "Searching the plants for '" + search + "'");
+        const bool searched = opened && WaitForMore(_output, focusLine, focusBefore, 30s) &&
+                              drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
+                                    "Searching the plants for '" + search + "'");
         return searched &&
                drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name);
     }

@@ -119,6 +119,8 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
             LOG_INFO("Searching the {} for '{}'", what, fields.searchText);
         }
         const bool focused = ImGui::IsItemActive();
+        // Keys pressed before the field takes the keyboard (a frame after it opens) go nowhere.
+        if (ImGui::IsItemActivated()) LOG_INFO("The search of the {} has the keyboard", what);
         ImGui::PopStyleVar();
         PushFontIndex(1);
         ImGui::SetWindowFontScale(0.8f);
