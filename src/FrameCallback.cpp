@@ -8,6 +8,7 @@
 #include "base/Assert.h"
 #include "base/Log.h"
 #include "base/StartUpStages.h"
+#include "gui/WorldSaving.h"
 #include "menu/MainMenuGUI.h"
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
@@ -116,7 +117,11 @@ void GameSession::beforeNewFrame() {
 
 void GameSession::shutdown() {
     if (game.audioManager) game.audioManager->endLoading();
-    if (game.state) settingsAutosave.saveIfChanged(game.state->settings);
+    if (!game.state) return;
+    // Closing the window (or Ctrl+C, or SIGTERM) in a level keeps what was played: the level is saved
+    // first; its goals' progress then reaches the settings written next.
+    SaveBeforeClosing(*game.state);
+    settingsAutosave.saveIfChanged(game.state->settings);
 }
 
 namespace {

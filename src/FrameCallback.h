@@ -59,7 +59,8 @@ class GameSession {
     // the font atlas when needed (and builds it the first time, for the player's language).
     void beforeNewFrame();
 
-    // After the runner returned: writes the settings once more if they changed since the last write.
+    // After the runner returned: saves the level being played (closing never loses it), then writes the
+    // settings once more if they changed since the last write.
     void shutdown();
 };
 

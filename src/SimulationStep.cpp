@@ -5,6 +5,7 @@
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
+#include "gui/WelcomeNotice.h"
 #include "model/Entity.h"
 #include "model/Reproduction.h"
 #include "model/Weather.h"
@@ -43,6 +44,7 @@ void UpdateGround(TreeGameState& state) {
 SimulationStages BuiltSimulationStages() {
     SimulationStages stages;
     stages.growGroundTowardView = GrowGroundTowardView;
+    stages.showWelcomeNotice = ShowWelcomeNotice;
     stages.updateUnlockedAndMaxEntityCount = [](TreeGameState& s) { s.updateUnlockedAndMaxEntityCount(); };
     stages.updateStatistics = [](TreeGameState& s) { s.updateStatistics(); };
     stages.checkAchievements = [](TreeGameState& s) { s.checkAchievements(); };

@@ -84,6 +84,12 @@ struct TreeGameState {
     EntityType movingEntityType = EntityType::None;
     uint64_t movingEntityId = 0;
     bool clickSilent = false;
+    // The press under way opened an info popup: its release must not close it again at once.
+    bool pressOpenedPopup = false;
+    // Why the press under way, which pans the view, cannot do what the armed kind or tool would do
+    // there (a text key), or null; and whether the hover probe met something beyond the bought forest.
+    const char* panPressRefusal = nullptr;
+    bool hoverWouldActBeyondForest = false;
     // Hover flags the interface writes while it is drawn; the next frame's camera input reads them.
     bool infoPopupWindowHovered = false;
     bool speedButtonHovered = false;

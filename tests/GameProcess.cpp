@@ -332,6 +332,59 @@ PrivateDisplay::~PrivateDisplay() {
     }
 }
 
+BoxBesideMenu FindBoxBesideMenu(const Picture& picture) {
+    const auto dark = [&](int x, int y) {
+        const unsigned char* p = picture.at(x, y);
+        return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
+    };
+    // A box is at least 100 pixels wide and 40 high: a run of 100 dark pixels along a row, its left
+    // end the box's edge when the edge goes on dark for 40 rows (rounded corners excluded).
+    for (int y = 0; y + 40 < picture.height; y += 4)
+        for (int x = picture.width / 2; x + 100 < picture.width; ++x) {
+            if (!dark(x, y) || dark(x - 1, y)) continue;
+            if (PixelsIn(picture, x, y, x + 100, y + 1, [](const unsigned char* p) {
+                    return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
+                }) < 100)
+                continue;
+            int top = y;
+            while (top > 0 && dark(x, top - 1))
+                --top;
+            int bottom = y;
+            while (bottom + 1 < picture.height && dark(x, bottom + 1))
+                ++bottom;
+            if (bottom - top < 40) continue;
+            // The first row met may cut a rounded corner: the edge is where the box's middle row starts.
+            int left = x;
+            while (left > 0 && dark(left - 1, (top + bottom) / 2))
+                --left;
+            return {left, top, bottom};
+        }
+    return {};
+}
+
+int ButtonRowInColumn(const Picture& picture, int x, int yFrom, int yTo, bool lowest) {
+    if (picture.empty() || x < 0 || x >= picture.width) return -1;
+    const auto blue = [&](int y) {
+        const unsigned char* p = picture.at(x, y);
+        return p[2] > p[0] + 50 && p[2] > p[1] + 20;
+    };
+    yFrom = std::max(yFrom, 0);
+    yTo = std::min(yTo, picture.height);
+    int found = -1;
+    for (int y = yFrom; y < yTo; ++y) {
+        if (!blue(y)) continue;
+        int end = y;
+        while (end + 1 < yTo && blue(end + 1))
+            ++end;
+        if (end - y >= 8) {
+            found = (y + end) / 2;
+            if (!lowest) return found;
+        }
+        y = end;
+    }
+    return found;
+}
+
 GameOnOwnDisplay::GameOnOwnDisplay(const std::string& home,
                                    const std::map<std::string, std::string>& extraEnvironment)
     : _output(home + "output.txt"), _display(home) {

@@ -183,6 +183,17 @@ class PrivateDisplay {
     std::string _name;
 };
 
+// The dark box of a window or question that stands right of the menu's entries (its colour 0x212121), as
+// found in a picture: its left edge and the top and bottom of that edge; `left` is -1 when none shows.
+struct BoxBesideMenu {
+    int left = -1;
+    int top = -1;
+    int bottom = -1;
+};
+BoxBesideMenu FindBoxBesideMenu(const Picture& picture);
+// The middle y of a button (the interface's blue, plain or under the pointer) in column `x` between
+// `yFrom` and `yTo` (end excluded): the first one from the top, or the last when `lowest`; -1 when none.
+int ButtonRowInColumn(const Picture& picture, int x, int yFrom, int yTo, bool lowest);
 // A game on a display of its own, started with the home folder `home` (its per-user data under
 // "<home>Oakhaven/Wildmere/") and waited for until its window is open (check `problem()`).
 class GameOnOwnDisplay {

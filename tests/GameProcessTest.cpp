@@ -369,10 +369,13 @@ class MeadowPanelRun : public GameProcessTest {
         // machine: pressed again while the list has not opened (an answer that comes late still counts).
         if (!_run->press("mousemove 30 590 click 1", "Opened the plant list")) return false;
         // A search left open from before closes on the first press; the second opens it empty. The
-        // keys go in once the field has opened and been drawn (typed earlier, the first would be lost).
+        // keys go in once the field has taken the keyboard, a frame after it opened (typed earlier, the
+        // first would be lost).
         const std::string search = kind.search;
         const std::string openedLine = "Opened the search of the plants";
         const std::string closedLine = "Closed the search of the plants";
+        const std::string focusLine = "The search of the plants has the keyboard";
+        const int focusBefore = CountText(_output, focusLine);
         bool opened = false;
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             const int openedBefore = CountText(_output, openedLine);
@@ -384,10 +387,10 @@ class MeadowPanelRun : public GameProcessTest {
             });
             opened = CountText(_output, openedLine) > openedBefore;
         }
-        if (!opened || !Testing::WaitForFrames(_output)) return false;
-        const bool searched =
-            opened && drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
-                            "Searching the plants for '" + search + "'");
+        if (!opened) return false;
+        const bool searched = WaitForCount(_output, focusLine, focusBefore + 1, 30s) &&
+                              drive("search --name Wildmere windowfocus type --delay 50 '" + search + "'",
+                                    "Searching the plants for '" + search + "'");
         return searched &&
                drive("mousemove 160 321 click 1", std::string("Showing the details of ") + kind.name);
     }
@@ -452,10 +455,12 @@ TEST_F(MeadowNeedsProcessTest, TheKindsWhoseNeedsTheNewLevelLacksArmNothing) {
 // A suite of its own: two game starts.
 class WindowsProcessTest : public GameProcessTest {};
 
-// At an interface scale of 1 on the 1280 × 800 display the settings window stands centred, 270 wide in
-// English (368 in German) and 474 high: the music slider at y = 305, the language combo at (670, 495)
-// whose list shows German at y = 652, and the close button at its bottom left (y = 616). The credits
-// window's licences button stands at (605, 438) and the licences window's close button at (300, 762).
+// At an interface scale of 1 on the 1280 × 800 display the settings window stands right of the menu's
+// entries, centred in height, 270 wide in English (368 in German) and 474 high; from its left edge L the
+// music slider is at (L + 30, 305), the language combo at (L + 165, 495) whose list shows German at
+// (L + 135, 652); the close button, its lowest button, is found in the picture. The credits window
+// stands where the settings did, its licences button at (L + 100, 438); the licences window's close
+// button is at (300, 762).
 TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStatistics) {
     if (const std::string missing = Testing::MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
     PrivateDisplay display(_home);
@@ -475,45 +480,78 @@ TEST_F(WindowsProcessTest, APlayerSetsTheLanguageReadsTheCreditsAndOpensTheStati
 
         ASSERT_TRUE(DriveUntil(d, click(640, rows[2]), output, "Showing settings window", 30s))
             << Testing::ReadTextFile(output);
-        EXPECT_TRUE(DriveUntil(d, click(535, 305), output, "Settings: music_volume", 30s))
+        // The window's box, found in a picture once it shows (the entries are wider in German, and the
+        // window stands further right); its close button is the lowest button along its left side.
+        const auto settingsBox = [&](const std::string& name) {
+            return Testing::FindBoxBesideMenu(Testing::ShootUntil(
+                d, Testing::PicturePath(_folder, name),
+                [](const Testing::Picture& shot) { return Testing::FindBoxBesideMenu(shot).left > 640; },
+                30s));
+        };
+        const auto closeButton = [&](const std::string& name) {
+            const Testing::Picture shot = ShootDisplay(d, Testing::PicturePath(_folder, name));
+            const Testing::BoxBesideMenu box = Testing::FindBoxBesideMenu(shot);
+            return std::pair(box.left + 16,
+                             Testing::ButtonRowInColumn(shot, box.left + 14, box.top, box.bottom, true));
+        };
+        Testing::BoxBesideMenu box = settingsBox("windows_settings.png");
+        ASSERT_GT(box.left, 640) << "right of the menu's entries";
+        int left = box.left;
+        EXPECT_TRUE(DriveUntil(d, click(left + 30, 305), output, "Settings: music_volume", 30s))
             << Testing::ReadTextFile(output);
         // The list opens on the first press and shows its entries a frame later; the entry is pressed once
         // that frame is drawn.
         bool german = false;
         for (int attempt = 0; attempt < 3 && !german; ++attempt) {
-            Drive(d, click(670, 495));
+            Drive(d, click(left + 165, 495));
             Testing::WaitForFrames(output);
-            Drive(d, click(640, 652));
+            Drive(d, click(left + 135, 652));
             german = Testing::WaitForAnswer(output, [&] {
                 return Testing::ReadTextFile(output).find("Settings: language German") != std::string::npos;
             });
         }
         EXPECT_TRUE(german) << Testing::ReadTextFile(output);
-        Testing::WaitForFrames(output);
-        ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_german.png"));
-        EXPECT_TRUE(DriveUntil(d, click(507, 616), output, "Closing settings window", 30s));
+        // In German the window is wider: wait until its right edge has moved out.
+        box = Testing::FindBoxBesideMenu(Testing::ShootUntil(
+            d, Testing::PicturePath(_folder, "windows_settings_german.png"),
+            [&](const Testing::Picture& shot) {
+                const Testing::BoxBesideMenu german = Testing::FindBoxBesideMenu(shot);
+                return german.left > 640 && german.left + 330 < shot.width &&
+                       Testing::PixelsIn(shot, german.left, german.top + 8, german.left + 330, german.top + 9,
+                                         [](const unsigned char* p) {
+                                             return p[0] == 0x21 && p[1] == 0x21 && p[2] == 0x21;
+                                         }) == 330;
+            },
+            30s));
+        ASSERT_GT(box.left, 640) << "right of the menu's entries";
+        left = box.left;
+        auto [closeX, closeY] = closeButton("windows_settings_german_close.png");
+        ASSERT_GT(closeY, 0) << "the close button shows";
+        EXPECT_TRUE(DriveUntil(d, click(closeX, closeY), output, "Closing settings window", 30s));
         // Opened again, the window is still German, so wider than in English.
         // The first opening printed the same lines: click until the window shows a second time (the
         // menu may take a frame or two to take input again after the window closed).
         ASSERT_TRUE(DriveUntilCount(d, click(640, rows[2]), output, "Showing settings window", 2, 30s))
             << Testing::ReadTextFile(output);
-        const auto insideGermanWidth = [](const Testing::Picture& p) {
-            const unsigned char* inside = p.at(470, 400);
-            return inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21;
-        };
-        const Testing::Picture reopened = Testing::ShootUntil(
-            d, Testing::PicturePath(_folder, "windows_settings_reopened.png"), insideGermanWidth, 60s);
+        box = settingsBox("windows_settings_reopened.png");
+        ASSERT_EQ(box.left, left) << "the German window stands where it stood";
+        const Testing::Picture reopened =
+            ShootDisplay(d, Testing::PicturePath(_folder, "windows_settings_reopened.png"));
         ASSERT_FALSE(reopened.empty());
-        EXPECT_TRUE(insideGermanWidth(reopened)) << "the German width is kept";
+        const unsigned char* inside = reopened.at(left + 330, 400);
+        EXPECT_TRUE(inside[0] == 0x21 && inside[1] == 0x21 && inside[2] == 0x21)
+            << "the German width is kept";
         EXPECT_EQ(CountText(output, "Closing settings window"), 1);
-        Drive(d, click(507, 616));
-        ASSERT_TRUE(WaitForCount(output, "Closing settings window", 2, 30s));
+        std::tie(closeX, closeY) = closeButton("windows_settings_reopened_close.png");
+        ASSERT_GT(closeY, 0) << "the close button shows";
+        ASSERT_TRUE(DriveUntilCount(d, click(closeX, closeY), output, "Closing settings window", 2, 30s));
 
         EXPECT_TRUE(DriveUntil(d, click(640, rows[3]), output, "Main menu: Clicked credits", 30s));
         Testing::WaitForFrames(output);
         const Testing::Picture credits =
             ShootDisplay(d, Testing::PicturePath(_folder, "windows_credits.png"));
-        EXPECT_TRUE(DriveUntil(d, click(605, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
+        EXPECT_TRUE(
+            DriveUntil(d, click(left + 100, 438), output, "Main menu: Clicked Open Source Licenses", 30s));
         const Testing::Picture licences = Testing::ShootUntil(
             d, Testing::PicturePath(_folder, "windows_licences.png"),
             [&](const Testing::Picture& p) { return Testing::ShotsShowAndDiffer(credits, p, 0.01, 0.2); },

@@ -48,6 +48,15 @@ double ShareNotColour(const Picture& picture, unsigned char r, unsigned char g, 
     return static_cast<double>(other) / static_cast<double>(picture.pixelCount());
 }
 
+int PixelsIn(const Picture& picture, int x0, int y0, int x1, int y1,
+             const std::function<bool(const unsigned char*)>& counts) {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x)
+            if (counts(picture.at(x, y))) ++count;
+    return count;
+}
+
 std::size_t BrightPixels(const Picture& picture, unsigned char level) {
     const std::vector<unsigned char>& p = picture.rgb;
     std::size_t bright = 0;

@@ -48,6 +48,10 @@ double DistinctShare(const Picture& picture);
 double ShareNotColour(const Picture& picture, unsigned char r, unsigned char g, unsigned char b);
 // How many pixels are brighter than `level` in all three channels.
 std::size_t BrightPixels(const Picture& picture, unsigned char level);
+// How many pixels of the rectangle from (x0, y0) to (x1, y1), end excluded and cut to the picture, the
+// test `counts` (given a pixel's red, green and blue) accepts.
+int PixelsIn(const Picture& picture, int x0, int y0, int x1, int y1,
+             const std::function<bool(const unsigned char*)>& counts);
 
 // Two shots of one window that show something and differ: both taken, of one size, the first not one
 // flat colour (more than `minDistinct` of its pixels differ from the pixel before them) and more than

@@ -7,6 +7,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,12 @@ std::string SetupLogging(const std::string& logFilePath) {
         fileSink = file;
         consoleSink = console;
     }
+    // The file is written in blocks: a player's log must be on disk when they report a problem, so
+    // every warning and error goes out at once and the rest at least once a second.
+    logger->flush_on(spdlog::level::warn);
     spdlog::set_default_logger(logger);
     spdlog::set_level(spdlog::level::debug);
+    spdlog::flush_every(std::chrono::seconds(1));
     return error;
 }
 

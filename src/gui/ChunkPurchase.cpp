@@ -1,7 +1,10 @@
 #include "gui/ChunkPurchase.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
+#include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
+#include "gui/BuildSound.h"
 #include "gui/ButtonColors.h"
 #include "gui/GuiScale.h"
 #include "model/PlayerHand.h"
@@ -69,11 +72,31 @@ void ShowChunkWindow(TreeGameState& state, ChunkSide side, const Ground& ground)
         PushButtonColors(0xFF2828BD, IM_COL32_WHITE, 0xFF2828BD, 0xFF2828BD);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * s);
     if (ImGui::Button(label.c_str(), ImVec2(150.0f * s, 40.0f * s)) && affordable) {
+        // One sound for the click, however many chunks a modifier buys.
+        PlayBuild(state);
         BuyChunks(state, side, AnyModifierHeld() ? 10 : 1);
     }
     ImGui::PopStyleVar();
     PopButtonColors();
     ImGui::EndChild();
+}
+
+// On the mountain level the first chunks bought reach the steep slopes, where animals can be carried
+// over: the player is told once (the user's flag), unless the world's tutorial is off.
+void ShowSteepSlopesNotice(TreeGameState& state, ChunkSide side) {
+    GameWorld& world = state.world;
+    const bool west = side == ChunkSide::West;
+    const bool reached = west ? world.unlockedChunksWest == 3 : world.unlockedChunksEast == 2;
+    if (!reached || world.disableTutorial || state.settings.hasShownMoveAnimalToNewAreaInfo ||
+        state.currentLevelKey != "level_mountain_winds")
+        return;
+    const auto& grounds = world.untypedContainer(EntityType::Ground);
+    if (grounds.size() == 0) return;
+    state.settings.hasShownMoveAnimalToNewAreaInfo = true;
+    const float x = west ? state.unlockedWorldWest() + 800.0f : state.unlockedWorldEast() - 600.0f;
+    const float y = world.ground().surfaceHeightAt(state, x) + 150.0f;
+    AddInfoPopup(state, EntityType::None, 0, vec2(x, y), "steep_slopes_info");
+    LOG_INFO("Told about the steep slopes at x = {:.0f}", x);
 }
 
 } // namespace
@@ -99,6 +122,7 @@ int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount) {
         const float oldEdge = west ? state.unlockedWorldWest() : state.unlockedWorldEast();
         (west ? world.unlockedChunksWest : world.unlockedChunksEast) += 1;
         MoveHabitatEdges(state, side, oldEdge, west ? state.unlockedWorldWest() : state.unlockedWorldEast());
+        ShowSteepSlopesNotice(state, side);
         ++bought;
     }
     return bought;

@@ -14,8 +14,9 @@ enum class ChunkSide : uint8_t { West, East };
 int32_t ChunkPrice(const TreeGameState& state);
 
 // Buys up to `maxCount` chunks on the side, each at its own price, while the balance covers the next
-// one; records the spending, moves the habitats that reached the old edge to the new one. Returns how
-// many were bought.
+// one; records the spending, moves the habitats that reached the old edge to the new one. On the
+// mountain level the chunk that reaches the steep slopes (the third west, the second east) brings a
+// notice, once per user. Returns how many were bought.
 int32_t BuyChunks(TreeGameState& state, ChunkSide side, int32_t maxCount);
 
 // The two purchase windows of the frame. Sets `pointerOverGui` from their hover.

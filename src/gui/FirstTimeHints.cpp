@@ -50,6 +50,12 @@ bool HintBubble(TreeGameState& state, const char* id, ImVec2 position, float bas
     // The narrator stands at the bubble's right, over the world, clear of the read-outs and the goals.
     DrawPortraitBubble(state, kBubbleColor, vec2(corner.x, corner.y),
                        vec2(corner.x + size.x, corner.y + size.y), true, false);
+    // A bubble in the upper half (the balance points') pushes the hints over the world below it; the
+    // portrait's circle reaches 94 below the tail's line (the middle, at least 80 under the top).
+    if (corner.y < origin.y + ImGui::GetWindowHeight() * 0.5f) {
+        const float tail = std::max(corner.y + size.y * 0.5f, corner.y + 80.0f * s);
+        state.ui.hintBubbleBottom = std::max(corner.y + size.y, tail + 94.0f * s);
+    }
     return closed;
 }
 
@@ -86,6 +92,7 @@ bool AnyInfoPopupOpen(TreeGameState& state) {
 }
 
 void ShowFirstTimeHints(TreeGameState& state, float columnTop) {
+    state.ui.hintBubbleBottom = 0.0f;
     const FirstTimeHint hint = CurrentFirstTimeHint(state, AnyInfoPopupOpen(state));
     if (hint == FirstTimeHint::None) return;
     const float s = GuiScale(state);

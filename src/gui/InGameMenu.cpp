@@ -55,11 +55,13 @@ enum class Answer { None, Yes, No, Cancel };
 // A question with "yes" and "no" (and "cancel" when asked for), over the whole host.
 Answer AskQuestion(TreeGameState& state, const char* text, bool withCancel) {
     const float s = GuiScale(state);
-    const ImVec2 host = ImGui::GetWindowSize();
     const float textHeight = ImGui::CalcTextSize(text, nullptr, false, 250.0f * s).y;
     const float height = 70.0f * s + textHeight;
     BeginWindowContainer("Restart Level Container", false);
-    BeginDialogBox("Restart Level", ImVec2(host.x * 0.5f - 135.0f * s, host.y * 0.5f - height * 0.5f),
+    // Beside the menu's entries: "Save game" stays in sight while the question is asked.
+    const ImVec2 corner = BoxBesideMenuEntries(state.ui, ImVec2(270.0f * s, height), s);
+    const ImVec2 origin = ImGui::GetWindowPos();
+    BeginDialogBox("Restart Level", ImVec2(corner.x - origin.x, corner.y - origin.y),
                    ImVec2(270.0f * s, height), s);
     ImGui::Dummy(ImVec2(s, 8.0f * s));
     ImGui::Indent(10.0f * s);
@@ -234,7 +236,10 @@ void ShowInGameMenu(TreeGameState& state) {
 
     CampaignLevel* level = state.currentLevel();
     const bool freeplay = level && level->isFreeplay;
+    // Each entry's rectangle is kept: the dialogs stand beside the entries, not over them.
+    ForgetMenuEntries(ui);
     const bool resumeClicked = CenteredLinkButton(Text(state, "resume"), 2.0f * s);
+    AddLastItemToMenuEntries(ui);
     if (resumeClicked || (KeyPressed(Key::Escape) && !state.menuJustOpened)) {
         if (AnyMenuDialogOpen(ui)) {
             ui.settingsOpen = ui.statisticsOpen = ui.exitConfirmOpen = ui.restartConfirmOpen = false;
@@ -242,28 +247,40 @@ void ShowInGameMenu(TreeGameState& state) {
             ui.requests.resume = true;
         }
     }
-    if (CenteredLinkButton(Text(state, freeplay ? "save" : "save_game"), 2.0f * s) &&
-        !state.currentLevelKey.empty()) {
+    const bool saveClicked = CenteredLinkButton(Text(state, freeplay ? "save" : "save_game"), 2.0f * s);
+    AddLastItemToMenuEntries(ui);
+    if (saveClicked && !state.currentLevelKey.empty()) {
         ui.requests.save = true;
         ui.requests.resume = true;
     }
     if (freeplay) {
-        if (CenteredLinkButton(Text(state, "save_as"), 2.0f * s)) {
+        const bool saveAsClicked = CenteredLinkButton(Text(state, "save_as"), 2.0f * s);
+        AddLastItemToMenuEntries(ui);
+        if (saveAsClicked) {
             PlayBuild(state);
             ui.saveAsOpen = true;
             ui.saveAsName = level->key;
             saveAs.problemKey = "";
         }
-    } else if (CenteredLinkButton(Text(state, "restart_level"), 2.0f * s)) {
-        PlayBuild(state);
-        ui.restartConfirmOpen = true;
+    } else {
+        const bool restartClicked = CenteredLinkButton(Text(state, "restart_level"), 2.0f * s);
+        AddLastItemToMenuEntries(ui);
+        if (restartClicked) {
+            PlayBuild(state);
+            ui.restartConfirmOpen = true;
+        }
     }
-    if (MenuEntry(state, "settings", windows.settings != nullptr, s)) {
+    const bool settingsClicked = MenuEntry(state, "settings", windows.settings != nullptr, s);
+    AddLastItemToMenuEntries(ui);
+    if (settingsClicked) {
         PlayBuild(state);
         ui.settingsOpen = true;
     }
     if (MenuEntry(state, "statistics_title", windows.statisticsAvailable, s)) ui.statisticsOpen = true;
-    if (CenteredLinkButton(Text(state, "exit_to_menu"), 2.0f * s)) {
+    AddLastItemToMenuEntries(ui);
+    const bool exitClicked = CenteredLinkButton(Text(state, "exit_to_menu"), 2.0f * s);
+    AddLastItemToMenuEntries(ui);
+    if (exitClicked) {
         PlayBuild(state);
         if (NothingPlayedSinceSave(state)) {
             ui.requests.exitToMenu = true;

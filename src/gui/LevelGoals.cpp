@@ -21,7 +21,11 @@ void FillGoalProgress(TreeGameState& state, CampaignLevel& level) {
 
 bool DetectVictory(TreeGameState& state, CampaignLevel& level) {
     GameWorld& world = state.world;
-    if (state.inputDisabled || world.hasShownVictoryPopup || !state.habitatSupports(level.info, 1))
+    // The menu opened in this very frame (its button or Escape) has not disabled the input yet: the
+    // celebration waits until the player is back in the world.
+    const bool menuOpen = state.ui.openPanel == OpenPanel::Menu || state.menuJustOpened;
+    if (state.inputDisabled || menuOpen || world.hasShownVictoryPopup ||
+        !state.habitatSupports(level.info, 1))
         return false;
     state.ui.victoryWindowOpen = true;
     world.hasShownVictoryPopup = true;

@@ -7,6 +7,7 @@
 #include "gui/PanelColors.h"
 #include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
+#include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kSearchIcon = "\uEDDB";
 constexpr const char* kFilterIcon = "\uEF29";
 constexpr const char* kClearIcon = "\uEE04";
+// The line of an empty search, in the grey of kinds whose needs are not met.
+constexpr ImU32 kNothingFoundColor = 0xFFAAAAAA;
 
 // A press that has moved beyond the drag threshold in the focused list scrolls it and is no click.
 bool ListDragged() {
@@ -117,6 +120,8 @@ void ShowListHeader(TreeGameState& state, const char* childId, const char* allKe
             LOG_INFO("Searching the {} for '{}'", what, fields.searchText);
         }
         const bool focused = ImGui::IsItemActive();
+        // Keys pressed before the field takes the keyboard (a frame after it opens) go nowhere.
+        if (ImGui::IsItemActivated()) LOG_INFO("The search of the {} has the keyboard", what);
         ImGui::PopStyleVar();
         PushFontIndex(1);
         ImGui::SetWindowFontScale(0.8f);
@@ -280,7 +285,16 @@ void ShowListPanel(TreeGameState& state, const char* name, const char* allKey, c
     }
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     ImGui::Indent(10.0f * s);
+    const float rowsTop = ImGui::GetCursorPosY();
     rows(place, dragged);
+    // A search that finds nothing says so rather than leaving an empty panel.
+    if (ImGui::GetCursorPosY() == rowsTop && !fields.searchText.empty()) {
+        ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - 10.0f * s);
+        ImGui::PushStyleColor(ImGuiCol_Text, kNothingFoundColor);
+        TextRecorded(state.localization.text("nothing_found"));
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
     ImGui::Dummy(ImVec2(s, ui.narrowScreen ? std::max(detailsHeight, 10.0f * s) : 10.0f * s));
     ImGui::Unindent(10.0f * s);
     const bool focused = ImGui::IsWindowFocused() || (ui.narrowScreen && detailsFocused);

@@ -175,7 +175,9 @@ void ShowRow(TreeGameState& state, int row, const EntityInfo& info, bool met, bo
     UIState& ui = state.ui;
     const int position = CataloguePosition(state.parameters.plantParameters(), &info);
     ImGui::PushID(row);
-    ShowListRow(state, PlantFields(ui), info, position, dragged, !met, 0.0f, x, top, h, detailsAnchor);
+    // On a narrow screen the details window covers the list's lower part: its height keeps the row above it.
+    ShowListRow(state, PlantFields(ui), info, position, dragged, !met, ui.plantDetailsHeight, x, top, h,
+                detailsAnchor);
     const PlantStatusLine status = MakePlantStatusLine(state, info, met);
     ShowListRowTexts(state, info, met ? IM_COL32_WHITE : kGrey, PlantPriceText(state, info),
                      PlantPriceColor(state, info, met), status.text, status.color, last, 126.0f);

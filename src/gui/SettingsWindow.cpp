@@ -230,11 +230,9 @@ bool ShowSettingsWindow(TreeGameState& state) {
     const float s = GuiScale(state);
     const float width = SettingsWindowWidth(state.localization.language()) * s;
     const float height = kWindowHeight * s;
-    const ImVec2 host = ImGui::GetWindowSize();
-    const ImVec2 origin = ImGui::GetWindowPos();
     BeginWindowContainer("Settings Container", false);
-    BeginWindowBox("Settings",
-                   ImVec2(origin.x + host.x * 0.5f - width * 0.5f, origin.y + host.y * 0.5f - height * 0.5f),
+    // Beside the menu's entries (the main menu's or the in-game menu's), which stay readable.
+    BeginWindowBox("Settings", BoxBesideMenuEntries(state.ui, ImVec2(width, height), s),
                    ImVec2(width, height), ImGuiWindowFlags_NoScrollbar, s);
     if (ImGui::IsWindowAppearing()) LOG_INFO("Showing settings window");
     ImGui::Dummy(ImVec2(s, 10.0f * s));

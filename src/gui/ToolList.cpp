@@ -9,6 +9,7 @@
 #include "platform/SteamManager.h"
 #include "serialization/EntityNames.h"
 #include "text/TextFormat.h"
+#include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -61,6 +62,13 @@ std::string ToolPriceText(const TreeGameState& state, const EntityInfo& info) {
     if (info.cost <= 0.0f) return FillPlaceholders(format, {"0"});
     if (info.costIsPerM3) return state.localization.text("bp_unknown");
     return FillPlaceholders(format, {std::to_string(info.nextCost(state.settings.evolutions))});
+}
+
+float ToolRowTextScale(float nameWidth, float priceWidth, float s) {
+    // The gap stays at full size: only the two texts shrink into what the row leaves them.
+    const float room = (170.0f - kToolRowGap) * s;
+    const float texts = nameWidth + priceWidth;
+    return texts > room ? room / texts : 1.0f;
 }
 
 bool UseToolRow(TreeGameState& state, const EntityInfo& info, int catalogueIndex) {
@@ -142,13 +150,14 @@ void ShowToolListWindow(ImVec2 anchor, TreeGameState& state) {
         const char* name = state.localization.text(
             info.type == EntityType::WaterBody ? "create_water" : EntityTypeToString(info.type));
         const std::string price = ToolPriceText(state, info);
-        const float wanted = ImGui::CalcTextSize(name).x + ImGui::CalcTextSize(price.c_str()).x + 5.0f * s;
-        if (wanted > 170.0f * s) ImGui::SetWindowFontScale(170.0f * s / wanted);
-        ImGui::TextUnformatted(name);
+        const float scale =
+            ToolRowTextScale(ImGui::CalcTextSize(name).x, ImGui::CalcTextSize(price.c_str()).x, s);
+        if (scale < 1.0f) ImGui::SetWindowFontScale(scale);
+        TextRecorded(name);
         const bool affordable =
             info.costIsPerM3 || state.world.balancePoints >= info.nextCost(state.settings.evolutions);
-        drawList->AddText(ImVec2(t.x + 170.0f * s - ImGui::CalcTextSize(price.c_str()).x, t.y),
-                          affordable ? 0xFF53EE53 : 0xFF3333F2, price.c_str());
+        AddTextRecorded(drawList, ImVec2(t.x + 170.0f * s - ImGui::CalcTextSize(price.c_str()).x, t.y),
+                        affordable ? 0xFF53EE53 : 0xFF3333F2, price);
         ImGui::SetWindowFontScale(1.0f);
         PushFontIndex(2);
         ImGui::Dummy(ImVec2(s, 9.0f * s));

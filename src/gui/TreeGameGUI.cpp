@@ -1,6 +1,7 @@
 #include "gui/TreeGameGUI.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
 #include "gui/AnimalList.h"
 #include "gui/ChunkPurchase.h"
 #include "gui/ControlsColumn.h"
@@ -22,12 +23,6 @@
 namespace Process {
 
 namespace {
-
-// Alt+X walks through the nine languages (for checking the texts while playing).
-void HandleLanguageKey(TreeGameState& state) {
-    if (AltHeld() && KeyPressedOrRepeated(Key::X))
-        state.localization.setLanguage((state.localization.language() + 1) % kLanguageCount);
-}
 
 // Ctrl+S saves, as the in-game menu's "save" does.
 void HandleSaveKey(TreeGameState& state) {
@@ -113,6 +108,15 @@ void ShowOpenPanel(TreeGameState& state) {
 }
 
 } // namespace
+
+// Alt+X walks through the nine languages (for checking the texts while playing), one per press. Not on
+// key repeat: the first frame in a language whose glyphs are not loaded yet takes long, and a key still
+// held over it would count as repeated and skip that language.
+void HandleLanguageKey(TreeGameState& state) {
+    if (!AltHeld() || !KeyPressed(Key::X)) return;
+    state.localization.setLanguage((state.localization.language() + 1) % kLanguageCount);
+    LOG_INFO("Interface language {:d} from Alt+X", state.localization.language());
+}
 
 void ResetFrameState(TreeGameState& state) {
     UIState& ui = state.ui;

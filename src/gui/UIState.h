@@ -87,6 +87,15 @@ struct UIState {
     // the level's goal list below it (the origin while no goals show).
     vec2 dateReadoutCorner{0.0f, 0.0f};
     vec2 goalsCorner{0.0f, 0.0f};
+    // Screen rectangle of the entries of the menu drawn this frame (the main menu's or the in-game
+    // menu's), so that a window opened from it stands beside them; min = max: no menu.
+    vec2 menuEntriesMin{0.0f, 0.0f};
+    vec2 menuEntriesMax{0.0f, 0.0f};
+    // The first-time hints over the world in the last frame, their keys joined (logged when it changes).
+    std::string shownHints;
+    // Screen y of the bottom of the interface's first-time hint bubble with its narrator, 0 while none
+    // shows: the hints over the world stand below it.
+    float hintBubbleBottom = 0.0f;
 
     // The last failed save, shown to the player until `saveErrorUntil` (frame time); empty: none.
     std::string saveErrorMessage;

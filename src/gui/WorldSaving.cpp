@@ -14,10 +14,12 @@
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace Process {
 
@@ -179,6 +181,41 @@ void PostDueSave(TreeGameState& state, bool saveRequested) {
     const std::string target = SaveTargetPath(state, error);
     if (!error.empty()) return FailSaveAtStart(state, error);
     PostSave(state, kind, target);
+}
+
+bool WaitForSavesInFlight(TreeGameState& state, float limit) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(limit);
+    while (state._savesInFlight.load() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            LOG_ERROR("A save was still being written after {:.0f} s", limit);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    state.isSaving = false;
+    if (state._saveError.empty()) return true;
+    LOG_ERROR("Failed to save file: {:s}", state._saveError);
+    state._saveError.clear();
+    return false;
+}
+
+bool SaveBeforeClosing(TreeGameState& state) {
+    // A save already under way (Ctrl+S just before closing) is finished first, not dropped.
+    constexpr float kSaveLimit = 60.0f;
+    WaitForSavesInFlight(state, kSaveLimit);
+    if (state.showMainMenu) return false;
+    std::string error;
+    const std::string target = SaveTargetPath(state, error);
+    if (!error.empty()) {
+        LOG_ERROR("Could not save the game before closing: {:s}", error);
+        return false;
+    }
+    LOG_INFO("Saving the game before closing");
+    // Taking the snapshot holds the main thread for a few milliseconds; the writing is the worker's.
+    PostSave(state, SaveKind::Auto, target);
+    if (!WaitForSavesInFlight(state, kSaveLimit)) return false;
+    LOG_INFO("Saved the game before closing: {:s}", target);
+    return true;
 }
 
 void ShowSavingIndicator(TreeGameState& state) {

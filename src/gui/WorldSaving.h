@@ -38,6 +38,15 @@ bool NothingPlayedSinceSave(const TreeGameState& state);
 // cannot even start (no save folder, a world without a name) fails like a failed write.
 void PostDueSave(TreeGameState& state, bool saveRequested);
 
+// Waits, at most `limit` seconds, until no save is in flight; logs a failed one. Whether all ended
+// and none failed.
+bool WaitForSavesInFlight(TreeGameState& state, float limit);
+
+// When the game closes (its window, Ctrl+C or SIGTERM) while a level or forest is played: saves it and
+// waits for the file, so closing never loses what was played since the last save; a save still in
+// flight is waited for as well. Nothing while the main menu shows. Whether the world was saved.
+bool SaveBeforeClosing(TreeGameState& state);
+
 // Step of the frame: follows the saves in flight, logs and shows a failure once all are done, and
 // draws the indicator (a full-screen "saving" cover for a manual save, a corner text for an autosave).
 void ShowSavingIndicator(TreeGameState& state);

@@ -9,6 +9,7 @@
 #include "model/Campaign.h"
 #include "serialization/EntityNames.h"
 #include "text/FormattedTexts.h"
+#include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
@@ -17,10 +18,10 @@
 namespace Process {
 
 LevelDetailsPlace PlaceLevelDetails(vec2 disc, float widestGoal, int32_t goalCount, vec2 windowSize,
-                                    bool narrowScreen, float s) {
+                                    bool narrowScreen, float s, float extraHeight) {
     LevelDetailsPlace place;
     place.width = std::max(232.0f * s, 30.0f * s + widestGoal);
-    place.height = (21.0f * static_cast<float>(goalCount) + 119.0f) * s;
+    place.height = (21.0f * static_cast<float>(goalCount) + 119.0f) * s + extraHeight;
     place.left = disc.x + 50.0f * s;
     if (place.left + place.width > windowSize.x) {
         place.left = disc.x - 50.0f * s - place.width;
@@ -50,7 +51,20 @@ void MeasureGoals(const TreeGameState& state, const std::vector<Goal>& goals, Na
     }
 }
 
+// The line under a locked level's button, light red on the dark panel.
+constexpr ImU32 kLockedReasonColor = 0xFF7A7AFF;
+
 } // namespace
+
+std::string LockedLevelReason(const TreeGameState& state, const CampaignLevel& level) {
+    if (level.isUnlocked(state.campaign)) return {};
+    const auto nameOf = [&](size_t i) { return state.localization.text(level.prerequisites[i].c_str()); };
+    if (level.prerequisites.size() == 1)
+        return FormatText<"must_complete_goals_singular">(state.localization, nameOf(0));
+    if (level.prerequisites.size() == 2)
+        return FormatText<"must_complete_goals_plural">(state.localization, nameOf(0), nameOf(1));
+    return {};
+}
 
 void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, CampaignLevel& level) {
     const float s = GuiScale(state);
@@ -86,9 +100,18 @@ void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, Campai
     const ImVec2 windowPos = ImGui::GetWindowPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
     const vec2 local(disc.x - windowPos.x, disc.y - windowPos.y);
-    const LevelDetailsPlace place =
-        PlaceLevelDetails(local, widest, count, vec2(windowSize.x, windowSize.y), narrow, s);
     const bool unlocked = level.isUnlocked(state.campaign);
+    // A locked level says under its grey button which levels open it, so a press on it is never silent.
+    const std::string reason = LockedLevelReason(state, level);
+    float reasonHeight = 0.0f;
+    if (!reason.empty()) {
+        PushFontIndex(2);
+        const float width = std::max(232.0f * s, 30.0f * s + widest) - 30.0f * s;
+        reasonHeight = ImGui::CalcTextSize(reason.c_str(), nullptr, false, width).y + 8.0f * s;
+        ImGui::PopFont();
+    }
+    const LevelDetailsPlace place =
+        PlaceLevelDetails(local, widest, count, vec2(windowSize.x, windowSize.y), narrow, s, reasonHeight);
     const ImU32 background = narrow ? 0xFF323232 : 0xFF212121;
 
     ImGui::SetCursorPos(ImVec2(place.left, place.top));
@@ -124,13 +147,12 @@ void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, Campai
         LOG_INFO("Main menu: starting the level {:s} from its details", level.key);
         menu.requestLevelStart(level, false);
     }
+    if (pressed && !unlocked) {
+        if (state.audio) state.audio->playBuildLow();
+        LOG_INFO("Main menu: the level {:s} is locked: {:s}", level.key, reason);
+    }
     if (!unlocked && ImGui::IsItemHovered()) {
-        std::string tip;
-        const auto nameOf = [&](size_t i) { return state.localization.text(level.prerequisites[i].c_str()); };
-        if (level.prerequisites.size() == 1)
-            tip = FormatText<"must_complete_goals_singular">(state.localization, nameOf(0));
-        else if (level.prerequisites.size() == 2)
-            tip = FormatText<"must_complete_goals_plural">(state.localization, nameOf(0), nameOf(1));
+        const std::string& tip = reason;
         PushFontIndex(5);
         ImGui::PushStyleColor(ImGuiCol_Text, 0xFFFFFFFFu);
         ImGui::SetNextWindowSize(ImVec2(220.0f * s, 0.0f));
@@ -143,6 +165,14 @@ void ShowLevelDetails(MainMenuGUI& menu, vec2 disc, TreeGameState& state, Campai
         ImGui::PopFont();
     }
 
+    if (!reason.empty()) {
+        ImGui::Dummy(ImVec2(s, 2.0f * s));
+        PushFontIndex(2);
+        ImGui::PushStyleColor(ImGuiCol_Text, kLockedReasonColor);
+        TextRecorded(reason);
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+    }
     ImGui::Dummy(ImVec2(1.0f, 8.0f));
     ShowHabitatRequirements(state, drawList, level.info, 1, RequirementsMode::Goals, false);
     ImGui::PopTextWrapPos();

@@ -11,6 +11,8 @@
 #include "entities/trees/Tree.h"
 #include "gui/BuildSound.h"
 #include "gui/GuiScale.h"
+#include "gui/TreeGameGUI.h"
+#include "gui/WindowFrames.h"
 #include "model/Achievement.h"
 #include "text/FormattedTexts.h"
 #include "view/Keys.h"
@@ -52,6 +54,7 @@ void ShowCover(TreeGameState& state, const char* id, const char* textKey) {
 bool MenuButton(TreeGameState& state, const char* textKey, bool available, float s) {
     ImGui::BeginDisabled(!available);
     const bool clicked = CenteredLinkButton(state.localization.text(textKey), 2.0f * s);
+    AddLastItemToMenuEntries(state.ui);
     ImGui::EndDisabled();
     if (!available && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::PushFont(ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0]);
@@ -218,8 +221,7 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
         if (!state._previousCrashLog.empty() && content.crashReport) crashReportWindowOpen = true;
         loadingWindowShown = false;
     }
-    if (AltHeld() && KeyPressedOrRepeated(Key::X))
-        state.localization.setLanguage((state.localization.language() + 1) % kLanguageCount);
+    HandleLanguageKey(state);
     state.inputDisabled = true;
 
     // A save posted by the game before it returned here: the menu waits behind the saving cover.
@@ -293,6 +295,8 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, 0x00000000);
     ImGui::PushStyleColor(ImGuiCol_Text, 0xFFFFFFFF);
     PushFontIndex(6);
+    // Each entry's rectangle is kept: the settings and credits windows stand beside the entries.
+    ForgetMenuEntries(state.ui);
     if (MenuButton(state, "play_campaign", content.campaignMap != nullptr, s)) {
         PlayBuild(state);
         LOG_INFO("Main menu: Clicked campaign");

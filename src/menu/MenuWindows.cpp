@@ -128,6 +128,25 @@ bool ShowOpenSourceLicensesWindow(MainMenuGUI&, TreeGameState& state) {
     return close;
 }
 
+std::string PlaytestersText(const Localization& texts, const std::string& file) {
+    std::string text = texts.text("playtesters_note");
+    bool first = true;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find('\n', start);
+        if (end == std::string::npos) end = file.size();
+        std::string line = file.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        text += first ? "\n\n" : "\n";
+        text += line;
+        first = false;
+    }
+    return text;
+}
+
 bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
     const float s = GuiScale(state);
     const float width = 270.0f * s;
@@ -136,11 +155,12 @@ bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
         ImGui::CalcTextSize(Text(state, "credits_details"), nullptr, false, width - 2.0f * margin).y;
     const ImVec2 size(width, 120.0f * s + textHeight);
     BeginWindowContainer("Credits Container", false);
-    BeginWindowBox("Credits", CentredBoxCorner(size), size, ImGuiWindowFlags_NoScrollbar, s);
+    BeginWindowBox("Credits", BoxBesideMenuEntries(state.ui, size, s), size, ImGuiWindowFlags_NoScrollbar, s);
     ImGui::Dummy(ImVec2(s, margin));
     ImGui::Indent(margin);
     ImGui::PushTextWrapPos(width - margin);
-    TextWithLinks(state, "credits_details", AssetTextOnce("playtesters.txt").c_str());
+    const std::string playtesters = PlaytestersText(state.localization, AssetTextOnce("playtesters.txt"));
+    TextWithLinks(state, "credits_details", playtesters.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(s, margin));
     bool close = false;

@@ -7,6 +7,7 @@
 namespace Process {
 
 struct TreeGameState;
+class Localization;
 class MainMenuGUI;
 
 bool ShowCrashReportWindow(MainMenuGUI& menu, TreeGameState& state);
@@ -15,6 +16,10 @@ bool ShowOpenSourceLicensesWindow(MainMenuGUI& menu, TreeGameState& state);
 bool ShowCampaignCompleteWindow(MainMenuGUI& menu, TreeGameState& state);
 // The state's `menuNotice` with a close button (closing it clears the notice).
 bool ShowNoticeWindow(MainMenuGUI& menu, TreeGameState& state);
+
+// The credits' playtester list: the note in the player's language, then the names of the file (one a
+// line; empty lines and lines starting with '#' left out).
+std::string PlaytestersText(const Localization& texts, const std::string& file);
 
 // The text of an asset file, read the first time it is asked for and kept for the run. A file that
 // cannot be read is logged once and reads as an empty text.

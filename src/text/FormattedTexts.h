@@ -41,6 +41,18 @@ inline constexpr FormattedText kFormattedTexts[] = {
     {"save_unmovable_format", "s"},
     {"settings_backup_used_format", "s"},
     {"settings_defaults_used_format", "s"},
+    {"date_january", "d"},
+    {"date_february", "d"},
+    {"date_march", "d"},
+    {"date_april", "d"},
+    {"date_may", "d"},
+    {"date_june", "d"},
+    {"date_july", "d"},
+    {"date_august", "d"},
+    {"date_september", "d"},
+    {"date_october", "d"},
+    {"date_november", "d"},
+    {"date_december", "d"},
 };
 
 // The key's place in kFormattedTexts; -1 when the key is not filled with printf.

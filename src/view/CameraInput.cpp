@@ -1,6 +1,9 @@
 #include "view/CameraInput.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Fire.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/TreeClick.h"
@@ -78,16 +81,19 @@ template <class Visit> bool VisitLastToFirst(const EntityTypeRecord& record, Vis
 
 void HandleKeyboard(TreeGameState& state) {
     GameWorld& world = state.world;
-    const float d = KeyboardPanDistance(state, ShiftHeld());
-    if (KeyHeld(Key::A) || KeyHeld(Key::Left)) world.cameraCenter.x -= d;
-    if (KeyHeld(Key::D) || KeyHeld(Key::Right)) world.cameraCenter.x += d;
-    if (KeyHeld(Key::W) || KeyHeld(Key::Up)) world.cameraCenter.y -= d;
-    // Super+S is the system's own shortcut, not a pan.
-    if ((KeyHeld(Key::S) && !SuperHeld()) || KeyHeld(Key::Down)) world.cameraCenter.y += d;
+    // A key held with Ctrl, Alt or Super is a shortcut (Ctrl+S saves, Alt+X changes the language), never
+    // a camera move; Shift only speeds the pan up.
+    if (!CtrlHeld() && !AltHeld() && !SuperHeld()) {
+        const float d = KeyboardPanDistance(state, ShiftHeld());
+        if (KeyHeld(Key::A) || KeyHeld(Key::Left)) world.cameraCenter.x -= d;
+        if (KeyHeld(Key::D) || KeyHeld(Key::Right)) world.cameraCenter.x += d;
+        if (KeyHeld(Key::W) || KeyHeld(Key::Up)) world.cameraCenter.y -= d;
+        if (KeyHeld(Key::S) || KeyHeld(Key::Down)) world.cameraCenter.y += d;
 
-    ImGuiIO& io = ImGui::GetIO();
-    if (KeyHeld(Key::Q)) io.MouseWheel = -0.2f;
-    if (KeyHeld(Key::E)) io.MouseWheel = 0.2f;
+        ImGuiIO& io = ImGui::GetIO();
+        if (KeyHeld(Key::Q)) io.MouseWheel = -0.2f;
+        if (KeyHeld(Key::E)) io.MouseWheel = 0.2f;
+    }
 
     static constexpr float kSpeeds[4] = {1.0f, 3.0f, 9.0f, 18.0f};
     for (int digit = 1; digit <= 4; ++digit) {
@@ -156,6 +162,20 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
         state.pointerMode = PressMode::None;
         state.lastActionTime = 0.0f;
     }
+}
+
+// What a plain click that pans (there is nothing there to act on) tells the player holding a kind or a
+// tool: the land beyond the bought forest, or a lake that does not fit where the water tool points.
+const char* PanPressRefusal(TreeGameState& state, vec2 p) {
+    if (SelectedSpeciesType(state) == T::None && SelectedToolType(state) == T::None) return nullptr;
+    const bool inside = InsideUnlockedWorld(state, p.x);
+    if (!inside && state.hoverWouldActBeyondForest) return "locked_land_refusal";
+    if (SelectedToolType(state) != T::WaterBody) return nullptr;
+    const Ground* ground = WorldGround(state);
+    if (!ground || ground->path.getKeyFrames().size() < 2) return nullptr;
+    // Lakes are dug from a point above the ground; below it the water tool is not meant.
+    if (p.y > ground->path.closestPointNearX(p).y) return nullptr;
+    return inside ? "no_room_for_water" : "locked_land_refusal";
 }
 
 } // namespace
@@ -302,6 +322,7 @@ bool HitTestWorld(vec2 p, TreeGameState& state, bool testOnly, ClickSound& sound
 void ChoosePressMode(vec2 p, TreeGameState& state) {
     state.pointerMode = PressMode::None;
     state.pressPosition = p;
+    state.hoverWouldActBeyondForest = false;
     ClickSound sound = ClickSound::None;
     if (HitTestWorld(p, state, true, sound)) {
         // An info marker may stand outside the unlocked world and is still clickable there.
@@ -309,6 +330,8 @@ void ChoosePressMode(vec2 p, TreeGameState& state) {
             state.pointerMode = PressMode::Act;
             return;
         }
+        // Beyond the bought forest nothing is done, nor promised by a highlight: a click there says why.
+        state.hoverWouldActBeyondForest = true;
         ResetHighlight(state);
     }
     state.cameraCenterAtPress = state.world.cameraCenter;
@@ -326,8 +349,12 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     const vec2 pointer(io.MousePos.x, io.MousePos.y);
     RefreshCameraScale(state);
 
+    // Where the view stood before the player's pans: a level's view starts wherever its ground put it, so
+    // only a pan of the player's (keys, a drag or its glide) counts as having moved it.
+    const vec2 centreBeforeKeys = world.cameraCenter;
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) && !state.ui.searchHasFocus)
         HandleKeyboard(state);
+    bool panned = world.cameraCenter != centreBeforeKeys;
 
     const bool hovered = ImGui::IsWindowHovered();
     const bool pointerInWorld = hovered || state.infoPopupWindowHovered;
@@ -337,7 +364,6 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
         ZoomCameraAround(state, worldPoint, io.MouseWheel);
         state.settings.hasZoomedCamera = true;
     }
-    if (world.cameraCenter != vec2(0.0f, 0.0f)) state.settings.hasMovedCamera = true;
 
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     const bool down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
@@ -350,6 +376,16 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     }
     state.pointerWorldPosition = worldPoint;
     state.pointerScreenPosition = pointer;
+
+    // A plain click on the world closes the open popups; a drag does not, nor the press that opened
+    // one. A click inside an open popup's box is the box's own (its content's buttons, or closing it).
+    if (clicked) state.pressOpenedPopup = false;
+    const float dragThreshold = io.MouseDragThreshold;
+    if (hovered && released && !state.pressOpenedPopup &&
+        io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold) {
+        if (const int closed = CloseOpenInfoPopups(state); closed > 0)
+            LOG_INFO("A click on the world closed {:d} open popup(s)", closed);
+    }
 
     UpdatePointerBelowGround(state, worldPoint, hovered);
 
@@ -376,6 +412,22 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     ClickSound sound = ClickSound::None;
     if (state.pointerMode == PressMode::Act) HandleActPress(state, worldPoint, clicked, sound);
 
+    // A press that pans where the armed kind or tool cannot act explains itself when it ends as a
+    // plain click; a drag just pans.
+    if (clicked) {
+        state.panPressRefusal =
+            hovered && state.pointerMode == PressMode::Pan ? PanPressRefusal(state, worldPoint) : nullptr;
+    }
+    if (released && state.panPressRefusal != nullptr) {
+        if (hovered && io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold) {
+            LOG_INFO("Click refused: {:s}", state.panPressRefusal);
+            ShowWarningText(state, state.localization.text(state.panPressRefusal), worldPoint);
+            sound = ClickSound::Low;
+        }
+        state.panPressRefusal = nullptr;
+    }
+
+    const vec2 centreBeforeDrag = world.cameraCenter;
     if (state.pointerMode == PressMode::Pan) {
         if (clicked) state.cameraCenterAtPress = world.cameraCenter;
         const float threshold = io.MouseDragThreshold;
@@ -386,6 +438,8 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     }
 
     if (!down) GlideCamera(state, frameTime);
+    panned = panned || world.cameraCenter != centreBeforeDrag;
+    if (panned) state.settings.hasMovedCamera = true;
 
     if (const Ground* ground = WorldGround(state)) ClampCamera(state, ground->path);
     return sound;

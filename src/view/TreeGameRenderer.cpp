@@ -1,6 +1,7 @@
 #include "view/TreeGameRenderer.h"
 
 #include "TreeGameState.h"
+#include "entities/interface/InfoPopup.h"
 #include "model/Entity.h"
 #include "registry/TypeRegistration.h"
 #include "view/Keys.h"
@@ -123,6 +124,11 @@ void DrawEntityBounds(const DrawState& state, ImDrawList* drawList) {
 
 } // namespace
 
+bool UndergroundViewOn(TreeGameState& state) {
+    if (state.inputDisabled) return false;
+    return state.pointerBelowGround || OpenPopupShowsUnderground(state);
+}
+
 void SetOverlayBlendMode(const ImDrawList*, const ImDrawCmd*) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
@@ -146,7 +152,7 @@ void TreeGameRenderer::render(TreeGameState& state) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const FillFlags fill{dl->Flags, dl->Flags & ~ImDrawListFlags_AntiAliasedFill};
     DrawPass pass;
-    pass.undergroundView = !state.inputDisabled && state.pointerBelowGround;
+    pass.undergroundView = UndergroundViewOn(state);
     pass.soilShown = SoilLayerShown(state, pass.undergroundView);
     const auto layers = [&](DrawLayer first, DrawLayer last) {
         for (int layer = static_cast<int>(first); layer <= static_cast<int>(last); ++layer)

@@ -28,6 +28,10 @@ class TreeGameRenderer {
     bool _showBounds = false;
 };
 
+// Whether the frame shows what lies under the ground (roots, mycelium, groundwater, the soil): while the
+// pointer is below the surface or an open popup explains something down there, never behind a menu.
+bool UndergroundViewOn(TreeGameState& state);
+
 // A draw-list callback: from here on the GUI back end blends additively (colour added as source +
 // destination × (1 − source alpha)), for glow. The library's reset-render-state callback ends it.
 void SetOverlayBlendMode(const ImDrawList* drawList, const ImDrawCmd* command);

@@ -1,9 +1,12 @@
 #include "view/WorldReadouts.h"
 
 #include "TreeGameState.h"
+#include "base/Log.h"
+#include "gui/TouchScreen.h"
 #include "serialization/EntityNames.h"
 #include "text/FormattedTexts.h"
 #include "widgets/DrawListAdditions.h"
+#include "widgets/OutlinedText.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -19,9 +22,14 @@ namespace Process {
 namespace {
 
 constexpr int kMonthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-constexpr const char* kMonthKeys[12] = {"january",   "february", "mars",     "april",
-                                        "may",       "june",     "july",     "august",
-                                        "september", "october",  "november", "december"};
+// Each language orders the month and its day in its own way ("March 6", "6 mars", "3月6日"): one format
+// per month, whose %d is the day.
+using MonthDayText = std::string (*)(const Localization&, int);
+constexpr MonthDayText kMonthDayTexts[12] = {
+    &FormatText<"date_january", int>, &FormatText<"date_february", int>, &FormatText<"date_march", int>,
+    &FormatText<"date_april", int>,   &FormatText<"date_may", int>,      &FormatText<"date_june", int>,
+    &FormatText<"date_july", int>,    &FormatText<"date_august", int>,   &FormatText<"date_september", int>,
+    &FormatText<"date_october", int>, &FormatText<"date_november", int>, &FormatText<"date_december", int>};
 constexpr ImU32 kBalancePointsColor = 0xFF3FE2FF;
 
 float ScreenX(const TreeGameState& state, float worldX) {
@@ -58,11 +66,11 @@ std::string DateText(const TreeGameState& state) {
     const Localization& texts = state.localization;
     const MonthDay date = MonthAndDay(static_cast<int>(std::floor(state.yearPhase * 365.0f)));
     const std::string year = FormatText<"year_number">(texts, state.yearNumber + 1);
-    char line[64];
-    std::snprintf(line, sizeof line, "%s, %s, %s %d", year.c_str(),
-                  texts.text(SeasonKey(state, state.yearPhase)), texts.text(kMonthKeys[date.month]),
-                  date.day + 1);
-    return std::string(CutUtf8(line, sizeof line - 1));
+    const std::string day = kMonthDayTexts[date.month](texts, date.day + 1);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s, %s, %s", year.c_str(),
+                  texts.text(SeasonKey(state, state.yearPhase)), day.c_str());
+    return std::string(CutUtf8(line, 63));
 }
 
 int BalancePointsShown(const TreeGameState& state) {
@@ -210,12 +218,64 @@ void DrawAltitudeGuide(TreeGameState& state, ImDrawList* drawList) {
     drawList->AddLine(ImVec2(ImGui::GetWindowWidth(), y), ImVec2(0.0f, y), 0x80FFFFFF, s);
 }
 
+std::vector<const char*> WorldHintKeys(TreeGameState& state, bool touch) {
+    const UserSettings& settings = state.settings;
+    const bool tutorial = !state.world.disableTutorial;
+    const int32_t species = state.world.selectedSpeciesIndex;
+    const auto& plants = state.parameters.plantParameters();
+    const bool holdsPlant = species >= 0 && species < static_cast<int32_t>(plants.size()) &&
+                            plants[static_cast<size_t>(species)]->type != EntityType::Eraser;
+    std::vector<const char*> keys;
+    if (holdsPlant && !settings.hasPlacedPlant && tutorial)
+        keys.push_back(touch ? "place_on_ground_touch" : "place_on_ground");
+    if (settings.hasPlacedPlant && !settings.hasMovedCamera && tutorial)
+        keys.push_back(touch ? "move_camera_touch" : "move_camera");
+    if (state.isEntityTypeSelected(EntityType::BarkBeetleSwarm) && !settings.hasUsedBarkBeetleSwarm)
+        keys.push_back("bark_beetle_swarm_info");
+    if (settings.hasPlacedPlant && settings.hasMovedCamera && !settings.hasZoomedCamera && tutorial)
+        keys.push_back(touch ? "zoom_camera_touch" : "zoom_camera");
+    return keys;
+}
+
+void DrawWorldHints(TreeGameState& state, ImDrawList* drawList) {
+    const std::vector<const char*> keys = WorldHintKeys(state, TouchScreen());
+    std::string shown;
+    for (const char* key : keys)
+        shown += shown.empty() ? key : std::string(" ") + key;
+    if (shown != state.ui.shownHints) {
+        if (!shown.empty()) LOG_INFO("Showing the hints: {:s}", shown);
+        state.ui.shownHints = shown;
+    }
+    if (keys.empty()) return;
+    const float s = state.uiScale;
+    const float width = ImGui::GetWindowWidth();
+    // Wrapped on a narrow view; outlined, as they stand over sky and ground alike.
+    const float wrap = std::min(width - 40.0f * s, 720.0f * s);
+    // Below the interface's own hint bubble when one shows (its bottom from the last frame), so the two
+    // narrators never write over each other.
+    float y = std::max(ImGui::GetWindowHeight() * 0.2f,
+                       state.ui.hintBubbleBottom > 0.0f
+                           ? state.ui.hintBubbleBottom - ImGui::GetWindowPos().y + 12.0f * s
+                           : 0.0f);
+    for (const char* key : keys) {
+        const char* text = state.localization.text(key);
+        RecordMissingCodepoints(ImGui::GetFont(), text);
+        const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, wrap);
+        AddOutlinedText(drawList, ImVec2(width * 0.5f - size.x * 0.5f, y), IM_COL32_WHITE, text, s, wrap);
+        // Two hints at once stand one under the other.
+        y += size.y + 8.0f * s;
+    }
+}
+
 void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList) {
     const float s = state.uiScale;
-    DrawLockedChunks(state, drawList);
+    // The main menu's background world is no forest to expand: its chunk borders would stand as dashed
+    // lines at the screen's edges over the menu.
+    if (!state.showMainMenu) DrawLockedChunks(state, drawList);
     if (!state.inputDisabled) {
         DrawDateText(state, drawList, ImVec2(15.0f * s, 15.0f * s));
         DrawBalancePointsText(state, ImVec2(15.0f * s, 37.0f * s));
+        DrawWorldHints(state, drawList);
     }
     DrawAltitudeGuide(state, drawList);
 }

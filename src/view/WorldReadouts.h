@@ -1,10 +1,12 @@
 #pragma once
 // What the world view draws over the world in screen space near the end of a frame: the shading and
 // dashed borders of the locked chunks, the date and the balance points in the top left corner (with a
-// breakdown of the last year by species on hover), and the altitude guide of the chosen species.
+// breakdown of the last year by species on hover), the first-time hints and the altitude guide of the
+// chosen species.
 #include "widgets/ImGuiCompat.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -36,6 +38,13 @@ void DrawLockedChunks(TreeGameState& state, ImDrawList* drawList);
 void DrawDateText(TreeGameState& state, ImDrawList* drawList, ImVec2 position);
 void DrawBalancePointsText(TreeGameState& state, ImVec2 position);
 void DrawAltitudeGuide(TreeGameState& state, ImDrawList* drawList);
+
+// The first-time hints over the world, in their order (place, move, bark beetles, zoom): each until the
+// player has done what it teaches; the touch forms on a touch screen. All but the bark beetles' only
+// while the world's tutorial is on.
+std::vector<const char*> WorldHintKeys(TreeGameState& state, bool touch);
+// Draws them centred at a fifth of the view's height, one under the other.
+void DrawWorldHints(TreeGameState& state, ImDrawList* drawList);
 
 // All of the above in their order (the date and points only while world input is enabled).
 void DrawWorldReadouts(TreeGameState& state, ImDrawList* drawList);

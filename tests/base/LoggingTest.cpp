@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace Process {
 namespace {
@@ -53,6 +55,24 @@ TEST_F(LogFileTest, DebugLinesAppearOnlyWhenTheBacktraceIsDumped) {
     LOG_DEBUG("another quiet detail");
     spdlog::default_logger()->flush();
     EXPECT_EQ(Testing::ReadTextFile(_logPath).find("another quiet detail"), std::string::npos);
+}
+
+TEST_F(LogFileTest, WarningsReachTheFileAtOnceAndOtherLinesWithinASecond) {
+    ASSERT_EQ(SetupLogging(_logPath), "");
+    LOG_INFO("an ordinary line");
+    LOG_WARN("a warning a player may report");
+    std::string text = Testing::ReadTextFile(_logPath);
+    EXPECT_NE(text.find("a warning a player may report"), std::string::npos) << "no flush asked for";
+    EXPECT_NE(text.find("an ordinary line"), std::string::npos)
+        << "what came before the warning goes with it";
+
+    LOG_INFO("a quiet line later on");
+    // No flush is asked for: the line must come out by itself (a generous deadline for a busy machine).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Testing::ReadTextFile(_logPath).find("a quiet line later on") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(Testing::ReadTextFile(_logPath).find("a quiet line later on"), std::string::npos);
 }
 
 TEST_F(LogFileTest, UnopenableFileIsReportedAndLoggingGoesOn) {

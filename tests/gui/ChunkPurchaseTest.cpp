@@ -2,6 +2,7 @@
 // the spending record and the habitats that follow the world's edge.
 #include "gui/ChunkPurchase.h"
 #include "TestWorld.h"
+#include "entities/interface/InfoPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,51 @@ TEST(ChunkPurchase, HabitatsAtTheOldEdgeFollowTheWorldsEdge) {
     EXPECT_EQ(atEdge.dynamicInfo.habitatEdgeWest, state.unlockedWorldWest());
     EXPECT_LT(state.unlockedWorldWest(), west);
     EXPECT_EQ(inside.dynamicInfo.habitatEdgeWest, west + 1.0f);
+}
+
+TEST(ChunkPurchase, TheMountainLevelTellsOnceAboutTheSteepSlopesWhereTheyAreReached) {
+    struct Case {
+        const char* level;
+        ChunkSide side;
+        int chunks;
+        bool tutorialOff;
+        bool alreadyShown;
+        bool notice;
+        float x; // where it stands
+    };
+    const Case cases[] = {
+        {"level_mountain_winds", ChunkSide::West, 1, false, false, false, 0.0f},
+        {"level_mountain_winds", ChunkSide::West, 2, false, false, true, -3.0f * 800.0f + 800.0f},
+        {"level_mountain_winds", ChunkSide::East, 1, false, false, true, 2.0f * 800.0f - 600.0f},
+        {"level_mountain_winds", ChunkSide::West, 2, true, false, false, 0.0f},
+        {"level_mountain_winds", ChunkSide::East, 1, false, true, false, 0.0f},
+        {"level_a_new_seed", ChunkSide::West, 2, false, false, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + (c.side == ChunkSide::West ? " west " : " east ") +
+                     std::to_string(c.chunks));
+        TestWorld world;
+        world.flatGround(100.0f, -6000.0f, 6000.0f);
+        world.playLevel(c.level);
+        TreeGameState& state = world.game();
+        state.parameters.game.chunkWidth = 800.0f;
+        state.parameters.game.chunkCost = 100.0f;
+        state.world.balancePoints = 100000;
+        state.world.disableTutorial = c.tutorialOff;
+        state.settings.hasShownMoveAnimalToNewAreaInfo = c.alreadyShown;
+        EXPECT_EQ(BuyChunks(state, c.side, c.chunks), c.chunks);
+        ASSERT_EQ(world.count(EntityType::InfoPopup), c.notice ? 1 : 0);
+        EXPECT_EQ(state.settings.hasShownMoveAnimalToNewAreaInfo, c.notice || c.alreadyShown);
+        if (!c.notice) continue;
+        const InfoPopup& popup = world.container(EntityType::InfoPopup).at<InfoPopup>(0);
+        EXPECT_EQ(popup.textKey, "steep_slopes_info");
+        EXPECT_EQ(popup.targetId, 0u);
+        EXPECT_FLOAT_EQ(popup.position.x, c.x);
+        EXPECT_FLOAT_EQ(popup.position.y, 250.0f) << "150 below the surface line";
+        // Buying on never brings it again.
+        BuyChunks(state, c.side, 3);
+        EXPECT_EQ(world.count(EntityType::InfoPopup), 1);
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The in-game frame over a running world, on a headless interface with synthetic input: the layout
 // mode, the controls column, the speed buttons, the goals with their victory, and text with links.
+#include "TestPaths.h"
 #include "TestWorld.h"
+#include "audio/AudioManager.h"
 #include "entities/terrain/WaterBody.h"
 #include "gui/ControlsColumn.h"
+#include "gui/InGameMenu.h"
 #include "gui/LevelGoals.h"
 #include "gui/TextWithLinks.h"
 #include "gui/ToolList.h"
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -32,8 +37,8 @@ class FrameTest : public ::testing::Test {
     }
 
     void frame(const std::function<void(ImGuiIO&)>& input = nullptr,
-               const std::function<void()>& extra = nullptr) {
-        gui.NextFrame(input);
+               const std::function<void()>& extra = nullptr, float frameTime = 1.0f / 60.0f) {
+        gui.NextFrame(input, frameTime);
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
@@ -123,6 +128,14 @@ TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
     state().inputDisabled = true;
     EXPECT_FALSE(DetectVictory(state(), level)) << "postponed while the input is held";
     state().inputDisabled = false;
+    // Escape opens the in-game menu in the frame the goals are met, before the menu has held the input.
+    state().menuJustOpened = true;
+    state().ui.openPanel = OpenPanel::Menu;
+    frame();
+    EXPECT_FALSE(state().ui.victoryWindowOpen) << "the celebration waits for the menu to close";
+    EXPECT_FALSE(state().world.hasShownVictoryPopup);
+    ASSERT_TRUE(state().inputDisabled) << "the menu holds the input from its first frame";
+    ResumePlay(state());
     frame();
     EXPECT_TRUE(state().ui.victoryWindowOpen);
     EXPECT_TRUE(state().world.hasShownVictoryPopup);
@@ -212,6 +225,21 @@ TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) 
     ASSERT_NE(east, nullptr) << "the east edge is in view";
     EXPECT_GT(east->Pos.x, 640.0f) << "beside the edge, which is at the centre of the view";
 
+    // The purchase is heard: the game's own sounds through the loopback output, nothing played yet.
+    AudioManager audio;
+    audio.output = AudioOutput::Loopback;
+    audio.assetFolder = std::string(WILDMERE_SOURCE_DIR) + "/assets/";
+    state().audio = &audio;
+    audio.setup(state());
+    ASSERT_FALSE(audio.isSilent());
+    const auto buildSoundsPlaying = [&] {
+        int playing = 0;
+        for (const Sound& sound : audio.buildSounds)
+            playing += audio.isPlaying(sound);
+        return playing;
+    };
+    ASSERT_EQ(buildSoundsPlaying(), 0);
+
     state().world.balancePoints = 350;
     const ImVec2 button(east->Pos.x + 75.0f, east->Pos.y + east->Size.y - 20.0f);
     frame([&](ImGuiIO& io) {
@@ -223,6 +251,8 @@ TEST_F(FrameTest, TheChunkButtonBesideTheEdgeShowsItsPriceAndBuysWithAModifier) 
     EXPECT_EQ(state().world.unlockedChunksEast, 3) << "shift buys 100 and 200, then the balance stops it";
     EXPECT_EQ(state().world.balancePoints, 50);
     EXPECT_TRUE(state().expandWindowHovered);
+    EXPECT_EQ(buildSoundsPlaying(), 1) << "one build sound for the click, not one per chunk";
+    state().audio = nullptr;
 }
 
 TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
@@ -251,6 +281,21 @@ TEST_F(FrameTest, AltXWalksThroughTheLanguagesAndCtrlSSaves) {
     press('S', false, true);
     EXPECT_EQ(state().ui.saveErrorMessage, "The game could not be saved: no folder in this test")
         << "the save was asked for, and its failure is shown";
+
+    // The first frame in a new language may take long (its glyphs are loaded); a tap still held down
+    // over it moves one language all the same, as does a key held for seconds.
+    state().localization.setLanguage(0);
+    frame([](ImGuiIO& io) {
+        io.KeysDown['X'] = true;
+        io.KeyAlt = true;
+    });
+    frame(nullptr, nullptr, 0.8f);
+    frame(nullptr, nullptr, 2.0f);
+    frame([](ImGuiIO& io) {
+        io.KeysDown['X'] = false;
+        io.KeyAlt = false;
+    });
+    EXPECT_EQ(state().localization.language(), 1) << "one press, one language";
 }
 
 TEST_F(FrameTest, RemovingWaterIsAskedFirstAndAGoneBodyClosesTheQuestion) {
@@ -311,6 +356,83 @@ TEST_F(FrameTest, APlantIsHighlightedInTheListAndArmedFromItsDetails) {
     const ImGuiWindow* picture = FindWindow("Plant Preview Button Window");
     ASSERT_NE(picture, nullptr) << "the armed plant follows the pointer";
     EXPECT_NEAR(picture->Pos.x, 647.0f, 1.0f);
+}
+
+// The lowest and highest y of the vertices of one colour in a window's draw list (the row highlight).
+std::pair<float, float> ColourSpan(const ImGuiWindow* window, ImU32 colour) {
+    float low = 1e9f, high = -1e9f;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+        if (v.col == colour) {
+            low = std::min(low, v.pos.y);
+            high = std::max(high, v.pos.y);
+        }
+    return {low, high};
+}
+
+TEST_F(FrameTest, OnANarrowScreenTheHighlightedPlantRowStaysAboveItsDetails) {
+    // No level: every plant of the catalogue is listed, far more than the panel shows at once.
+    world.setView(vec2(560.0f, 800.0f));
+    state().ui.openPanel = OpenPanel::Plants;
+    frame();
+    ASSERT_TRUE(state().ui.narrowScreen);
+    ASSERT_GT(state().ui.plantRows.size(), 8u);
+    // The last row the panel shows whole before scrolling, then the very last row.
+    for (const int row : {4, static_cast<int>(state().ui.plantRows.size()) - 1}) {
+        const auto& catalogue = state().parameters.plantParameters();
+        const auto place = std::find(catalogue.begin(), catalogue.end(), state().ui.plantRows[row]);
+        state().ui.selectedPlantIndex = static_cast<int32_t>(place - catalogue.begin());
+        for (int i = 0; i < 6; ++i)
+            frame();
+        const ImGuiWindow* list = FindWindow("/Plant List_");
+        const ImGuiWindow* details = FindWindow("/Plant Details_");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(details, nullptr) << row;
+        const auto [rowTop, rowBottom] = ColourSpan(list, 0x1EFFFFFF);
+        ASSERT_LT(rowTop, rowBottom) << "the highlighted row is drawn";
+        EXPECT_LE(rowBottom, details->Pos.y + 1.0f) << "row " << row << " is not hidden under its details";
+        EXPECT_GE(rowTop, list->Pos.y - 1.0f) << row;
+    }
+}
+
+TEST_F(FrameTest, ASearchThatFindsNothingSaysSo) {
+    world.playLevel("level_a_new_seed");
+    state().ui.openPanel = OpenPanel::Plants;
+    state().ui.plantSearchOpen = true;
+    const auto linePixels = [&] {
+        const ImGuiWindow* list = FindWindow("/Plant List_");
+        EXPECT_NE(list, nullptr);
+        int count = 0;
+        if (list)
+            for (const ImDrawVert& v : list->DrawList->VtxBuffer)
+                count += v.col == 0xFFAAAAAA;
+        return count;
+    };
+    state().ui.plantSearchText = "zzzz";
+    frame();
+    frame();
+    EXPECT_TRUE(state().ui.plantRows.empty());
+    EXPECT_GT(linePixels(), 0) << "the empty list says nothing was found";
+
+    state().ui.plantSearchText.clear();
+    frame();
+    frame();
+    EXPECT_FALSE(state().ui.plantRows.empty());
+}
+
+TEST(ToolRows, ANameAndItsPriceKeepAClearGapWhateverTheirWidths) {
+    // Widths at scale 1 of a name and a price, as a long Chinese name and "1000 平衡点" measure.
+    const struct {
+        float name, price;
+    } cases[] = {{40.0f, 60.0f}, {85.0f, 90.0f}, {100.0f, 69.0f}, {200.0f, 120.0f}, {400.0f, 300.0f}};
+    for (const float s : {1.0f, 2.0f})
+        for (const auto& c : cases) {
+            const float name = c.name * s, price = c.price * s;
+            const float scale = ToolRowTextScale(name, price, s);
+            EXPECT_LE(scale, 1.0f);
+            const float gap = 170.0f * s - (name + price) * scale; // the price ends at 170
+            EXPECT_GE(gap, 8.0f * s) << c.name << " + " << c.price << " at " << s;
+            if (name + price + 14.0f * s <= 170.0f * s) EXPECT_EQ(scale, 1.0f) << "what fits is not shrunk";
+        }
 }
 
 TEST_F(FrameTest, AToolRowArmsTheToolAndItsPictureFollowsThePointer) {

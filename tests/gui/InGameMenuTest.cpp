@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <string>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -213,6 +216,51 @@ TEST_F(InGameMenuTest, TheVictoryWindowPausesAndEscapeClosesTheStatisticsFirst) 
     EXPECT_FALSE(state().ui.victoryWindowOpen) << "Escape keeps playing";
     EXPECT_TRUE(state().running);
     EXPECT_FALSE(state().inputDisabled);
+}
+
+// The screen rectangle of what a window drew in white (the in-game menu's entries are white text).
+std::pair<ImVec2, ImVec2> WhiteSpan(const char* windowPart) {
+    ImVec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (!window->Active || std::string(window->Name).find(windowPart) == std::string::npos) continue;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+            if (v.col == 0xFFFFFFFF) {
+                low = ImVec2(std::min(low.x, v.pos.x), std::min(low.y, v.pos.y));
+                high = ImVec2(std::max(high.x, v.pos.x), std::max(high.y, v.pos.y));
+            }
+    }
+    return {low, high};
+}
+
+const ImGuiWindow* ActiveWindow(const std::string& name) {
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && std::string(window->Name).find(name) != std::string::npos) return window;
+    return nullptr;
+}
+
+TEST_F(InGameMenuTest, TheQuestionsAndTheSettingsLeaveTheMenusEntriesInSight) {
+    world.playLevel("level_a_new_seed");
+    openMenu();
+    frame();
+    const auto [entriesMin, entriesMax] = WhiteSpan("/InGameMenu_");
+    ASSERT_LT(entriesMin.y, entriesMax.y) << "the entries are drawn";
+    const auto apart = [&](const ImGuiWindow* box) {
+        return box->Pos.x >= entriesMax.x || box->Pos.x + box->Size.x <= entriesMin.x ||
+               box->Pos.y >= entriesMax.y || box->Pos.y + box->Size.y <= entriesMin.y;
+    };
+    // "Exit to menu" with unsaved progress asks first: beside the entries, "Save game" among them.
+    state().ui.exitConfirmOpen = true;
+    frame();
+    const ImGuiWindow* question = ActiveWindow("/Restart Level_");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(apart(question)) << question->Pos.x << " " << question->Pos.y;
+    state().ui.exitConfirmOpen = false;
+
+    state().ui.settingsOpen = true;
+    frame();
+    const ImGuiWindow* settings = ActiveWindow("/Settings_");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(apart(settings)) << settings->Pos.x << " " << settings->Pos.y;
 }
 
 } // namespace

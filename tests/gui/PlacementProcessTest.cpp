@@ -21,13 +21,8 @@ using namespace Testing;
 
 // Pixels of the refusal's red (0.95, 0.2, 0.2) in the screen rectangle, with room for anti-aliasing.
 int RefusalRedPixels(const Picture& picture, int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x) {
-            const unsigned char* p = picture.at(x, y);
-            if (p[0] > 190 && p[1] < 100 && p[2] < 100) ++count;
-        }
-    return count;
+    return PixelsIn(picture, x0, y0, x1, y1,
+                    [](const unsigned char* p) { return p[0] > 190 && p[1] < 100 && p[2] < 100; });
 }
 
 TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAndCostsNothing) {

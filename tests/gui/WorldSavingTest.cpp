@@ -8,6 +8,8 @@
 #include "gui/WaitForSaves.h"
 #include "model/Campaign.h"
 #include "model/PlayerHand.h"
+#include "platform/SavePaths.h"
+#include "platform/UserFolder.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldFile.h"
 #include "view/CameraInput.h"
@@ -205,6 +207,42 @@ TEST(WorldSaving, ARemovalConfirmedInTheFrameOfASaveIsAppliedBeforeTheDocument) 
     loaded.flatGround(0.0f);
     ASSERT_EQ(LoadWorldFromFile(folder / "forest.zip", loaded.game()), "");
     EXPECT_EQ(loaded.count(EntityType::Stone), 1);
+}
+
+TEST(WorldSaving, ClosingTheGameDuringALevelSavesItFirstButNotFromTheMainMenu) {
+    Testing::TempFolder user;
+    SetApplicationDataFolderOverride(user.path());
+    TestWorld world;
+    world.flatGround(0.0f);
+    TreeGameState& state = world.game();
+    ASSERT_EQ(PrepareSaveFolders(), "");
+    world.playLevel("level_a_new_seed");
+    const std::string save = SaveFilePath(false, "level_a_new_seed", ".zip").path;
+
+    // Behind the main menu the world is the menu's own: nothing is saved.
+    state.showMainMenu = true;
+    EXPECT_FALSE(SaveBeforeClosing(state));
+    EXPECT_FALSE(fs::exists(save));
+
+    // In the level: played on since the last save (here: never saved), closing writes it whole.
+    state.showMainMenu = false;
+    world.addStone(vec2(100.0f, 50.0f), 20.0f, false);
+    state.world.balancePoints = 777;
+    EXPECT_TRUE(SaveBeforeClosing(state));
+    ASSERT_TRUE(fs::exists(save)) << "written before the function returns";
+    EXPECT_FALSE(state.isSaving);
+    TestWorld loaded;
+    loaded.flatGround(0.0f);
+    ASSERT_EQ(LoadWorldFromFile(save, loaded.game()), "");
+    EXPECT_EQ(loaded.game().world.balancePoints, 777);
+    EXPECT_EQ(loaded.count(EntityType::Stone), 1);
+    EXPECT_TRUE(state.settings.levelProgress.contains("level_a_new_seed"))
+        << "the goals' progress goes along";
+
+    // A world without a name to save under is logged, not saved.
+    state.currentLevelKey.clear();
+    EXPECT_FALSE(SaveBeforeClosing(state));
+    SetApplicationDataFolderOverride({});
 }
 
 } // namespace

@@ -147,6 +147,16 @@ TEST_F(CampaignMapMenu, APlayerSelectsTheFirstLevelAndStartsItFromItsDetails) {
     clickAt(vec2(lockedPlace.left + 40.0f, lockedPlace.top + 25.0f));
     EXPECT_FALSE(menu.startRequested);
     EXPECT_EQ(menu.selectedLevelKey, "level_old_grove") << "a release over the panel keeps the selection";
+    // It says which level opens it, under the button, in light red: pressing it is never silent.
+    const std::string reason = LockedLevelReason(state(), *state().campaign.levelByKey("level_old_grove"));
+    EXPECT_NE(reason.find(state().localization.text("level_a_new_seed")), std::string::npos) << reason;
+    EXPECT_TRUE(LockedLevelReason(state(), *state().campaign.levelByKey("level_a_new_seed")).empty());
+    int reasonVertices = 0;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && std::string(window->Name).find("/Level Details_") != std::string::npos)
+            for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+                reasonVertices += v.col == 0xFF7A7AFF;
+    EXPECT_GT(reasonVertices, 0);
 
     const vec2 first = discOf("level_a_new_seed");
     clickAt(first);

@@ -174,11 +174,21 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
         SettledMenuRows(run.display(), run.outputPath(), picture("forest_menu.png"), 60s);
     ASSERT_EQ(gameRows.size(), 6u) << "resume, save, save as, settings, statistics and exit";
     // Leaving a forest that has grown since it was last saved asks first; "yes" saves it on the way out.
-    ASSERT_TRUE(run.input("mousemove 640 " + std::to_string(gameRows.back()) + " click 1"));
-    const auto question = [](const Picture& p) { return ButtonRowAt(p, 525) > 0; };
-    const int saveAndLeave = ButtonRowAt(run.shootUntil(picture("forest_leave_question.png"), question), 525);
-    ASSERT_GT(saveAndLeave, 0) << "the question before leaving: " << picture("forest_leave_question.png");
-    ASSERT_TRUE(run.drive("mousemove 533 " + std::to_string(saveAndLeave + 6) + " click 1",
+    // The question stands beside the menu's entries, "yes" the first button at its left.
+    ASSERT_TRUE(DriveUntil(run.display(), "mousemove 640 " + std::to_string(gameRows.back()) + " click 1",
+                           run.outputPath(), "asking about the unsaved progress before leaving", 30s))
+        << run.output();
+    const auto yesButton = [](const Picture& shot) {
+        const BoxBesideMenu box = FindBoxBesideMenu(shot);
+        return std::pair(box.left + 16,
+                         box.left > 640 ? ButtonRowInColumn(shot, box.left + 14, box.top, box.bottom, false)
+                                        : -1);
+    };
+    const auto [yesX, yesY] = yesButton(ShootUntil(
+        run.display(), picture("forest_leave_question.png"),
+        [&](const Picture& shot) { return yesButton(shot).second > 0; }, 30s));
+    ASSERT_GT(yesY, 0) << "the question before leaving";
+    ASSERT_TRUE(run.drive("mousemove " + std::to_string(yesX) + " " + std::to_string(yesY) + " click 1",
                           "Exiting to main menu", 30s))
         << run.output();
     const std::string save = _forests + started + ".zip";

@@ -168,6 +168,9 @@ TEST_F(MainMenuTest, AltXWalksThroughTheLanguagesAndWraps) {
         io.KeysDown[static_cast<int>(Key::X)] = true;
     });
     EXPECT_EQ(state().localization.language(), 0);
+    // Held on over a slow frame (a language's glyphs being loaded): still one language a press.
+    menuFrame(nullptr, {[this] { ++worldUpdates; }, nullptr}, true, 1.5f);
+    EXPECT_EQ(state().localization.language(), 0);
 }
 
 TEST_F(MainMenuTest, TheMenuWaitsForASaveStillBeingWritten) {

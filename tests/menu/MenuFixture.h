@@ -31,8 +31,9 @@ class MenuFixture : public ::testing::Test {
     }
 
     // Feeds `input`, then draws one frame of the menu in the host window (focused first when asked).
-    void menuFrame(const std::function<void(ImGuiIO&)>& input, const MenuWorldHooks& hooks, bool focusHost) {
-        gui.NextFrame(input);
+    void menuFrame(const std::function<void(ImGuiIO&)>& input, const MenuWorldHooks& hooks, bool focusHost,
+                   float frameTime = 1.0f / 60.0f) {
+        gui.NextFrame(input, frameTime);
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
         ImGui::Begin("##host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);

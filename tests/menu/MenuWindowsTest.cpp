@@ -93,6 +93,45 @@ TEST_F(MenuWindowsTest, TheLicencesAndPlaytestersAreReadOnceAndAMissingFileShows
     EXPECT_TRUE(menu.licensesWindowOpen) << "drawn empty, the program goes on";
 }
 
+TEST_F(MenuWindowsTest, TheSettingsAndCreditsStandBesideTheMenusEntries) {
+    frame();
+    const vec2 low = state().ui.menuEntriesMin;
+    const vec2 high = state().ui.menuEntriesMax;
+    ASSERT_GT(high.y - low.y, 4.0f * ImGui::GetTextLineHeight()) << "the five entries, one under the other";
+    EXPECT_NEAR((low.x + high.x) * 0.5f, 640.0f, 2.0f) << "centred";
+    for (bool* open : {&menu.settingsWindowOpen, &menu.creditsWindowOpen}) {
+        *open = true;
+        frame();
+        const ImGuiWindow* box = nullptr;
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            const std::string name = window->Name;
+            if (window->Active &&
+                (name.find("/Settings_") != std::string::npos || name.find("/Credits_") != std::string::npos))
+                box = window;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->Pos.x, high.x) << "right of the entries, which stay readable";
+        EXPECT_LE(box->Pos.x + box->Size.x, 1280.0f);
+        *open = false;
+        frame();
+    }
+}
+
+TEST_F(MenuWindowsTest, ThePlaytestersNoteIsInThePlayersLanguageWithTheNamesUnderIt) {
+    const std::string file = "# a note for the editor\nAstrid Berg\r\n\n  \nLin Wei\n";
+    for (const Language language : {Language::English, Language::ChineseSimplified, Language::Russian}) {
+        state().localization.setLanguage(static_cast<int>(language));
+        const std::string note = state().localization.text("playtesters_note");
+        EXPECT_EQ(PlaytestersText(state().localization, file), note + "\n\nAstrid Berg\nLin Wei");
+        if (language != Language::English)
+            EXPECT_EQ(note.find("was played and tested"), std::string::npos) << "not the English note";
+    }
+    state().localization.setLanguage(static_cast<int>(Language::ChineseSimplified));
+    const std::string shipped = PlaytestersText(state().localization, AssetTextOnce("playtesters.txt"));
+    EXPECT_EQ(shipped, state().localization.text("playtesters_note")) << "the shipped file names nobody yet";
+    EXPECT_EQ(shipped.find("the team"), std::string::npos) << shipped;
+}
+
 TEST_F(MenuWindowsTest, TheCampaignCompleteWindowOpensOnceAndEscapeClosesIt) {
     for (const CampaignLevel& level : state().campaign.levels)
         state().settings.levelProgress[level.key].completed = true;

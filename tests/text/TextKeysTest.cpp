@@ -82,5 +82,18 @@ TEST(TextKeys, EveryRowOfTheTableIsTranslated) {
                 << "'" << key << "' has no text in language " << language;
 }
 
+TEST(TextKeys, AGainNamesThePointsAsEveryPriceDoes) {
+    // The floating "+50" of a gain once said "bp" where every price, chunk button and tooltip said "BP".
+    Localization table;
+    ASSERT_TRUE(table.setup(std::string(WILDMERE_SOURCE_DIR) + "/assets/localization.tsv"));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const char* gain = table.textIn(static_cast<Language>(language), "bp_add_format");
+        const char* amount = table.textIn(static_cast<Language>(language), "bp_amount_format");
+        ASSERT_NE(gain, nullptr);
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(std::string(gain), "+" + std::string(amount)) << "language " << language;
+    }
+}
+
 } // namespace
 } // namespace Process

@@ -3,6 +3,7 @@
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
 #include "view/ViewTestWorld.h"
+#include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
 #include <cmath>
@@ -24,13 +25,7 @@ class CameraInputTest : public testing::ViewTestWorld {
     }
 
     ClickSound Frame(const std::function<void(ImGuiIO&)>& input = nullptr, float frameTime = 1.0f / 60.0f) {
-        gui.NextFrame(input, frameTime);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        const ClickSound sound = HandleWorldInput(state, frameTime);
-        ImGui::End();
-        return sound;
+        return testing::WorldInputPass(gui, state, input, frameTime);
     }
 
     static std::function<void(ImGuiIO&)> Keys(std::vector<Key> keys, bool down = true) {
@@ -74,6 +69,37 @@ TEST_F(CameraInputTest, HeldKeysPanAtTheKeyboardSpeedAndShiftTriplesIt) {
         io.KeySuper = true;
     });
     EXPECT_NEAR(state.world.cameraCenter.y, 3.0f * d, 1e-3f) << "Super+S is not a pan";
+}
+
+TEST_F(CameraInputTest, AKeyHeldWithCtrlAltOrSuperIsAShortcutNotACameraMove) {
+    const struct {
+        Key key;
+        Key modifier;
+    } cases[] = {{Key::S, Key::LeftCtrl}, {Key::S, Key::RightCtrl}, {Key::X, Key::LeftAlt},
+                 {Key::A, Key::LeftAlt},  {Key::W, Key::LeftSuper}, {Key::Down, Key::LeftCtrl},
+                 {Key::Q, Key::LeftCtrl}, {Key::E, Key::RightAlt}};
+    for (const auto& c : cases) {
+        const vec2 centre = state.world.cameraCenter;
+        const float scale = state.world.rawCameraScale;
+        const auto hold = [&](bool down) {
+            return [=](ImGuiIO& io) {
+                io.KeysDown[static_cast<int>(c.key)] = down;
+                io.KeysDown[static_cast<int>(c.modifier)] = down;
+                io.KeyCtrl = down && (c.modifier == Key::LeftCtrl || c.modifier == Key::RightCtrl);
+                io.KeyAlt = down && (c.modifier == Key::LeftAlt || c.modifier == Key::RightAlt);
+                io.KeySuper = down && c.modifier == Key::LeftSuper;
+            };
+        };
+        Frame(hold(true));
+        Frame();
+        EXPECT_EQ(state.world.cameraCenter, centre)
+            << static_cast<int>(c.key) << " with " << static_cast<int>(c.modifier);
+        EXPECT_EQ(state.world.rawCameraScale, scale) << static_cast<int>(c.key);
+        Frame(hold(false));
+    }
+    // The same key alone still moves the view.
+    Frame(Keys({Key::S}));
+    EXPECT_GT(state.world.cameraCenter.y, 0.0f);
 }
 
 TEST_F(CameraInputTest, DigitKeysSetTheGameSpeedAndResume) {
@@ -140,6 +166,43 @@ TEST_F(CameraInputTest, DragOnEmptyWorldPansAndGlidesAfterRelease) {
 
     Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
     EXPECT_EQ(state.dragVelocity, vec2(0.0f)) << "a new click stops the glide";
+}
+
+TEST_F(CameraInputTest, OnlyThePlayersPanCountsAsHavingMovedTheView) {
+    // A level's view starts wherever its ground put it, far from the origin: that is no move of the
+    // player's, or the hint that teaches moving the view would never show.
+    state.world.cameraCenter = vec2(35.0f, -120.0f);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    Frame([](ImGuiIO& io) { io.MouseWheel = 1.0f; });
+    EXPECT_TRUE(state.settings.hasZoomedCamera);
+    EXPECT_FALSE(state.settings.hasMovedCamera) << "a zoom is no move";
+
+    const struct {
+        const char* how;
+        std::function<void()> pan;
+    } cases[] = {
+        {"a pan key",
+         [this] {
+             Frame(Keys({Key::D}));
+             Frame(Keys({Key::D}, false));
+         }},
+        {"a drag",
+         [this] {
+             Frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+             for (float x = 620.0f; x > 500.0f; x -= 20.0f)
+                 Frame([x](ImGuiIO& io) { io.MousePos = ImVec2(x, 400.0f); });
+             Frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+         }},
+    };
+    for (const auto& c : cases) {
+        state.settings.hasMovedCamera = false;
+        ImGui::GetIO().MousePos = ImVec2(640.0f, 400.0f);
+        Frame();
+        ASSERT_FALSE(state.settings.hasMovedCamera) << c.how;
+        c.pan();
+        EXPECT_TRUE(state.settings.hasMovedCamera) << c.how;
+    }
 }
 
 TEST_F(CameraInputTest, SmallPressDoesNotPan) {

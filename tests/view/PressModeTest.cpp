@@ -8,6 +8,7 @@
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/RegistryTestClasses.h"
 #include "view/ScreenMapping.h"
+#include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
 #include <functional>
@@ -38,12 +39,7 @@ struct PressWorld {
     }
 
     void Frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
-        gui.NextFrame(input, 1.0f / 60.0f);
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(1280.0f, 800.0f));
-        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-        HandleWorldInput(state, 1.0f / 60.0f);
-        ImGui::End();
+        testing::WorldInputPass(gui, state, input, 1.0f / 60.0f);
     }
     void MoveTo(vec2 screen) {
         Frame([=](ImGuiIO& io) { io.MousePos = ImVec2(screen.x, screen.y); });

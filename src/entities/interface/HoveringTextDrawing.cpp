@@ -5,6 +5,7 @@
 #include "parameters/GameParameters.h"
 #include "text/Localization.h"
 #include "view/DrawState.h"
+#include "widgets/OutlinedText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,9 @@ void HoveringText::render(const DrawState& state, ImDrawList* drawList) {
     p.y += rise * progress;
     const uint32_t alpha =
         static_cast<uint32_t>(HoveringTextFade(progress) * static_cast<float>(color >> 24));
-    drawList->AddText(ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data());
+    // Outlined: red refusals and green gains must read over autumn slopes and dark water as over sky.
+    AddOutlinedText(drawList, ImVec2(p.x, p.y), (color & 0x00FFFFFFu) | (alpha << 24), text.data(),
+                    state.uiScale);
 }
 
 } // namespace Process

@@ -6,6 +6,8 @@
 #include "entities/interface/MessageFormat.h"
 #include "serialization/EntityNames.h"
 #include "widgets/AssetImage.h"
+#include "widgets/TextAdditions.h"
+#include "widgets/TextHelpers.h"
 
 #include <imgui.h>
 
@@ -65,6 +67,7 @@ bool InfoPopup::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     if (state.actionIsRepeat) return false;
     if (testOnly) return true;
     markShown(state);
+    state.pressOpenedPopup = true;
     UserSettings& settings = state.settings;
     if (attribute != 0) {
         settings.shownAttributePopups.insert(static_cast<EntityAttribute>(attribute));
@@ -109,8 +112,13 @@ void InfoPopup::drawMarker(TreeGameState& state, ImDrawList* drawList) {
     const float u = state.uiScale;
     const vec2 p = state.worldToScreen(position);
     drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? 0xFF424242 : 0xFF212121, 24);
+    // The marker's letter is set in the label font, sized for the disc.
+    PushFontIndex(kMarkerLabelFont);
     const ImVec2 size = ImGui::CalcTextSize("i");
-    drawList->AddText(ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF, "i");
+    // Recorded: in the languages whose label font is a CJK face, the letter's glyph is added on demand.
+    AddTextRecorded(drawList, ImVec2(p.x - size.x * 0.5f + 0.5f * u, p.y - size.y * 0.5f - u), 0xFFFFFFFF,
+                    "i");
+    ImGui::PopFont();
 }
 
 void InfoPopup::showWindow(TreeGameState& state) {
@@ -209,6 +217,28 @@ InfoPopup& AddInfoPopup(TreeGameState& state, EntityType targetType, uint64_t ta
 
 uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup) {
     return Popups(state.world).idOfEntity(popup);
+}
+
+bool OpenPopupShowsUnderground(TreeGameState& state) {
+    EntityVectorV2& popups = Popups(state.world);
+    for (int i = 0; i < popups.size(); ++i) {
+        const InfoPopup& popup = popups.at<InfoPopup>(i);
+        if (popup.isOpen && popup.showUnderground) return true;
+    }
+    return false;
+}
+
+int CloseOpenInfoPopups(TreeGameState& state) {
+    EntityVectorV2& popups = Popups(state.world);
+    int closed = 0;
+    for (int i = 0; i < popups.size(); ++i) {
+        if (!popups.at<InfoPopup>(i).isOpen) continue;
+        popups.markEntityForDeletion(i);
+        ++closed;
+    }
+    const EntityTypeRecord& record = state.entityTypeRecord(EntityType::InfoPopup);
+    if (closed > 0 && record.processPendingDeletions) record.processPendingDeletions();
+    return closed;
 }
 
 void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList, const DrawPass&) {

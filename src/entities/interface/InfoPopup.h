@@ -62,6 +62,15 @@ uint64_t InfoPopupId(TreeGameState& state, const InfoPopup& popup);
 void DrawPortraitBubble(TreeGameState& state, uint32_t color, vec2 boxMin, vec2 boxMax, bool sideMode,
                         bool flip);
 
+// The atlas font of the one-letter labels of the world's markers ("i", "!").
+inline constexpr int kMarkerLabelFont = 3;
+
+// Whether an open popup explains something below the ground (the renderer then shows the underground).
+bool OpenPopupShowsUnderground(TreeGameState& state);
+
+// Removes every open popup at once (a plain click on the world closes them); returns how many.
+int CloseOpenInfoPopups(TreeGameState& state);
+
 // The renderer's pass over the popups: closed markers, then open boxes.
 void DrawInfoPopups(TreeGameState& state, ImDrawList* drawList, const DrawPass& pass);
 

@@ -17,6 +17,9 @@ class Ground : public Entity {
   public:
     // A height step between neighbouring key frames from which the terrain counts as a cliff.
     static constexpr float kCliffHeight = 150.0f;
+    // How deep the soil band shows under the surface (world units) while the player looks below the
+    // ground.
+    static constexpr float kSoilBandDepth = 60.0f;
     // How much burnt ground recovers each time the update sees a new year.
     static constexpr float kYearlyBurnRecovery = 0.02f;
 

@@ -161,6 +161,8 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
     SpendBalancePoints(state, charged, info.type, Activity::Purchase, planted);
     LOG_INFO("Placed {:s} for {:d} BP", EntityTypeToString(info.type), charged);
     state.placementSucceeded = true;
+    // The hint about placing has done its work; the ones about the view come next.
+    state.settings.hasPlacedPlant = true;
     if (firstOfKind) {
         counters.habitatEdgeWest = state.unlockedWorldWest();
         counters.habitatEdgeEast = state.unlockedWorldEast();
@@ -189,6 +191,7 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     vec2 normal(Path::kNoNormal, 0.0f);
     float s = 0.0f;
     path.findClosestPointNearX(point, g, normal, s, false);
+    // One reach above and below the line: the soil band shows the soil, not how far a press reaches.
     const float reach = std::max(kGroundReach / scale, kGroundReach);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;

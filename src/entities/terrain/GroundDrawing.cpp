@@ -105,7 +105,8 @@ void DrawSoilBands(const DrawState& state, ImDrawList* drawList, const Ground& g
     auto addPair = [&](float d, ImU32 top, ImU32 bottom) {
         const vec2 q = path.pointAtDistance(d);
         PathLineToColored(drawList, ToImVec2(WorldToScreen(state, q)), top);
-        PathLineToColored(drawList, ToImVec2(WorldToScreen(state, q + vec2(0.0f, 60.0f))), bottom);
+        PathLineToColored(drawList, ToImVec2(WorldToScreen(state, q + vec2(0.0f, Ground::kSoilBandDepth))),
+                          bottom);
     };
 
     for (const SoilRange& range : ground.soil) {

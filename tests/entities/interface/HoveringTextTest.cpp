@@ -32,7 +32,7 @@ TEST(HoveringTextTest, GainedPointsShowOnlyOnScreenAndWhileSuchTextsAreWanted) {
     EXPECT_EQ(texts.size(), before);
     ShowBalancePointsGained(state, 3, onScreen, 0.5f);
     ASSERT_EQ(texts.size(), before + 1);
-    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()), "+3 bp");
+    EXPECT_EQ(std::string(texts.last<HoveringText>().text.data()), "+3 BP") << "as every other place says";
 
     state.settings.disableBPAndWarningPopups = true;
     ShowBalancePointsGained(state, 3, onScreen, 0.5f);

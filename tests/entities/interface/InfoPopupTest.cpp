@@ -1,0 +1,210 @@
+// The world's messages as a player meets them: a plain click on the world closes the open popups
+// (a drag does not, nor the press that opened one), a popup about something under the ground shows
+// the underground while it is open, the markers' letters are set in the label font, and floating texts
+// carry an outline that keeps them readable on any background.
+#include "entities/interface/InfoPopup.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoCircle.h"
+
+#include "TestWorld.h"
+#include "view/CameraInput.h"
+#include "view/DrawState.h"
+#include "view/TreeGameRenderer.h"
+#include "view/WorldInputPass.h"
+#include "widgets/HeadlessGui.h"
+#include "widgets/OutlinedText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace Process {
+namespace {
+
+using T = EntityType;
+
+// A flat world under a 1280 × 800 view, its input pass run inside a full-view host window.
+class PopupInputTest : public ::testing::Test {
+  protected:
+    testing::TestWorld world{testing::TestParameters::BuiltIn};
+    TreeGameState& state = world.game();
+    testing::HeadlessGui gui;
+
+    void SetUp() override {
+        world.setView();
+        world.setFlatProfile(41, 200.0f);
+        ImGui::GetIO().MousePos = ImVec2(640.0f, 300.0f);
+        frame();
+    }
+    void frame(const std::function<void(ImGuiIO&)>& input = nullptr) {
+        testing::WorldInputPass(gui, state, input, 1.0f / 60.0f);
+    }
+    void moveTo(float x, float y) {
+        frame([=](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
+    }
+    void press() {
+        frame([](ImGuiIO& io) { io.MouseDown[0] = true; });
+    }
+    void release() {
+        frame([](ImGuiIO& io) { io.MouseDown[0] = false; });
+    }
+    InfoPopup& openPopupAt(vec2 screen) {
+        InfoPopup& popup = AddInfoPopup(state, T::None, 0, state.screenToWorld(screen), "hunting_info");
+        popup.markShown(state);
+        return popup;
+    }
+    int popups() { return world.count(T::InfoPopup); }
+};
+
+TEST_F(PopupInputTest, APlainClickOnTheWorldClosesOpenPopupsButADragOrTheOpeningPressDoesNot) {
+    openPopupAt(vec2(200.0f, 200.0f));
+    openPopupAt(vec2(900.0f, 200.0f));
+    moveTo(640.0f, 300.0f);
+    press();
+    EXPECT_EQ(popups(), 2) << "closed on the release, not the press";
+    release();
+    EXPECT_EQ(popups(), 0) << "a plain click on the sky closes every open popup";
+
+    // A closed marker under the pointer opens on the press and stays open after its release.
+    InfoPopup& marker =
+        AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(400.0f, 250.0f)), "hunting_info");
+    EXPECT_FALSE(marker.isOpen);
+    moveTo(400.0f, 250.0f);
+    press();
+    release();
+    ASSERT_EQ(popups(), 1);
+    EXPECT_TRUE(world.container(T::InfoPopup).at<InfoPopup>(0).isOpen);
+    // The next plain click closes it.
+    moveTo(640.0f, 300.0f);
+    press();
+    release();
+    EXPECT_EQ(popups(), 0);
+
+    // A drag leaves an open popup open (last: the view glides on after a drag).
+    openPopupAt(vec2(200.0f, 200.0f));
+    press();
+    moveTo(700.0f, 320.0f); // beyond the drag threshold: the view pans
+    release();
+    EXPECT_EQ(popups(), 1) << "a drag leaves it open";
+}
+
+TEST_F(PopupInputTest, AnOpenPopupAboutTheUndergroundShowsIt) {
+    EXPECT_FALSE(UndergroundViewOn(state));
+    InfoPopup& popup = AddInfoPopup(state, T::None, 0, vec2(0.0f, 300.0f), "mycelium_network_info");
+    popup.showUnderground = true;
+    EXPECT_FALSE(UndergroundViewOn(state)) << "a closed marker shows nothing below";
+    popup.markShown(state);
+    EXPECT_TRUE(UndergroundViewOn(state));
+    state.inputDisabled = true;
+    EXPECT_FALSE(UndergroundViewOn(state)) << "never behind a menu";
+    state.inputDisabled = false;
+    world.container(T::InfoPopup).at<InfoPopup>(0).showUnderground = false;
+    EXPECT_FALSE(UndergroundViewOn(state)) << "other popups leave the ground closed";
+    state.pointerBelowGround = true;
+    EXPECT_TRUE(UndergroundViewOn(state));
+}
+
+// A GUI context whose atlas has the label font (slot 3) three times the size of the others.
+class LabelFontGui {
+  public:
+    LabelFontGui() {
+        _context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 800.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        for (const float size : {13.0f, 13.0f, 13.0f, 39.0f}) {
+            ImFontConfig config;
+            config.SizePixels = size;
+            io.Fonts->AddFontDefault(&config);
+        }
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::NewFrame();
+        // Over the whole display: the window's clip rectangle would cut the letters otherwise.
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::Begin("world", nullptr, ImGuiWindowFlags_NoDecoration);
+    }
+    ~LabelFontGui() {
+        ImGui::End();
+        ImGui::Render();
+        ImGui::DestroyContext(_context);
+    }
+    // The height of what was drawn in the colour (the letter's glyph quads).
+    static float HeightOf(ImU32 colour, int from = 0) {
+        float low = 1e9f, high = -1e9f;
+        const ImVector<ImDrawVert>& vertices = ImGui::GetWindowDrawList()->VtxBuffer;
+        for (int i = from; i < vertices.Size; ++i)
+            if (const ImDrawVert& v = vertices[i]; v.col == colour) {
+                low = std::min(low, v.pos.y);
+                high = std::max(high, v.pos.y);
+            }
+        return high - low;
+    }
+
+  private:
+    ImGuiContext* _context = nullptr;
+};
+
+TEST(MarkerLabels, TheMarkersLettersAreSetInTheLabelFont) {
+    testing::TestWorld world(testing::TestParameters::BuiltIn);
+    TreeGameState& state = world.game();
+    world.setView();
+    LabelFontGui gui;
+    // The default font's "i" is about 10 pixels high at 13, three times that at 39.
+    InfoPopup& popup =
+        AddInfoPopup(state, T::None, 0, state.screenToWorld(vec2(300.0f, 300.0f)), "hunting_info");
+    popup.drawMarker(state, ImGui::GetWindowDrawList());
+    EXPECT_GT(LabelFontGui::HeightOf(0xFFFFFFFF), 20.0f) << "the popup's i";
+    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+
+    InfoCircle& circle =
+        world.container(T::InfoCircle)
+            .addEntity<InfoCircle>(state, T::None, 0, state.screenToWorld(vec2(600.0f, 300.0f)));
+    circle.label = "!";
+    circle.render(state.drawState(), ImGui::GetWindowDrawList());
+    EXPECT_GT(LabelFontGui::HeightOf(0xFFFFFFFF, before), 20.0f) << "the warning's !";
+    EXPECT_EQ(ImGui::GetFont(), ImGui::GetIO().Fonts->Fonts[0]) << "the label font is popped again";
+}
+
+TEST(OutlinedText, AFloatingTextIsDrawnOverADarkOutlineThatFadesWithIt) {
+    testing::HeadlessGui gui;
+    ImDrawList* drawList = gui.DrawList();
+    const ImU32 red = 0xFF3333F2;
+    AddOutlinedText(drawList, ImVec2(100.0f, 100.0f), red, "Too steep", 1.0f);
+    int textVertices = 0, outlineVertices = 0;
+    for (const ImDrawVert& v : drawList->VtxBuffer) {
+        textVertices += v.col == red;
+        outlineVertices += v.col == OutlineColorFor(red);
+    }
+    EXPECT_GT(textVertices, 0);
+    EXPECT_EQ(outlineVertices, 8 * textVertices) << "eight copies around the text";
+    // The text comes last, over its outline.
+    EXPECT_EQ(drawList->VtxBuffer.back().col, red);
+
+    // Dark enough to read on sky and autumn slopes, and as transparent as the text while it fades.
+    const ImU32 outline = OutlineColorFor(red);
+    EXPECT_LT(outline & 0xFF, 40u);
+    EXPECT_EQ(OutlineColorFor(red & 0x00FFFFFFu) >> 24, 0u);
+    EXPECT_LT(OutlineColorFor(0x80FFFFFFu) >> 24, 0x80u);
+}
+
+TEST(OutlinedText, HoveringTextsUseTheOutline) {
+    testing::TestWorld world(testing::TestParameters::BuiltIn);
+    TreeGameState& state = world.game();
+    world.setView();
+    testing::HeadlessGui gui;
+    ShowWarningText(state, "Too steep", state.screenToWorld(vec2(640.0f, 400.0f)));
+    HoveringText& text = world.container(T::HoveringText).last<HoveringText>();
+    text.render(state.drawState(), gui.DrawList());
+    int outlineVertices = 0;
+    for (const ImDrawVert& v : gui.DrawList()->VtxBuffer)
+        outlineVertices += v.col == OutlineColorFor(kRefusalTextColor);
+    EXPECT_GT(outlineVertices, 0);
+}
+
+} // namespace
+} // namespace Process
