@@ -6,6 +6,7 @@
 #include "SimulationStep.h"
 #include "TestWorld.h"
 #include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
 #include "model/Campaign.h"
 #include "registry/TypeRegistration.h"
 #include "view/WorldReadouts.h"

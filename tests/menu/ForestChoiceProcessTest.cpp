@@ -213,6 +213,7 @@ TEST_F(ForestChoiceProcessTest, APlayerCreatesShapesStartsSavesFindsAndDeletesAF
     const int right = rowEnd(list);
     ASSERT_GT(right, 660) << "the forest is listed: " << picture("menu_forest_list.png");
     ASSERT_TRUE(run.input("mousemove " + std::to_string(right - 8) + " 174 click 1"));
+    const auto question = [](const Picture& p) { return ButtonRowAt(p, 525) > 0; };
     const int yes = ButtonRowAt(run.shootUntil(picture("menu_forest_deletion.png"), question), 525);
     ASSERT_GT(yes, 0) << "the question asks before anything is deleted: "
                       << picture("menu_forest_deletion.png");
