@@ -8,6 +8,7 @@
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
 // leaves at (160, 325) and the details' purchase button at (465, 353).
 #include "GameProcess.h"
+#include "gui/AnimalPanelProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/invertebrates/AntTestWorld.h"
@@ -63,41 +64,7 @@ void MakeGlade(const std::string& path) {
     ASSERT_EQ(SaveWorldToFile(path, state), "");
 }
 
-class AntHillProcessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-        // A player past the narrator's first hints, whose bubbles would stand over the glade.
-        fs::create_directories(_home + "Oakhaven/Wildmere/");
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true}})";
-    }
-    static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
-        return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, 20s);
-    }
-    // Opens the panel's search afresh and types the text once the field has the keyboard (keys typed
-    // before that are lost, and typing again would add to what did arrive).
-    static bool search(GameOnOwnDisplay& run, const std::string& text) {
-        const std::string focus = "The search of the animals has the keyboard";
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const int before = CountText(run.outputPath(), "Opened the search of the animals");
-            const int focusBefore = CountText(run.outputPath(), focus);
-            Drive(run.display(), "mousemove 104 268 click 1");
-            if (WaitForCount(run.outputPath(), "Opened the search of the animals", before + 1, 10s) &&
-                WaitForCount(run.outputPath(), focus, focusBefore + 1, 30s)) {
-                Drive(run.display(), "search --name Wildmere windowfocus type --delay 50 " + text);
-                return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 60s);
-            }
-        }
-        return false;
-    }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
-};
+class AntHillProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPoint) {
     MakeGlade(_forests + "Glade.zip");

@@ -12,6 +12,7 @@
 // animals and tools buttons at x = 30 from y = 590, 44 apart; the animal panel's search button stands at
 // (104, 268), the first row a search leaves at (160, 325) and the details' purchase button at (465, 353).
 #include "GameProcess.h"
+#include "gui/AnimalPanelProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/mammals/MammalTestWorld.h"
@@ -115,22 +116,8 @@ float BodyHeight(T kind) {
     return kind == T::Deer ? 104.0f : kind == T::Moose ? 170.0f : 113.0f;
 }
 
-class DeerFamilyProcessTest : public ::testing::Test {
+class DeerFamilyProcessTest : public AnimalPanelProcessTest {
   protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-        // A player past the narrator's first hints, whose bubbles would stand over the meadow.
-        fs::create_directories(_home + "Oakhaven/Wildmere/");
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true}})";
-    }
-    // Presses once and waits for one more of the line it brings; a press the game did not take yet is
-    // made again, at most three times.
-    static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
-        return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, 20s);
-    }
     // Presses once and waits at most `limit` for one more of `expected`: true when it came.
     static bool pressOnce(GameOnOwnDisplay& run, const std::string& command, const std::string& expected,
                           std::chrono::milliseconds limit) {
@@ -142,20 +129,6 @@ class DeerFamilyProcessTest : public ::testing::Test {
             std::this_thread::sleep_for(20ms);
         }
         return CountText(run.outputPath(), expected) > before;
-    }
-    // Opens the panel's search afresh (a press on an open search closes it first) and types the text.
-    static bool search(GameOnOwnDisplay& run, const std::string& text) {
-        const std::string button = "mousemove 104 268 click 1";
-        const std::string focused = "The search of the animals has the keyboard";
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const int focusedBefore = CountText(run.outputPath(), focused);
-            if (!pressOnce(run, button, "Opened the search of the animals", 10s)) continue;
-            // Typed only once the box has the keyboard: a letter the world took would move the camera.
-            if (!WaitForCount(run.outputPath(), focused, focusedBefore + 1, 20s)) return false;
-            return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
-                         "Searching the animals for '" + text + "'");
-        }
-        return false;
     }
     // Waits for the kind's next browse and answers the screen point of its body then (it stands still
     // while it eats); none when no browse came in time.
@@ -219,10 +192,6 @@ class DeerFamilyProcessTest : public ::testing::Test {
         EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
         EXPECT_NE(run.output().find(paidLine), std::string::npos) << paidLine;
     }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };
 
 // Each kind in a run of its own, so that each run stays short on a busy machine.

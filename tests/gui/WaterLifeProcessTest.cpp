@@ -8,6 +8,7 @@
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
 // leaves at (160, 325) and the details' purchase button at (465, 353).
 #include "GameProcess.h"
+#include "gui/AnimalPanelProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/WaterLifeTestWorld.h"
@@ -69,32 +70,8 @@ Animals AnimalsIn(const Picture& picture) {
     return found;
 }
 
-class WaterLifeProcessTest : public ::testing::Test {
+class WaterLifeProcessTest : public AnimalPanelProcessTest {
   protected:
-    void SetUp() override {
-        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
-        // A player past the narrator's first hints, whose bubbles would stand over the pond.
-        fs::create_directories(_home + "Oakhaven/Wildmere/");
-        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
-            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
-            << R"( "hasShownToolsMenuInfo": true}})";
-    }
-    static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
-        return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, 20s);
-    }
-    // Opens the panel's search afresh (a press on an open search closes it first) and types the text.
-    static bool search(GameOnOwnDisplay& run, const std::string& text) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const int before = CountText(run.outputPath(), "Opened the search of the animals");
-            Drive(run.display(), "mousemove 104 268 click 1");
-            if (WaitForCount(run.outputPath(), "Opened the search of the animals", before + 1, 10s)) {
-                return press(run, "search --name Wildmere windowfocus type --delay 50 " + text,
-                             "Searching the animals for '" + text + "'");
-            }
-        }
-        return false;
-    }
     // Buys `count` of the kind found by `text`, one press each, and closes the panel.
     static bool buy(GameOnOwnDisplay& run, T kind, const std::string& text, int count) {
         const std::string name = EntityTypeToString(kind);
@@ -105,10 +82,6 @@ class WaterLifeProcessTest : public ::testing::Test {
             if (!press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) return false;
         return Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 60");
     }
-
-    TempFolder _folder;
-    std::string _home = _folder.slash();
-    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
 };
 
 TEST_F(WaterLifeProcessTest, LiceAndASticklebackAreBoughtIntoAPondAndSeenMoving) {

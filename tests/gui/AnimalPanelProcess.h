@@ -1,0 +1,57 @@
+// What the scripted runs of animals bought from the animal panel share: a player past the narrator's
+// first hints (whose bubbles would stand over the animals), presses that are made again when a busy game
+// did not take them, and the panel's search.
+#pragma once
+
+#include "GameProcess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Process::Testing {
+
+class AnimalPanelProcessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_TRUE(std::filesystem::exists(GameExecutable())) << GameExecutable();
+        std::filesystem::create_directories(_home + "Oakhaven/Wildmere/");
+        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
+            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
+            << R"( "hasShownToolsMenuInfo": true}})";
+    }
+    // Presses and waits for one more of the line it brings; a press the game did not take yet is made
+    // again, at most three times.
+    static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
+        return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, std::chrono::seconds(20));
+    }
+    // Opens the panel's search afresh (a press on an open search closes it first) and types the text once
+    // the field has the keyboard: keys typed before are lost, and typing again would add to what arrived.
+    static bool search(GameOnOwnDisplay& run, const std::string& text) {
+        using namespace std::chrono_literals;
+        const std::string opened = "Opened the search of the animals";
+        const std::string focus = "The search of the animals has the keyboard";
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const int before = CountText(run.outputPath(), opened);
+            const int focusBefore = CountText(run.outputPath(), focus);
+            Drive(run.display(), "mousemove 104 268 click 1");
+            if (WaitForCount(run.outputPath(), opened, before + 1, 10s) &&
+                WaitForCount(run.outputPath(), focus, focusBefore + 1, 30s)) {
+                Drive(run.display(), "search --name Wildmere windowfocus type --delay 50 " + text);
+                return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 60s);
+            }
+        }
+        return false;
+    }
+
+    TempFolder _folder;
+    std::string _home = _folder.slash();
+    std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";
+};
+
+} // namespace Process::Testing
