@@ -67,14 +67,14 @@ template <class Each> void ForEachConversion(std::string_view text, Each each) {
 
 // What a caller must pass for one conversion: 'd' an int, 'l' a long, 'f' a double, 's' a text; '?'
 // for what none may be handed (a width from the arguments, "%n", a positional argument …).
-char KindOf(std::string_view spec, bool cut) {
-    if (cut || spec.find_first_of("*'") != std::string_view::npos) return '?';
-    const char c = spec.back();
-    std::size_t lengthStart = spec.size() - 1;
+char KindOf(std::string_view conversion, bool cut) {
+    if (cut || conversion.find_first_of("*'") != std::string_view::npos) return '?';
+    const char c = conversion.back();
+    std::size_t lengthStart = conversion.size() - 1;
     while (lengthStart > 0 &&
-           std::string_view("hlLqjzt").find(spec[lengthStart - 1]) != std::string_view::npos)
+           std::string_view("hlLqjzt").find(conversion[lengthStart - 1]) != std::string_view::npos)
         --lengthStart;
-    const std::string_view length = spec.substr(lengthStart, spec.size() - 1 - lengthStart);
+    const std::string_view length = conversion.substr(lengthStart, conversion.size() - 1 - lengthStart);
     if (std::string_view("diouxXc").find(c) != std::string_view::npos)
         return length.empty() ? 'd' : length == "l" ? 'l' : '?';
     if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos) return length.empty() ? 'f' : '?';
@@ -86,9 +86,9 @@ char KindOf(std::string_view spec, bool cut) {
 
 std::string PrintfConversions(std::string_view text) {
     std::string conversions;
-    ForEachConversion(text, [&](std::string_view spec, bool cut) {
+    ForEachConversion(text, [&](std::string_view conversion, bool cut) {
         if (!conversions.empty()) conversions.push_back(' ');
-        conversions.append(spec);
+        conversions.append(conversion);
         if (cut) conversions.push_back('?'); // a lone '%' at the end
     });
     return conversions;
@@ -96,7 +96,7 @@ std::string PrintfConversions(std::string_view text) {
 
 std::string ConversionKinds(std::string_view text) {
     std::string kinds;
-    ForEachConversion(text, [&](std::string_view spec, bool cut) { kinds.push_back(KindOf(spec, cut)); });
+    ForEachConversion(text, [&](std::string_view conversion, bool cut) { kinds.push_back(KindOf(conversion, cut)); });
     return kinds;
 }
 
