@@ -23,17 +23,29 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::string GameExecutable() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere";
+    return ProgramBesideTests("wildmere");
 }
 
-GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironment,
-                         const std::string& outputPath) {
+std::string ProgramBesideTests(const std::string& name) {
+    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/" + name;
+}
+
+std::map<std::string, std::string> TestEnvironment() {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const size_t equals = text.find('=');
         if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
     }
+    return environment;
+}
+
+namespace {
+
+// The game's environment under the tests: the test's own, with what a game run by a test needs.
+std::map<std::string, std::string> GameEnvironment(const std::map<std::string, std::string>& extraEnvironment,
+                                                   const std::string& outputPath) {
+    std::map<std::string, std::string> environment = TestEnvironment();
     // The sanitizer build's leak check must not count the display driver's allocations.
     if (!environment.count("LSAN_OPTIONS"))
         environment["LSAN_OPTIONS"] = std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
@@ -48,6 +60,18 @@ GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironm
     fs::remove(FrameCountPath(outputPath), ignored);
     for (const auto& [key, value] : extraEnvironment)
         environment[key] = value;
+    return environment;
+}
+
+} // namespace
+
+GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironment,
+                         const std::string& outputPath)
+    : GameProcess({GameExecutable()}, GameEnvironment(extraEnvironment, outputPath), outputPath) {}
+
+GameProcess::GameProcess(const std::vector<std::string>& command,
+                         const std::map<std::string, std::string>& environment,
+                         const std::string& outputPath) {
     std::vector<std::string> texts;
     for (const auto& [key, value] : environment)
         texts.push_back(key + "=" + value);
@@ -55,15 +79,19 @@ GameProcess::GameProcess(const std::map<std::string, std::string>& extraEnvironm
     for (std::string& text : texts)
         envp.push_back(text.data());
     envp.push_back(nullptr);
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (arguments.empty()) return;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::string executable = GameExecutable();
-    char* argv[] = {executable.data(), nullptr};
-    _spawned = posix_spawn(&_pid, executable.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    _spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
 }
 

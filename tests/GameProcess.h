@@ -26,21 +26,31 @@ namespace Process::Testing {
 
 // The game next to the test executable.
 std::string GameExecutable();
+// Another program built beside the test executable (a tool of the game's, say wildmere_replay).
+std::string ProgramBesideTests(const std::string& name);
 
-// The game as a child process; killed when the object goes while it still runs. The game writes how
-// many frames it has drawn to FrameCountPath(outputPath), which the waits below read.
+// The environment this test process runs with, by name.
+std::map<std::string, std::string> TestEnvironment();
+
+// A program of the game's as a child process; killed when the object goes while it still runs.
 class GameProcess {
   public:
     // Starts the game with the test's environment plus `extraEnvironment`; its output (and errors) go
-    // to `outputPath`.
+    // to `outputPath`. The game writes how many frames it has drawn to FrameCountPath(outputPath), which
+    // the waits below read.
     GameProcess(const std::map<std::string, std::string>& extraEnvironment, const std::string& outputPath);
+    // Starts `command` (the program's path, then its arguments) with exactly `environment`; its output
+    // (and errors) go to `outputPath`.
+    GameProcess(const std::vector<std::string>& command,
+                const std::map<std::string, std::string>& environment, const std::string& outputPath);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool spawned() const { return _spawned; }
     void signal(int number);
-    // The exit status, or -1 when the game has not ended in time (it is then killed).
+    // The exit status (128 + the signal's number when a signal ended it), or -1 when the process has not
+    // ended in time (it is killed when the object goes).
     int waitForExit(std::chrono::seconds limit);
 
   private:

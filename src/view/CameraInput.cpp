@@ -8,6 +8,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/trees/TreeClick.h"
 #include "model/Entity.h"
+#include "model/PlayerHand.h"
 #include "registry/TypeRegistration.h"
 #include "view/Camera.h"
 #include "view/Keys.h"
@@ -165,11 +166,20 @@ void HandleActPress(TreeGameState& state, vec2 worldPoint, bool clicked, ClickSo
 }
 
 // What a plain click that pans (there is nothing there to act on) tells the player holding a kind or a
-// tool: the land beyond the bought forest, or a lake that does not fit where the water tool points.
+// tool: the land beyond the bought forest, a press too deep in the soil to place the kind, or a lake
+// that does not fit where the water tool points.
 const char* PanPressRefusal(TreeGameState& state, vec2 p) {
     if (SelectedSpeciesType(state) == T::None && SelectedToolType(state) == T::None) return nullptr;
     const bool inside = InsideUnlockedWorld(state, p.x);
     if (!inside && state.hoverWouldActBeyondForest) return "locked_land_refusal";
+    // The soil band lies under the whole surface, deeper than a press reaches: pressed there, the kind
+    // is not placed, and the player learns to press nearer the ground line.
+    if (SelectedSpeciesType(state) != T::None) {
+        const EntityInfo* armed = SelectedInfo(state);
+        const Ground* ground = WorldGround(state);
+        if (armed != nullptr && ground != nullptr && ground->pressBelowReach(state, *armed, p))
+            return inside ? "too_deep_refusal" : "locked_land_refusal";
+    }
     if (SelectedToolType(state) != T::WaterBody) return nullptr;
     const Ground* ground = WorldGround(state);
     if (!ground || ground->path.getKeyFrames().size() < 2) return nullptr;
@@ -420,8 +430,9 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     }
     if (released && state.panPressRefusal != nullptr) {
         if (hovered && io.MouseDragMaxDistanceSqr[0] <= dragThreshold * dragThreshold) {
-            LOG_INFO("Click refused: {:s}", state.panPressRefusal);
-            ShowWarningText(state, state.localization.text(state.panPressRefusal), worldPoint);
+            const std::string text = state.localization.text(state.panPressRefusal);
+            LOG_INFO("Click refused: {:s} \"{:s}\"", state.panPressRefusal, text);
+            ShowWarningText(state, text, worldPoint);
             sound = ClickSound::Low;
         }
         state.panPressRefusal = nullptr;

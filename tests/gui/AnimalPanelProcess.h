@@ -36,17 +36,24 @@ class AnimalPanelProcessTest : public ::testing::Test {
         using namespace std::chrono_literals;
         const std::string opened = "Opened the search of the animals";
         const std::string focus = "The search of the animals has the keyboard";
-        for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::string closed = "Closed the search of the animals";
+        const int focusBefore = CountText(run.outputPath(), focus);
+        // A press is made again only once the game drew the frames that would have answered it, so a
+        // slow answer never turns the search twice.
+        bool isOpen = false;
+        for (int attempt = 0; attempt < 4 && !isOpen; ++attempt) {
             const int before = CountText(run.outputPath(), opened);
-            const int focusBefore = CountText(run.outputPath(), focus);
+            const int closedBefore = CountText(run.outputPath(), closed);
             Drive(run.display(), "mousemove 104 268 click 1");
-            if (WaitForCount(run.outputPath(), opened, before + 1, 10s) &&
-                WaitForCount(run.outputPath(), focus, focusBefore + 1, 30s)) {
-                Drive(run.display(), "search --name Wildmere windowfocus type --delay 50 " + text);
-                return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 60s);
-            }
+            WaitForAnswer(run.outputPath(), [&] {
+                return CountText(run.outputPath(), opened) > before ||
+                       CountText(run.outputPath(), closed) > closedBefore;
+            });
+            isOpen = CountText(run.outputPath(), opened) > before;
         }
-        return false;
+        if (!isOpen || !WaitForCount(run.outputPath(), focus, focusBefore + 1, 120s)) return false;
+        Drive(run.display(), "search --name Wildmere windowfocus type --delay 50 " + text);
+        return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 120s);
     }
 
     TempFolder _folder;

@@ -28,7 +28,6 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 
 namespace Process {
 namespace {
@@ -118,17 +117,17 @@ float BodyHeight(T kind) {
 
 class DeerFamilyProcessTest : public AnimalPanelProcessTest {
   protected:
-    // Presses once and waits at most `limit` for one more of `expected`: true when it came.
-    static bool pressOnce(GameOnOwnDisplay& run, const std::string& command, const std::string& expected,
-                          std::chrono::milliseconds limit) {
+    // Rests the pointer on the screen point until the game has drawn it there, as a player's rests
+    // before a press (the frame sees what lies under it first), then presses once: true when one more
+    // `expected` line came before the game drew the frames that would have brought it.
+    static bool pressAt(GameOnOwnDisplay& run, vec2 screen, const std::string& expected) {
         const int before = CountText(run.outputPath(), expected);
-        if (!Drive(run.display(), command)) return false;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (CountText(run.outputPath(), expected) > before) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return CountText(run.outputPath(), expected) > before;
+        if (!run.input("mousemove " + std::to_string(static_cast<int>(screen.x)) + " " +
+                       std::to_string(static_cast<int>(screen.y))))
+            return false;
+        if (!Drive(run.display(), "click 1")) return false;
+        return WaitForAnswer(run.outputPath(),
+                             [&] { return CountText(run.outputPath(), expected) > before; });
     }
     // Waits for the kind's next browse and answers the screen point of its body then (it stands still
     // while it eats); none when no browse came in time.
@@ -147,13 +146,6 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
         const vec2 root(std::stof(last[1]), std::stof(last[2]));
         return ToScreen(root - vec2(0.0f, BodyHeight(kind)));
     }
-    // The pointer rests over the point for a few frames before the press, as a player's does: the
-    // frame sees what lies under it first.
-    static std::string click(vec2 screen) {
-        return "mousemove " + std::to_string(static_cast<int>(screen.x)) + " " +
-               std::to_string(static_cast<int>(screen.y)) + " sleep 0.15 click 1";
-    }
-
     // The player buys the kind in the animal panel, found by its name; it walks, turns at its habitat's
     // edge and browses a birch's low leaves; clicked while it stands there, it drops a dropping that
     // lands and pays the kind's worth (`paidLine`).
@@ -183,7 +175,7 @@ class DeerFamilyProcessTest : public AnimalPanelProcessTest {
         for (int attempt = 0; attempt < 4 && !paid; ++attempt) {
             const std::optional<vec2> body = waitForBrowse(run, kind);
             ASSERT_TRUE(body.has_value()) << run.output();
-            paid = pressOnce(run, click(*body), "source: " + name + ", activity: Poop", 3000ms);
+            paid = pressAt(run, *body, "source: " + name + ", activity: Poop");
         }
         ASSERT_TRUE(paid) << run.output();
         ASSERT_TRUE(run.waitFor("A dropping of a " + name + " landed", 60s)) << run.output();
@@ -226,10 +218,10 @@ TEST_F(DeerEraserProcessTest, TakesADeerAndItsCountersFallByOne) {
     for (int attempt = 0; attempt < 4 && !removed; ++attempt) {
         const std::optional<vec2> body = waitForBrowse(run, T::Deer);
         ASSERT_TRUE(body.has_value()) << run.output();
-        removed = pressOnce(run, click(*body), "Removed a Deer", 3000ms);
+        removed = pressAt(run, *body, "Removed a Deer");
     }
     ASSERT_TRUE(removed) << run.output();
-    ASSERT_TRUE(run.waitFor("Removed a Deer; 0 introduced now", 5s)) << run.output();
+    ASSERT_TRUE(run.waitFor("Removed a Deer; 0 introduced now", 60s)) << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "browsers_erased.png"));
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

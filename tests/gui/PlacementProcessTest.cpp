@@ -1,7 +1,8 @@
 // A player tries a spot where the held kind cannot grow, in the real game on a display of its own: the
 // first level's ground lies far below the altitude a mountain birch needs, so the press is refused with
-// its reason floating up in red, and nothing is charged. Pictures of the pointer over the ground and of
-// the refusal are kept for a look when WILDMERE_TEST_PICTURES names a folder.
+// its reason floating up in red, and nothing is charged. A press deeper in the soil than a press reaches
+// is refused too, telling the player to press nearer the surface. Pictures of the pointer over the
+// ground and of both refusals are kept for a look when WILDMERE_TEST_PICTURES names a folder.
 #include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -56,6 +57,27 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     }
     ASSERT_GE(groundY, 0) << run.output();
 
+    // Deeper in the soil than a press reaches the kind is not placed either, and the press says why: down
+    // the column from the ground until that refusal comes (presses still within the reach are refused
+    // for the altitude, and answer nothing new).
+    const std::string tooDeep = "Click refused: too_deep_refusal";
+    int deepY = -1;
+    for (int y = groundY + 6; y <= groundY + 150 && deepY < 0; y += 6) {
+        const int before = CountText(run.outputPath(), tooDeep);
+        ASSERT_TRUE(
+            Drive(run.display(), "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+        if (WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), tooDeep) > before; }))
+            deepY = y;
+    }
+    ASSERT_GE(deepY, 0) << run.output();
+    // Kept for a look: the text fades within a second and a half, which a picture may miss when busy.
+    run.shootUntil(
+        PicturePath(folder, "placement_too_deep.png"),
+        [&](const Picture& picture) {
+            return RefusalRedPixels(picture, x - 160, deepY - 90, x + 160, deepY + 20) > 40;
+        },
+        10s);
+
     // Hovering the ground again shows where a press would act (kept for a look).
     ASSERT_TRUE(run.input("mousemove " + std::to_string(x + 40) + " " + std::to_string(groundY)));
     EXPECT_FALSE(run.shoot(PicturePath(folder, "placement_pointer.png")).empty());
@@ -73,6 +95,7 @@ TEST(PlacementProcessTest, APressWhereTheKindCannotGrowIsRefusedWithItsReasonAnd
     const std::string output = run.output();
     EXPECT_NE(output.find(refused + " \"Needs an altitude of at least 20\" (900 BP kept)"), std::string::npos)
         << output;
+    EXPECT_NE(output.find(tooDeep + " \"Too deep: click nearer the surface\""), std::string::npos) << output;
     EXPECT_EQ(output.find("Placed MountainBirch"), std::string::npos) << output;
     // The red text rises from the ground point of the press, which may lie up to the press's reach (29
     // pixels) below where the pointer was: the box reaches that far under it, and the text's height more.

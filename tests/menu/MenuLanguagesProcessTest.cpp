@@ -99,12 +99,15 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
 
     // The proposed name goes; the field is empty. A click a busy game missed leaves the field without
     // the keys, so each round clicks into it again (behind its text) before erasing.
-    Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End");
-    Drive(run.display(), "key --delay 100 --repeat 24 BackSpace");
+    // The keys go once the game has drawn the click (it has taken the field).
+    run.input("mousemove 700 122 click 1");
+    Drive(run.display(), "key End key --delay 100 --repeat 24 BackSpace");
     const auto emptied = std::chrono::steady_clock::now() + 60s;
     while (FieldTextWidth(ShootDisplay(run.display(), picture("create_forest_empty.png"))) > 2 &&
-           std::chrono::steady_clock::now() < emptied)
-        Drive(run.display(), "mousemove 700 122 click 1 sleep 0.3 key End key --delay 100 --repeat 8 BackSpace");
+           std::chrono::steady_clock::now() < emptied) {
+        run.input("mousemove 700 122 click 1");
+        Drive(run.display(), "key End key --delay 100 --repeat 8 BackSpace");
+    }
     ASSERT_LE(FieldTextWidth(LoadPicture(picture("create_forest_empty.png"))), 2) << "the field was emptied";
 
     // "A new forest": the fonts have none of these characters until a text asks for them. Each is typed

@@ -5,6 +5,7 @@
 // on with what was read, each reader's files in a process of their own (wildmere_replay): each must
 // end in an error text or a safe value, with no sanitizer report, no assertion, no broken promise of
 // the game, no hang and no huge allocation. A file added to the folder is replayed without a new test.
+#include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -13,20 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace Process::Testing {
 namespace {
@@ -37,72 +28,31 @@ namespace fs = std::filesystem;
 // child that hangs before or after it (the set-up, the exit).
 constexpr std::chrono::seconds kProcessDeadline{180};
 
-std::string ReplayExecutable() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/wildmere_replay";
-}
-
-// The environment of this test, with the sanitizer told to refuse any single allocation above 512 MB.
-std::vector<std::string> ReplayEnvironment() {
-    std::map<std::string, std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    std::string& asan = environment["ASAN_OPTIONS"];
-    asan += std::string(asan.empty() ? "" : ":") + "max_allocation_size_mb=512:allocator_may_return_null=0";
-    std::vector<std::string> texts;
-    for (const auto& [key, value] : environment)
-        texts.push_back(key + "=" + value);
-    return texts;
-}
-
 struct Replayed {
     int status = -1; // the exit status; 128 + signal when killed; -1 when it did not end in time
     std::string output;
 };
 
-// Replays `inputs`, files of one reader, in one process.
+// Replays `inputs`, files of one reader, in one process, with the sanitizer told to refuse any single
+// allocation above 512 MB.
 Replayed Replay(const std::vector<std::string>& inputs, const TempFolder& folder) {
     const std::string work = folder / "work";
     fs::create_directories(work);
     const std::string outputPath = folder / "output.txt";
-    std::vector<std::string> environment = ReplayEnvironment();
-    std::vector<char*> envp;
-    for (std::string& text : environment)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arguments = {ReplayExecutable(), std::string(WILDMERE_ASSET_DIR), work, "3"};
-    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::map<std::string, std::string> environment = TestEnvironment();
+    std::string& asan = environment["ASAN_OPTIONS"];
+    asan += std::string(asan.empty() ? "" : ":") + "max_allocation_size_mb=512:allocator_may_return_null=0";
+    std::vector<std::string> command = {ProgramBesideTests("wildmere_replay"),
+                                        std::string(WILDMERE_ASSET_DIR), work, "3"};
+    command.insert(command.end(), inputs.begin(), inputs.end());
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
     Replayed replayed;
-    if (!spawned) {
-        replayed.output = "could not start " + arguments[0];
+    GameProcess replay(command, environment, outputPath);
+    if (!replay.spawned()) {
+        replayed.output = "could not start " + command[0];
         return replayed;
     }
-    auto exited = std::async(std::launch::async, [pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    });
-    if (exited.wait_for(kProcessDeadline) != std::future_status::ready) {
-        kill(pid, SIGKILL);
-        exited.wait();
-    } else {
-        replayed.status = exited.get();
-    }
+    replayed.status = replay.waitForExit(kProcessDeadline);
     replayed.output = ReadTextFile(outputPath);
     return replayed;
 }

@@ -1,12 +1,14 @@
 // A click that cannot do what the player asked says why, and the highlight never promises more than a
 // press does: under the surface the pointer lights only within a press's reach, not over the whole
-// soil band; a press on land beyond the bought forest, or with the water tool where no lake fits, shows
-// a red reason and plays the low click; a drag over the same places only pans.
+// soil band; a press in the band beyond the reach, on land beyond the bought forest, or with the water
+// tool where no lake fits, shows a red reason and plays the low click; a drag over the same places only
+// pans.
 #include "view/CameraInput.h"
 
 #include "entities/interface/HoveringText.h"
 #include "entities/terrain/PlacingWorld.h"
 #include "view/Camera.h"
+#include "view/ScreenMapping.h"
 #include "view/WorldInputPass.h"
 #include "widgets/HeadlessGui.h"
 
@@ -75,12 +77,46 @@ TEST_F(ClickRefusalsTest, UnderTheSurfaceThePointerLightsAndAPressPlantsOnlyWith
     EXPECT_TRUE(state.placementTarget.found);
     click(640.0f, 420.0f);
     EXPECT_EQ(world.count(T::Birch), 1);
-    // 45 under it, inside the soil band (60 deep) but beyond the reach: nothing lights up, so a press
-    // there promises nothing and plants nothing.
-    frame([](ImGuiIO& io) { io.MousePos = ImVec2(900.0f, 445.0f); });
-    EXPECT_FALSE(state.placementTarget.found);
-    click(900.0f, 445.0f);
-    EXPECT_EQ(world.count(T::Birch), 1);
+    EXPECT_TRUE(texts().size() == 1u && texts().back() != text("too_deep_refusal")) << "only the price";
+    const int32_t points = state.world.balancePoints;
+
+    // Inside the soil band (60 deep) but beyond the reach nothing lights up, a press plants nothing and
+    // says why; deeper than the band it is a plain pan, and beyond the forest the land is what is missing.
+    struct Case {
+        const char* where;
+        vec2 centre;
+        float x, y;
+        const char* refusal; // none: the press says nothing
+    };
+    const Case cases[] = {
+        {"45 under, in the band", vec2(0.0f, 0.0f), 900.0f, 445.0f, "too_deep_refusal"},
+        {"59 under, at the band's floor", vec2(0.0f, 0.0f), 300.0f, 459.0f, "too_deep_refusal"},
+        {"80 under, below the band", vec2(0.0f, 0.0f), 900.0f, 480.0f, nullptr},
+        {"45 under, beyond the forest", vec2(800.0f, 0.0f), 900.0f, 445.0f, "locked_land_refusal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        look(c.centre);
+        frame([&](ImGuiIO& io) { io.MousePos = ImVec2(c.x, c.y); });
+        EXPECT_FALSE(state.placementTarget.found) << "no highlight promises a placement";
+        const size_t shown = texts().size();
+        const ClickSound sound = click(c.x, c.y);
+        EXPECT_EQ(world.count(T::Birch), 1);
+        EXPECT_EQ(state.world.balancePoints, points) << "nothing is charged";
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(texts().size(), shown);
+            EXPECT_EQ(sound, ClickSound::None);
+        } else {
+            ASSERT_EQ(texts().size(), shown + 1);
+            EXPECT_EQ(texts().back(), text(c.refusal));
+            EXPECT_EQ(sound, ClickSound::Low);
+        }
+    }
+    // Seen from afar a press reaches deeper than the band, so all of it plants.
+    world.lookAt(vec2(0.0f, 0.0f), 0.4f);
+    const vec2 deep = WorldToScreen(state, vec2(250.0f, 55.0f));
+    click(deep.x, deep.y);
+    EXPECT_EQ(world.count(T::Birch), 2);
 }
 
 TEST_F(ClickRefusalsTest, LandBeyondTheBoughtForestSaysWhyAndOnlyADragPans) {

@@ -12,6 +12,7 @@ namespace Process {
 
 class TreeGameState;
 struct DrawPass;
+struct EntityInfo;
 
 class Ground : public Entity {
   public:
@@ -50,6 +51,10 @@ class Ground : public Entity {
     // the kind on the ground line at its price, erases what stands near it, edits the terrain or digs
     // a pond (GroundClick.cpp). True when the ground takes the press.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    // Whether a press at `point` with the kind `info` armed lies under the surface inside the soil band
+    // yet farther from the ground line than a press reaches: there the ground places nothing, and the
+    // press is refused with a reason rather than left to pan without a word.
+    bool pressBelowReach(const TreeGameState& state, const EntityInfo& info, const vec2& point) const;
     void update(TreeGameState& state) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

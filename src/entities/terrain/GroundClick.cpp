@@ -171,19 +171,47 @@ void PlaceKind(TreeGameState& state, const EntityInfo& info, vec2 g, float s) {
                      g, kPriceTextColor);
 }
 
+bool PlacedLikeAPlant(EntityType kind) {
+    return kind != T::RaiseGround && kind != T::LowerGround && kind != T::Eraser && kind != T::WaterBody;
+}
+
+// Whether the ground takes a press with this kind or tool armed at all (wherever it lands): not a kind
+// that goes on a tree or a branch tool, and not a kind placed like a plant whose own code has not come
+// yet, which is neither placed nor charged, nor refused for a habitat it never gets.
+bool GroundTakesKind(const TreeGameState& state, const EntityInfo& info) {
+    const EntityType kind = info.type;
+    if (info.requirements.onTree || kind == T::CutBranch || kind == T::CreateBranch) return false;
+    return !PlacedLikeAPlant(kind) || state.entityTypeRecord(kind).spawn;
+}
+
+// How far from the ground line a press reaches, in world units: a fixed distance on the screen, and
+// never less than that in the world. One reach above and below the line: the soil band shows the soil,
+// not how far a press reaches.
+float GroundReach(const TreeGameState& state) {
+    const float scale = state.world.cameraScale > 0.0f ? state.world.cameraScale : 1.0f;
+    return std::max(kGroundReach / scale, kGroundReach);
+}
+
 } // namespace
+
+bool Ground::pressBelowReach(const TreeGameState& state, const EntityInfo& info, const vec2& point) const {
+    if (path.getKeyFrames().size() < 2 || !PlacedLikeAPlant(info.type) || !GroundTakesKind(state, info))
+        return false;
+    path.updateSegmentsIfNeeded();
+    vec2 g = point;
+    vec2 normal(Path::kNoNormal, 0.0f);
+    float s = 0.0f;
+    path.findClosestPointNearX(point, g, normal, s, false);
+    const float depth = point.y - path.pointAtX(point.x).y;
+    return 0.0f < depth && depth <= kSoilBandDepth && Distance(point, g) > GroundReach(state);
+}
 
 bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     const EntityInfo* armed = SelectedInfo(state);
     if (armed == nullptr || path.getKeyFrames().size() < 2) return false;
     const EntityInfo& info = *armed;
     const EntityType kind = info.type;
-    if (info.requirements.onTree || kind == T::CutBranch || kind == T::CreateBranch) return false;
-    // A kind placed like a plant whose own code has not come yet (or a tool that is not placed) is
-    // neither placed nor charged, nor refused for a habitat it never gets: the ground does not take it.
-    const bool placedLikeAPlant =
-        kind != T::RaiseGround && kind != T::LowerGround && kind != T::Eraser && kind != T::WaterBody;
-    if (placedLikeAPlant && !state.entityTypeRecord(kind).spawn) return false;
+    if (!GroundTakesKind(state, info)) return false;
 
     const float scale = state.world.cameraScale > 0.0f ? state.world.cameraScale : 1.0f;
     path.updateSegmentsIfNeeded();
@@ -191,8 +219,7 @@ bool Ground::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     vec2 normal(Path::kNoNormal, 0.0f);
     float s = 0.0f;
     path.findClosestPointNearX(point, g, normal, s, false);
-    // One reach above and below the line: the soil band shows the soil, not how far a press reaches.
-    const float reach = std::max(kGroundReach / scale, kGroundReach);
+    const float reach = GroundReach(state);
 
     if (kind != T::WaterBody && Distance(point, g) > reach) return false;
     // Moss pressed on a stone or a fallen trunk grows there: the ground leaves that press to them.
