@@ -184,6 +184,17 @@ const bool kStepsCrcRegistered = [] {
     return true;
 }();
 
+// What the game's frame does between its steps for the kinds' habitats (the kinds' unlocked and
+// largest counts, the world's statistics), over the living forest at the year in range(0): the game
+// runs it once a frame, whatever the speed.
+void BM_LivingForestFrameUpdates(benchmark::State& bench) {
+    TreeTestWorld& world = bench::SharedLivingForest().at(static_cast<int>(bench.range(0)));
+    for (auto _ : bench)
+        bench::LivingForestFrame(world);
+    CountForest(bench, world);
+}
+BENCHMARK(BM_LivingForestFrameUpdates)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
 constexpr int kStepsBetweenSaves = 600;
 
 // The forest's age for the save and load benchmarks: 1, or WILDMERE_SAVE_YEAR.
