@@ -5,8 +5,11 @@
 // order, since one forest grows on from one year to the next), with the world's entity count and the
 // process's resident memory. A save and a load of the forest at its first year (WILDMERE_SAVE_YEAR for
 // another) close the file. WILDMERE_FOREST_FOLDER keeps each grown year as a save there and reads it
-// back next time (see KeptForest.h).
+// back next time (see KeptForest.h). Each benchmark is registered twice: over the trees alone
+// ("BM_Forest300…") and over the living forest, the same trees with small plants, fungi and animals of
+// every kind ("BM_LivingForest…", LivingForest.h).
 #include "KeptForest.h"
+#include "LivingForest.h"
 
 #include "../tests/TempFolder.h"
 #include "serialization/SaveDocument.h"
@@ -32,25 +35,28 @@ namespace {
 
 using testing::TreeTestWorld;
 
-bench::KeptForest& Forest() {
-    return bench::SharedKeptForest();
-}
+using bench::EntityCount;
+using bench::ResidentMegabytes;
 
-int64_t EntityCount(TreeGameState& state) {
-    int64_t count = 0;
-    for (EntityTypeRecord& record : state.entityTypeRecords())
-        if (record.begin) count += record.begin().count;
-    return count;
-}
+// The forests measured, each under its name in the benchmarks' names.
+struct MeasuredForest {
+    const char* name;
+    bench::KeptForest& (*forest)();
+};
+constexpr MeasuredForest kMeasuredForests[] = {
+    {"Forest300", &bench::SharedKeptForest},
+    {"LivingForest", &bench::SharedLivingForest},
+};
 
-double ResidentMegabytes() {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    if (file == nullptr) return 0.0;
-    long pages = 0;
-    long resident = 0;
-    const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
-    std::fclose(file);
-    return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+// Registers `run` once per forest as "BM_<forest><what>".
+template <class Run> std::vector<benchmark::internal::Benchmark*> RegisterPerForest(const char* what, Run run) {
+    std::vector<benchmark::internal::Benchmark*> registered;
+    for (const MeasuredForest& forest : kMeasuredForests) {
+        const std::string name = std::string("BM_") + forest.name + what;
+        registered.push_back(benchmark::RegisterBenchmark(
+            name.c_str(), [run, get = forest.forest](benchmark::State& bench) { run(bench, get()); }));
+    }
+    return registered;
 }
 
 double ThreadCpuSeconds() {
@@ -68,12 +74,16 @@ void CountForest(benchmark::State& bench, TreeTestWorld& world) {
     bench.counters["branches"] = static_cast<double>(branches);
     bench.counters["seeds"] = world.count(EntityType::Seed);
     bench.counters["entities"] = static_cast<double>(EntityCount(world.game()));
+    int64_t animals = 0;
+    for (int type = ToInt(EntityType::AnimalTypeStart) + 1; type < ToInt(EntityType::AnimalTypeEnd); ++type)
+        animals += world.game().entityTypeRecord(ToEntityType(type)).entityCount();
+    bench.counters["animals"] = static_cast<double>(animals);
     bench.counters["residentMB"] = ResidentMegabytes();
 }
 
 // range(0): the forest's age in years. Items are steps, so the rate reads as steps per second.
-void BM_Forest300Step(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(static_cast<int>(bench.range(0)));
+void ForestStep(benchmark::State& bench, bench::KeptForest& forest) {
+    TreeTestWorld& world = forest.at(static_cast<int>(bench.range(0)));
     for (auto _ : bench)
         world.step();
     bench.SetItemsProcessed(bench.iterations());
@@ -95,19 +105,19 @@ std::vector<int64_t> ForestYears() {
 }
 
 const bool kForestStepRegistered = [] {
-    benchmark::internal::Benchmark* benchmark =
-        benchmark::RegisterBenchmark("BM_Forest300Step", BM_Forest300Step);
-    for (const int64_t year : ForestYears())
-        benchmark->Arg(year);
-    benchmark->Unit(benchmark::kMicrosecond);
-    // The world is not reset between the library's runs, so a timed run covers whatever part of the
-    // year the earlier runs left it at, and a faster build covers a later part. A fixed count of steps
-    // (WILDMERE_FOREST_STEPS) runs once from the loaded forest: the same steps for every build.
-    const char* steps = std::getenv("WILDMERE_FOREST_STEPS");
-    if (const long count = steps != nullptr ? std::strtol(steps, nullptr, 10) : 0; count > 0)
-        benchmark->Iterations(count);
-    else
-        benchmark->MinTime(2.0);
+    for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("Step", ForestStep)) {
+        for (const int64_t year : ForestYears())
+            benchmark->Arg(year);
+        benchmark->Unit(benchmark::kMicrosecond);
+        // The world is not reset between the library's runs, so a timed run covers whatever part of the
+        // year the earlier runs left it at, and a faster build covers a later part. A fixed count of steps
+        // (WILDMERE_FOREST_STEPS) runs once from the loaded forest: the same steps for every build.
+        const char* steps = std::getenv("WILDMERE_FOREST_STEPS");
+        if (const long count = steps != nullptr ? std::strtol(steps, nullptr, 10) : 0; count > 0)
+            benchmark->Iterations(count);
+        else
+            benchmark->MinTime(2.0);
+    }
     return true;
 }();
 
@@ -116,14 +126,14 @@ const bool kForestStepRegistered = [] {
 // run under `valgrind --tool=callgrind --instr-atstart=no`, which counts only these steps (one dump a
 // year). Growing thirty years under valgrind is out of reach: give the kept forests' folder.
 // range(0): the steps; range(1): the forest's age in years.
-void BM_Forest300CountedSteps(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(static_cast<int>(bench.range(1)));
+void ForestCountedSteps(benchmark::State& bench, bench::KeptForest& forest) {
+    TreeTestWorld& world = forest.at(static_cast<int>(bench.range(1)));
     for (auto _ : bench) {
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
         for (int64_t i = 0; i < bench.range(0); ++i)
             world.step();
-        const std::string name = "forest steps, year " + std::to_string(bench.range(1));
+        const std::string name = forest.plan().name + " steps, year " + std::to_string(bench.range(1));
         CALLGRIND_DUMP_STATS_AT(name.c_str());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
@@ -133,11 +143,11 @@ void BM_Forest300CountedSteps(benchmark::State& bench) {
 const bool kCountedStepsRegistered = [] {
     if (const char* text = std::getenv("WILDMERE_CALLGRIND_STEPS"))
         if (const long steps = std::strtol(text, nullptr, 10); steps > 0) {
-            benchmark::internal::Benchmark* benchmark =
-                benchmark::RegisterBenchmark("BM_Forest300CountedSteps", BM_Forest300CountedSteps);
-            for (const int64_t year : ForestYears())
-                benchmark->Args({steps, year});
-            benchmark->Iterations(1);
+            for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("CountedSteps", ForestCountedSteps)) {
+                for (const int64_t year : ForestYears())
+                    benchmark->Args({steps, year});
+                benchmark->Iterations(1);
+            }
         }
     return true;
 }();
@@ -146,8 +156,8 @@ const bool kCountedStepsRegistered = [] {
 // change meant to leave the simulation as it was must leave every year's number as it was. Registered
 // only when WILDMERE_CRC_STEPS gives the count (with the kept forests' folder, thirty years are not
 // grown again). range(0): the steps; range(1): the forest's age in years.
-void BM_Forest300StepsCrc(benchmark::State& bench) {
-    const std::unique_ptr<TreeTestWorld> world = Forest().copyAt(static_cast<int>(bench.range(1)));
+void ForestStepsCrc(benchmark::State& bench, bench::KeptForest& forest) {
+    const std::unique_ptr<TreeTestWorld> world = forest.copyAt(static_cast<int>(bench.range(1)));
     for (auto _ : bench)
         for (int64_t i = 0; i < bench.range(0); ++i)
             world->step();
@@ -165,14 +175,25 @@ void BM_Forest300StepsCrc(benchmark::State& bench) {
 const bool kStepsCrcRegistered = [] {
     if (const char* text = std::getenv("WILDMERE_CRC_STEPS"))
         if (const long steps = std::strtol(text, nullptr, 10); steps > 0) {
-            benchmark::internal::Benchmark* benchmark =
-                benchmark::RegisterBenchmark("BM_Forest300StepsCrc", BM_Forest300StepsCrc);
-            for (const int64_t year : ForestYears())
-                benchmark->Args({steps, year});
-            benchmark->Iterations(1)->Unit(benchmark::kMillisecond);
+            for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("StepsCrc", ForestStepsCrc)) {
+                for (const int64_t year : ForestYears())
+                    benchmark->Args({steps, year});
+                benchmark->Iterations(1)->Unit(benchmark::kMillisecond);
+            }
         }
     return true;
 }();
+
+// What the game's frame does between its steps for the kinds' habitats (the kinds' unlocked and
+// largest counts, the world's statistics), over the living forest at the year in range(0): the game
+// runs it once a frame, whatever the speed.
+void BM_LivingForestFrameUpdates(benchmark::State& bench) {
+    TreeTestWorld& world = bench::SharedLivingForest().at(static_cast<int>(bench.range(0)));
+    for (auto _ : bench)
+        bench::LivingForestFrame(world);
+    CountForest(bench, world);
+}
+BENCHMARK(BM_LivingForestFrameUpdates)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 constexpr int kStepsBetweenSaves = 600;
 
@@ -185,8 +206,8 @@ int SaveYear() {
 
 // Saving the forest as the game does: the snapshot taken on the main thread (what the frame waits
 // for), then the records, the text, the archive and the file (the worker's part). Items are saves.
-void BM_Forest300Save(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(SaveYear());
+void ForestSave(benchmark::State& bench, bench::KeptForest& forest) {
+    TreeTestWorld& world = forest.at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     // Wall time is what the player waits for; the thread's CPU time is the steadier figure on a
@@ -225,12 +246,16 @@ void BM_Forest300Save(benchmark::State& bench) {
         static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
     CountForest(bench, world);
 }
-BENCHMARK(BM_Forest300Save)->Unit(benchmark::kMillisecond)->Iterations(4);
+const bool kSaveRegistered = [] {
+    for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("Save", ForestSave))
+        benchmark->Unit(benchmark::kMillisecond)->Iterations(4);
+    return true;
+}();
 
 // The saved text of the one-year forest deflated at the level in range(0): the worker's main cost
 // and the file's size, to choose the level saves use.
 void BM_Forest300Deflate(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(1);
+    TreeTestWorld& world = bench::SharedKeptForest().at(1);
     std::string text;
     std::string error;
     if (!WriteCompactJson(MakeWorldDocument(world.game()), text, error)) {
@@ -254,8 +279,8 @@ void BM_Forest300Deflate(benchmark::State& bench) {
 BENCHMARK(BM_Forest300Deflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Loading the saved forest into a fresh world.
-void BM_Forest300Load(benchmark::State& bench) {
-    TreeTestWorld& world = Forest().at(SaveYear());
+void ForestLoad(benchmark::State& bench, bench::KeptForest& forest) {
+    TreeTestWorld& world = forest.at(SaveYear());
     const Testing::TempFolder folder;
     const std::string path = folder.path() + "/forest.zip";
     if (const std::string error = SaveWorldToFile(path, world.game()); !error.empty()) {
@@ -280,7 +305,11 @@ void BM_Forest300Load(benchmark::State& bench) {
     }
     bench.counters["loadCpuMs"] = 1000.0 * loadCpuSeconds / static_cast<double>(bench.iterations());
 }
-BENCHMARK(BM_Forest300Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool kLoadRegistered = [] {
+    for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("Load", ForestLoad))
+        benchmark->Unit(benchmark::kMillisecond)->Iterations(3);
+    return true;
+}();
 
 } // namespace
 } // namespace Process

@@ -6,38 +6,106 @@
 // growing it again. The same files start the real game on a grown forest (copied into the free-play
 // folder), so a kept forest has the ground it stands on unlocked and its camera over the middle of the
 // forest, zoomed out as far as the wheel goes: about a hundred trees in view.
+// Other forests (the living forest, LivingForest.h) are kept the same way under a name of their own:
+// a plan plants them, and may populate them once their first year is grown.
 #include "../tests/entities/trees/TreeTestWorld.h"
 
 #include "../tests/TempFolder.h"
 #include "serialization/WorldFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Process::bench {
 
 inline constexpr int kKeptForestTrees = 300;
 inline constexpr float kKeptForestSpacing = 200.0f;
 
+// Every entity of the world, of every kind.
+inline int64_t EntityCount(TreeGameState& state) {
+    int64_t count = 0;
+    for (EntityTypeRecord& record : state.entityTypeRecords())
+        if (record.begin) count += record.begin().count;
+    return count;
+}
+
+inline double ResidentMegabytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) return 0.0;
+    long pages = 0;
+    long resident = 0;
+    const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
+    std::fclose(file);
+    return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
+// How a kept forest is made: the stem of its files' names, how it is planted, what is set on its world
+// after planting and after every load (what a save does not hold), what joins it after each grown
+// year, what the game's frame does between its steps while it grows, and what is printed of it after
+// each grown year (nothing more than its entities and the process's memory when null). Each hook may be
+// null.
+struct ForestPlan {
+    std::string name = "forest" + std::to_string(kKeptForestTrees);
+    void (*plant)(testing::TreeTestWorld&) = nullptr;
+    void (*prepare)(testing::TreeTestWorld&) = nullptr;
+    void (*populate)(testing::TreeTestWorld&, int year) = nullptr;
+    void (*frame)(testing::TreeTestWorld&) = nullptr;
+    std::string (*describe)(testing::TreeTestWorld&) = nullptr;
+};
+
+// Steps between two frames at speed 18 and 60 frames a second.
+inline constexpr int kStepsPerFrameAtSpeed18 = 18;
+
+// The 300 trees of the twelve species, planted 200 apart on flat ground, with the whole forest bought,
+// so the game's camera may go over all of it (the step never reads how much is unlocked).
+inline void PlantTreeForest(testing::TreeTestWorld& world) {
+    world.plantMixedForest(kKeptForestTrees, kKeptForestSpacing);
+    GameWorld& gameWorld = world.game().world;
+    const float chunk = world.game().parameters.game.chunkWidth;
+    gameWorld.unlockedChunksWest = 3;
+    gameWorld.unlockedChunksEast = static_cast<int32_t>(std::ceil(kKeptForestSpacing * kKeptForestTrees / chunk)) + 2;
+}
+
 // The kept file of a year's forest in `folder`.
-inline std::string KeptForestPath(const std::string& folder, int year) {
-    return folder + "/forest" + std::to_string(kKeptForestTrees) + "_year" + std::to_string(year) + ".zip";
+inline std::string KeptForestPath(const std::string& folder, int year, const std::string& name = ForestPlan().name) {
+    return folder + "/" + name + "_year" + std::to_string(year) + ".zip";
 }
 
 class KeptForest {
   public:
+    explicit KeptForest(ForestPlan plan = ForestPlan{}) : _plan(std::move(plan)) {
+        if (_plan.plant == nullptr) _plan.plant = &PlantTreeForest;
+    }
+
+    const ForestPlan& plan() const { return _plan; }
+
     // The forest at `wantedYears`: grown on from the current one when older, read from its kept file
     // when there is one, planted afresh when a younger one is asked for without a file.
     testing::TreeTestWorld& at(int wantedYears) {
         if (_world && wantedYears == _years) return *_world;
         if (loadKept(wantedYears)) return *_world;
-        if (!_world || wantedYears < _years) plant();
-        _world->run(_world->stepsPerYear() * (wantedYears - _years));
-        _years = wantedYears;
+        if (!_world || wantedYears < _years) {
+            // Grown on from the oldest kept year before the one asked for, if any.
+            int kept = wantedYears - 1;
+            while (kept > 0 && !loadKept(kept))
+                --kept;
+            if (kept == 0) plant();
+        }
+        // Year by year, so what the forest holds can be followed as it grows; every fifth year is kept
+        // on the way, so a long growth cut short goes on from there next time.
+        while (_years < wantedYears) {
+            growOneYear();
+            ++_years;
+            if (_plan.populate != nullptr) _plan.populate(*_world, _years);
+            report();
+            if (_years % 5 == 0 && _years != wantedYears) keep();
+        }
         keep();
         return *_world;
     }
@@ -49,8 +117,8 @@ class KeptForest {
         auto copy = std::make_unique<testing::TreeTestWorld>();
         const std::string folder = keptFolder();
         std::string error;
-        if (!folder.empty() && std::filesystem::exists(KeptForestPath(folder, years))) {
-            error = LoadWorldFromFile(KeptForestPath(folder, years), copy->game());
+        if (!folder.empty() && std::filesystem::exists(KeptForestPath(folder, years, _plan.name))) {
+            error = LoadWorldFromFile(KeptForestPath(folder, years, _plan.name), copy->game());
         } else {
             const Testing::TempFolder temporary;
             const std::string path = temporary / "forest.zip";
@@ -61,6 +129,7 @@ class KeptForest {
             std::fprintf(stderr, "Could not copy the forest of year %d: %s\n", years, error.c_str());
             return nullptr;
         }
+        if (_plan.prepare != nullptr) _plan.prepare(*copy);
         return copy;
     }
 
@@ -72,28 +141,45 @@ class KeptForest {
 
     void plant() {
         _world = std::make_unique<testing::TreeTestWorld>();
-        _world->plantMixedForest(kKeptForestTrees, kKeptForestSpacing);
+        _plan.plant(*_world);
+        if (_plan.prepare != nullptr) _plan.prepare(*_world);
         _years = 0;
-        // The whole forest bought, so the game's camera may go over all of it (the step never reads
-        // how much is unlocked).
-        GameWorld& world = _world->game().world;
-        const float chunk = _world->game().parameters.game.chunkWidth;
-        world.unlockedChunksWest = 3;
-        world.unlockedChunksEast =
-            static_cast<int32_t>(std::ceil(kKeptForestSpacing * kKeptForestTrees / chunk)) + 2;
+    }
+
+    void growOneYear() {
+        const int steps = _world->stepsPerYear();
+        if (_plan.frame == nullptr) {
+            _world->run(steps);
+            return;
+        }
+        for (int done = 0; done < steps; done += kStepsPerFrameAtSpeed18) {
+            _plan.frame(*_world);
+            _world->run(std::min(kStepsPerFrameAtSpeed18, steps - done));
+        }
+    }
+
+    // One line a grown year on the standard error: the world's entities, the process's resident memory
+    // and whatever the plan adds.
+    void report() {
+        std::string line = _plan.name + " year " + std::to_string(_years) + ": " +
+                           std::to_string(EntityCount(_world->game())) + " entities, " +
+                           std::to_string(static_cast<int>(std::lround(ResidentMegabytes()))) + " MB resident";
+        if (_plan.describe != nullptr) line += "; " + _plan.describe(*_world);
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
 
     bool loadKept(int year) {
         const std::string folder = keptFolder();
-        if (folder.empty() || !std::filesystem::exists(KeptForestPath(folder, year))) return false;
+        if (folder.empty() || !std::filesystem::exists(KeptForestPath(folder, year, _plan.name))) return false;
         auto loaded = std::make_unique<testing::TreeTestWorld>();
-        const std::string path = KeptForestPath(folder, year);
+        const std::string path = KeptForestPath(folder, year, _plan.name);
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             std::fprintf(stderr, "Could not read the kept forest %s, growing it: %s\n", path.c_str(),
                          error.c_str());
             return false;
         }
         _world = std::move(loaded);
+        if (_plan.prepare != nullptr) _plan.prepare(*_world);
         _years = year;
         return true;
     }
@@ -109,13 +195,14 @@ class KeptForest {
         state.world.rawCameraScale = 1.0f / 16.0f;
         // The test world steps without a frame's target time; a saved game has it caught up.
         state.world.targetT = state.world.t;
-        const std::string path = KeptForestPath(folder, _years);
+        const std::string path = KeptForestPath(folder, _years, _plan.name);
         if (const std::string error = SaveWorldToFile(path, state); !error.empty())
             std::fprintf(stderr, "Could not keep the forest as %s: %s\n", path.c_str(), error.c_str());
         else
             std::fprintf(stderr, "Kept the forest of year %d as %s\n", _years, path.c_str());
     }
 
+    ForestPlan _plan;
     std::unique_ptr<testing::TreeTestWorld> _world;
     int _years = 0;
 };

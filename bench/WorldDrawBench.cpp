@@ -7,6 +7,7 @@
 // of the thirty-year forest (thinned to about 210 over its 60,000 units). The frame's time is the thread's
 // CPU time spent in the renderer only: the GUI library's own frame end is not the world view's.
 #include "KeptForest.h"
+#include "LivingForest.h"
 
 #include "BenchGui.h"
 #include "TreeGameState.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -30,12 +32,12 @@ using testing::TreeTestWorld;
 // The window of range(2) 0, and of 1.
 constexpr vec2 kDrawWindows[2] = {vec2(1280.0f, 800.0f), vec2(1920.0f, 1080.0f)};
 
-// The forest of that year moved on to high summer, when the crowns are full; one copy a year.
-TreeTestWorld* SummerForest(int years) {
-    static std::map<int, std::unique_ptr<TreeTestWorld>> forests;
-    std::unique_ptr<TreeTestWorld>& forest = forests[years];
+// The forest of that year moved on to high summer, when the crowns are full; one copy a forest and year.
+TreeTestWorld* SummerForest(int years, bench::KeptForest& kept = bench::SharedKeptForest()) {
+    static std::map<std::pair<const bench::KeptForest*, int>, std::unique_ptr<TreeTestWorld>> forests;
+    std::unique_ptr<TreeTestWorld>& forest = forests[{&kept, years}];
     if (forest) return forest.get();
-    forest = bench::SharedKeptForest().copyAt(years);
+    forest = kept.copyAt(years);
     if (!forest) return nullptr;
     TreeGameState& state = forest->game();
     const float toSummer = std::fmod(0.5f - state.yearPhase + 1.0f, 1.0f);
@@ -72,9 +74,9 @@ int TreesInView(TreeGameState& state) {
 
 // range(0): the forest's age in years; range(1): the camera's zoom in hundredths (6 is the farthest
 // the wheel goes, 1/16); range(2): the window, 0 for 1280 × 800 and 1 for 1920 × 1080.
-void BM_WorldViewOfOneFrame(benchmark::State& bench) {
+void WorldViewOfOneFrame(benchmark::State& bench, bench::KeptForest& kept) {
     testing::HeadlessGui& gui = bench::SharedBenchGui();
-    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)));
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), kept);
     if (forest == nullptr) {
         bench.SkipWithError("no forest");
         return;
@@ -105,9 +107,25 @@ void BM_WorldViewOfOneFrame(benchmark::State& bench) {
     bench.counters["trees"] = CountTrees(state.world);
     bench.counters["branches"] = static_cast<double>(branches);
     bench.counters["seeds"] = state.world.entities[ToInt(EntityType::Seed)].size();
+    bench.counters["entities"] = static_cast<double>(bench::EntityCount(state));
+}
+
+void BM_WorldViewOfOneFrame(benchmark::State& bench) {
+    WorldViewOfOneFrame(bench, bench::SharedKeptForest());
 }
 BENCHMARK(BM_WorldViewOfOneFrame)
     ->ArgsProduct({{1, 30}, {6, 25, 100}, {0}})
+    ->ArgsProduct({{1, 30}, {6}, {1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same over the living forest (LivingForest.h): its trees with every small plant, fungus and
+// animal, in the kept forest's own view (zoomed out as far as the wheel goes) and at the overview zoom.
+void BM_LivingForestViewOfOneFrame(benchmark::State& bench) {
+    WorldViewOfOneFrame(bench, bench::SharedLivingForest());
+}
+BENCHMARK(BM_LivingForestViewOfOneFrame)
+    ->ArgsProduct({{1, 30}, {6, 25}, {0}})
     ->ArgsProduct({{1, 30}, {6}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

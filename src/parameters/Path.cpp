@@ -166,6 +166,20 @@ bool WalkToDistance(const std::vector<PathSegment>& segments, float distance, si
 
 } // namespace
 
+namespace {
+
+// The first segment start after the path's own start that lies at or beyond the distance, which must
+// lie inside the path (so some start does). The starts' distances add up lengths and never fall, so a
+// binary search finds the start the scan from the front would: a long path (the ground, read by every
+// walker and ant each step) is no slower to read at its far end than at its start.
+size_t FirstStartReaching(const std::vector<PathPoint>& starts, float distance) {
+    const auto found = std::partition_point(starts.begin() + 1, starts.end(),
+                                            [distance](const PathPoint& start) { return start.distance < distance; });
+    return static_cast<size_t>(found - starts.begin());
+}
+
+} // namespace
+
 bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) const {
     // Callers have answered distances at or beyond the length. Distances add up lengths, so they never
     // fall along the path and segment s ends where segment s + 1 starts: a scan of the dense list finds
@@ -173,9 +187,7 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
     // length or distance that is not a number defeats that and gets the walk.
     if (!(distance < _length) || _starts.size() < 2)
         return WalkToDistance(_segments, distance, outSegment, outPoint);
-    size_t ending = 1;
-    while (_starts[ending].distance < distance)
-        ++ending;
+    const size_t ending = FirstStartReaching(_starts, distance);
     const std::vector<PathPoint>& points = _segments[ending - 1].points;
     for (size_t j = 0; j < points.size(); ++j) {
         if (points[j].distance >= distance) {
@@ -206,11 +218,9 @@ vec2 Path::pointOnCache(float distance, vec2 fallback) const {
     // The dense list is as long as the segments and sits on the path's second line beside them.
     if (_starts.empty()) return fallback;
     if (distance < _length && _length != 0.0f) {
-        // The usual read, inside the path: as locateDistance, with both scans bounded by the segment's
-        // end, which reaches the distance.
-        size_t ending = 1;
-        while (_starts[ending].distance < distance)
-            ++ending;
+        // The usual read, inside the path: as locateDistance, the scan of the segment's points bounded by
+        // its end, which reaches the distance.
+        const size_t ending = FirstStartReaching(_starts, distance);
         const std::vector<PathPoint>& points = _segments[ending - 1].points;
         size_t j = 0;
         while (!(points[j].distance >= distance))

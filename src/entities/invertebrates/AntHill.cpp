@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Process {
@@ -340,6 +341,38 @@ bool AntHill::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 // ---------------------------------------------------------------------------------------------------
 
 void AntHill::update(TreeGameState& state) {
+    const uint64_t id = Hills(state.world).idOfEntity(*this);
+    EntityVectorV2& ants = Ants(state.world);
+    int antsOut = 0;
+    for (int i = 0; i < ants.size(); ++i)
+        antsOut += ants.at<Ant>(i).hillId == id;
+    updateWithAntsOut(state, antsOut);
+}
+
+void AntHill::updateContainer(TreeGameState& state, EntityVectorV2& hills) {
+    if (!hills.holdsClass<AntHill>() || hills.size() == 0) return;
+    // The hills' ids in index order, and beside each the count of its ants.
+    std::vector<std::pair<uint64_t, int>> out;
+    out.reserve(static_cast<std::size_t>(hills.size()));
+    for (int i = 0; i < hills.size(); ++i)
+        out.emplace_back(hills.idOfEntityAtIndex(i), 0);
+    std::vector<std::pair<uint64_t, int>> byId = out;
+    std::sort(byId.begin(), byId.end());
+    EntityVectorV2& ants = Ants(state.world);
+    if (ants.holdsClass<Ant>()) {
+        for (int i = 0; i < ants.size(); ++i) {
+            const uint64_t hill = ants.at<Ant>(i).hillId;
+            const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
+            if (found != byId.end() && found->first == hill) ++found->second;
+        }
+    }
+    for (auto& [id, count] : out)
+        count = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, 0))->second;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i)
+        hills.at<AntHill>(i).updateWithAntsOut(state, out[static_cast<std::size_t>(i)].second);
+}
+
+void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     GameWorld& world = state.world;
     const AntParameters& p = state.parameters.animals.ant;
     const float dt = state.stepLength;
@@ -351,12 +384,9 @@ void AntHill::update(TreeGameState& state) {
     }
     size = std::clamp(size + (old ? -1.0f : 1.0f) * p.hillBuildSpeed * dt, 0.0f, maxSize);
 
-    EntityVectorV2& hills = Hills(world);
-    const uint64_t id = hills.idOfEntity(*this);
+    const uint64_t id = Hills(world).idOfEntity(*this);
     EntityVectorV2& ants = Ants(world);
-    int antCount = 0;
-    for (int i = 0; i < ants.size(); ++i)
-        antCount += ants.at<Ant>(i).hillId == id;
+    const int antCount = antsOut;
 
     // Back on the ground, which may have been raised or lowered under it.
     if (const Path* ground = GroundPathOf(state)) ground->sampleAtX(position.x, position, groundOffset);

@@ -78,10 +78,11 @@ class TreeTestWorld : public TestWorld {
 
     // A mixed forest on flat ground: `trees` trees `spacing` apart from x = 0 eastward, the twelve
     // species in turn, the update buckets counted from 0 so the same world seed grows the same forest.
-    void plantMixedForest(int trees, float spacing) {
+    // Without `layGround`, on the ground the world already has (at y = 0 where the trees stand).
+    void plantMixedForest(int trees, float spacing, bool layGround = true) {
         Tree::nextUpdateBucket = 0;
         const float east = spacing * static_cast<float>(trees);
-        flatGround(0.0f, -2000.0f, east + 2000.0f);
+        if (layGround) flatGround(0.0f, -2000.0f, east + 2000.0f);
         for (int i = 0; i < trees; ++i)
             plant(ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount),
                   vec2(spacing * static_cast<float>(i), 0.0f));
