@@ -450,7 +450,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
-        // A vole's tunnel (and the roots it digs toward) under the ground's face, its body on it.
+        // The roots a vole digs toward under the ground's face; its tunnel and body on it.
         Kind(T::Vole, &BindSavedClass<Vole>, OWN(animals.vole.info), &Vole::Spawn)
             .drawn(DrawLayer::Underground, 20)
             .drawn(DrawLayer::OnGround, 170)

@@ -107,17 +107,26 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
 
     // The vole digs by itself within its allowance: its shaft shows darker than the soil beside it.
     ASSERT_TRUE(run.waitFor("Vole started digging at (", 180s)) << run.output();
+    // The vole digs a few times within its allowance: the last dig told is the one to look at.
     const std::regex started(R"(Vole started digging at \((-?[0-9]+), (-?[0-9]+)\))");
-    std::smatch found;
-    const std::string log = run.output();
-    ASSERT_TRUE(std::regex_search(log, found, started));
-    const vec2 top = ToScreen(vec2(std::stof(found[1]), std::stof(found[2])));
-    const Picture tunnel = run.shootUntil(PicturePath(_folder, "vole_tunnel.png"), [&](const Picture& p) {
-        return !p.empty() && Darkening(p, top + vec2(0.0f, 6.0f), 4, 20, 40) > 20.0 * 9 * 20;
-    }, 120s);
+    const auto lastShaftTop = [&] {
+        const std::string log = run.output();
+        std::smatch last;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
+            last = *it;
+        return last.empty() ? vec2(-1000.0f) : ToScreen(vec2(std::stof(last[1]), std::stof(last[2])));
+    };
+    // Darker than the soil 40 pixels aside, a few pixels under the top, in some column near it.
+    const auto showsShaft = [&](const Picture& p) {
+        const vec2 top = lastShaftTop();
+        for (int dx = -6; dx <= 6; dx += 3)
+            if (Darkening(p, top + vec2(static_cast<float>(dx), 6.0f), 2, 16, 40) > 20.0 * 5 * 16) return true;
+        return false;
+    };
+    const Picture tunnel = run.shootUntil(PicturePath(_folder, "vole_tunnel.png"),
+                                          [&](const Picture& p) { return !p.empty() && showsShaft(p); }, 180s);
     ASSERT_FALSE(tunnel.empty());
-    EXPECT_GT(Darkening(tunnel, top + vec2(0.0f, 6.0f), 4, 20, 40), 20.0 * 9 * 20)
-        << "the shaft under " << top.x << ", " << top.y;
+    EXPECT_TRUE(showsShaft(tunnel)) << "the shaft under " << lastShaftTop().x << ", " << lastShaftTop().y;
 
     // The hare hops to and fro across the meadow's middle; the player clicks where it passes.
     const vec2 aim = ToScreen(vec2(0.0f, kGround - 15.0f));

@@ -73,8 +73,8 @@ class Vole : public Entity {
 const char* VoleStateToString(Vole::State state);
 Vole::State VoleStateFromString(std::string_view name);
 
-// The voles' part of the frame: their tunnels (and, while one is underground on screen, the trees'
-// roots) under the ground's face, their bodies on it.
+// The voles' part of the frame: while one is underground on screen, the trees' roots with what lives
+// underground; their tunnels and then their bodies on the ground's face.
 void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pass);
 // For the digging sound: a vole digging.
 bool VoleIsDigging(const Entity& entity);

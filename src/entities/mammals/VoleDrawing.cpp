@@ -89,9 +89,10 @@ void DrawVoles(const DrawState& state, ImDrawList* drawList, const DrawPass& pas
             digging = digging || (vole.isUnderground() && state.isRectOnScreen(vole.boundsMin, vole.boundsMax));
         });
         if (digging && !pass.undergroundView) TreeRenderer::drawRoots(state, drawList, true);
-        ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
         return;
     }
+    // The shafts over the soil's bands (which would hide them), the voles over their shafts.
+    ForEachVole(state, [&](const Vole& vole) { vole.renderTunnel(state, drawList); });
     ForEachVole(state, [&](Vole& vole) { vole.render(state, drawList); });
 }
 
