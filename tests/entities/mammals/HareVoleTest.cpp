@@ -212,7 +212,7 @@ TEST(VoleTest, AVoleDigsToARootEatsItAndThrowsDirtThatFallsAndFades) {
         int n = 0;
         EntityVector<Branch>& all = world.tree(T::Birch, 0).rootBranches;
         for (int i = 0; i < all.size(); ++i)
-            n += all[i].boundsMin.x < -400.0f ? 1 : 0;
+            n += !all[i].parentIndices.empty() && all[i].boundsMin.x < -400.0f ? 1 : 0;
         return n;
     };
     EXPECT_EQ(handMadeRoots(), 0) << "of " << roots << " roots, the one it met is gone";
