@@ -1,6 +1,7 @@
 #include "SimulationStep.h"
 
 #include "TreeGameState.h"
+#include "entities/mammals/DirtParticle.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
@@ -53,6 +54,7 @@ SimulationStages BuiltSimulationStages() {
     stages.generateStormLakes = [](TreeGameState& s) { SpawnStormLakes(s, StormLakeSettings(s)); };
     stages.trimBPWindow = [](TreeGameState& s) { s.trimBPWindow(); };
     stages.stepFireParticles = StepFireParticles;
+    stages.moveDirtParticles = MoveDirtParticles;
     return stages;
 }
 

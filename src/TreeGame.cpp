@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "base/StartUpStages.h"
+#include "entities/mammals/Vole.h"
 #include "gui/TreeGameGUI.h"
 #include "model/WeatherParticles.h"
 #include "parameters/ParameterSet.h"
@@ -37,6 +38,7 @@ TreeGame::TreeGame() {
     audioManager = std::make_shared<AudioManager>();
     renderer = std::make_shared<TreeGameRenderer>();
     state->audio = audioManager.get();
+    audioManager->isDigging[EntityType::Vole] = &VoleIsDigging;
     state->renderer = renderer.get();
 }
 

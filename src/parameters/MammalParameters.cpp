@@ -3,6 +3,8 @@
 #include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
 
+#include <utility>
+
 namespace Process {
 
 DeerParameters::DeerParameters() {
@@ -75,7 +77,15 @@ HareParameters::HareParameters() {
 }
 
 void HareParameters::load(ParameterSet& set, const std::string& prefix) {
+    leafsPerHare = set.getFloat(prefix + "leafsPerHare", 15.0f);
+    maxHareCount = set.getFloat(prefix + "maxHareCount", 4.0f);
+    idleTimeSpan = set.getFloat2(prefix + "idleTimeSpan", vec2(2.0f, 3.0f));
+    eatTimeSpan = set.getFloat2(prefix + "eatTimeSpan", vec2(2.0f, 3.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 10.0f);
+    eatChance = set.getFloat(prefix + "eatChance", 0.5f);
     LoadInfoCost(info, set, prefix, 500.0f);
+    jumpStartVelocityY = set.getFloat(prefix + "jumpStartVelocityY", -400.0f);
+    gravity = set.getFloat(prefix + "gravity", 800.0f);
 }
 
 VoleParameters::VoleParameters() {
@@ -89,7 +99,26 @@ VoleParameters::VoleParameters() {
 }
 
 void VoleParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.09f, 0.11f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(9.0f, 11.0f));
+    rotationSpeedFactor = set.getFloat(prefix + "rotationSpeedFactor", 0.2f);
+    rotationAmount = set.getFloat(prefix + "rotationAmount", 0.05f);
+    scaleRotationOffset = set.getFloat(prefix + "scaleRotationOffset", 0.2f);
+    scaleAmount = set.getFloat(prefix + "scaleAmount", 0.05f);
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 5.0f);
     LoadInfoCost(info, set, prefix, 200.0f);
+    rootChewingPoints = set.getFloat(prefix + "rootChewingPoints", 100.0f);
+    maxVoleCount = set.getFloat(prefix + "maxVoleCount", 4.0f);
+    leafsPerVole = set.getFloat(prefix + "leafsPerVole", 6.0f);
+    dirt.birthRate = set.getFloat(prefix + "dirt.birthRate", 20.0f);
+    dirt.sizeSpan = set.getFloat2(prefix + "dirt.sizeSpan", vec2(0.04f, 0.07f));
+    dirt.angleSpan = set.getFloat2(prefix + "dirt.angleSpan", vec2(-45.0f, 45.0f));
+    dirt.speedSpan = set.getFloat2(prefix + "dirt.speedSpan", vec2(-45.0f, 45.0f));
+    dirt.gravity = set.getFloat(prefix + "dirt.gravity", 20.0f);
+    // A document without the gradient keeps the white one.
+    if (std::vector<ColorStop> color = set.getGradient(prefix + "dirt.color"); !color.empty())
+        dirt.color = std::move(color);
+    dirt.ageSpan = set.getFloat2(prefix + "dirt.ageSpan", vec2(1.0f, 1.3f));
 }
 
 FoxParameters::FoxParameters() {

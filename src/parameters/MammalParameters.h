@@ -1,9 +1,13 @@
 #pragma once
 // The mammal blocks of the animal group. Each holds the kind's description now; the kind's own
 // tunables join its block when the kind is built.
+#include "base/MathTypes.h"
 #include "model/EntityInfo.h"
+#include "parameters/BlockLoading.h"
+#include "parameters/KeyFrame.h"
 
 #include <string>
+#include <vector>
 
 namespace Process {
 
@@ -42,13 +46,45 @@ struct MooseParameters {
 
 struct HareParameters {
     EntityInfo info;
+    // Read and kept: the number of hares follows the habitat's requirements alone.
+    float leafsPerHare = 15.0f;
+    float maxHareCount = 4.0f;
+    vec2 idleTimeSpan{2.0f, 3.0f};
+    vec2 eatTimeSpan{2.0f, 3.0f};      // seconds a meal lasts, rounded to whole seconds
+    float chewingPoints = 10.0f;       // balance points per meal of tall grass
+    float eatChance = 0.5f;            // chance that a hare landing at a tuft eats
+    float jumpStartVelocityY = -400.0f; // upward speed a click gives (y grows downward)
+    float gravity = 800.0f;            // pulls a jumping hare back down
 
     HareParameters();
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// The dirt a burrowing animal throws up: small discs flung from its snout that fall and fade.
+struct DirtParameters {
+    float birthRate = 20.0f;         // particles per second at most
+    vec2 sizeSpan{0.04f, 0.07f};     // diameter, world units
+    vec2 angleSpan{-45.0f, 45.0f};   // throw angle, degrees
+    vec2 speedSpan{-45.0f, 45.0f};   // throw speed; a negative one throws the other way
+    vec2 ageSpan{1.0f, 1.3f};        // lifetime, seconds
+    float gravity = 20.0f;
+    std::vector<ColorStop> color = WhiteGradient();
+};
+
 struct VoleParameters {
     EntityInfo info;
+    vec2 speedRange{9.0f, 11.0f};
+    vec2 sizeRange{0.09f, 0.11f};
+    float rotationSpeedFactor = 0.2f; // wobble rate per unit of speed
+    float rotationAmount = 0.05f;     // wobble of the drawn angle, radians
+    float scaleAmount = 0.05f;        // wobble of the drawn height
+    float scaleRotationOffset = 0.2f; // phase of the height wobble against the angle's
+    float chewingPoints = 5.0f;       // per meal of tall grass
+    float rootChewingPoints = 100.0f; // per root branch eaten
+    // Read and kept: the number of voles follows the habitat's requirements alone.
+    float maxVoleCount = 4.0f;
+    float leafsPerVole = 6.0f;
+    DirtParameters dirt;
 
     VoleParameters();
     void load(ParameterSet& set, const std::string& prefix);

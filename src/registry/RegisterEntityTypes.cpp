@@ -16,8 +16,11 @@
 #include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
+#include "entities/mammals/DirtParticle.h"
+#include "entities/mammals/Hare.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
+#include "entities/mammals/Vole.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -248,7 +251,9 @@ const std::vector<TypeRegistration>& Table() {
             .inSecondPass()
             .drawn(DrawLayer::OverWaterBack, 10)
             .hitTested(20),
-        Particle(T::DirtParticle, Unbound),
+        Particle(T::DirtParticle, &BindUnsavedClass<DirtParticle>)
+            .drawn(DrawLayer::Foreground, 40)
+            .drawnBy(&DrawDirtParticles),
         Particle(T::Raindrop, &BindUnsavedClass<Raindrop>).drawn(DrawLayer::Weather, 10).drawnBy(&DrawRain),
         Particle(T::Snowflake, &BindUnsavedClass<Snowflake>).drawn(DrawLayer::Weather, 20).drawnBy(&DrawSnow),
         // The sparks glow under the fires.
@@ -445,16 +450,22 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawAntHills)
             .hitTested(50)
             .counted(HabitatCount::ByHabitatRange), // the ant block describes the hill
-        Kind(T::Vole, Unbound, OWN(animals.vole.info), NoSpawnYet)
+        // The roots a vole digs toward under the ground's face; its tunnel and body on it.
+        Kind(T::Vole, &BindSavedClass<Vole>, OWN(animals.vole.info), &Vole::Spawn)
+            .drawn(DrawLayer::Underground, 20)
+            .drawn(DrawLayer::OnGround, 170)
+            .drawnBy(&DrawVoles)
             .hitTested(420)
             .counted(HabitatCount::ByHabitatRange)
-            .reproductionIn(StatisticType::VolesPerYear),
-        Kind(T::Hare, Unbound, OWN(animals.hare.info), NoSpawnYet)
+            .reproductionIn(StatisticType::VolesPerYear)
+            .afterLoading(&CheckVolesAfterLoading),
+        Kind(T::Hare, &BindSavedClass<Hare>, OWN(animals.hare.info), &Hare::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 130)
             .plainFill()
             .hitTested(680)
             .counted(HabitatCount::ByHabitatRange)
-            .reproductionIn(StatisticType::HaresPerYear),
+            .reproductionIn(StatisticType::HaresPerYear)
+            .afterLoading(&CheckHaresAfterLoading),
         Kind(T::WoodGrouse, Unbound, OWN(animals.woodGrouse.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 190)
             .plainFill()

@@ -3,6 +3,8 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/mammals/Hare.h"
+#include "entities/mammals/Vole.h"
 #include "entities/mammals/Deer.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
@@ -66,7 +68,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Wolf, P},       {T::Wolverine, P}, {T::Swan, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
-        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}}},
+        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}}},
         {DrawLayer::Soil, {{T::Stone, N}, {T::Groundwater, N}}},
         {DrawLayer::SoilBands, {{T::Ground, N}}},
         {DrawLayer::GroundFace, {{T::Ground, N}}},
@@ -76,9 +78,9 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::BlueberryBush, N}, {T::Eagle, P},       {T::CowParsley, N}, {T::Cranesbill, N},
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
           {T::Dragonfly, N},     {T::GreenAlgae, N},  {T::Ant, N},        {T::PondWeed, N},
-          {T::TallGrass, N},     {T::Poppy, N},       {T::Dandelion, N}}},
+          {T::TallGrass, N},     {T::Poppy, N},       {T::Vole, N},       {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
-        {DrawLayer::Foreground, {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Snail, P}}},
+        {DrawLayer::Foreground, {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::DirtParticle, N}, {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
         {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
         {DrawLayer::Popups, {{T::InfoPopup, N}}},
@@ -261,7 +263,8 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The deer's check of its captor and the sticklebacks' check come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckDeerAfterLoading,
+                                                            &CheckDeerAfterLoading, &CheckVolesAfterLoading,
+                                                            &CheckHaresAfterLoading,
                                                             &CheckSticklebacksAfterLoading}));
 }
 

@@ -528,7 +528,10 @@ def hare():
     for j in m.joints:
         j[1] = (-j[1][0], j[1][1])
     m.verts = [((-v[0][0], v[0][1]), w) for v, w in [(x, x[1]) for x in m.verts]]
-    # Hop (absolute key frames): the body stretches forward and up, the legs reach.
+    # Hop (absolute key frames): the body stretches forward and up, the legs reach, and the whole hare
+    # travels HOP forward over the cycle. The game moves a hare by its root joint's travel, so the root
+    # carries it too; every joint moves with it so the drawing, placed by the root, keeps its shape.
+    HOP = 360
     names = ["Root", "Body", "Head", "Front Leg", "Back Leg", "Tail", "Ear"]
     rest = {n: m.pos(n) for n in names}
     kx, ky = {}, {}
@@ -536,7 +539,7 @@ def hare():
         x, y = rest[n]
         lift = 0 if n == "Root" else -40
         reach = {"Front Leg": 25, "Back Leg": -20, "Head": 15}.get(n, 10 if n != "Root" else 0)
-        kx[n] = [(0, x), (8, x + reach), (16, x)]
+        kx[n] = [(0, x), (8, x + reach + HOP / 2), (16, x + HOP)]
         ky[n] = [(0, y), (8, y + lift), (16, y)]
     m.anim("hop", 16, kx=kx, ky=ky)
     hx, hy = rest["Head"]
