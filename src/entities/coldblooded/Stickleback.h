@@ -32,7 +32,4 @@ class Stickleback : public Fish {
     bool canBeHunted(TreeGameState& state) override;
 };
 
-// After a world is read: a stickleback held by a hunter that is not in the world is let go where it is.
-void CheckSticklebacksAfterLoading(TreeGameState& state);
-
 } // namespace Process
