@@ -153,29 +153,4 @@ void Catfish::findPrey(TreeGameState& state) {
     FindPreyByKindOrder(*this, state, kCatfishPreyOrder);
 }
 
-bool Catfish::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return clickFish(state, kCatfishModel, point, testOnly);
-}
-
-void Catfish::update(TreeGameState& state) {
-    swimStep(state, kCatfishModel);
-}
-
-void Catfish::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kCatfishModel, IdIfContained<Catfish>(DrawnContainer(state, T::Catfish), *this));
-}
-
-void Catfish::setPosition(TreeGameState& state, const vec2& point) {
-    placeFish(state, point);
-}
-
-void Catfish::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
-    const uint64_t ownId = IdIfContained<Catfish>(state.world.untypedContainer(T::Catfish), *this);
-    takeHunter(state, kCatfishModel, ownId, hunterType, hunterId);
-}
-
-bool Catfish::canBeHunted(TreeGameState&) {
-    return isFree();
-}
-
 } // namespace Process

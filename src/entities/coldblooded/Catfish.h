@@ -9,7 +9,7 @@ namespace Process {
 
 struct TreeGameState;
 
-class Catfish : public Fish {
+class Catfish : public FishKind<Catfish> {
   public:
     static constexpr const char* kMeshFile = "catfish.json";
     // The least depth of its water, in hundreds of units, when its description names none.
@@ -29,14 +29,8 @@ class Catfish : public Fish {
     // its target when there is none.
     void findPrey(TreeGameState& state);
 
-    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
-    void update(TreeGameState& state) override;
-    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
-    void setPosition(TreeGameState& state, const vec2& point) override;
-    void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
-    bool canBeHunted(TreeGameState& state) override;
 };
 
 } // namespace Process

@@ -149,6 +149,18 @@ void BiteTargetAtMouth(Fish& fish, TreeGameState& state, const FishModel& model,
 // target that is not a living prey of the fish's kind is dropped. One pass over every fish kind.
 void CheckFishAfterLoading(TreeGameState& state);
 
+// Each fish kind's entity operations, the same for every kind but for its model: `Kind` derives from
+// FishKind<Kind> and gives its model as `Kind::Model()`. Instantiated once for each kind (FishKind.cpp).
+template <class Kind> class FishKind : public Fish {
+  public:
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    void setPosition(TreeGameState& state, const vec2& point) override;
+    void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
+    bool canBeHunted(TreeGameState& state) override;
+};
+
 // New fish of a kind come next to a prey of theirs: the prey nearest in x to the view's centre when
 // bought from the animal list, any one otherwise, within 15 to either side and up or down. The caller
 // gives the prey's position and water body; the fish is added to the kind's container.

@@ -80,29 +80,4 @@ void Perch::findPrey(TreeGameState& state) {
     FindPreyByKindOrder(*this, state, kPrey);
 }
 
-bool Perch::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return clickFish(state, kPerchModel, point, testOnly);
-}
-
-void Perch::update(TreeGameState& state) {
-    swimStep(state, kPerchModel);
-}
-
-void Perch::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kPerchModel, IdIfContained<Perch>(DrawnContainer(state, T::Perch), *this));
-}
-
-void Perch::setPosition(TreeGameState& state, const vec2& point) {
-    placeFish(state, point);
-}
-
-void Perch::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
-    const uint64_t ownId = IdIfContained<Perch>(state.world.untypedContainer(T::Perch), *this);
-    takeHunter(state, kPerchModel, ownId, hunterType, hunterId);
-}
-
-bool Perch::canBeHunted(TreeGameState&) {
-    return isFree();
-}
-
 } // namespace Process

@@ -83,29 +83,4 @@ void Pike::findPrey(TreeGameState& state) {
     FindPreyByKindOrder(*this, state, PreyOrder());
 }
 
-bool Pike::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return clickFish(state, kPikeModel, point, testOnly);
-}
-
-void Pike::update(TreeGameState& state) {
-    swimStep(state, kPikeModel);
-}
-
-void Pike::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kPikeModel, IdIfContained<Pike>(DrawnContainer(state, T::Pike), *this));
-}
-
-void Pike::setPosition(TreeGameState& state, const vec2& point) {
-    placeFish(state, point);
-}
-
-void Pike::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
-    const uint64_t ownId = IdIfContained<Pike>(state.world.untypedContainer(T::Pike), *this);
-    takeHunter(state, kPikeModel, ownId, hunterType, hunterId);
-}
-
-bool Pike::canBeHunted(TreeGameState&) {
-    return isFree();
-}
-
 } // namespace Process

@@ -8,7 +8,7 @@ namespace Process {
 
 struct TreeGameState;
 
-class Pike : public Fish {
+class Pike : public FishKind<Pike> {
   public:
     static constexpr const char* kMeshFile = "pike.json";
 
@@ -24,14 +24,8 @@ class Pike : public Fish {
     // its target when there is none.
     void findPrey(TreeGameState& state);
 
-    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
-    void update(TreeGameState& state) override;
-    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
-    void setPosition(TreeGameState& state, const vec2& point) override;
-    void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
-    bool canBeHunted(TreeGameState& state) override;
 };
 
 } // namespace Process

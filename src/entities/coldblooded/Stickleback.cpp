@@ -79,30 +79,4 @@ void Stickleback::findPrey(TreeGameState& state) {
     FindPreyByKindOrder(*this, state, kLouse);
 }
 
-bool Stickleback::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return clickFish(state, kSticklebackModel, point, testOnly);
-}
-
-void Stickleback::update(TreeGameState& state) {
-    swimStep(state, kSticklebackModel);
-}
-
-void Stickleback::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kSticklebackModel,
-             IdIfContained<Stickleback>(DrawnContainer(state, T::Stickleback), *this));
-}
-
-void Stickleback::setPosition(TreeGameState& state, const vec2& point) {
-    placeFish(state, point);
-}
-
-void Stickleback::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
-    const uint64_t ownId = IdIfContained<Stickleback>(state.world.untypedContainer(T::Stickleback), *this);
-    takeHunter(state, kSticklebackModel, ownId, hunterType, hunterId);
-}
-
-bool Stickleback::canBeHunted(TreeGameState&) {
-    return isFree();
-}
-
 } // namespace Process
