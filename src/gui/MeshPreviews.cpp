@@ -29,6 +29,9 @@ struct MeshPreview {
 constexpr MeshPreview kPreviews[] = {
     {EntityType::Stickleback, "stickleback.json", 1.0f, {0.08f, 0.08f}, {20.0f, 20.0f},
      MeshBackground::WaterSquare},
+    {EntityType::Perch, "perch.json", 1.0f, {0.06f, 0.06f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},
+    {EntityType::Pike, "pike.json", 1.0f, {0.041f, 0.041f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},
+    {EntityType::Catfish, "catfish.json", 1.0f, {0.041f, 0.041f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},
     {EntityType::Deer, "deer.json", 1.0f, {0.07f, 0.07f}, {20.0f, 20.0f}, MeshBackground::GroundStrip, 35.0f},
     {EntityType::Hare, "hare.json", 1.0f, {0.1f, 0.1f}, {20.0f, 22.0f}, MeshBackground::GroundStrip, 35.0f},
     {EntityType::Vole, "vole.json", 1.0f, {0.11f, 0.11f}, {22.0f, 24.0f}, MeshBackground::GroundStrip, 35.0f},

@@ -49,6 +49,7 @@ PerchParameters::PerchParameters() {
 }
 
 void PerchParameters::load(ParameterSet& set, const std::string& prefix) {
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 30.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 100.0f);
 }
 
@@ -66,6 +67,7 @@ PikeParameters::PikeParameters() {
 }
 
 void PikeParameters::load(ParameterSet& set, const std::string& prefix) {
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 100.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -195,6 +197,7 @@ CatfishParameters::CatfishParameters() {
 }
 
 void CatfishParameters::load(ParameterSet& set, const std::string& prefix) {
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 150.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 1000.0f);
 }
 

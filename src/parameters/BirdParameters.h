@@ -30,6 +30,7 @@ struct SticklebackParameters {
 };
 
 struct PerchParameters {
+    float extraHuntingPoints = 30.0f; // added to a stickleback's worth in every hunt
     EntityInfo info;
 
     PerchParameters();
@@ -37,6 +38,7 @@ struct PerchParameters {
 };
 
 struct PikeParameters {
+    float extraHuntingPoints = 100.0f; // added to a prey's worth in every hunt
     EntityInfo info;
 
     PikeParameters();
@@ -101,6 +103,7 @@ struct SalamanderParameters {
 };
 
 struct CatfishParameters {
+    float extraHuntingPoints = 150.0f; // added to a fish's worth in every hunt
     EntityInfo info;
 
     CatfishParameters();

@@ -4,6 +4,9 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
+#include "entities/coldblooded/Catfish.h"
+#include "entities/coldblooded/Perch.h"
+#include "entities/coldblooded/Pike.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/fungi/Chanterelle.h"
@@ -513,19 +516,22 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 30)
             .plainFill()
             .hitTested(620)
-            .afterLoading(&CheckSticklebacksAfterLoading),
-        Kind(T::Perch, Unbound, OWN(animals.perch.info), NoSpawnYet)
+            .afterLoading(&CheckFishAfterLoading),
+        Kind(T::Perch, &BindSavedClass<Perch>, OWN(animals.perch.info), &Perch::Spawn)
             .drawn(DrawLayer::OnGround, 40)
             .plainFill()
-            .hitTested(630),
-        Kind(T::Pike, Unbound, OWN(animals.pike.info), NoSpawnYet)
+            .hitTested(630)
+            .afterLoading(&CheckFishAfterLoading),
+        Kind(T::Pike, &BindSavedClass<Pike>, OWN(animals.pike.info), &Pike::Spawn)
             .drawn(DrawLayer::OnGround, 50)
             .plainFill()
-            .hitTested(640),
-        Kind(T::Catfish, Unbound, OWN(animals.catfish.info), NoSpawnYet)
+            .hitTested(640)
+            .afterLoading(&CheckFishAfterLoading),
+        Kind(T::Catfish, &BindSavedClass<Catfish>, OWN(animals.catfish.info), &Catfish::Spawn)
             .drawn(DrawLayer::OnGround, 60)
             .plainFill()
-            .hitTested(650),
+            .hitTested(650)
+            .afterLoading(&CheckFishAfterLoading),
         Kind(T::Bear, Unbound, OWN(animals.bear.info), NoSpawnYet)
             .hitTested(570)
             .counted(HabitatCount::ByHabitatRange),

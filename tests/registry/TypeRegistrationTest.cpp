@@ -261,11 +261,12 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first. The deer's check of its captor and the sticklebacks' check come after both.
+    // boxes first. The captor checks of the deer, voles and hares and the fish's check (one for the four
+    // kinds) come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                                             &CheckDeerAfterLoading, &CheckVolesAfterLoading,
                                                             &CheckHaresAfterLoading,
-                                                            &CheckSticklebacksAfterLoading}));
+                                                            &CheckFishAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

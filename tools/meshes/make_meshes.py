@@ -897,7 +897,7 @@ def fish(p):
     if p.get("red_fins"):
         m.triangle((-L * 0.2, B * 0.35), (-L * 0.08, B * 0.35), (-L * 0.1, B * 0.7), rgb(220, 80, 40), "Root")
     for k in range(p.get("barbels", 0)):
-        m.limb((-L * 0.48, B * 0.1), (-L * 0.48 - L * 0.2, B * (0.2 + 0.3 * k)), 2.5, 1.2, rgb(60, 50, 40), "Root",
+        m.limb((-L * 0.48, B * 0.1), (-L * 0.48 - L * 0.2, B * (0.2 + 0.3 * k)), L * 0.01, L * 0.005, rgb(60, 50, 40), "Root",
                "Root")
     m.anim("swim", 20, rot={"Tail": [(0, 0), (5, 0.3), (15, -0.3), (20, 0)]})
     return m
@@ -994,12 +994,14 @@ MAKERS = dict(
     bird_nest=bird_nest, frog=frog, snake=snake,
     # Drawn at 0.07 of its size, the stickleback fills its 34 × 20 bounds with a body about 29 long.
     stickleback=lambda: fish(dict(length=410, body=100, color=rgb(110, 130, 90), belly=rgb(220, 90, 60), spines=3)),
-    perch=lambda: fish(dict(length=160, body=60, color=rgb(120, 150, 70), belly=rgb(225, 225, 180), stripes=5,
-                            stripe=rgb(50, 70, 35), red_fins=True, fin=rgb(210, 90, 40), dorsal=30)),
-    pike=lambda: fish(dict(length=320, body=55, color=rgb(90, 120, 70), belly=rgb(210, 210, 170), spots=12,
-                           dorsal_x=80, dorsal=20)),
-    catfish=lambda: fish(dict(length=260, body=70, color=rgb(75, 65, 55), belly=rgb(170, 160, 140), barbels=2,
-                              dorsal=15)),
+    # Each drawn at its kind's scale fills most of its bounds: the perch 60 × 32 at 0.09, the pike
+    # 130 × 50 at 0.14, the catfish (barbels included) 200 × 60 at 0.22.
+    perch=lambda: fish(dict(length=540, body=200, color=rgb(120, 150, 70), belly=rgb(225, 225, 180), stripes=5,
+                            stripe=rgb(50, 70, 35), red_fins=True, fin=rgb(210, 90, 40), dorsal=90)),
+    pike=lambda: fish(dict(length=770, body=150, color=rgb(90, 120, 70), belly=rgb(210, 210, 170), spots=12,
+                           dorsal_x=190, dorsal=50)),
+    catfish=lambda: fish(dict(length=660, body=170, color=rgb(75, 65, 55), belly=rgb(170, 160, 140), barbels=2,
+                              dorsal=40)),
     snail=snail, butterfly=butterfly, dragonfly=dragonfly, bumblebee=bumblebee, bee_hive=bee_hive,
 )
 

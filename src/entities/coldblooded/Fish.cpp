@@ -131,6 +131,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     position += velocity * dt;
     velocity *= model.velocityDamping;
     if (position.y <= body->surfaceY + model.margin) position.y = body->surfaceY + model.margin + 0.01f;
+    const vec2 mouth = mouthAt(model, directionX);
 
     EntityInfo& info = *state.entityInfo(model.type);
     if (targetId == 0 && HasAutoActivityLeft(info) && world.t - lastHuntT > kMinHuntInterval) {
@@ -144,7 +145,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
             targetType = T::None;
             targetId = 0;
         } else {
-            model.eatPreyInReach(*this, state);
+            model.eatPreyInReach(*this, state, mouth);
         }
     }
 
@@ -156,7 +157,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
         position = vec2(bed.x, bed.y - model.margin);
     }
 
-    if (world.t > nextJumpT) dart(state, model);
+    if (world.t > nextJumpT) dart(state, model, *body, mouth);
 
     directionX = forward.x > 0.0f ? 1.0f : -1.0f;
     fitBounds(model);
@@ -168,7 +169,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     rotation += (static_cast<float>(tilt) - rotation) * kTiltEasing;
 }
 
-void Fish::dart(TreeGameState& state, const FishModel& model) {
+void Fish::dart(TreeGameState& state, const FishModel& model, const WaterBody& body, vec2 mouth) {
     GameWorld& world = state.world;
     Random& random = world.random;
     const float dy = random.uniform(-model.dartReach.y, model.dartReach.y);
@@ -181,6 +182,7 @@ void Fish::dart(TreeGameState& state, const FishModel& model) {
         goal.x = range.habitatEdgeEast - (goal.x - range.habitatEdgeEast);
     else if (position.x < range.habitatEdgeWest && goal.x < range.habitatEdgeWest)
         goal.x = range.habitatEdgeWest - (goal.x - range.habitatEdgeWest);
+    if (model.deepBias != 0.0f && position.y - body.surfaceY < model.deepBelow) goal.y += model.deepBias;
 
     if (targetId != 0) {
         if (const Entity* prey = liveTarget(state)) {
@@ -195,7 +197,10 @@ void Fish::dart(TreeGameState& state, const FishModel& model) {
     const vec2 toGoal = goal - position;
     acceleration = vec2(speed * SignOf(toGoal.x),
                         std::min(std::abs(toGoal.y), model.maxVerticalImpulse) * SignOf(toGoal.y));
-    if (targetId != 0) acceleration = SafeNormalize(toGoal) * random.uniformIn(model.chaseImpulse);
+    if (targetId != 0) {
+        const vec2 from = model.mouthOffset != 0.0f ? mouth : position;
+        acceleration = SafeNormalize(goal - from) * random.uniformIn(model.chaseImpulse);
+    }
 
     velocity = kDartVelocityShare * acceleration;
     position += velocity * state.stepLength;
@@ -214,6 +219,41 @@ void Fish::eatPrey(TreeGameState& state, const FishModel& model, EntityType prey
         state.audio->playFishEating(state);
     state.registerBPGainedFromActivity(taken.award, model.type, Activity::Hunt, preyType, false, position,
                                        1.5f, Activity::Hunted, taken.award);
+}
+
+void FindPreyByKindOrder(Fish& fish, TreeGameState& state, std::span<const FishPreyKind> order) {
+    for (const FishPreyKind& kind : order) {
+        if (kind.waterBodyAt == nullptr) continue;
+        EntityVectorV2& container = state.world.untypedContainer(kind.type);
+        const EntityTypeRecord& record = state.entityTypeRecord(kind.type);
+        if (record.hasNoContainer || !record.begin) continue;
+        int nearest = -1;
+        float nearest2 = 0.0f;
+        int index = 0;
+        for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it, ++index) {
+            Entity& prey = *it;
+            if (&prey == &fish || kind.waterBodyAt(container, index) != fish.waterBodyId) continue;
+            const vec2 d = prey.position - fish.position;
+            const float distance2 = d.x * d.x + d.y * d.y;
+            if (nearest == -1 || distance2 < nearest2) {
+                nearest = index;
+                nearest2 = distance2;
+            }
+        }
+        if (nearest == -1) continue;
+        fish.targetType = kind.type;
+        fish.targetId = container.idOfEntityAtIndex(nearest);
+        return;
+    }
+}
+
+void BiteTargetAtMouth(Fish& fish, TreeGameState& state, const FishModel& model, vec2 mouth,
+                       bool (*inReach)(const Entity& prey, vec2 mouth, const FishModel& model)) {
+    Entity* prey = fish.liveTarget(state);
+    if (prey == nullptr || !inReach(*prey, mouth, model)) return;
+    fish.eatPrey(state, model, fish.targetType, *prey);
+    fish.targetType = T::None;
+    fish.targetId = 0;
 }
 
 } // namespace Process

@@ -8,9 +8,11 @@
 // One step, in order: held by a captor, falling, heading, water, motion, the automatic prey search,
 // eating, the bed, the dart, facing, bounds and tilt. A fish is drawn in the rest pose of its kind's
 // mesh, tilted and stretched by the strength of its last impulse, tinted with the water's colour.
+#include "container/EntityVectorV2.h"
 #include "model/Entity.h"
 
 #include <cstdint>
+#include <span>
 
 namespace Process {
 
@@ -31,12 +33,19 @@ struct FishModel {
     float accelerationDamping = 0.0f; // per step
     float velocityDamping = 0.0f;     // per step
     float margin = 0.0f;              // kept from the surface and from the bed
-    float eatingReach = 0.0f;         // prey nearer than this to the position is eaten
+    float eatingReach = 0.0f;         // prey nearer than this to the position (or mouth) is eaten
+    // How far ahead of the position, in the facing direction, the mouth is. A fish with a mouth bites
+    // from it and aims its chase from it; one without (0) eats and aims from its position.
+    float mouthOffset = 0.0f;
     vec2 dartReach{0.0f, 0.0f};       // a random dart's goal lies within this across and up or down
     vec2 dartImpulse{0.0f, 0.0f};     // horizontal strength of a random dart
     float maxVerticalImpulse = 0.0f;  // its vertical strength is the height to the goal, at most this
     vec2 chaseImpulse{0.0f, 0.0f};    // strength of a dart at the prey
     vec2 dartInterval{0.0f, 0.0f};    // seconds between darts
+    // A fish that keeps to the deep: while it is less than `deepBelow` under the surface, a random dart's
+    // goal lies `deepBias` lower. None for 0.
+    float deepBelow = 0.0f;
+    float deepBias = 0.0f;
     FishHitRegion hitRegion = FishHitRegion::AroundPosition;
     float hitReach = 0.0f;
     float drawScale = 0.0f;      // the mesh's scale at rest
@@ -47,8 +56,9 @@ struct FishModel {
     const char* meshFile = "";
     // Sets the fish's target to the prey it should hunt, or leaves it as it is when there is none.
     void (*findPrey)(Fish& fish, TreeGameState& state) = nullptr;
-    // Eats every prey within reach of the fish, each with its own award (the target is known alive).
-    void (*eatPreyInReach)(Fish& fish, TreeGameState& state) = nullptr;
+    // Eats what is within reach of the fish, each with its own award (the target is known alive). The
+    // mouth is where it was after this step's motion, facing the way it faced in the previous step.
+    void (*eatPreyInReach)(Fish& fish, TreeGameState& state, vec2 mouth) = nullptr;
     // The extra points a hunt earns on top of the prey's worth.
     float (*extraHuntingPoints)(const TreeGameState& state) = nullptr;
 };
@@ -99,8 +109,56 @@ class Fish : public Entity {
     // on screen. Nothing happens when it was taken already.
     void eatPrey(TreeGameState& state, const FishModel& model, EntityType preyType, Entity& prey);
 
+    // Where its mouth is while it faces `facing`.
+    vec2 mouthAt(const FishModel& model, float facing) const {
+        return position + vec2(facing * model.mouthOffset, 0.0f);
+    }
+
   private:
-    void dart(TreeGameState& state, const FishModel& model);
+    void dart(TreeGameState& state, const FishModel& model, const WaterBody& body, vec2 mouth);
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The bigger fish hunt by a table of prey kinds and bite with their mouth
+// ---------------------------------------------------------------------------------------------------
+
+// One kind a fish may hunt: how to read which water body one of its entities lives in. A kind whose
+// class this build does not have yet has no reader and is passed over.
+struct FishPreyKind {
+    EntityType type = EntityType::None;
+    uint64_t (*waterBodyAt)(EntityVectorV2& container, int index) = nullptr;
+};
+
+// The water body of an animal of class K (one with a `waterBodyId`) at the index; 0 while the container
+// holds another class.
+template <class K> uint64_t WaterBodyIdAt(EntityVectorV2& container, int index) {
+    return container.holdsClass<K>() ? container.at<K>(index).waterBodyId : 0;
+}
+
+// The kinds are tried in order: the first that has an entity in the fish's water body decides, and of
+// its entities the nearest one becomes the target (never the fish itself). Without one the target
+// stays as it was; there is no distance limit.
+void FindPreyByKindOrder(Fish& fish, TreeGameState& state, std::span<const FishPreyKind> order);
+
+// A fish with a mouth bites its target only: when `inReach` says the mouth reaches it, the target is
+// taken (paid only when the mark is new) and, taken or not, the target is cleared.
+void BiteTargetAtMouth(Fish& fish, TreeGameState& state, const FishModel& model, vec2 mouth,
+                       bool (*inReach)(const Entity& prey, vec2 mouth, const FishModel& model));
+
+// After a world is read: a fish held by a hunter that is not in the world is let go where it is, and a
+// target that is not a living prey of the fish's kind is dropped. One pass over every fish kind.
+void CheckFishAfterLoading(TreeGameState& state);
+
+// Each fish kind's entity operations, the same for every kind but for its model: `Kind` derives from
+// FishKind<Kind> and gives its model as `Kind::Model()`. Instantiated once for each kind (FishKind.cpp).
+template <class Kind> class FishKind : public Fish {
+  public:
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    void setPosition(TreeGameState& state, const vec2& point) override;
+    void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
+    bool canBeHunted(TreeGameState& state) override;
 };
 
 // New fish of a kind come next to a prey of theirs: the prey nearest in x to the view's centre when

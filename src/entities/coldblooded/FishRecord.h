@@ -30,4 +30,10 @@ template <class Kind> RecordDescription<Kind> FishRecord(void (*addPrey)(RecordD
     return record;
 }
 
+// The prey key pair of a fish that hunts several kinds: the kind by its name, then the id.
+template <class Kind> void AddTypedTargetKeys(RecordDescription<Kind>& record) {
+    record.name("targetEntityType", &Fish::targetType, EntityTypeToString, EntityTypeFromString)
+        .value("targetEntityId", &Fish::targetId);
+}
+
 } // namespace Process

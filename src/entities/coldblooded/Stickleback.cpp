@@ -2,9 +2,8 @@
 
 #include "TreeGameState.h"
 #include "entities/AnimalKit.h"
+#include "entities/coldblooded/FishSpawn.h"
 #include "entities/invertebrates/WaterLouse.h"
-
-#include <cmath>
 
 namespace Process {
 
@@ -21,7 +20,7 @@ void FindLouse(Fish& fish, TreeGameState& state) {
 }
 
 // Every louse of its water body within reach is eaten in the same step, each paid by itself.
-void EatLiceInReach(Fish& fish, TreeGameState& state) {
+void EatLiceInReach(Fish& fish, TreeGameState& state, vec2) {
     const FishModel& model = Stickleback::Model();
     EntityVectorV2& lice = Lice(state.world);
     const float reach2 = model.eatingReach * model.eatingReach;
@@ -40,7 +39,7 @@ float SticklebackExtraPoints(const TreeGameState& state) {
     return state.parameters.animals.stickleback.extraHuntingPoints;
 }
 
-constexpr FishModel kModel{
+constexpr FishModel kSticklebackModel{
     .type = T::Stickleback,
     .halfSize = {17.0f, 10.0f},
     .accelerationDamping = 0.96f,
@@ -68,86 +67,16 @@ constexpr FishModel kModel{
 } // namespace
 
 const FishModel& Stickleback::Model() {
-    return kModel;
+    return kSticklebackModel;
 }
 
 bool Stickleback::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
-    EntityVectorV2& lice = Lice(state.world);
-    if (lice.size() == 0) return false;
-    int anchor = 0;
-    if (fromAnimalList) {
-        const float x = state.screenToWorld(vec2(state.viewSize.x * 0.5f, 0.0f)).x;
-        for (int i = 1; i < lice.size(); ++i) {
-            if (std::abs(lice.at<WaterLouse>(i).position.x - x) <
-                std::abs(lice.at<WaterLouse>(anchor).position.x - x))
-                anchor = i;
-        }
-    } else {
-        anchor = state.world.random.intRange(0, lice.size() - 1);
-    }
-    const vec2 at = lice.at<WaterLouse>(anchor).position;
-    const uint64_t bodyId = lice.at<WaterLouse>(anchor).waterBodyId;
-    Stickleback& fish = state.world.container<Stickleback>(T::Stickleback).addEntity<Stickleback>();
-    PlaceNewFish(fish, state, at, bodyId, kModel);
-    return true;
+    return SpawnNextToAnchor<Stickleback, WaterLouse>(state, fromAnimalList, T::Stickleback, T::WaterLouse);
 }
 
 void Stickleback::findPrey(TreeGameState& state) {
-    EntityVectorV2& lice = Lice(state.world);
-    int nearest = -1;
-    float nearest2 = 0.0f;
-    for (int i = 0; i < lice.size(); ++i) {
-        const WaterLouse& louse = lice.at<WaterLouse>(i);
-        if (louse.waterBodyId != waterBodyId) continue;
-        const vec2 d = louse.position - position;
-        const float distance2 = d.x * d.x + d.y * d.y;
-        if (nearest == -1 || distance2 < nearest2) {
-            nearest = i;
-            nearest2 = distance2;
-        }
-    }
-    if (nearest == -1) return;
-    targetType = T::WaterLouse;
-    targetId = lice.idOfEntityAtIndex(nearest);
-}
-
-bool Stickleback::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return clickFish(state, kModel, point, testOnly);
-}
-
-void Stickleback::update(TreeGameState& state) {
-    swimStep(state, kModel);
-}
-
-void Stickleback::render(const DrawState& state, ImDrawList* drawList) {
-    drawFish(state, drawList, kModel,
-             IdIfContained<Stickleback>(DrawnContainer(state, T::Stickleback), *this));
-}
-
-void Stickleback::setPosition(TreeGameState& state, const vec2& point) {
-    placeFish(state, point);
-}
-
-void Stickleback::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
-    const uint64_t ownId = IdIfContained<Stickleback>(state.world.untypedContainer(T::Stickleback), *this);
-    takeHunter(state, kModel, ownId, hunterType, hunterId);
-}
-
-bool Stickleback::canBeHunted(TreeGameState&) {
-    return isFree();
-}
-
-void CheckSticklebacksAfterLoading(TreeGameState& state) {
-    // A world whose stickleback slot holds another class (or none) has no sticklebacks to check.
-    EntityVectorV2& fish = state.world.untypedContainer(T::Stickleback);
-    if (!fish.holdsClass<Stickleback>()) return;
-    for (int i = 0; i < fish.size(); ++i) {
-        Stickleback& one = fish.at<Stickleback>(i);
-        if (one.isFree()) continue;
-        if (!KeepLivingReference(state, one.captorEntityType, one.captorEntityId, {},
-                                 "captor of a stickleback"))
-            one.placeFish(state, one.position);
-    }
+    static constexpr FishPreyKind kLouse[] = {{T::WaterLouse, &WaterBodyIdAt<WaterLouse>}};
+    FindPreyByKindOrder(*this, state, kLouse);
 }
 
 } // namespace Process

@@ -8,7 +8,7 @@ namespace Process {
 
 struct TreeGameState;
 
-class Stickleback : public Fish {
+class Stickleback : public FishKind<Stickleback> {
   public:
     static constexpr const char* kMeshFile = "stickleback.json";
 
@@ -22,17 +22,8 @@ class Stickleback : public Fish {
     // there is none.
     void findPrey(TreeGameState& state);
 
-    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
-    void update(TreeGameState& state) override;
-    void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
-    void setPosition(TreeGameState& state, const vec2& point) override;
-    void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
-    bool canBeHunted(TreeGameState& state) override;
 };
-
-// After a world is read: a stickleback held by a hunter that is not in the world is let go where it is.
-void CheckSticklebacksAfterLoading(TreeGameState& state);
 
 } // namespace Process
