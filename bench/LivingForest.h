@@ -41,7 +41,8 @@ struct LivingKind {
 
 // About 3,000 small plants and fungi and, with the ants the hills send out, about 300 animals. The
 // kinds with the widest spacing go first, before the ground fills; the water lice find the algae
-// placed before them, the sticklebacks the lice.
+// placed before them, the sticklebacks the lice, the perch the sticklebacks and the pikes the perch. The
+// ponds are too shallow for catfish, which need 1,500 of water.
 inline const std::vector<LivingKind>& LivingKinds() {
     using T = EntityType;
     using H = LivingHabitat;
@@ -76,6 +77,10 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::AntHill, 20, H::Animal},
         {T::WaterLouse, 80, H::Animal},
         {T::Stickleback, 25, H::Animal},
+        {T::Perch, 8, H::Animal},
+        {T::Pike, 3, H::Animal},
+        {T::Hare, 12, H::Animal},
+        {T::Vole, 15, H::Animal},
     };
     return kinds;
 }

@@ -5,6 +5,7 @@
 #include "entities/coldblooded/FishSpawn.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/mammals/Vole.h"
 
 namespace Process {
 
@@ -55,10 +56,10 @@ constexpr FishModel kPikeModel{
     .extraHuntingPoints = &PikeExtraPoints,
 };
 
-// Voles and squirrels that swim are hunted first and third; their classes join this table, with the
-// reader of their water body, when they are built. Until then the two rows are passed over.
+// Voles and squirrels that swim are hunted first and third; a kind whose class is not built yet has no
+// reader of its water body, and its row is passed over.
 constexpr FishPreyKind kPikePreyOrder[] = {
-    {T::Vole, nullptr},
+    {T::Vole, &WaterBodyIdAt<Vole>},
     {T::Perch, &WaterBodyIdAt<Perch>},
     {T::Squirrel, nullptr},
     {T::Stickleback, &WaterBodyIdAt<Stickleback>},

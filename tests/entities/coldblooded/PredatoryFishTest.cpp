@@ -6,6 +6,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/FishLakeTestWorld.h"
 #include "entities/invertebrates/WaterLouse.h"
+#include "entities/mammals/Vole.h"
 #include "entities/terrain/Ground.h"
 #include "gui/EntityPreview.h"
 #include "parameters/Path.h"
@@ -195,6 +196,26 @@ TEST(PikeBiteTest, APikeBitesOnlyWhatItsMouthReachesAndNeverPaysTwice) {
     EXPECT_EQ(lake.hunts(T::Pike), 0);
     EXPECT_EQ(lake.huntPoints(T::Pike), 0);
     EXPECT_EQ(lake.at<Pike>(T::Pike).targetId, 0u);
+}
+
+// A vole swimming in the pike's water comes first in its order: the pike turns to it before a closer
+// perch; a vole swimming in another water is passed over for the perch.
+TEST_F(PredatoryFishTest, APikeHuntsASwimmingVoleBeforeACloserPerch) {
+    TreeGameState& s = state();
+    Pike& pike = pikeAt(vec2(0.0f, 800.0f));
+    perchAt(vec2(40.0f, 800.0f));
+    Vole& elsewhere = container(T::Vole).addEntity<Vole>();
+    elsewhere.position = vec2(1000.0f, 0.0f);
+    elsewhere.waterBodyId = pondId();
+    pike.findPrey(s);
+    EXPECT_EQ(pike.targetType, T::Perch) << "the vole swims in the pond";
+
+    Vole& swimmer = container(T::Vole).addEntity<Vole>();
+    swimmer.position = vec2(-400.0f, 0.0f);
+    swimmer.waterBodyId = lakeId();
+    pike.findPrey(s);
+    EXPECT_EQ(pike.targetType, T::Vole);
+    EXPECT_EQ(pike.targetId, idOf(T::Vole, swimmer));
 }
 
 // With no other prey in its water, a pike hunts the nearest other pike, never itself; without any it
