@@ -42,6 +42,13 @@ class MosquitoTest : public ::testing::Test {
         return m;
     }
     Mosquito& mosquito(int i = 0) { return world.container(T::Mosquito).at<Mosquito>(i); }
+    // Once drifting, the first mosquito searches in the next step from `offset` above the deer (which
+    // walks on meanwhile).
+    void searchNextStepAbove(const Deer& deer, vec2 offset) {
+        world.step();
+        mosquito().position = mosquito().targetPosition = deer.position + offset;
+        mosquito().nextHuntT = state.world.t - state.stepLength;
+    }
 
     // Steps until `done` holds, at most `limit` steps; false when it never did.
     bool stepUntil(const std::function<bool()>& done, int limit) {
@@ -58,13 +65,14 @@ TEST_F(MosquitoTest, AMosquitoFindsADeerNearbyBitesItAndIsPaidAfterTwoSeconds) {
     const uint64_t deerId = world.idOf(T::Deer);
     loose(deer.position + vec2(120.0f, -250.0f));
     state.world.balancePoints = 0;
-
-    ASSERT_TRUE(stepUntil([&] { return mosquito().currentState == MosquitoState::FlyingTowardsPrey; }, 60 * 8))
-        << "a deer within 200 is found at the first search, 3 to 5 s after it set out";
+    searchNextStepAbove(world.deer(), vec2(120.0f, -250.0f));
+    world.step();
+    ASSERT_EQ(mosquito().currentState, MosquitoState::FlyingTowardsPrey) << "a deer within 200 is found";
     EXPECT_EQ(mosquito().targetEntityType, T::Deer);
     EXPECT_EQ(mosquito().targetEntityId, deerId);
-    EXPECT_GE(mosquito().speedTowardsTarget, 40.0f);
 
+    world.step();
+    EXPECT_GE(mosquito().speedTowardsTarget, 40.0f) << "the first speed towards a host";
     ASSERT_TRUE(stepUntil([&] { return mosquito().currentState == MosquitoState::SuckingBlood; }, 60 * 20));
     world.step(); // the bite's first step marks its start
     const float biteStart = mosquito().lastStateSwitchT;
@@ -101,6 +109,7 @@ TEST_F(MosquitoTest, OverAPondItsAimAndItsBiteStayAboveTheWater) {
     // The deer wades: its lower body under the surface at y = −20.
     deer.position.y = 40.0f;
     loose(vec2(60.0f, -250.0f));
+    searchNextStepAbove(world.deer(), vec2(60.0f, -250.0f));
     ASSERT_TRUE(stepUntil([&] { return mosquito().currentState == MosquitoState::SuckingBlood; }, 60 * 30));
     for (int i = 0; i < 30; ++i) {
         world.step();
