@@ -109,28 +109,31 @@ TEST_F(BarkBeetleProcessTest, AHealthyTreeRefusesTheSwarmWithItsReasonAndAWeakOn
     ASSERT_TRUE(run.press(PressAt(vec2(kWeakX, kPressHeight)), "Set 400 bark beetles on a Birch")) << run.output();
     ASSERT_TRUE(run.waitForPlayedSeconds(8)) << "on their way in";
     EXPECT_FALSE(run.shoot(PicturePath(_folder, "swarm_flying_in.png")).empty());
-    ASSERT_TRUE(run.waitForPlayedSeconds(10)) << "most have arrived and eat";
+    ASSERT_TRUE(run.waitForPlayedSeconds(4)) << "many have arrived and eat";
     EXPECT_FALSE(run.shoot(PicturePath(_folder, "swarm_on_the_tree.png")).empty());
-    ASSERT_TRUE(run.waitForPlayedSeconds(8));
+    ASSERT_TRUE(run.waitForPlayedSeconds(12)) << "all have arrived";
 
     run.game().signal(SIGTERM);
     ASSERT_EQ(run.game().waitForExit(60s), 0) << run.output();
     EXPECT_EQ(CountText(run.outputPath(), "Set 400 bark beetles"), 1);
 
-    // What was played is saved on closing: the weak tree lost most of its health, the healthy one kept
-    // its own, and the beetles' points came in beside the price.
+    // What was played is saved on closing: the weak tree lost most of its health (dead, it may already
+    // have fallen and gone), the healthy one kept its own, and the beetles' points came in beside the
+    // price.
     testing::TreeTestWorld saved;
     ASSERT_EQ(LoadWorldFromFile(_forests + "Wood.zip", saved.game()), "");
     EntityVectorV2& birches = saved.container(T::Birch);
-    ASSERT_EQ(birches.size(), 2);
+    int healthy = 0;
     for (int i = 0; i < birches.size(); ++i) {
         const Tree& tree = birches.at<Tree>(i);
         if (tree.position.x > 0.0f) {
             EXPECT_LT(tree.health, kWeakHealth - 0.3f) << "eaten by the swarm";
         } else {
             EXPECT_GT(tree.health, 0.7f) << "refused, untouched";
+            ++healthy;
         }
     }
+    EXPECT_EQ(healthy, 1);
     EXPECT_GT(saved.game().world.balancePoints, 5000 - 400 + 100) << "the price paid, a point per bite earned";
 }
 
