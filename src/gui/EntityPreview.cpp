@@ -105,6 +105,7 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::Spider:
     case EntityType::AntHill:
     case EntityType::WaterLouse:
+    case EntityType::Mosquito:
         return true;
     default:
         return isTreeType(type) || ToolGlyph(type) != nullptr || HasMeshPreview(type) ||

@@ -84,6 +84,7 @@ MosquitoParameters::MosquitoParameters() {
 
 void MosquitoParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 5.0f);
+    bitePoints = set.getFloat(prefix + "bitePoints", 5.0f);
 }
 
 HouseflyParameters::HouseflyParameters() {
@@ -153,6 +154,10 @@ BarkBeetleParameters::BarkBeetleParameters() {
 
 void BarkBeetleParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 5.0f);
+    offsetSpread = set.getFloat(prefix + "offsetSpread", 500.0f);
+    color = set.getGradient(prefix + "color");
+    sizeSpan = set.getFloat2(prefix + "sizeSpan", vec2(5.0f, 8.0f));
+    speedSpan = set.getFloat2(prefix + "speedSpan", vec2(100.0f, 150.0f));
 }
 
 BarkBeetleSwarmParameters::BarkBeetleSwarmParameters() {
@@ -163,6 +168,8 @@ BarkBeetleSwarmParameters::BarkBeetleSwarmParameters() {
 
 void BarkBeetleSwarmParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 1000.0f);
+    beetleCount = set.getFloat(prefix + "beetleCount", 400.0f);
+    treeMaxHealth = set.getFloat(prefix + "treeMaxHealth", 0.7f);
 }
 
 } // namespace Process

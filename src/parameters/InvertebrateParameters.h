@@ -64,6 +64,7 @@ struct WaterLouseParameters {
 
 struct MosquitoParameters {
     EntityInfo info;
+    float bitePoints = 5.0f; // balance points for one bite, whole points paid
 
     MosquitoParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -106,6 +107,11 @@ struct SnailParameters {
 
 struct BarkBeetleParameters {
     EntityInfo info;
+    // Spread of the eating spots along the trunk, and the least arc length of a swarm's centre.
+    float offsetSpread = 500.0f;
+    std::vector<ColorStop> color; // beetle colours, one drawn per beetle
+    vec2 sizeSpan{5.0f, 8.0f};    // radii in world units
+    vec2 speedSpan{100.0f, 150.0f}; // world units per second
 
     BarkBeetleParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -113,6 +119,9 @@ struct BarkBeetleParameters {
 
 struct BarkBeetleSwarmParameters {
     EntityInfo info;
+    float beetleCount = 400.0f; // beetles in one swarm, whole beetles
+    // The healthiest tree a swarm may start on; a full swarm takes a little more than this.
+    float treeMaxHealth = 0.7f;
 
     BarkBeetleSwarmParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -17,6 +17,8 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/invertebrates/AntHill.h"
+#include "entities/invertebrates/BarkBeetle.h"
+#include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
@@ -194,7 +196,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnBranches, 40)
             .drawn(DrawLayer::OnGround, 160)
             .drawnBy(&DrawAnts),
-        Kind(T::BarkBeetle, Unbound, OWN(animals.barkBeetle.info), NoSpawn)
+        Kind(T::BarkBeetle, &BindSavedClass<BarkBeetle>, OWN(animals.barkBeetle.info), NoSpawn)
             .withoutIds()
             .drawn(DrawLayer::BehindWaterFront, 10),
         // The ground's kinds are bound without save hooks until the containers have their JSON form.
@@ -280,7 +282,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(860)
             .actsOnBranches(&LightFireOnBranch),
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
-        Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)),
+        Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)).actsOnBranches(&BarkBeetle::StartSwarmOnBranch),
         Default(T::MoveEntity, OWN(tools.moveEntity)),
         Default(T::RaiseGround, OWN(tools.raiseGround)).editsTerrain(&EditTerrainAtKeyFrame),
         Default(T::LowerGround, OWN(tools.lowerGround)).editsTerrain(&EditTerrainAtKeyFrame),
@@ -535,7 +537,9 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Bear, Unbound, OWN(animals.bear.info), NoSpawnYet)
             .hitTested(570)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Mosquito, Unbound, OWN(animals.mosquito.info), NoSpawnYet).hitTested(450),
+        Kind(T::Mosquito, &BindSavedClass<Mosquito>, OWN(animals.mosquito.info), &Mosquito::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 115)
+            .hitTested(450),
         Kind(T::Seagull, Unbound, OWN(animals.seagull.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 80)
             .plainFill()

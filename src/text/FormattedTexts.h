@@ -24,6 +24,7 @@ struct FormattedText {
 inline constexpr FormattedText kFormattedTexts[] = {
     {"year_number", "d"},
     {"bp_amount_format", "d"},
+    {"too_high_tree_health_format", "ff"},
     {"bp_per_year_format", "d"},
     {"bp_amount_with_prefix", "sd"},
     {"not_available_this_level_format", "s"},

@@ -290,8 +290,10 @@ TEST(AudioAmbienceTargets, FiresAndBeetlesAreHeardFromTheirThresholds) {
 
 TEST_F(Audio, KindsWithoutAContainerMakeNoAmbience) {
     start();
-    // Bark beetles are not a living kind in this world yet: their record reports a maximum, no population.
-    ASSERT_TRUE(game.entityTypeRecord(EntityType::BarkBeetle).hasNoContainer);
+    // Honey bees are not a living kind in this world yet: their record reports a maximum, no population.
+    // Bark beetles are, but none has been set loose.
+    ASSERT_TRUE(game.entityTypeRecord(EntityType::Bee).hasNoContainer);
+    ASSERT_EQ(game.entityTypeRecord(EntityType::BarkBeetle).entityCount(), 0);
     for (int i = 0; i < 100; ++i)
         frame();
     for (const Sound* loop : {&audio.birdSound, &audio.walkingSound, &audio.fireSound,

@@ -146,12 +146,7 @@ TEST_F(TreeClickTest, TheBranchCreatorGrowsAShortImmuneBranchFreeOrAtItsPrice) {
     EXPECT_EQ(state.world.balancePoints, 14);
 }
 
-TEST_F(TreeClickTest, KindsWhoseOwnCodeIsMissingAndRootsOutOfSightAreNotTaken) {
-    for (T kind : {T::BarkBeetleSwarm}) {
-        Arm(state, kind);
-        EXPECT_FALSE(press(vec2(5.0f, -50.0f))) << ToInt(kind);
-        EXPECT_EQ(state.world.balancePoints, 1000);
-    }
+TEST_F(TreeClickTest, RootsOutOfSightAreNotTaken) {
     Arm(state, T::Eraser);
     TreeTestWorld::AddBranch(first(), first().rootBranches, 0, {vec2(0.0f, 10.0f), vec2(100.0f, 110.0f)});
     const vec2 onRoot(55.0f, 60.0f);
@@ -160,6 +155,33 @@ TEST_F(TreeClickTest, KindsWhoseOwnCodeIsMissingAndRootsOutOfSightAreNotTaken) {
     state.pointerBelowGround = true;
     EXPECT_TRUE(hover(onRoot));
     EXPECT_FALSE(state.placementTarget.onBranch) << "a root";
+}
+
+// The swarm costs its price times the tree's health: a weak tree takes it and the price, a healthy one
+// refuses it with its reason and costs nothing, and a tree it cannot be paid for is not attacked.
+TEST_F(TreeClickTest, TheSwarmPressedOnAWeakTreeSetsBeetlesOnItForAPriceThatFollowsItsHealth) {
+    Arm(state, T::BarkBeetleSwarm);
+    first().health = 0.9f;
+    EXPECT_TRUE(press(vec2(5.0f, -250.0f)));
+    EXPECT_TRUE(state.placementRefused) << "too healthy";
+    EXPECT_EQ(world.count(T::BarkBeetle), 0);
+    EXPECT_EQ(state.world.balancePoints, 1000);
+
+    state.placementRefused = false;
+    first().health = 0.5f;
+    EXPECT_TRUE(press(vec2(5.0f, -250.0f)));
+    EXPECT_FALSE(state.placementRefused);
+    EXPECT_EQ(world.count(T::BarkBeetle), 400);
+    EXPECT_EQ(state.world.balancePoints, 500);
+    EXPECT_EQ(state.world.statistics[StatisticType::BarkBeetleSwarms], 1);
+    EXPECT_TRUE(state.settings.hasUsedBarkBeetleSwarm);
+
+    second().health = 0.6f;
+    state.world.balancePoints = 599;
+    EXPECT_TRUE(press(vec2(605.0f, -250.0f)));
+    EXPECT_TRUE(state.placementRefused);
+    EXPECT_EQ(world.count(T::BarkBeetle), 400);
+    EXPECT_EQ(lastText(), "Not enough balance points (600 needed)");
 }
 
 TEST_F(TreeClickTest, LichenGrowsWhereABranchIsPressedForItsPrice) {

@@ -1,0 +1,158 @@
+#include "entities/invertebrates/FlyingInsect.h"
+
+#include "TreeGameState.h"
+#include "entities/AnimalKit.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/WaterBody.h"
+#include "model/EntityInfo.h"
+#include "parameters/Noise.h"
+#include "parameters/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+// The drift wanders this far above the surface on average, give or take the height noise's swing.
+constexpr float kIdleHeight = 350.0f;
+constexpr float kIdleHeightSwing = 250.0f;
+constexpr float kDriftSpeed = 100.0f;
+constexpr float kDriftSpeedSwing = 80.0f;
+// A landed insect keeps this clear of a pond's surface.
+constexpr float kAbovePond = 7.0f;
+constexpr float kInsectHalfSize = 10.0f;
+
+EntityVectorV2& Ponds(GameWorld& world) {
+    return world.container<WaterBody>(EntityType::WaterBody);
+}
+
+bool SpanHolds(const WaterBody& body, float x) {
+    return body.positionWest.x < x && x < body.positionEast.x;
+}
+
+} // namespace
+
+void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
+                    SpawnGround ground, bool drawWinterThreshold) {
+    Random& random = state.world.random;
+    vec2 base;
+    if (fromAnimalList) {
+        const float a = random.uniform(-100.0f, 100.0f);
+        const float b = random.uniform(-100.0f, 100.0f);
+        base = state.clampToWorldX() + vec2(b, a);
+    } else {
+        base = vec2(random.uniform(kind.dynamicInfo.habitatEdgeWest, kind.dynamicInfo.habitatEdgeEast), 0.0f);
+    }
+    const Path& line = state.world.ground().path;
+    const vec2 g = ground == SpawnGround::AtX ? line.pointAtX(base.x) : line.closestPointNearX(base);
+    const float dy = random.uniform(-500.0f, -200.0f);
+    const float dx = random.uniform(-100.0f, 100.0f);
+    insect.position = vec2(g.x + dx, g.y + dy);
+    insect.lastPosition = insect.position;
+    insect.targetPosition = insect.position;
+    insect.maxWinterAmount = drawWinterThreshold ? random.uniform(0.2f, 0.8f) : 0.0f;
+    insect.idleHeightNoiseOffset = random.uniform(0.0f, 20.0f);
+    insect.speedXNoiseOffset = random.uniform(0.0f, 20.0f);
+    insect.speedYNoiseOffset = random.uniform(0.0f, 20.0f);
+    insect.directionX = random.uniform(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
+    insect.size = random.uniform(0.9f, 1.0f);
+    // Visible and clickable from the start, before its first step.
+    SetInsectBounds(insect, false);
+}
+
+float FlightFloorY(GameWorld& world, vec2 at) {
+    const vec2 ground = world.ground().path.closestPointNearX(at);
+    float floor = ground.y;
+    EntityVectorV2& ponds = Ponds(world);
+    for (int i = 0; i < ponds.size(); ++i) {
+        const WaterBody& pond = ponds.at<WaterBody>(i);
+        if (SpanHolds(pond, ground.x) && pond.surfaceY < floor) floor = pond.surfaceY;
+    }
+    return floor;
+}
+
+void KeepAbovePonds(GameWorld& world, vec2& point) {
+    EntityVectorV2& ponds = Ponds(world);
+    for (int i = 0; i < ponds.size(); ++i) {
+        const WaterBody& pond = ponds.at<WaterBody>(i);
+        if (SpanHolds(pond, point.x) && point.y + kAbovePond > pond.surfaceY) point.y = pond.surfaceY - kAbovePond;
+    }
+}
+
+void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect) {
+    const float now = state.world.t;
+    Random& random = state.world.random;
+    insect.targetPosition = insect.position;
+    insect.lastDirectionSwitchT = now;
+    insect.nextDirectionSwitchT = now + random.uniform(1.0f, 4.0f);
+    insect.nextHuntT = now + random.uniform(3.0f, 5.0f);
+}
+
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style, const EntityInfo& kind) {
+    GameWorld& world = state.world;
+    const float now = world.t;
+    const float dt = state.stepLength;
+    const float floor = FlightFloorY(world, insect.position);
+    const float idleY = floor - kIdleHeight + kIdleHeightSwing * SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
+    const float vx =
+        style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));
+    const float vy =
+        style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedYNoiseOffset));
+
+    insect.targetPosition.y += idleY > insect.targetPosition.y ? vy * dt : -vy * dt;
+    insect.targetPosition.x += vx * dt * insect.directionX;
+    insect.position += (insect.targetPosition - insect.position) * style.easing;
+
+    const float x = insect.position.x;
+    const bool pastEast = insect.directionX > 0.0f && x > kind.dynamicInfo.habitatEdgeEast;
+    const bool pastWest = insect.directionX < 0.0f && x < kind.dynamicInfo.habitatEdgeWest;
+    if (now >= insect.nextDirectionSwitchT || pastEast || pastWest) {
+        insect.nextDirectionSwitchT = now + world.random.uniform(1.0f, 4.0f);
+        insect.directionX = -insect.directionX;
+        insect.lastDirectionSwitchT = now;
+    }
+    if (!(now > insect.nextHuntT)) return false;
+    insect.nextHuntT = now + world.random.uniform(0.4f, 0.8f);
+    return true;
+}
+
+bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float speed) {
+    const float step = speed * state.stepLength;
+    insect.directionX = aim.x > insect.position.x ? 1.0f : -1.0f;
+    const vec2 toAim = aim - insect.position;
+    const float d = std::sqrt(toAim.x * toAim.x + toAim.y * toAim.y);
+    // Sitting on the aim already: no direction to move in, and nothing left to fly.
+    if (d > 0.0f) insect.position += toAim / d * step;
+    return d < 2.0f * step;
+}
+
+vec2 PointInBounds(const Entity& entity, vec2 anchor) {
+    return entity.boundsMin + (entity.boundsMax - entity.boundsMin) * anchor;
+}
+
+void BeatWings(FlyingInsect& insect, float now) {
+    if (now - insect.lastWingSwitchTime > 1.0f / 60.0f) {
+        insect.renderWings = !insect.renderWings;
+        insect.lastWingSwitchTime = now;
+    }
+}
+
+void SetInsectBounds(FlyingInsect& insect, bool resting) {
+    if (resting) {
+        insect.boundsMin = insect.boundsMax = insect.position;
+        return;
+    }
+    insect.boundsMin = insect.position - vec2(kInsectHalfSize);
+    insect.boundsMax = insect.position + vec2(kInsectHalfSize);
+}
+
+bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point, bool testOnly) {
+    const vec2 low = insect.boundsMin - vec2(kInsectHalfSize);
+    const vec2 high = insect.boundsMax + vec2(kInsectHalfSize);
+    if (point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y) return false;
+    return EraserOnlyClick(state, type, insect, testOnly);
+}
+
+} // namespace Process

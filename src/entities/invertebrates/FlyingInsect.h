@@ -1,0 +1,86 @@
+#pragma once
+// The small flying insects' shared flight: the members every drifting insect keeps (and saves under
+// the same keys), its start when it is set loose, the aimless drift a few hundred units above the
+// ground or the water with its turns, the wing beat and the winter rest. A kind keeps its own state
+// machine and target search and calls these for the parts they share; the kinds differ only in how
+// fast and how loosely they drift (`FlightStyle`).
+#include "model/Entity.h"
+#include "model/EntityType.h"
+
+#include <cstdint>
+
+namespace Process {
+
+class GameWorld;
+struct EntityInfo;
+struct TreeGameState;
+
+// Speed factor k scales the drift speed; easing e is the share of the way to the drifting aim point
+// covered in one step (smaller drifts more loosely).
+struct FlightStyle {
+    float speedFactor = 1.0f;
+    float easing = 0.05f;
+};
+
+// Where a new insect finds the ground under it.
+enum class SpawnGround {
+    AtX,        // the ground line's point at its x
+    NearestToX, // the nearest point of the ground line near its x
+};
+
+class FlyingInsect : public Entity {
+  public:
+    vec2 lastPosition{0.0f, 0.0f};   // position at the start of the current step
+    vec2 targetPosition{0.0f, 0.0f}; // the drifting aim point of the aimless flight
+    uint64_t spiderWebId = 0;        // the web that holds it (set by the web)
+    float lastStateSwitchT = 0.0f;
+    float lastDirectionSwitchT = 0.0f;
+    float maxWinterAmount = 0.0f; // it rests while the winter amount is above this
+    float idleHeightNoiseOffset = 0.0f;
+    float speedXNoiseOffset = 0.0f;
+    float speedYNoiseOffset = 0.0f;
+    float nextDirectionSwitchT = 0.0f;
+    bool renderWings = true;
+    float lastWingSwitchTime = 0.0f;
+    float speedTowardsTarget = 0.0f;
+    float nextHuntT = 0.0f; // world time after which it looks for a target again
+    EntityType targetEntityType = EntityType::None;
+    uint64_t targetEntityId = 0;
+    vec2 targetAnchorPoint{0.5f, 0.5f}; // point on the target as fractions of its bounds
+    float size = 1.0f;                  // drawing scale
+};
+
+// Sets a new insect loose: above a point near the view (bought from the animal list) or anywhere in
+// the kind's range, 200 to 500 above the ground, with its own rest threshold in winter (drawn in
+// [0.2, 0.8) when `drawWinterThreshold`, else 0: it rests whenever winter comes), noise offsets,
+// direction and size. The caller sets its state.
+void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
+                    SpawnGround ground, bool drawWinterThreshold = true);
+
+// The height it drifts over at x: the ground line's, or a pond's surface where that is higher.
+float FlightFloorY(GameWorld& world, vec2 at);
+// Keeps a point at least 7 above the surface of any pond whose span holds it.
+void KeepAbovePonds(GameWorld& world, vec2& point);
+
+// The first step of the aimless flight: the aim point starts where the insect is, the next turn and
+// the next search are planned.
+void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect);
+// One step of the aimless flight inside the kind's range. True when a target search is due now (the
+// next one is then planned).
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style, const EntityInfo& kind);
+
+// Flies straight towards `aim` at `speed` this step (facing it); true when it is within two steps'
+// flight of it, so it has arrived. An aim on the insect itself counts as reached.
+bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float speed);
+
+// The point at fractions `anchor` of an entity's bounds.
+vec2 PointInBounds(const Entity& entity, vec2 anchor);
+
+// The wing beat: the wing shows every other 1/60 s of world time.
+void BeatWings(FlyingInsect& insect, float now);
+// Bounds 10 around it; a resting insect's collapse onto its position (invisible, ignored by hunters).
+void SetInsectBounds(FlyingInsect& insect, bool resting);
+// The eraser's click on a small insect: within 10 of its bounds, and only with the eraser held.
+bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point, bool testOnly);
+
+} // namespace Process

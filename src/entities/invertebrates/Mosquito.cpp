@@ -1,0 +1,192 @@
+#include "entities/invertebrates/Mosquito.h"
+
+#include "TreeGameState.h"
+#include "entities/AnimalKit.h"
+#include "entities/smallplants/Sundew.h"
+#include "entities/terrain/Ground.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Path.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+using State = Mosquito::State;
+
+// A mammal more than this far below the ground line at its own offset is in a burrow, out of reach.
+constexpr float kBurrowDepth = 60.0f;
+constexpr float kFirstSpeedTowardsHost = 40.0f;
+constexpr float kSpeedTowardsSundew = 140.0f;
+// It keeps up with a running host, a little faster than the host itself.
+constexpr float kHostSpeedFactor = 1.4f;
+// An aim this far below the ground line cannot be reached in flight.
+constexpr float kAimBelowGround = 10.0f;
+
+} // namespace
+
+bool Mosquito::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
+    const EntityInfo& kind = *state.entityInfo(T::Mosquito);
+    Mosquito& mosquito = state.world.container<Mosquito>(T::Mosquito).addEntity<Mosquito>();
+    SetInsectLoose(state, mosquito, fromAnimalList, kind, SpawnGround::AtX);
+    mosquito.currentState = State::FlyingAimlessly;
+    return true;
+}
+
+bool Mosquito::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    return InsectEraserClick(state, T::Mosquito, *this, point, testOnly);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One step
+// ---------------------------------------------------------------------------------------------------
+
+void Mosquito::update(TreeGameState& state) {
+    lastPosition = position;
+    const bool entered = currentState != lastState;
+    if (entered) lastStateSwitchT = state.world.t;
+    lastState = currentState;
+
+    switch (currentState) {
+    case State::None:
+        currentState = State::FlyingAimlessly;
+        break;
+    case State::FlyingAimlessly:
+        if (entered) StartAimlessFlight(state, *this);
+        if (FlyAimlessly(state, *this, kFlight, *state.entityInfo(T::Mosquito))) searchForHost(state);
+        break;
+    case State::FlyingTowardsPrey:
+        flyToHost(state, entered);
+        break;
+    case State::SuckingBlood:
+        suckBlood(state);
+        break;
+    case State::Hibernate:
+        if (maxWinterAmount >= state.winterAmount) currentState = State::FlyingAimlessly;
+        break;
+    case State::StuckInSpiderWeb:
+        // The web moves it while it holds it; once the web is gone it flies off again.
+        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = State::None;
+        break;
+    }
+
+    const bool free = currentState != State::Hibernate && currentState != State::StuckInSpiderWeb;
+    if (free && maxWinterAmount < state.winterAmount) currentState = State::Hibernate;
+    SetInsectBounds(*this, currentState == State::Hibernate);
+}
+
+void Mosquito::searchForHost(TreeGameState& state) {
+    // One buffer for the whole run, emptied before each search, so searching does not allocate.
+    static std::vector<std::pair<EntityType, uint64_t>> candidates;
+    candidates.clear();
+    const Path& ground = state.world.ground().path;
+    for (EntityTypeRecord& record : state.world.entityTypeRecords()) {
+        if (record.hasNoContainer || record.info == nullptr) continue;
+        if (!record.info->hasAttribute(EntityAttribute::Mammal)) continue;
+        const EntityIterator end = record.end();
+        for (EntityIterator it = record.begin(); !(it == end); ++it) {
+            Entity& animal = *it;
+            if (std::abs(animal.position.x - position.x) > kHostReach) continue;
+            if (animal.position.y > kBurrowDepth + ground.pointAtDistance(animal.groundOffset).y) continue;
+            candidates.emplace_back(record.type, record.idOfEntity(animal));
+        }
+    }
+    EntityVectorV2& sundews = state.world.container<Sundew>(T::Sundew);
+    for (int i = 0; i < sundews.size(); ++i) {
+        if (std::abs(sundews.at<Sundew>(i).position.x - position.x) <= kHostReach)
+            candidates.emplace_back(T::Sundew, sundews.idOfEntityAtIndex(i));
+    }
+    if (candidates.empty()) return;
+    const int pick = state.world.random.intRange(0, static_cast<int32_t>(candidates.size()) - 1);
+    targetEntityType = candidates[static_cast<std::size_t>(pick)].first;
+    targetEntityId = candidates[static_cast<std::size_t>(pick)].second;
+    currentState = State::FlyingTowardsPrey;
+}
+
+void Mosquito::flyToHost(TreeGameState& state, bool entered) {
+    if (entered) {
+        targetAnchorPoint = vec2(0.5f, 0.5f);
+        speedTowardsTarget = kFirstSpeedTowardsHost;
+        if (targetEntityType == T::Sundew) {
+            // Aims at the tip of the sundew's stem.
+            const Sundew* sundew = FindLivingAs<Sundew>(state.world, T::Sundew, targetEntityId);
+            if (sundew != nullptr && sundew->boundsMin != sundew->boundsMax) {
+                const vec2 span = sundew->boundsMax - sundew->boundsMin;
+                const vec2 tip = sundew->tip();
+                targetAnchorPoint = vec2(span.x != 0.0f ? (tip.x - sundew->boundsMin.x) / span.x : 0.5f,
+                                         span.y != 0.0f ? (tip.y - sundew->boundsMin.y) / span.y : 0.5f);
+            }
+        } else {
+            Random& random = state.world.random;
+            const float a = random.uniform(0.2f, 0.6f);
+            const float b = random.uniform(0.3f, 0.7f);
+            targetAnchorPoint = vec2(b, a);
+        }
+    }
+    const Entity* host = FindLiving(state, targetEntityType, targetEntityId);
+    if (host == nullptr) {
+        currentState = State::FlyingAimlessly;
+        return;
+    }
+    vec2 aim = PointInBounds(*host, targetAnchorPoint);
+    KeepAbovePonds(state.world, aim);
+    const float speed = targetEntityType == T::Sundew
+                            ? kSpeedTowardsSundew
+                            : std::max(kHostSpeedFactor * std::abs(host->speed), speedTowardsTarget);
+    speedTowardsTarget = speed;
+    if (FlyTowards(state, *this, aim, speed)) currentState = State::SuckingBlood;
+    const vec2 groundUnderAim = state.world.ground().path.closestPointNearX(aim);
+    if (aim.y - groundUnderAim.y > kAimBelowGround) currentState = State::FlyingAimlessly;
+}
+
+void Mosquito::suckBlood(TreeGameState& state) {
+    const Entity* host = FindLiving(state, targetEntityType, targetEntityId);
+    if (host == nullptr) {
+        currentState = State::FlyingAimlessly;
+        return;
+    }
+    directionX = host->directionX;
+    position = PointInBounds(*host, targetAnchorPoint);
+    KeepAbovePonds(state.world, position);
+    if (state.world.t - lastStateSwitchT > kBiteSeconds) {
+        currentState = State::FlyingAimlessly;
+        const int points = static_cast<int>(state.parameters.animals.mosquito.bitePoints);
+        state.registerBPGainedFromActivity(points, T::Mosquito, Activity::SuckBlood, targetEntityType, false,
+                                           position, 1.5f, Activity::None, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// State names
+// ---------------------------------------------------------------------------------------------------
+
+const char* MosquitoStateToString(Mosquito::State state) {
+    switch (state) {
+    case State::None:
+        return "None";
+    case State::FlyingAimlessly:
+        return "FlyingAimlessly";
+    case State::FlyingTowardsPrey:
+        return "FlyingTowardsPrey";
+    case State::SuckingBlood:
+        return "SuckingBlood";
+    case State::Hibernate:
+        return "Hibernate";
+    case State::StuckInSpiderWeb:
+        return "StuckInSpiderWeb";
+    }
+    return "Unknown";
+}
+
+Mosquito::State MosquitoStateFromString(std::string_view name) {
+    for (const State state : {State::FlyingAimlessly, State::FlyingTowardsPrey, State::SuckingBlood, State::Hibernate,
+                              State::StuckInSpiderWeb})
+        if (name == MosquitoStateToString(state)) return state;
+    return State::None;
+}
+
+} // namespace Process
