@@ -22,15 +22,11 @@ const char* const kFoxActionNames[] = {"Idle",
 
 constexpr float kPutDownTime = 1.0f / 60.0f;
 
-float FoxClamp(float v, float lo, float hi) {
-    return std::max(std::min(v, hi), lo); // the upper bound first
-}
-
 void TuneFoxGait(WalkAnimator& a, float size, float e) {
-    a.stepLength = size * FoxClamp((e - 0.5f) * 140.0f + 130.0f, 130.0f, 270.0f);
+    a.stepLength = size * GaitClamp((e - 0.5f) * 140.0f + 130.0f, 130.0f, 270.0f);
     a.stepHeight = size * 20.0f;
-    a.stepDuration = FoxClamp(0.33f - (e - 0.6f) * 0.12500003f, 0.23f, 0.33f);
-    a._bobFactor = FoxClamp(e * 0.61538464f, 0.0f, 0.8f);
+    a.stepDuration = GaitClamp(0.33f - (e - 0.6f) * 0.12500003f, 0.23f, 0.33f);
+    a._bobFactor = GaitClamp(e * 0.61538464f, 0.0f, 0.8f);
 }
 
 // The tail swings with the distance walked; each joint lags the one before it, so a wave runs out
@@ -51,7 +47,7 @@ void SeatNear(WalkAnimator& a, Mesh& mesh, const Path& ground, vec2 query) {
     a.stepTo(mesh, ground, offset, true, kPutDownTime);
 }
 
-// Puts the first `count` ankles on the ground below where the jump holds them, shifted by `shift`.
+// Puts the first `count` ankles on the ground below where the jump holds them, `shift` further along.
 void FeetToGround(WalkAnimator& a, Mesh& mesh, const Path& ground, size_t count, float shift) {
     const int32_t root = a._rootJointI;
     for (size_t k = 0; k < std::min(count, a._ankleJointIndices.size()); ++k) {
@@ -78,15 +74,17 @@ void FoxAct(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
         }
         break;
     case FoxAction::Jumping: {
-        const float s = a.speed > 0.0f ? 1.0f : -1.0f;
-        // The jump's shift forward, in the mesh's size.
-        const float shift = 80.0f * s;
         if (a._actionT == 0.0f) {
             a._jumpHasLanded = false;
         } else if (a._actionT > FoxWalkAnimator::kJumpPutDownT && !a._jumpHasLanded) {
+            // The jump's key frames carry the root forward from where the jump began, and they go on
+            // doing so from the new start pose: the body is seated that far back, so that the flight
+            // goes on from where it is, and the feet are put down below where they hang now.
             const vec2 r = mesh.pose[a._rootJointI].position;
-            SeatNear(a, mesh, ground, vec2(r.x - shift, r.y));
-            FeetToGround(a, mesh, ground, a._ankleJointIndices.size(), shift);
+            const bool started = mesh.animationStartPose.size() == mesh.pose.size();
+            const float carried = started ? r.x - mesh.animationStartPose[a._rootJointI].position.x : 0.0f;
+            SeatNear(a, mesh, ground, vec2(r.x - carried, r.y));
+            FeetToGround(a, mesh, ground, a._ankleJointIndices.size(), carried);
             mesh.animationStartPose = mesh.pose;
             a._jumpHasLanded = true;
         }

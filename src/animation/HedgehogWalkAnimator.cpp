@@ -11,15 +11,11 @@ namespace {
 
 const char* const kHedgehogActionNames[] = {"Idle", "MoveForwards", "EnterCurl", "Curled", "ExitCurl"};
 
-float HedgehogClamp(float v, float lo, float hi) {
-    return std::max(std::min(v, hi), lo); // the upper bound first
-}
-
 void TuneHedgehogGait(WalkAnimator& a, float size, float e) {
-    a.stepLength = size * HedgehogClamp(((e - 0.5f) + 1.0f) * 100.0f, 100.0f, 200.0f);
+    a.stepLength = size * GaitClamp(((e - 0.5f) + 1.0f) * 100.0f, 100.0f, 200.0f);
     a.stepHeight = size * 20.0f;
-    a.stepDuration = HedgehogClamp(0.2f - (e - 0.6f) * 0.0625f, 0.15f, 0.2f);
-    a._bobFactor = HedgehogClamp(e * 0.4615385f, 0.0f, 0.6f);
+    a.stepDuration = GaitClamp(0.2f - (e - 0.6f) * 0.0625f, 0.15f, 0.2f);
+    a._bobFactor = GaitClamp(e * 0.4615385f, 0.0f, 0.6f);
 }
 
 // Neck and head sway with the stride: the phase is how far the front left foot has come between its

@@ -210,6 +210,12 @@ class WalkAnimator {
     const WalkTraits* _traits;
 };
 
+// The gait tables' clamp: the upper bound is applied first, so a range given upside down yields its
+// lower bound.
+inline float GaitClamp(float v, float lo, float hi) {
+    return v < hi ? (v > lo ? v : lo) : (hi > lo ? hi : lo);
+}
+
 // How long the mesh's animation lasts in seconds: its frames over its frame rate; 0 for a missing
 // animation or one without a positive frame rate.
 float AnimationSeconds(const Mesh& mesh, int32_t animation);

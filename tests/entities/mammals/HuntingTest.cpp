@@ -70,16 +70,19 @@ TEST_F(HuntingTest, AFoxThatSeesAWalkingHedgehogAheadCrouchesJumpsTakesItAndIsPa
     ASSERT_LT(runUntilFoxAttacks(1200), 1200) << "the fox never attacked";
     EXPECT_EQ(fox().animator.action(), FoxAction::MoveToCrouch);
     EXPECT_EQ(foxInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 1) << "one automatic hunt used";
-    runUntilFoxWalks(200);
+    bool ate = false;
+    for (int i = 0; i < 200 && fox().animator.action() != FoxAction::MoveForwards; ++i) {
+        world.step();
+        ate = ate || fox().hunt.hasAte;
+        EXPECT_FALSE(fox().hunt.hasBeenBlockedByPrey);
+    }
 
     EXPECT_EQ(world.count(T::Hedgehog), 0) << "taken out of its container within the step";
     EXPECT_EQ(hedgehogInfo().dynamicInfo.unlockedCount, hedgehogsBefore - 1);
     EXPECT_EQ(state().world.balancePoints - before, worth + 50) << "its price plus the fox's extra points";
     EXPECT_EQ(state().world.statistics[StatisticType::AnimalsHunted], 1);
-    EXPECT_TRUE(fox().hunt.hasAte);
-    EXPECT_FALSE(fox().hunt.hasBeenBlockedByPrey);
-    world.step();
-    EXPECT_FALSE(fox().hunt.hasAte) << "the next walking step clears the attack";
+    EXPECT_TRUE(ate);
+    EXPECT_FALSE(fox().hunt.hasAte) << "walking again clears the attack";
 }
 
 TEST_F(HuntingTest, ACurledHedgehogFendsTheFoxOffAndPaysItsBlockPointsOnce) {
