@@ -67,7 +67,8 @@ void Hedgehog::update(TreeGameState& state) {
 
     animator.update(mesh, ground, state.stepLength);
     position = PosedRoot(mesh, animator, position);
-    if (animator.error.empty()) directionX = animator.facingDirection(mesh);
+    if (!animator.error.empty()) return; // its mesh could not be bound: it stands where it is
+    directionX = animator.facingDirection(mesh);
     const bool walking = animator.action() == HedgehogAction::MoveForwards;
     speed = walking ? animator.speed : 0.0f;
 

@@ -2,6 +2,7 @@
 // stays rolled up, still and unturning, for a little over ten seconds, then unrolls and walks on.
 #include "entities/mammals/MammalTestWorld.h"
 
+#include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,23 @@ TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
     EXPECT_EQ(hedgehog.animator.action(), HedgehogAction::MoveForwards);
     world.run(30);
     EXPECT_GT(hedgehog.position.x, rolledAt + 10.0f) << "it walks on";
+}
+
+// A kind whose mesh could not be bound (a damaged or missing file) keeps an animator with an error:
+// its animals stand still, and placing, stepping and clicking them reads no joint.
+TEST(HedgehogTest, AnAnimalWhoseMeshCouldNotBeBoundIsPlacedSteppedAndClickedSafely) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    Hedgehog& hedgehog = world.container(T::Hedgehog).addEntity<Hedgehog>();
+    hedgehog.animator.error = "Failed to find root joint";
+    Fox& fox = world.container(T::Fox).addEntity<Fox>();
+    fox.animator.error = "Failed to find root joint";
+    hedgehog.setPosition(state, vec2(100.0f, -50.0f));
+    fox.setPosition(state, vec2(-100.0f, -50.0f));
+    world.run(5);
+    EXPECT_FALSE(world.container(T::Hedgehog).at<Hedgehog>(0).onClick(state, vec2(500.0f, -500.0f), false));
+    EXPECT_EQ(world.count(T::Hedgehog), 1);
+    EXPECT_EQ(world.count(T::Fox), 1);
 }
 
 } // namespace
