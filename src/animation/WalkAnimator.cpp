@@ -65,6 +65,9 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         } else if (joint.name == "Body Center") {
             _bodyCenterJointI = i;
         }
+        for (size_t k = 0; k < kTailJointNames.size(); ++k) {
+            if (t.tailJoints[k] && joint.parentI != -1 && joint.name == kTailJointNames[k]) tailJoint(k) = i;
+        }
         for (size_t k = 0; k < t.ankleNames.size(); ++k) {
             if (joint.name != t.ankleNames[k]) continue;
             _ankleJointIndices[k] = i;
@@ -81,6 +84,8 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find root joint";
     } else if (_headJointI == -1) {
         error = "Failed to find head joint";
+    } else if (const char* tail = missingTailJoint()) {
+        error = tail;
     } else if (_neckJointI == -1) {
         error = "Failed to find neck joint";
     } else if (joints[_neckJointI].parentI == -1) {
@@ -112,6 +117,27 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
 }
 
 // ----- Joint-tree operations
+
+int32_t& WalkAnimator::tailJoint(size_t which) {
+    int32_t* joints[] = {&_tailBaseJointI, &_tailMid1JointI, &_tailMid2JointI, &_tailTipJointI};
+    return *joints[std::min<size_t>(which, 3)];
+}
+
+const char* WalkAnimator::missingTailJoint() {
+    static const char* const kTexts[] = {"Failed to find tail base joint", "Failed to find tail mid 1 joint",
+                                         "Failed to find tail mid 2 joint", "Failed to find tail tip joint"};
+    for (size_t k = 0; k < kTailJointNames.size(); ++k) {
+        if (traits().tailJoints[k] && tailJoint(k) == -1) return kTexts[k];
+    }
+    return nullptr;
+}
+
+float AnimationSeconds(const Mesh& mesh, int32_t animation) {
+    if (animation < 0 || static_cast<size_t>(animation) >= mesh.animations.size()) return 0.0f;
+    const MeshAnimation& a = mesh.animations[static_cast<size_t>(animation)];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0.0f;
+    return static_cast<float>(a.durationInFrames) / static_cast<float>(a.framesPerSecond);
+}
 
 float WalkAnimator::facingDirection(const Mesh& mesh) const {
     return mesh.joints[_rootJointI].position.x >= mesh.joints[_noseJointI].position.x ? -1.0f : 1.0f;
@@ -488,7 +514,10 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     runAction(mesh, ground, dt);
     const int32_t nose = traits().moveToNoseTarget;
-    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) bobHead(mesh);
+    if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
+        if (traits().deerHeadBob) bobHead(mesh);
+        if (traits().sway) traits().sway(*this, mesh);
+    }
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
     mesh.solveIK(-1);
     advanceFeetInTheAir(mesh, dt);
@@ -505,6 +534,11 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
         {"_earJointI", _earJointI},   {"_noseJointI", _noseJointI}, {"_bodyCenterJointI", _bodyCenterJointI}};
     for (const auto& [key, index] : named) {
         if (!inRange(index)) return fmt::format("{} {} names no joint of the mesh", key, index);
+    }
+    const int32_t tails[] = {_tailBaseJointI, _tailMid1JointI, _tailMid2JointI, _tailTipJointI};
+    for (size_t k = 0; k < kTailJointNames.size(); ++k) {
+        if (traits().tailJoints[k] && !inRange(tails[k]))
+            return fmt::format("tail joint {} names no joint of the mesh", tails[k]);
     }
     if (_ankleJointIndices.size() != 4)
         return fmt::format("it has {} ankles instead of 4", _ankleJointIndices.size());

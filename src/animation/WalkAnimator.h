@@ -93,9 +93,21 @@ struct WalkTraits {
     const char* const* actionNames = nullptr;
     int32_t actionCount = 0;
 
+    // ----- Tail, pounce and sway
+    // The tail joints the animal needs, in the order "Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip".
+    // They are looked for right after the head, and the saved record keeps them after the body centre.
+    std::array<bool, 4> tailJoints{};
+    // The animal pounces from its mesh's key frames: the record keeps whether the jump has landed.
+    bool pounces = false;
+    // The deer's head bob while walking. An animal may turn it off and sway in its own way, or add to it.
+    bool deerHeadBob = true;
+    void (*sway)(WalkAnimator& animator, Mesh& mesh) = nullptr;
+
     // ----- Saved record
     bool waterSurfaceFirstInRecord = false;
 };
+
+inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
 
 class WalkAnimator {
   public:
@@ -116,6 +128,12 @@ class WalkAnimator {
     int32_t _earJointI = -1;
     int32_t _noseJointI = -1;
     int32_t _bodyCenterJointI = -1;
+    // Only for animals whose traits name tail joints; -1 otherwise.
+    int32_t _tailBaseJointI = -1;
+    int32_t _tailMid1JointI = -1;
+    int32_t _tailMid2JointI = -1;
+    int32_t _tailTipJointI = -1;
+    bool _jumpHasLanded = false; // a pouncing animal's running jump has been put down
     float _lowPassedBodyRotation = 0.0f;
     float _headToNoseTargetRotation = 0.0f;
     int32_t _action = WalkActionCode::kIdle;
@@ -151,6 +169,7 @@ class WalkAnimator {
 
     // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
     float facingDirection(const Mesh& mesh) const; // +1 when the animal faces +x
+    int32_t& tailJoint(size_t which); // 0 base, 1 first middle, 2 second middle, 3 tip
     static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
     void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
     void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const;
@@ -184,11 +203,22 @@ class WalkAnimator {
     void advanceFeetInTheAir(Mesh& mesh, float dt);
 
   private:
+    const char* missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
     static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
 
     const WalkTraits* _traits;
 };
+
+// The gait tables' clamp: the upper bound is applied first, so a range given upside down yields its
+// lower bound.
+inline float GaitClamp(float v, float lo, float hi) {
+    return v < hi ? (v > lo ? v : lo) : (hi > lo ? hi : lo);
+}
+
+// How long the mesh's animation lasts in seconds: its frames over its frame rate; 0 for a missing
+// animation or one without a positive frame rate.
+float AnimationSeconds(const Mesh& mesh, int32_t animation);
 
 // The arc length of the ground straight below a point; -1 when there is none.
 float GroundDistanceBelow(const Path& ground, vec2 point);

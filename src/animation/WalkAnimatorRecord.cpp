@@ -182,10 +182,17 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("_neckJointI", &A::_neckJointI)
         .value("_earJointI", &A::_earJointI)
         .value("_noseJointI", &A::_noseJointI)
-        .value("_bodyCenterJointI", &A::_bodyCenterJointI)
-        .value("_lowPassedBodyRotation", &A::_lowPassedBodyRotation)
-        .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation)
-        .custom(
+        .value("_bodyCenterJointI", &A::_bodyCenterJointI);
+    const char* const tailKeys[] = {"_tailBaseJointI", "_tailMid1JointI", "_tailMid2JointI", "_tailTipJointI"};
+    int32_t A::*const tailMembers[] = {&A::_tailBaseJointI, &A::_tailMid1JointI, &A::_tailMid2JointI,
+                                       &A::_tailTipJointI};
+    for (size_t k = 0; k < traits.tailJoints.size(); ++k) {
+        if (traits.tailJoints[k]) r.value(tailKeys[k], tailMembers[k]);
+    }
+    r.value("_lowPassedBodyRotation", &A::_lowPassedBodyRotation)
+        .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation);
+    if (traits.pounces) r.value("_jumpHasLanded", &A::_jumpHasLanded);
+    r.custom(
             "_action",
             [](const A& a, JSONAllocator&) {
                 return JSONValue(rapidjson::StringRef(a.actionName(a._action)));

@@ -25,7 +25,7 @@ struct MeshPreview {
     float angle = 0.0f;
 };
 
-// Our deer, moose and reindeer meshes all face west, so the three pictures face the same way.
+// Our walkers' meshes all face west, so their pictures face the same way.
 constexpr MeshPreview kPreviews[] = {
     {EntityType::Stickleback, "stickleback.json", 1.0f, {0.08f, 0.08f}, {20.0f, 20.0f},
      MeshBackground::WaterSquare},
@@ -49,6 +49,14 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 20.0f},
      MeshBackground::GroundStrip,
      35.0f},
+    {EntityType::Fox, "fox.json", 1.0f, {0.09f, 0.09f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
+    {EntityType::Hedgehog,
+     "hedgehog.json",
+     1.0f,
+     {0.075f, 0.075f},
+     {20.0f, 27.0f},
+     MeshBackground::GroundStrip,
+     30.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

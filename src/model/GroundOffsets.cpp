@@ -4,6 +4,8 @@
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Fox.h"
+#include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/terrain/Ground.h"
@@ -31,6 +33,8 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Deer>(state, T::Deer, delta, from);
     ShiftWalkersOfKind<Moose>(state, T::Moose, delta, from);
     ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
+    ShiftWalkersOfKind<Fox>(state, T::Fox, delta, from);
+    ShiftWalkersOfKind<Hedgehog>(state, T::Hedgehog, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})

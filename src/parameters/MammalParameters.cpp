@@ -131,7 +131,11 @@ FoxParameters::FoxParameters() {
 }
 
 void FoxParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 50.0f);
 }
 
 LynxParameters::LynxParameters() {
@@ -217,6 +221,8 @@ HedgehogParameters::HedgehogParameters() {
 
 void HedgehogParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 500.0f);
+    blockPoints = set.getFloat(prefix + "blockPoints", 100.0f);
+    eggPointsMultiplier = set.getFloat(prefix + "eggPointsMultiplier", 3.0f);
 }
 
 MartenParameters::MartenParameters() {

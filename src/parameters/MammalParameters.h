@@ -92,6 +92,10 @@ struct VoleParameters {
 
 struct FoxParameters {
     EntityInfo info;
+    vec2 sizeRange{0.3f, 0.35f};     // the fox's scale, drawn at its spawn
+    vec2 speedRange{130.0f, 160.0f}; // its walking speed, drawn at its spawn
+    float chewingPoints = 100.0f;    // read and kept; nothing of the fox depends on it
+    float extraHuntingPoints = 50.0f; // added to whatever its hunting earns
 
     FoxParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -134,6 +138,8 @@ struct BadgerParameters {
 
 struct HedgehogParameters {
     EntityInfo info;
+    float blockPoints = 100.0f;       // paid when it curls up at a click, and for a hunter it fends off
+    float eggPointsMultiplier = 3.0f; // on an eaten egg's own points
 
     HedgehogParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -22,7 +22,9 @@
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
+#include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
+#include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
@@ -484,7 +486,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 220)
             .plainFill()
             .hitTested(730),
-        Kind(T::Fox, Unbound, OWN(animals.fox.info), NoSpawnYet)
+        Kind(T::Fox, &BindSavedClass<Fox>, OWN(animals.fox.info), &Fox::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 200)
             .plainFill()
             .hitTested(700)
@@ -562,7 +564,10 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(790),
         Kind(T::Frog, Unbound, OWN(animals.frog.info), NoSpawnYet).hitTested(810),
-        Kind(T::Hedgehog, Unbound, OWN(animals.hedgehog.info), NoSpawnYet).hitTested(820),
+        Kind(T::Hedgehog, &BindSavedClass<Hedgehog>, OWN(animals.hedgehog.info), &Hedgehog::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 135)
+            .plainFill()
+            .hitTested(820),
         Kind(T::Marten, Unbound, OWN(animals.marten.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 140)
             .plainFill()

@@ -350,12 +350,19 @@ def anim_crouch(m, p):
 def anim_jump(m, p):
     H, L = p["leg"], p["length"]
     d = L * 1.1
-    arc = [(0, 0), (6, -H * 0.9), (12, -H * 0.6), (18, 0)]
-    m.anim("jump", 18, rot={"Body Center": [(0, 0), (6, 0.25), (12, -0.2), (18, 0)],
-                            "Neck": [(0, 0), (9, 0.15), (18, -0.1)]},
-           root_x=[(0, 0), (18, -d)], root_y=arc,
-           ik_x={i: [(0, 0), (18, -d)] for i in range(4)},
-           ik_y={i: [(0, 0), (6, -H * 1.1), (12, -H * 0.7), (18, 0)] for i in range(4)})
+    # A pounce long enough to bite in flight: the fox's walker puts the jump down on the ground two
+    # thirds of a second in and bites until 0.8 s, so its jump lasts longer than both.
+    n = p.get("jump_frames", 18)
+
+    def at(k):
+        return round(k * n / 18)
+
+    arc = [(0, 0), (at(6), -H * 0.9), (at(12), -H * 0.6), (n, 0)]
+    m.anim("jump", n, rot={"Body Center": [(0, 0), (at(6), 0.25), (at(12), -0.2), (n, 0)],
+                           "Neck": [(0, 0), (at(9), 0.15), (n, -0.1)]},
+           root_x=[(0, 0), (n, -d)], root_y=arc,
+           ik_x={i: [(0, 0), (n, -d)] for i in range(4)},
+           ik_y={i: [(0, 0), (at(6), -H * 1.1), (at(12), -H * 0.7), (n, 0)] for i in range(4)})
 
 
 def anim_chew(m, p):
@@ -427,7 +434,7 @@ QUADRUPEDS = {
     "fox": dict(length=170, leg=70, body=55, head=26, snout=36, color=rgb(215, 105, 35), belly=rgb(245, 240, 230),
                 neck=(-0.35 * 170, -40), legw=12, tail=(125, 0.35), tail_width=[18, 34, 34, 22],
                 tail_tip_color=rgb(250, 248, 240), ear_size=24, ear_len=0.9, hoof=rgb(40, 25, 20),
-                anims=["crouch", "jump"]),
+                anims=["crouch", "jump"], jump_frames=27),
     "lynx": dict(length=330, leg=150, body=110, head=48, snout=30, color=rgb(190, 150, 105), belly=rgb(240, 230, 210),
                  neck=(-0.3 * 330, -60), legw=32, tail=(60, 0.9), tail_width=[22, 20, 18, 14],
                  tail_tip_color=rgb(25, 20, 18), tail_names=["Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"],

@@ -134,6 +134,7 @@ void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root) {
 }
 
 void PlaceWalkerOnGround(TreeGameState& state, Mesh& mesh, WalkAnimator& animator, float x) {
+    if (!animator.error.empty()) return; // its mesh could not be bound: nothing to stand
     float offset = 0.0f;
     state.world.ground().path.pointAtXWithDistance(x, offset);
     animator.stepTo(mesh, state.world.ground().path, offset, true, kFirstStepTime);

@@ -17,6 +17,7 @@ struct ImDrawList;
 namespace Process {
 
 class Entity;
+class EntityVectorV2;
 class Mesh;
 class Path;
 class WalkAnimator;

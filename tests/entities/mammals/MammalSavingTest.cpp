@@ -121,5 +121,48 @@ TEST(MammalSavingTest, ASavedCaptorThatIsGoneOrCannotCarryADeerLetsItFall) {
     }
 }
 
+TEST(MammalSavingTest, AFoxInMidPounceAndACurledHedgehogReadBackTheSameAndGoOnTheSame) {
+    MammalTestWorld first;
+    TreeGameState& state = first.game();
+    for (EntityInfo* info : {&state.parameters.animals.fox.info, &state.parameters.animals.hedgehog.info}) {
+        info->dynamicInfo.habitatEdgeWest = -3000.0f;
+        info->dynamicInfo.habitatEdgeEast = 3000.0f;
+    }
+    state.parameters.animals.fox.info.dynamicInfo.autoAbilitiesPerYear = 4;
+    Fox& hunter = first.put<Fox>(T::Fox, 0.0f, 1.0f);
+    first.put<Hedgehog>(T::Hedgehog, 600.0f, -1.0f);
+    first.run(30);
+    Fox& fox = first.container(T::Fox).at<Fox>(0);
+    Hedgehog& hedgehog = first.container(T::Hedgehog).at<Hedgehog>(0);
+    (void)hunter;
+    ASSERT_TRUE(hedgehog.onClick(state, (hedgehog.boundsMin + hedgehog.boundsMax) * 0.5f, false));
+    ASSERT_TRUE(fox.onClick(state, fox.position - vec2(0.0f, 5.0f), false));
+    // Into the jump, past the moment it is put down.
+    for (int i = 0; i < 400 && !(fox.animator.action() == FoxAction::Jumping && fox.animator._jumpHasLanded); ++i)
+        first.step();
+    ASSERT_EQ(fox.animator.action(), FoxAction::Jumping);
+    fox.hunt.hasBeenBlockedByPrey = true; // every hunting member differs from its default
+    fox.hunt.hasAte = true;
+    ASSERT_NE(hedgehog.animator.action(), HedgehogAction::MoveForwards);
+    const std::string saved = Save(first);
+
+    MammalTestWorld second;
+    ASSERT_EQ(Load(second, saved), "");
+    EXPECT_EQ(FirstDifference(Save(second), saved), "");
+    Fox& loaded = second.container(T::Fox).at<Fox>(0);
+    EXPECT_TRUE(loaded.animator._jumpHasLanded);
+    EXPECT_EQ(loaded.animator.action(), FoxAction::Jumping);
+    EXPECT_EQ(loaded.mesh, fox.mesh);
+    EXPECT_EQ(second.container(T::Hedgehog).at<Hedgehog>(0).animator.action(), hedgehog.animator.action());
+
+    for (MammalTestWorld* world : {&first, &second}) {
+        world->lookAt(vec2(0.0f, -200.0f), 1.0f);
+        world->container(T::HoveringText).clear<HoveringText>();
+    }
+    first.run(120);
+    second.run(120);
+    EXPECT_EQ(FirstDifference(Save(second), Save(first)), "");
+}
+
 } // namespace
 } // namespace Process

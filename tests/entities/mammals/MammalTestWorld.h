@@ -6,6 +6,8 @@
 #include "container/EntityVectorJson.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/Deer.h"
+#include "entities/mammals/Fox.h"
+#include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
@@ -114,6 +116,8 @@ class MammalTestWorld : public TreeTestWorld {
     static float& Facing(Deer& d) { return d.directionX; }
     static float& Facing(Reindeer& r) { return r.directionX; }
     static float& Facing(Moose& m) { return m.direction; }
+    static float& Facing(Fox& f) { return f.directionX; }
+    static float& Facing(Hedgehog& h) { return h.directionX; }
 };
 
 } // namespace Process::testing

@@ -1,0 +1,71 @@
+// The hedgehog's curl: a click on a walking hedgehog pays its block points once and rolls it up; it
+// stays rolled up, still and unturning, for a little over ten seconds, then unrolls and walks on.
+#include "entities/mammals/MammalTestWorld.h"
+
+#include "entities/mammals/Fox.h"
+#include "entities/mammals/Hedgehog.h"
+
+#include <gtest/gtest.h>
+
+namespace Process {
+namespace {
+
+using testing::MammalTestWorld;
+using T = EntityType;
+
+TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    EntityInfo& info = state.parameters.animals.hedgehog.info;
+    info.dynamicInfo.habitatEdgeWest = -3000.0f;
+    info.dynamicInfo.habitatEdgeEast = 3000.0f;
+    Hedgehog& h = world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
+    world.run(30);
+    Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
+    (void)h;
+    EXPECT_GT(hedgehog.position.x, 0.0f) << "it walks east";
+    EXPECT_EQ(hedgehog.animator.error, "");
+
+    const vec2 middle = (hedgehog.boundsMin + hedgehog.boundsMax) * 0.5f;
+    EXPECT_FALSE(hedgehog.onClick(state, hedgehog.boundsMax + vec2(1.0f, 0.0f), false));
+    int32_t before = state.world.balancePoints;
+    ASSERT_TRUE(hedgehog.onClick(state, middle, false));
+    EXPECT_EQ(state.world.balancePoints - before, 100);
+    EXPECT_EQ(hedgehog.animator.action(), HedgehogAction::EnterCurl);
+    before = state.world.balancePoints;
+    EXPECT_TRUE(hedgehog.onClick(state, middle, false)) << "a click during the curl still hits";
+    EXPECT_EQ(state.world.balancePoints, before) << "but pays nothing";
+
+    const float rolledAt = hedgehog.position.x;
+    int curledSteps = 0;
+    for (int i = 0; i < 60 * 20 && hedgehog.animator.action() != HedgehogAction::MoveForwards; ++i) {
+        world.step();
+        if (hedgehog.animator.action() == HedgehogAction::Curled) ++curledSteps;
+        if (hedgehog.animator.action() != HedgehogAction::MoveForwards) EXPECT_EQ(hedgehog.speed, 0.0f);
+    }
+    EXPECT_NEAR(hedgehog.position.x, rolledAt, 5.0f) << "it does not move while rolled up";
+    EXPECT_NEAR(static_cast<float>(curledSteps) * state.stepLength, 10.0f, 0.1f);
+    EXPECT_EQ(hedgehog.animator.action(), HedgehogAction::MoveForwards);
+    world.run(30);
+    EXPECT_GT(hedgehog.position.x, rolledAt + 10.0f) << "it walks on";
+}
+
+// A kind whose mesh could not be bound (a damaged or missing file) keeps an animator with an error:
+// its animals stand still, and placing, stepping and clicking them reads no joint.
+TEST(HedgehogTest, AnAnimalWhoseMeshCouldNotBeBoundIsPlacedSteppedAndClickedSafely) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    Hedgehog& hedgehog = world.container(T::Hedgehog).addEntity<Hedgehog>();
+    hedgehog.animator.error = "Failed to find root joint";
+    Fox& fox = world.container(T::Fox).addEntity<Fox>();
+    fox.animator.error = "Failed to find root joint";
+    hedgehog.setPosition(state, vec2(100.0f, -50.0f));
+    fox.setPosition(state, vec2(-100.0f, -50.0f));
+    world.run(5);
+    EXPECT_FALSE(world.container(T::Hedgehog).at<Hedgehog>(0).onClick(state, vec2(500.0f, -500.0f), false));
+    EXPECT_EQ(world.count(T::Hedgehog), 1);
+    EXPECT_EQ(world.count(T::Fox), 1);
+}
+
+} // namespace
+} // namespace Process
