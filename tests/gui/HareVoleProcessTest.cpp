@@ -29,14 +29,14 @@ using namespace Testing;
 using T = EntityType;
 
 constexpr float kGround = -500.0f;
-const vec2 kCamera(-150.0f, kGround + 20.0f);
-constexpr float kRawScale = 1.5f;
+const vec2 kMeadowCamera(-150.0f, kGround + 20.0f);
+constexpr float kMeadowScale = 1.5f;
 // The birch whose root the vole digs to, and where the vole starts.
 constexpr float kBirchX = -420.0f;
 constexpr float kVoleX = -470.0f;
 
-vec2 ToScreen(vec2 world) {
-    return (world - kCamera) * kRawScale + vec2(640.0f, 400.0f);
+vec2 MeadowToScreen(vec2 world) {
+    return (world - kMeadowCamera) * kMeadowScale + vec2(640.0f, 400.0f);
 }
 
 void MakeMeadow(const std::string& path) {
@@ -48,8 +48,8 @@ void MakeMeadow(const std::string& path) {
     state.world.unlockedChunksEast = 1;
     state.world.balancePoints = 5000;
     state.world.disableTutorial = true;
-    state.world.cameraCenter = kCamera;
-    state.world.rawCameraScale = kRawScale;
+    state.world.cameraCenter = kMeadowCamera;
+    state.world.rawCameraScale = kMeadowScale;
     const Path& ground = state.world.ground().path;
     const auto spawn = [&](T type, float x) {
         return state.entityTypeRecord(type).spawn(state, false, vec2(x, kGround), ground.distanceAtX(x));
@@ -74,7 +74,7 @@ void MakeMeadow(const std::string& path) {
     world.infoOf(T::Hare).dynamicInfo.unlockedCount = 1;
     world.infoOf(T::Vole).dynamicInfo.unlockedCount = 1;
     world.infoOf(T::Vole).dynamicInfo.autoAbilitiesPerYear = 4;
-    state.world.cameraCenter = kCamera;
+    state.world.cameraCenter = kMeadowCamera;
     world.run(2);
     fs::create_directories(fs::path(path).parent_path());
     ASSERT_EQ(SaveWorldToFile(path, state), "");
@@ -114,7 +114,7 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
         std::smatch last;
         for (auto it = std::sregex_iterator(log.begin(), log.end(), started); it != std::sregex_iterator(); ++it)
             last = *it;
-        return last.empty() ? vec2(-1000.0f) : ToScreen(vec2(std::stof(last[1]), std::stof(last[2])));
+        return last.empty() ? vec2(-1000.0f) : MeadowToScreen(vec2(std::stof(last[1]), std::stof(last[2])));
     };
     // Darker than the soil 40 pixels aside, a few pixels under the top, in some column near it.
     const auto showsShaft = [&](const Picture& p) {
@@ -129,7 +129,7 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
     EXPECT_TRUE(showsShaft(tunnel)) << "the shaft under " << lastShaftTop().x << ", " << lastShaftTop().y;
 
     // The hare hops to and fro across the meadow's middle; the player clicks where it passes.
-    const vec2 aim = ToScreen(vec2(0.0f, kGround - 15.0f));
+    const vec2 aim = MeadowToScreen(vec2(0.0f, kGround - 15.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(aim.x)) + " " +
                               std::to_string(static_cast<int>(aim.y)) + " click 1";
     bool jumped = false;
