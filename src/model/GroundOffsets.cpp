@@ -6,6 +6,7 @@
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/terrain/Ground.h"
 #include "model/Entity.h"
 
@@ -31,6 +32,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Deer>(state, T::Deer, delta, from);
     ShiftWalkersOfKind<Moose>(state, T::Moose, delta, from);
     ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
+    ShiftSquirrels(state, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Deer.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
@@ -59,7 +60,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::HangingSeeds, {{T::Seed, N}}},
         {DrawLayer::BehindWaterFront,
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
-          {T::Woodpecker, P}, {T::Spider, N},    {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},
+          {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},
           {T::Orchid, N},     {T::Bee, N},       {T::Bumblebee, N}, {T::Bellflower, N}, {T::Hare, P},
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
           {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
@@ -261,7 +262,7 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The deer's check of its captor and the sticklebacks' check come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckDeerAfterLoading,
+                                                            &CheckSquirrelsAfterLoading, &CheckDeerAfterLoading,
                                                             &CheckSticklebacksAfterLoading}));
 }
 
