@@ -3,7 +3,7 @@
 // a long low branch where a squirrel leaping from the first comes down, with a seed near its end. The
 // player buys a squirrel in the animal panel; it runs to the first birch, climbs it, takes the seed,
 // leaps onto the second birch's branch carrying it (a picture is kept of that), takes that seed too and
-// jumps down. Clicked as it runs past, it lets the seed fly. The game tells what its squirrels do through
+// jumps down. Clicked as it runs back past, it lets the seed fly. The game tells what its squirrels do through
 // its debug lines (WILDMERE_LOG_DEBUG); pictures are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
@@ -89,9 +89,11 @@ TEST_F(SquirrelProcessTest, IsBoughtClimbsASeedingBirchLeapsToAnotherAndLetsItsS
     run.shoot(PicturePath(_folder, "squirrel_on_branch_with_seed.png"));
     ASSERT_TRUE(run.waitFor("A squirrel took a seed of Birch at (700, -250)", 120s)) << run.output();
 
-    // Down on the ground it runs to the habitat's edge and back past a point west of the trees: the
-    // pointer waits there, and a press is made again until one meets the squirrel.
-    const vec2 spot = WoodToScreen(vec2(-300.0f, -30.0f));
+    // It leaps off east with the seed and comes down beyond the habitat's edge, turns and runs back
+    // west to climb the second birch again (which grows seeds of its own by then): on the ground east of
+    // that birch it passes with a seed in its mouth. The pointer waits there, and a press is made again
+    // until one meets the squirrel.
+    const vec2 spot = WoodToScreen(vec2(650.0f, -30.0f));
     const std::string at =
         "mousemove " + std::to_string(static_cast<int>(spot.x)) + " " + std::to_string(static_cast<int>(spot.y));
     ASSERT_TRUE(DriveUntilCount(run.display(), at + " sleep 0.1 click 1", run.outputPath(),
