@@ -217,10 +217,8 @@ TEST_F(PanelProcessTest, APlayerOpensATreesTabsAndTheAnimalPanel) {
     ASSERT_TRUE(run.input("mousemove 640 300"));
     const Testing::Picture animals = ShootDisplay(d, Testing::PicturePath(_folder, "animal_panel.png"));
     // The squirrel heads the first level's seven animals (the panel from y = 309, its first row at 369):
-    // its details open at (350, 355). No animal can be placed in this version yet, so buying one is
-    // refused and costs nothing.
+    // its details open at (350, 355). (Buying one is the squirrel's own scripted run.)
     ASSERT_TRUE(run.press("mousemove 160 390 click 1", "Showing the details of Squirrel"));
-    ASSERT_TRUE(run.press("mousemove 465 405 click 1", "Could not place Squirrel; nothing was charged"));
     run.shoot(Testing::PicturePath(_folder, "animal_details.png"));
     ASSERT_TRUE(run.press("mousemove 600 413 click 1", "Showing the information tab of Squirrel"));
     run.shoot(Testing::PicturePath(_folder, "animal_information.png"));

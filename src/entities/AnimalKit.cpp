@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "UserSettings.h"
 #include "base/Log.h"
+#include "entities/mammals/Squirrel.h"
 #include "model/Entity.h"
 #include "registry/EntityTypeRecord.h"
 #include "serialization/EntityNames.h"
@@ -140,6 +141,9 @@ PreyTaken TakePrey(TreeGameState& state, EntityType preyType, Entity& prey, floa
     // The worth is the price before this prey's counters fall.
     const int32_t worth = info != nullptr ? info->currentCost(state.settings.evolutions) : 0;
     PreyTaken result;
+    // A squirrel lets its seed fly before it goes, whoever took it.
+    if (preyType == EntityType::Squirrel && state.world.untypedContainer(preyType).holdsClass<Squirrel>())
+        static_cast<Squirrel&>(prey).taken(state);
     result.taken = MarkForRemoval(state, preyType, prey);
     if (result.taken) result.award = HuntingAward(worth, extraPoints, state.settings);
     return result;

@@ -103,7 +103,8 @@ int32_t EggAward(int32_t base, const UserSettings& settings);
 int32_t NectarAward(int32_t base, const UserSettings& settings);
 
 // A prey taken by a hunter: its kind's current price is read before the counters fall, then the prey is
-// marked for removal. `taken` is false (and the award 0) when someone marked it first.
+// marked for removal. A prey that carries something lets it go first (a squirrel's seed flies). `taken`
+// is false (and the award 0) when someone marked it first.
 struct PreyTaken {
     bool taken = false;
     int32_t award = 0;

@@ -25,8 +25,10 @@ struct MeshPreview {
     float angle = 0.0f;
 };
 
-// Our walkers' meshes all face west, so their pictures face the same way.
+// Our walkers' meshes, the squirrel's too, all face west, so their pictures face the same way.
 constexpr MeshPreview kPreviews[] = {
+    {EntityType::Squirrel, "squirrel.json", 1.0f, {0.11f, 0.11f}, {20.0f, 19.5f}, MeshBackground::GroundStrip,
+     35.0f},
     {EntityType::Stickleback, "stickleback.json", 1.0f, {0.08f, 0.08f}, {20.0f, 20.0f},
      MeshBackground::WaterSquare},
     {EntityType::Perch, "perch.json", 1.0f, {0.06f, 0.06f}, {20.0f, 20.0f}, MeshBackground::WaterSquare},

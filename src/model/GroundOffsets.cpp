@@ -8,6 +8,7 @@
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/terrain/Ground.h"
 #include "model/Entity.h"
 
@@ -35,6 +36,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
     ShiftWalkersOfKind<Fox>(state, T::Fox, delta, from);
     ShiftWalkersOfKind<Hedgehog>(state, T::Hedgehog, delta, from);
+    ShiftSquirrels(state, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})

@@ -30,7 +30,17 @@ SquirrelParameters::SquirrelParameters() {
 }
 
 void SquirrelParameters::load(ParameterSet& set, const std::string& prefix) {
+    size = set.getFloat(prefix + "size", 75.0f);
+    speedSpan = set.getFloat2(prefix + "speedSpan", vec2(86.0f, 94.0f));
+    scaleSpan = set.getFloat2(prefix + "scaleSpan", vec2(0.9f, 1.1f));
+    scaleSpeed = set.getFloat(prefix + "scaleSpeed", 1.0f);
+    rotationSpan = set.getFloat2(prefix + "rotationSpan", vec2(-10.0f, 10.0f));
+    rotationSpeed = set.getFloat(prefix + "rotationSpeed", 1.0f);
+    seedPointsFactor = set.getFloat(prefix + "seedPointsFactor", 2.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
+    climbTreeChance = set.getFloat(prefix + "climbTreeChance", 1.0f);
+    jumpStartVelocityY = set.getFloat(prefix + "jumpStartVelocityY", -100.0f);
+    gravity = set.getFloat(prefix + "gravity", 50.0f);
 }
 
 BearParameters::BearParameters() {

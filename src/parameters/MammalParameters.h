@@ -23,6 +23,18 @@ struct DeerParameters {
 
 struct SquirrelParameters {
     EntityInfo info;
+    float size = 75.0f; // read and kept; nothing of the squirrel depends on it
+    vec2 speedSpan{86.0f, 94.0f};
+    // The drawing's bobbing: the vertical scale and the tilt (degrees) swing between their spans as the
+    // squirrel runs, at these rates per unit of distance travelled.
+    vec2 scaleSpan{0.9f, 1.1f};
+    float scaleSpeed = 1.0f;
+    vec2 rotationSpan{-10.0f, 10.0f};
+    float rotationSpeed = 1.0f;
+    float seedPointsFactor = 2.0f; // on the species' seed points when a seed is taken
+    float climbTreeChance = 1.0f;  // to climb a seed-bearing tree it runs past
+    float jumpStartVelocityY = -100.0f;
+    float gravity = 50.0f;
 
     SquirrelParameters();
     void load(ParameterSet& set, const std::string& prefix);

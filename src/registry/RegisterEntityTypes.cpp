@@ -25,6 +25,7 @@
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
@@ -426,10 +427,14 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Butterfly, Unbound, OWN(animals.butterfly.info), NoSpawnYet)
             .hitTested(480)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Squirrel, Unbound, OWN(animals.squirrel.info), NoSpawnYet)
+        Kind(T::Squirrel, &BindSavedClass<Squirrel>, OWN(animals.squirrel.info), &Squirrel::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 74)
+            .drawnBy(&DrawSquirrels)
+            .plainFill()
             .hitTested(540)
             .counted(HabitatCount::ByHabitatRange)
-            .reproductionIn(StatisticType::SquirrelsPerYear),
+            .reproductionIn(StatisticType::SquirrelsPerYear)
+            .afterLoading(&CheckSquirrelsAfterLoading),
         Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet)
             .hitTested(500)
             .counted(HabitatCount::ByHabitatRange),
