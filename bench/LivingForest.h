@@ -81,6 +81,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Pike, 3, H::Animal},
         {T::Hare, 12, H::Animal},
         {T::Vole, 15, H::Animal},
+        {T::Squirrel, 12, H::Animal},
         {T::Fox, 4, H::Animal},
         {T::Hedgehog, 8, H::Animal},
         {T::Mosquito, 40, H::Animal},

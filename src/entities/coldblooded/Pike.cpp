@@ -5,6 +5,7 @@
 #include "entities/coldblooded/FishSpawn.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Vole.h"
 
 namespace Process {
@@ -61,7 +62,7 @@ constexpr FishModel kPikeModel{
 constexpr FishPreyKind kPikePreyOrder[] = {
     {T::Vole, &WaterBodyIdAt<Vole>},
     {T::Perch, &WaterBodyIdAt<Perch>},
-    {T::Squirrel, nullptr},
+    {T::Squirrel, &WaterBodyIdAt<Squirrel>},
     {T::Stickleback, &WaterBodyIdAt<Stickleback>},
     {T::Pike, &WaterBodyIdAt<Pike>},
 };
