@@ -1,6 +1,7 @@
 #include "model/GroundOffsets.h"
 
 #include "TreeGameState.h"
+#include "entities/coldblooded/Salamander.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
@@ -31,6 +32,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Deer>(state, T::Deer, delta, from);
     ShiftWalkersOfKind<Moose>(state, T::Moose, delta, from);
     ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
+    ShiftWalkersOfKind<Salamander>(state, T::Salamander, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})
@@ -38,7 +40,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftAntGroundOffsets(state, delta, from);
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
-    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm})
+    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm, T::Snake})
         ShiftEntityGroundOffsets(state, type, delta, from);
 }
 
