@@ -172,9 +172,9 @@ TEST(WoodGrouseTest, TheEraserTakesTheBirdAndAFloatingBirdIsOnlyTheErasersToClic
     EXPECT_FALSE(bird.onClick(state, BodyPoint(bird), false));
     EXPECT_EQ(world.count(T::Egg), 0);
     world.hold(T::Eraser);
-    const int32_t count = world.info(T::WoodGrouse).entityCount;
+    const int32_t count = world.info(T::WoodGrouse).dynamicInfo.unlockedCount;
     EXPECT_TRUE(bird.onClick(state, BodyPoint(bird), false));
-    EXPECT_EQ(world.info(T::WoodGrouse).entityCount, count - 1);
+    EXPECT_EQ(world.info(T::WoodGrouse).dynamicInfo.unlockedCount, count - 1);
     world.step();
     EXPECT_EQ(world.count(T::WoodGrouse), 0);
     EXPECT_EQ(world.count(T::Egg), 0);

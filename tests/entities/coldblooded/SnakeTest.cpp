@@ -49,7 +49,6 @@ TEST(SnakeTest, StrikesAtANewtAheadTakingItsTailFirstAndItsLifeAfter) {
     GroundLifeTestWorld world;
     TreeGameState& state = world.state();
     world.info(T::Snake).dynamicInfo.autoAbilitiesPerYear = 4;
-    const float price = world.info(T::Salamander).currentCost;
     NewtAt(world, 60.0f);
     SnakeAt(world, 0.0f, 1.0f);
     world.step();
@@ -61,11 +60,12 @@ TEST(SnakeTest, StrikesAtANewtAheadTakingItsTailFirstAndItsLifeAfter) {
     EXPECT_EQ(world.info(T::Snake).dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
 
     // Without its tail the next strike takes the newt; its kind's counters fall by one.
-    const int32_t count = world.info(T::Salamander).entityCount;
+    const int32_t count = world.info(T::Salamander).dynamicInfo.unlockedCount;
+    const int32_t price = world.info(T::Salamander).currentCost(state.settings.evolutions);
     const int32_t second = state.world.balancePoints;
     ASSERT_GE(world.stepUntil(600, [&] { return world.count(T::Salamander) == 0; }), 0);
-    EXPECT_EQ(state.world.balancePoints - second, static_cast<int32_t>(price + 100.0f));
-    EXPECT_EQ(world.info(T::Salamander).entityCount, count - 1);
+    EXPECT_EQ(state.world.balancePoints - second, price + 100);
+    EXPECT_EQ(world.info(T::Salamander).dynamicInfo.unlockedCount, count - 1);
 }
 
 TEST(SnakeTest, WithoutItsAllowanceItStrikesOnlyWhenClickedAndNeverFromTheWater) {

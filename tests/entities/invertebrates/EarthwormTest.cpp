@@ -144,7 +144,9 @@ TEST(EarthwormTest, BreaksDownAFallenTrunkAndDeadTreesBesideIt) {
         EXPECT_EQ(world.at<FallingBranch>(T::FallingBranch).health < trunkBefore, c.trunk);
         EXPECT_EQ(dead.health < treeBefore, c.trees);
         EXPECT_EQ(deadToo.health < otherBefore, c.trees) << "every dead tree within 40";
-        if (c.trees) EXPECT_NEAR(treeBefore - dead.health, 0.001f, 1e-6f);
+        if (c.trees) {
+            EXPECT_NEAR(treeBefore - dead.health, 0.001f, 1e-6f);
+        }
     }
 }
 
