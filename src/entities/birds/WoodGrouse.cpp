@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace Process {
@@ -90,11 +89,15 @@ bool WoodGrouse::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, f
 
 void WoodGrouse::pose(float t) {
     // A mesh that could not be read has no joints: the bird stays, unposed and undrawn.
-    if (mesh.joints.empty()) return;
+    const int32_t root = mesh.rootJointIndex();
+    if (root < 0) return;
+    // The walk moves no root joint, so the animation would leave the root where the last step put it,
+    // in the world: the pose starts from the rest joints every step, and only then goes onto the feet.
+    mesh.pose = mesh.joints;
+    // The walk was made for the mesh as modelled (facing west); facing east it plays mirrored.
     mesh.applyAnimation(0, t + animationOffset, true, directionX > 0.0f, false, 0.0f);
-    if (mesh.pose.size() != mesh.joints.size()) mesh.pose = mesh.joints;
-    const vec2 shift = position - mesh.joints[0].position;
-    const vec2 pivot = mesh.pose[0].position + shift;
+    const vec2 shift = position - mesh.joints[static_cast<std::size_t>(root)].position;
+    const vec2 pivot = mesh.pose[static_cast<std::size_t>(root)].position + shift;
     const float c = std::cos(rotation);
     const float s = std::sin(rotation);
     for (Joint& joint : mesh.pose) {
@@ -166,10 +169,14 @@ void WoodGrouse::setPosition(TreeGameState& state, const vec2& point) {
 }
 
 bool WoodGrouse::layEgg(TreeGameState& state, std::optional<vec2> clickPoint) {
+    // The egg is placed from the back and the feet: without either (a damaged or foreign mesh), or
+    // with the two on one point, there is no way to place it, and nothing is laid or paid.
+    const int32_t backI = mesh.jointIndex("Back");
+    const int32_t rootI = mesh.jointIndex("Root");
     const vec2 back = JointPosition(mesh, "Back");
     const vec2 root = JointPosition(mesh, "Root");
-    if (back == root) {
-        std::printf("Found no joints or collapsed joints!\n");
+    if (backI < 0 || rootI < 0 || back == root) {
+        LOG_WARN("A wood grouse lays no egg: its mesh lacks the back or root joint, or they coincide");
         return false;
     }
     const float length = glm::length(back - root);
