@@ -114,11 +114,13 @@ TEST(WoodGrouseTest, AClickLaysAnEggThatFliesLandsAndRotsAwayAtItsAge) {
     world.run(10);
     EXPECT_EQ(world.last<Egg>(T::Egg).position, restingAt) << "a landed egg never moves again";
 
-    world.last<Egg>(T::Egg).age = state.parameters.animals.egg.maxAge - state.stepLength * 0.5f;
+    // The step marks and removes together: the egg stays through the step that leaves it just short of
+    // its age and is gone after the step that carries it past.
+    world.last<Egg>(T::Egg).age = state.parameters.animals.egg.maxAge - state.stepLength * 1.5f;
     world.step();
-    EXPECT_EQ(world.count(T::Egg), 1) << "an egg just past its age is marked in that step";
+    EXPECT_EQ(world.count(T::Egg), 1) << "half a step short of its age, the egg stays";
     world.step();
-    EXPECT_EQ(world.count(T::Egg), 0);
+    EXPECT_EQ(world.count(T::Egg), 0) << "half a step past its age, the egg is gone";
 }
 
 TEST(WoodGrouseTest, AnEggLaidOverWaterSinksToTheBedAndAnEatenEggEnrichesTheSoilOnce) {
@@ -189,11 +191,11 @@ TEST(WoodGrouseTest, BirdsAndEggsReadBackTheSameAndGoOnTheSame) {
     first.at<WoodGrouse>(T::WoodGrouse).layEgg(first.state(), vec2(0.0f, -50.0f)); // still flying
     first.step();
     ASSERT_EQ(first.count(T::Egg), 3);
-    const std::string saved = testing::SavedWorldText(first);
+    const std::string saved = first.savedText();
 
     GroundLifeTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
-    EXPECT_EQ(testing::SavedWorldText(second), saved);
+    EXPECT_EQ(second.savedText(), saved);
     EXPECT_EQ(second.at<WoodGrouse>(T::WoodGrouse, 1).mesh, first.at<WoodGrouse>(T::WoodGrouse, 1).mesh);
     first.run(90);
     second.run(90);
@@ -206,7 +208,7 @@ TEST(WoodGrouseTest, ASavedBirdWhoseMeshIsDamagedIsDressedAfresh) {
     GroundLifeTestWorld first;
     first.buy<WoodGrouse>(T::WoodGrouse, 0.0f);
     first.step();
-    std::string saved = testing::SavedWorldText(first);
+    std::string saved = first.savedText();
     // Every triangle of the saved body names a vertex far beyond its list.
     const std::string from = "\"indices\":[";
     for (std::size_t at = saved.find(from); at != std::string::npos; at = saved.find(from, at + 1))
