@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace Process::testing {
 
@@ -53,6 +54,14 @@ class GroundLifeTestWorld : public TreeTestWorld {
             step();
         }
         return done() ? limit : -1;
+    }
+
+    // The whole world as the running game saves it. The test's steps advance the world's time alone,
+    // while the game's clock runs ahead of it; a load repairs a target time left behind, so the target
+    // is caught up first and a save read back compares equal.
+    std::string savedText() {
+        game().world.targetT = game().world.t;
+        return SavedWorldText(*this);
     }
 
     void hold(EntityType tool) {

@@ -172,11 +172,11 @@ TEST(SalamanderTest, NewtsReadBackTheSameAndGoOnTheSame) {
     first.run(50);
     Newt(first, 1).loseTail(first.state(), T::None);
     first.run(5);
-    const std::string saved = testing::SavedWorldText(first);
+    const std::string saved = first.savedText();
 
     GroundLifeTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
-    EXPECT_EQ(testing::SavedWorldText(second), saved);
+    EXPECT_EQ(second.savedText(), saved);
     EXPECT_EQ(Newt(second, 1).mesh, Newt(first, 1).mesh);
     EXPECT_EQ(Newt(second).animator._pathOffset, Newt(first).animator._pathOffset);
     first.run(90);

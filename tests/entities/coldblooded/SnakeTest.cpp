@@ -130,10 +130,10 @@ TEST(SnakeTest, SnakesReadBackTheSameAndGoOnTheSame) {
     SnakeAt(first, 0.0f, 1.0f);
     SnakeAt(first, 700.0f, -1.0f).startStrike(first.state());
     first.run(17);
-    const std::string saved = testing::SavedWorldText(first);
+    const std::string saved = first.savedText();
     GroundLifeTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
-    EXPECT_EQ(testing::SavedWorldText(second), saved);
+    EXPECT_EQ(second.savedText(), saved);
     first.run(60);
     second.run(60);
     EXPECT_EQ(testing::SavedContainerText(second, T::Snake), testing::SavedContainerText(first, T::Snake));

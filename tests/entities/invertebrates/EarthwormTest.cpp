@@ -202,7 +202,7 @@ TEST(EarthwormTest, WormsReadBackTheSameAndGoOnTheSame) {
     const std::string saved = testing::SavedContainerText(first, T::Earthworm);
 
     GroundLifeTestWorld second;
-    const std::string world = testing::SavedWorldText(first);
+    const std::string world = first.savedText();
     ASSERT_EQ(testing::ReadWorldText(second, world), "");
     EXPECT_EQ(testing::SavedContainerText(second, T::Earthworm), saved);
     first.run(60);
