@@ -19,11 +19,17 @@ namespace {
 using testing::GroundLifeTestWorld;
 using T = EntityType;
 
-// A birch at x whose crown (a level branch) spans x - half … x + half.
+// A thin branch's box reaches this far beyond its line on every side.
+constexpr float kBoxPad = 25.0f;
+
+// A birch at x whose crown is a level branch over x - half … x + half. A worm counts the tree's cover
+// by its stem's box, which holds the crown and the box's padding: x - half - 25 … x + half + 25.
 Tree& TreeOver(GroundLifeTestWorld& world, float x, float half) {
     Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
     testing::TreeTestWorld::SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -300.0f)});
     testing::TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(x - half, -300.0f), vec2(x + half, -300.0f)});
+    EXPECT_NEAR(tree.treeBranches[0].boundsMin.x, x - half - kBoxPad, 1e-3f);
+    EXPECT_NEAR(tree.treeBranches[0].boundsMax.x, x + half + kBoxPad, 1e-3f);
     return tree;
 }
 
@@ -41,11 +47,11 @@ TEST(EarthwormTest, IsBoughtOnlyWhereTreesStandAndThenUnderOne) {
     EXPECT_FALSE(state.entityTypeRecord(T::Earthworm).spawn(state, true, vec2(0.0f), 0.0f));
     EXPECT_EQ(world.count(T::Earthworm), 0) << "no tree, no worm";
 
-    TreeOver(world, 1000.0f, 150.0f);
-    // With the view away from the tree, the worm starts within 100 inside the nearest end of its crown.
+    TreeOver(world, 1000.0f, 150.0f); // its cover: 825 … 1175
+    // With the view away from the tree, the worm starts within 100 inside the nearest end of its cover.
     const Earthworm& far = world.buy<Earthworm>(T::Earthworm, 0.0f);
-    EXPECT_GE(far.position.x, 850.0f);
-    EXPECT_LE(far.position.x, 950.0f);
+    EXPECT_GE(far.position.x, 825.0f);
+    EXPECT_LE(far.position.x, 925.0f);
     EXPECT_TRUE(far.isRested(state)) << "a new worm has its last dropping a year back";
     const Earthworm& near = world.buy<Earthworm>(T::Earthworm, 1020.0f);
     EXPECT_GE(near.position.x, 920.0f);
@@ -56,7 +62,7 @@ TEST(EarthwormTest, IsBoughtOnlyWhereTreesStandAndThenUnderOne) {
 
 TEST(EarthwormTest, CrawlsUnderItsTreeAndTurnsWhereTheCoverEndsAndAtWater) {
     GroundLifeTestWorld world;
-    TreeOver(world, 0.0f, 100.0f);
+    TreeOver(world, 0.0f, 100.0f); // its cover: -125 … 125
     WormAt(world, 80.0f, 1.0f);
     world.step();
     const float x0 = world.at<Earthworm>(T::Earthworm).position.x;
@@ -64,8 +70,8 @@ TEST(EarthwormTest, CrawlsUnderItsTreeAndTurnsWhereTheCoverEndsAndAtWater) {
     EXPECT_NEAR(world.at<Earthworm>(T::Earthworm).position.x - x0, 7.0f, 0.5f) << "14 a second";
     // It leaves the crown's shade, turns and crawls back under it.
     ASSERT_GE(world.stepUntil(300, [&] { return world.at<Earthworm>(T::Earthworm).directionX < 0.0f; }), 0);
-    EXPECT_GT(world.at<Earthworm>(T::Earthworm).position.x, 100.0f);
-    EXPECT_LT(world.at<Earthworm>(T::Earthworm).position.x, 102.0f);
+    EXPECT_GT(world.at<Earthworm>(T::Earthworm).position.x, 125.0f);
+    EXPECT_LT(world.at<Earthworm>(T::Earthworm).position.x, 127.0f);
     EXPECT_LT(world.at<Earthworm>(T::Earthworm).forward.x, 0.0f);
 
     // Water ahead: it is held at the shore until the turn slot is free, then turns back.
@@ -179,11 +185,11 @@ TEST(EarthwormTest, MovedAwayFromTheTreesItIsSetBackUnderTheNearestWithANote) {
     EXPECT_NEAR(lone.position.x, 700.0f, 1e-3f);
     EXPECT_NEAR(lone.position.y, 0.0f, 1e-3f);
 
-    TreeOver(world, 0.0f, 100.0f);
-    TreeOver(world, 1000.0f, 100.0f);
+    TreeOver(world, 0.0f, 100.0f);    // its cover: -125 … 125
+    TreeOver(world, 1000.0f, 100.0f); // its cover: 875 … 1125
     const int texts = world.count(T::HoveringText);
     lone.setPosition(state, vec2(700.0f, -50.0f));
-    EXPECT_NEAR(lone.position.x, 900.0f, 1e-3f) << "the nearest end of a crown";
+    EXPECT_NEAR(lone.position.x, 875.0f, 1e-3f) << "the nearest end of a tree's cover";
     EXPECT_EQ(lone.lastPos, lone.position);
     ASSERT_EQ(world.count(T::HoveringText), texts + 1);
     EXPECT_STREQ(world.last<HoveringText>(T::HoveringText).text.data(), "Must grow under a tree");
