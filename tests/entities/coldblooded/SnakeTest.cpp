@@ -116,8 +116,11 @@ TEST(SnakeTest, EatsEveryLandedEggItCrossesButNoneInTheAir) {
     state.parameters.animals.egg.gravity = 1.0f; // the flying egg stays up a while
     SnakeAt(world, 0.0f, 1.0f);
     const int32_t before = state.world.balancePoints;
-    world.run(2);
-    EXPECT_EQ(state.world.balancePoints - before, 40) << "two eggs of 10, twice each";
+    // The snake looks for eggs a quarter second apart, with the box of its previous step: the first
+    // look comes within a few steps, and takes both landed eggs at once.
+    ASSERT_GE(world.stepUntil(60, [&] { return state.world.balancePoints != before; }), 0);
+    EXPECT_EQ(state.world.balancePoints - before, 40) << "two eggs of 10, twice each, in one look";
+    EXPECT_EQ(world.count(T::Egg), 1);
     world.run(20);
     EXPECT_EQ(world.count(T::Egg), 1);
     EXPECT_FALSE(world.last<Egg>(T::Egg).hasLanded);
