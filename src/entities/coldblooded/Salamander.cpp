@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
+#include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/GroundWalker.h"
@@ -14,7 +15,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 
 namespace Process {
 
@@ -64,7 +64,7 @@ bool Salamander::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, f
     Salamander& newt = state.world.container<Salamander>(EntityType::Salamander).addEntity<Salamander>();
     newt.dress(state, d);
     newt.animator.setup(newt.mesh, ground, offset);
-    if (!newt.animator.error.empty()) std::printf("Error loading animator: %s\n", newt.animator.error.c_str());
+    if (!newt.animator.error.empty()) LOG_ERROR("A newt's legs could not be set up: {:s}", newt.animator.error);
     newt.animator.speed = d * kNewtWalkSpeed;
     newt.animator.startMoving();
     newt.directionX = d;
@@ -136,8 +136,10 @@ void Salamander::update(TreeGameState& state) {
 void Salamander::loseTail(TreeGameState& state, EntityType) {
     tailLoseT = state.world.t;
     const int32_t mid = animator._tailMid1JointI;
-    // A newt whose animator never found its tail drops it where it stands.
-    const float x = mid >= 0 && static_cast<std::size_t>(mid) < mesh.pose.size()
+    // A newt whose animator could not be set up was never posed: its joints are still where the mesh
+    // was modelled, far from the newt, so it drops the tail where it stands (as one without a tail
+    // joint does).
+    const float x = animator.error.empty() && mid >= 0 && static_cast<std::size_t>(mid) < mesh.pose.size()
                         ? mesh.pose[static_cast<std::size_t>(mid)].position.x
                         : position.x;
     tailPosition = state.world.ground().path.pointAtX(x);
