@@ -90,14 +90,15 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find neck joint";
     } else if (joints[_neckJointI].parentI == -1) {
         error = "Neck joint doesn't have a parent joint";
-    } else if (_earJointI == -1) {
+    } else if (t.earAndNose && _earJointI == -1) {
         error = "Failed to find ear joint";
-    } else if (_noseJointI == -1) {
+    } else if (t.earAndNose && _noseJointI == -1) {
         error = "Failed to find nose joint";
     } else if (_bodyCenterJointI == -1) {
         error = "Failed to find body center joint";
     }
     if (!error.empty()) return;
+    if (!t.earAndNose) _earJointI = _noseJointI = _headJointI;
 
     for (const int32_t ankle : _ankleJointIndices) {
         if (ankle == -1) {

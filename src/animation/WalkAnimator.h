@@ -60,6 +60,10 @@ struct WalkTraits {
     float speed = 120.0f;
     int32_t firstAction = WalkActionCode::kIdle;
 
+    // Whether the mesh has "Ear" and "Nose" joints. The small walkers have neither: their ear and nose
+    // indices then name the head, by which they also judge their facing, and their record leaves both out.
+    bool earAndNose = true;
+
     // Front Left, Front Right, Back Left, Back Right.
     std::array<const char*, 4> ankleNames{"Front Left Ankle", "Front Right Ankle", "Back Left Ankle",
                                           "Back Right Ankle"};

@@ -177,12 +177,9 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("loopWalk", &A::loopWalk)
         .value("allowBackwardsLegMomement", &A::allowBackwardsLegMomement);
     if (!traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
-    r.value("_rootJointI", &A::_rootJointI)
-        .value("_headJointI", &A::_headJointI)
-        .value("_neckJointI", &A::_neckJointI)
-        .value("_earJointI", &A::_earJointI)
-        .value("_noseJointI", &A::_noseJointI)
-        .value("_bodyCenterJointI", &A::_bodyCenterJointI);
+    r.value("_rootJointI", &A::_rootJointI).value("_headJointI", &A::_headJointI).value("_neckJointI", &A::_neckJointI);
+    if (traits.earAndNose) r.value("_earJointI", &A::_earJointI).value("_noseJointI", &A::_noseJointI);
+    r.value("_bodyCenterJointI", &A::_bodyCenterJointI);
     const char* const tailKeys[] = {"_tailBaseJointI", "_tailMid1JointI", "_tailMid2JointI", "_tailTipJointI"};
     int32_t A::*const tailMembers[] = {&A::_tailBaseJointI, &A::_tailMid1JointI, &A::_tailMid2JointI,
                                        &A::_tailTipJointI};
@@ -262,6 +259,7 @@ std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& reco
     if (problem.empty()) {
         WalkAnimator loaded = animator;
         description.read(record, loaded);
+        if (!loaded.traits().earAndNose) loaded._earJointI = loaded._noseJointI = loaded._headJointI;
         problem = loaded.checkAgainstMesh(mesh);
         if (problem.empty()) {
             animator = std::move(loaded);

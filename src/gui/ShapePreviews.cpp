@@ -1,9 +1,10 @@
-// The hand-drawn pictures of the water plants, the water, the stone, the fire and bark-beetle tools and
-// the spider.
+// The hand-drawn pictures of the water plants, the water, the stone, the fire and bark-beetle tools, the
+// earthworm and the spider.
 #include "gui/PreviewKinds.h"
 
 #include "TreeGameState.h"
 #include "gui/PreviewShared.h"
+#include "parameters/Noise.h"
 #include "parameters/Random.h"
 #include "view/RendererLayers.h"
 #include "view/TreeGameRenderer.h"
@@ -154,6 +155,26 @@ void DrawBarkBeetleSwarmPicture(vec2 p, ImDrawList* drawList, float s) {
     }
 }
 
+// A wriggling worm across a square of earth, with round ends.
+void DrawEarthwormPicture(vec2 p, ImDrawList* drawList, const TreeGameState& state, float s) {
+    drawList->AddRectFilled(ShapeAt(p, 0.0f, 0.0f, s), ShapeAt(p, 40.0f, 40.0f, s),
+                            ColorToU32(state.parameters.game.colors.ground.preview), 5.0f * s, 0);
+    const ImU32 c = ColorToU32(state.parameters.animals.earthworm.color);
+    const vec2 start(p.x + 5.0f * s, p.y + 20.0f * s);
+    ImVec2 first;
+    ImVec2 last;
+    for (int i = 0; i <= 15; ++i) {
+        const float u = static_cast<float>(i) / 15.0f;
+        const ImVec2 point(start.x + 30.0f * s * u, start.y + 3.0f * s * SimplexNoise1D(3.0f * u + 342.31f));
+        if (i == 0) first = point;
+        last = point;
+        drawList->PathLineTo(point);
+    }
+    drawList->PathStroke(c, 0, 3.0f * s);
+    drawList->AddCircleFilled(first, 1.5f * s, c);
+    drawList->AddCircleFilled(last, 1.5f * s, c);
+}
+
 // A round body with four legs to each side.
 void DrawSpiderPicture(vec2 p, ImDrawList* drawList, float s) {
     constexpr ImU32 kSpiderColor = 0xFF323232;
@@ -194,6 +215,9 @@ bool DrawShapePreview(vec2 p, ImDrawList* drawList, EntityType type, const TreeG
         return true;
     case EntityType::BarkBeetleSwarm:
         DrawBarkBeetleSwarmPicture(p, drawList, s);
+        return true;
+    case EntityType::Earthworm:
+        DrawEarthwormPicture(p, drawList, state, s);
         return true;
     case EntityType::Spider:
         DrawSpiderPicture(p, drawList, s);

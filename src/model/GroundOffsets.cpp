@@ -1,6 +1,7 @@
 #include "model/GroundOffsets.h"
 
 #include "TreeGameState.h"
+#include "entities/coldblooded/Salamander.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
@@ -37,6 +38,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Fox>(state, T::Fox, delta, from);
     ShiftWalkersOfKind<Hedgehog>(state, T::Hedgehog, delta, from);
     ShiftSquirrels(state, delta, from);
+    ShiftWalkersOfKind<Salamander>(state, T::Salamander, delta, from);
     ground.shiftSoilRanges(delta, from);
     for (const EntityType type : {T::BlueberryBush, T::LingonberryBush, T::Poppy, T::TallGrass, T::AntHill, T::PooBall,
                                   T::Egg, T::Vole})
@@ -44,7 +46,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftAntGroundOffsets(state, delta, from);
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
-    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm})
+    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm, T::Snake})
         ShiftEntityGroundOffsets(state, type, delta, from);
 }
 

@@ -114,6 +114,9 @@ SnakeParameters::SnakeParameters() {
 
 void SnakeParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 100.0f);
+    // Paid as whole numbers: kept where the sums cannot overflow.
+    eggPointsMultiplier = GetFloatInRange(set, prefix + "eggPointsMultiplier", 2.0f, 0.0f, 1.0e4f);
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 100.0f, 0.0f, 1.0e6f);
 }
 
 SwiftBirdParameters::SwiftBirdParameters() {
@@ -183,6 +186,8 @@ SalamanderParameters::SalamanderParameters() {
 
 void SalamanderParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 300.0f);
+    tailPoints = GetFloatInRange(set, prefix + "tailPoints", 100.0f, 0.0f, 1.0e6f);
+    chewingPoints = GetFloatInRange(set, prefix + "chewingPoints", 10.0f, 0.0f, 1.0e6f);
 }
 
 CatfishParameters::CatfishParameters() {
@@ -214,6 +219,8 @@ WoodGrouseParameters::WoodGrouseParameters() {
 
 void WoodGrouseParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 400.0f);
+    eggValue = GetFloatInRange(set, prefix + "eggValue", 10.0f, 0.0f, 1.0e6f);
+    clickPoints = GetFloatInRange(set, prefix + "clickPoints", 2.0f, 0.0f, 1.0e6f);
 }
 
 SeagullParameters::SeagullParameters() {
@@ -230,10 +237,11 @@ void SeagullParameters::load(ParameterSet& set, const std::string& prefix) {
 }
 
 void EggParameters::load(ParameterSet& set, const std::string& prefix) {
-    gravity = set.getFloat(prefix + "gravity", 500.0f);
-    maxAge = set.getFloat(prefix + "maxAge", 30.0f);
-    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(15.0f, 20.0f));
-    rotationSpeedRange = set.getFloat2(prefix + "rotationSpeedRange", vec2(5.0f, 60.0f));
+    // An egg that never falls, never goes or has no size would lie about for ever unseen.
+    gravity = GetFloatInRange(set, prefix + "gravity", 500.0f, 1.0f, 1.0e5f);
+    maxAge = GetFloatInRange(set, prefix + "maxAge", 30.0f, 0.1f, 1.0e6f);
+    sizeRange = GetFloat2InRange(set, prefix + "sizeRange", vec2(15.0f, 20.0f), 1.0f, 1000.0f);
+    rotationSpeedRange = GetFloat2InRange(set, prefix + "rotationSpeedRange", vec2(5.0f, 60.0f), 0.0f, 1.0e4f);
     color = set.getGradient(prefix + "color");
 }
 

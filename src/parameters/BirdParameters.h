@@ -61,6 +61,8 @@ struct EagleParameters {
 
 struct SnakeParameters {
     EntityInfo info;
+    float eggPointsMultiplier = 2.0f; // on an eaten egg's worth
+    float extraHuntingPoints = 100.0f; // on the prey's price in a hunt
 
     SnakeParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -97,6 +99,8 @@ struct SwanParameters {
 
 struct SalamanderParameters {
     EntityInfo info;
+    float tailPoints = 100.0f;   // a lost tail, before the click's or the hunter's share
+    float chewingPoints = 10.0f; // an ant eaten
 
     SalamanderParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -112,6 +116,8 @@ struct CatfishParameters {
 
 struct WoodGrouseParameters {
     EntityInfo info;
+    float eggValue = 10.0f;   // the worth of every egg it lays, for the eaters
+    float clickPoints = 2.0f; // an egg laid, before the click's factor
 
     WoodGrouseParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -126,10 +132,10 @@ struct SeagullParameters {
 
 // Eggs have no description of their own.
 struct EggParameters {
-    float gravity = 0.0f;
+    float gravity = 500.0f;
     float maxAge = 30.0f;
-    vec2 sizeRange{0.1f, 0.2f};          // width of an egg
-    vec2 rotationSpeedRange{0.0f, 0.0f}; // how fast a flying egg spins
+    vec2 sizeRange{15.0f, 20.0f};         // width of an egg
+    vec2 rotationSpeedRange{5.0f, 60.0f}; // how fast a flying egg spins
     std::vector<ColorStop> color = WhiteGradient();
 
     void load(ParameterSet& set, const std::string& prefix);

@@ -15,6 +15,10 @@ EarthwormParameters::EarthwormParameters() {
 
 void EarthwormParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 10.0f);
+    color = set.getColor4(prefix + "color", vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    depletedColor = set.getColor4(prefix + "depletedColor", vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    // A negative span would make every worm rested always; a span beyond ten years, never.
+    minFertilizeSpanInYears = GetFloatInRange(set, prefix + "minFertilizeSpanInYears", 0.1f, 0.0f, 10.0f);
 }
 
 BeeParameters::BeeParameters() {

@@ -15,6 +15,9 @@ struct ParameterSet;
 
 struct EarthwormParameters {
     EntityInfo info;
+    vec4 color{1.0f, 1.0f, 1.0f, 1.0f};         // a rested worm
+    vec4 depletedColor{1.0f, 1.0f, 1.0f, 1.0f}; // one that dropped lately
+    float minFertilizeSpanInYears = 0.1f;       // least time between two droppings
 
     EarthwormParameters();
     void load(ParameterSet& set, const std::string& prefix);

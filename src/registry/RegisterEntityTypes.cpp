@@ -4,9 +4,12 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
+#include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Pike.h"
+#include "entities/coldblooded/Salamander.h"
+#include "entities/coldblooded/Snake.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/fungi/Chanterelle.h"
@@ -18,6 +21,7 @@
 #include "entities/invertebrates/Ant.h"
 #include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/BarkBeetle.h"
+#include "entities/invertebrates/Earthworm.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
@@ -243,7 +247,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Lightning, &BindUnsavedClass<Lightning>, OWN(tools.lightning.info), NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::Glow, 20),
-        Kind(T::Egg, Unbound, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 30),
+        Kind(T::Egg, &BindSavedClass<Egg>, RegistrationInfo, NoSpawn).drawn(DrawLayer::Foreground, 30),
         Kind(T::HoveringText, &BindSavedClass<HoveringText>, RegistrationInfo, NoSpawn)
             .withoutIds()
             .drawn(DrawLayer::OverWorld, 10),
@@ -438,7 +442,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet)
             .hitTested(500)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Earthworm, Unbound, OWN(animals.earthworm.info), NoSpawnYet)
+        Kind(T::Earthworm, &BindSavedClass<Earthworm>, OWN(animals.earthworm.info), &Earthworm::Spawn)
             .drawn(DrawLayer::Foreground, 10)
             .hitTested(840),
         Kind(T::Deer, &BindSavedClass<Deer>, OWN(animals.deer.info), &Deer::Spawn)
@@ -478,7 +482,7 @@ const std::vector<TypeRegistration>& Table() {
             .counted(HabitatCount::ByHabitatRange)
             .reproductionIn(StatisticType::HaresPerYear)
             .afterLoading(&CheckHaresAfterLoading),
-        Kind(T::WoodGrouse, Unbound, OWN(animals.woodGrouse.info), NoSpawnYet)
+        Kind(T::WoodGrouse, &BindSavedClass<WoodGrouse>, OWN(animals.woodGrouse.info), &WoodGrouse::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 190)
             .plainFill()
             .hitTested(770),
@@ -581,8 +585,18 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 260)
             .plainFill()
             .hitTested(660),
-        Kind(T::Salamander, Unbound, OWN(animals.salamander.info), NoSpawnYet).hitTested(780),
-        Kind(T::Snake, Unbound, OWN(animals.snake.info), NoSpawnYet).hitTested(800),
+        Kind(T::Salamander, &BindSavedClass<Salamander>, OWN(animals.salamander.info), &Salamander::Spawn)
+            .drawn(DrawLayer::OnGround, 64)
+            .drawn(DrawLayer::Foreground, 35)
+            .drawnBy(&DrawSalamanders)
+            .plainFill()
+            .hitTested(780),
+        Kind(T::Snake, &BindSavedClass<Snake>, OWN(animals.snake.info), &Snake::Spawn)
+            .drawn(DrawLayer::OnGround, 63)
+            .drawn(DrawLayer::Foreground, 38)
+            .drawnBy(&DrawSnakes)
+            .plainFill()
+            .hitTested(800),
         Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet).hitTested(720),
         Kind(T::Eagle, Unbound, OWN(animals.eagle.info), NoSpawnYet)
             .drawn(DrawLayer::OnGround, 70)

@@ -869,7 +869,11 @@ def snake():
     m.ellipse((head[0] - 3, head[1] - 2), 1.8, 1.8, rgb(200, 160, 40), "Head", n=5)
     wave = {names[i]: [(0, 0), (10, 0.25 * (1 if i % 2 else -1)), (20, 0), (30, -0.25 * (1 if i % 2 else -1)), (40, 0)]
             for i in range(1, n)}
-    m.anim("slither", 40, rot=wave)
+    # Each cycle the body slides tailwards past its middle by about two thirds of its length: the game
+    # reads that reach of joint 10 as ground covered, some 30 world units a second at the adder's scale.
+    # A surge per quarter wave, so the keys sit where the bends are sharpest.
+    reach = 220.0
+    m.anim("slither", 40, rot=wave, root_x=[(k * 10, reach * k / 4) for k in range(5)])
     m.anim("strike", 30, rot={"Segment 1": [(0, 0), (6, 0.5), (12, -0.5), (30, 0)],
                               "Segment 2": [(0, 0), (6, -0.6), (12, 0.3), (30, 0)]})
     return m

@@ -226,7 +226,7 @@ bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& me
 }
 
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
-                    vec2 position, EntityType captorType, uint64_t captorId) {
+                    vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint) {
     mesh.updatePosedVertices();
     const DrawnEntity drawn = DrawnEntityOf(state, type, id, position);
     vec2 offset = drawn.moveOffset;
@@ -249,7 +249,7 @@ void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType typ
     }
     if (!onScreen) return;
     mesh.draw(view, drawList);
-    if (drawn.hovered) mesh.drawTinted(view, drawList, kHoverTint);
+    if (drawn.hovered) mesh.drawTinted(view, drawList, hoverTint);
 }
 
 } // namespace Process

@@ -7,6 +7,7 @@
 // A kind's own files call them in its own order; its tables (sizes, speeds, depths) stay in its class.
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "entities/AnimalKit.h"
 #include "model/EntityType.h"
 
 #include <cstdint>
@@ -138,12 +139,12 @@ bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& me
 
 // Draws the posed mesh: under the pointer while the move tool drags it or its captor, not at all when no
 // vertex is on screen, and once more in the hover tint while it is hovered. The captor pair is (None,
-// 0) for a free animal.
+// 0) for a free animal. Birds and cold-blooded walkers are tinted a little more strongly.
 template <class T>
 void DrawWalker(const DrawState& state, ImDrawList* drawList, EntityType type, T& animal,
                 EntityType captorType, uint64_t captorId);
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
-                    vec2 position, EntityType captorType, uint64_t captorId);
+                    vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint = kHoverTint);
 // The world's container of the kind.
 EntityVectorV2& WalkersContainer(TreeGameState& state, EntityType type);
 

@@ -1,0 +1,76 @@
+#pragma once
+// The wood grouse: a ground bird that walks its stretch of the forest floor back and forth on its own
+// copy of the grouse mesh, floats across ponds with its feet under the surface, turns at its kind's
+// habitat edges and at steep steps, and lays eggs: one for each click on it and a few a year by itself.
+// An egg is thrown out behind the bird, falls until it rests on the ground and rots away at its
+// maximum age unless an egg eater takes it first; every eater enriches the soil under it
+// (`Egg::fertilizeGround`).
+#include "animation/Mesh.h"
+#include "model/Entity.h"
+
+#include <optional>
+
+namespace Process {
+
+struct TreeGameState;
+
+class WoodGrouse : public Entity {
+  public:
+    static constexpr const char* kMeshFile = "wood_grouse.json";
+
+    Mesh mesh;           // scaled, mirrored to the facing and posed every step
+    float scale = 1.0f;  // the mesh's scale, drawn at spawn
+    float lastFoodSeekTime = 0.0f;
+    float lastDirectionSwitchT = 0.0f;
+    float timeUntilNextAutoPoop = 0.0f; // count-down to the next egg of its own
+    float animationOffset = 0.0f;       // phase of the walk, so birds side by side do not step together
+    bool isSwimming = false;
+    float rotation = 0.0f; // tilt towards the slope, eased
+    bool wasOnSteepSegment = false;
+
+    // Near the view when bought from the animal list, else where another grouse can walk to. The point
+    // and the size are not used.
+    static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float size);
+    static vec2 spawnRange(TreeGameState& state, int skip);
+
+    bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    // Put down by the move tool: on the ground at the point's x; it keeps its way and speed.
+    void setPosition(TreeGameState& state, const vec2& point) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // One egg, thrown out behind the body; the player's when a click point is given. False, with no
+    // egg and no points, when the mesh lacks the joints the egg is placed from.
+    bool layEgg(TreeGameState& state, std::optional<vec2> clickPoint);
+
+    // The own copy of the kind's mesh at the bird's scale, facing east (its way at spawn).
+    void dressMesh(TreeGameState& state);
+    // Poses the mesh at the walk's time and moves it onto the bird's feet, tilted.
+    void pose(float t);
+};
+
+class Egg : public Entity {
+  public:
+    float age = 0.0f;
+    float rotation = 0.0f;
+    vec2 size{0.0f, 0.0f}; // full width and height once grown in
+    float colorMixFactor = 0.0f;
+    vec2 velocity{0.0f, 0.0f};
+    float rotationSpeed = 0.0f;
+    bool hasLanded = false;
+    float basePoints = 1.0f; // what it is worth to an eater, before the eater's own factor
+    EntityType animalType = EntityType::None;
+
+    void update(TreeGameState& state) override;
+    void render(const DrawState& state, ImDrawList* drawList) override;
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // Every egg eater calls this right after its own mark of the egg for deletion was new: the soil
+    // around the egg gains the layer as one more kind of fertiliser.
+    static void fertilizeGround(const Egg& egg, TreeGameState& state);
+};
+
+} // namespace Process

@@ -1,0 +1,274 @@
+#include "entities/invertebrates/Earthworm.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "entities/AnimalKit.h"
+#include "entities/interface/HoveringText.h"
+#include "entities/interface/InfoPopup.h"
+#include "entities/terrain/Ground.h"
+#include "entities/terrain/PooBall.h"
+#include "entities/terrain/WaterBody.h"
+#include "model/Campaign.h"
+#include "entities/trees/FallenTrunk.h"
+#include "entities/trees/FallingBranch.h"
+#include "entities/trees/Tree.h"
+#include "model/Evolution.h"
+#include "parameters/GameParameters.h"
+#include "parameters/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Process {
+
+namespace {
+
+// A dropping's look: small and earth-brown.
+constexpr float kWormDroppingSize = 2.0f;
+const vec4 kWormDroppingColor(94.0f / 255.0f, 74.0f / 255.0f, 41.0f / 255.0f, 1.0f);
+// Points for a dropping, and for one next to dead wood, which it breaks down a little.
+constexpr int32_t kDroppingPoints = 3;
+constexpr int32_t kDecomposingPoints = 20;
+constexpr float kDecomposedHealth = 0.001f;
+// How close (squared, to the wood's middle) a fallen trunk must lie, and (in x) a dead tree.
+constexpr float kTrunkReachSquared = 900.0f;
+constexpr float kDeadTreeReach = 40.0f;
+constexpr float kWormHalfBox = 12.0f;
+
+// The x range of every tree's stem box, in species and container order.
+std::vector<vec2> TreeExtents(TreeGameState& state) {
+    std::vector<vec2> extents;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (!trees.holdsClass<Tree>()) continue;
+        for (int i = 0; i < trees.size(); ++i) {
+            Tree& tree = trees.at<Tree>(i);
+            if (tree.treeBranches.size() == 0) continue;
+            const Branch& stem = tree.treeBranches[0];
+            extents.emplace_back(std::min(stem.boundsMin.x, stem.boundsMax.x),
+                                 std::max(stem.boundsMin.x, stem.boundsMax.x));
+        }
+    }
+    return extents;
+}
+
+// The end of an extent nearest to x (the earlier one on a tie) and whether it is a west end.
+struct NearestEnd {
+    float x = 0.0f;
+    bool west = true;
+};
+NearestEnd NearestExtentEnd(const std::vector<vec2>& extents, float x) {
+    NearestEnd best;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const vec2 extent : extents) {
+        for (const bool west : {true, false}) {
+            const float end = west ? extent.x : extent.y;
+            const float d = std::abs(end - x);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = NearestEnd{end, west};
+            }
+        }
+    }
+    return best;
+}
+
+bool UnderAnyExtent(const std::vector<vec2>& extents, float x) {
+    return std::any_of(extents.begin(), extents.end(), [x](vec2 e) { return e.x <= x && x <= e.y; });
+}
+
+bool UnderFallenTrunk(TreeGameState& state, float x) {
+    for (const FallenTrunk& trunk : state.world.entityVector<FallenTrunk>(EntityType::FallenTrunk))
+        if (trunk.boundsMin.x <= x && x <= trunk.boundsMax.x) return true;
+    return false;
+}
+
+void StandOnGround(TreeGameState& state, Earthworm& worm, float x) {
+    worm.position = state.world.ground().path.pointAtXWithDistance(x, worm.groundOffset);
+}
+
+} // namespace
+
+bool IsUnderTree(TreeGameState& state, float x) {
+    return UnderAnyExtent(TreeExtents(state), x);
+}
+
+bool Earthworm::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
+    const std::vector<vec2> extents = TreeExtents(state);
+    if (extents.empty()) return false;
+    Random& random = state.world.random;
+    float x = 0.0f;
+    if (fromAnimalList) {
+        const float start = state.clampToWorldX().x;
+        bool under = false;
+        for (const vec2 extent : extents) {
+            if (extent.x > start || start > extent.y) continue;
+            x = std::clamp(start + random.range(-100.0f, 100.0f), extent.x, extent.y);
+            under = true;
+        }
+        if (!under) {
+            const NearestEnd end = NearestExtentEnd(extents, start);
+            x = end.west ? end.x + random.range(0.0f, 100.0f) : end.x - (100.0f - random.range(0.0f, 100.0f));
+        }
+    } else {
+        const vec2 extent = extents[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(extents.size()) - 1))];
+        x = random.range(extent.x, extent.y);
+        x = std::clamp(x, state.unlockedWorldWest(), state.unlockedWorldEast());
+    }
+
+    Earthworm& worm = state.world.container<Earthworm>(EntityType::Earthworm).addEntity<Earthworm>();
+    StandOnGround(state, worm, x);
+    worm.lastPos = worm.position;
+    worm.walkCycleOffset = random.range(10.0f, 100.0f);
+    worm.directionX = random.chance(0.5f) ? 1.0f : -1.0f;
+    worm.speed = kCrawlSpeed * worm.directionX;
+    worm.lastFertilizeTime = state.world.t - state.parameters.game.yearDuration;
+    return true;
+}
+
+bool Earthworm::isRested(const TreeGameState& state) const {
+    return state.world.t - lastFertilizeTime >
+           state.parameters.animals.earthworm.minFertilizeSpanInYears * state.parameters.game.yearDuration;
+}
+
+void Earthworm::update(TreeGameState& state) {
+    const float dt = state.stepLength;
+    const float t = state.world.t;
+    const Path& ground = state.world.ground().path;
+    EntityInfo& info = state.parameters.animals.earthworm.info;
+
+    const float west = state.unlockedWorldWest();
+    const float east = state.unlockedWorldEast();
+    if (position.x < west - 1.0f) position.x = west;
+    if (position.x > east + 1.0f) position.x = east;
+
+    if (state.winterAmount > 0.0f) {
+        Hide(*this);
+        return;
+    }
+
+    if (position != lastPos) {
+        const vec2 d = SafeNormalize(position - lastPos);
+        forward = forward == vec2(0.0f) ? d : SafeNormalize(0.95f * forward + 0.05f * d);
+    }
+    lastPos = position;
+    groundOffset = ground.distanceAtX(position.x) + speed * dt;
+    position = ground.pointAtDistance(groundOffset, position);
+
+    const bool underCover = UnderFallenTrunk(state, position.x) || IsUnderTree(state, position.x);
+
+    bool atWater = false;
+    for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {
+        if (!(water.positionWest.x < position.x && position.x < water.positionEast.x)) continue;
+        const bool toWest = position.x - water.positionWest.x < water.positionEast.x - position.x;
+        StandOnGround(state, *this, toWest ? water.positionWest.x : water.positionEast.x);
+        directionX = toWest ? 1.0f : -1.0f;
+        speed = std::abs(speed) * directionX;
+        atWater = true;
+        break;
+    }
+    if (underCover) hasBeenUnderTreeLastDirection = true;
+
+    const bool newlySteep = NewlySteep(state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
+    const bool turnWanted = BeyondHabitatEdge(info, directionX, position.x) || newlySteep || atWater ||
+                            (!underCover && hasBeenUnderTreeLastDirection);
+    if (turnWanted && TakeTurnSlot(t, lastDirectionSwitchT)) {
+        directionX = -directionX;
+        speed = -speed;
+        forward = -forward;
+        hasBeenUnderTreeLastDirection = false;
+    }
+
+    timeUntilNextAutoPoop -= dt;
+    if (HasAutoActivityLeft(info) && timeUntilNextAutoPoop < 0.0f && isRested(state)) {
+        const float span = state.parameters.animals.earthworm.minFertilizeSpanInYears;
+        timeUntilNextAutoPoop =
+            state.world.random.range(span + 0.1f, span + 0.2f) * state.parameters.game.yearDuration;
+        UseAutoActivity(info);
+        poop(state, false);
+    }
+
+    boundsMin = position - vec2(kWormHalfBox);
+    boundsMax = position + vec2(kWormHalfBox);
+}
+
+void Earthworm::poop(TreeGameState& state, bool isClick) {
+    if (isClick && state.isRectOnScreen(boundsMin, boundsMax)) state.lastPoopTime = state.world.t;
+    lastFertilizeTime = state.world.t;
+    PooBall& ball = state.world.container<PooBall>(EntityType::PooBall)
+                        .addEntity<PooBall>(position, vec2(0.0f), kWormDroppingSize, kWormDroppingColor,
+                                            EntityType::Earthworm, state);
+    ball.comesFromClick = isClick;
+
+    // The first dropping a player sees explains itself, where the level grows grass.
+    const CampaignLevel* level = state.currentCampaignLevel();
+    const bool grassLevel = level == nullptr || level->availablePlants.contains(EntityType::TallGrass);
+    if (grassLevel && !state.world.disableTutorial &&
+        !state.settings.shownEntityPopups.contains(EntityType::PooBall)) {
+        state.settings.shownEntityPopups.insert(EntityType::PooBall);
+        AddInfoPopup(state, EntityType::None, 0, vec2(position.x, position.y + 40.0f), "poo_ball_ground_info")
+            .showUnderground = true;
+    }
+
+    int32_t amount = kDroppingPoints;
+    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
+    for (FallenTrunk& trunk : state.world.entityVector<FallenTrunk>(EntityType::FallenTrunk)) {
+        if (!pieces.holdsClass<FallingBranch>()) break;
+        FallingBranch* wood = FallingBranch::find(pieces, trunk.fallingBranchId, trunk.pieceIndexHint);
+        if (wood == nullptr) continue;
+        const Branch& branch = wood->branch;
+        branch.targetPath.updateSegmentsIfNeeded();
+        for (const PathSegment& segment : branch.targetPath.getSegments()) {
+            if (branch.breakIndex < 0) break;
+            for (const PathPoint& q : segment.points) {
+                const float w = branch.widthAtOffset(q.distance);
+                const vec2 d = position - vec2(q.position.x, q.position.y + w * 0.5f);
+                if (glm::dot(d, d) >= kTrunkReachSquared) continue;
+                wood->health -= kDecomposedHealth;
+                amount = kDecomposingPoints;
+            }
+        }
+    }
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (!trees.holdsClass<Tree>()) continue;
+        for (int i = 0; i < trees.size(); ++i) {
+            Tree& tree = trees.at<Tree>(i);
+            if (tree.health > 0.0f || !(std::abs(tree.position.x - position.x) < kDeadTreeReach)) continue;
+            tree.health -= kDecomposedHealth;
+            amount = kDecomposingPoints;
+        }
+    }
+    if (isClick) amount = ClickAward(amount, state.settings);
+    state.registerBPGainedFromActivity(amount, EntityType::Earthworm, Activity::Poop,
+                                       isClick ? EntityType::Click : EntityType::Automatic, isClick,
+                                       vec2(position.x, position.y - 14.0f), 0.5f);
+}
+
+bool Earthworm::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    if (IsHidden(*this)) return false;
+    if (point.x < boundsMin.x || point.x > boundsMax.x || point.y < boundsMin.y || point.y > boundsMax.y)
+        return false;
+    const bool eraser = state.isEraserSelected();
+    if (!eraser && !isRested(state)) return false;
+    if (testOnly) return true;
+    if (eraser && ClickWithEraser(state, EntityType::Earthworm, *this) == EraserClick::Removed) return true;
+    if (isRested(state)) poop(state, true);
+    return true;
+}
+
+void Earthworm::setPosition(TreeGameState& state, const vec2& point) {
+    float x = point.x;
+    const std::vector<vec2> extents = TreeExtents(state);
+    if (!extents.empty() && !UnderAnyExtent(extents, x)) {
+        x = NearestExtentEnd(extents, x).x;
+        ShowWarningText(state, state.localization.text("must_be_under_tree"), point);
+    }
+    StandOnGround(state, *this, x);
+    // The heading starts from where it was put down, not from where the drop was refused.
+    lastPos = position;
+}
+
+} // namespace Process
