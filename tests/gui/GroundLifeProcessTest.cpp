@@ -29,12 +29,12 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using T = EntityType;
 
-constexpr float kGround = 0.0f;
-const vec2 kCamera(0.0f, kGround - 150.0f);
-constexpr float kRawScale = 1.6f;
+constexpr float kGroundLifeGround = 0.0f;
+const vec2 kGroundLifeCamera(0.0f, kGroundLifeGround - 150.0f);
+constexpr float kGroundLifeScale = 1.6f;
 
-vec2 ToScreen(vec2 world) {
-    return (world - kCamera) * kRawScale + vec2(640.0f, 400.0f);
+vec2 GroundLifeToScreen(vec2 world) {
+    return (world - kGroundLifeCamera) * kGroundLifeScale + vec2(640.0f, 400.0f);
 }
 
 // The meadow with the grouse at x = 0, facing east; saved at `path`. Answers the screen point of the
@@ -48,7 +48,7 @@ vec2 MakeMeadow(const std::string& path) {
     info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
     info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
     WoodGrouse& bird = world.buy<WoodGrouse>(T::WoodGrouse, 0.0f);
-    bird.setPosition(state, vec2(0.0f, kGround));
+    bird.setPosition(state, vec2(0.0f, kGroundLifeGround));
     bird.speed = 0.0f;
     info.dynamicInfo.unlockedCount = 1;
 
@@ -59,21 +59,21 @@ vec2 MakeMeadow(const std::string& path) {
         range.unlockedCount = 1;
     }
     Salamander& newt = world.buy<Salamander>(T::Salamander, -180.0f);
-    newt.setPosition(state, vec2(-180.0f, kGround));
+    newt.setPosition(state, vec2(-180.0f, kGroundLifeGround));
     newt.animator.speed = 0.0f;
-    world.buy<Snake>(T::Snake, 250.0f).setPosition(state, vec2(250.0f, kGround));
+    world.buy<Snake>(T::Snake, 250.0f).setPosition(state, vec2(250.0f, kGroundLifeGround));
     world.at<Snake>(T::Snake).directionX = 1.0f;
-    world.plant(T::Birch, vec2(-330.0f, kGround));
+    world.plant(T::Birch, vec2(-330.0f, kGroundLifeGround));
     EXPECT_TRUE(state.entityTypeRecord(T::Earthworm).spawn(state, false, vec2(0.0f), 0.0f));
     world.step();
     EXPECT_EQ(world.count(T::Salamander) + world.count(T::Snake) + world.count(T::Earthworm), 3);
     const WoodGrouse& placed = world.at<WoodGrouse>(T::WoodGrouse);
     const vec2 body = placed.mesh.pose[static_cast<std::size_t>(placed.mesh.jointIndex("Body"))].position;
-    state.world.cameraCenter = kCamera;
-    state.world.rawCameraScale = kRawScale;
+    state.world.cameraCenter = kGroundLifeCamera;
+    state.world.rawCameraScale = kGroundLifeScale;
     fs::create_directories(fs::path(path).parent_path());
     EXPECT_EQ(SaveWorldToFile(path, state), "");
-    return ToScreen(body);
+    return GroundLifeToScreen(body);
 }
 
 class GroundLifeProcessTest : public AnimalPanelProcessTest {};

@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using T = EntityType;
 
-constexpr float kGround = -500.0f;
-const vec2 kMeadowCamera(-150.0f, kGround + 20.0f);
+constexpr float kMeadowGround = -500.0f;
+const vec2 kMeadowCamera(-150.0f, kMeadowGround + 20.0f);
 constexpr float kMeadowScale = 1.5f;
 // The birch whose root the vole digs to, and where the vole starts.
 constexpr float kBirchX = -420.0f;
@@ -39,10 +39,10 @@ vec2 MeadowToScreen(vec2 world) {
     return (world - kMeadowCamera) * kMeadowScale + vec2(640.0f, 400.0f);
 }
 
-void MakeMeadow(const std::string& path) {
+void MakeHareMeadow(const std::string& path) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
-    world.flatGround(kGround, -4000.0f, 4000.0f);
+    world.flatGround(kMeadowGround, -4000.0f, 4000.0f);
     world.normalSoil();
     state.world.unlockedChunksWest = 1;
     state.world.unlockedChunksEast = 1;
@@ -52,21 +52,21 @@ void MakeMeadow(const std::string& path) {
     state.world.rawCameraScale = kMeadowScale;
     const Path& ground = state.world.ground().path;
     const auto spawn = [&](T type, float x) {
-        return state.entityTypeRecord(type).spawn(state, false, vec2(x, kGround), ground.distanceAtX(x));
+        return state.entityTypeRecord(type).spawn(state, false, vec2(x, kMeadowGround), ground.distanceAtX(x));
     };
     // The habitat of both: tall grass, flowers and the birch, spread over the meadow.
     for (int i = 0; i < 4; ++i)
         spawn(T::Poppy, -700.0f + 450.0f * static_cast<float>(i));
     for (int i = 0; i < 40 && world.count(T::TallGrass) < 90; ++i)
         spawn(T::TallGrass, -780.0f + 40.0f * static_cast<float>(i));
-    Tree& birch = world.plant(T::Birch, vec2(kBirchX, kGround));
+    Tree& birch = world.plant(T::Birch, vec2(kBirchX, kMeadowGround));
     testing::MammalTestWorld::AddBranch(birch, birch.rootBranches, 0,
-                                        {vec2(kBirchX - 160.0f, kGround + 70.0f), vec2(kBirchX + 160.0f, kGround + 70.0f)});
+                                        {vec2(kBirchX - 160.0f, kMeadowGround + 70.0f), vec2(kBirchX + 160.0f, kMeadowGround + 70.0f)});
     world.run(10);
 
-    state.world.cameraCenter = vec2(0.0f, kGround);
+    state.world.cameraCenter = vec2(0.0f, kMeadowGround);
     ASSERT_TRUE(Hare::Spawn(state, true, vec2(0.0f), 0.0f));
-    state.world.cameraCenter = vec2(kVoleX, kGround);
+    state.world.cameraCenter = vec2(kVoleX, kMeadowGround);
     ASSERT_TRUE(Vole::Spawn(state, true, vec2(0.0f), 0.0f));
     Vole& vole = world.container(T::Vole).last<Vole>();
     vole.position = ground.pointAtXWithDistance(kVoleX, vole.groundOffset);
@@ -98,7 +98,7 @@ double Darkening(const Picture& picture, vec2 top, int halfWidth, int height, in
 class HareVoleProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
-    MakeMeadow(_forests + "Meadow.zip");
+    MakeHareMeadow(_forests + "Meadow.zip");
     if (HasFatalFailure()) return;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
@@ -129,7 +129,7 @@ TEST_F(HareVoleProcessTest, AVoleTunnelsUnderTheBirchAndAHareJumpsWhenClicked) {
     EXPECT_TRUE(showsShaft(tunnel)) << "the shaft under " << lastShaftTop().x << ", " << lastShaftTop().y;
 
     // The hare hops to and fro across the meadow's middle; the player clicks where it passes.
-    const vec2 aim = MeadowToScreen(vec2(0.0f, kGround - 15.0f));
+    const vec2 aim = MeadowToScreen(vec2(0.0f, kMeadowGround - 15.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(aim.x)) + " " +
                               std::to_string(static_cast<int>(aim.y)) + " click 1";
     bool jumped = false;
