@@ -84,7 +84,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::TallGrass, N},     {T::Poppy, N},       {T::Vole, N},       {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground,
-         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::DirtParticle, N}, {T::Salamander, P}, {T::Snake, P},
+         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
         {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
