@@ -89,8 +89,9 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     EXPECT_GE(foot.x, -640.0f);
     EXPECT_LE(foot.x, 640.0f);
 
-    // A press a little above its foot, beside any stem there, once the mound has grown over it.
-    float x = foot.x;
+    // A press a little above its foot, on its eastern flank (the crest's own column is no flank: the
+    // hill's sampled flanks leave it out), beside any stem there, once the mound has grown over it.
+    float x = foot.x + 12.0f;
     for (const float stem : kGladeTrees)
         if (std::abs(x - stem) < 30.0f) x = stem + (x < stem ? -30.0f : 30.0f);
     const vec2 at = GladeToScreen(vec2(x, foot.y - 8.0f));
