@@ -89,8 +89,8 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     EXPECT_GE(foot.x, -640.0f);
     EXPECT_LE(foot.x, 640.0f);
 
-    // A press a little above its foot, on its eastern flank (the crest's own column is no flank: the
-    // hill's sampled flanks leave it out), beside any stem there, once the mound has grown over it.
+    // A press a little above its foot and a little east of its crest, beside any stem there, once the
+    // mound has grown over it.
     float x = foot.x + 12.0f;
     for (const float stem : kGladeTrees)
         if (std::abs(x - stem) < 30.0f) x = stem + (x < stem ? -30.0f : 30.0f);
