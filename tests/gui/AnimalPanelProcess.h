@@ -30,6 +30,13 @@ class AnimalPanelProcessTest : public ::testing::Test {
     static bool press(GameOnOwnDisplay& run, const std::string& command, const std::string& expected) {
         return PressUntilMore(run.display(), run.outputPath(), command, expected, 3, std::chrono::seconds(20));
     }
+    // Closes the animal list and moves the pointer off the world. The close is a press that waits for its
+    // answer like the others: at a few frames a second a press and release may fall between two frames and
+    // be lost, and a list left open stands over what the run presses next.
+    static bool closeList(GameOnOwnDisplay& run) {
+        return press(run, "mousemove 30 634 click 1", "Closed the animal list") &&
+               Drive(run.display(), "mousemove 640 60");
+    }
     // Opens the panel's search afresh (a press on an open search closes it first) and types the text once
     // the field has the keyboard: keys typed before are lost, and typing again would add to what arrived.
     static bool search(GameOnOwnDisplay& run, const std::string& text) {

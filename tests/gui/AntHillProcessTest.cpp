@@ -77,7 +77,7 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     ASSERT_TRUE(search(run, "ants")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of AntHill")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 AntHill in the forest")) << run.output();
-    ASSERT_TRUE(Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 60"));
+    ASSERT_TRUE(closeList(run)) << run.output();
 
     // Where it rose: in view, near the trees.
     std::smatch placed;
@@ -97,8 +97,9 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     const vec2 at = GladeToScreen(vec2(x, foot.y - 8.0f));
     const std::string click = "mousemove " + std::to_string(static_cast<int>(std::lround(at.x))) + " " +
                               std::to_string(static_cast<int>(std::lround(at.y))) + " click 1";
-    ASSERT_TRUE(DriveUntil(run.display(), click, run.outputPath(), "An ant hill sent out", 90s))
-        << run.output();
+    const bool sent = DriveUntil(run.display(), click, run.outputPath(), "An ant hill sent out", 90s);
+    if (!sent) ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_not_answering.png"));
+    ASSERT_TRUE(sent) << "pressed at " << at.x << ", " << at.y << "\n" << run.output();
     ShootDisplay(run.display(), PicturePath(_folder, "ant_hill_clicked.png"));
 
     run.game().signal(SIGTERM);

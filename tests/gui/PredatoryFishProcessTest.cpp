@@ -94,7 +94,7 @@ TEST_F(PredatoryFishProcessTest, ACatfishIsBoughtIntoADeepLakeAndThePerchPikeAnd
     ASSERT_TRUE(search(run, "catfish")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-    ASSERT_TRUE(Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 60"));
+    ASSERT_TRUE(closeList(run)) << run.output();
 
     // The panel closes over a few frames: the first shot that shows all three is the one compared.
     const auto showsAll = [](const FishPixels& f) {

@@ -80,7 +80,7 @@ class WaterLifeProcessTest : public AnimalPanelProcessTest {
         if (!press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) return false;
         for (int i = 0; i < count; ++i)
             if (!press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) return false;
-        return Drive(run.display(), "mousemove 30 634 click 1 mousemove 640 60");
+        return closeList(run);
     }
 };
 
