@@ -34,11 +34,20 @@ void Egg::render(const DrawState& state, ImDrawList* drawList) {
     const float k = std::clamp(age * 8.0f + 0.2f, 0.2f, 1.0f);
     const float c = std::cos(rotation);
     const float s = std::sin(rotation);
-    ImVec2 points[kEggOutlinePoints];
+    vec2 outline[kEggOutlinePoints];
+    float lowest = 0.0f;
     for (int i = 0; i < kEggOutlinePoints; ++i) {
         const float theta = static_cast<float>(i) / static_cast<float>(kEggOutlinePoints - 1) * 6.2831855f;
         const vec2 local(std::cos(theta) * size.x * k * 0.5f, std::sin(theta) * size.y * k * 0.5f);
-        const vec2 p = state.worldToScreen(position + vec2(local.x * c - local.y * s, local.x * s + local.y * c));
+        outline[i] = vec2(local.x * c - local.y * s, local.x * s + local.y * c);
+        lowest = std::max(lowest, outline[i].y);
+    }
+    // A landed egg's place is the ground point under it: it is drawn resting on the ground there, not
+    // sunk to its middle in the soil.
+    const vec2 centre = hasLanded ? position - vec2(0.0f, lowest) : position;
+    ImVec2 points[kEggOutlinePoints];
+    for (int i = 0; i < kEggOutlinePoints; ++i) {
+        const vec2 p = state.worldToScreen(centre + outline[i]);
         points[i] = ImVec2(p.x, p.y);
     }
     const vec4 color = EvaluateGradient(state.parameters.animals.egg.color, colorMixFactor);
