@@ -5,6 +5,7 @@
 
 #include "GameProcess.h"
 #include "TempFolder.h"
+#include "base/MathTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@
 #include <string>
 
 namespace Process::Testing {
+
+// The view a scripted run's forest is saved with: where a world point shows on the 1280 × 800 display at
+// an interface scale of 1.
+struct ScriptedView {
+    vec2 camera;
+    float scale = 1.0f;
+    vec2 toScreen(vec2 world) const { return (world - camera) * scale + vec2(640.0f, 400.0f); }
+};
 
 class AnimalPanelProcessTest : public ::testing::Test {
   protected:

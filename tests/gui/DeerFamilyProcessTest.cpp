@@ -40,11 +40,10 @@ using T = EntityType;
 // The meadow lies 2000 up (the reindeer's altitude), its camera over its middle showing the whole
 // unlocked stretch from -800 to 800.
 constexpr float kGround = -2000.0f;
-const vec2 kCamera(0.0f, kGround - 250.0f);
-constexpr float kRawScale = 0.8f;
+const ScriptedView kBrowsersView{vec2(0.0f, kGround - 250.0f), 0.8f};
 
 vec2 ToScreen(vec2 world) {
-    return (world - kCamera) * kRawScale + vec2(640.0f, 400.0f);
+    return kBrowsersView.toScreen(world);
 }
 
 // Fills the meadow until every browser's habitat supports one of it, and saves it at `path`.
@@ -52,19 +51,8 @@ vec2 ToScreen(vec2 world) {
 void MakeMeadow(const std::string& path, bool deer) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
-    world.flatGround(kGround, -4000.0f, 4000.0f);
-    world.normalSoil();
-    state.world.unlockedChunksWest = 1;
-    state.world.unlockedChunksEast = 1;
-    state.world.balancePoints = 200000;
-    // No first-time notes over the meadow: the pointer meets the animals, not the notes.
-    state.world.disableTutorial = true;
-    state.world.cameraCenter = kCamera;
-    state.world.rawCameraScale = kRawScale;
-    const Path& ground = state.world.ground().path;
-    const auto spawn = [&](T type, float x) {
-        return state.entityTypeRecord(type).spawn(state, false, vec2(x, kGround), ground.distanceAtX(x));
-    };
+    world.scriptedMeadow(kGround, kBrowsersView.camera, kBrowsersView.scale, 200000);
+    const auto spawn = [&](T type, float x) { return world.spawnOnGround(type, x); };
     // Young birches keep leaves low enough for every browser.
     for (const float x : {-620.0f, 420.0f, 700.0f})
         world.plant(T::Birch, vec2(x, kGround));
@@ -103,7 +91,7 @@ void MakeMeadow(const std::string& path, bool deer) {
     if (deer) {
         world.put<Deer>(T::Deer, -300.0f, 1.0f);
         world.deerInfo().dynamicInfo.unlockedCount = 1;
-        state.world.cameraCenter = kCamera;
+        state.world.cameraCenter = kBrowsersView.camera;
         world.run(10);
     }
     fs::create_directories(fs::path(path).parent_path());

@@ -29,12 +29,11 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using T = EntityType;
 
-const vec2 kCamera(0.0f, -250.0f);
-constexpr float kRawScale = 0.8f;
+const ScriptedView kDenView{vec2(0.0f, -250.0f), 0.8f};
 constexpr float kHabitatEdge = 700.0f;
 
 vec2 ToScreen(vec2 world) {
-    return (world - kCamera) * kRawScale + vec2(640.0f, 400.0f);
+    return kDenView.toScreen(world);
 }
 
 std::string ClickAt(vec2 world) {
@@ -54,12 +53,7 @@ struct Den {
 Den MakeDen(const std::string& path) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
-    world.flatGround(0.0f, -4000.0f, 4000.0f);
-    world.normalSoil();
-    state.world.unlockedChunksWest = 1;
-    state.world.unlockedChunksEast = 1;
-    state.world.balancePoints = 20000;
-    state.world.disableTutorial = true;
+    world.scriptedMeadow(0.0f, kDenView.camera, kDenView.scale, 20000);
     for (EntityInfo* info : {&world.infoOf(T::Fox), &world.infoOf(T::Hedgehog)}) {
         info->dynamicInfo.habitatEdgeWest = -kHabitatEdge;
         info->dynamicInfo.habitatEdgeEast = kHabitatEdge;
@@ -74,8 +68,7 @@ Den MakeDen(const std::string& path) {
     const Hedgehog& still = world.container(T::Hedgehog).at<Hedgehog>(0);
     den.hedgehog = (still.boundsMin + still.boundsMax) * 0.5f;
     den.foxRootHeight = -world.container(T::Fox).at<Fox>(0).position.y;
-    state.world.cameraCenter = kCamera;
-    state.world.rawCameraScale = kRawScale;
+    state.world.cameraCenter = kDenView.camera;
     fs::create_directories(fs::path(path).parent_path());
     EXPECT_EQ(SaveWorldToFile(path, state), "");
     return den;

@@ -29,31 +29,21 @@ using namespace Testing;
 using T = EntityType;
 
 constexpr float kMeadowGround = -500.0f;
-const vec2 kMeadowCamera(-150.0f, kMeadowGround + 20.0f);
-constexpr float kMeadowScale = 1.5f;
+const ScriptedView kMeadowView{vec2(-150.0f, kMeadowGround + 20.0f), 1.5f};
 // The birch whose root the vole digs to, and where the vole starts.
 constexpr float kBirchX = -420.0f;
 constexpr float kVoleX = -470.0f;
 
 vec2 MeadowToScreen(vec2 world) {
-    return (world - kMeadowCamera) * kMeadowScale + vec2(640.0f, 400.0f);
+    return kMeadowView.toScreen(world);
 }
 
 void MakeHareMeadow(const std::string& path) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
-    world.flatGround(kMeadowGround, -4000.0f, 4000.0f);
-    world.normalSoil();
-    state.world.unlockedChunksWest = 1;
-    state.world.unlockedChunksEast = 1;
-    state.world.balancePoints = 5000;
-    state.world.disableTutorial = true;
-    state.world.cameraCenter = kMeadowCamera;
-    state.world.rawCameraScale = kMeadowScale;
+    world.scriptedMeadow(kMeadowGround, kMeadowView.camera, kMeadowView.scale, 5000);
     const Path& ground = state.world.ground().path;
-    const auto spawn = [&](T type, float x) {
-        return state.entityTypeRecord(type).spawn(state, false, vec2(x, kMeadowGround), ground.distanceAtX(x));
-    };
+    const auto spawn = [&](T type, float x) { return world.spawnOnGround(type, x); };
     // The habitat of both: tall grass, flowers and the birch, spread over the meadow.
     for (int i = 0; i < 4; ++i)
         spawn(T::Poppy, -700.0f + 450.0f * static_cast<float>(i));
@@ -74,7 +64,7 @@ void MakeHareMeadow(const std::string& path) {
     world.infoOf(T::Hare).dynamicInfo.unlockedCount = 1;
     world.infoOf(T::Vole).dynamicInfo.unlockedCount = 1;
     world.infoOf(T::Vole).dynamicInfo.autoAbilitiesPerYear = 4;
-    state.world.cameraCenter = kMeadowCamera;
+    state.world.cameraCenter = kMeadowView.camera;
     world.run(2);
     fs::create_directories(fs::path(path).parent_path());
     ASSERT_EQ(SaveWorldToFile(path, state), "");

@@ -60,6 +60,27 @@ class MammalTestWorld : public TreeTestWorld {
         return container(type).lastEntityId();
     }
 
+    // A free-play meadow for a scripted run of the real game: flat ground at `groundY` over the whole world,
+    // one chunk bought on each side, `points` to spend, no first-time notes (the pointer meets the animals,
+    // not the notes), and the view the run shows.
+    void scriptedMeadow(float groundY, vec2 camera, float rawScale, int32_t points) {
+        flatGround(groundY, -4000.0f, 4000.0f);
+        normalSoil();
+        GameWorld& world = game().world;
+        world.unlockedChunksWest = 1;
+        world.unlockedChunksEast = 1;
+        world.balancePoints = points;
+        world.disableTutorial = true;
+        world.cameraCenter = camera;
+        world.rawCameraScale = rawScale;
+    }
+    // A plant or animal of the kind spawned on the ground at x, as the world's own spawns place it.
+    bool spawnOnGround(EntityType type, float x) {
+        const Path& ground = game().world.ground().path;
+        return game().entityTypeRecord(type).spawn(game(), false, vec2(x, ground.pointAtX(x).y),
+                                                   ground.distanceAtX(x));
+    }
+
     EntityInfo& deerInfo() { return game().parameters.animals.deer.info; }
     EntityInfo& mooseInfo() { return game().parameters.animals.moose.info; }
     EntityInfo& reindeerInfo() { return game().parameters.animals.reindeer.info; }
