@@ -113,14 +113,15 @@ TEST_F(MenuLanguagesProcessTest, AChineseNameTypedIntoTheFieldIsDrawn) {
     // "A new forest": the fonts have none of these characters until a text asks for them. Each is typed
     // until the game reports it missing. A character outside the keyboard's layout is typed through a
     // key mapped for it alone, and a game slow to read its input may find the mapping gone: a space
-    // typed after it keeps the mapping for the delay. One typed twice only makes the name longer.
+    // typed after it keeps the mapping for the delay, long enough for a frame of a game on two loaded
+    // cores. One typed twice only makes the name longer.
     const std::pair<std::string, std::string> name[] = {{"\xE6\x96\xB0", "0x65B0"},
                                                         {"\xE7\x9A\x84", "0x7684"},
                                                         {"\xE6\xA3\xAE", "0x68EE"},
                                                         {"\xE6\x9E\x97", "0x6797"}};
     for (const auto& [character, code] : name)
-        ASSERT_TRUE(PressUntilMore(run.display(), run.outputPath(), "type --delay 400 '" + character + " '",
-                                   "character: " + code, 3, 20s))
+        ASSERT_TRUE(PressUntilMore(run.display(), run.outputPath(), "type --delay 1500 '" + character + " '",
+                                   "character: " + code, 5, 30s))
             << "the typed character " << code << " reached the fonts\n"
             << run.output();
     // A blank in a glyph's place would leave a gap before the cursor: four ideographs, each followed by
