@@ -106,6 +106,7 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::AntHill:
     case EntityType::WaterLouse:
     case EntityType::Mosquito:
+    case EntityType::Housefly:
         return true;
     default:
         return isTreeType(type) || ToolGlyph(type) != nullptr || HasMeshPreview(type) ||

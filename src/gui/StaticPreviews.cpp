@@ -7,6 +7,7 @@
 #include "base/ProcessReset.h"
 #include "entities/fungi/FlyAgaric.h"
 #include "entities/invertebrates/AntHill.h"
+#include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/smallplants/BerryBushes.h"
@@ -210,22 +211,23 @@ void DrawWaterLouseSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& s
     louse.render(state, drawList);
 }
 
-// The mosquito's picture: one mosquito facing west with its wing shown, half as large again as in the
+// A small insect's picture: one insect facing west with its wing shown, half as large again as in the
 // world, in the middle of the box. Its fields are set again on every call, the wing's clock to now so
 // the wing stays drawn.
-void DrawMosquitoSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& state, float s) {
-    static Mosquito mosquito;
-    mosquito.position = vec2(0.0f);
-    mosquito.directionX = -1.0f;
-    mosquito.boundsMin = vec2(-10.0f);
-    mosquito.boundsMax = vec2(10.0f);
-    mosquito.renderWings = true;
-    mosquito.size = 1.5f;
-    mosquito.currentState = Mosquito::State::FlyingAimlessly;
+template <class Insect> void DrawFlyingInsectSpecimen(vec2 topLeft, ImDrawList* drawList, TreeGameState& state,
+                                                      float s) {
+    static Insect insect;
+    insect.position = vec2(0.0f);
+    insect.directionX = -1.0f;
+    insect.boundsMin = vec2(-10.0f);
+    insect.boundsMax = vec2(10.0f);
+    insect.renderWings = true;
+    insect.size = 1.5f;
+    insect.currentState = Insect::State::FlyingAimlessly;
     PreviewViewOverride view(state);
     view.place(topLeft, vec2(20.0f, 20.0f), s, s);
-    mosquito.lastWingSwitchTime = state.world.t;
-    mosquito.render(state, drawList);
+    insect.lastWingSwitchTime = state.world.t;
+    insect.render(state, drawList);
 }
 
 } // namespace
@@ -275,7 +277,10 @@ bool DrawStaticEntityPreview(vec2 topLeft, ImDrawList* drawList, EntityType type
         DrawWaterLouseSpecimen(topLeft, drawList, state, s);
         return true;
     case EntityType::Mosquito:
-        DrawMosquitoSpecimen(topLeft, drawList, state, s);
+        DrawFlyingInsectSpecimen<Mosquito>(topLeft, drawList, state, s);
+        return true;
+    case EntityType::Housefly:
+        DrawFlyingInsectSpecimen<Housefly>(topLeft, drawList, state, s);
         return true;
     default:
         return false;

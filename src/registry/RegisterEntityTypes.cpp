@@ -22,6 +22,7 @@
 #include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/BarkBeetle.h"
 #include "entities/invertebrates/Earthworm.h"
+#include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
@@ -555,7 +556,9 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 80)
             .plainFill()
             .hitTested(550),
-        Kind(T::Housefly, Unbound, OWN(animals.housefly.info), NoSpawnYet).hitTested(460),
+        Kind(T::Housefly, &BindSavedClass<Housefly>, OWN(animals.housefly.info), &Housefly::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 116)
+            .hitTested(460),
         Kind(T::Dragonfly, Unbound, OWN(animals.dragonfly.info), NoSpawnYet)
             .drawn(DrawLayer::OnGround, 140)
             .hitTested(490),

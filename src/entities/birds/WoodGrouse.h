@@ -71,6 +71,13 @@ class Egg : public Entity {
     // Every egg eater calls this right after its own mark of the egg for deletion was new: the soil
     // around the egg gains the layer as one more kind of fertiliser.
     static void fertilizeGround(const Egg& egg, TreeGameState& state);
+
+    // Every egg eater's meal (the snake, the hedgehog, the marten, the badger): each landed egg whose
+    // bounds overlap the eater's strictly is marked for deletion, and each new mark enriches the soil and
+    // pays `eater` the egg's points times `pointsMultiplier` (doubled with the eggs' evolution), shown
+    // at the egg. An egg someone marked before earns nothing. Answers how many eggs this eater took.
+    static int EatLandedEggs(TreeGameState& state, EntityType eater, vec2 boundsMin, vec2 boundsMax,
+                             float pointsMultiplier);
 };
 
 } // namespace Process

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/Ant.h"
+#include "entities/mammals/Hunting.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -131,6 +132,21 @@ void Salamander::update(TreeGameState& state) {
     }
 
     if (!hasTail() && tailLoseT != t && state.springStarted) tailLoseT = -1.0f;
+}
+
+const PreyKind& Salamander::AsPrey() {
+    static const PreyKind kind = [] {
+        PreyKind k;
+        k.type = EntityType::Salamander;
+        k.fendsOff = [](TreeGameState&, Entity& prey) { return static_cast<Salamander&>(prey).hasTail(); };
+        k.fendPoints = [](TreeGameState& state) { return state.parameters.animals.salamander.tailPoints; };
+        k.fendActivity = Activity::LoseTail;
+        k.afterFendOff = [](TreeGameState& state, Entity& prey, EntityType hunter) {
+            static_cast<Salamander&>(prey).loseTail(state, hunter);
+        };
+        return k;
+    }();
+    return kind;
 }
 
 void Salamander::loseTail(TreeGameState& state, EntityType) {

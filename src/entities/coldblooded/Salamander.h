@@ -12,6 +12,7 @@
 namespace Process {
 
 struct DrawPass;
+struct PreyKind;
 struct TreeGameState;
 
 class Salamander : public Entity {
@@ -40,6 +41,10 @@ class Salamander : public Entity {
     void setPosition(TreeGameState& state, const vec2& point) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
+
+    // How a walking hunter meets it: while the tail is on, the bite gets only the tail (the hunter is
+    // paid the tail's points and the newt drops it) and the newt runs on; without it, it dies.
+    static const PreyKind& AsPrey();
 
     // Drops the tail now; a hunter checks first that the tail is on (`hasTail`) and pays itself.
     void loseTail(TreeGameState& state, EntityType hunterType);

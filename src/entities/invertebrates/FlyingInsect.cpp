@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/AnimalKit.h"
+#include "entities/smallplants/Sundew.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/EntityInfo.h"
@@ -130,6 +131,32 @@ bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float spee
 
 vec2 PointInBounds(const Entity& entity, vec2 anchor) {
     return entity.boundsMin + (entity.boundsMax - entity.boundsMin) * anchor;
+}
+
+void AddSundewsNear(GameWorld& world, float x, float reach, std::vector<InsectTarget>& candidates) {
+    EntityVectorV2& sundews = world.container<Sundew>(EntityType::Sundew);
+    for (int i = 0; i < sundews.size(); ++i) {
+        if (std::abs(sundews.at<Sundew>(i).position.x - x) <= reach)
+            candidates.emplace_back(EntityType::Sundew, sundews.idOfEntityAtIndex(i));
+    }
+}
+
+bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect, const std::vector<InsectTarget>& candidates) {
+    if (candidates.empty()) return false;
+    const int pick = state.world.random.intRange(0, static_cast<int32_t>(candidates.size()) - 1);
+    insect.targetEntityType = candidates[static_cast<std::size_t>(pick)].first;
+    insect.targetEntityId = candidates[static_cast<std::size_t>(pick)].second;
+    return true;
+}
+
+vec2 SundewTipAnchor(GameWorld& world, uint64_t sundewId, vec2 otherwise) {
+    const Sundew* sundew = FindLivingAs<Sundew>(world, EntityType::Sundew, sundewId);
+    if (sundew == nullptr || sundew->boundsMin == sundew->boundsMax) return otherwise;
+    const vec2 span = sundew->boundsMax - sundew->boundsMin;
+    const vec2 tip = sundew->tip();
+    // A bounds flat along one axis puts the tip in the middle of that axis.
+    return vec2(span.x != 0.0f ? (tip.x - sundew->boundsMin.x) / span.x : 0.5f,
+                span.y != 0.0f ? (tip.y - sundew->boundsMin.y) / span.y : 0.5f);
 }
 
 void BeatWings(FlyingInsect& insect, float now) {

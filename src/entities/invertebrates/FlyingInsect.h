@@ -8,6 +8,8 @@
 #include "model/EntityType.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -73,8 +75,19 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
 // flight of it, so it has arrived. An aim on the insect itself counts as reached.
 bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float speed);
 
+// A target a search may choose: (kind, id).
+using InsectTarget = std::pair<EntityType, uint64_t>;
+// Adds every sundew within `reach` of x (either side, edges included), in container order.
+void AddSundewsNear(GameWorld& world, float x, float reach, std::vector<InsectTarget>& candidates);
+// Chooses one of the candidates with one draw of the world's generator and names it the insect's
+// target; false, with no draw, when there is none.
+bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect, const std::vector<InsectTarget>& candidates);
+
 // The point at fractions `anchor` of an entity's bounds.
 vec2 PointInBounds(const Entity& entity, vec2 anchor);
+// The tip of a sundew's stem as fractions of the sundew's bounds, where an insect settles on it;
+// `otherwise` when the sundew is gone or its bounds are empty.
+vec2 SundewTipAnchor(GameWorld& world, uint64_t sundewId, vec2 otherwise);
 
 // The wing beat: the wing shows every other 1/60 s of world time.
 void BeatWings(FlyingInsect& insect, float now);

@@ -2,13 +2,11 @@
 
 #include "TreeGameState.h"
 #include "entities/AnimalKit.h"
-#include "entities/smallplants/Sundew.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace Process {
@@ -81,7 +79,7 @@ void Mosquito::update(TreeGameState& state) {
 
 void Mosquito::searchForHost(TreeGameState& state) {
     // One buffer for the whole run, emptied before each search, so searching does not allocate.
-    static std::vector<std::pair<EntityType, uint64_t>> candidates;
+    static std::vector<InsectTarget> candidates;
     candidates.clear();
     const Path& ground = state.world.ground().path;
     for (EntityTypeRecord& record : state.world.entityTypeRecords()) {
@@ -95,16 +93,8 @@ void Mosquito::searchForHost(TreeGameState& state) {
             candidates.emplace_back(record.type, record.idOfEntity(animal));
         }
     }
-    EntityVectorV2& sundews = state.world.container<Sundew>(T::Sundew);
-    for (int i = 0; i < sundews.size(); ++i) {
-        if (std::abs(sundews.at<Sundew>(i).position.x - position.x) <= kHostReach)
-            candidates.emplace_back(T::Sundew, sundews.idOfEntityAtIndex(i));
-    }
-    if (candidates.empty()) return;
-    const int pick = state.world.random.intRange(0, static_cast<int32_t>(candidates.size()) - 1);
-    targetEntityType = candidates[static_cast<std::size_t>(pick)].first;
-    targetEntityId = candidates[static_cast<std::size_t>(pick)].second;
-    currentState = State::FlyingTowardsPrey;
+    AddSundewsNear(state.world, position.x, kHostReach, candidates);
+    if (PickInsectTarget(state, *this, candidates)) currentState = State::FlyingTowardsPrey;
 }
 
 void Mosquito::flyToHost(TreeGameState& state, bool entered) {
@@ -112,14 +102,7 @@ void Mosquito::flyToHost(TreeGameState& state, bool entered) {
         targetAnchorPoint = vec2(0.5f, 0.5f);
         speedTowardsTarget = kFirstSpeedTowardsHost;
         if (targetEntityType == T::Sundew) {
-            // Aims at the tip of the sundew's stem.
-            const Sundew* sundew = FindLivingAs<Sundew>(state.world, T::Sundew, targetEntityId);
-            if (sundew != nullptr && sundew->boundsMin != sundew->boundsMax) {
-                const vec2 span = sundew->boundsMax - sundew->boundsMin;
-                const vec2 tip = sundew->tip();
-                targetAnchorPoint = vec2(span.x != 0.0f ? (tip.x - sundew->boundsMin.x) / span.x : 0.5f,
-                                         span.y != 0.0f ? (tip.y - sundew->boundsMin.y) / span.y : 0.5f);
-            }
+            targetAnchorPoint = SundewTipAnchor(state.world, targetEntityId, targetAnchorPoint);
         } else {
             Random& random = state.world.random;
             const float a = random.uniform(0.2f, 0.6f);

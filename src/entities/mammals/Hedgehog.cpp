@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
+#include "entities/birds/WoodGrouse.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Hunting.h"
 #include "entities/terrain/Ground.h"
@@ -18,6 +19,8 @@ namespace {
 // The feet this far below the water's surface: it swims, ignores steep steps and only the eraser
 // reaches it.
 constexpr float kHedgehogDeepWater = 20.0f;
+// A walking hedgehog looks for landed eggs under it this often (world seconds, strictly more).
+constexpr float kHedgehogEggInterval = 0.2f;
 
 bool CurledHedgehogFendsOff(TreeGameState&, Entity& prey) {
     return static_cast<Hedgehog&>(prey).isRolledUp();
@@ -82,8 +85,14 @@ void Hedgehog::update(TreeGameState& state) {
     }
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
 
-    if (animator.action() == HedgehogAction::Curled && animator._actionT > kCurledSeconds)
+    if (animator.action() == HedgehogAction::Curled && animator._actionT > kCurledSeconds) {
         animator.setAction(HedgehogAction::ExitCurl);
+    } else if (walking && t - lastEggHuntT > kHedgehogEggInterval) {
+        // The bounds are still the previous step's, as every other test of the step sees them.
+        lastEggHuntT = t;
+        Egg::EatLandedEggs(state, EntityType::Hedgehog, boundsMin, boundsMax,
+                           state.parameters.animals.hedgehog.eggPointsMultiplier);
+    }
 
     boundsMin = vec2(position.x - 300.0f * scale, position.y - 350.0f * scale);
     boundsMax = vec2(position.x + 300.0f * scale, position.y);

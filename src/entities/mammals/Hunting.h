@@ -42,9 +42,9 @@ struct PreyKind {
     void (*beforeKill)(TreeGameState& state, Entity& prey) = nullptr;
 };
 
-// The one description of how a kind meets every hunter: the hedgehog's curl, and plain rows for the
-// kinds that only ever die. A kind that gains a defence or a last act gives it here, so every hunter
-// sees it. Any type has a row.
+// The one description of how a kind meets every hunter: the hedgehog's curl, the salamander's tail,
+// and plain rows for the kinds that only ever die. A kind that gains a defence or a last act gives it
+// here, so every hunter sees it. Any type has a row.
 const PreyKind& PreyKindOf(EntityType type);
 
 // One hunter kind's rules.

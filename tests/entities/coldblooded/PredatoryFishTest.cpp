@@ -218,6 +218,36 @@ TEST_F(PredatoryFishTest, APikeHuntsASwimmingVoleBeforeACloserPerch) {
     EXPECT_EQ(pike.targetId, idOf(T::Vole, swimmer));
 }
 
+// Through the real step: a vole swimming at the surface far above the pike comes before the perch
+// beside it, so the pike rises to the vole, bites it at its mouth and is paid its worth and 100 more;
+// the closer perch is left.
+TEST_F(PredatoryFishTest, APikeTakesASwimmingVoleBeforeACloserPerchThroughTheRealStep) {
+    fishAt<Pike>(T::Pike, vec2(0.0f, 800.0f), 0, 0.0f).lastHuntT = 0.0f;
+    state().entityInfo(T::Pike)->dynamicInfo.autoAbilitiesPerYear = 20;
+    perchAt(vec2(-150.0f, 800.0f));
+    noAutomaticHunts(T::Perch);
+    introduce(T::Perch, 1);
+    // The vole keeps to the deep middle of the lake, swimming to and fro.
+    DynamicEntityInfo& voles = state().entityInfo(T::Vole)->dynamicInfo;
+    voles.habitatEdgeWest = -300.0f;
+    voles.habitatEdgeEast = 300.0f;
+    setView();
+    lookAt(vec2(200.0f, 0.0f), 1.0f);
+    ASSERT_TRUE(state().entityTypeRecord(T::Vole).spawn(state(), true, vec2(0.0f), 0.0f));
+    step();
+    ASSERT_EQ(at<Vole>(T::Vole).waterBodyId, lakeId()) << "the vole swims in the pike's lake";
+    introduce(T::Vole, 1);
+    const int voleWorth = worth(T::Vole);
+
+    for (int i = 0; i < 60 * 600 && count(T::Vole) == 1; ++i)
+        step();
+    ASSERT_EQ(count(T::Vole), 0) << "ten minutes are plenty for one bite";
+    EXPECT_EQ(count(T::Perch), 1) << "the closer perch was not first";
+    EXPECT_EQ(world().entityStats[T::Pike].entries[BPHistoryType::BPGained].entries[Activity::Hunt].entries[T::Vole],
+              voleWorth + 100);
+    EXPECT_EQ(hunts(T::Pike), 1);
+}
+
 // With no other prey in its water, a pike hunts the nearest other pike, never itself; without any it
 // keeps its target as it was.
 TEST_F(PredatoryFishTest, APikeAmongPikesHuntsTheNearestOtherNeverItself) {

@@ -1,9 +1,13 @@
 // The hedgehog's curl: a click on a walking hedgehog pays its block points once and rolls it up; it
-// stays rolled up, still and unturning, for a little over ten seconds, then unrolls and walks on.
+// stays rolled up, still and unturning, for a little over ten seconds, then unrolls and walks on. A
+// walking hedgehog eats the landed eggs it reaches.
 #include "entities/mammals/MammalTestWorld.h"
 
+#include "entities/birds/WoodGrouse.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
+
+#include "entities/terrain/SoilRange.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,49 @@ TEST(HedgehogTest, AClickPaysOnceAndCurlsItForJustOverTenSecondsThenItWalksOn) {
     EXPECT_EQ(hedgehog.animator.action(), HedgehogAction::MoveForwards);
     world.run(30);
     EXPECT_GT(hedgehog.position.x, rolledAt + 10.0f) << "it walks on";
+}
+
+// Eggs are worth three times their points to a hedgehog (twice that with the eggs' evolution), shown
+// at the egg; an egg still in the air and any egg under a rolled-up hedgehog are left.
+TEST(HedgehogTest, AWalkingHedgehogEatsTheLandedEggsItReachesButNoneInTheAirNorWhileRolledUp) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    EntityInfo& info = state.parameters.animals.hedgehog.info;
+    info.dynamicInfo.habitatEdgeWest = -3000.0f;
+    info.dynamicInfo.habitatEdgeEast = 3000.0f;
+    state.settings.evolutions.insert(Evolution::MorePointsFromEggs);
+    state.parameters.animals.egg.gravity = 1.0f; // the egg in the air stays up a while
+    const auto egg = [&](float x, float y, bool landed) {
+        Egg& e = world.container(T::Egg).addEntity<Egg>();
+        e.position = vec2(x, y);
+        e.size = vec2(16.0f, 12.8f);
+        e.hasLanded = landed;
+        e.basePoints = 10.0f;
+        e.animalType = T::WoodGrouse;
+        e.boundsMin = e.position - vec2(16.0f);
+        e.boundsMax = e.position + vec2(16.0f);
+        e.groundOffset = state.world.ground().path.distanceAtX(x);
+    };
+    world.put<Hedgehog>(T::Hedgehog, 0.0f, 1.0f);
+    egg(80.0f, 0.0f, true);
+    egg(80.0f, -200.0f, false);
+    const int32_t before = state.world.balancePoints;
+    for (int i = 0; i < 60 * 3 && state.world.balancePoints == before; ++i)
+        world.step();
+    EXPECT_EQ(state.world.balancePoints - before, 60) << "10 points, three times, doubled";
+    EXPECT_EQ(state.world.statistics[StatisticType::EggsEaten], 1);
+    ASSERT_EQ(world.count(T::Egg), 1);
+    EXPECT_FALSE(world.container(T::Egg).at<Egg>(0).hasLanded) << "the egg in the air is left";
+    EXPECT_TRUE(SoilFertilizersAt(world.ground().soil, state.world.ground().path.distanceAtX(80.0f))
+                    .contains(T::WoodGrouse));
+
+    Hedgehog& hedgehog = world.container(T::Hedgehog).at<Hedgehog>(0);
+    hedgehog.animator.setAction(HedgehogAction::Curled);
+    egg(hedgehog.position.x, 0.0f, true);
+    const int32_t rolled = state.world.balancePoints;
+    world.run(60);
+    EXPECT_EQ(world.count(T::Egg), 2) << "a rolled-up hedgehog eats nothing";
+    EXPECT_EQ(state.world.balancePoints, rolled);
 }
 
 // A kind whose mesh could not be bound (a damaged or missing file) keeps an animator with an error:

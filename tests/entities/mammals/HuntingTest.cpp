@@ -1,14 +1,16 @@
 // The hunt: a fox walking towards prey through the game's own step crouches, jumps, bites, takes the
-// prey and is paid; a curled hedgehog fends it off; a fox without automatic hunts left walks on; a
+// prey and is paid; a curled hedgehog fends it off, a salamander gives up only its tail; a fox without automatic hunts left walks on; a
 // click makes it pounce anyway. The shared helpers: the attack window on the predicted position, a
 // kill paid once whatever hunter comes first, prey already marked, kinds without a class, and the
 // kept-target lookup.
 #include "entities/mammals/MammalTestWorld.h"
 
+#include "entities/coldblooded/Salamander.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Hunting.h"
 #include "model/Activity.h"
+#include "model/EntityStats.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,42 @@ TEST_F(BiteTest, TheBiteRadiusIsStrictAndTheHuntingEvolutionDoublesOnlyAKill) {
     before = state().world.balancePoints;
     EXPECT_EQ(bite(next, vec2(0.0f, 0.0f)), BiteResult::Killed);
     EXPECT_EQ(state().world.balancePoints - before, (worth + 50) * 2);
+}
+
+// The fox's own bite order: a salamander with its tail fends the bite off with the tail (the fox is paid
+// the tail's points plus its extra points, booked as the newt's lost tail) and runs on; the next bite
+// kills it. A curled hedgehog beside a tailless newt fends off, and the newt is still taken in the same
+// bite: both are paid.
+TEST_F(BiteTest, ASalamanderGivesTheFoxItsTailThenItsLifeEvenBesideACurledHedgehog) {
+    ASSERT_TRUE(state().entityTypeRecord(T::Salamander).spawn(state(), true, vec2(0.0f), 0.0f));
+    const auto newt = [&]() -> Salamander& { return world.container(T::Salamander).at<Salamander>(0); };
+    newt().position = vec2(0.0f, 0.0f);
+    const int tail = static_cast<int>(state().parameters.animals.salamander.tailPoints) + 50;
+    const std::array<vec2, 1> nose{vec2(10.0f, 0.0f)};
+    const auto foxBite = [&](HuntState& hunt) {
+        return BiteAt(state(), Fox::Rules(), hunt, nose, 50.0f, vec2(0.0f), vec2(0.0f));
+    };
+
+    int32_t before = state().world.balancePoints;
+    HuntState first;
+    EXPECT_EQ(foxBite(first), BiteResult::FendedOff);
+    EXPECT_TRUE(first.hasBeenBlockedByPrey);
+    ASSERT_EQ(world.count(T::Salamander), 1);
+    EXPECT_FALSE(newt().hasTail());
+    EXPECT_EQ(state().world.balancePoints - before, tail);
+    EXPECT_EQ(state().world.entityStats[T::Salamander].entries[BPHistoryType::BPGained].entries[Activity::LoseTail].value,
+              tail);
+    EXPECT_EQ(foxBite(first), BiteResult::Missed) << "no second bite in one attack";
+
+    Hedgehog& curled = hedgehogAt(20.0f);
+    curled.animator.setAction(HedgehogAction::Curled);
+    const int32_t newtWorth = state().entityInfo(T::Salamander)->currentCost(state().settings.evolutions);
+    before = state().world.balancePoints;
+    HuntState second;
+    EXPECT_EQ(foxBite(second), BiteResult::Killed);
+    EXPECT_EQ(world.count(T::Salamander), 0) << "without its tail it is taken";
+    EXPECT_EQ(world.count(T::Hedgehog), 1);
+    EXPECT_EQ(state().world.balancePoints - before, (100 + 50) + (newtWorth + 50));
 }
 
 TEST_F(BiteTest, KindsWithoutAClassAreEmptyAndATargetOfNoneOrZeroOrMarkedIsGone) {

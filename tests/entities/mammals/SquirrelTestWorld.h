@@ -41,9 +41,10 @@ class SquirrelWorld : public MammalTestWorld {
 
     // A birch at x with a bare stem `stemHeight` tall and one level side branch at height `y` from the
     // stem to x + `reach` (key frames every 50). A side branch grows toward a share of the stem above it:
-    // the stem stands tall enough that the branch keeps its whole length.
-    Tree& birchWithBranch(float x, float y, float reach, float stemHeight = 4000.0f) {
-        Tree& tree = plant(EntityType::Birch, vec2(x, 0.0f));
+    // the stem stands tall enough that the branch keeps its whole length. Another species may be given.
+    Tree& birchWithBranch(float x, float y, float reach, float stemHeight = 4000.0f,
+                          EntityType species = EntityType::Birch) {
+        Tree& tree = plant(species, vec2(x, 0.0f));
         SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -0.5f * stemHeight), vec2(x, -stemHeight)});
         std::vector<vec2> points;
         for (float d = 0.0f; d <= reach + 0.5f; d += 50.0f)
