@@ -98,10 +98,12 @@ TEST_F(WelcomeNoticeTest, EveryCampaignLevelWelcomesOnceWithItsTextAndItsNewKind
     }
 }
 
-TEST_F(WelcomeNoticeTest, TheFirstLevelsWelcomeTellsWherePointsComeFrom) {
+TEST_F(WelcomeNoticeTest, TheFirstLevelsWelcomeTellsWherePointsComeFromAndToPlantTreesApart) {
     const std::string text = state().localization.text("level_a_new_seed_welcome");
     EXPECT_NE(text.find("seeds on the branches"), std::string::npos) << text;
     EXPECT_NE(text.find("plant them"), std::string::npos) << text;
+    // Crowded trees bear few seeds: the notice says so before the first tree goes in.
+    EXPECT_NE(text.find("Plant trees well apart"), std::string::npos) << text;
 }
 
 TEST_F(WelcomeNoticeTest, FreePlayAndALevelWithoutItsTextShowNothing) {
