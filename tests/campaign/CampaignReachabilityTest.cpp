@@ -183,19 +183,20 @@ class LevelReach {
 TEST(CampaignReachability, EveryGoalOfEveryLevelIsMetByWhatTheLevelOffersAndTheLevelsWaitOnlyForKindsToCome) {
     TestWorld world;
     TreeGameState& state = world.game();
-    // What each level still waits for: offered kinds its goals rely on that are not built yet. A kind
-    // that lands leaves this table.
+    // What each level may still wait for: offered kinds its goals rely on that are not built yet. A kind
+    // that lands leaves what the level waits for by itself (kinds land on branches of their own, side by
+    // side); a level waiting for a kind not listed here fails. Strike a kind from the table once it lands.
     const std::map<std::string, std::set<std::string>> expectedWaiting = {
         {"level_a_new_seed", {}},
         {"level_hunting_grounds", {"Butterfly", "Chaffinch", "Lynx", "Marten", "Wolf"}},
         {"level_old_grove", {"Butterfly", "Chaffinch", "Owl", "Snail"}},
         {"level_golden_meadow", {"Bumblebee", "Butterfly"}},
-        {"level_wetlands", {"Butterfly", "Frog", "Housefly", "Snail", "Spider"}},
+        {"level_wetlands", {"Butterfly", "Frog", "Snail", "Spider"}},
         {"level_mountain_winds", {"Wolf", "Wolverine"}},
         {"level_the_lakes", {"Bear", "Beaver", "BeeHive", "Butterfly"}},
         {"level_the_fjords", {"Eagle", "Seagull", "Swan"}},
-        {"level_ashfields", {"Badger", "Butterfly", "Chaffinch", "Frog", "Housefly", "Marten", "Snail", "Spider"}},
-        {"level_mother_tree", {"Housefly"}},
+        {"level_ashfields", {"Badger", "Butterfly", "Chaffinch", "Frog", "Marten", "Snail", "Spider"}},
+        {"level_mother_tree", {}},
     };
     for (const CampaignLevel& level : state.campaign.levels) {
         SCOPED_TRACE(level.key);
@@ -216,7 +217,10 @@ TEST(CampaignReachability, EveryGoalOfEveryLevelIsMetByWhatTheLevelOffersAndTheL
             waiting += "\"" + name + "\", ";
         const auto expected = expectedWaiting.find(level.key);
         ASSERT_NE(expected, expectedWaiting.end());
-        EXPECT_EQ(reach.waiting, expected->second) << "waits for: " << waiting;
+        std::string unexpected;
+        for (const std::string& name : reach.waiting)
+            if (expected->second.count(name) == 0) unexpected += "\"" + name + "\" ";
+        EXPECT_EQ(unexpected, "") << "waits for: " << waiting;
     }
 }
 
