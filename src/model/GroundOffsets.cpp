@@ -46,7 +46,7 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftAntGroundOffsets(state, delta, from);
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
         ShiftEntityGroundOffsets(state, static_cast<EntityType>(type), delta, from);
-    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm, T::Snake})
+    for (const EntityType type : {T::FlyingSeed, T::WoodGrouse, T::Earthworm, T::Snake, T::Snail})
         ShiftEntityGroundOffsets(state, type, delta, from);
 }
 

@@ -148,6 +148,8 @@ SnailParameters::SnailParameters() {
 
 void SnailParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 100.0f);
+    blockPoints = set.getFloat(prefix + "blockPoints", 30.0f);
+    eatPoints = set.getFloat(prefix + "eatPoints", 10.0f);
 }
 
 BarkBeetleParameters::BarkBeetleParameters() {

@@ -103,6 +103,8 @@ struct DragonflyParameters {
 
 struct SnailParameters {
     EntityInfo info;
+    float blockPoints = 30.0f; // what a hunter's tongue earns when it meets a snail that is not walking
+    float eatPoints = 10.0f;   // each meal of grass or wood, whole points
 
     SnailParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -24,6 +24,7 @@
 #include "entities/invertebrates/Earthworm.h"
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
+#include "entities/invertebrates/Snail.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
@@ -571,7 +572,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 60)
             .plainFill()
             .hitTested(530),
-        Kind(T::Snail, Unbound, OWN(animals.snail.info), NoSpawnYet)
+        Kind(T::Snail, &BindSavedClass<Snail>, OWN(animals.snail.info), &Snail::Spawn)
             .drawn(DrawLayer::Foreground, 40)
             .plainFill()
             .hitTested(790),

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/coldblooded/Salamander.h"
+#include "entities/invertebrates/Snail.h"
 #include "entities/mammals/Hedgehog.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
@@ -88,6 +89,7 @@ KindBite BiteKind(TreeGameState& state, const HuntRules& rules, const PreyKind& 
 const PreyKind& PreyKindOf(EntityType type) {
     if (type == EntityType::Hedgehog) return Hedgehog::AsPrey();
     if (type == EntityType::Salamander) return Salamander::AsPrey();
+    if (type == EntityType::Snail) return Snail::AsPrey();
     static const auto plainRows = [] {
         std::array<PreyKind, kEntityTypeSlotCount> rows{};
         for (size_t i = 0; i < rows.size(); ++i)

@@ -1,0 +1,45 @@
+// The snail's saved record: the entity's keys, then its members in order, its own posed mesh among
+// them. A mesh the reader refuses (or a record without one) is dressed afresh from the kind's file at
+// the saved facing; an unknown action name reads as None, which the next step turns into creeping.
+#include "TreeGameState.h"
+#include "entities/SavedMesh.h"
+#include "entities/invertebrates/Snail.h"
+#include "serialization/EntityJson.h"
+#include "serialization/RecordDescription.h"
+
+namespace Process {
+
+namespace {
+
+const RecordDescription<Snail>& SnailRecord() {
+    static const auto record = [] {
+        auto r = RecordDescription<Snail>(EntityRecord())
+                     .name("action", &Snail::action, SnailActionToString, SnailActionFromString)
+                     .name("lastAction", &Snail::lastAction, SnailActionToString, SnailActionFromString)
+                     .value("actionStartT", &Snail::actionStartT)
+                     .value("nextEatT", &Snail::nextEatT);
+        AddSavedMesh(r, &Snail::mesh, Snail::kMeshFile);
+        r.value("scale", &Snail::scale)
+            .within(0.001f, 100.0f)
+            .value("lastDirectionSwitchT", &Snail::lastDirectionSwitchT)
+            .value("wasOnSteepSegment", &Snail::wasOnSteepSegment)
+            .value("rotation", &Snail::rotation);
+        return r;
+    }();
+    return record;
+}
+
+} // namespace
+
+JSONValue Snail::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return SnailRecord().write(*this, allocator);
+}
+
+void Snail::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    SnailRecord().read(value, *this);
+    if (mesh.joints.empty()) dress(state, directionX, scale);
+}
+
+WILDMERE_RECORD_CHECK(Snail, [](const JSONValue& value) { return SnailRecord().check(value); })
+
+} // namespace Process
