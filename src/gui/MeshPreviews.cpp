@@ -74,7 +74,7 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 27.0f},
      MeshBackground::GroundStrip,
      30.0f},
-    {EntityType::Snail, "snail.json", 1.0f, {0.09f, 0.09f}, {23.0f, 30.0f}, MeshBackground::GroundStrip, 30.0f},
+    {EntityType::Snail, "snail.json", 1.0f, {0.09f, 0.09f}, {20.0f, 21.0f}, MeshBackground::GroundStrip, 32.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {
