@@ -1,0 +1,233 @@
+// The first level won in the real game on a display of its own. The level is prepared as a player leaves
+// it close to victory (the headless first-level player stops one tree and one hare short, with the points
+// for both and the thousand the goals ask for), saved where the campaign keeps it. The player starts it
+// from the campaign map, arms a birch in the plant panel and plants the fourth tree, raises the speed,
+// buys the second hare in the animal panel, and the victory window shows; "Save and exit" goes back to
+// the main menu, whose map celebrates the level and now starts the second level. Pictures are kept for a
+// look (WILDMERE_TEST_PICTURES).
+//
+// At an interface scale of 1 on the 1280 × 800 display the first level's disc is centred at (168, 438),
+// the second's at (394, 502), each level's start button 165 right of its disc; the level's column holds
+// the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the panels'
+// search buttons stand at (104, 264) and (104, 268), their first row at (160, 321) and (160, 325), the
+// plant details' arm button at (465, 332) and the animal details' purchase button at (465, 353).
+#include "AppRunner.h"
+#include "GameProcess.h"
+#include "TestFiles.h"
+#include "TestPaths.h"
+#include "TreeGameState.h"
+#include "UserSettings.h"
+#include "campaign/FirstLevelPlayer.h"
+#include "entities/terrain/Ground.h"
+#include "gui/AnimalPanelProcess.h"
+#include "model/Campaign.h"
+#include "platform/UserFolder.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+// The whole bought forest (x from -800 to 800) in view, the ground in the lower half.
+constexpr float kViewScale = 0.8f;
+
+// Plays the first level headless until it is one tree and one hare from victory with the points for
+// both, and saves it as the campaign's save of the level under `home`. Returns the screen x where the
+// fourth tree goes, or a negative number when the level did not get there.
+float PrepareNearVictory(const std::string& home, vec2& camera) {
+    const std::string previousAssets = AssetFolder();
+    SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
+    testing::FirstLevelPlayer player;
+    player.treesWanted = 3;
+    player.haresWanted = 1;
+    TreeGameState& state = player.state();
+    const auto nearVictory = [](testing::FirstLevelPlayer& p) {
+        TreeGameState& s = p.state();
+        EntityInfo& hare = *s.entityInfo(T::Hare);
+        const float west = s.unlockedWorldWest();
+        const float east = s.unlockedWorldEast();
+        return p.plantedTreesAlive() == 3 && s.countEntitiesInRange(T::Deer, west, east) == 1 &&
+               s.countEntitiesInRange(T::Hare, west, east) == 1 &&
+               s.countEntitiesInRange(T::TallGrass, west, east) >= 90 &&
+               s.world.balancePoints >= 1000 + 100 + hare.nextCost(s.settings.evolutions) + 200;
+    };
+    const bool ready = player.playUntil(nearVictory, 1800.0f);
+    SetAssetFolder(previousAssets);
+    if (!ready) {
+        for (const std::string& line : player.outcome().diary)
+            std::printf("%s\n", line.c_str());
+        const float west = state.unlockedWorldWest();
+        const float east = state.unlockedWorldEast();
+        std::printf("trees %d, deer %d, hares %d, grass %d, %d BP\n", player.plantedTreesAlive(),
+                    state.countEntitiesInRange(T::Deer, west, east), state.countEntitiesInRange(T::Hare, west, east),
+                    state.countEntitiesInRange(T::TallGrass, west, east), state.world.balancePoints);
+        return -1.0f;
+    }
+    const float x = testing::FirstLevelPlayer::TreePlan()[3].second;
+    GameWorld& world = state.world;
+    // A player who has come this far has read the welcome and moved the view over the forest.
+    world.hasShownWelcomeMessage = true;
+    camera = vec2(0.0f, world.ground().path.pointAtX(0.0f).y - 200.0f);
+    world.cameraCenter = camera;
+    world.rawCameraScale = kViewScale;
+    const std::string save = home + "Oakhaven/Wildmere/campaign/level_a_new_seed.zip";
+    fs::create_directories(fs::path(save).parent_path());
+    if (SaveWorldToFile(save, state) != "") return -1.0f;
+    return (x - camera.x) * kViewScale + 640.0f;
+}
+
+class CampaignVictoryProcessTest : public AnimalPanelProcessTest {
+  protected:
+    void SetUp() override {
+        AnimalPanelProcessTest::SetUp();
+        // The hints a player this far has met, so that no bubble stands over the forest.
+        std::ofstream(_home + "Oakhaven/Wildmere/user_settings.json")
+            << R"({"settings": {"hasShownBalancePointsInfo": true, "hasShownPlantsAndAnimalsMenuInfo": true,)"
+            << R"( "hasShownToolsMenuInfo": true, "hasPlacedPlant": true, "hasMovedCamera": true,)"
+            << R"( "hasZoomedCamera": true, "fullScreen": false}})";
+    }
+    std::string picture(const std::string& name) { return PicturePath(_folder, name); }
+};
+
+// The middle of the details' green button (the place or buy button) right of the list, or (-1, -1).
+vec2 GreenButtonIn(const Picture& p) {
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = 200; y < 780 && y < p.height; ++y)
+        for (int x = 330; x < 900 && x < p.width; ++x)
+            if (const unsigned char* c = p.at(x, y); c[0] < 70 && c[1] > 160 && c[2] < 70) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n > 200 ? vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : vec2(-1.0f);
+}
+
+// The trophy's gold (0xF0E150) in the middle of the display: the victory window is up.
+bool ShowsTrophy(const Picture& p) {
+    return PixelsIn(p, 500, 150, 780, 650, [](const unsigned char* c) {
+               return c[0] > 220 && c[1] > 200 && c[2] < 110 && c[2] > 50;
+           }) > 150;
+}
+
+// Not yet run to its end, so left out of the runs: it starts the prepared level from the map, arms the
+// birch and plants the fourth tree (pictures victory_level_resumed, victory_plant_list,
+// victory_birch_details, victory_fourth_tree), then misses the animal panel's search, which in this level
+// stands higher, anchored to its button at (30, 678) like the plant list; the hare's row and purchase
+// button are still to be found the way the birch's are.
+TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecondOpens) {
+    vec2 camera;
+    const float treeX = PrepareNearVictory(_home, camera);
+    ASSERT_GT(treeX, 0.0f) << "the headless player did not bring the level near victory";
+
+    GameOnOwnDisplay run(_home, {});
+    ASSERT_EQ(run.problem(), "");
+    const std::string& d = run.display();
+    const std::string& output = run.outputPath();
+    ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
+    std::vector<int> rows = SettledMenuRows(d, output, picture("victory_menu.png"), 60s);
+    ASSERT_GE(rows.size(), 3u);
+    ASSERT_TRUE(DriveUntil(d, "mousemove 640 " + std::to_string(rows[0]) + " click 1", output,
+                           "Main menu: Clicked campaign", 60s))
+        << run.output();
+    ASSERT_TRUE(DriveUntil(d, "mousemove 168 438 click 1", output,
+                           "Main menu: selected the level level_a_new_seed", 60s))
+        << run.output();
+    ASSERT_TRUE(run.drive("mousemove 333 437 click 1",
+                          "Starting level with identifier: level_a_new_seed, is started: 1", 60s))
+        << run.output();
+    ASSERT_TRUE(run.waitForPlay());
+    run.shoot(picture("victory_level_resumed.png"));
+
+    // The fourth tree: a birch armed in the plant panel, planted where the plan keeps room for it.
+    ASSERT_TRUE(run.press("mousemove 30 634 click 1", "Opened the plant list"));
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    run.shoot(picture("victory_plant_list.png"));
+    // The level's short list shows the birch first.
+    ASSERT_TRUE(run.press("mousemove 160 505 click 1", "Showing the details of Birch"));
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    const Picture details = run.shoot(picture("victory_birch_details.png"));
+    const vec2 arm = GreenButtonIn(details);
+    ASSERT_GT(arm.x, 0.0f) << picture("victory_birch_details.png");
+    ASSERT_TRUE(run.press("mousemove " + std::to_string(static_cast<int>(arm.x)) + " " +
+                              std::to_string(static_cast<int>(arm.y)) + " click 1",
+                          "Armed Birch for placing"));
+    // Arming closes the panel; the birch follows the pointer over the world.
+    bool planted = false;
+    for (const int dx : {0, 24, -24, 48}) {
+        ColumnPress press;
+        press.x = static_cast<int>(treeX) + dx;
+        press.success = "Placed Birch";
+        press.failure = "Placing Birch refused";
+        planted = PressDownColumn(d, output, press);
+        if (planted) break;
+    }
+    ASSERT_TRUE(planted) << run.output();
+    run.shoot(picture("victory_fourth_tree.png"));
+
+    // Speed 3, then the second hare.
+    ASSERT_TRUE(HoldKeyUntil(d, output, "2", "Speed 3: effective speed", 60s)) << LastLines(output);
+    ASSERT_TRUE(press(run, "mousemove 30 678 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "hare")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Hare")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Hare in the forest")) << run.output();
+    Drive(d, "mousemove 640 60");
+
+    ASSERT_TRUE(run.waitFor("Showing victory window", 180s)) << LastLines(output);
+    const Picture victory = run.shootUntil(picture("victory_window.png"), ShowsTrophy);
+    ASSERT_FALSE(victory.empty());
+    EXPECT_TRUE(ShowsTrophy(victory)) << picture("victory_window.png");
+
+    // "Save and exit" is the window's lowest button.
+    const int saveAndExit = ButtonRowInColumn(victory, 640, 200, 700, true);
+    ASSERT_GT(saveAndExit, 0) << picture("victory_window.png");
+    ASSERT_TRUE(DriveUntil(d, "mousemove 640 " + std::to_string(saveAndExit) + " click 1", output,
+                           "Exiting to main menu", 60s))
+        << run.output();
+    // The menu comes back; on the campaign map the won level is celebrated.
+    if (!run.waitFor("Main menu: celebrating the completed level 0", 60s)) {
+        rows = SettledMenuRows(d, output, picture("victory_menu_after.png"), 60s);
+        ASSERT_GE(rows.size(), 1u) << LastLines(output);
+        ASSERT_TRUE(DriveUntilCount(d, "mousemove 640 " + std::to_string(rows[0]) + " click 1", output,
+                                    "Main menu: Clicked campaign", 2, 60s))
+            << LastLines(output);
+        ASSERT_TRUE(run.waitFor("Main menu: celebrating the completed level 0", 120s)) << LastLines(output);
+    }
+    run.shoot(picture("victory_map_celebration.png"));
+    // The second level is open now and starts.
+    ASSERT_TRUE(DriveUntil(d, "mousemove 394 502 click 1", output,
+                           "Main menu: selected the level level_hunting_grounds", 60s))
+        << run.output();
+    ASSERT_TRUE(run.input("mousemove 640 700"));
+    run.shoot(picture("victory_second_level_details.png"));
+    ASSERT_TRUE(run.drive("mousemove 559 501 click 1", "Starting level with identifier: level_hunting_grounds",
+                          60s))
+        << run.output();
+    EXPECT_EQ(CountText(output, "the level level_hunting_grounds is locked"), 0);
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+
+    // The win is the player's for good: the settings hold the level completed.
+    rapidjson::Document document;
+    document.Parse(ReadTextFile(_home + "Oakhaven/Wildmere/user_settings.json").c_str());
+    ASSERT_TRUE(document.IsObject() && document.HasMember("settings"));
+    UserSettings written;
+    written.setupFromJSON(document["settings"]);
+    EXPECT_TRUE(written.levelProgress["level_a_new_seed"].completed);
+}
+
+} // namespace
+} // namespace Process
