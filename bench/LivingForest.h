@@ -90,6 +90,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Earthworm, 30, H::Animal},
         {T::Mosquito, 40, H::Animal},
         {T::Housefly, 30, H::Animal},
+        {T::Chaffinch, 12, H::Animal},
     };
     return kinds;
 }

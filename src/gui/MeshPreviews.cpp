@@ -67,6 +67,8 @@ constexpr MeshPreview kPreviews[] = {
      MeshBackground::GroundStrip,
      35.0f},
     {EntityType::Fox, "fox.json", 1.0f, {0.09f, 0.09f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
+    // The chaffinch in its flight pose, wings up, facing west as it is modelled.
+    {EntityType::Chaffinch, "bird.json", 1.0f, {0.085f, 0.085f}, {20.0f, 20.0f}},
     {EntityType::Hedgehog,
      "hedgehog.json",
      1.0f,

@@ -13,6 +13,12 @@ ChaffinchParameters::ChaffinchParameters() {
 }
 
 void ChaffinchParameters::load(ParameterSet& set, const std::string& prefix) {
+    // A bird that does not fly never reaches its nest; the points are paid as whole numbers.
+    speed = GetFloatInRange(set, prefix + "speed", 80.0f, 1.0f, 1.0e4f);
+    rotationSpan = GetFloat2InRange(set, prefix + "rotationSpan", vec2(-10.0f, 10.0f), -180.0f, 180.0f);
+    rotationSpeed = GetFloatInRange(set, prefix + "rotationSpeed", 1.0f, 0.0f, 1.0e3f);
+    nestPoints = GetFloatInRange(set, prefix + "nestPoints", 50.0f, 0.0f, 1.0e6f);
+    chickPoints = GetFloatInRange(set, prefix + "chickPoints", 50.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 

@@ -14,6 +14,11 @@ namespace Process {
 struct ParameterSet;
 
 struct ChaffinchParameters {
+    float speed = 80.0f;                    // an adult's flight, world units a second; chicks fly slower
+    vec2 rotationSpan{-10.0f, 10.0f};       // the drawn body's tilt swings between these (degrees)
+    float rotationSpeed = 1.0f;             // radians of the tilt's swing per second of age
+    float nestPoints = 50.0f;               // a nest built
+    float chickPoints = 50.0f;              // a chick hatched, before a click's or the eggs' evolutions
     EntityInfo info;
 
     ChaffinchParameters();

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
+#include "entities/birds/Chaffinch.h"
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
@@ -195,7 +196,12 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::PooBall, &BindSavedClass<PooBall>, RegistrationInfo, NoSpawn)
             .drawn(DrawLayer::Foreground, 20)
             .hitTested(850),
-        Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
+        // Nests are drawn over the birds sitting in them.
+        Kind(T::ChaffinchNest, &BindSavedClass<ChaffinchNest>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindWaterFront, 76)
+            .drawnBy(&DrawChaffinchNests)
+            .plainFill()
+            .hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
         // on their way along the ground just before the grass.
@@ -232,7 +238,8 @@ const std::vector<TypeRegistration>& Table() {
             .shownBy(&DrawInfoPopups)
             .hitTested(870)
             .notAnimalOrPlantClick(),
-        Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
+        // Drawn with the adults; chicks take no clicks.
+        Kind(T::ChaffinchChick, &BindSavedClass<Chaffinch>, nullptr, NoSpawn),
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
         Kind(T::TreeHole, &BindSavedClass<TreeHole>, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
@@ -440,9 +447,14 @@ const std::vector<TypeRegistration>& Table() {
             .counted(HabitatCount::ByHabitatRange)
             .reproductionIn(StatisticType::SquirrelsPerYear)
             .afterLoading(&CheckSquirrelsAfterLoading),
-        Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet)
+        // Adults, then chicks, drawn right after the squirrels.
+        Kind(T::Chaffinch, &BindSavedClass<Chaffinch>, OWN(animals.chaffinch.info), &Chaffinch::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 75)
+            .drawnBy(&DrawChaffinches)
+            .plainFill()
             .hitTested(500)
-            .counted(HabitatCount::ByHabitatRange),
+            .counted(HabitatCount::ByHabitatRange)
+            .afterLoading(&CheckChaffinchesAfterLoading),
         Kind(T::Earthworm, &BindSavedClass<Earthworm>, OWN(animals.earthworm.info), &Earthworm::Spawn)
             .drawn(DrawLayer::Foreground, 10)
             .hitTested(840),

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/birds/Chaffinch.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
@@ -62,9 +63,10 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::HangingSeeds, {{T::Seed, N}}},
         {DrawLayer::BehindWaterFront,
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
-          {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},
-          {T::Orchid, N},     {T::Bee, N},       {T::Bumblebee, N}, {T::Mosquito, N},   {T::Housefly, N},
-          {T::Bellflower, N}, {T::Hare, P},      {T::Hedgehog, P},
+          {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Chaffinch, P}, {T::ChaffinchNest, P},
+          {T::Seagull, P},    {T::Daisy, N},     {T::Lily, N},      {T::Orchid, N},    {T::Bee, N},
+          {T::Bumblebee, N},  {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N}, {T::Hare, P},
+          {T::Hedgehog, P},
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
           {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
           {T::Wolf, P},       {T::Wolverine, P}, {T::Swan, P}}},
@@ -197,7 +199,8 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // boxes first. The captor checks of the deer, voles and hares and the fish's check (one for the four
     // kinds) come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckSquirrelsAfterLoading, &CheckDeerAfterLoading,
+                                                            &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
+                                                            &CheckDeerAfterLoading,
                                                             &CheckVolesAfterLoading, &CheckHaresAfterLoading,
                                                             &CheckFishAfterLoading}));
 }

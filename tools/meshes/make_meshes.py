@@ -721,21 +721,27 @@ def woodpecker():
 
 
 def chaffinch():
-    # Exactly three joints: the body, the head and the wing that flaps.
+    # Exactly three joints: the body at the feet, and the wing's base and tip, which flap. The root is at
+    # the feet (every point lifted by the legs' length), so a bird stands on its position and sits in its
+    # nest rather than hanging under it.
+    def at(x, y):
+        return (x, y - 110)
+
     m = MeshBuilder()
-    m.joint("Root", (0, 0))
-    m.joint("Wing Base", (10, -40), "Root")
-    m.joint("Wing Tip", (90, -170), "Wing Base")
+    m.joint("Root", at(0, 110))
+    m.joint("Wing Base", at(10, -40), "Root")
+    m.joint("Wing Tip", at(90, -170), "Wing Base")
     col = rgb(200, 120, 95)
-    m.limb((0, 60), (0, 110), 10, 8, rgb(120, 90, 70), "Root", "Root")
-    m.poly([(80, -40), (230, -60), (230, 30), (80, 20)], rgb(70, 90, 110), "Root")
-    m.ellipse((0, 0), 120, 80, col, "Root", n=14)
-    m.ellipse((-20, 30), 80, 45, rgb(230, 170, 140), "Root", n=10)
-    m.ellipse((-110, -70), 55, 50, rgb(110, 125, 150), "Root", n=10)
-    m.triangle((-150, -85), (-150, -50), (-200, -68), rgb(150, 130, 110), "Root")
-    m.ellipse((-130, -78), 9, 9, rgb(10, 10, 10), "Root", n=6)
-    m.poly([(-30, -40), (10, -40), (160, -120), (90, -170)], rgb(80, 75, 60), [("Wing Base", 0.5), ("Wing Tip", 0.5)])
-    m.triangle((0, -30), (60, -50), (40, -20), rgb(245, 245, 240), "Root")
+    m.limb(at(0, 60), at(0, 110), 10, 8, rgb(120, 90, 70), "Root", "Root")
+    m.poly([at(80, -40), at(230, -60), at(230, 30), at(80, 20)], rgb(70, 90, 110), "Root")
+    m.ellipse(at(0, 0), 120, 80, col, "Root", n=14)
+    m.ellipse(at(-20, 30), 80, 45, rgb(230, 170, 140), "Root", n=10)
+    m.ellipse(at(-110, -70), 55, 50, rgb(110, 125, 150), "Root", n=10)
+    m.triangle(at(-150, -85), at(-150, -50), at(-200, -68), rgb(150, 130, 110), "Root")
+    m.ellipse(at(-130, -78), 9, 9, rgb(10, 10, 10), "Root", n=6)
+    m.poly([at(-30, -40), at(10, -40), at(160, -120), at(90, -170)], rgb(80, 75, 60),
+           [("Wing Base", 0.5), ("Wing Tip", 0.5)])
+    m.triangle(at(0, -30), at(60, -50), at(40, -20), rgb(245, 245, 240), "Root")
     return m
 
 
