@@ -89,6 +89,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Snake, 4, H::Animal},
         {T::Earthworm, 30, H::Animal},
         {T::Mosquito, 40, H::Animal},
+        {T::Owl, 3, H::Animal},
+        {T::Eagle, 2, H::Animal},
     };
     return kinds;
 }

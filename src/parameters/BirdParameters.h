@@ -47,6 +47,7 @@ struct PikeParameters {
 
 struct OwlParameters {
     EntityInfo info;
+    float capturePoints = 100.0f; // one capture, paid as a whole number
 
     OwlParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -54,6 +55,7 @@ struct OwlParameters {
 
 struct EagleParameters {
     EntityInfo info;
+    float capturePoints = 200.0f; // one capture, paid as a whole number
 
     EagleParameters();
     void load(ParameterSet& set, const std::string& prefix);
