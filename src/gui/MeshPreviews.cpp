@@ -76,6 +76,9 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 27.0f},
      MeshBackground::GroundStrip,
      30.0f},
+    // The birds of prey in the air, wings raised.
+    {EntityType::Eagle, "eagle.json", 1.0f, {0.046f, 0.046f}, {20.0f, 20.0f}},
+    {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

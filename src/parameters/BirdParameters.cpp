@@ -90,6 +90,7 @@ OwlParameters::OwlParameters() {
 
 void OwlParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 4000.0f);
+    capturePoints = GetFloatInRange(set, prefix + "capturePoints", 100.0f, 0.0f, 1.0e6f);
 }
 
 EagleParameters::EagleParameters() {
@@ -105,6 +106,7 @@ EagleParameters::EagleParameters() {
 
 void EagleParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 1000.0f);
+    capturePoints = GetFloatInRange(set, prefix + "capturePoints", 200.0f, 0.0f, 1.0e6f);
 }
 
 SnakeParameters::SnakeParameters() {

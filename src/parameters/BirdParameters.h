@@ -52,6 +52,7 @@ struct PikeParameters {
 
 struct OwlParameters {
     EntityInfo info;
+    float capturePoints = 100.0f; // one capture, paid as a whole number
 
     OwlParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -59,6 +60,7 @@ struct OwlParameters {
 
 struct EagleParameters {
     EntityInfo info;
+    float capturePoints = 200.0f; // one capture, paid as a whole number
 
     EagleParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -5,6 +5,8 @@
 #include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
 #include "entities/birds/Chaffinch.h"
+#include "entities/birds/Eagle.h"
+#include "entities/birds/Owl.h"
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
@@ -513,10 +515,11 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(700)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Owl, Unbound, OWN(animals.owl.info), NoSpawnYet)
+        Kind(T::Owl, &BindSavedClass<Owl>, OWN(animals.owl.info), &Owl::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 150)
             .plainFill()
-            .hitTested(560),
+            .hitTested(560)
+            .afterLoading(&CheckOwlsAfterLoading),
         Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 230)
             .plainFill()
@@ -613,10 +616,11 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(800),
         Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet).hitTested(720),
-        Kind(T::Eagle, Unbound, OWN(animals.eagle.info), NoSpawnYet)
+        Kind(T::Eagle, &BindSavedClass<Eagle>, OWN(animals.eagle.info), &Eagle::Spawn)
             .drawn(DrawLayer::OnGround, 70)
             .plainFill()
-            .hitTested(600),
+            .hitTested(600)
+            .afterLoading(&CheckEaglesAfterLoading),
         Default(T::AnimalTypeEnd),
     };
     return table;

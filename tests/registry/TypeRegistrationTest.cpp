@@ -3,6 +3,8 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "entities/birds/Chaffinch.h"
+#include "entities/birds/Eagle.h"
+#include "entities/birds/Owl.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
@@ -196,13 +198,14 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first. The captor checks of the deer, voles and hares and the fish's check (one for the four
-    // kinds) come after both.
-    EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
-                                                            &CheckDeerAfterLoading,
-                                                            &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                                            &CheckFishAfterLoading}));
+    // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
+    // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
+    // four kinds) come after both, in the table's order.
+    EXPECT_EQ(AfterLoadHooks(),
+              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
+                                          &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
+                                          &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
