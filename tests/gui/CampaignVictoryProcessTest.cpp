@@ -8,9 +8,9 @@
 //
 // At an interface scale of 1 on the 1280 × 800 display the first level's disc is centred at (168, 438),
 // the second's at (394, 502), each level's start button 165 right of its disc; the level's column holds
-// the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the panels'
-// search buttons stand at (104, 264) and (104, 268), their first row at (160, 321) and (160, 325), the
-// plant details' arm button at (465, 332) and the animal details' purchase button at (465, 353).
+// the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the list
+// panels stand on the display's foot, as tall as the rows the level offers, so the animal panel's search
+// button and the details' green buttons are found in pictures.
 #include "AppRunner.h"
 #include "GameProcess.h"
 #include "TestFiles.h"
@@ -155,12 +155,10 @@ bool ShowsTrophy(const Picture& p) {
            }) > 150;
 }
 
-// Not yet run to its end, so left out of the runs: it starts the prepared level from the map, arms the
-// birch and plants the fourth tree (pictures victory_level_resumed, victory_plant_list,
-// victory_birch_details, victory_fourth_tree), then misses the animal panel's search, which in this level
-// stands higher, anchored to its button at (30, 678) like the plant list; the hare's row and purchase
-// button are still to be found the way the birch's are.
-TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecondOpens) {
+// Pictures: victory_level_resumed, victory_plant_list, victory_birch_details, victory_fourth_tree (four
+// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy),
+// victory_map_celebration and victory_second_level_details.
+TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     vec2 camera;
     const NearVictory near = PrepareNearVictory(_home, camera);
     ASSERT_GT(near.fourthTreeX, 0.0f) << "the headless player did not bring the level near victory";
