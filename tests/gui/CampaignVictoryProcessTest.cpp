@@ -8,9 +8,9 @@
 //
 // At an interface scale of 1 on the 1280 × 800 display the first level's disc is centred at (168, 438),
 // the second's at (394, 502), each level's start button 165 right of its disc; the level's column holds
-// the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the panels'
-// search buttons stand at (104, 264) and (104, 268), their first row at (160, 321) and (160, 325), the
-// plant details' arm button at (465, 332) and the animal details' purchase button at (465, 353).
+// the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the list
+// panels stand on the display's foot, as tall as the rows the level offers, so the animal panel's search
+// button and the details' green buttons are found in pictures.
 #include "AppRunner.h"
 #include "GameProcess.h"
 #include "TestFiles.h"
@@ -44,10 +44,22 @@ using T = EntityType;
 // The whole bought forest (x from -800 to 800) in view, the ground in the lower half.
 constexpr float kViewScale = 0.8f;
 
+// Where the player plants: the fourth tree of the plan, and, when the first birch has died by then, a
+// spare birch between where it stood and the first pine. The first birch, planted young, often does not
+// live through the autumn after the save; with the spare the forest still holds four trees, two of them
+// deciduous for the two hares.
+constexpr float kSpareBirchX = -400.0f;
+
+struct NearVictory {
+    float fourthTreeX = -1.0f; // on the display; negative when the level did not get near victory
+    float spareBirchX = -1.0f;
+    int birchPrice = 0; // a birch's price in a forest without one
+};
+
 // Plays the first level headless until it is one tree and one hare from victory with the points for
-// both, and saves it as the campaign's save of the level under `home`. Returns the screen x where the
-// fourth tree goes, or a negative number when the level did not get there.
-float PrepareNearVictory(const std::string& home, vec2& camera) {
+// both (and for the spare birch when the first has died) and the thousand the goals ask for, and saves it
+// as the campaign's save of the level under `home`. Returns where the player plants on the display.
+NearVictory PrepareNearVictory(const std::string& home, vec2& camera) {
     const std::string previousAssets = AssetFolder();
     SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
     testing::FirstLevelPlayer player;
@@ -57,12 +69,15 @@ float PrepareNearVictory(const std::string& home, vec2& camera) {
     const auto nearVictory = [](testing::FirstLevelPlayer& p) {
         TreeGameState& s = p.state();
         EntityInfo& hare = *s.entityInfo(T::Hare);
+        // The fourth tree at the price of the second birch; should the first die, the fourth and the spare
+        // cost the price of the first and the second.
+        const int32_t birches = static_cast<int32_t>(3.0f * s.entityInfo(T::Birch)->cost);
         const float west = s.unlockedWorldWest();
         const float east = s.unlockedWorldEast();
         return p.plantedTreesAlive() == 3 && s.countEntitiesInRange(T::Deer, west, east) == 1 &&
                s.countEntitiesInRange(T::Hare, west, east) == 1 &&
                s.countEntitiesInRange(T::TallGrass, west, east) >= 90 &&
-               s.world.balancePoints >= 1000 + 100 + hare.nextCost(s.settings.evolutions) + 200;
+               s.world.balancePoints >= 1000 + birches + hare.nextCost(s.settings.evolutions);
     };
     const bool ready = player.playUntil(nearVictory, 1800.0f);
     SetAssetFolder(previousAssets);
@@ -74,7 +89,7 @@ float PrepareNearVictory(const std::string& home, vec2& camera) {
         std::printf("trees %d, deer %d, hares %d, grass %d, %d BP\n", player.plantedTreesAlive(),
                     state.countEntitiesInRange(T::Deer, west, east), state.countEntitiesInRange(T::Hare, west, east),
                     state.countEntitiesInRange(T::TallGrass, west, east), state.world.balancePoints);
-        return -1.0f;
+        return {};
     }
     const float x = testing::FirstLevelPlayer::TreePlan()[3].second;
     GameWorld& world = state.world;
@@ -85,8 +100,9 @@ float PrepareNearVictory(const std::string& home, vec2& camera) {
     world.rawCameraScale = kViewScale;
     const std::string save = home + "Oakhaven/Wildmere/campaign/level_a_new_seed.zip";
     fs::create_directories(fs::path(save).parent_path());
-    if (SaveWorldToFile(save, state) != "") return -1.0f;
-    return (x - camera.x) * kViewScale + 640.0f;
+    if (SaveWorldToFile(save, state) != "") return {};
+    return {(x - camera.x) * kViewScale + 640.0f, (kSpareBirchX - camera.x) * kViewScale + 640.0f,
+            static_cast<int>(state.entityInfo(T::Birch)->cost)};
 }
 
 class CampaignVictoryProcessTest : public AnimalPanelProcessTest {
@@ -116,6 +132,22 @@ vec2 GreenButtonIn(const Picture& p) {
     return n > 200 ? vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : vec2(-1.0f);
 }
 
+// The middle of the list panel's closed search button (grey 0x454545, the panel's top left), or (-1, -1).
+// The panel stands on the display's foot and is as tall as the rows the level offers, so the button's
+// height changes from level to level.
+vec2 SearchButtonIn(const Picture& p) {
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = 100; y < 790 && y < p.height; ++y)
+        for (int x = 60; x < 200 && x < p.width; ++x)
+            if (const unsigned char* c = p.at(x, y); c[0] == 0x45 && c[1] == 0x45 && c[2] == 0x45) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n > 600 ? vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : vec2(-1.0f);
+}
+
 // The trophy's gold (0xF0E150) in the middle of the display: the victory window is up.
 bool ShowsTrophy(const Picture& p) {
     return PixelsIn(p, 500, 150, 780, 650, [](const unsigned char* c) {
@@ -123,15 +155,13 @@ bool ShowsTrophy(const Picture& p) {
            }) > 150;
 }
 
-// Not yet run to its end, so left out of the runs: it starts the prepared level from the map, arms the
-// birch and plants the fourth tree (pictures victory_level_resumed, victory_plant_list,
-// victory_birch_details, victory_fourth_tree), then misses the animal panel's search, which in this level
-// stands higher, anchored to its button at (30, 678) like the plant list; the hare's row and purchase
-// button are still to be found the way the birch's are.
-TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecondOpens) {
+// Pictures: victory_level_resumed, victory_plant_list, victory_birch_details, victory_fourth_tree (four
+// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy),
+// victory_map_celebration and victory_second_level_details.
+TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     vec2 camera;
-    const float treeX = PrepareNearVictory(_home, camera);
-    ASSERT_GT(treeX, 0.0f) << "the headless player did not bring the level near victory";
+    const NearVictory near = PrepareNearVictory(_home, camera);
+    ASSERT_GT(near.fourthTreeX, 0.0f) << "the headless player did not bring the level near victory";
 
     GameOnOwnDisplay run(_home, {});
     ASSERT_EQ(run.problem(), "");
@@ -165,25 +195,50 @@ TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecond
     ASSERT_TRUE(run.press("mousemove " + std::to_string(static_cast<int>(arm.x)) + " " +
                               std::to_string(static_cast<int>(arm.y)) + " click 1",
                           "Armed Birch for placing"));
-    // Arming closes the panel; the birch follows the pointer over the world.
-    bool planted = false;
-    for (const int dx : {0, 24, -24, 48}) {
-        ColumnPress press;
-        press.x = static_cast<int>(treeX) + dx;
-        press.success = "Placed Birch";
-        press.failure = "Placing Birch refused";
-        planted = PressDownColumn(d, output, press);
-        if (planted) break;
-    }
-    ASSERT_TRUE(planted) << run.output();
+    // Arming closes the panel; the birch follows the pointer over the world and stays armed after a
+    // placement, so the spare goes in with the next press.
+    const auto plantAt = [&](float x) {
+        for (const int dx : {0, 24, -24, 48}) {
+            ColumnPress press;
+            press.x = static_cast<int>(x) + dx;
+            press.success = "Placed Birch";
+            press.failure = "Placing Birch refused";
+            if (PressDownColumn(d, output, press)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(plantAt(near.fourthTreeX)) << run.output();
+    // A fourth tree at a first birch's price: the first birch has died, and the spare takes its place.
+    if (CountText(output, "Placed Birch for " + std::to_string(near.birchPrice) + " BP") > 0)
+        ASSERT_TRUE(plantAt(near.spareBirchX)) << run.output();
     run.shoot(picture("victory_fourth_tree.png"));
 
     // Speed 3, then the second hare.
     ASSERT_TRUE(HoldKeyUntil(d, output, "2", "Speed 3: effective speed", 60s)) << LastLines(output);
     ASSERT_TRUE(press(run, "mousemove 30 678 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "hare")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Hare")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Hare in the forest")) << run.output();
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    const Picture animals = run.shoot(picture("victory_animal_list.png"));
+    const vec2 searchButton = SearchButtonIn(animals);
+    ASSERT_GT(searchButton.x, 0.0f) << picture("victory_animal_list.png");
+    const int searchX = static_cast<int>(searchButton.x);
+    const int searchY = static_cast<int>(searchButton.y);
+    ASSERT_TRUE(search(run, "hare", searchX, searchY)) << run.output();
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    run.shoot(picture("victory_hare_found.png"));
+    // The one row found stands under the search, as the first row of a full list does.
+    ASSERT_TRUE(press(run, "mousemove " + std::to_string(searchX + 56) + " " + std::to_string(searchY + 57) +
+                               " click 1",
+                      "Showing the details of Hare"))
+        << run.output();
+    ASSERT_TRUE(run.input("mousemove 900 120"));
+    const Picture hare = run.shoot(picture("victory_hare_details.png"));
+    const vec2 buy = GreenButtonIn(hare);
+    ASSERT_GT(buy.x, 0.0f) << picture("victory_hare_details.png");
+    ASSERT_TRUE(press(run,
+                      "mousemove " + std::to_string(static_cast<int>(buy.x)) + " " +
+                          std::to_string(static_cast<int>(buy.y)) + " click 1",
+                      "Bought 1 Hare in the forest"))
+        << run.output();
     Drive(d, "mousemove 640 60");
 
     ASSERT_TRUE(run.waitFor("Showing victory window", 180s)) << LastLines(output);
@@ -213,8 +268,8 @@ TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecond
         << run.output();
     ASSERT_TRUE(run.input("mousemove 640 700"));
     run.shoot(picture("victory_second_level_details.png"));
-    ASSERT_TRUE(run.drive("mousemove 559 501 click 1", "Starting level with identifier: level_hunting_grounds",
-                          60s))
+    // The map may still be celebrating when the first press comes: a press it did not take is made again.
+    ASSERT_TRUE(press(run, "mousemove 559 501 click 1", "Starting level with identifier: level_hunting_grounds"))
         << run.output();
     EXPECT_EQ(CountText(output, "the level level_hunting_grounds is locked"), 0);
     run.game().signal(SIGTERM);
