@@ -89,6 +89,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Snake, 4, H::Animal},
         {T::Earthworm, 30, H::Animal},
         {T::Mosquito, 40, H::Animal},
+        {T::SwiftBird, 8, H::Animal},
+        {T::Seagull, 2, H::Animal},
     };
     return kinds;
 }

@@ -70,6 +70,7 @@ struct SnakeParameters {
 
 struct SwiftBirdParameters {
     EntityInfo info;
+    float extraHuntingPoints = 50.0f; // added to the prey's price when a swift eats it
 
     SwiftBirdParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -125,6 +126,7 @@ struct WoodGrouseParameters {
 
 struct SeagullParameters {
     EntityInfo info;
+    float poopPoints = 3.0f; // one dropping, before the click's factor
 
     SeagullParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
@@ -195,11 +196,11 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The captor checks of the deer, voles and hares and the fish's check (one for the four
-    // kinds) come after both.
+    // kinds) and the swifts' check of their prey come after both.
     EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                                             &CheckSquirrelsAfterLoading, &CheckDeerAfterLoading,
                                                             &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                                            &CheckFishAfterLoading}));
+                                                            &CheckFishAfterLoading, &CheckSwiftsAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
