@@ -93,6 +93,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Chaffinch, 12, H::Animal},
         {T::Owl, 3, H::Animal},
         {T::Eagle, 2, H::Animal},
+        {T::SwiftBird, 8, H::Animal},
+        {T::Seagull, 2, H::Animal},
     };
     return kinds;
 }

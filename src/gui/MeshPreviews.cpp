@@ -69,6 +69,9 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Fox, "fox.json", 1.0f, {0.09f, 0.09f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
     // The chaffinch in its flight pose, wings up, facing west as it is modelled.
     {EntityType::Chaffinch, "bird.json", 1.0f, {0.085f, 0.085f}, {20.0f, 20.0f}},
+    // The birds that never land are drawn on the wing, against the panel itself.
+    {EntityType::SwiftBird, "swift.json", 1.0f, {0.5f, 0.5f}, {20.0f, 20.0f}},
+    {EntityType::Seagull, "seagull.json", 1.0f, {0.045f, 0.045f}, {20.0f, 20.0f}},
     {EntityType::Hedgehog,
      "hedgehog.json",
      1.0f,

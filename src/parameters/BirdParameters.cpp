@@ -139,6 +139,8 @@ SwiftBirdParameters::SwiftBirdParameters() {
 
 void SwiftBirdParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 5.0f);
+    // Paid as whole numbers: kept where the sums cannot overflow.
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 50.0f, 0.0f, 1.0e6f);
 }
 
 WoodpeckerParameters::WoodpeckerParameters() {
@@ -242,6 +244,7 @@ SeagullParameters::SeagullParameters() {
 
 void SeagullParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 300.0f);
+    poopPoints = GetFloatInRange(set, prefix + "poopPoints", 3.0f, 0.0f, 1.0e6f);
 }
 
 void EggParameters::load(ParameterSet& set, const std::string& prefix) {

@@ -77,6 +77,7 @@ struct SnakeParameters {
 
 struct SwiftBirdParameters {
     EntityInfo info;
+    float extraHuntingPoints = 50.0f; // added to the prey's price when a swift eats it
 
     SwiftBirdParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -132,6 +133,7 @@ struct WoodGrouseParameters {
 
 struct SeagullParameters {
     EntityInfo info;
+    float poopPoints = 3.0f; // one dropping, before the click's factor
 
     SeagullParameters();
     void load(ParameterSet& set, const std::string& prefix);

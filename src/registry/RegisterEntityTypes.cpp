@@ -7,6 +7,8 @@
 #include "entities/birds/Chaffinch.h"
 #include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
+#include "entities/birds/Seagull.h"
+#include "entities/birds/SwiftBird.h"
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
@@ -567,7 +569,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Mosquito, &BindSavedClass<Mosquito>, OWN(animals.mosquito.info), &Mosquito::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 115)
             .hitTested(450),
-        Kind(T::Seagull, Unbound, OWN(animals.seagull.info), NoSpawnYet)
+        Kind(T::Seagull, &BindSavedClass<Seagull>, OWN(animals.seagull.info), &Seagull::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 80)
             .plainFill()
             .hitTested(550),
@@ -578,10 +580,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 140)
             .hitTested(490),
         Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet).drawn(DrawLayer::BehindWaterFront, 70),
-        Kind(T::SwiftBird, Unbound, OWN(animals.swift.info), NoSpawnYet)
+        Kind(T::SwiftBird, &BindSavedClass<SwiftBird>, OWN(animals.swift.info), &SwiftBird::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 50)
             .plainFill()
-            .hitTested(520),
+            .hitTested(520)
+            .afterLoading(&CheckSwiftsAfterLoading),
         Kind(T::Woodpecker, Unbound, OWN(animals.woodpecker.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 60)
             .plainFill()

@@ -5,6 +5,7 @@
 #include "entities/birds/Chaffinch.h"
 #include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
+#include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
@@ -200,12 +201,13 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
     // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds) come after both, in the table's order.
+    // four kinds) and the swifts' check of their prey come after both, in the table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckEaglesAfterLoading}));
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSwiftsAfterLoading,
+                                          &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
