@@ -89,6 +89,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Snake, 4, H::Animal},
         {T::Earthworm, 30, H::Animal},
         {T::Mosquito, 40, H::Animal},
+        {T::Wolverine, 2, H::Animal},
     };
     return kinds;
 }

@@ -7,6 +7,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Hunting.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/Evolution.h"
@@ -131,6 +132,35 @@ void Salamander::update(TreeGameState& state) {
     }
 
     if (!hasTail() && tailLoseT != t && state.springStarted) tailLoseT = -1.0f;
+}
+
+namespace {
+
+bool SalamanderWithTailFendsOff(TreeGameState&, Entity& prey) {
+    return static_cast<Salamander&>(prey).hasTail();
+}
+
+float SalamanderTailPoints(TreeGameState& state) {
+    return state.parameters.animals.salamander.tailPoints;
+}
+
+void SalamanderDropsTailForHunter(TreeGameState& state, Entity& prey, EntityType hunter) {
+    static_cast<Salamander&>(prey).loseTail(state, hunter);
+}
+
+} // namespace
+
+const PreyKind& Salamander::AsPrey() {
+    static const PreyKind kind = [] {
+        PreyKind k;
+        k.type = EntityType::Salamander;
+        k.fendsOff = SalamanderWithTailFendsOff;
+        k.fendPoints = SalamanderTailPoints;
+        k.fendActivity = Activity::LoseTail;
+        k.afterFendOff = SalamanderDropsTailForHunter;
+        return k;
+    }();
+    return kind;
 }
 
 void Salamander::loseTail(TreeGameState& state, EntityType) {
