@@ -95,6 +95,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Eagle, 2, H::Animal},
         {T::SwiftBird, 8, H::Animal},
         {T::Seagull, 2, H::Animal},
+        {T::Wolverine, 2, H::Animal},
     };
     return kinds;
 }

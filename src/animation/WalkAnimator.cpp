@@ -90,7 +90,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find neck joint";
     } else if (joints[_neckJointI].parentI == -1) {
         error = "Neck joint doesn't have a parent joint";
-    } else if (t.earAndNose && _earJointI == -1) {
+    } else if (t.earAndNose && t.hasEar && _earJointI == -1) {
         error = "Failed to find ear joint";
     } else if (t.earAndNose && _noseJointI == -1) {
         error = "Failed to find nose joint";
@@ -99,6 +99,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     }
     if (!error.empty()) return;
     if (!t.earAndNose) _earJointI = _noseJointI = _headJointI;
+    if (!t.hasEar) _earJointI = _headJointI;
 
     for (const int32_t ankle : _ankleJointIndices) {
         if (ankle == -1) {

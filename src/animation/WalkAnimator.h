@@ -63,6 +63,9 @@ struct WalkTraits {
     // Whether the mesh has "Ear" and "Nose" joints. The small walkers have neither: their ear and nose
     // indices then name the head, by which they also judge their facing, and their record leaves both out.
     bool earAndNose = true;
+    // Whether a mesh with a "Nose" also has an "Ear" (the wolverine's has none): without one the ear index
+    // names the head and the record leaves it out.
+    bool hasEar = true;
 
     // Front Left, Front Right, Back Left, Back Right.
     std::array<const char*, 4> ankleNames{"Front Left Ankle", "Front Right Ankle", "Back Left Ankle",

@@ -178,7 +178,8 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("allowBackwardsLegMomement", &A::allowBackwardsLegMomement);
     if (!traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
     r.value("_rootJointI", &A::_rootJointI).value("_headJointI", &A::_headJointI).value("_neckJointI", &A::_neckJointI);
-    if (traits.earAndNose) r.value("_earJointI", &A::_earJointI).value("_noseJointI", &A::_noseJointI);
+    if (traits.earAndNose && traits.hasEar) r.value("_earJointI", &A::_earJointI);
+    if (traits.earAndNose) r.value("_noseJointI", &A::_noseJointI);
     r.value("_bodyCenterJointI", &A::_bodyCenterJointI);
     const char* const tailKeys[] = {"_tailBaseJointI", "_tailMid1JointI", "_tailMid2JointI", "_tailTipJointI"};
     int32_t A::*const tailMembers[] = {&A::_tailBaseJointI, &A::_tailMid1JointI, &A::_tailMid2JointI,
@@ -260,6 +261,7 @@ std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& reco
         WalkAnimator loaded = animator;
         description.read(record, loaded);
         if (!loaded.traits().earAndNose) loaded._earJointI = loaded._noseJointI = loaded._headJointI;
+        if (!loaded.traits().hasEar) loaded._earJointI = loaded._headJointI;
         problem = loaded.checkAgainstMesh(mesh);
         if (problem.empty()) {
             animator = std::move(loaded);

@@ -72,6 +72,13 @@ constexpr MeshPreview kPreviews[] = {
     // The birds that never land are drawn on the wing, against the panel itself.
     {EntityType::SwiftBird, "swift.json", 1.0f, {0.5f, 0.5f}, {20.0f, 20.0f}},
     {EntityType::Seagull, "seagull.json", 1.0f, {0.045f, 0.045f}, {20.0f, 20.0f}},
+    {EntityType::Wolverine,
+     "wolverine.json",
+     1.0f,
+     {0.11f, 0.11f},
+     {20.0f, 26.7f},
+     MeshBackground::GroundStrip,
+     36.0f},
     {EntityType::Hedgehog,
      "hedgehog.json",
      1.0f,

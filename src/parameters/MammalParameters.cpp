@@ -56,6 +56,7 @@ BearParameters::BearParameters() {
 }
 
 void BearParameters::load(ParameterSet& set, const std::string& prefix) {
+    backRubPoints = set.getFloat(prefix + "backRubPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -191,7 +192,11 @@ WolverineParameters::WolverineParameters() {
 }
 
 void WolverineParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.5f, 0.53f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(165.0f, 185.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 200.0f);
 }
 
 BeaverParameters::BeaverParameters() {

@@ -42,6 +42,7 @@ struct SquirrelParameters {
 
 struct BearParameters {
     EntityInfo info;
+    float backRubPoints = 100.0f; // one back rub, before the click multiplier
 
     BearParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -129,6 +130,10 @@ struct WolfParameters {
 
 struct WolverineParameters {
     EntityInfo info;
+    float chewingPoints = 100.0f;      // read and kept; nothing of the wolverine reads it
+    float extraHuntingPoints = 200.0f; // added to every catch and to every attack a prey fends off
+    vec2 speedRange{165.0f, 185.0f};
+    vec2 sizeRange{0.5f, 0.53f};
 
     WolverineParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -39,6 +39,7 @@
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
+#include "entities/mammals/Wolverine.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -536,7 +537,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 240)
             .plainFill()
             .hitTested(740),
-        Kind(T::Wolverine, Unbound, OWN(animals.wolverine.info), NoSpawnYet)
+        Kind(T::Wolverine, &BindSavedClass<Wolverine>, OWN(animals.wolverine.info), &Wolverine::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 250)
             .plainFill()
             .hitTested(750),

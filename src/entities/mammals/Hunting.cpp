@@ -177,6 +177,71 @@ BiteResult BiteAt(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
     return result;
 }
 
+// ----- Whatever stands in the way
+
+namespace {
+
+bool OverlapsStrictly(const Entity& prey, vec2 boundsMin, vec2 boundsMax) {
+    return prey.boundsMax.x > boundsMin.x && boundsMax.x > prey.boundsMin.x && prey.boundsMax.y > boundsMin.y &&
+           boundsMax.y > prey.boundsMin.y;
+}
+
+} // namespace
+
+bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, vec2 at, float facing, vec2 reach,
+                 float nearest) {
+    for (const PreyKind* kind : kinds) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            const Entity& prey = *it;
+            const float side = prey.position.x > at.x ? 1.0f : -1.0f;
+            if (side != facing) continue;
+            if (prey.boundsMin.x - reach.x <= at.x && at.x <= prey.boundsMax.x + reach.x &&
+                prey.boundsMin.y - reach.y <= at.y && at.y <= prey.boundsMax.y + reach.y &&
+                std::abs(prey.position.x - at.x) > nearest)
+                return true;
+        }
+    }
+    return false;
+}
+
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
+                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten) {
+    if (hunt.hasAte) return BiteResult::Missed;
+    BiteResult result = BiteResult::Missed;
+    for (const PreyKind* kind : rules.biteOrder) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            Entity& prey = *it;
+            if (!OverlapsStrictly(prey, boundsMin, boundsMax)) continue;
+            if (kind->fendsOff && kind->fendsOff(state, prey)) {
+                hunt.hasAte = true;
+                hunt.hasBeenBlockedByPrey = true;
+                PayFendedOff(state, rules, *kind, prey, extraPoints);
+                if (kind->afterFendOff) kind->afterFendOff(state, prey, rules.hunter);
+                return result == BiteResult::Killed ? result : BiteResult::FendedOff;
+            }
+            if (kind->beforeKill) kind->beforeKill(state, prey);
+            const PreyTaken taken = TakePrey(state, kind->type, prey, extraPoints);
+            if (!taken.taken) continue; // marked before, by someone else: the next of its kind
+            hunt.hasAte = true;
+            eaten.push_back(kind->type);
+            if (state.audio && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
+            state.registerBPGainedFromActivity(taken.award, rules.hunter, Activity::Hunt, kind->type, false, textAt,
+                                               rules.pointsTextSeconds, Activity::Hunted, taken.award);
+            LOG_DEBUG("A {:s} took a {:s}: {:d} points", EntityTypeToString(rules.hunter),
+                      EntityTypeToString(kind->type), taken.award);
+            result = BiteResult::Killed;
+            break; // one of each kind
+        }
+    }
+    return result;
+}
+
 // ----- Kept targets
 
 Entity* LivingTarget(TreeGameState& state, EntityType type, uint64_t id) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Process {
 
@@ -104,6 +105,22 @@ BiteResult BiteAt(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
 // before. Its kind's pending deletions run right away. Answers whether this hunter took it.
 bool KillPreyNow(TreeGameState& state, const HuntRules& rules, const PreyKind& kind, Entity& prey,
                  float extraPoints, vec2 textAt);
+
+// ----- A hunter that takes whatever stands in its way (the wolverine)
+
+// Whether a prey of the kinds stands ahead of a hunter at `at` facing `facing` (+1 or -1): the hunter's
+// point lies within the prey's bounds widened by `reach` (both sides in x, above and below in y), and
+// the prey is more than `nearest` away in x.
+bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, vec2 at, float facing, vec2 reach,
+                 float nearest);
+
+// One step of a lunge: kind by kind in bite order, the first animal of each kind whose bounds overlap
+// the hunter's box (strictly) is taken and paid (its price plus `extraPoints`, shown at `textAt`); an
+// animal someone marked first is passed over for the next of its kind. Taken prey are only marked:
+// they leave with the pending deletions after the step. A prey that fends off pays its own points and
+// ends the step's bites. The kinds taken are appended to `eaten`.
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
+                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten);
 
 // ----- Hunters that keep their target (a wolf chasing a deer, a lynx carrying a hare)
 
