@@ -29,10 +29,12 @@
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
 #include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -504,7 +506,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 150)
             .plainFill()
             .hitTested(560),
-        Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet)
+        Kind(T::Lynx, &BindSavedClass<Lynx>, OWN(animals.lynx.info), &Lynx::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 230)
             .plainFill()
             .hitTested(690)
@@ -514,7 +516,7 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(610)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Wolf, Unbound, OWN(animals.wolf.info), NoSpawnYet)
+        Kind(T::Wolf, &BindSavedClass<Wolf>, OWN(animals.wolf.info), &Wolf::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 240)
             .plainFill()
             .hitTested(740),
