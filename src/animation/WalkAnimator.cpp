@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace Process {
 
@@ -66,7 +68,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
             _bodyCenterJointI = i;
         }
         for (size_t k = 0; k < kTailJointNames.size(); ++k) {
-            if (t.tailJoints[k] && joint.parentI != -1 && joint.name == kTailJointNames[k]) tailJoint(k) = i;
+            if (t.tailJoints[k] && joint.parentI != -1 && joint.name == t.tailJointNames[k]) tailJoint(k) = i;
         }
         for (size_t k = 0; k < t.ankleNames.size(); ++k) {
             if (joint.name != t.ankleNames[k]) continue;
@@ -84,8 +86,8 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find root joint";
     } else if (_headJointI == -1) {
         error = "Failed to find head joint";
-    } else if (const char* tail = missingTailJoint()) {
-        error = tail;
+    } else if (std::string tail = missingTailJoint(); !tail.empty()) {
+        error = std::move(tail);
     } else if (_neckJointI == -1) {
         error = "Failed to find neck joint";
     } else if (joints[_neckJointI].parentI == -1) {
@@ -125,13 +127,15 @@ int32_t& WalkAnimator::tailJoint(size_t which) {
     return *joints[std::min<size_t>(which, 3)];
 }
 
-const char* WalkAnimator::missingTailJoint() {
-    static const char* const kTexts[] = {"Failed to find tail base joint", "Failed to find tail mid 1 joint",
-                                         "Failed to find tail mid 2 joint", "Failed to find tail tip joint"};
+std::string WalkAnimator::missingTailJoint() {
     for (size_t k = 0; k < kTailJointNames.size(); ++k) {
-        if (traits().tailJoints[k] && tailJoint(k) == -1) return kTexts[k];
+        if (!traits().tailJoints[k] || tailJoint(k) != -1) continue;
+        std::string name = traits().tailJointNames[k];
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        return "Failed to find " + name + " joint";
     }
-    return nullptr;
+    return {};
 }
 
 float AnimationSeconds(const Mesh& mesh, int32_t animation) {
@@ -554,6 +558,16 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
     }
     for (const int32_t i : _kneeDescendantJointIndices) {
         if (!inRange(i)) return fmt::format("lower-leg joint {} names no joint of the mesh", i);
+    }
+    if (!_crouchAnimationStartPose.empty()) {
+        // It becomes the mesh's start pose, whose bones are read by their parents.
+        if (_crouchAnimationStartPose.size() != mesh.joints.size())
+            return fmt::format("the kept crouch pose has {} joints, the mesh {}", _crouchAnimationStartPose.size(),
+                               mesh.joints.size());
+        for (size_t i = 0; i < mesh.joints.size(); ++i) {
+            if (_crouchAnimationStartPose[i].parentI != mesh.joints[i].parentI)
+                return fmt::format("joint {} of the kept crouch pose has another parent than the mesh's", i);
+        }
     }
     for (const auto& [ankle, below] : _ankleDescendantJoints) {
         if (!inRange(ankle))

@@ -10,6 +10,7 @@
 // record) is a `WalkTraits` table; an animal's own actions run through its traits' action hook. The
 // animator keeps no reference to the mesh: every operation receives it, and the joint indices found
 // by `setup` are valid only for that mesh (mirroring it keeps them valid).
+#include "animation/Mesh.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
 
@@ -47,6 +48,8 @@ inline constexpr int32_t kMoveForwards = 1;
 // Where a lifted foot is set down: the ground point nearest the aimed spot, or the ground straight
 // above or below it.
 enum class LandingQuery { ClosestPoint, StraightDown };
+
+inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
 
 struct WalkTraits {
     const char* name = "";
@@ -104,6 +107,10 @@ struct WalkTraits {
     // The tail joints the animal needs, in the order "Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip".
     // They are looked for right after the head, and the saved record keeps them after the body centre.
     std::array<bool, 4> tailJoints{};
+    // The mesh's names of those joints (a tail with one middle joint may call it "Tail Mid"); a missing
+    // one is reported by its name in lower case. The record keys the first middle joint by `tailMid1Key`.
+    std::array<const char*, 4> tailJointNames = kTailJointNames;
+    const char* tailMid1Key = "_tailMid1JointI";
     // The animal pounces from its mesh's key frames: the record keeps whether the jump has landed.
     bool pounces = false;
     // The deer's head bob while walking. An animal may turn it off and sway in its own way, or add to it.
@@ -112,9 +119,12 @@ struct WalkTraits {
 
     // ----- Saved record
     bool waterSurfaceFirstInRecord = false;
+    // The animal keeps the action it had before the last change (`_prevAction`, saved before "_action").
+    bool keepsPreviousAction = false;
+    // The animal rises out of a crouch it landed in: it keeps the standing pose it crouched from
+    // (`_crouchAnimationStartPose`, saved when not empty) and two body-centre positions.
+    bool keepsCrouchPose = false;
 };
-
-inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
 
 class WalkAnimator {
   public:
@@ -157,6 +167,11 @@ class WalkAnimator {
     float _startNosePathOffset = 0.0f;
     float _actionT = 0.0f;
     float _pathOffset = 0.0f;
+    // Only for animals whose traits keep them (see WalkTraits).
+    int32_t _prevAction = WalkActionCode::kIdle;
+    std::vector<Joint> _crouchAnimationStartPose; // empty, or one joint per joint of the mesh
+    vec2 _bodyCenterInitialPos{0.0f};             // saved and read back; nothing moves by them
+    vec2 _bodyCenterCrouchPos{0.0f};
 
     explicit WalkAnimator(const WalkTraits& traits);
     const WalkTraits& traits() const { return *_traits; }
@@ -210,7 +225,7 @@ class WalkAnimator {
     void advanceFeetInTheAir(Mesh& mesh, float dt);
 
   private:
-    const char* missingTailJoint(); // the set-up's text for the first needed tail joint not found
+    std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
     static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
 

@@ -116,13 +116,32 @@ struct FoxParameters {
 
 struct LynxParameters {
     EntityInfo info;
+    float extraHuntingPoints = 100.0f; // added to whatever its hunting earns
+    float chewingPoints = 100.0f;      // read and kept; nothing of the lynx depends on it
+    vec2 speedRange{130.0f, 160.0f};   // its walking speed, drawn at its spawn
+    vec2 sizeRange{0.3f, 0.35f};       // its scale, drawn at its spawn
 
     LynxParameters();
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// Which prey a pack may take: a row counts once the pack (the wolf and every other wolf within reach of
+// it) has at least `minPackSize` wolves. The rows are tried in this order.
+struct WolfPreyRow {
+    EntityType type = EntityType::None;
+    int32_t minPackSize = 1;
+};
+
 struct WolfParameters {
     EntityInfo info;
+    float chewingPoints = 100.0f;      // read and kept; nothing of the wolf depends on it
+    float extraHuntingPoints = 150.0f; // added to whatever its hunting earns
+    vec2 speedRange{205.0f, 215.0f};   // its walking speed, drawn at its spawn
+    vec2 sizeRange{0.97f, 1.03f};      // its scale, drawn at its spawn
+    // A lone wolf takes small and middling prey; the big and the dangerous need a pack.
+    std::vector<WolfPreyRow> preyTable = DefaultWolfPreyTable();
+
+    static std::vector<WolfPreyRow> DefaultWolfPreyTable();
 
     WolfParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -35,11 +35,13 @@
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
 #include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
 #include "entities/mammals/Wolverine.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -523,7 +525,7 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(560)
             .afterLoading(&CheckOwlsAfterLoading),
-        Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet)
+        Kind(T::Lynx, &BindSavedClass<Lynx>, OWN(animals.lynx.info), &Lynx::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 230)
             .plainFill()
             .hitTested(690)
@@ -533,7 +535,7 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(610)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Wolf, Unbound, OWN(animals.wolf.info), NoSpawnYet)
+        Kind(T::Wolf, &BindSavedClass<Wolf>, OWN(animals.wolf.info), &Wolf::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 240)
             .plainFill()
             .hitTested(740),

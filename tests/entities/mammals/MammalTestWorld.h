@@ -9,10 +9,12 @@
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Wolverine.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/MakeEntityTypeRecord.h"
@@ -143,6 +145,8 @@ class MammalTestWorld : public TreeTestWorld {
     static float& Facing(Hedgehog& h) { return h.directionX; }
     static float& Facing(Bear& b) { return b.direction; }
     static float& Facing(Wolverine& w) { return w.directionX; }
+    static float& Facing(Wolf& w) { return w.directionX; }
+    static float& Facing(Lynx& l) { return l.directionX; }
 };
 
 } // namespace Process::testing
