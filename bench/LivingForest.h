@@ -84,6 +84,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Squirrel, 12, H::Animal},
         {T::Fox, 4, H::Animal},
         {T::Hedgehog, 8, H::Animal},
+        {T::Marten, 4, H::Animal},
+        {T::Badger, 4, H::Animal},
         {T::WoodGrouse, 8, H::Animal},
         {T::Salamander, 10, H::Animal},
         {T::Snake, 4, H::Animal},

@@ -74,6 +74,8 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 27.0f},
      MeshBackground::GroundStrip,
      30.0f},
+    {EntityType::Marten, "marten.json", 1.0f, {0.06f, 0.06f}, {21.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    {EntityType::Badger, "badger.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

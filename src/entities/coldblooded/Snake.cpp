@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "entities/AnimalKit.h"
+#include "entities/birds/EggEating.h"
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Salamander.h"
 #include "entities/mammals/GroundWalker.h"
@@ -243,20 +244,7 @@ void Snake::strike(TreeGameState& state) {
 }
 
 void Snake::eatEggs(TreeGameState& state) {
-    EntityVectorV2& eggs = state.world.untypedContainer(EntityType::Egg);
-    if (!eggs.holdsClass<Egg>()) return;
-    const SnakeParameters& kind = state.parameters.animals.snake;
-    for (int i = 0; i < eggs.size(); ++i) {
-        Egg& egg = eggs.at<Egg>(i);
-        if (!egg.hasLanded || !Overlap(egg.boundsMin, egg.boundsMax, boundsMin, boundsMax)) continue;
-        if (!eggs.markEntityForDeletion<Egg>(egg)) continue;
-        Egg::fertilizeGround(egg, state);
-        const float factor = state.settings.hasEvolution(Evolution::MorePointsFromEggs) ? 2.0f : 1.0f;
-        const int32_t amount = static_cast<int32_t>(egg.basePoints * kind.eggPointsMultiplier * factor);
-        state.registerBPGainedFromActivity(amount, EntityType::Snake, Activity::EatEgg, egg.animalType, false,
-                                           vec2(egg.position.x, egg.position.y - 20.0f), 0.5f, Activity::EatEgg,
-                                           amount);
-    }
+    EatLandedEggs(state, EntityType::Snake, boundsMin, boundsMax, state.parameters.animals.snake.eggPointsMultiplier);
 }
 
 bool Snake::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
