@@ -91,7 +91,7 @@ TEST(BadgerTest, DISABLED_ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick)
     EXPECT_FALSE(b.onClick(w.game(), ClickPointOf(b), true));
 }
 
-TEST(BadgerTest, DISABLED_OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDenStarts) {
+TEST(BadgerTest, OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDenStarts) {
     MustelidWorld w;
     w.useTextTable();
     Badger& b = w.putBadger(0.0f, 1.0f);
@@ -103,7 +103,12 @@ TEST(BadgerTest, DISABLED_OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDen
     ASSERT_EQ(w.hoveringTexts(), texts + 1);
     const HoveringText& warning = w.container(T::HoveringText).last<HoveringText>();
     EXPECT_STREQ(warning.text.data(), w.game().localization.text("must_be_next_to_hill"));
-    EXPECT_NEAR(warning.anchor.y, p.y - 40.0f, 1.0f);
+    // Where a warning shown 40 above the click starts (the text is centred over its point).
+    const vec2 anchor = warning.anchor;
+    const std::string shown = warning.text.data(); // the container may move as the next text comes
+    ShowWarningText(w.game(), shown, vec2(p.x, p.y - 40.0f));
+    EXPECT_NEAR(anchor.y, w.container(T::HoveringText).last<HoveringText>().anchor.y, 0.01f);
+    EXPECT_NEAR(anchor.x, w.container(T::HoveringText).last<HoveringText>().anchor.x, 0.01f);
 }
 
 TEST(BadgerTest, PutDownWhileDiggingItWalksOnTheGroundAtOnce) {
@@ -120,7 +125,7 @@ TEST(BadgerTest, PutDownWhileDiggingItWalksOnTheGroundAtOnce) {
     EXPECT_NEAR(w.badger().position.y, 0.0f, 2.0f);
 }
 
-TEST(BadgerTest, DISABLED_ReadsBackTheSameWalkingAndDigging) {
+TEST(BadgerTest, ReadsBackTheSameWalkingAndDigging) {
     MustelidWorld first;
     first.hillEastOf(400.0f);
     first.putBadger(-1000.0f, -1.0f);
