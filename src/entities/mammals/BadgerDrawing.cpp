@@ -58,9 +58,12 @@ void Badger::renderDen(const DrawState& state, ImDrawList* drawList) const {
     vec2 b(0.0f);
     const vec2 back(-denDirectionX, 0.0f);
     if (ground.raycast(vec2(denPositionX, digY - kBadgerDenDrawnHeight), back, kBadgerDenRayMinDraw, kBadgerDenRayMaxDraw,
-                       a) < 0.0f ||
-        ground.raycast(vec2(denPositionX, digY), back, kBadgerDenRayMinDraw, kBadgerDenRayMaxDraw, b) < 0.0f)
+                       a) < 0.0f)
         return;
+    // The floor runs at the badger's feet, level with the ground it came in from: its ray only grazes that
+    // ground and may pass under it without a hit. The floor then leaves the hill at the entrance.
+    if (ground.raycast(vec2(denPositionX, digY), back, kBadgerDenRayMinDraw, kBadgerDenRayMaxDraw, b) < 0.0f)
+        b = vec2(digStartPositionX, digY);
     const float front = position.x + denDirectionX * kBadgerDenFront;
     const float edge = denDirectionX >= 0.0f ? std::max(a.x, b.x) : std::min(a.x, b.x);
     if (BadgerDrawnSide(-(front - edge)) == denDirectionX) return; // its front is not inside the hill yet, or any more

@@ -29,7 +29,7 @@ int DenVertices(MustelidWorld& w, const Badger& b) {
     return drawList->VtxBuffer.Size - before;
 }
 
-TEST(BadgerTest, DISABLED_DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
+TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
     testing::HeadlessGui gui;
     MustelidWorld w;
     w.hillEastOf(400.0f);
@@ -50,6 +50,8 @@ TEST(BadgerTest, DISABLED_DigsADenIntoAHillClearingAStoneEatingARootAndWalksBack
     EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0) << "a click uses no allowance";
     const float digY = w.badger().animator.digY;
     const float denEnd = w.badger().denPositionX;
+    const float entrance = w.badger().digStartPositionX;
+    EXPECT_NEAR(entrance, 300.0f, 5.0f);
     EXPECT_GT(denEnd, 300.0f + 600.0f - 1.0f);
     EXPECT_EQ(DenVertices(w, w.badger()), 0) << "not drawn before its front is inside the hill";
 
@@ -72,7 +74,8 @@ TEST(BadgerTest, DISABLED_DigsADenIntoAHillClearingAStoneEatingARootAndWalksBack
     EXPECT_GE(w.points() - before, 500 + 100) << "the stone's 500 and at least one root's points";
 
     ASSERT_TRUE(w.stepUntil([&] { return !w.badger().isDigging(); }));
-    EXPECT_LE(w.badger().position.x, 300.0f + 1.0f) << "out at the entrance";
+    EXPECT_LE(w.badger().position.x, entrance) << "out at the entrance";
+    EXPECT_GT(w.badger().position.x, entrance - 10.0f) << "and no further than a step";
     EXPECT_EQ(DenVertices(w, w.badger()), 0) << "the den is gone";
     const float x = w.badger().position.x;
     w.run(30);
