@@ -83,11 +83,13 @@ TEST(BadgerTest, DigsADenIntoAHillClearingAStoneEatingARootAndWalksBackOut) {
     EXPECT_NEAR(w.badger().position.y, 0.0f, 2.0f);
 }
 
-TEST(BadgerTest, DISABLED_ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick) {
+TEST(BadgerTest, ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick) {
     MustelidWorld w;
     w.hillEastOf(400.0f);
     w.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 1;
-    w.putBadger(200.0f, 1.0f);
+    // Its last try at a den long past (it tries every few seconds): it tries at its first step, 230
+    // short of the hill's upper slope, facing it.
+    w.putBadger(300.0f, 1.0f).lastChewT = w.game().world.t - 10.0f;
     ASSERT_TRUE(w.stepUntil([&] { return w.badger().isDigging(); }));
     EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
     Badger& b = w.badger();
