@@ -80,6 +80,9 @@ int DarkDenPixels(const Picture& picture, float denX) {
 
 class MustelidProcessTest : public AnimalPanelProcessTest {};
 
+// Disabled: the valley's set-up does not yet make the badger's habitat hold (its ten worms, hedgehog and
+// snake are spawned, yet `habitatSupports` answers false), so the run never starts; the run itself has not
+// been tried past that point.
 TEST_F(MustelidProcessTest, DISABLED_AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerDigsADenIntoAHill) {
     MakeValley(_forests + "Valley.zip");
     if (HasFatalFailure()) return;
