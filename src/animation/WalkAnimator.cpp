@@ -254,6 +254,10 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;
     }
+    // Walking level (into a hill): the body keeps its height while the arc length runs on.
+    const float levelY = t.levelY ? t.levelY(*this) : FLT_MAX;
+    const bool level = levelY != FLT_MAX;
+    if (level) target.y = levelY;
 
     if (!reset && t.resetWhenFeetFarOff) {
         for (const int32_t a : _ankleJointIndices) {
@@ -274,17 +278,16 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     }
     mesh.pose[_rootJointI].position = target;
 
-    if (!reset) {
+    if (!reset || t.speedFilterOnReset) {
         const float k = StepWeight(0.8f, dt);
         _lowPassedSpeed = k * _lowPassedSpeed + (1.0f - k) * glm::length(carry) / dt;
     }
 
     const float facing = facingDirection(mesh);
-    const vec2 ahead = swimming
-                           ? vec2(1.0f, 0.0f)
-                           : ground.directionAtDistance(pathOffset + facing * 0.4166667f * _lowPassedSpeed);
+    const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
+    const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
     const float slope = std::atan2(ahead.y, ahead.x);
-    const float kTilt = StepWeight(0.98f, dt);
+    const float kTilt = StepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
 
@@ -366,8 +369,10 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         const float b = facing > 0.0f ? backwardsEdge : forwardsEdge;
         const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
         const bool closest = landsOnClosestPoint(slot);
-        vec2 landing =
-            groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
+        // Walking level, a foot lands on the level line, not on the ground beside it.
+        vec2 landing = level ? vec2(restSpot.x + landingX, levelY)
+                             : groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) +
+                                   vec2(0.0f, h);
 
         const float r = std::max(e, 0.72f);
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
@@ -376,7 +381,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
             const vec2 hip = mesh.pose[leg.rootJointI].position;
             if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
             const vec2 query = startPos + t.reachPull * (landing - startPos);
-            landing = groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
+            landing = level ? vec2(query.x, levelY + h)
+                            : groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
         }
         _legMovements[ankle] = LegMovement{0.0f, landing, startPos};
     }
@@ -387,16 +393,24 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     // the ground under the new root; otherwise they go to their rest offsets under it.
     const vec2 jump = target - oldRoot;
     if (glm::dot(jump, jump) > kJumpDistanceSquared) {
-        _legMovements.clear();
-        if (reset) return;
-        const vec2 root = mesh.pose[_rootJointI].position;
-        for (const int32_t a : _ankleJointIndices) {
-            mesh.pose[a].position = root + restOffset(a);
-            const auto below = _ankleDescendantJoints.find(a);
-            if (below == _ankleDescendantJoints.end()) continue;
-            for (const int32_t d : below->second)
-                mesh.pose[d].position = root + restOffset(d);
+        if (reset) {
+            _legMovements.clear();
+            return;
         }
+        putFeetUnderRoot(mesh);
+    }
+}
+
+void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
+    _legMovements.clear();
+    const vec2 restRoot = mesh.joints[_rootJointI].position;
+    const vec2 root = mesh.pose[_rootJointI].position;
+    for (const int32_t a : _ankleJointIndices) {
+        mesh.pose[a].position = root + (mesh.joints[a].position - restRoot);
+        const auto below = _ankleDescendantJoints.find(a);
+        if (below == _ankleDescendantJoints.end()) continue;
+        for (const int32_t d : below->second)
+            mesh.pose[d].position = root + (mesh.joints[d].position - restRoot);
     }
 }
 
@@ -466,7 +480,7 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
     }
 }
 
-void WalkAnimator::bobHead(Mesh& mesh) {
+float WalkAnimator::stridePhase(const Mesh& mesh) const {
     const float facing = facingDirection(mesh);
     const int32_t ankle = _ankleJointIndices[0];
     const float d = (mesh.pose[ankle].position.x - mesh.pose[_rootJointI].position.x) -
@@ -475,7 +489,11 @@ void WalkAnimator::bobHead(Mesh& mesh) {
     const float b = stepLength * backwardsEdge;
     const float fraction = facing > 0.0f ? std::max(std::min(1.0f - (d + b) / (f + b), 1.0f), 0.0f)
                                          : std::max(std::min((d + f) / (b + f), 1.0f), 0.0f);
-    const float phase = static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+    return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+}
+
+void WalkAnimator::bobHead(Mesh& mesh) {
+    const float phase = stridePhase(mesh);
     rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * 0.04f);
     const float s = std::sin(phase + 0.5f);
     rotateJointSubtree(mesh, _headJointI, s * _bobFactor * 0.03f);

@@ -117,6 +117,16 @@ struct WalkTraits {
     bool deerHeadBob = true;
     void (*sway)(WalkAnimator& animator, Mesh& mesh) = nullptr;
 
+    // ----- Level walking and tilt
+    // The height at which the body is held level instead of following the ground (a digger walking
+    // into a hill); FLT_MAX while it follows the ground. Null: always the ground.
+    float (*levelY)(const WalkAnimator& animator) = nullptr;
+    // The body tilts toward the path a little ahead of it (by its speed); false: the path under it.
+    bool tiltLooksAhead = true;
+    float tiltWeight = 0.98f; // the tilt filter's weight per 1/60 s
+    // The speed filter also runs on a reset (a forced stand), not only on a step.
+    bool speedFilterOnReset = false;
+
     // ----- Saved record
     bool waterSurfaceFirstInRecord = false;
     // The animal keeps the action it had before the last change (`_prevAction`, saved before "_action").
@@ -191,6 +201,9 @@ class WalkAnimator {
 
     // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
     float facingDirection(const Mesh& mesh) const; // +1 when the animal faces +x
+    // Where the stride stands, 0 to 2π: how far the first ankle has come between its step edges. The
+    // head bobs and the sways follow it.
+    float stridePhase(const Mesh& mesh) const;
     int32_t& tailJoint(size_t which); // 0 base, 1 first middle, 2 second middle, 3 tip
     static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
     void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
@@ -223,6 +236,9 @@ class WalkAnimator {
     void bobHead(Mesh& mesh);
     void wrapLoopWalk(Mesh& mesh, const Path& ground, float dt);
     void advanceFeetInTheAir(Mesh& mesh, float dt);
+    // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to
+    // their rest offsets under the posed root.
+    void putFeetUnderRoot(Mesh& mesh);
 
   private:
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found

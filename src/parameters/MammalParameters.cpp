@@ -248,6 +248,10 @@ BadgerParameters::BadgerParameters() {
 }
 
 void BadgerParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
+    eggPointsMultiplier = set.getFloat(prefix + "eggPointsMultiplier", 4.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -276,6 +280,8 @@ MartenParameters::MartenParameters() {
 
 void MartenParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 150.0f);
+    eggPointsMultiplier = set.getFloat(prefix + "eggPointsMultiplier", 1.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 20.0f);
 }
 
 WildBoarParameters::WildBoarParameters() {

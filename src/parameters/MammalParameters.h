@@ -167,6 +167,10 @@ struct BeaverParameters {
 
 struct BadgerParameters {
     EntityInfo info;
+    vec2 sizeRange{0.3f, 0.35f};     // the mesh's scale, drawn at spawn
+    vec2 speedRange{130.0f, 160.0f}; // walking speed, drawn at spawn
+    float chewingPoints = 100.0f;    // read and kept; a root eaten pays the vole's root points
+    float eggPointsMultiplier = 4.0f; // on an eaten egg's own points
 
     BadgerParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -183,6 +187,8 @@ struct HedgehogParameters {
 
 struct MartenParameters {
     EntityInfo info;
+    float eggPointsMultiplier = 1.0f; // on an eaten egg's own points
+    float extraHuntingPoints = 20.0f; // added to the prey's worth at every catch in a tree
 
     MartenParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -30,12 +30,14 @@
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/WaterLouse.h"
+#include "entities/mammals/Badger.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Lynx.h"
+#include "entities/mammals/Marten.h"
 #include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
@@ -601,10 +603,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 135)
             .plainFill()
             .hitTested(820),
-        Kind(T::Marten, Unbound, OWN(animals.marten.info), NoSpawnYet)
+        Kind(T::Marten, &BindSavedClass<Marten>, OWN(animals.marten.info), &Marten::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 140)
             .plainFill()
-            .hitTested(760),
+            .hitTested(760)
+            .afterLoading(&CheckMartensAfterLoading),
         Kind(T::Swan, Unbound, OWN(animals.swan.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 260)
             .plainFill()
@@ -621,7 +624,15 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet).hitTested(720),
+        // The roots a digging badger meets under the ground's face; the walking badgers in front of the
+        // trees, a digging one in its den over the hill's soil.
+        Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
+            .drawn(DrawLayer::Underground, 22)
+            .drawn(DrawLayer::BehindWaterFront, 138)
+            .drawn(DrawLayer::OnGround, 172)
+            .drawnBy(&DrawBadgers)
+            .plainFill()
+            .hitTested(720),
         Kind(T::Eagle, &BindSavedClass<Eagle>, OWN(animals.eagle.info), &Eagle::Spawn)
             .drawn(DrawLayer::OnGround, 70)
             .plainFill()
