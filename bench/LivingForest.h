@@ -84,6 +84,10 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Squirrel, 12, H::Animal},
         {T::Fox, 4, H::Animal},
         {T::Hedgehog, 8, H::Animal},
+        {T::Wolf, 3, H::Animal},
+        {T::Lynx, 2, H::Animal},
+        {T::Marten, 4, H::Animal},
+        {T::Badger, 4, H::Animal},
         {T::WoodGrouse, 8, H::Animal},
         {T::Salamander, 10, H::Animal},
         {T::Snake, 4, H::Animal},
@@ -91,6 +95,12 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Mosquito, 40, H::Animal},
         {T::Housefly, 30, H::Animal},
         {T::Snail, 12, H::Animal},
+        {T::Chaffinch, 12, H::Animal},
+        {T::Owl, 3, H::Animal},
+        {T::Eagle, 2, H::Animal},
+        {T::SwiftBird, 8, H::Animal},
+        {T::Seagull, 2, H::Animal},
+        {T::Wolverine, 2, H::Animal},
     };
     return kinds;
 }

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace Process {
 
@@ -66,7 +68,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
             _bodyCenterJointI = i;
         }
         for (size_t k = 0; k < kTailJointNames.size(); ++k) {
-            if (t.tailJoints[k] && joint.parentI != -1 && joint.name == kTailJointNames[k]) tailJoint(k) = i;
+            if (t.tailJoints[k] && joint.parentI != -1 && joint.name == t.tailJointNames[k]) tailJoint(k) = i;
         }
         for (size_t k = 0; k < t.ankleNames.size(); ++k) {
             if (joint.name != t.ankleNames[k]) continue;
@@ -84,13 +86,13 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
         error = "Failed to find root joint";
     } else if (_headJointI == -1) {
         error = "Failed to find head joint";
-    } else if (const char* tail = missingTailJoint()) {
-        error = tail;
+    } else if (std::string tail = missingTailJoint(); !tail.empty()) {
+        error = std::move(tail);
     } else if (_neckJointI == -1) {
         error = "Failed to find neck joint";
     } else if (joints[_neckJointI].parentI == -1) {
         error = "Neck joint doesn't have a parent joint";
-    } else if (t.earAndNose && _earJointI == -1) {
+    } else if (t.earAndNose && t.hasEar && _earJointI == -1) {
         error = "Failed to find ear joint";
     } else if (t.earAndNose && _noseJointI == -1) {
         error = "Failed to find nose joint";
@@ -99,6 +101,7 @@ void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     }
     if (!error.empty()) return;
     if (!t.earAndNose) _earJointI = _noseJointI = _headJointI;
+    if (!t.hasEar) _earJointI = _headJointI;
 
     for (const int32_t ankle : _ankleJointIndices) {
         if (ankle == -1) {
@@ -124,13 +127,15 @@ int32_t& WalkAnimator::tailJoint(size_t which) {
     return *joints[std::min<size_t>(which, 3)];
 }
 
-const char* WalkAnimator::missingTailJoint() {
-    static const char* const kTexts[] = {"Failed to find tail base joint", "Failed to find tail mid 1 joint",
-                                         "Failed to find tail mid 2 joint", "Failed to find tail tip joint"};
+std::string WalkAnimator::missingTailJoint() {
     for (size_t k = 0; k < kTailJointNames.size(); ++k) {
-        if (traits().tailJoints[k] && tailJoint(k) == -1) return kTexts[k];
+        if (!traits().tailJoints[k] || tailJoint(k) != -1) continue;
+        std::string name = traits().tailJointNames[k];
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        return "Failed to find " + name + " joint";
     }
-    return nullptr;
+    return {};
 }
 
 float AnimationSeconds(const Mesh& mesh, int32_t animation) {
@@ -249,6 +254,10 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;
     }
+    // Walking level (into a hill): the body keeps its height while the arc length runs on.
+    const float levelY = t.levelY ? t.levelY(*this) : FLT_MAX;
+    const bool level = levelY != FLT_MAX;
+    if (level) target.y = levelY;
 
     if (!reset && t.resetWhenFeetFarOff) {
         for (const int32_t a : _ankleJointIndices) {
@@ -269,17 +278,16 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     }
     mesh.pose[_rootJointI].position = target;
 
-    if (!reset) {
+    if (!reset || t.speedFilterOnReset) {
         const float k = StepWeight(0.8f, dt);
         _lowPassedSpeed = k * _lowPassedSpeed + (1.0f - k) * glm::length(carry) / dt;
     }
 
     const float facing = facingDirection(mesh);
-    const vec2 ahead = swimming
-                           ? vec2(1.0f, 0.0f)
-                           : ground.directionAtDistance(pathOffset + facing * 0.4166667f * _lowPassedSpeed);
+    const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
+    const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
     const float slope = std::atan2(ahead.y, ahead.x);
-    const float kTilt = StepWeight(0.98f, dt);
+    const float kTilt = StepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
 
@@ -361,8 +369,10 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
         const float b = facing > 0.0f ? backwardsEdge : forwardsEdge;
         const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
         const bool closest = landsOnClosestPoint(slot);
-        vec2 landing =
-            groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
+        // Walking level, a foot lands on the level line, not on the ground beside it.
+        vec2 landing = level ? vec2(restSpot.x + landingX, levelY)
+                             : groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) +
+                                   vec2(0.0f, h);
 
         const float r = std::max(e, 0.72f);
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
@@ -371,7 +381,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
             const vec2 hip = mesh.pose[leg.rootJointI].position;
             if (!(static_cast<double>(glm::length(landing - hip)) > reach)) break;
             const vec2 query = startPos + t.reachPull * (landing - startPos);
-            landing = groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
+            landing = level ? vec2(query.x, levelY + h)
+                            : groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
         }
         _legMovements[ankle] = LegMovement{0.0f, landing, startPos};
     }
@@ -382,16 +393,24 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     // the ground under the new root; otherwise they go to their rest offsets under it.
     const vec2 jump = target - oldRoot;
     if (glm::dot(jump, jump) > kJumpDistanceSquared) {
-        _legMovements.clear();
-        if (reset) return;
-        const vec2 root = mesh.pose[_rootJointI].position;
-        for (const int32_t a : _ankleJointIndices) {
-            mesh.pose[a].position = root + restOffset(a);
-            const auto below = _ankleDescendantJoints.find(a);
-            if (below == _ankleDescendantJoints.end()) continue;
-            for (const int32_t d : below->second)
-                mesh.pose[d].position = root + restOffset(d);
+        if (reset) {
+            _legMovements.clear();
+            return;
         }
+        putFeetUnderRoot(mesh);
+    }
+}
+
+void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
+    _legMovements.clear();
+    const vec2 restRoot = mesh.joints[_rootJointI].position;
+    const vec2 root = mesh.pose[_rootJointI].position;
+    for (const int32_t a : _ankleJointIndices) {
+        mesh.pose[a].position = root + (mesh.joints[a].position - restRoot);
+        const auto below = _ankleDescendantJoints.find(a);
+        if (below == _ankleDescendantJoints.end()) continue;
+        for (const int32_t d : below->second)
+            mesh.pose[d].position = root + (mesh.joints[d].position - restRoot);
     }
 }
 
@@ -461,7 +480,7 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
     }
 }
 
-void WalkAnimator::bobHead(Mesh& mesh) {
+float WalkAnimator::stridePhase(const Mesh& mesh) const {
     const float facing = facingDirection(mesh);
     const int32_t ankle = _ankleJointIndices[0];
     const float d = (mesh.pose[ankle].position.x - mesh.pose[_rootJointI].position.x) -
@@ -470,7 +489,11 @@ void WalkAnimator::bobHead(Mesh& mesh) {
     const float b = stepLength * backwardsEdge;
     const float fraction = facing > 0.0f ? std::max(std::min(1.0f - (d + b) / (f + b), 1.0f), 0.0f)
                                          : std::max(std::min((d + f) / (b + f), 1.0f), 0.0f);
-    const float phase = static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+    return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+}
+
+void WalkAnimator::bobHead(Mesh& mesh) {
+    const float phase = stridePhase(mesh);
     rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * 0.04f);
     const float s = std::sin(phase + 0.5f);
     rotateJointSubtree(mesh, _headJointI, s * _bobFactor * 0.03f);
@@ -553,6 +576,16 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
     }
     for (const int32_t i : _kneeDescendantJointIndices) {
         if (!inRange(i)) return fmt::format("lower-leg joint {} names no joint of the mesh", i);
+    }
+    if (!_crouchAnimationStartPose.empty()) {
+        // It becomes the mesh's start pose, whose bones are read by their parents.
+        if (_crouchAnimationStartPose.size() != mesh.joints.size())
+            return fmt::format("the kept crouch pose has {} joints, the mesh {}", _crouchAnimationStartPose.size(),
+                               mesh.joints.size());
+        for (size_t i = 0; i < mesh.joints.size(); ++i) {
+            if (_crouchAnimationStartPose[i].parentI != mesh.joints[i].parentI)
+                return fmt::format("joint {} of the kept crouch pose has another parent than the mesh's", i);
+        }
     }
     for (const auto& [ankle, below] : _ankleDescendantJoints) {
         if (!inRange(ankle))

@@ -10,6 +10,7 @@
 // record) is a `WalkTraits` table; an animal's own actions run through its traits' action hook. The
 // animator keeps no reference to the mesh: every operation receives it, and the joint indices found
 // by `setup` are valid only for that mesh (mirroring it keeps them valid).
+#include "animation/Mesh.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
 
@@ -48,6 +49,8 @@ inline constexpr int32_t kMoveForwards = 1;
 // above or below it.
 enum class LandingQuery { ClosestPoint, StraightDown };
 
+inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
+
 struct WalkTraits {
     const char* name = "";
 
@@ -63,6 +66,9 @@ struct WalkTraits {
     // Whether the mesh has "Ear" and "Nose" joints. The small walkers have neither: their ear and nose
     // indices then name the head, by which they also judge their facing, and their record leaves both out.
     bool earAndNose = true;
+    // Whether a mesh with a "Nose" also has an "Ear" (the wolverine's has none): without one the ear index
+    // names the head and the record leaves it out.
+    bool hasEar = true;
 
     // Front Left, Front Right, Back Left, Back Right.
     std::array<const char*, 4> ankleNames{"Front Left Ankle", "Front Right Ankle", "Back Left Ankle",
@@ -101,17 +107,34 @@ struct WalkTraits {
     // The tail joints the animal needs, in the order "Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip".
     // They are looked for right after the head, and the saved record keeps them after the body centre.
     std::array<bool, 4> tailJoints{};
+    // The mesh's names of those joints (a tail with one middle joint may call it "Tail Mid"); a missing
+    // one is reported by its name in lower case. The record keys the first middle joint by `tailMid1Key`.
+    std::array<const char*, 4> tailJointNames = kTailJointNames;
+    const char* tailMid1Key = "_tailMid1JointI";
     // The animal pounces from its mesh's key frames: the record keeps whether the jump has landed.
     bool pounces = false;
     // The deer's head bob while walking. An animal may turn it off and sway in its own way, or add to it.
     bool deerHeadBob = true;
     void (*sway)(WalkAnimator& animator, Mesh& mesh) = nullptr;
 
+    // ----- Level walking and tilt
+    // The height at which the body is held level instead of following the ground (a digger walking
+    // into a hill); FLT_MAX while it follows the ground. Null: always the ground.
+    float (*levelY)(const WalkAnimator& animator) = nullptr;
+    // The body tilts toward the path a little ahead of it (by its speed); false: the path under it.
+    bool tiltLooksAhead = true;
+    float tiltWeight = 0.98f; // the tilt filter's weight per 1/60 s
+    // The speed filter also runs on a reset (a forced stand), not only on a step.
+    bool speedFilterOnReset = false;
+
     // ----- Saved record
     bool waterSurfaceFirstInRecord = false;
+    // The animal keeps the action it had before the last change (`_prevAction`, saved before "_action").
+    bool keepsPreviousAction = false;
+    // The animal rises out of a crouch it landed in: it keeps the standing pose it crouched from
+    // (`_crouchAnimationStartPose`, saved when not empty) and two body-centre positions.
+    bool keepsCrouchPose = false;
 };
-
-inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
 
 class WalkAnimator {
   public:
@@ -154,6 +177,11 @@ class WalkAnimator {
     float _startNosePathOffset = 0.0f;
     float _actionT = 0.0f;
     float _pathOffset = 0.0f;
+    // Only for animals whose traits keep them (see WalkTraits).
+    int32_t _prevAction = WalkActionCode::kIdle;
+    std::vector<Joint> _crouchAnimationStartPose; // empty, or one joint per joint of the mesh
+    vec2 _bodyCenterInitialPos{0.0f};             // saved and read back; nothing moves by them
+    vec2 _bodyCenterCrouchPos{0.0f};
 
     explicit WalkAnimator(const WalkTraits& traits);
     const WalkTraits& traits() const { return *_traits; }
@@ -173,6 +201,9 @@ class WalkAnimator {
 
     // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
     float facingDirection(const Mesh& mesh) const; // +1 when the animal faces +x
+    // Where the stride stands, 0 to 2π: how far the first ankle has come between its step edges. The
+    // head bobs and the sways follow it.
+    float stridePhase(const Mesh& mesh) const;
     int32_t& tailJoint(size_t which); // 0 base, 1 first middle, 2 second middle, 3 tip
     static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
     void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
@@ -205,9 +236,12 @@ class WalkAnimator {
     void bobHead(Mesh& mesh);
     void wrapLoopWalk(Mesh& mesh, const Path& ground, float dt);
     void advanceFeetInTheAir(Mesh& mesh, float dt);
+    // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to
+    // their rest offsets under the posed root.
+    void putFeetUnderRoot(Mesh& mesh);
 
   private:
-    const char* missingTailJoint(); // the set-up's text for the first needed tail joint not found
+    std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
     static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
 

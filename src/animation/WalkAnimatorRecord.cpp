@@ -162,6 +162,65 @@ std::string CheckJointSet(const char* key, const JSONValue& joints) {
     return s ? CheckIndexArray(key, *s) : std::string();
 }
 
+// ----- Actions by name
+
+std::string CheckActionName(const char* key, const JSONValue& j) {
+    return j.IsString() ? std::string() : RecordKindError(key, "an action name");
+}
+
+JSONValue PreviousActionToJSON(const WalkAnimator& a, JSONAllocator&) {
+    return JSONValue(rapidjson::StringRef(a.actionName(a._prevAction)));
+}
+
+void ReadPreviousAction(const JSONValue& j, WalkAnimator& a) {
+    if (j.IsString()) a._prevAction = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
+}
+
+// ----- The kept crouch pose: joint records {"name", "position", "parentI"}
+
+JSONValue CrouchPoseToJSON(const WalkAnimator& a, JSONAllocator& allocator) {
+    JSONValue array(rapidjson::kArrayType);
+    array.Reserve(static_cast<rapidjson::SizeType>(a._crouchAnimationStartPose.size()), allocator);
+    for (const Joint& joint : a._crouchAnimationStartPose) {
+        JSONValue record(rapidjson::kObjectType);
+        AddMember(record, "name", JSONValue(joint.name.c_str(), allocator), allocator);
+        AddVec2Member(record, "position", joint.position, allocator);
+        AddMember(record, "parentI", JSONValue(joint.parentI), allocator);
+        array.PushBack(std::move(record), allocator);
+    }
+    return array;
+}
+
+// The list takes the array's length (new joints start as roots at (0, 0)); each record sets what it names.
+void ReadCrouchPose(const JSONValue& array, WalkAnimator& a) {
+    if (!array.IsArray()) return;
+    a._crouchAnimationStartPose.resize(array.Size());
+    for (rapidjson::SizeType i = 0; i < array.Size(); ++i) {
+        const JSONValue& record = array[i];
+        if (!record.IsObject()) continue;
+        Joint& joint = a._crouchAnimationStartPose[i];
+        if (const JSONValue* name = FindMember(record, "name"); name && name->IsString())
+            joint.name.assign(name->GetString(), name->GetStringLength());
+        ReadVec2(record, "position", joint.position);
+        if (const JSONValue* parent = FindMember(record, "parentI")) NumberAsInt(*parent, joint.parentI);
+    }
+}
+
+std::string CheckCrouchPose(const char* key, const JSONValue& array) {
+    if (!array.IsArray()) return RecordKindError(key, "an array");
+    for (const JSONValue& record : array.GetArray()) {
+        if (!record.IsObject()) return RecordElementError(key, "a joint record");
+        const JSONValue* name = FindMember(record, "name");
+        const JSONValue* position = FindMember(record, "position");
+        const JSONValue* parent = FindMember(record, "parentI");
+        int32_t index = 0;
+        if ((name && !name->IsString()) || (position && !RecordValue<vec2>::usable(*position)) ||
+            (parent && !NumberAsInt(*parent, index)))
+            return RecordElementError(key, "a joint with a text name, an [x, y] position and a whole parent index");
+    }
+    return {};
+}
+
 // ----- The description
 
 RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
@@ -178,9 +237,10 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("allowBackwardsLegMomement", &A::allowBackwardsLegMomement);
     if (!traits.waterSurfaceFirstInRecord) r.value("waterSurfaceY", &A::waterSurfaceY);
     r.value("_rootJointI", &A::_rootJointI).value("_headJointI", &A::_headJointI).value("_neckJointI", &A::_neckJointI);
-    if (traits.earAndNose) r.value("_earJointI", &A::_earJointI).value("_noseJointI", &A::_noseJointI);
+    if (traits.earAndNose && traits.hasEar) r.value("_earJointI", &A::_earJointI);
+    if (traits.earAndNose) r.value("_noseJointI", &A::_noseJointI);
     r.value("_bodyCenterJointI", &A::_bodyCenterJointI);
-    const char* const tailKeys[] = {"_tailBaseJointI", "_tailMid1JointI", "_tailMid2JointI", "_tailTipJointI"};
+    const char* const tailKeys[] = {"_tailBaseJointI", traits.tailMid1Key, "_tailMid2JointI", "_tailTipJointI"};
     int32_t A::*const tailMembers[] = {&A::_tailBaseJointI, &A::_tailMid1JointI, &A::_tailMid2JointI,
                                        &A::_tailTipJointI};
     for (size_t k = 0; k < traits.tailJoints.size(); ++k) {
@@ -188,7 +248,11 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
     }
     r.value("_lowPassedBodyRotation", &A::_lowPassedBodyRotation)
         .value("_headToNoseTargetRotation", &A::_headToNoseTargetRotation);
+    if (traits.keepsCrouchPose)
+        r.custom("_crouchAnimationStartPose", CrouchPoseToJSON, ReadCrouchPose, CheckCrouchPose, kOmitWhenEmpty,
+                 [](const A& a) { return a._crouchAnimationStartPose.empty(); });
     if (traits.pounces) r.value("_jumpHasLanded", &A::_jumpHasLanded);
+    if (traits.keepsPreviousAction) r.custom("_prevAction", PreviousActionToJSON, ReadPreviousAction, CheckActionName);
     r.custom(
             "_action",
             [](const A& a, JSONAllocator&) {
@@ -198,9 +262,7 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
                 if (j.IsString())
                     a._action = a.actionFromName(std::string_view(j.GetString(), j.GetStringLength()));
             },
-            [](const char* key, const JSONValue& j) {
-                return j.IsString() ? std::string() : RecordKindError(key, "an action name");
-            })
+            CheckActionName)
         .value("_lowPassedSpeed", &A::_lowPassedSpeed)
         .value("_bobFactor", &A::_bobFactor)
         .custom(
@@ -224,6 +286,9 @@ RecordDescription<WalkAnimator> Describe(const WalkTraits& traits) {
         .value("_startNosePathOffset", &A::_startNosePathOffset)
         .value("_actionT", &A::_actionT)
         .value("_pathOffset", &A::_pathOffset);
+    if (traits.keepsCrouchPose)
+        r.value("_bodyCenterInitialPos", &A::_bodyCenterInitialPos)
+            .value("_bodyCenterCrouchPos", &A::_bodyCenterCrouchPos);
     return r;
 }
 
@@ -260,6 +325,7 @@ std::string ReadWalkAnimatorRecord(WalkAnimator& animator, const JSONValue& reco
         WalkAnimator loaded = animator;
         description.read(record, loaded);
         if (!loaded.traits().earAndNose) loaded._earJointI = loaded._noseJointI = loaded._headJointI;
+        if (!loaded.traits().hasEar) loaded._earJointI = loaded._headJointI;
         problem = loaded.checkAgainstMesh(mesh);
         if (problem.empty()) {
             animator = std::move(loaded);

@@ -67,6 +67,20 @@ constexpr MeshPreview kPreviews[] = {
      MeshBackground::GroundStrip,
      35.0f},
     {EntityType::Fox, "fox.json", 1.0f, {0.09f, 0.09f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
+    // The chaffinch in its flight pose, wings up, facing west as it is modelled.
+    {EntityType::Chaffinch, "bird.json", 1.0f, {0.085f, 0.085f}, {20.0f, 20.0f}},
+    // The birds that never land are drawn on the wing, against the panel itself.
+    {EntityType::SwiftBird, "swift.json", 1.0f, {0.5f, 0.5f}, {20.0f, 20.0f}},
+    {EntityType::Seagull, "seagull.json", 1.0f, {0.045f, 0.045f}, {20.0f, 20.0f}},
+    {EntityType::Wolverine,
+     "wolverine.json",
+     1.0f,
+     {0.11f, 0.11f},
+     {20.0f, 26.7f},
+     MeshBackground::GroundStrip,
+     36.0f},
+    {EntityType::Wolf, "wolf.json", 1.0f, {0.12f, 0.12f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
+    {EntityType::Lynx, "lynx.json", 1.0f, {0.07f, 0.07f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
     {EntityType::Hedgehog,
      "hedgehog.json",
      1.0f,
@@ -75,6 +89,11 @@ constexpr MeshPreview kPreviews[] = {
      MeshBackground::GroundStrip,
      30.0f},
     {EntityType::Snail, "snail.json", 1.0f, {0.09f, 0.09f}, {20.0f, 21.0f}, MeshBackground::GroundStrip, 32.0f},
+    // The birds of prey in the air, wings raised.
+    {EntityType::Eagle, "eagle.json", 1.0f, {0.046f, 0.046f}, {20.0f, 20.0f}},
+    {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},
+    {EntityType::Marten, "marten.json", 1.0f, {0.06f, 0.06f}, {21.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    {EntityType::Badger, "badger.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

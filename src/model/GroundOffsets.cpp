@@ -7,9 +7,11 @@
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Squirrel.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/terrain/Ground.h"
 #include "model/Entity.h"
 
@@ -37,6 +39,8 @@ void ShiftGroundOffsetsFrom(Ground& ground, TreeGameState& state, float delta, f
     ShiftWalkersOfKind<Reindeer>(state, T::Reindeer, delta, from);
     ShiftWalkersOfKind<Fox>(state, T::Fox, delta, from);
     ShiftWalkersOfKind<Hedgehog>(state, T::Hedgehog, delta, from);
+    ShiftWalkersOfKind<Wolf>(state, T::Wolf, delta, from);
+    ShiftWalkersOfKind<Lynx>(state, T::Lynx, delta, from);
     ShiftSquirrels(state, delta, from);
     ShiftWalkersOfKind<Salamander>(state, T::Salamander, delta, from);
     ground.shiftSoilRanges(delta, from);

@@ -13,6 +13,12 @@ ChaffinchParameters::ChaffinchParameters() {
 }
 
 void ChaffinchParameters::load(ParameterSet& set, const std::string& prefix) {
+    // A bird that does not fly never reaches its nest; the points are paid as whole numbers.
+    speed = GetFloatInRange(set, prefix + "speed", 80.0f, 1.0f, 1.0e4f);
+    rotationSpan = GetFloat2InRange(set, prefix + "rotationSpan", vec2(-10.0f, 10.0f), -180.0f, 180.0f);
+    rotationSpeed = GetFloatInRange(set, prefix + "rotationSpeed", 1.0f, 0.0f, 1.0e3f);
+    nestPoints = GetFloatInRange(set, prefix + "nestPoints", 50.0f, 0.0f, 1.0e6f);
+    chickPoints = GetFloatInRange(set, prefix + "chickPoints", 50.0f, 0.0f, 1.0e6f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -84,6 +90,7 @@ OwlParameters::OwlParameters() {
 
 void OwlParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 4000.0f);
+    capturePoints = GetFloatInRange(set, prefix + "capturePoints", 100.0f, 0.0f, 1.0e6f);
 }
 
 EagleParameters::EagleParameters() {
@@ -99,6 +106,7 @@ EagleParameters::EagleParameters() {
 
 void EagleParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 1000.0f);
+    capturePoints = GetFloatInRange(set, prefix + "capturePoints", 200.0f, 0.0f, 1.0e6f);
 }
 
 SnakeParameters::SnakeParameters() {
@@ -131,6 +139,8 @@ SwiftBirdParameters::SwiftBirdParameters() {
 
 void SwiftBirdParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 5.0f);
+    // Paid as whole numbers: kept where the sums cannot overflow.
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 50.0f, 0.0f, 1.0e6f);
 }
 
 WoodpeckerParameters::WoodpeckerParameters() {
@@ -234,6 +244,7 @@ SeagullParameters::SeagullParameters() {
 
 void SeagullParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 300.0f);
+    poopPoints = GetFloatInRange(set, prefix + "poopPoints", 3.0f, 0.0f, 1.0e6f);
 }
 
 void EggParameters::load(ParameterSet& set, const std::string& prefix) {

@@ -14,6 +14,11 @@ namespace Process {
 struct ParameterSet;
 
 struct ChaffinchParameters {
+    float speed = 80.0f;                    // an adult's flight, world units a second; chicks fly slower
+    vec2 rotationSpan{-10.0f, 10.0f};       // the drawn body's tilt swings between these (degrees)
+    float rotationSpeed = 1.0f;             // radians of the tilt's swing per second of age
+    float nestPoints = 50.0f;               // a nest built
+    float chickPoints = 50.0f;              // a chick hatched, before a click's or the eggs' evolutions
     EntityInfo info;
 
     ChaffinchParameters();
@@ -47,6 +52,7 @@ struct PikeParameters {
 
 struct OwlParameters {
     EntityInfo info;
+    float capturePoints = 100.0f; // one capture, paid as a whole number
 
     OwlParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -54,6 +60,7 @@ struct OwlParameters {
 
 struct EagleParameters {
     EntityInfo info;
+    float capturePoints = 200.0f; // one capture, paid as a whole number
 
     EagleParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -70,6 +77,7 @@ struct SnakeParameters {
 
 struct SwiftBirdParameters {
     EntityInfo info;
+    float extraHuntingPoints = 50.0f; // added to the prey's price when a swift eats it
 
     SwiftBirdParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -125,6 +133,7 @@ struct WoodGrouseParameters {
 
 struct SeagullParameters {
     EntityInfo info;
+    float poopPoints = 3.0f; // one dropping, before the click's factor
 
     SeagullParameters();
     void load(ParameterSet& set, const std::string& prefix);

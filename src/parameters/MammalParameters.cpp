@@ -2,7 +2,10 @@
 
 #include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
+#include "serialization/EntityNames.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Process {
@@ -56,6 +59,7 @@ BearParameters::BearParameters() {
 }
 
 void BearParameters::load(ParameterSet& set, const std::string& prefix) {
+    backRubPoints = set.getFloat(prefix + "backRubPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -161,7 +165,11 @@ LynxParameters::LynxParameters() {
 }
 
 void LynxParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 100.0f);
 }
 
 WolfParameters::WolfParameters() {
@@ -175,8 +183,26 @@ WolfParameters::WolfParameters() {
     info.autoActivities = {{Activity::Hunt, 600, 4}};
 }
 
+std::vector<WolfPreyRow> WolfParameters::DefaultWolfPreyTable() {
+    using T = EntityType;
+    return {{T::Moose, 3},  {T::Lynx, 2},     {T::Fox, 1},      {T::Marten, 1},     {T::Vole, 1},
+            {T::Squirrel, 1}, {T::Deer, 1},   {T::Reindeer, 2}, {T::Hare, 1},       {T::Beaver, 1},
+            {T::WildBoar, 2}, {T::Hedgehog, 1}, {T::Salamander, 1}, {T::Wolverine, 2}};
+}
+
 void WolfParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.97f, 1.03f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(205.0f, 215.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 150.0f);
+    // The pack sizes each prey needs; a row's kind stays, only its size is tunable, and a size below
+    // one would let no wolf count, so it is kept at one at least.
+    for (WolfPreyRow& row : preyTable) {
+        const std::string key = prefix + "minPackSize." + EntityTypeToString(row.type);
+        const float size = set.getFloat(key, static_cast<float>(row.minPackSize));
+        if (std::isfinite(size)) row.minPackSize = static_cast<int32_t>(std::clamp(size, 1.0f, 100.0f));
+    }
 }
 
 WolverineParameters::WolverineParameters() {
@@ -191,7 +217,11 @@ WolverineParameters::WolverineParameters() {
 }
 
 void WolverineParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.5f, 0.53f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(165.0f, 185.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 200.0f);
 }
 
 BeaverParameters::BeaverParameters() {
@@ -218,6 +248,10 @@ BadgerParameters::BadgerParameters() {
 }
 
 void BadgerParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
+    eggPointsMultiplier = set.getFloat(prefix + "eggPointsMultiplier", 4.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 
@@ -246,6 +280,8 @@ MartenParameters::MartenParameters() {
 
 void MartenParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 150.0f);
+    eggPointsMultiplier = set.getFloat(prefix + "eggPointsMultiplier", 1.0f);
+    extraHuntingPoints = set.getFloat(prefix + "extraHuntingPoints", 20.0f);
 }
 
 WildBoarParameters::WildBoarParameters() {

@@ -42,6 +42,7 @@ struct SquirrelParameters {
 
 struct BearParameters {
     EntityInfo info;
+    float backRubPoints = 100.0f; // one back rub, before the click multiplier
 
     BearParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -115,13 +116,32 @@ struct FoxParameters {
 
 struct LynxParameters {
     EntityInfo info;
+    float extraHuntingPoints = 100.0f; // added to whatever its hunting earns
+    float chewingPoints = 100.0f;      // read and kept; nothing of the lynx depends on it
+    vec2 speedRange{130.0f, 160.0f};   // its walking speed, drawn at its spawn
+    vec2 sizeRange{0.3f, 0.35f};       // its scale, drawn at its spawn
 
     LynxParameters();
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// Which prey a pack may take: a row counts once the pack (the wolf and every other wolf within reach of
+// it) has at least `minPackSize` wolves. The rows are tried in this order.
+struct WolfPreyRow {
+    EntityType type = EntityType::None;
+    int32_t minPackSize = 1;
+};
+
 struct WolfParameters {
     EntityInfo info;
+    float chewingPoints = 100.0f;      // read and kept; nothing of the wolf depends on it
+    float extraHuntingPoints = 150.0f; // added to whatever its hunting earns
+    vec2 speedRange{205.0f, 215.0f};   // its walking speed, drawn at its spawn
+    vec2 sizeRange{0.97f, 1.03f};      // its scale, drawn at its spawn
+    // A lone wolf takes small and middling prey; the big and the dangerous need a pack.
+    std::vector<WolfPreyRow> preyTable = DefaultWolfPreyTable();
+
+    static std::vector<WolfPreyRow> DefaultWolfPreyTable();
 
     WolfParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -129,6 +149,10 @@ struct WolfParameters {
 
 struct WolverineParameters {
     EntityInfo info;
+    float chewingPoints = 100.0f;      // read and kept; nothing of the wolverine reads it
+    float extraHuntingPoints = 200.0f; // added to every catch and to every attack a prey fends off
+    vec2 speedRange{165.0f, 185.0f};
+    vec2 sizeRange{0.5f, 0.53f};
 
     WolverineParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -143,6 +167,10 @@ struct BeaverParameters {
 
 struct BadgerParameters {
     EntityInfo info;
+    vec2 sizeRange{0.3f, 0.35f};     // the mesh's scale, drawn at spawn
+    vec2 speedRange{130.0f, 160.0f}; // walking speed, drawn at spawn
+    float chewingPoints = 100.0f;    // read and kept; a root eaten pays the vole's root points
+    float eggPointsMultiplier = 4.0f; // on an eaten egg's own points
 
     BadgerParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -159,6 +187,8 @@ struct HedgehogParameters {
 
 struct MartenParameters {
     EntityInfo info;
+    float eggPointsMultiplier = 1.0f; // on an eaten egg's own points
+    float extraHuntingPoints = 20.0f; // added to the prey's worth at every catch in a tree
 
     MartenParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -4,6 +4,11 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/EntityVectorJson.h"
+#include "entities/birds/Chaffinch.h"
+#include "entities/birds/Eagle.h"
+#include "entities/birds/Owl.h"
+#include "entities/birds/Seagull.h"
+#include "entities/birds/SwiftBird.h"
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
@@ -26,15 +31,20 @@
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/Snail.h"
 #include "entities/invertebrates/WaterLouse.h"
+#include "entities/mammals/Badger.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
+#include "entities/mammals/Marten.h"
 #include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
+#include "entities/mammals/Wolverine.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -196,7 +206,12 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::PooBall, &BindSavedClass<PooBall>, RegistrationInfo, NoSpawn)
             .drawn(DrawLayer::Foreground, 20)
             .hitTested(850),
-        Kind(T::ChaffinchNest, Unbound, nullptr, NoSpawn).hitTested(510),
+        // Nests are drawn over the birds sitting in them.
+        Kind(T::ChaffinchNest, &BindSavedClass<ChaffinchNest>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindWaterFront, 76)
+            .drawnBy(&DrawChaffinchNests)
+            .plainFill()
+            .hitTested(510),
         Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
         // on their way along the ground just before the grass.
@@ -233,7 +248,8 @@ const std::vector<TypeRegistration>& Table() {
             .shownBy(&DrawInfoPopups)
             .hitTested(870)
             .notAnimalOrPlantClick(),
-        Kind(T::ChaffinchChick, Unbound, nullptr, NoSpawn), // class Chaffinch
+        // Drawn with the adults; chicks take no clicks.
+        Kind(T::ChaffinchChick, &BindSavedClass<Chaffinch>, nullptr, NoSpawn),
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
         Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
         Kind(T::TreeHole, &BindSavedClass<TreeHole>, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
@@ -441,9 +457,14 @@ const std::vector<TypeRegistration>& Table() {
             .counted(HabitatCount::ByHabitatRange)
             .reproductionIn(StatisticType::SquirrelsPerYear)
             .afterLoading(&CheckSquirrelsAfterLoading),
-        Kind(T::Chaffinch, Unbound, OWN(animals.chaffinch.info), NoSpawnYet)
+        // Adults, then chicks, drawn right after the squirrels.
+        Kind(T::Chaffinch, &BindSavedClass<Chaffinch>, OWN(animals.chaffinch.info), &Chaffinch::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 75)
+            .drawnBy(&DrawChaffinches)
+            .plainFill()
             .hitTested(500)
-            .counted(HabitatCount::ByHabitatRange),
+            .counted(HabitatCount::ByHabitatRange)
+            .afterLoading(&CheckChaffinchesAfterLoading),
         Kind(T::Earthworm, &BindSavedClass<Earthworm>, OWN(animals.earthworm.info), &Earthworm::Spawn)
             .drawn(DrawLayer::Foreground, 10)
             .hitTested(840),
@@ -502,11 +523,12 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(700)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Owl, Unbound, OWN(animals.owl.info), NoSpawnYet)
+        Kind(T::Owl, &BindSavedClass<Owl>, OWN(animals.owl.info), &Owl::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 150)
             .plainFill()
-            .hitTested(560),
-        Kind(T::Lynx, Unbound, OWN(animals.lynx.info), NoSpawnYet)
+            .hitTested(560)
+            .afterLoading(&CheckOwlsAfterLoading),
+        Kind(T::Lynx, &BindSavedClass<Lynx>, OWN(animals.lynx.info), &Lynx::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 230)
             .plainFill()
             .hitTested(690)
@@ -516,11 +538,11 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(610)
             .counted(HabitatCount::ByHabitatRange),
-        Kind(T::Wolf, Unbound, OWN(animals.wolf.info), NoSpawnYet)
+        Kind(T::Wolf, &BindSavedClass<Wolf>, OWN(animals.wolf.info), &Wolf::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 240)
             .plainFill()
             .hitTested(740),
-        Kind(T::Wolverine, Unbound, OWN(animals.wolverine.info), NoSpawnYet)
+        Kind(T::Wolverine, &BindSavedClass<Wolverine>, OWN(animals.wolverine.info), &Wolverine::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 250)
             .plainFill()
             .hitTested(750),
@@ -553,7 +575,7 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Mosquito, &BindSavedClass<Mosquito>, OWN(animals.mosquito.info), &Mosquito::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 115)
             .hitTested(450),
-        Kind(T::Seagull, Unbound, OWN(animals.seagull.info), NoSpawnYet)
+        Kind(T::Seagull, &BindSavedClass<Seagull>, OWN(animals.seagull.info), &Seagull::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 80)
             .plainFill()
             .hitTested(550),
@@ -564,10 +586,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 140)
             .hitTested(490),
         Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet).drawn(DrawLayer::BehindWaterFront, 70),
-        Kind(T::SwiftBird, Unbound, OWN(animals.swift.info), NoSpawnYet)
+        Kind(T::SwiftBird, &BindSavedClass<SwiftBird>, OWN(animals.swift.info), &SwiftBird::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 50)
             .plainFill()
-            .hitTested(520),
+            .hitTested(520)
+            .afterLoading(&CheckSwiftsAfterLoading),
         Kind(T::Woodpecker, Unbound, OWN(animals.woodpecker.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 60)
             .plainFill()
@@ -581,10 +604,11 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 135)
             .plainFill()
             .hitTested(820),
-        Kind(T::Marten, Unbound, OWN(animals.marten.info), NoSpawnYet)
+        Kind(T::Marten, &BindSavedClass<Marten>, OWN(animals.marten.info), &Marten::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 140)
             .plainFill()
-            .hitTested(760),
+            .hitTested(760)
+            .afterLoading(&CheckMartensAfterLoading),
         Kind(T::Swan, Unbound, OWN(animals.swan.info), NoSpawnYet)
             .drawn(DrawLayer::BehindWaterFront, 260)
             .plainFill()
@@ -601,11 +625,20 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawSnakes)
             .plainFill()
             .hitTested(800),
-        Kind(T::Badger, Unbound, OWN(animals.badger.info), NoSpawnYet).hitTested(720),
-        Kind(T::Eagle, Unbound, OWN(animals.eagle.info), NoSpawnYet)
+        // The roots a digging badger meets under the ground's face; the walking badgers in front of the
+        // trees, a digging one in its den over the hill's soil.
+        Kind(T::Badger, &BindSavedClass<Badger>, OWN(animals.badger.info), &Badger::Spawn)
+            .drawn(DrawLayer::Underground, 22)
+            .drawn(DrawLayer::BehindWaterFront, 138)
+            .drawn(DrawLayer::OnGround, 172)
+            .drawnBy(&DrawBadgers)
+            .plainFill()
+            .hitTested(720),
+        Kind(T::Eagle, &BindSavedClass<Eagle>, OWN(animals.eagle.info), &Eagle::Spawn)
             .drawn(DrawLayer::OnGround, 70)
             .plainFill()
-            .hitTested(600),
+            .hitTested(600)
+            .afterLoading(&CheckEaglesAfterLoading),
         Default(T::AnimalTypeEnd),
     };
     return table;

@@ -214,7 +214,8 @@ std::string FirstLevelPlayer::act() {
     const int deer = s.countEntitiesInRange(T::Deer, west, east);
     if (deer < 1 && buyAnimal(T::Deer)) return "deer";
     // Grass for the hares where a dropping has manured the ground; a click on the deer drops another.
-    const int grassWanted = 40 * haresWanted + 20;
+    // Enough for the two hares of the goals (forty blades each), with some to spare.
+    const int grassWanted = 100;
     if (deer > 0 && s.countEntitiesInRange(T::TallGrass, west, east) < grassWanted) {
         EntityVectorV2& droppings = s.world.untypedContainer(T::PooBall);
         for (int i = 0; i < droppings.size(); ++i) {

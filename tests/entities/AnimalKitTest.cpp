@@ -68,7 +68,7 @@ TEST_F(AnimalKitTest, TheLookupFindsOnlyLivingEntitiesOfTheRightClass) {
     const std::pair<T, uint64_t> nothing[] = {
         {T::None, id}, {T::Stone, 0}, {T{0}, id}, {T{-3}, id}, {T{kEntityTypeSlotCount + 5}, id},
         {T::Stone, id + 100}, // an id never handed out
-        {T::Owl, 1},          // a kind without a container yet
+        {T::Badger, 1},       // a kind without a container yet
     };
     for (const auto& [type, which] : nothing) {
         EXPECT_EQ(FindLiving(state(), type, which), nullptr) << ToInt(type) << " " << which;
@@ -259,7 +259,7 @@ TEST_F(AnimalKitTest, AFreeStandingSpecimenIsNeverHoveredNorMovedAndContainedOne
     EXPECT_EQ(loose.moveOffset, vec2(0.0f, 0.0f));
     // Nor is an entity of another kind's container taken for it.
     EXPECT_FALSE(ContainerHolds(world.container(T::WaterBody), &stone(id)));
-    EXPECT_FALSE(ContainerHolds(world.container(T::Owl), &stone(id))) << "an unbound container holds nothing";
+    EXPECT_FALSE(ContainerHolds(world.container(T::Badger), &stone(id))) << "an unbound container holds nothing";
 }
 
 TEST_F(AnimalKitTest, HiddenAnimalsAndCullingGoByTheirBounds) {

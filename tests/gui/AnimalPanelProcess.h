@@ -48,7 +48,9 @@ class AnimalPanelProcessTest : public ::testing::Test {
     }
     // Opens the panel's search afresh (a press on an open search closes it first) and types the text once
     // the field has the keyboard: keys typed before are lost, and typing again would add to what arrived.
-    static bool search(GameOnOwnDisplay& run, const std::string& text) {
+    // The search button stands at (104, 268) when the panel offers every animal; a level that offers a
+    // few has a lower panel and gives the button's place.
+    static bool search(GameOnOwnDisplay& run, const std::string& text, int buttonX = 104, int buttonY = 268) {
         using namespace std::chrono_literals;
         const std::string opened = "Opened the search of the animals";
         const std::string focus = "The search of the animals has the keyboard";
@@ -60,7 +62,8 @@ class AnimalPanelProcessTest : public ::testing::Test {
         for (int attempt = 0; attempt < 4 && !isOpen; ++attempt) {
             const int before = CountText(run.outputPath(), opened);
             const int closedBefore = CountText(run.outputPath(), closed);
-            Drive(run.display(), "mousemove 104 268 click 1");
+            Drive(run.display(),
+                  "mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY) + " click 1");
             WaitForAnswer(run.outputPath(), [&] {
                 return CountText(run.outputPath(), opened) > before ||
                        CountText(run.outputPath(), closed) > closedBefore;

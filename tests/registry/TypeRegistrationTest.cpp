@@ -2,8 +2,13 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/birds/Chaffinch.h"
+#include "entities/birds/Eagle.h"
+#include "entities/birds/Owl.h"
+#include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/mammals/Hare.h"
+#include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/Squirrel.h"
@@ -62,15 +67,16 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::HangingSeeds, {{T::Seed, N}}},
         {DrawLayer::BehindWaterFront,
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
-          {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Seagull, P},   {T::Daisy, N},      {T::Lily, N},
-          {T::Orchid, N},     {T::Bee, N},       {T::Bumblebee, N}, {T::Mosquito, N},   {T::Housefly, N},
-          {T::Bellflower, N}, {T::Hare, P},      {T::Hedgehog, P},
+          {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Chaffinch, P}, {T::ChaffinchNest, P},
+          {T::Seagull, P},    {T::Daisy, N},     {T::Lily, N},      {T::Orchid, N},    {T::Bee, N},
+          {T::Bumblebee, N},  {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N}, {T::Hare, P},
+          {T::Hedgehog, P},   {T::Badger, P},
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
           {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
           {T::Wolf, P},       {T::Wolverine, P}, {T::Swan, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
-        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}}},
+        {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}, {T::Badger, P}}},
         {DrawLayer::Soil, {{T::Stone, N}, {T::Groundwater, N}}},
         {DrawLayer::SoilBands, {{T::Ground, N}}},
         {DrawLayer::GroundFace, {{T::Ground, N}}},
@@ -81,7 +87,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::BlueberryBush, N}, {T::Eagle, P},       {T::CowParsley, N}, {T::Cranesbill, N},
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
           {T::Dragonfly, N},     {T::GreenAlgae, N},  {T::Ant, N},        {T::PondWeed, N},
-          {T::TallGrass, N},     {T::Poppy, N},       {T::Vole, N},       {T::Dandelion, N}}},
+          {T::TallGrass, N},     {T::Poppy, N},       {T::Vole, N},       {T::Badger, P},
+          {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground,
          {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::DirtParticle, N},
@@ -194,12 +201,15 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first. The captor checks of the deer, voles and hares and the fish's check (one for the four
-    // kinds) come after both.
-    EXPECT_EQ(AfterLoadHooks(), (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                                            &CheckSquirrelsAfterLoading, &CheckDeerAfterLoading,
-                                                            &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                                            &CheckFishAfterLoading}));
+    // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
+    // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
+    // four kinds), the swifts' check of their prey and the martens' come after both, in the table's order.
+    EXPECT_EQ(AfterLoadHooks(),
+              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
+                                          &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
+                                          &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSwiftsAfterLoading,
+                                          &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

@@ -349,7 +349,8 @@ def anim_crouch(m, p):
 
 def anim_jump(m, p):
     H, L = p["leg"], p["length"]
-    d = L * 1.1
+    # The lynx leaps twice its length and more, over prey it saw a few body lengths ahead.
+    d = L * p.get("jump_reach", 1.1)
     # A pounce long enough to bite in flight: the fox's walker puts the jump down on the ground two
     # thirds of a second in and bites until 0.8 s, so its jump lasts longer than both.
     n = p.get("jump_frames", 18)
@@ -387,6 +388,21 @@ def anim_attack(m, p):
            ik_y={0: [(0, 0), (10, -H * 0.6), (18, 0)], 1: [(0, 0), (10, -H * 0.5), (18, 0)]})
 
 
+def anim_lunge(m, p):
+    """The wolf's lunge: it gathers, springs almost twice its length forward and lands there, its feet
+    down from frame 46 on (the walker holds them to the ground from then). 60 frames at 60 a second."""
+    H, L = p["leg"], p["length"]
+    d = L * 1.9
+    m.anim("attack", 60, fps=60,
+           rot={"Neck": [(0, 0), (10, 0.2), (30, -0.45), (46, -0.3), (60, 0)],
+                "Body Center": [(0, 0), (10, 0.1), (24, -0.12), (46, 0), (60, 0)]},
+           root_x=[(0, 0), (10, L * 0.08), (30, -d * 0.6), (46, -d), (60, -d)],
+           root_y=[(0, 0), (10, H * 0.15), (26, -H * 0.45), (46, 0), (60, 0)],
+           ik_x={0: [(0, 0), (12, 0), (40, -d), (60, -d)], 1: [(0, 0), (14, 0), (42, -d), (60, -d)],
+                 2: [(0, 0), (18, 0), (44, -d), (60, -d)], 3: [(0, 0), (20, 0), (46, -d), (60, -d)]},
+           ik_y={i: [(0, 0), (14 + 2 * i, 0), (28 + 2 * i, -H * 0.6), (40 + 2 * i, 0), (60, 0)] for i in range(4)})
+
+
 def anim_cut(m, p):
     keys = [(i * 5, (-0.55 if i % 2 else -0.3)) for i in range(7)]
     m.anim("cut", 30, rot={"Neck": keys, "Nose": [(i * 5, (0.25 if i % 2 else 0)) for i in range(7)]})
@@ -412,7 +428,7 @@ def anim_curl(m, p):
 
 
 ANIMS = dict(graze=anim_graze, crouch=anim_crouch, jump=anim_jump, chew=anim_chew, howl=anim_howl,
-             attack=anim_attack, cut=anim_cut, dig=anim_dig, curl=anim_curl)
+             attack=anim_attack, lunge=anim_lunge, cut=anim_cut, dig=anim_dig, curl=anim_curl)
 
 BROWN = rgb(150, 100, 60)
 # knee_bend: the walkers of the deer family set a foot down well ahead of the hip at a walk, so their
@@ -438,11 +454,12 @@ QUADRUPEDS = {
     "lynx": dict(length=330, leg=150, body=110, head=48, snout=30, color=rgb(190, 150, 105), belly=rgb(240, 230, 210),
                  neck=(-0.3 * 330, -60), legw=32, tail=(60, 0.9), tail_width=[22, 20, 18, 14],
                  tail_tip_color=rgb(25, 20, 18), tail_names=["Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"],
-                 ear_size=30, ear_len=0.9, ear_tuft=True, anims=["crouch", "jump", "chew"]),
+                 ear_size=30, ear_len=0.9, ear_tuft=True, anims=["crouch", "jump", "chew"],
+                 jump_reach=2.1),
     "wolf": dict(length=140, leg=75, body=55, head=24, snout=30, color=rgb(125, 120, 115), belly=rgb(200, 195, 185),
                  neck=(-0.35 * 140, -38), legw=13, tail=(75, 0.9), tail_width=[14, 18, 12],
                  tail_names=["Tail Base", "Tail Mid", "Tail Tip"], ear_size=20, ear_len=0.9,
-                 mane=rgb(160, 155, 148), anims=["howl", "attack"]),
+                 mane=rgb(160, 155, 148), anims=["howl", "lunge"]),
     "wolverine": dict(length=190, leg=60, body=85, head=34, snout=26, color=rgb(70, 50, 35), belly=rgb(85, 60, 40),
                       neck=(-0.3 * 190, -20), legw=20, tail=(60, 0.7), tail_width=[20, 22, 18, 10], ear=False,
                       mane=rgb(190, 150, 100), anims=["attack"]),
@@ -721,21 +738,27 @@ def woodpecker():
 
 
 def chaffinch():
-    # Exactly three joints: the body, the head and the wing that flaps.
+    # Exactly three joints: the body at the feet, and the wing's base and tip, which flap. The root is at
+    # the feet (every point lifted by the legs' length), so a bird stands on its position and sits in its
+    # nest rather than hanging under it.
+    def at(x, y):
+        return (x, y - 110)
+
     m = MeshBuilder()
-    m.joint("Root", (0, 0))
-    m.joint("Wing Base", (10, -40), "Root")
-    m.joint("Wing Tip", (90, -170), "Wing Base")
+    m.joint("Root", at(0, 110))
+    m.joint("Wing Base", at(10, -40), "Root")
+    m.joint("Wing Tip", at(90, -170), "Wing Base")
     col = rgb(200, 120, 95)
-    m.limb((0, 60), (0, 110), 10, 8, rgb(120, 90, 70), "Root", "Root")
-    m.poly([(80, -40), (230, -60), (230, 30), (80, 20)], rgb(70, 90, 110), "Root")
-    m.ellipse((0, 0), 120, 80, col, "Root", n=14)
-    m.ellipse((-20, 30), 80, 45, rgb(230, 170, 140), "Root", n=10)
-    m.ellipse((-110, -70), 55, 50, rgb(110, 125, 150), "Root", n=10)
-    m.triangle((-150, -85), (-150, -50), (-200, -68), rgb(150, 130, 110), "Root")
-    m.ellipse((-130, -78), 9, 9, rgb(10, 10, 10), "Root", n=6)
-    m.poly([(-30, -40), (10, -40), (160, -120), (90, -170)], rgb(80, 75, 60), [("Wing Base", 0.5), ("Wing Tip", 0.5)])
-    m.triangle((0, -30), (60, -50), (40, -20), rgb(245, 245, 240), "Root")
+    m.limb(at(0, 60), at(0, 110), 10, 8, rgb(120, 90, 70), "Root", "Root")
+    m.poly([at(80, -40), at(230, -60), at(230, 30), at(80, 20)], rgb(70, 90, 110), "Root")
+    m.ellipse(at(0, 0), 120, 80, col, "Root", n=14)
+    m.ellipse(at(-20, 30), 80, 45, rgb(230, 170, 140), "Root", n=10)
+    m.ellipse(at(-110, -70), 55, 50, rgb(110, 125, 150), "Root", n=10)
+    m.triangle(at(-150, -85), at(-150, -50), at(-200, -68), rgb(150, 130, 110), "Root")
+    m.ellipse(at(-130, -78), 9, 9, rgb(10, 10, 10), "Root", n=6)
+    m.poly([at(-30, -40), at(10, -40), at(160, -120), at(90, -170)], rgb(80, 75, 60),
+           [("Wing Base", 0.5), ("Wing Tip", 0.5)])
+    m.triangle(at(0, -30), at(60, -50), at(40, -20), rgb(245, 245, 240), "Root")
     return m
 
 

@@ -34,7 +34,6 @@ class Salamander : public Entity {
     // and the size are not used.
     static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float size);
     static vec2 spawnRange(TreeGameState& state, int skip);
-
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
     // Put down by the move tool (or let go): on the ground at the point's x, its feet down.

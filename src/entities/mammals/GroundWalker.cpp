@@ -197,6 +197,15 @@ void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh
 
 void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh, TreeGameState& state,
                     const char* meshFile, float scale, float facing, vec2 position) {
+    ReadWalkerMesh(record, mesh, state, meshFile, scale, facing);
+    if (const JSONValue* saved = FindMember(record, "animator")) {
+        const Path& ground = state.world.ground().path;
+        ReadWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x));
+    }
+}
+
+void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, const char* meshFile, float scale,
+                    float facing) {
     if (const JSONValue* saved = FindMember(record, "mesh")) {
         if (std::string error = MeshFromJSON(*saved, mesh); !error.empty()) {
             LOG_ERROR("Dropped the saved mesh of an animal ({:s}): {:s}; it is dressed afresh", meshFile,
@@ -204,10 +213,6 @@ void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh,
             DressWalker(state, mesh, meshFile, std::isfinite(scale) && scale > 0.0f ? scale : 1.0f,
                         facing >= 0.0f ? 1.0f : -1.0f);
         }
-    }
-    if (const JSONValue* saved = FindMember(record, "animator")) {
-        const Path& ground = state.world.ground().path;
-        ReadWalkAnimatorRecord(animator, *saved, mesh, ground, ground.distanceAtX(position.x));
     }
 }
 

@@ -125,6 +125,9 @@ void WriteWalkerBody(JSONValue& record, const WalkAnimator& animator, const Mesh
 // mesh starts afresh on the ground under the animal. Problems are logged.
 void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh, TreeGameState& state,
                     const char* meshFile, float scale, float facing, vec2 position);
+// The mesh half of it, for a kind whose animator has a record of its own.
+void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, const char* meshFile, float scale,
+                    float facing);
 
 // ---------------------------------------------------------------------------------------------------
 // Click and drawing

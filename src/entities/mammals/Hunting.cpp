@@ -57,11 +57,11 @@ enum class KindBite { Nothing, Killed, FendedOff };
 
 // The bite of one kind at one point: the first of its animals within reach answers.
 KindBite BiteKind(TreeGameState& state, const HuntRules& rules, const PreyKind& kind, HuntState& hunt,
-                  vec2 point, float extraPoints, vec2 textAt) {
+                  vec2 point, float radius, float extraPoints, vec2 textAt) {
     EntityTypeRecord* record = PreyRecord(state, kind.type);
     if (record == nullptr) return KindBite::Nothing;
     KindBite result = KindBite::Nothing;
-    const float r2 = rules.biteRadius * rules.biteRadius;
+    const float r2 = radius * radius;
     const EntityIterator end = record->end();
     for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
         Entity& prey = *it;
@@ -166,8 +166,10 @@ BiteResult BiteAt(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
     BiteResult result = BiteResult::Missed;
     for (const vec2 point : points) {
         if (hunt.hasBeenBlockedByPrey) break;
-        for (const PreyKind* kind : rules.biteOrder) {
-            const KindBite bite = BiteKind(state, rules, *kind, hunt, point, extraPoints, points.front());
+        for (size_t k = 0; k < rules.biteOrder.size(); ++k) {
+            const float radius = k < rules.biteRadii.size() ? rules.biteRadii[k] : rules.biteRadius;
+            const KindBite bite =
+                BiteKind(state, rules, *rules.biteOrder[k], hunt, point, radius, extraPoints, points.front());
             if (bite == KindBite::Killed) {
                 if (state.audio && state.isRectOnScreen(boundsMin, boundsMax))
                     state.audio->playChewing(state);
@@ -177,6 +179,129 @@ BiteResult BiteAt(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
         }
     }
     return result;
+}
+
+// ----- Whatever stands in the way
+
+namespace {
+
+bool OverlapsStrictly(const Entity& prey, vec2 boundsMin, vec2 boundsMax) {
+    return prey.boundsMax.x > boundsMin.x && boundsMax.x > prey.boundsMin.x && prey.boundsMax.y > boundsMin.y &&
+           boundsMax.y > prey.boundsMin.y;
+}
+
+} // namespace
+
+bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, vec2 at, float facing, vec2 reach,
+                 float nearest) {
+    for (const PreyKind* kind : kinds) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            const Entity& prey = *it;
+            const float side = prey.position.x > at.x ? 1.0f : -1.0f;
+            if (side != facing) continue;
+            if (prey.boundsMin.x - reach.x <= at.x && at.x <= prey.boundsMax.x + reach.x &&
+                prey.boundsMin.y - reach.y <= at.y && at.y <= prey.boundsMax.y + reach.y &&
+                std::abs(prey.position.x - at.x) > nearest)
+                return true;
+        }
+    }
+    return false;
+}
+
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
+                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten) {
+    if (hunt.hasAte) return BiteResult::Missed;
+    BiteResult result = BiteResult::Missed;
+    for (const PreyKind* kind : rules.biteOrder) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            Entity& prey = *it;
+            if (!OverlapsStrictly(prey, boundsMin, boundsMax)) continue;
+            if (kind->fendsOff && kind->fendsOff(state, prey)) {
+                hunt.hasAte = true;
+                hunt.hasBeenBlockedByPrey = true;
+                PayFendedOff(state, rules, *kind, prey, extraPoints);
+                if (kind->afterFendOff) kind->afterFendOff(state, prey, rules.hunter);
+                return result == BiteResult::Killed ? result : BiteResult::FendedOff;
+            }
+            if (kind->beforeKill) kind->beforeKill(state, prey);
+            const PreyTaken taken = TakePrey(state, kind->type, prey, extraPoints);
+            if (!taken.taken) continue; // marked before, by someone else: the next of its kind
+            hunt.hasAte = true;
+            eaten.push_back(kind->type);
+            if (state.audio && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
+            state.registerBPGainedFromActivity(taken.award, rules.hunter, Activity::Hunt, kind->type, false, textAt,
+                                               rules.pointsTextSeconds, Activity::Hunted, taken.award);
+            LOG_DEBUG("A {:s} took a {:s}: {:d} points", EntityTypeToString(rules.hunter),
+                      EntityTypeToString(kind->type), taken.award);
+            result = BiteResult::Killed;
+            break; // one of each kind
+        }
+    }
+    return result;
+}
+
+// ----- The lunge
+
+namespace {
+
+bool BoxesOverlap(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
+    return aMax.x > bMin.x && bMax.x > aMin.x && aMax.y > bMin.y && bMax.y > aMin.y;
+}
+
+} // namespace
+
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
+                           std::span<const PreyKind* const> kinds, vec2 boundsMin, vec2 boundsMax,
+                           float extraPoints, vec2 textAt) {
+    BiteResult result = BiteResult::Missed;
+    for (const PreyKind* kind : kinds) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            Entity& prey = *it;
+            if (!BoxesOverlap(prey.boundsMin, prey.boundsMax, boundsMin, boundsMax)) continue;
+            if (kind->fendsOff && kind->fendsOff(state, prey)) {
+                hunt.hasAte = true;
+                hunt.hasBeenBlockedByPrey = true;
+                PayFendedOff(state, rules, *kind, prey, extraPoints);
+                if (kind->afterFendOff) kind->afterFendOff(state, prey, rules.hunter);
+                result = BiteResult::FendedOff;
+                break;
+            }
+            const PreyTaken taken = TakePrey(state, kind->type, prey, extraPoints);
+            if (!taken.taken) continue; // another hunter's (or the eraser's) already: the next one
+            hunt.hasAte = true;
+            if (state.audio && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
+            state.registerBPGainedFromActivity(taken.award, rules.hunter, Activity::Hunt, kind->type, false,
+                                               textAt, rules.pointsTextSeconds, Activity::Hunted, taken.award);
+            LOG_DEBUG("A {:s} took a {:s}: {:d} points", EntityTypeToString(rules.hunter),
+                      EntityTypeToString(kind->type), taken.award);
+            if (result == BiteResult::Missed) result = BiteResult::Killed;
+            break;
+        }
+        if (hunt.hasBeenBlockedByPrey) break;
+    }
+    return result;
+}
+
+bool AnyPreyOf(TreeGameState& state, std::span<const PreyKind* const> kinds,
+               const std::function<bool(const Entity&)>& sees) {
+    for (const PreyKind* kind : kinds) {
+        EntityTypeRecord* record = PreyRecord(state, kind->type);
+        if (record == nullptr) continue;
+        const EntityIterator end = record->end();
+        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
+            if (sees(*it)) return true;
+        }
+    }
+    return false;
 }
 
 // ----- Kept targets

@@ -18,7 +18,9 @@
 #include "model/EntityType.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace Process {
 
@@ -59,6 +61,9 @@ struct HuntRules {
     float aheadMax = 70.0f;
     float heightMax = 200.0f; // |prey y - hunter y| strictly below this
     float biteRadius = 80.0f; // a prey strictly nearer than this to a bite point is reached
+    // Per kind of `biteOrder`, when the reach differs by kind (small prey must be nearer); empty: the
+    // one `biteRadius` for all.
+    std::span<const float> biteRadii;
     float pointsTextSeconds = 1.5f;
 };
 
@@ -104,6 +109,39 @@ BiteResult BiteAt(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
 // before. Its kind's pending deletions run right away. Answers whether this hunter took it.
 bool KillPreyNow(TreeGameState& state, const HuntRules& rules, const PreyKind& kind, Entity& prey,
                  float extraPoints, vec2 textAt);
+
+// ----- A hunter that takes whatever stands in its way (the wolverine)
+
+// Whether a prey of the kinds stands ahead of a hunter at `at` facing `facing` (+1 or -1): the hunter's
+// point lies within the prey's bounds widened by `reach` (both sides in x, above and below in y), and
+// the prey is more than `nearest` away in x.
+bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, vec2 at, float facing, vec2 reach,
+                 float nearest);
+
+// One step of a lunge: kind by kind in bite order, the first animal of each kind whose bounds overlap
+// the hunter's box (strictly) is taken and paid (its price plus `extraPoints`, shown at `textAt`); an
+// animal someone marked first is passed over for the next of its kind. Taken prey are only marked:
+// they leave with the pending deletions after the step. A prey that fends off pays its own points and
+// ends the step's bites. The kinds taken are appended to `eaten`.
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
+                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten);
+
+// ----- The lunge: whatever the hunter's body reaches
+
+// A hunter that bites with its whole body (a wolf's lunge) tries the kinds in order: the first of a
+// kind's animals whose bounds overlap the hunter's box (strictly) is taken, or fends the bite off. A
+// taken prey is only marked and leaves its container with the step's pending deletions, so an animal
+// that two hunters reach in one step is paid once, to the first; the second goes on to the kind's next
+// animal. A fended-off bite ends the lunge; otherwise one animal of every kind may be taken in one
+// lunge. Each kill is paid its kind's price plus `extraPoints` (doubled with the hunting evolution),
+// shown at `textAt`, and is heard chewing while the hunter's box is on screen.
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
+                           std::span<const PreyKind* const> kinds, vec2 boundsMin, vec2 boundsMax,
+                           float extraPoints, vec2 textAt);
+
+// Whether an animal of one of `kinds` passes `sees`; the kinds in order, each in container order.
+bool AnyPreyOf(TreeGameState& state, std::span<const PreyKind* const> kinds,
+               const std::function<bool(const Entity&)>& sees);
 
 // ----- Hunters that keep their target (a wolf chasing a deer, a lynx carrying a hare)
 

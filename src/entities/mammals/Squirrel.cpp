@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/TreeClimbing.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
@@ -450,22 +451,11 @@ void Squirrel::climbTree(TreeGameState& game) {
 
     // Where on the current branch it heads: the seed, the foot of the next branch up toward the target,
     // or the branch's base when it must first go down.
-    const bool sameBranch = currentBranchId == targetBranchId;
-    float dest = 0.0f;
-    uint64_t nextUpId = 0;
-    if (sameBranch) {
-        dest = isClimbingToGround ? 0.0f : seed->branchOffset;
-    } else {
-        int k = -1;
-        if (target->findAncestorIndex(*current, k)) {
-            const bool last = k + 1 >= static_cast<int>(target->parentIndices.size());
-            const int32_t nextIndex = last ? target->index : target->parentIndices[k + 1];
-            if (nextIndex >= 0 && nextIndex < tree->treeBranches.size()) {
-                dest = tree->treeBranches[nextIndex].parentOffset;
-                nextUpId = tree->treeBranches.idOfEntityAtIndex(nextIndex);
-            }
-        }
-    }
+    const ClimbLeg leg = NextClimbLeg(*tree, currentBranchId, *current, targetBranchId, *target,
+                                      isClimbingToGround ? 0.0f : seed->branchOffset);
+    const bool sameBranch = leg.onTarget;
+    const float dest = leg.goal;
+    const uint64_t nextUpId = leg.nextBranchId;
     const float dir = dest > currentPathOffset ? 1.0f : -1.0f;
     currentPathOffset += dir * game.stepLength * speed;
     const vec2 a = current->targetPath.pointAtDistance(dest);
@@ -474,8 +464,7 @@ void Squirrel::climbTree(TreeGameState& game) {
     scale = vec2(a.x > b.x ? -1.0f : 1.0f, 1.0f);
     directionX = a.x > b.x ? 1.0f : -1.0f;
 
-    const bool arrived = (dir > 0.0f && currentPathOffset >= dest) || (dir < 0.0f && dest >= currentPathOffset);
-    if (!arrived) return;
+    if (!ClimbArrived(dir, currentPathOffset, dest)) return;
     if (sameBranch && isClimbingToGround) {
         targetTreeId = targetBranchId = targetSeedId = currentBranchId = 0;
         state = State::WalkingOnGround;
@@ -488,10 +477,8 @@ void Squirrel::climbTree(TreeGameState& game) {
     } else if (nextUpId != 0) {
         currentBranchId = nextUpId;
         currentPathOffset = initialPathOffset = 0.0f;
-    } else if (!current->parentIndices.empty()) {
-        currentPathOffset = initialPathOffset = current->parentOffset;
-        const int32_t parent = current->parentIndices.back();
-        currentBranchId = tree->treeBranches.idOfEntityAtIndex(parent);
+    } else if (StepDownToParent(*tree, *current, currentBranchId, currentPathOffset)) {
+        initialPathOffset = currentPathOffset;
     } else {
         // At the foot of the stem with its target elsewhere on no path up: the tree's lists no longer
         // lead there, so it looks again from here.

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/DirtParticle.h"
+#include "entities/mammals/RootChewing.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/terrain/Ground.h"
@@ -34,11 +35,6 @@ constexpr float kVoleRootCheckInterval = 0.1f;
 constexpr float kVoleAutoDigInterval = 4.0f;
 // A tree's roots must spread this far on both sides of the vole for it to dig by itself.
 constexpr float kVoleRootSpan = 50.0f;
-// The snout must come this near a root (squared distance) to bite it.
-constexpr float kVoleBiteDistanceSq = 25.0f;
-// A vole eats at most this many root branches' worth at one bite.
-constexpr int32_t kVoleMaxRootBranchesPaid = 40;
-constexpr float kVoleRootHealthCost = 0.2f;
 constexpr float kVoleMealTime = 1.5f;
 constexpr float kVoleGrassPause = 2.0f;
 constexpr float kVoleTuftAhead = 4.0f;
@@ -215,50 +211,26 @@ void Vole::digUp(TreeGameState& state) {
 void Vole::eatRoots(TreeGameState& state, vec2 p) {
     const float t = state.world.t;
     for (Tree& tree : AllTrees(state.world)) {
-        EntityVector<Branch>& roots = tree.rootBranches;
-        if (roots.size() == 0) continue;
-        const std::vector<int32_t>& order = roots[0].ancestorIndices;
-        for (std::size_t i = 0; i < order.size();) {
-            const int32_t bi = order[i];
-            if (bi < 0 || bi >= roots.size()) break; // a list that does not fit the roots is not followed
-            const Branch& b = roots[bi];
-            if (p.x < b.boundsMin.x || p.y < b.boundsMin.y || p.x > b.boundsMax.x || p.y > b.boundsMax.y) {
-                i += std::max<std::size_t>(b.ancestorIndices.size(), 1);
-                continue;
-            }
-            vec2 closest(0.0f);
-            float along = 0.0f;
-            b.targetPath.closestPointAndDistance(p, closest, along);
-            const vec2 gap = p - closest;
-            if (b.parentIndices.empty() || !(along < b.length) || !(gap.x * gap.x + gap.y * gap.y < kVoleBiteDistanceSq)) {
-                ++i;
-                continue;
-            }
-            if (roots.isIndexMarkedForDeletion(bi)) {
-                // Eaten away by another digger a moment ago: nothing is left here, so the vole turns back up.
-                if (this->state == State::DiggingDown) this->state = State::DiggingUp;
-                break;
-            }
-            this->state = State::Eating;
-            isEatingUnderground = true;
-            lastStateSwitchTime = t;
-            const vec2 viewWest = state.screenToWorld(vec2(0.0f, 0.0f));
-            const vec2 viewEast = state.screenToWorld(state.viewSize);
-            if (state.audio != nullptr && viewWest.x <= position.x && position.x <= viewEast.x)
-                state.audio->playChewing(state);
-            const std::vector<int32_t> eaten = b.ancestorIndices;
-            const bool fromMainRoot = b.parentIndices.size() == 1;
-            for (const int32_t index : eaten)
-                if (index >= 0 && index < roots.size()) roots.markEntityForDeletion(index);
-            if (fromMainRoot) tree.health -= kVoleRootHealthCost;
-            LOG_DEBUG("Vole ate {:d} root branches of a {:s} at ({:.0f}, {:.0f})", eaten.size(),
-                      EntityTypeToString(tree.treeEntityType), p.x, p.y);
-            const auto count = std::min(static_cast<int32_t>(eaten.size()), kVoleMaxRootBranchesPaid);
-            const auto amount = static_cast<int32_t>(static_cast<float>(count) * VoleValues(state).rootChewingPoints);
-            state.registerBPGainedFromActivity(amount, EntityType::Vole, Activity::EatRoot, tree.treeEntityType, false,
-                                               position, kVoleTextTime);
-            break;
+        const int32_t bi = RootWithinBite(tree, p);
+        if (bi < 0) continue;
+        if (tree.rootBranches.isIndexMarkedForDeletion(bi)) {
+            // Eaten away by another digger a moment ago: nothing is left here, so the vole turns back up.
+            if (this->state == State::DiggingDown) this->state = State::DiggingUp;
+            continue;
         }
+        this->state = State::Eating;
+        isEatingUnderground = true;
+        lastStateSwitchTime = t;
+        const vec2 viewWest = state.screenToWorld(vec2(0.0f, 0.0f));
+        const vec2 viewEast = state.screenToWorld(state.viewSize);
+        if (state.audio != nullptr && viewWest.x <= position.x && position.x <= viewEast.x)
+            state.audio->playChewing(state);
+        const int32_t count = EatRootSubtree(tree, bi);
+        LOG_DEBUG("Vole ate {:d} root branches of a {:s} at ({:.0f}, {:.0f})", count,
+                  EntityTypeToString(tree.treeEntityType), p.x, p.y);
+        const auto amount = static_cast<int32_t>(static_cast<float>(count) * VoleValues(state).rootChewingPoints);
+        state.registerBPGainedFromActivity(amount, EntityType::Vole, Activity::EatRoot, tree.treeEntityType, false,
+                                           position, kVoleTextTime);
     }
 }
 

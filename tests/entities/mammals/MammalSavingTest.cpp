@@ -164,5 +164,79 @@ TEST(MammalSavingTest, AFoxInMidPounceAndACurledHedgehogReadBackTheSameAndGoOnTh
     EXPECT_EQ(FirstDifference(Save(second), Save(first)), "");
 }
 
+TEST(MammalSavingTest, WolvesInMidLungeAndAChewingLynxReadBackTheSameAndGoOnTheSame) {
+    MammalTestWorld first;
+    TreeGameState& state = first.game();
+    for (const T type : {T::Wolf, T::Lynx}) {
+        first.infoOf(type).dynamicInfo.habitatEdgeWest = -3000.0f;
+        first.infoOf(type).dynamicInfo.habitatEdgeEast = 3000.0f;
+    }
+    first.put<Wolf>(T::Wolf, -600.0f, 1.0f);
+    first.put<Wolf>(T::Wolf, -400.0f, 1.0f);
+    first.put<Wolf>(T::Wolf, 1500.0f, -1.0f); // far from the others, following the first's howl
+    first.put<Lynx>(T::Lynx, 800.0f, -1.0f);
+    first.run(20);
+    Wolf& howler = first.container(T::Wolf).at<Wolf>(0);
+    howler.animator.setAction(WolfAction::Howl, state);
+    first.run(30);
+    ASSERT_NE(first.container(T::Wolf).at<Wolf>(2).targetHowlingWolf, 0u);
+    // The lynx leaps at nothing and lands chewing; late in its leap the pack lunges out of the howl.
+    Lynx& lynx = first.container(T::Lynx).at<Lynx>(0);
+    lynx.pounce();
+    for (int i = 0; i < 200 && !(lynx.animator.action() == LynxAction::Jumping && lynx.animator._actionT > 0.3f);
+         ++i)
+        first.step();
+    howler.startAttack(state);
+    for (int i = 0; i < 200 && lynx.animator.action() != LynxAction::Chewing; ++i)
+        first.step();
+    first.step(); // into the meal: the standing pose is kept
+    ASSERT_EQ(lynx.animator.action(), LynxAction::Chewing);
+    ASSERT_EQ(howler.animator.action(), WolfAction::Attack);
+    ASSERT_EQ(first.container(T::Wolf).at<Wolf>(1).animator.action(), WolfAction::Attack);
+    ASSERT_EQ(howler.animator.previousAction(), WolfAction::Howl);
+    ASSERT_FALSE(lynx.animator._crouchAnimationStartPose.empty());
+    howler.hunt.hasBeenBlockedByPrey = true; // every hunting member differs from its default
+    howler.isAutoHunting = true;
+    lynx.hunt.hasAte = true;
+    const std::string saved = Save(first);
+
+    MammalTestWorld second;
+    ASSERT_EQ(Load(second, saved), "");
+    EXPECT_EQ(FirstDifference(Save(second), saved), "");
+    const Wolf& loaded = second.container(T::Wolf).at<Wolf>(0);
+    EXPECT_EQ(loaded.animator.action(), WolfAction::Attack);
+    EXPECT_EQ(loaded.animator.previousAction(), WolfAction::Howl);
+    EXPECT_EQ(loaded.mesh, howler.mesh);
+    EXPECT_EQ(loaded.animator._howlSoundI, -1);
+    const Lynx& chewing = second.container(T::Lynx).at<Lynx>(0);
+    EXPECT_EQ(chewing.animator.action(), LynxAction::Chewing);
+    EXPECT_EQ(chewing.animator._crouchAnimationStartPose, lynx.animator._crouchAnimationStartPose);
+    EXPECT_EQ(chewing.mesh, lynx.mesh);
+
+    for (MammalTestWorld* world : {&first, &second}) {
+        world->lookAt(vec2(0.0f, -200.0f), 1.0f);
+        world->container(T::HoveringText).clear<HoveringText>();
+    }
+    first.run(150);
+    second.run(150);
+    EXPECT_EQ(FirstDifference(Save(second), Save(first)), "");
+}
+
+TEST(MammalSavingTest, ALynxWhoseKeptCrouchPoseDoesNotFitItsMeshStartsItsWalkerAfresh) {
+    MammalTestWorld first;
+    first.put<Lynx>(T::Lynx, 0.0f, 1.0f);
+    Lynx& lynx = first.container(T::Lynx).at<Lynx>(0);
+    lynx.animator._crouchAnimationStartPose = {Joint{"Root", vec2(0.0f), -1}, Joint{"Nose", vec2(1.0f), 7}};
+    const std::string saved = Save(first);
+
+    MammalTestWorld second;
+    ASSERT_EQ(Load(second, saved), "");
+    const Lynx& loaded = second.container(T::Lynx).at<Lynx>(0);
+    EXPECT_TRUE(loaded.animator._crouchAnimationStartPose.empty()) << "a pose the mesh cannot use is dropped";
+    EXPECT_TRUE(loaded.animator.error.empty());
+    second.run(60); // and it walks on
+    EXPECT_EQ(second.container(T::Lynx).at<Lynx>(0).animator.action(), LynxAction::MoveForwards);
+}
+
 } // namespace
 } // namespace Process

@@ -5,12 +5,16 @@
 #include "animation/WalkAnimator.h"
 #include "container/EntityVectorJson.h"
 #include "entities/AnimalKit.h"
+#include "entities/mammals/Bear.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/Fox.h"
 #include "entities/mammals/Hedgehog.h"
+#include "entities/mammals/Lynx.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
+#include "entities/mammals/Wolverine.h"
+#include "entities/mammals/Wolf.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/MakeEntityTypeRecord.h"
@@ -139,6 +143,10 @@ class MammalTestWorld : public TreeTestWorld {
     static float& Facing(Moose& m) { return m.direction; }
     static float& Facing(Fox& f) { return f.directionX; }
     static float& Facing(Hedgehog& h) { return h.directionX; }
+    static float& Facing(Bear& b) { return b.direction; }
+    static float& Facing(Wolverine& w) { return w.directionX; }
+    static float& Facing(Wolf& w) { return w.directionX; }
+    static float& Facing(Lynx& l) { return l.directionX; }
 };
 
 } // namespace Process::testing

@@ -1,0 +1,91 @@
+#pragma once
+// The walkers of the badger and the marten: the shared walk animator with a four-joint tail that sways
+// with the distance walked, a bob of the neck and head only (neither mesh is read for an ear or a nose:
+// they face by the head), and a dig played from the mesh's first animation, which only a saved animator
+// or `setAction` starts.
+//
+// The badger can walk level at a fixed height (`digY`) while its arc length runs on along the ground:
+// that is how it walks into a hill to dig its den. The marten climbs: on a branch it is stood at each
+// step by a forced call that turns its legs to the branch and lets its feet scrabble at the bark.
+#include "animation/WalkAnimator.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+namespace Process {
+
+enum class MustelidAction : int32_t {
+    Idle = 0,
+    MoveForwards = 1,
+    DiggingDen = 2,
+};
+
+const WalkTraits& BadgerWalkTraits();
+const WalkTraits& MartenWalkTraits();
+
+class BadgerWalkAnimator : public WalkAnimator {
+  public:
+    using Action = MustelidAction;
+
+    // The height the body is held at while digging; FLT_MAX while it walks on the ground.
+    float digY = FLT_MAX;
+
+    BadgerWalkAnimator() : WalkAnimator(BadgerWalkTraits()) {}
+
+    Action action() const { return static_cast<Action>(_action); }
+    void setAction(Action action) {
+        _action = static_cast<int32_t>(action);
+        _actionT = 0.0f;
+    }
+    // Any height but the largest float (and not a NaN a damaged save may hold) is a dig.
+    bool isDigging() const { return digY < FLT_MAX || digY > FLT_MAX; }
+    // The posed head; the posed root when the head is unknown, (0, 0) when neither is.
+    vec2 headPosition(const Mesh& mesh) const;
+
+    // Saved record "animator": the shared walker's keys, then `digY`.
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state);
+};
+
+class MartenWalkAnimator : public WalkAnimator {
+  public:
+    using Action = MustelidAction;
+
+    bool isInTree = false;            // climbing: a forced stand makes the feet scrabble
+    vec2 pathForward{0.0f, 0.0f};     // the path's direction at the last stand
+    vec2 pathUp{0.0f, 0.0f};          // the normal taken from it (up on level ground)
+    bool timeToForcePoseReset = false; // while set, every stand ends with the feet put under the root
+    float _footAnimationT = 0.0f;     // seconds of scrabbling
+
+    MartenWalkAnimator() : WalkAnimator(MartenWalkTraits()) {}
+
+    Action action() const { return static_cast<Action>(_action); }
+    void setAction(Action action) {
+        _action = static_cast<int32_t>(action);
+        _actionT = 0.0f;
+    }
+    vec2 headPosition(const Mesh& mesh) const;
+    // The body's line, from the posed body centre to the posed neck (towards the head); the facing
+    // along x when the two joints coincide.
+    vec2 bodyDirection(const Mesh& mesh) const;
+
+    // Stands the marten at an arc length of any path (the ground or a branch). Without `reset` it is
+    // the shared walker's step. A forced call (`reset`) carries the body there at once, with the legs'
+    // rest shape turned to `direction` (unit; (1, 0) leaves it unturned), the feet on the path, the
+    // toes to the side `side` chooses (true: the left of the body's line) and, in a tree, the feet
+    // scrabbling.
+    void stepTo(Mesh& mesh, const Path& path, float pathOffset, bool reset, float dt, vec2 direction, bool side);
+
+    JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
+    void setupFromJSON(const JSONValue& value, TreeGameState& state);
+};
+
+// A loaded animal's animator: a record of the wrong kind, or one whose joints do not fit the mesh, is
+// dropped and logged, and the animator is set up afresh on the ground at `pathOffset`. "" when taken.
+std::string ReadBadgerWalkAnimatorRecord(BadgerWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
+                                         const Path& ground, float pathOffset);
+std::string ReadMartenWalkAnimatorRecord(MartenWalkAnimator& animator, const JSONValue& record, Mesh& mesh,
+                                         const Path& ground, float pathOffset);
+
+} // namespace Process

@@ -1,0 +1,141 @@
+#include "animation/WolverineWalkAnimator.h"
+
+#include "GameWorld.h"
+#include "TreeGameState.h"
+#include "animation/Mesh.h"
+#include "audio/AudioManager.h"
+#include "entities/terrain/Ground.h"
+#include "parameters/Path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+const char* const kWolverineActionNames[] = {"Idle", "MoveForwards", "Attack"};
+
+constexpr float kWolverineSeatTime = 1.0f / 60.0f;
+
+// Steps as long and as high as the animal is long, whatever its speed; the head bobs fully.
+void TuneWolverineGait(WalkAnimator& a, float size, float) {
+    a.stepLength = size * 230.0f;
+    a.stepHeight = size * 20.0f;
+    a.stepDuration = 0.25f;
+    a._bobFactor = 0.8f;
+}
+
+// The stride's phase, as the deer's head bob takes it from the front left foot.
+float WolverineStridePhase(const WalkAnimator& a, const Mesh& mesh) {
+    const float facing = a.facingDirection(mesh);
+    const int32_t ankle = a._ankleJointIndices[0];
+    const float d = (mesh.pose[ankle].position.x - mesh.pose[a._rootJointI].position.x) -
+                    (mesh.joints[ankle].position.x - mesh.joints[a._rootJointI].position.x);
+    const float f = a.stepLength * a.forwardsEdge;
+    const float b = a.stepLength * a.backwardsEdge;
+    const float fraction = facing > 0.0f ? std::clamp(1.0f - (d + b) / (f + b), 0.0f, 1.0f)
+                                         : std::clamp((d + f) / (b + f), 0.0f, 1.0f);
+    return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+}
+
+// The deer's head bob without an ear, and the tail swinging with the distance walked.
+void SwayWolverine(WalkAnimator& a, Mesh& mesh) {
+    const float phase = WolverineStridePhase(a, mesh);
+    a.rotateJointSubtree(mesh, a._neckJointI, std::sin(phase) * a._bobFactor * 0.04f);
+    a.rotateJointSubtree(mesh, a._headJointI, std::sin(phase + 0.5f) * a._bobFactor * 0.03f);
+    a.rotateJointSubtree(mesh, a._noseJointI, std::sin(phase + 1.0f) * a._bobFactor * 0.03f);
+    const float facing = a.facingDirection(mesh);
+    const float s = a._pathOffset;
+    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(0.1f * s) * 0.02f);
+    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(0.12f * s - facing) * a._bobFactor * 0.04f);
+    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(0.12f * s - 1.5f * facing) * a._bobFactor * 0.04f);
+}
+
+// The lunge is over: seated on the ground under the root, it walks on.
+void EndWolverineAttack(WolverineWalkAnimator& a, Mesh& mesh, const Path& ground) {
+    vec2 point(0.0f);
+    float offset = a._pathOffset;
+    ground.closestPointAndDistanceNearX(mesh.pose[a._rootJointI].position, point, offset);
+    a.stepTo(mesh, ground, offset, true, kWolverineSeatTime);
+    a._legMovements.clear();
+    a._prevAction = a._action;
+    a._action = static_cast<int32_t>(WolverineAction::MoveForwards);
+    a._actionT = 0.0f;
+}
+
+void WolverineAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
+    // Only the wolverine's animator runs on the wolverine's traits.
+    auto& a = static_cast<WolverineWalkAnimator&>(walker);
+    if (a.action() != WolverineAction::Attack) return;
+    // A mesh without the lunge ends it at once instead of reading an animation it does not have.
+    if (mesh.animations.empty()) {
+        EndWolverineAttack(a, mesh, ground);
+        return;
+    }
+    if (a._actionT == 0.0f) {
+        mesh.animationStartPose = mesh.pose;
+        a._jumpHasLanded = false;
+    }
+    mesh.applyAnimation(0, a._actionT, false, a.speed > 0.0f, false, a._lowPassedBodyRotation);
+    a._actionT += dt;
+    const MeshAnimation& lunge = mesh.animations.front();
+    if (static_cast<float>(lunge.durationInFrames) * a._actionT >= WolverineWalkAnimator::kAttackLandingFrame) {
+        for (const int32_t ankle : a._ankleJointIndices) {
+            const vec2 from = mesh.pose[ankle].position;
+            const vec2 offset = ground.closestPointNearX(from) - from;
+            mesh.pose[ankle].position += offset;
+            const auto below = a._ankleDescendantJoints.find(ankle);
+            if (below == a._ankleDescendantJoints.end()) continue;
+            for (const int32_t d : below->second)
+                mesh.pose[d].position += offset;
+        }
+    }
+    if (!(a._actionT < AnimationSeconds(mesh, 0))) EndWolverineAttack(a, mesh, ground);
+}
+
+} // namespace
+
+const WalkTraits& WolverineWalkTraits() {
+    static const WalkTraits traits = [] {
+        WalkTraits t;
+        t.name = "Wolverine";
+        t.stepLength = 300.0f;
+        t.stepDuration = 0.4f;
+        t.stepHeight = 40.0f;
+        t.forwardsEdge = 0.7f;
+        t.backwardsEdge = 0.2f;
+        t.speed = -250.0f;
+        t.firstAction = static_cast<int32_t>(WolverineAction::MoveForwards);
+        t.hasEar = false;
+        t.swimDepth = 65.0f;
+        t.paddleReach = 10.0f;
+        t.resetWhenFeetFarOff = false;
+        t.restShapeLegsOnReset = false;
+        t.tuneGait = TuneWolverineGait;
+        t.ownAction = WolverineAct;
+        t.actionNames = kWolverineActionNames;
+        t.actionCount = static_cast<int32_t>(std::size(kWolverineActionNames));
+        t.tailJoints = {true, true, true, true};
+        t.pounces = true; // the record keeps whether the lunge has landed
+        t.deerHeadBob = false;
+        t.sway = SwayWolverine;
+        return t;
+    }();
+    return traits;
+}
+
+void WolverineWalkAnimator::setAction(Action action, TreeGameState& state) {
+    _prevAction = _action;
+    _action = static_cast<int32_t>(action);
+    _actionT = 0.0f;
+    if (action != WolverineAction::Attack || state.audio == nullptr) return;
+    const GameWorld& world = state.world;
+    if (world.untypedContainer(EntityType::Ground).size() == 0) return;
+    const vec2 under = state.world.ground().path.pointAtDistance(_pathOffset, vec2(0.0f));
+    const vec2 screen = state.worldToScreen(under);
+    if (screen.x >= 0.0f && screen.x <= state.viewSize.x && screen.y >= 0.0f && screen.y <= state.viewSize.y)
+        state.audio->playAttack(state);
+}
+
+} // namespace Process

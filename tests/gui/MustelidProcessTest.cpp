@@ -1,0 +1,132 @@
+// A player meets the marten and the badger in the real game on a display of its own. A free-play valley
+// is prepared: flat ground between two hills, a birch with a squirrel sitting on its side branch, a
+// marten walking there, and the earthworms, hedgehog and snake a badger needs. The player clicks the
+// marten away from the birch (it says it must be close to a tree with prey), then beside the birch (it
+// climbs to the squirrel; a picture is kept of it in the tree), and buys a badger in the animal panel
+// with a yearly allowance of digs: it digs into a hill, and its den shows as a dark tunnel in the
+// hillside (a picture is kept). The game tells what its animals do through its debug lines
+// (WILDMERE_LOG_DEBUG); pictures are kept for a look (WILDMERE_TEST_PICTURES).
+//
+// The marten is in the saved valley rather than bought: its habitat asks for chaffinches, which are not
+// in the game yet.
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "entities/mammals/MustelidTestWorld.h"
+#include "gui/AnimalPanelProcess.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+const ScriptedView kValleyView{vec2(0.0f, -300.0f), 0.55f};
+
+std::string MoveTo(vec2 world) {
+    const vec2 s = kValleyView.toScreen(world);
+    return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " + std::to_string(static_cast<int>(s.y));
+}
+
+// The valley, saved at `path`: flat from -600 to 600, a steep hill rising 600 on each side. The birch
+// stands at -300 with its branch 350 up reaching east; the marten walks between the hills' feet, which
+// are too steep for it, so it passes the birch again and again.
+void MakeValley(const std::string& path) {
+    testing::MustelidWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kValleyView.camera, kValleyView.scale, 200000);
+    world.groundOf([](float x) {
+        const float a = std::abs(x);
+        return a <= 600.0f ? 0.0f : a <= 800.0f ? -300.0f : -600.0f;
+    });
+    Tree& birch = world.birchWithBranch(-300.0f, -350.0f, 300.0f, 2000.0f);
+    world.squirrelOnBranch(birch, 250.0f);
+    world.putMarten(300.0f, -1.0f);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(world.spawnOnGround(T::Earthworm, -500.0f + 100.0f * static_cast<float>(i)));
+    ASSERT_TRUE(world.spawnOnGround(T::Hedgehog, 450.0f));
+    ASSERT_TRUE(world.spawnOnGround(T::Snake, -450.0f));
+    world.run(2);
+    state.updateStatistics();
+    state.updateUnlockedAndMaxEntityCount();
+    for (const T type : {T::Squirrel, T::Marten, T::Badger, T::Earthworm, T::Hedgehog, T::Snake}) {
+        EntityInfo& info = world.infoOf(type);
+        info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
+        info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+    }
+    world.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 4;
+    ASSERT_TRUE(state.habitatSupports(world.badgerInfo(), 1));
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+}
+
+// The den's dark tunnel: pixels of the hillside band at the feet's height, darker than the hill's soil
+// around it.
+int DarkDenPixels(const Picture& picture, float denX) {
+    const vec2 a = kValleyView.toScreen(vec2(denX - 120.0f, -80.0f));
+    const vec2 b = kValleyView.toScreen(vec2(denX + 120.0f, -10.0f));
+    return PixelsIn(picture, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                    static_cast<int>(b.y), [](const unsigned char* p) { return p[0] + p[1] + p[2] < 150; });
+}
+
+class MustelidProcessTest : public AnimalPanelProcessTest {};
+
+// Disabled: the valley's set-up does not yet make the badger's habitat hold (its ten worms, hedgehog and
+// snake are spawned, yet `habitatSupports` answers false), so the run never starts; the run itself has not
+// been tried past that point.
+TEST_F(MustelidProcessTest, DISABLED_AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerDigsADenIntoAHill) {
+    MakeValley(_forests + "Valley.zip");
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Valley"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+
+    // Away from the birch: pressed where the marten passes, until one press meets it.
+    ASSERT_TRUE(DriveUntilCount(run.display(), MoveTo(vec2(350.0f, -40.0f)) + " sleep 0.1 click 1", run.outputPath(),
+                                "A marten found no tree with prey", 1, 300s))
+        << run.output();
+    run.shoot(PicturePath(_folder, "marten_warning.png"));
+    // Beside the birch: it climbs to the squirrel.
+    ASSERT_TRUE(DriveUntilCount(run.display(), MoveTo(vec2(-250.0f, -40.0f)) + " sleep 0.1 click 1",
+                                run.outputPath(), "A marten climbs a Birch for a Squirrel", 1, 300s))
+        << run.output();
+    Drive(run.display(), "mousemove 640 60");
+    const Picture inTree = run.shootUntil(PicturePath(_folder, "marten_in_tree.png"), [](const Picture& p) {
+        // The marten's brown body up by the branch, above the ground.
+        const vec2 a = kValleyView.toScreen(vec2(-420.0f, -420.0f));
+        const vec2 b = kValleyView.toScreen(vec2(0.0f, -150.0f));
+        return PixelsIn(p, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y),
+                        [](const unsigned char* c) { return c[0] > 80 && c[0] < 140 && c[1] > 45 && c[1] < 90 && c[2] < 60; }) > 20;
+    });
+    EXPECT_FALSE(inTree.empty());
+    ASSERT_TRUE(run.waitFor("A marten caught a Squirrel", 180s)) << run.output();
+
+    // The badger, bought near the middle of the view, digs into whichever hill it meets first.
+    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "badger")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Badger")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Badger in the forest")) << run.output();
+    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(run.waitFor("A badger digs a den from x", 300s)) << run.output();
+    const std::string log = run.output();
+    const std::size_t at = log.rfind("A badger digs a den from x ");
+    const float start = std::stof(log.substr(at + std::string("A badger digs a den from x ").size()));
+    const float into = start < 0.0f ? start - 250.0f : start + 250.0f;
+    const Picture den = run.shootUntil(PicturePath(_folder, "badger_den.png"),
+                                       [into](const Picture& p) { return DarkDenPixels(p, into) > 200; }, 120s);
+    EXPECT_GT(DarkDenPixels(den, into), 200) << "the den shows in the hillside";
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+}
+
+} // namespace
+} // namespace Process

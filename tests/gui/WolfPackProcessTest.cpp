@@ -1,0 +1,125 @@
+// A player meets a wolf pack and a lynx in the real game on a display of its own. A free-play meadow is
+// prepared whose habitat feeds a pack of three (deer and a moose far to the east, voles there too, eight
+// chunks of forest); one wolf already stands still in the middle of the view, a lynx walks nearby. The
+// player buys two more wolves in the animal panel, which come down near the middle of the view, and
+// clicks the standing wolf: no prey is in its sight, so it howls, and the two bought wolves turn to the
+// howl, come near and howl along. A picture of the pack is kept (WILDMERE_TEST_PICTURES) and checked
+// for the wolves' grey coats in the middle of the view. The lynx cannot be bought yet: its habitat needs
+// chaffinches, a kind still to come; it is placed in the meadow and walks and is drawn beside the pack.
+//
+// At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
+// button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
+// leaves at (160, 325) and the details' purchase button at (465, 353).
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "entities/mammals/MammalTestWorld.h"
+#include "entities/mammals/Vole.h"
+#include "gui/AnimalPanelProcess.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+const ScriptedView kPackView{vec2(0.0f, -200.0f), 1.0f};
+
+// The standing wolf's screen point to click: the middle of its box.
+vec2 MakePackMeadow(const std::string& path) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kPackView.camera, kPackView.scale, 200000);
+    state.world.unlockedChunksWest = 4; // the forest width a pack of three needs
+    state.world.unlockedChunksEast = 4;
+    // The prey keeps far east, out of the wolves' sight.
+    for (const T kind : {T::Deer, T::Moose}) {
+        world.infoOf(kind).dynamicInfo.habitatEdgeWest = 2200.0f;
+        world.infoOf(kind).dynamicInfo.habitatEdgeEast = 3100.0f;
+    }
+    world.put<Deer>(T::Deer, 2400.0f, 1.0f);
+    world.put<Deer>(T::Deer, 2700.0f, -1.0f);
+    world.put<Moose>(T::Moose, 2900.0f, -1.0f);
+    for (int i = 0; i < 6; ++i) {
+        state.world.cameraCenter = vec2(2500.0f + 80.0f * static_cast<float>(i), 0.0f);
+        EXPECT_TRUE(Vole::Spawn(state, true, vec2(0.0f), 0.0f));
+    }
+    world.deerInfo().dynamicInfo.unlockedCount = 2;
+    world.mooseInfo().dynamicInfo.unlockedCount = 1;
+    world.infoOf(T::Vole).dynamicInfo.unlockedCount = 6;
+
+    EntityInfo& wolves = world.infoOf(T::Wolf);
+    wolves.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
+    wolves.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+    wolves.dynamicInfo.unlockedCount = 1;
+    Wolf& standing = world.put<Wolf>(T::Wolf, -150.0f, 1.0f);
+    standing.animator.speed = 0.0f; // the player can find it where it stands
+    EntityInfo& lynxes = world.infoOf(T::Lynx);
+    lynxes.dynamicInfo.habitatEdgeWest = -700.0f;
+    lynxes.dynamicInfo.habitatEdgeEast = -250.0f;
+    lynxes.dynamicInfo.unlockedCount = 1;
+    world.put<Lynx>(T::Lynx, -450.0f, -1.0f);
+    world.run(2);
+    state.updateStatistics();
+    state.updateUnlockedAndMaxEntityCount();
+    EXPECT_TRUE(state.habitatSupports(wolves, 3)) << "the meadow feeds a pack of three";
+    const Wolf& still = world.container(T::Wolf).at<Wolf>(0);
+    const vec2 middle = (still.boundsMin + still.boundsMax) * 0.5f;
+    state.world.cameraCenter = kPackView.camera;
+    fs::create_directories(fs::path(path).parent_path());
+    EXPECT_EQ(SaveWorldToFile(path, state), "");
+    return kPackView.toScreen(middle);
+}
+
+// A wolf's grey coat: near (125, 120, 115), the howl's head raised or not.
+bool WolfGrey(const unsigned char* p) {
+    auto near = [](int v, int c) { return v > c - 14 && v < c + 14; };
+    return near(p[0], 125) && near(p[1], 120) && near(p[2], 115);
+}
+
+class WolfPackProcessTest : public AnimalPanelProcessTest {};
+
+TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong) {
+    const vec2 standing = MakePackMeadow(_forests + "Pack.zip");
+    if (HasFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Pack"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: Pack", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+
+    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "wolf")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Wolf")) << run.output();
+    Drive(run.display(), "mousemove 900 120");
+    ShootDisplay(run.display(), PicturePath(_folder, "wolf_details.png"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Wolf in the forest")) << run.output();
+    ASSERT_TRUE(closeList(run)) << run.output();
+
+    const std::string pointAt = "mousemove " + std::to_string(static_cast<int>(standing.x)) + " " +
+                                std::to_string(static_cast<int>(standing.y)) + " sleep 0.15 click 1";
+    ASSERT_TRUE(press(run, pointAt, "A Wolf howls at a click")) << run.output();
+    ASSERT_TRUE(WaitForCount(run.outputPath(), "A Wolf howls along", 1, 120s)) << run.output();
+    const Picture pack = run.shootUntil(PicturePath(_folder, "wolf_pack_howls.png"), [](const Picture& p) {
+        return PixelsIn(p, 240, 200, 1040, 600, WolfGrey) > 1500;
+    });
+    EXPECT_GT(PixelsIn(pack, 240, 200, 1040, 600, WolfGrey), 1500) << "the pack stands in the middle of the view";
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    const std::string log = run.output();
+    EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Wolf in the forest"), 2);
+    EXPECT_EQ(log.find("A Wolf lunges"), std::string::npos) << "no prey was in sight";
+}
+
+} // namespace
+} // namespace Process
