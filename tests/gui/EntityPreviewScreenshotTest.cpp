@@ -33,8 +33,9 @@ TEST(EntityPreviewScreenshot, EveryPictureShowsInItsBox) {
     ASSERT_GE(kinds.size(), 38u);
 
     constexpr float kScale = 2.0f;
-    constexpr int kColumns = 10;
-    constexpr float kStep = 120.0f;
+    // Every kind with a picture on one screen: twelve 80-pixel boxes a row, 20 apart.
+    constexpr int kColumns = 12;
+    constexpr float kStep = 100.0f;
     const auto boxAt = [](std::size_t i) {
         return vec2(20.0f + kStep * static_cast<float>(i % kColumns),
                     20.0f + kStep * static_cast<float>(i / kColumns));
@@ -55,6 +56,10 @@ TEST(EntityPreviewScreenshot, EveryPictureShowsInItsBox) {
 
     const Testing::Picture& shot = window.picture("entity_previews.png");
     ASSERT_FALSE(shot.empty());
+    // More kinds than the window holds would be read outside the picture: a failure, not a read past it.
+    const vec2 last = boxAt(kinds.size() - 1);
+    ASSERT_LE(last.y + 40.0f * kScale, static_cast<float>(shot.height)) << kinds.size() << " kinds";
+    ASSERT_LE(boxAt(kColumns - 1).x + 40.0f * kScale, static_cast<float>(shot.width));
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         // The pixels of the box's middle that are not sky: the picture itself.
         const vec2 p = boxAt(i);
