@@ -4,8 +4,9 @@
 // player buys two more wolves in the animal panel, which come down near the middle of the view, and
 // clicks the standing wolf: no prey is in its sight, so it howls, and the two bought wolves turn to the
 // howl, come near and howl along. A picture of the pack is kept (WILDMERE_TEST_PICTURES) and checked
-// for the wolves' grey coats in the middle of the view. The lynx cannot be bought yet: its habitat needs
-// chaffinches, a kind still to come; it is placed in the meadow and walks and is drawn beside the pack.
+// for the wolves' grey coats in the middle of the view. A lynx, which a pack of two may take, walks at the
+// far west end of the forest, as far from the pack as the deer are in the east: on a slow machine the
+// bought wolves roam for many seconds before the click, and a lynx beside them was once in sight.
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -64,10 +65,10 @@ vec2 MakePackMeadow(const std::string& path) {
     Wolf& standing = world.put<Wolf>(T::Wolf, -150.0f, 1.0f);
     standing.animator.speed = 0.0f; // the player can find it where it stands
     EntityInfo& lynxes = world.infoOf(T::Lynx);
-    lynxes.dynamicInfo.habitatEdgeWest = -700.0f;
-    lynxes.dynamicInfo.habitatEdgeEast = -250.0f;
+    lynxes.dynamicInfo.habitatEdgeWest = -3100.0f;
+    lynxes.dynamicInfo.habitatEdgeEast = -2500.0f;
     lynxes.dynamicInfo.unlockedCount = 1;
-    world.put<Lynx>(T::Lynx, -450.0f, -1.0f);
+    world.put<Lynx>(T::Lynx, -2800.0f, -1.0f);
     world.run(2);
     state.updateStatistics();
     state.updateUnlockedAndMaxEntityCount();
