@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <regex>
@@ -117,21 +118,28 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     });
     ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + 400) << "its shell shows where it came in";
 
-    // Clicked where the shell shows now; a click the busy game did not take is made again where the
-    // snail has crept to.
+    // Clicked where the shell shows now. A snail that is eating takes a click and does nothing (it
+    // only curls up while creeping), and a busy game may miss a click: the click is made again where
+    // the snail has crept to, until it curls or a generous deadline passes. It creeps on meanwhile (far,
+    // on a slow machine): each picture looks for the shell near where the last one found it.
+    vec2 near = FindShell(creeping, arrived).middle;
     bool curled = false;
-    for (int attempt = 0; attempt < 4 && !curled; ++attempt) {
-        const ShellSpot shell = FindShell(run.shoot(PicturePath(_folder, "snail_before_click.png")), arrived);
+    const auto deadline = std::chrono::steady_clock::now() + 180s;
+    int shots = 0;
+    while (!curled && std::chrono::steady_clock::now() < deadline) {
+        const ShellSpot shell = FindShell(run.shoot(PicturePath(_folder, "snail_before_click.png")), near);
+        ++shots;
         if (shell.pixels == 0) continue;
+        near = shell.middle;
         const int before = CountText(run.outputPath(), "source: Snail, activity: CurlUp");
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(shell.middle.x)) + " " +
                                  std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
-        curled = WaitForCount(run.outputPath(), "source: Snail, activity: CurlUp", before + 1, 20s);
+        curled = WaitForCount(run.outputPath(), "source: Snail, activity: CurlUp", before + 1, 10s);
     }
-    ASSERT_TRUE(curled) << run.output();
+    ASSERT_TRUE(curled) << shots << " pictures taken\n" << run.output();
     Drive(run.display(), "mousemove 1200 100");
     const Picture inShell = run.shoot(PicturePath(_folder, "snail_curled.png"));
-    EXPECT_GT(FindShell(inShell, arrived).pixels, shellBefore + 400) << "curled, its shell still shows";
+    EXPECT_GT(FindShell(inShell, near).pixels, 400) << "curled, its shell still shows";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
