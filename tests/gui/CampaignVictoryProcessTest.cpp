@@ -178,8 +178,7 @@ bool ShowsTrophy(const Picture& p) {
 // Pictures: victory_level_resumed, victory_plant_list, victory_birch_details, victory_fourth_tree (four
 // trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy),
 // victory_map_celebration and victory_second_level_details.
-// Off until it has passed three runs alone and one beside another scripted run on its steadier save.
-TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecondOpens) {
+TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     vec2 camera;
     const NearVictory near = PrepareNearVictory(_home, camera);
     ASSERT_GT(near.fourthTreeX, 0.0f) << "the headless player did not bring the level near victory";
