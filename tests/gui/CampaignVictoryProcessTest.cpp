@@ -3,9 +3,9 @@
 // for two more birches and the hare, the thousand the goals ask for and some to spare), saved where the
 // campaign keeps it. The player starts it from the campaign map, arms a birch in the plant panel and
 // plants the fourth tree and a spare beside it, raises the speed, buys the second hare in the animal
-// panel, and the victory window shows; "Save and exit" goes back to
-// the main menu, whose map celebrates the level and now starts the second level. Pictures are kept for a
-// look (WILDMERE_TEST_PICTURES).
+// panel, and the victory window shows; "Save and exit" goes back to the main menu, whose map celebrates
+// the level, shows the evolution points' bubble (read with a press) and now starts the second level.
+// Pictures are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // At an interface scale of 1 on the 1280 × 800 display the first level's disc is centred at (168, 438),
 // the second's at (394, 502), each level's start button 165 right of its disc; the level's column holds
@@ -176,8 +176,9 @@ bool ShowsTrophy(const Picture& p) {
 }
 
 // Pictures: victory_level_resumed, victory_plant_list, victory_birch_details, victory_fourth_tree (four
-// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy),
-// victory_map_celebration and victory_second_level_details.
+// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy,
+// the lists closed), victory_map_celebration, victory_evolution_bubble, victory_bubble_read and
+// victory_second_level_details.
 TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     vec2 camera;
     const NearVictory near = PrepareNearVictory(_home, camera);
