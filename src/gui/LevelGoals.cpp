@@ -28,6 +28,9 @@ bool DetectVictory(TreeGameState& state, CampaignLevel& level) {
         !state.habitatSupports(level.info, 1))
         return false;
     state.ui.victoryWindowOpen = true;
+    // The victory box and its advisor stand alone: an open list and its details would stay beside them,
+    // half under the box and the portrait, and take no input while the box holds it.
+    state.ui.openPanel = OpenPanel::None;
     world.hasShownVictoryPopup = true;
     UserSettings& settings = state.settings;
     settings.levelProgress[level.key].completed = true;

@@ -95,6 +95,10 @@ FirstLevelPlayer::FirstLevelPlayer() : _game(HeadlessOptions{ShippedParameterDoc
     _level = s.campaign.levelByKey("level_a_new_seed");
     StartLevel(s, *_level, false);
     s.speed = 3.0f;
+    // A player's first press comes after the first frame is drawn: until then the level's ground is not
+    // built, and a press there plants nothing.
+    while (s.world.frameNumber == 0)
+        _game.runFrame(1.0f / 60.0f);
     _started = std::chrono::steady_clock::now();
 }
 

@@ -37,8 +37,9 @@ struct FirstLevelOutcome {
 
 class FirstLevelPlayer {
   public:
-    // The game with the shipped parameters, the first level started fresh, speed 3. The asset folder must
-    // be the source tree's (the level's terrain).
+    // The game with the shipped parameters, the first level started fresh, speed 3, and its first frame
+    // drawn (the plan's order holds only if the first tree is planted first). The asset folder must be the
+    // source tree's (the level's terrain).
     FirstLevelPlayer();
 
     TreeGameState& state() { return _game.state(); }

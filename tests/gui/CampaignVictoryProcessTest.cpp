@@ -1,10 +1,11 @@
 // The first level won in the real game on a display of its own. The level is prepared as a player leaves
 // it close to victory (the headless first-level player stops one tree and one hare short, with the points
-// for both and the thousand the goals ask for), saved where the campaign keeps it. The player starts it
-// from the campaign map, arms a birch in the plant panel and plants the fourth tree, raises the speed,
-// buys the second hare in the animal panel, and the victory window shows; "Save and exit" goes back to
-// the main menu, whose map celebrates the level and now starts the second level. Pictures are kept for a
-// look (WILDMERE_TEST_PICTURES).
+// for two more birches and the hare, the thousand the goals ask for and some to spare), saved where the
+// campaign keeps it. The player starts it from the campaign map, arms a birch in the plant panel and
+// plants the fourth tree and a spare beside it, raises the speed, buys the second hare in the animal
+// panel, and the victory window shows; "Save and exit" goes back to the main menu, whose map celebrates
+// the level, shows the evolution points' bubble (read with a press) and now starts the second level.
+// Pictures are kept for a look (WILDMERE_TEST_PICTURES).
 //
 // At an interface scale of 1 on the 1280 × 800 display the first level's disc is centred at (168, 438),
 // the second's at (394, 502), each level's start button 165 right of its disc; the level's column holds
@@ -44,21 +45,24 @@ using T = EntityType;
 // The whole bought forest (x from -800 to 800) in view, the ground in the lower half.
 constexpr float kViewScale = 0.8f;
 
-// Where the player plants: the fourth tree of the plan, and, when the first birch has died by then, a
-// spare birch between where it stood and the first pine. The first birch, planted young, often does not
-// live through the autumn after the save; with the spare the forest still holds four trees, two of them
+// Where the player plants: the fourth tree of the plan, and always a spare birch between the first birch
+// and the first pine. The real game plays on from the save for as long as a loaded machine takes to reach
+// the panels; should any one tree fail in that while, the forest still holds four trees, two of them
 // deciduous for the two hares.
 constexpr float kSpareBirchX = -400.0f;
+// Points held beyond what the goals and the purchases ask, and grass beyond the two hares' eighty blades.
+constexpr int32_t kSparePoints = 400;
+constexpr int32_t kGrassForTwoHares = 100;
 
 struct NearVictory {
     float fourthTreeX = -1.0f; // on the display; negative when the level did not get near victory
     float spareBirchX = -1.0f;
-    int birchPrice = 0; // a birch's price in a forest without one
 };
 
-// Plays the first level headless until it is one tree and one hare from victory with the points for
-// both (and for the spare birch when the first has died) and the thousand the goals ask for, and saves it
-// as the campaign's save of the level under `home`. Returns where the player plants on the display.
+// Plays the first level headless until it is one tree and one hare from victory, with the hare's habitat
+// held with room to spare and the points for two birches, the hare and the thousand the goals ask for, and
+// saves it as the campaign's save of the level under `home`. Returns where the player plants on the
+// display.
 NearVictory PrepareNearVictory(const std::string& home, vec2& camera) {
     const std::string previousAssets = AssetFolder();
     SetAssetFolder(std::string(WILDMERE_SOURCE_DIR) + "/assets/");
@@ -69,15 +73,15 @@ NearVictory PrepareNearVictory(const std::string& home, vec2& camera) {
     const auto nearVictory = [](testing::FirstLevelPlayer& p) {
         TreeGameState& s = p.state();
         EntityInfo& hare = *s.entityInfo(T::Hare);
-        // The fourth tree at the price of the second birch; should the first die, the fourth and the spare
-        // cost the price of the first and the second.
-        const int32_t birches = static_cast<int32_t>(3.0f * s.entityInfo(T::Birch)->cost);
+        // The fourth tree and the spare, at the prices of the second and third birch.
+        const int32_t birches = static_cast<int32_t>(5.0f * s.entityInfo(T::Birch)->cost);
         const float west = s.unlockedWorldWest();
         const float east = s.unlockedWorldEast();
         return p.plantedTreesAlive() == 3 && s.countEntitiesInRange(T::Deer, west, east) == 1 &&
                s.countEntitiesInRange(T::Hare, west, east) == 1 &&
-               s.countEntitiesInRange(T::TallGrass, west, east) >= 90 &&
-               s.world.balancePoints >= 1000 + birches + hare.nextCost(s.settings.evolutions);
+               s.countEntitiesInRange(T::TallGrass, west, east) >= kGrassForTwoHares &&
+               s.countEntitiesWithAttribute(EntityAttribute::Flower, west, east) >= 3 &&
+               s.world.balancePoints >= 1000 + birches + hare.nextCost(s.settings.evolutions) + kSparePoints;
     };
     const bool ready = player.playUntil(nearVictory, 1800.0f);
     SetAssetFolder(previousAssets);
@@ -101,8 +105,8 @@ NearVictory PrepareNearVictory(const std::string& home, vec2& camera) {
     const std::string save = home + "Oakhaven/Wildmere/campaign/level_a_new_seed.zip";
     fs::create_directories(fs::path(save).parent_path());
     if (SaveWorldToFile(save, state) != "") return {};
-    return {(x - camera.x) * kViewScale + 640.0f, (kSpareBirchX - camera.x) * kViewScale + 640.0f,
-            static_cast<int>(state.entityInfo(T::Birch)->cost)};
+    std::printf("Prepared the level at %.0f s of world time with %d BP\n", world.t, world.balancePoints);
+    return {(x - camera.x) * kViewScale + 640.0f, (kSpareBirchX - camera.x) * kViewScale + 640.0f};
 }
 
 class CampaignVictoryProcessTest : public AnimalPanelProcessTest {
@@ -148,6 +152,22 @@ vec2 SearchButtonIn(const Picture& p) {
     return n > 600 ? vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : vec2(-1.0f);
 }
 
+// The middle of the map's bubble about evolution points (its box 0x212121, 0x323232 under the pointer),
+// which stands over the dimmed map a few seconds into the first celebration, or (-1, -1).
+vec2 EvolutionBubbleIn(const Picture& p) {
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = 0; y < 400 && y < p.height; ++y)
+        for (int x = 300; x < 1000 && x < p.width; ++x)
+            if (const unsigned char* c = p.at(x, y);
+                c[0] == c[1] && c[1] == c[2] && (c[0] == 0x21 || c[0] == 0x32)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    return n > 5000 ? vec2(static_cast<float>(sx / n), static_cast<float>(sy / n)) : vec2(-1.0f);
+}
+
 // The trophy's gold (0xF0E150) in the middle of the display: the victory window is up.
 bool ShowsTrophy(const Picture& p) {
     return PixelsIn(p, 500, 150, 780, 650, [](const unsigned char* c) {
@@ -156,12 +176,10 @@ bool ShowsTrophy(const Picture& p) {
 }
 
 // Pictures: victory_level_resumed, victory_plant_list, victory_birch_details, victory_fourth_tree (four
-// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy),
-// victory_map_celebration and victory_second_level_details.
-// Off until its prepared save holds steady: the save the headless player leaves is played on by the real
-// game, and a birch of it that dies or points that run short leave the hare unbuyable (no green button),
-// which it met in one run of three beside the other scripted runs. It passes when the forest holds.
-TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecondOpens) {
+// trees met), victory_animal_list, victory_hare_found, victory_hare_details, victory_window (the trophy,
+// the lists closed), victory_map_celebration, victory_evolution_bubble, victory_bubble_read and
+// victory_second_level_details.
+TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     vec2 camera;
     const NearVictory near = PrepareNearVictory(_home, camera);
     ASSERT_GT(near.fourthTreeX, 0.0f) << "the headless player did not bring the level near victory";
@@ -211,9 +229,7 @@ TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecond
         return false;
     };
     ASSERT_TRUE(plantAt(near.fourthTreeX)) << run.output();
-    // A fourth tree at a first birch's price: the first birch has died, and the spare takes its place.
-    if (CountText(output, "Placed Birch for " + std::to_string(near.birchPrice) + " BP") > 0)
-        ASSERT_TRUE(plantAt(near.spareBirchX)) << run.output();
+    ASSERT_TRUE(plantAt(near.spareBirchX)) << run.output();
     run.shoot(picture("victory_fourth_tree.png"));
 
     // Speed 3, then the second hare.
@@ -265,6 +281,20 @@ TEST_F(CampaignVictoryProcessTest, DISABLED_APlayerWinsTheFirstLevelAndTheSecond
         ASSERT_TRUE(run.waitFor("Main menu: celebrating the completed level 0", 120s)) << LastLines(output);
     }
     run.shoot(picture("victory_map_celebration.png"));
+    // The first won level brings the bubble about evolution points, over a dimmed map that shows no level's
+    // details until the bubble is read: a press on it puts it away.
+    const Picture bubble = run.shootUntil(picture("victory_evolution_bubble.png"),
+                                          [](const Picture& p) { return EvolutionBubbleIn(p).x > 0.0f; });
+    const vec2 read = EvolutionBubbleIn(bubble);
+    ASSERT_GT(read.x, 0.0f) << picture("victory_evolution_bubble.png");
+    // A press that came before the interface took input is made again once its frames are drawn.
+    bool bubbleRead = false;
+    for (int attempt = 0; attempt < 4 && !bubbleRead; ++attempt) {
+        ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(read.x)) + " " +
+                              std::to_string(static_cast<int>(read.y)) + " click 1"));
+        bubbleRead = EvolutionBubbleIn(run.shoot(picture("victory_bubble_read.png"))).x < 0.0f;
+    }
+    ASSERT_TRUE(bubbleRead) << picture("victory_bubble_read.png");
     // The second level is open now and starts.
     ASSERT_TRUE(DriveUntil(d, "mousemove 394 502 click 1", output,
                            "Main menu: selected the level level_hunting_grounds", 60s))

@@ -136,8 +136,10 @@ TEST_F(FrameTest, VictoryFiresOnceRecordsProgressAndSetsItsAchievements) {
     EXPECT_FALSE(state().world.hasShownVictoryPopup);
     ASSERT_TRUE(state().inputDisabled) << "the menu holds the input from its first frame";
     ResumePlay(state());
+    state().ui.openPanel = OpenPanel::Animals;
     frame();
     EXPECT_TRUE(state().ui.victoryWindowOpen);
+    EXPECT_EQ(state().ui.openPanel, OpenPanel::None) << "the open list closes for the celebration";
     EXPECT_TRUE(state().world.hasShownVictoryPopup);
     EXPECT_TRUE(state().settings.levelProgress["level_a_new_seed"].completed);
     EXPECT_EQ(state().completedLevelIndex, 0);

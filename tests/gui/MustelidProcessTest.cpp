@@ -58,13 +58,18 @@ void MakeValley(const std::string& path) {
     world.run(2);
     state.updateStatistics();
     state.updateUnlockedAndMaxEntityCount();
+    // The valley's animals stand as bought ones: the worms, the hedgehog and the snake are counted for the
+    // badger's habitat by how many of them the forest holds as bought, not by where they walk.
     for (const T type : {T::Squirrel, T::Marten, T::Badger, T::Earthworm, T::Hedgehog, T::Snake}) {
         EntityInfo& info = world.infoOf(type);
         info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
         info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+        info.dynamicInfo.unlockedCount = world.container(type).size();
     }
     world.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 4;
     ASSERT_TRUE(state.habitatSupports(world.badgerInfo(), 1));
+    // Putting the marten down moved the view over it: the player's view is the valley's.
+    state.world.cameraCenter = kValleyView.camera;
     fs::create_directories(fs::path(path).parent_path());
     ASSERT_EQ(SaveWorldToFile(path, state), "");
 }
@@ -80,15 +85,13 @@ int DarkDenPixels(const Picture& picture, float denX) {
 
 class MustelidProcessTest : public AnimalPanelProcessTest {};
 
-// Disabled: the valley's set-up does not yet make the badger's habitat hold (its ten worms, hedgehog and
-// snake are spawned, yet `habitatSupports` answers false), so the run never starts; the run itself has not
-// been tried past that point.
-TEST_F(MustelidProcessTest, DISABLED_AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerDigsADenIntoAHill) {
+TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerDigsADenIntoAHill) {
     MakeValley(_forests + "Valley.zip");
     if (HasFatalFailure()) return;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Valley"}, {"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitForPlay()) << run.output();
+    run.shoot(PicturePath(_folder, "valley.png"));
 
     // Away from the birch: pressed where the marten passes, until one press meets it.
     ASSERT_TRUE(DriveUntilCount(run.display(), MoveTo(vec2(350.0f, -40.0f)) + " sleep 0.1 click 1", run.outputPath(),

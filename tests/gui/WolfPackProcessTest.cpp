@@ -4,9 +4,10 @@
 // player buys two more wolves in the animal panel, which come down near the middle of the view, and
 // clicks the standing wolf: no prey is in its sight, so it howls, and the two bought wolves turn to the
 // howl, come near and howl along. A picture of the pack is kept (WILDMERE_TEST_PICTURES) and checked
-// for the wolves' grey coats in the middle of the view. A lynx, which a pack of two may take, walks at the
-// far west end of the forest, as far from the pack as the deer are in the east: on a slow machine the
-// bought wolves roam for many seconds before the click, and a lynx beside them was once in sight.
+// for the wolves' grey coats in the middle of the view. Then the player pans the view to the forest's
+// western end and buys a lynx there, as far from the pack as the deer are in the east (a lynx beside the
+// roaming wolves was once in their sight): its habitat, the deer, hares, fox, chaffinches and voles of
+// the east, holds. The forest saved on closing holds it at the western end.
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -15,12 +16,15 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "entities/mammals/MammalTestWorld.h"
+#include "entities/birds/Chaffinch.h"
+#include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
 #include "gui/AnimalPanelProcess.h"
 #include "serialization/WorldFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -35,6 +39,24 @@ using T = EntityType;
 
 const ScriptedView kPackView{vec2(0.0f, -200.0f), 1.0f};
 
+// A birch at x whose second side branch runs level 300 east at 300 up: a chaffinch's nest branch (the
+// stem's first child never is). The hand-made shape neither grows nor breaks.
+void PackMeadowNestBirch(testing::MammalTestWorld& world, float x) {
+    using W = testing::MammalTestWorld;
+    Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
+    W::SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -1000.0f), vec2(x, -2000.0f)});
+    W::AddBranch(tree, tree.treeBranches, 0, {vec2(x, -200.0f), vec2(x + 250.0f, -200.0f)}).parentOffset = 200.0f;
+    W::AddBranch(tree, tree.treeBranches, 0,
+                 {vec2(x, -300.0f), vec2(x + 100.0f, -300.0f), vec2(x + 200.0f, -305.0f), vec2(x + 300.0f, -305.0f)})
+        .parentOffset = 300.0f;
+    tree.autoBuildPath = false;
+    for (Branch& branch : tree.treeBranches.entities()) {
+        branch.autoBuildPath = false;
+        branch.isImmuneToBreaking = true;
+    }
+    W::Refresh(tree.treeBranches);
+}
+
 // The standing wolf's screen point to click: the middle of its box.
 vec2 MakePackMeadow(const std::string& path) {
     testing::MammalTestWorld world;
@@ -42,8 +64,9 @@ vec2 MakePackMeadow(const std::string& path) {
     world.scriptedMeadow(0.0f, kPackView.camera, kPackView.scale, 200000);
     state.world.unlockedChunksWest = 4; // the forest width a pack of three needs
     state.world.unlockedChunksEast = 4;
-    // The prey keeps far east, out of the wolves' sight.
-    for (const T kind : {T::Deer, T::Moose}) {
+    // The prey keeps far east, out of the wolves' sight: deer and a moose for the pack, hares, a fox and
+    // chaffinches nesting in two birches for the lynx the player buys.
+    for (const T kind : {T::Deer, T::Moose, T::Hare, T::Fox, T::Chaffinch}) {
         world.infoOf(kind).dynamicInfo.habitatEdgeWest = 2200.0f;
         world.infoOf(kind).dynamicInfo.habitatEdgeEast = 3100.0f;
     }
@@ -54,6 +77,16 @@ vec2 MakePackMeadow(const std::string& path) {
         state.world.cameraCenter = vec2(2500.0f + 80.0f * static_cast<float>(i), 0.0f);
         EXPECT_TRUE(Vole::Spawn(state, true, vec2(0.0f), 0.0f));
     }
+    for (const float x : {2300.0f, 2800.0f}) {
+        PackMeadowNestBirch(world, x);
+        state.world.cameraCenter = vec2(x, -200.0f);
+        EXPECT_TRUE(Chaffinch::Spawn(state, true, vec2(0.0f), 0.0f));
+        EXPECT_TRUE(Hare::Spawn(state, true, vec2(0.0f), 0.0f));
+    }
+    world.put<Fox>(T::Fox, 2600.0f, 1.0f);
+    world.infoOf(T::Chaffinch).dynamicInfo.unlockedCount = 2;
+    world.infoOf(T::Hare).dynamicInfo.unlockedCount = 2;
+    world.infoOf(T::Fox).dynamicInfo.unlockedCount = 1;
     world.deerInfo().dynamicInfo.unlockedCount = 2;
     world.mooseInfo().dynamicInfo.unlockedCount = 1;
     world.infoOf(T::Vole).dynamicInfo.unlockedCount = 6;
@@ -64,15 +97,15 @@ vec2 MakePackMeadow(const std::string& path) {
     wolves.dynamicInfo.unlockedCount = 1;
     Wolf& standing = world.put<Wolf>(T::Wolf, -150.0f, 1.0f);
     standing.animator.speed = 0.0f; // the player can find it where it stands
-    EntityInfo& lynxes = world.infoOf(T::Lynx);
-    lynxes.dynamicInfo.habitatEdgeWest = -3100.0f;
-    lynxes.dynamicInfo.habitatEdgeEast = -2500.0f;
-    lynxes.dynamicInfo.unlockedCount = 1;
-    world.put<Lynx>(T::Lynx, -2800.0f, -1.0f);
     world.run(2);
     state.updateStatistics();
     state.updateUnlockedAndMaxEntityCount();
     EXPECT_TRUE(state.habitatSupports(wolves, 3)) << "the meadow feeds a pack of three";
+    // What the animal list sees of a lynx not yet bought: the whole forest as its habitat.
+    EntityInfo& lynxes = world.infoOf(T::Lynx);
+    lynxes.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
+    lynxes.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+    EXPECT_TRUE(state.habitatSupports(lynxes, 1)) << "the east feeds a lynx";
     const Wolf& still = world.container(T::Wolf).at<Wolf>(0);
     const vec2 middle = (still.boundsMin + still.boundsMax) * 0.5f;
     state.world.cameraCenter = kPackView.camera;
@@ -115,11 +148,32 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
     });
     EXPECT_GT(PixelsIn(pack, 240, 200, 1040, 600, WolfGrey), 1500) << "the pack stands in the middle of the view";
 
+    EXPECT_EQ(CountText(run.outputPath(), "A Wolf lunges"), 0) << "no prey was in sight";
+
+    // The lynx: the view panned to the forest's western end (Shift and the left arrow, held well past
+    // the pan the view can make), then bought there in the animal panel.
+    const auto panStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - panStart < 4s)
+        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "shift+Left"));
+    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "lynx")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Lynx")) << run.output();
+    Drive(run.display(), "mousemove 900 120");
+    ShootDisplay(run.display(), PicturePath(_folder, "lynx_details.png"));
+    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Lynx in the forest")) << run.output();
+    Drive(run.display(), "mousemove 900 120");
+    run.shoot(PicturePath(_folder, "lynx_bought.png"));
+    ASSERT_TRUE(closeList(run)) << run.output();
+
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
-    const std::string log = run.output();
     EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Wolf in the forest"), 2);
-    EXPECT_EQ(log.find("A Wolf lunges"), std::string::npos) << "no prey was in sight";
+    // The forest saved on closing holds the lynx at the western end, the pack about the middle.
+    testing::MammalTestWorld saved;
+    ASSERT_EQ(LoadWorldFromFile(_forests + "Pack.zip", saved.game()), "");
+    ASSERT_EQ(saved.count(T::Lynx), 1);
+    const float lynxX = saved.container(T::Lynx).at<Lynx>(0).position.x;
+    EXPECT_LT(lynxX, -2000.0f) << "the lynx stands at x " << lynxX;
 }
 
 } // namespace

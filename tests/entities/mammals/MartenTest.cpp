@@ -5,6 +5,7 @@
 #include "entities/mammals/MustelidTestWorld.h"
 
 #include "entities/AnimalKit.h"
+#include "entities/birds/Chaffinch.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/trees/TreeSaving.h"
 
@@ -40,6 +41,55 @@ TEST(MartenTest, ClimbsTheStemAndTheSideBranchToASquirrelCatchesItAndDropsBackTo
     ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::WalkingOnGround; }));
     EXPECT_NEAR(w.marten().position.y, 0.0f, 2.0f) << "back on the ground";
     (void)m;
+}
+
+TEST(MartenTest, ClimbsToAChaffinchSittingOnItsNestAndTakesTheBirdWithTheNest) {
+    MustelidWorld w;
+    TreeGameState& game = w.game();
+    // The birch's first side branch carries no nest; the second, level and 300 long, does.
+    Tree& birch = w.birchWithBranch(0.0f, -200.0f, 250.0f);
+    std::vector<vec2> points;
+    for (float d = 0.0f; d <= 300.5f; d += 50.0f)
+        points.push_back(vec2(d, -320.0f));
+    Branch& nestBranch = MustelidWorld::AddBranch(birch, birch.treeBranches, 0, points);
+    nestBranch.parentOffset = 320.0f;
+    nestBranch.isImmuneToBreaking = true;
+    nestBranch.autoBuildPath = false;
+    MustelidWorld::Refresh(birch.treeBranches);
+    DynamicEntityInfo& finches = game.entityInfo(T::Chaffinch)->dynamicInfo;
+    finches.habitatEdgeWest = -3000.0f;
+    finches.habitatEdgeEast = 3000.0f;
+    finches.unlockedCount = 1;
+    // Bought with the view over the birch, the bird flies home and sits on its new nest.
+    game.world.cameraCenter = vec2(100.0f, -200.0f);
+    ASSERT_TRUE(game.entityTypeRecord(T::Chaffinch).spawn(game, true, vec2(0.0f), 0.0f));
+    const auto bird = [&] { return &w.container(T::Chaffinch).at<Chaffinch>(0); };
+    ASSERT_TRUE(w.stepUntil([&] { return bird()->currentAction == Chaffinch::Action::Nesting; }));
+    const ChaffinchNest& nest = w.container(T::ChaffinchNest).at<ChaffinchNest>(0);
+    ASSERT_EQ(nest.treeId, birch.treeId);
+    const vec2 nestAt = nest.position;
+
+    w.martenInfo().dynamicInfo.autoAbilitiesPerYear = 4;
+    w.putMarten(-250.0f, 1.0f);
+    const int worth = game.parameters.animals.chaffinch.info.currentCost(game.settings.evolutions);
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::ClimbingTree; }));
+    EXPECT_EQ(w.marten().targetEntityType, T::ChaffinchNest) << "the bird at home is the prey";
+    const int before = w.points();
+    float highest = 0.0f;
+    float farthest = -1000.0f;
+    ASSERT_TRUE(w.stepUntil([&] {
+        highest = std::min(highest, w.marten().position.y);
+        farthest = std::max(farthest, w.marten().position.x);
+        return w.count(T::Chaffinch) == 0;
+    }));
+    EXPECT_NEAR(highest, nestAt.y, 10.0f) << "up the stem to the nest's branch";
+    EXPECT_GT(farthest, 0.5f * nestAt.x) << "out along the branch toward the nest, away from the stem";
+    EXPECT_EQ(w.points() - before, HuntingAward(worth, 20.0f, game.settings));
+    EXPECT_EQ(finches.unlockedCount, 0);
+    w.step();
+    EXPECT_EQ(w.count(T::ChaffinchNest), 0) << "the nest goes with its bird";
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::WalkingOnGround; }));
+    EXPECT_NEAR(w.marten().position.y, 0.0f, 2.0f) << "back on the ground";
 }
 
 TEST(MartenTest, WithoutAllowanceItWalksPastAndAClickNearTheTreeSendsItUpWithoutUsingTheAllowance) {
