@@ -180,11 +180,13 @@ TEST_F(BearTest, AClickedBearRubsATallBirchAndTheShakeBreaksLowBranchesReleasesS
     const int32_t rubPoints = static_cast<int32_t>(state().parameters.animals.bear.backRubPoints);
     EXPECT_EQ(state().world.balancePoints - pointsBefore, seedPoints + rubPoints);
 
-    // It rubs on, comes down and walks again; the tree is not shaken a second time.
+    // It rubs on, comes down and walks again; the tree is not shaken a second time. (The flying seeds
+    // may root meanwhile and grow the birch list, so the tree is looked up again, not kept.)
+    const float healthAfterRub = shaken.health;
     ASSERT_TRUE(stepUntil(BearAction::LowerBackFromTarget));
     ASSERT_TRUE(stepUntil(BearAction::MoveForwards));
     EXPECT_EQ(statistic(StatisticType::BearTreeRubs), 1);
-    EXPECT_NEAR(world.tree(T::Birch, 0).health, shaken.health, 0.01f);
+    EXPECT_NEAR(world.tree(T::Birch, 0).health, healthAfterRub, 0.01f);
     EXPECT_EQ(world.count(T::FallingBranch), breaking);
 }
 
