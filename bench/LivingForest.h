@@ -101,6 +101,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::SwiftBird, 8, H::Animal},
         {T::Seagull, 2, H::Animal},
         {T::Wolverine, 2, H::Animal},
+        {T::Bear, 2, H::Animal},
     };
     return kinds;
 }

@@ -79,6 +79,7 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 26.7f},
      MeshBackground::GroundStrip,
      36.0f},
+    {EntityType::Bear, "bear.json", 1.0f, {0.07f, 0.07f}, {20.0f, 25.5f}, MeshBackground::GroundStrip, 36.0f},
     {EntityType::Wolf, "wolf.json", 1.0f, {0.12f, 0.12f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
     {EntityType::Lynx, "lynx.json", 1.0f, {0.07f, 0.07f}, {20.0f, 24.0f}, MeshBackground::GroundStrip, 36.0f},
     {EntityType::Hedgehog,

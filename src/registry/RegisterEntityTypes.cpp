@@ -32,6 +32,7 @@
 #include "entities/invertebrates/Snail.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Badger.h"
+#include "entities/mammals/Bear.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Fox.h"
@@ -569,9 +570,13 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(650)
             .afterLoading(&CheckFishAfterLoading),
-        Kind(T::Bear, Unbound, OWN(animals.bear.info), NoSpawnYet)
+        Kind(T::Bear, &BindSavedClass<Bear>, OWN(animals.bear.info), &Bear::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 185)
+            .drawnBy(&DrawBears)
+            .plainFill()
             .hitTested(570)
-            .counted(HabitatCount::ByHabitatRange),
+            .counted(HabitatCount::ByHabitatRange)
+            .afterLoading(&CheckBearsAfterLoading),
         Kind(T::Mosquito, &BindSavedClass<Mosquito>, OWN(animals.mosquito.info), &Mosquito::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 115)
             .hitTested(450),

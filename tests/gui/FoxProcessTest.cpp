@@ -32,12 +32,12 @@ using T = EntityType;
 const ScriptedView kDenView{vec2(0.0f, -250.0f), 0.8f};
 constexpr float kHabitatEdge = 700.0f;
 
-vec2 ToScreen(vec2 world) {
+vec2 FoxToScreen(vec2 world) {
     return kDenView.toScreen(world);
 }
 
 std::string ClickAt(vec2 world) {
-    const vec2 s = ToScreen(world);
+    const vec2 s = FoxToScreen(world);
     return "mousemove " + std::to_string(static_cast<int>(s.x)) + " " +
            std::to_string(static_cast<int>(s.y)) + " sleep 0.15 click 1";
 }

@@ -7,6 +7,7 @@
 #include "entities/birds/Owl.h"
 #include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/mammals/Bear.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
@@ -72,7 +73,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Bumblebee, N},  {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N}, {T::Hare, P},
           {T::Hedgehog, P},   {T::Badger, P},
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
-          {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
+          {T::Bear, P},       {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
           {T::Wolf, P},       {T::Wolverine, P}, {T::Swan, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
@@ -208,7 +209,8 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSwiftsAfterLoading,
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
+                                          &CheckSwiftsAfterLoading,
                                           &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 

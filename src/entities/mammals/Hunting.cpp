@@ -211,11 +211,14 @@ bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, v
     return false;
 }
 
-BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
-                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten) {
+// ----- The lunge
+
+BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
+                           std::span<const PreyKind* const> kinds, vec2 boundsMin, vec2 boundsMax,
+                           float extraPoints, vec2 textAt, std::vector<EntityType>* eaten) {
     if (hunt.hasAte) return BiteResult::Missed;
     BiteResult result = BiteResult::Missed;
-    for (const PreyKind* kind : rules.biteOrder) {
+    for (const PreyKind* kind : kinds) {
         EntityTypeRecord* record = PreyRecord(state, kind->type);
         if (record == nullptr) continue;
         const EntityIterator end = record->end();
@@ -227,66 +230,22 @@ BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntSta
                 hunt.hasBeenBlockedByPrey = true;
                 PayFendedOff(state, rules, *kind, prey, extraPoints);
                 if (kind->afterFendOff) kind->afterFendOff(state, prey, rules.hunter);
+                // What was taken before the fend-off in this lunge stays taken.
                 return result == BiteResult::Killed ? result : BiteResult::FendedOff;
             }
             if (kind->beforeKill) kind->beforeKill(state, prey);
             const PreyTaken taken = TakePrey(state, kind->type, prey, extraPoints);
-            if (!taken.taken) continue; // marked before, by someone else: the next of its kind
-            hunt.hasAte = true;
-            eaten.push_back(kind->type);
-            if (state.audio && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
-            state.registerBPGainedFromActivity(taken.award, rules.hunter, Activity::Hunt, kind->type, false, textAt,
-                                               rules.pointsTextSeconds, Activity::Hunted, taken.award);
-            LOG_DEBUG("A {:s} took a {:s}: {:d} points", EntityTypeToString(rules.hunter),
-                      EntityTypeToString(kind->type), taken.award);
-            result = BiteResult::Killed;
-            break; // one of each kind
-        }
-    }
-    return result;
-}
-
-// ----- The lunge
-
-namespace {
-
-bool BoxesOverlap(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
-    return aMax.x > bMin.x && bMax.x > aMin.x && aMax.y > bMin.y && bMax.y > aMin.y;
-}
-
-} // namespace
-
-BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
-                           std::span<const PreyKind* const> kinds, vec2 boundsMin, vec2 boundsMax,
-                           float extraPoints, vec2 textAt) {
-    BiteResult result = BiteResult::Missed;
-    for (const PreyKind* kind : kinds) {
-        EntityTypeRecord* record = PreyRecord(state, kind->type);
-        if (record == nullptr) continue;
-        const EntityIterator end = record->end();
-        for (EntityIterator it = record->begin(); it.index < end.index; ++it) {
-            Entity& prey = *it;
-            if (!BoxesOverlap(prey.boundsMin, prey.boundsMax, boundsMin, boundsMax)) continue;
-            if (kind->fendsOff && kind->fendsOff(state, prey)) {
-                hunt.hasAte = true;
-                hunt.hasBeenBlockedByPrey = true;
-                PayFendedOff(state, rules, *kind, prey, extraPoints);
-                if (kind->afterFendOff) kind->afterFendOff(state, prey, rules.hunter);
-                result = BiteResult::FendedOff;
-                break;
-            }
-            const PreyTaken taken = TakePrey(state, kind->type, prey, extraPoints);
             if (!taken.taken) continue; // another hunter's (or the eraser's) already: the next one
             hunt.hasAte = true;
+            if (eaten != nullptr) eaten->push_back(kind->type);
             if (state.audio && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
             state.registerBPGainedFromActivity(taken.award, rules.hunter, Activity::Hunt, kind->type, false,
                                                textAt, rules.pointsTextSeconds, Activity::Hunted, taken.award);
             LOG_DEBUG("A {:s} took a {:s}: {:d} points", EntityTypeToString(rules.hunter),
                       EntityTypeToString(kind->type), taken.award);
-            if (result == BiteResult::Missed) result = BiteResult::Killed;
-            break;
+            result = BiteResult::Killed;
+            break; // one of each kind
         }
-        if (hunt.hasBeenBlockedByPrey) break;
     }
     return result;
 }

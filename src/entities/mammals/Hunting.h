@@ -118,14 +118,6 @@ bool KillPreyNow(TreeGameState& state, const HuntRules& rules, const PreyKind& k
 bool PreyInSight(TreeGameState& state, std::span<const PreyKind* const> kinds, vec2 at, float facing, vec2 reach,
                  float nearest);
 
-// One step of a lunge: kind by kind in bite order, the first animal of each kind whose bounds overlap
-// the hunter's box (strictly) is taken and paid (its price plus `extraPoints`, shown at `textAt`); an
-// animal someone marked first is passed over for the next of its kind. Taken prey are only marked:
-// they leave with the pending deletions after the step. A prey that fends off pays its own points and
-// ends the step's bites. The kinds taken are appended to `eaten`.
-BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt, vec2 boundsMin,
-                           vec2 boundsMax, float extraPoints, vec2 textAt, std::vector<EntityType>& eaten);
-
 // ----- The lunge: whatever the hunter's body reaches
 
 // A hunter that bites with its whole body (a wolf's lunge) tries the kinds in order: the first of a
@@ -134,10 +126,12 @@ BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntSta
 // that two hunters reach in one step is paid once, to the first; the second goes on to the kind's next
 // animal. A fended-off bite ends the lunge; otherwise one animal of every kind may be taken in one
 // lunge. Each kill is paid its kind's price plus `extraPoints` (doubled with the hunting evolution),
-// shown at `textAt`, and is heard chewing while the hunter's box is on screen.
+// shown at `textAt`, and is heard chewing while the hunter's box is on screen. Nothing is bitten once
+// `hunt.hasAte` is set. The result is `Killed` when anything was taken, even when a later kind fended
+// the lunge off. A hunter that remembers what it ate passes `eaten`: the kinds taken are appended.
 BiteResult BiteOverlapping(TreeGameState& state, const HuntRules& rules, HuntState& hunt,
                            std::span<const PreyKind* const> kinds, vec2 boundsMin, vec2 boundsMax,
-                           float extraPoints, vec2 textAt);
+                           float extraPoints, vec2 textAt, std::vector<EntityType>* eaten = nullptr);
 
 // Whether an animal of one of `kinds` passes `sees`; the kinds in order, each in container order.
 bool AnyPreyOf(TreeGameState& state, std::span<const PreyKind* const> kinds,

@@ -133,7 +133,8 @@ void Wolverine::update(TreeGameState& state) {
                                                                                    : position) +
                         vec2(0.0f, 50.0f);
         std::vector<EntityType> eaten;
-        BiteOverlapping(state, Rules(), hunt, boundsMin, boundsMax, parameters.extraHuntingPoints, at, eaten);
+        BiteOverlapping(state, Rules(), hunt, Rules().biteOrder, boundsMin, boundsMax, parameters.extraHuntingPoints, at,
+                        &eaten);
         rememberEaten(state, eaten);
     }
 
