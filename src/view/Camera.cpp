@@ -57,14 +57,16 @@ void GlideCamera(TreeGameState& state, float frameTime) {
     state.world.cameraCenter -= state.dragVelocity / state.world.cameraScale;
 }
 
-void ClampCamera(TreeGameState& state, const Path& groundPath) {
+int ClampCamera(TreeGameState& state, const Path& groundPath) {
     groundPath.updateSegmentsIfNeeded();
-    if (groundPath.getSegments().empty()) return;
+    if (groundPath.getSegments().empty()) return 0;
     GameWorld& world = state.world;
     const float chunk = state.parameters.game.chunkWidth;
     vec2& c = world.cameraCenter;
-    c.x = std::max(c.x, -static_cast<float>(world.unlockedChunksWest + 1) * chunk);
-    c.x = std::min(c.x, static_cast<float>(world.unlockedChunksEast + 1) * chunk);
+    const float west = -static_cast<float>(world.unlockedChunksWest + 1) * chunk;
+    const float east = static_cast<float>(world.unlockedChunksEast + 1) * chunk;
+    const int edge = c.x < west ? -1 : (c.x > east ? 1 : 0);
+    c.x = std::min(std::max(c.x, west), east);
 
     float minY = groundPath.getBoundsMin().y - 3000.0f;
     float maxY = groundPath.getBoundsMax().y + 3000.0f;
@@ -78,6 +80,7 @@ void ClampCamera(TreeGameState& state, const Path& groundPath) {
     }
     c.y = std::max(c.y, minY);
     c.y = std::min(c.y, maxY);
+    return edge;
 }
 
 } // namespace Process

@@ -39,6 +39,7 @@ void GlideCamera(TreeGameState& state, float frameTime);
 
 // Keeps the centre within one chunk beyond the unlocked world in x, and in y within 3000 units of
 // the ground profile's bounds, widened to every tree. Does nothing for a profile without segments.
-void ClampCamera(TreeGameState& state, const Path& groundPath);
+// Answers -1 when the centre was held back at the western end, 1 at the eastern end, 0 otherwise.
+int ClampCamera(TreeGameState& state, const Path& groundPath);
 
 } // namespace Process

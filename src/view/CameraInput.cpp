@@ -452,7 +452,10 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     panned = panned || world.cameraCenter != centreBeforeDrag;
     if (panned) state.settings.hasMovedCamera = true;
 
-    if (const Ground* ground = WorldGround(state)) ClampCamera(state, ground->path);
+    if (const Ground* ground = WorldGround(state)) {
+        const int edge = ClampCamera(state, ground->path);
+        if (panned && edge != 0) LOG_DEBUG("The view stops at the forest's {} end", edge < 0 ? "western" : "eastern");
+    }
     return sound;
 }
 

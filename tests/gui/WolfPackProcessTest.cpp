@@ -1,6 +1,6 @@
 // A player meets a wolf pack and a lynx in the real game on a display of its own. A free-play meadow is
 // prepared whose habitat feeds a pack of three (deer and a moose far to the east, voles there too, eight
-// chunks of forest); one wolf already stands still in the middle of the view, a lynx walks nearby. The
+// chunks of forest); one wolf already stands still in the middle of the view. The
 // player buys two more wolves in the animal panel, which come down near the middle of the view, and
 // clicks the standing wolf: no prey is in its sight, so it howls, and the two bought wolves turn to the
 // howl, come near and howl along. A picture of the pack is kept (WILDMERE_TEST_PICTURES) and checked
@@ -150,11 +150,11 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
 
     EXPECT_EQ(CountText(run.outputPath(), "A Wolf lunges"), 0) << "no prey was in sight";
 
-    // The lynx: the view panned to the forest's western end (Shift and the left arrow, held well past
-    // the pan the view can make), then bought there in the animal panel.
-    const auto panStart = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - panStart < 4s)
-        ASSERT_TRUE(HoldKey(run.display(), run.outputPath(), "shift+Left"));
+    // The lynx: the view panned to the forest's western end (Shift and the left arrow, held until the
+    // game says the view stops there), then bought there in the animal panel.
+    ASSERT_TRUE(HoldKeyUntil(run.display(), run.outputPath(), "shift+Left",
+                             "The view stops at the forest's western end", 180s))
+        << run.output();
     ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
     ASSERT_TRUE(search(run, "lynx")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Lynx")) << run.output();

@@ -111,22 +111,22 @@ TEST_F(CameraTest, CameraStaysWithinOneChunkBeyondTheUnlockedWorldAndNearTheGrou
     const float chunk = state.parameters.game.chunkWidth;
 
     state.world.cameraCenter = vec2(-1e6f, -1e6f);
-    ClampCamera(state, ground().path);
+    EXPECT_EQ(ClampCamera(state, ground().path), -1) << "held at the western end";
     EXPECT_FLOAT_EQ(state.world.cameraCenter.x, -2.0f * chunk);
     EXPECT_NEAR(state.world.cameraCenter.y, ground().path.getBoundsMin().y - 3000.0f, 1e-3f);
 
     state.world.cameraCenter = vec2(1e6f, 1e6f);
-    ClampCamera(state, ground().path);
+    EXPECT_EQ(ClampCamera(state, ground().path), 1) << "held at the eastern end";
     EXPECT_FLOAT_EQ(state.world.cameraCenter.x, 3.0f * chunk);
     EXPECT_NEAR(state.world.cameraCenter.y, ground().path.getBoundsMax().y + 3000.0f, 1e-3f);
 
     state.world.cameraCenter = vec2(123.0f, 45.0f);
-    ClampCamera(state, ground().path);
+    EXPECT_EQ(ClampCamera(state, ground().path), 0);
     EXPECT_EQ(state.world.cameraCenter, vec2(123.0f, 45.0f));
 
     Path empty;
     state.world.cameraCenter = vec2(1e6f, 1e6f);
-    ClampCamera(state, empty);
+    EXPECT_EQ(ClampCamera(state, empty), 0);
     EXPECT_EQ(state.world.cameraCenter, vec2(1e6f, 1e6f)) << "no profile yet: no bounds";
 }
 

@@ -72,7 +72,7 @@ TEST(MartenTest, ClimbsToAChaffinchSittingOnItsNestAndTakesTheBirdWithTheNest) {
     w.martenInfo().dynamicInfo.autoAbilitiesPerYear = 4;
     w.putMarten(-250.0f, 1.0f);
     const int worth = game.parameters.animals.chaffinch.info.currentCost(game.settings.evolutions);
-    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::ClimbingTree; }));
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == MartenState::ClimbingTree; }));
     EXPECT_EQ(w.marten().targetEntityType, T::ChaffinchNest) << "the bird at home is the prey";
     const int before = w.points();
     float highest = 0.0f;
@@ -88,7 +88,7 @@ TEST(MartenTest, ClimbsToAChaffinchSittingOnItsNestAndTakesTheBirdWithTheNest) {
     EXPECT_EQ(finches.unlockedCount, 0);
     w.step();
     EXPECT_EQ(w.count(T::ChaffinchNest), 0) << "the nest goes with its bird";
-    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::WalkingOnGround; }));
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == MartenState::WalkingOnGround; }));
     EXPECT_NEAR(w.marten().position.y, 0.0f, 2.0f) << "back on the ground";
 }
 
