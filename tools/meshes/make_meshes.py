@@ -957,16 +957,22 @@ def snail():
 
 
 def butterfly():
+    # Triangle order is what the drawing colours by: 0 and 1 the hind wing (a darker shade of the
+    # butterfly's colour), 2 and 5 the fore wing (its colour), the rest in their own colours.
     m = MeshBuilder()
     m.joint("Root", (0, 0))
     m.joint("Upper Wing", (6, -34), "Root")
     m.joint("Lower Wing", (12, -18), "Root")
     m.joint("Head", (-16, -4), "Root")
     orange, black = rgb(240, 130, 30), rgb(30, 25, 25)
-    m.poly([(-4, -4), (2, -36), (22, -30), (10, -6)], orange, [("Upper Wing", 1.0)])   # 0..
-    m.poly([(0, -2), (18, -20), (24, -8), (8, 2)], shade(orange, 0.85), [("Lower Wing", 1.0)])
-    m.triangle((2, -36), (22, -30), (12, -28), black, "Upper Wing")
-    m.ellipse((14, -24), 3, 3, rgb(250, 250, 240), "Upper Wing", n=5)
+    hind = [("Lower Wing", 1.0)]
+    fore = [("Upper Wing", 1.0)]
+    m.triangle((0, -2), (18, -20), (24, -8), shade(orange, 0.85), hind)          # 0: hind wing
+    m.triangle((0, -2), (24, -8), (8, 2), shade(orange, 0.85), hind)             # 1
+    m.triangle((-4, -4), (2, -36), (22, -30), orange, fore)                      # 2: fore wing
+    m.triangle((2, -36), (22, -30), (12, -28), black, fore)                      # 3: its dark edge
+    m.triangle((11, -27), (17, -25), (13, -22), rgb(250, 250, 240), fore)        # 4: a pale spot
+    m.triangle((-4, -4), (22, -30), (10, -6), orange, fore)                      # 5: fore wing
     m.limb((-14, -3), (16, 0), 5, 3, black, "Root", "Root")
     m.ellipse(m.pos("Head"), 3.5, 3.5, black, "Head", n=6)
     m.limb((-17, -6), (-24, -16), 1.2, 1, black, "Head", "Head")
