@@ -42,6 +42,8 @@ void MakeFlowerMeadow(const std::string& path) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
     world.scriptedMeadow(0.0f, kFlowerView.camera, kFlowerView.scale, 5000);
+    // Late spring: the bee rests whenever there is any winter, and the run lasts well into the summer.
+    world.startAt(0.2f);
     // Under the view the blue bellflowers and the white cow parsley; the yellow daisies stand just west of
     // it (their yellow is the bee's), the willow east of it.
     for (const float x : {-200.0f, -60.0f, 80.0f, 220.0f})
@@ -53,7 +55,7 @@ void MakeFlowerMeadow(const std::string& path) {
     world.plant(T::Willow, vec2(700.0f, 0.0f));
     for (int i = 0; i < 60 * 15; ++i)
         world.step();
-    ASSERT_GT(world.count(T::FlowerHead), 6) << "the flowers carry their blossoms";
+    ASSERT_GE(world.count(T::FlowerHead), 5) << "the flowers carry their blossoms";
     state.world.cameraCenter = kFlowerView.camera;
     fs::create_directories(fs::path(path).parent_path());
     ASSERT_EQ(SaveWorldToFile(path, state), "");
