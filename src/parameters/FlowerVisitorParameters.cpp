@@ -38,8 +38,10 @@ void ButterflyTunables::load(ParameterSet& set, const std::string& prefix) {
     landDragFactor = GetFloatInRange(set, prefix + "landDragFactor", 0.95f, 0.0f, 1.0f);
     maxSeekSpeed = GetFloatInRange(set, prefix + "maxSeekSpeed", 180.0f, 0.0f, 1.0e5f);
     idleTimeSpan = GetFloat2InRange(set, prefix + "idleTimeSpan", vec2(12.0f, 20.0f), 0.0f, 1.0e6f);
-    flyToFlowerTimeSpan = GetFloat2InRange(set, prefix + "flyToFlowerTimeSpan", vec2(5.0f, 8.0f), 0.0f, 1.0e6f);
-    landOnFlowerTimeSpan = GetFloat2InRange(set, prefix + "landOnFlowerTimeSpan", vec2(5.0f, 7.0f), 0.0f, 1.0e6f);
+    flyToFlowerTimeSpan =
+        GetFloat2InRange(set, prefix + "flyToFlowerTimeSpan", vec2(5.0f, 8.0f), 0.0f, 1.0e6f);
+    landOnFlowerTimeSpan =
+        GetFloat2InRange(set, prefix + "landOnFlowerTimeSpan", vec2(5.0f, 7.0f), 0.0f, 1.0e6f);
     color = set.getGradient(prefix + "color");
     bgColor = set.getGradient(prefix + "bgColor");
     nectarPoints = set.getFloat(prefix + "nectarPoints", 10.0f);

@@ -47,7 +47,8 @@ bool Bumblebee::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
 }
 
 void Bumblebee::letGoOfFlower(TreeGameState& state) {
-    if (targetEntityType == T::FlowerHead) ReleaseFlowerHead(state.world, targetEntityId, T::Bumblebee, ownId(state));
+    if (targetEntityType == T::FlowerHead)
+        ReleaseFlowerHead(state.world, targetEntityId, T::Bumblebee, ownId(state));
     targetEntityType = T::None;
     targetEntityId = 0;
 }
@@ -153,7 +154,8 @@ void CheckBumblebeesAfterLoading(TreeGameState& state) {
     if (!bees.holdsClass<Bumblebee>()) return;
     for (int i = 0; i < bees.size(); ++i) {
         Bumblebee& bee = bees.at<Bumblebee>(i);
-        KeepLivingReference(state, bee.targetEntityType, bee.targetEntityId, {T::FlowerHead}, "flower of a bumblebee");
+        KeepLivingReference(state, bee.targetEntityType, bee.targetEntityId, {T::FlowerHead},
+                            "flower of a bumblebee");
     }
 }
 
@@ -178,7 +180,8 @@ const char* BumblebeeStateToString(Bumblebee::State state) {
 }
 
 Bumblebee::State BumblebeeStateFromString(std::string_view name) {
-    for (const BumblebeePhase state : {BumblebeePhase::FlyingAimlessly, BumblebeePhase::FlyingTowardsTarget, BumblebeePhase::Eating, BumblebeePhase::Hibernate})
+    for (const BumblebeePhase state : {BumblebeePhase::FlyingAimlessly, BumblebeePhase::FlyingTowardsTarget,
+                                       BumblebeePhase::Eating, BumblebeePhase::Hibernate})
         if (name == BumblebeeStateToString(state)) return state;
     return BumblebeePhase::None;
 }

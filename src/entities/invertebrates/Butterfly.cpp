@@ -83,7 +83,8 @@ void Butterfly::create(TreeGameState& game, bool fromAnimalList, Butterfly* exis
     }
     vec2 anchor = world.cameraCenter;
     if (!flowers.empty()) {
-        anchor = flowers[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(flowers.size()) - 1))];
+        anchor =
+            flowers[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(flowers.size()) - 1))];
         const float near = fromAnimalList ? world.cameraCenter.x : random.uniform(westmost, eastmost);
         float nearest = kButterflyFarAway;
         for (const vec2 at : flowers) {
@@ -181,8 +182,8 @@ void Butterfly::update(TreeGameState& game) {
         // A flower another visitor holds is waited for, hovering above it.
         if (now - lastStateSwitchTime > flyToFlowerDuration && head->isFree()) {
             ClaimFlowerHead(*head, T::Butterfly, ownId(game));
-            LOG_DEBUG("A Butterfly settles on a flower of a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(head->flowerType),
-                      head->position.x, head->position.y);
+            LOG_DEBUG("A Butterfly settles on a flower of a {:s} at ({:.0f}, {:.0f})",
+                      EntityTypeToString(head->flowerType), head->position.x, head->position.y);
             state = ButterflyPhase::LandOnFlower;
             lastStateSwitchTime = now;
             landOnFlowerDuration = world.random.uniformIn(values.landOnFlowerTimeSpan);
@@ -240,7 +241,8 @@ void Butterfly::land(TreeGameState& game) {
         letGoOfFlower(game);
         return;
     }
-    const vec2 d = ButterflyPull(position, head->position - vec2(0.0f, kLandAboveFlower), values.maxSeekSpeed);
+    const vec2 d =
+        ButterflyPull(position, head->position - vec2(0.0f, kLandAboveFlower), values.maxSeekSpeed);
     velocity += values.landSeekFactor * d;
     velocity *= values.landDragFactor;
     position += velocity * game.stepLength * values.velocityScaleFactor;

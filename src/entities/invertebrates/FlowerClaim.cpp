@@ -50,7 +50,8 @@ void FreeHeadsNear(GameWorld& world, float x, float reach, std::vector<uint64_t>
     EntityVectorV2& heads = FlowerClaimHeads(world);
     for (int i = 0; i < heads.size(); ++i) {
         const FlowerHead& head = heads.at<FlowerHead>(i);
-        if (head.isFree() && std::abs(head.position.x - x) <= reach) out.push_back(heads.idOfEntityAtIndex(i));
+        if (head.isFree() && std::abs(head.position.x - x) <= reach)
+            out.push_back(heads.idOfEntityAtIndex(i));
     }
 }
 

@@ -35,7 +35,8 @@ TEST(BumblebeeVisitTest, ABeeClaimsAFlowerDrinksTwoSecondsAndIsPaidTheNectarTime
     };
     for (const Case c : {Case{4.0f, 2.0f, true, 16}, Case{4.9f, 2.0f, true, 16}, Case{4.0f, 2.0f, false, 8},
                          Case{4.0f, 5.0f, false, 20}}) {
-        SCOPED_TRACE(::testing::Message() << c.nectarPoints << " x " << c.multiplier << " evolution " << c.evolution);
+        SCOPED_TRACE(::testing::Message()
+                     << c.nectarPoints << " x " << c.multiplier << " evolution " << c.evolution);
         FlowerVisitorWorld m;
         GameWorld& world = m.state.world;
         FlowerVisitorTunablesOf(m.state.parameters).bumblebee.nectarPoints = c.nectarPoints;
@@ -45,7 +46,8 @@ TEST(BumblebeeVisitTest, ABeeClaimsAFlowerDrinksTwoSecondsAndIsPaidTheNectarTime
         m.searchNow(m.looseBee(vec2(-50.0f, -300.0f)));
         world.balancePoints = 0;
         m.step();
-        ASSERT_EQ(m.bee().currentState, BeeState::FlyingTowardsTarget) << "the one flower within 200 is chosen";
+        ASSERT_EQ(m.bee().currentState, BeeState::FlyingTowardsTarget)
+            << "the one flower within 200 is chosen";
         EXPECT_EQ(m.bee().targetEntityType, T::FlowerHead);
         EXPECT_EQ(m.bee().targetEntityId, headId);
         EXPECT_EQ(m.head(headId).targetedByEntityType, T::Bumblebee) << "and claimed at once";
@@ -87,7 +89,8 @@ TEST_F(BumblebeeTest, AClaimedFlowerIsNeverChosenAndTwoBeesNeverShareOne) {
         EXPECT_EQ(other.targetEntityType, T::None) << "at x = " << x;
     }
     EXPECT_EQ(head(shared).targetedByEntityId, beeId(0));
-    EXPECT_EQ(head(butterflyHeld).targetedByEntityType, T::Butterfly) << "another visitor's claim is left alone";
+    EXPECT_EQ(head(butterflyHeld).targetedByEntityType, T::Butterfly)
+        << "another visitor's claim is left alone";
 }
 
 // Winter while the bee flies to a flower or drinks at it: the head is freed at once, the bee rests
@@ -127,7 +130,8 @@ TEST_F(BumblebeeTest, AFlowerThatGoesDuringTheFlightSendsTheBeeBackToItsDriftAnd
     run(2);
     EXPECT_EQ(bee().currentState, BeeState::FlyingAimlessly);
     const float waits = bee().nextHuntT - state.world.t;
-    EXPECT_GE(waits, 3.0f - 3.0f * state.stepLength) << "the first search of a new drift comes 3 to 5 s later";
+    EXPECT_GE(waits, 3.0f - 3.0f * state.stepLength)
+        << "the first search of a new drift comes 3 to 5 s later";
     EXPECT_LE(waits, 5.0f);
 }
 
@@ -150,7 +154,8 @@ TEST_F(BumblebeeTest, DrawingAHoveredBeeLeavesTheSharedMeshUnchanged) {
         ImDrawList* list = gui.DrawList();
         const int first = list->VtxBuffer.Size;
         bee().render(state, list);
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     };
     bee().renderWings = false;
     const std::vector<ImDrawVert> plain = drawn(false);

@@ -172,7 +172,8 @@ TEST_F(ButterflyTest, ItIsGoneInWinterFreeingItsFlowerAndIsPlacedAnewAboveAFlowe
     EXPECT_EQ(butterfly().targetFlowerHeadId, 0u);
     const vec2 flower = head(only).position;
     EXPECT_LE(std::abs(butterfly().position.x - flower.x), 300.0f + 5.0f);
-    EXPECT_GE(flower.y - butterfly().position.y, 90.0f) << "100 to 400 above the flower, less a step's flight";
+    EXPECT_GE(flower.y - butterfly().position.y, 90.0f)
+        << "100 to 400 above the flower, less a step's flight";
     EXPECT_GE(butterfly().minYearProgress, state.springStart);
     EXPECT_LT(butterfly().maxWinterAmount, 0.4f);
 }
@@ -214,7 +215,8 @@ TEST_F(ButterflyTest, ItIsDrawnMirroredToItsFlightInItsOwnColourAndOnceMoreWhenH
         ImDrawList* list = gui.DrawList();
         const int first = list->VtxBuffer.Size;
         DrawButterflies(state, list, DrawPass{});
-        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first,
+                                       list->VtxBuffer.Data + list->VtxBuffer.Size);
     };
     const std::vector<ImDrawVert> right = drawn(b.position.x - 5.0f, false);
     const std::vector<ImDrawVert> left = drawn(b.position.x + 5.0f, false);

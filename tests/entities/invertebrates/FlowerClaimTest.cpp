@@ -40,9 +40,9 @@ TEST(FlowerClaimGoneTest, TheClaimOfAnInsectThatIsEatenOrErasedIsFreedAndAnother
         T kind;
         bool eraser;
     };
-    for (const Case c : {Case{"an erased bumblebee", T::Bumblebee, true}, Case{"an eaten bumblebee", T::Bumblebee, false},
-                         Case{"an erased butterfly", T::Butterfly, true},
-                         Case{"an eaten butterfly", T::Butterfly, false}}) {
+    for (const Case c :
+         {Case{"an erased bumblebee", T::Bumblebee, true}, Case{"an eaten bumblebee", T::Bumblebee, false},
+          Case{"an erased butterfly", T::Butterfly, true}, Case{"an eaten butterfly", T::Butterfly, false}}) {
         SCOPED_TRACE(c.what);
         FlowerVisitorWorld m;
         const uint64_t headId = m.daisyAt(0.0f);
@@ -58,7 +58,8 @@ TEST(FlowerClaimGoneTest, TheClaimOfAnInsectThatIsEatenOrErasedIsFreedAndAnother
             Butterfly& b = m.looseButterfly(vec2(0.0f, -300.0f));
             b.idleDuration = 0.0f;
             b.lastStateSwitchTime = m.state.world.t - 1.0f;
-            ASSERT_TRUE(m.stepUntil([&] { return m.butterfly().state == Butterfly::State::LandOnFlower; }, 60 * 5));
+            ASSERT_TRUE(
+                m.stepUntil([&] { return m.butterfly().state == Butterfly::State::LandOnFlower; }, 60 * 5));
             holder = &m.butterfly();
         }
         ASSERT_EQ(m.head(headId).targetedByEntityType, c.kind);
