@@ -123,9 +123,13 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
 
     ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
     ASSERT_TRUE(run.waitFor("A Butterfly settles on a flower of a", 240s)) << run.output();
+    // Only while the butterfly holds its flower: from its landing line until its drink is told.
     const auto showsBoth = [&](const Picture& p) {
         vec2 landing;
         if (!LastButterflyLanding(run.outputPath(), landing)) return false;
+        if (CountText(run.outputPath(), "A Butterfly settles on a flower of a") <=
+            CountText(run.outputPath(), "A Butterfly drank at a flower of a"))
+            return false;
         const VisitorPixels v = VisitorPixelsIn(p, kFlowerView.toScreen(landing - vec2(0.0f, 10.0f)));
         return v.beeYellow > 15 && v.butterflyDark > 15;
     };
