@@ -95,6 +95,9 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},
     {EntityType::Marten, "marten.json", 1.0f, {0.06f, 0.06f}, {21.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
     {EntityType::Badger, "badger.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    // The flower visitors on the wing: the small bumblebee enlarged, the butterfly wings raised.
+    {EntityType::Bumblebee, "bumblebee.json", 1.0f, {0.093f, 0.093f}, {20.0f, 20.0f}},
+    {EntityType::Butterfly, "butterfly.json", 1.0f, {0.31f, 0.31f}, {20.0f, 20.0f}},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

@@ -26,6 +26,8 @@
 #include "entities/invertebrates/Ant.h"
 #include "entities/invertebrates/AntHill.h"
 #include "entities/invertebrates/BarkBeetle.h"
+#include "entities/invertebrates/Bumblebee.h"
+#include "entities/invertebrates/Butterfly.h"
 #include "entities/invertebrates/Earthworm.h"
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
@@ -447,7 +449,10 @@ const std::vector<TypeRegistration>& Table() {
         Default(T::SmallPlantTypeEnd),
         Default(T::PlantTypeEnd),
         Default(T::AnimalTypeStart),
-        Kind(T::Butterfly, Unbound, OWN(animals.butterfly.info), NoSpawnYet)
+        // Right after the bees, all from the one shared mesh.
+        Kind(T::Butterfly, &BindSavedClass<Butterfly>, OWN(animals.butterfly.info), &Butterfly::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 101)
+            .drawnBy(&DrawButterflies)
             .hitTested(480)
             .counted(HabitatCount::ByHabitatRange),
         Kind(T::Squirrel, &BindSavedClass<Squirrel>, OWN(animals.squirrel.info), &Squirrel::Spawn)
@@ -482,9 +487,10 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::BeeHive, Unbound, OWN(animals.bee.info), NoSpawnYet)
             .hitTested(440)
             .counted(HabitatCount::ByHabitatRange), // the bee block describes the hive
-        Kind(T::Bumblebee, Unbound, OWN(animals.bumblebee.info), NoSpawnYet)
+        Kind(T::Bumblebee, &BindSavedClass<Bumblebee>, OWN(animals.bumblebee.info), &Bumblebee::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 110)
-            .hitTested(470),
+            .hitTested(470)
+            .afterLoading(&CheckBumblebeesAfterLoading),
         Kind(T::AntHill, &BindSavedClass<AntHill>, OWN(animals.ant.info), &AntHill::Spawn)
             .drawn(DrawLayer::BehindTrees, 12)
             .drawnBy(&DrawAntHills)

@@ -7,6 +7,7 @@
 #include "entities/birds/Owl.h"
 #include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/invertebrates/Bumblebee.h"
 #include "entities/mammals/Bear.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
@@ -70,6 +71,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
          {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
           {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Chaffinch, P}, {T::ChaffinchNest, P},
           {T::Seagull, P},    {T::Daisy, N},     {T::Lily, N},      {T::Orchid, N},    {T::Bee, N},
+          {T::Butterfly, N},
           {T::Bumblebee, N},  {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N}, {T::Hare, P},
           {T::Hedgehog, P},   {T::Badger, P},
           {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
@@ -208,7 +210,8 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
-                                          &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
+                                          &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
+                                          &CheckVolesAfterLoading, &CheckHaresAfterLoading,
                                           &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
                                           &CheckSwiftsAfterLoading,
                                           &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));

@@ -956,17 +956,37 @@ def snail():
     return m
 
 
+def scale_mesh(m, k):
+    """Every vertex, joint and absolute key frame of a finished mesh times k."""
+    m.verts = [((p[0] * k, p[1] * k), bind) for p, bind in m.verts]
+    for joint in m.joints:
+        joint[1] = (joint[1][0] * k, joint[1][1] * k)
+    for a in m.anims:
+        for key in ("keyFramesX", "keyFramesY"):
+            for c in a.get(key, []):
+                for frame in c.get("v", []):
+                    frame["value"][1] = f32(frame["value"][1] * k)
+    return m
+
+
 def butterfly():
+    # Triangle order is what the drawing colours by: 0 and 1 the hind wing (a darker shade of the
+    # butterfly's colour), 2 and 5 the fore wing (its colour), the rest in their own colours. Drawn at a
+    # quarter of its size, it spans about 30 units.
     m = MeshBuilder()
     m.joint("Root", (0, 0))
     m.joint("Upper Wing", (6, -34), "Root")
     m.joint("Lower Wing", (12, -18), "Root")
     m.joint("Head", (-16, -4), "Root")
     orange, black = rgb(240, 130, 30), rgb(30, 25, 25)
-    m.poly([(-4, -4), (2, -36), (22, -30), (10, -6)], orange, [("Upper Wing", 1.0)])   # 0..
-    m.poly([(0, -2), (18, -20), (24, -8), (8, 2)], shade(orange, 0.85), [("Lower Wing", 1.0)])
-    m.triangle((2, -36), (22, -30), (12, -28), black, "Upper Wing")
-    m.ellipse((14, -24), 3, 3, rgb(250, 250, 240), "Upper Wing", n=5)
+    hind = [("Lower Wing", 1.0)]
+    fore = [("Upper Wing", 1.0)]
+    m.triangle((0, -2), (18, -20), (24, -8), shade(orange, 0.85), hind)          # 0: hind wing
+    m.triangle((0, -2), (24, -8), (8, 2), shade(orange, 0.85), hind)             # 1
+    m.triangle((-4, -4), (2, -36), (22, -30), orange, fore)                      # 2: fore wing
+    m.triangle((2, -36), (22, -30), (12, -28), black, fore)                      # 3: its dark edge
+    m.triangle((11, -27), (17, -25), (13, -22), rgb(250, 250, 240), fore)        # 4: a pale spot
+    m.triangle((-4, -4), (22, -30), (10, -6), orange, fore)                      # 5: fore wing
     m.limb((-14, -3), (16, 0), 5, 3, black, "Root", "Root")
     m.ellipse(m.pos("Head"), 3.5, 3.5, black, "Head", n=6)
     m.limb((-17, -6), (-24, -16), 1.2, 1, black, "Head", "Head")
@@ -974,7 +994,7 @@ def butterfly():
     m.anim("flutter", 8, kx={"Upper Wing": [(0, uw[0]), (4, uw[0] - 4), (8, uw[0])],
                              "Lower Wing": [(0, lw[0]), (4, lw[0] - 2), (8, lw[0])]},
            ky={"Upper Wing": [(0, uw[1]), (4, -6), (8, uw[1])], "Lower Wing": [(0, lw[1]), (4, -4), (8, lw[1])]})
-    return m
+    return scale_mesh(m, 2.5)
 
 
 def dragonfly():
@@ -996,6 +1016,7 @@ def dragonfly():
 
 
 def bumblebee():
+    # Drawn at 0.075 of its size, it spans about 25 units; triangle 6 is the wing that blinks.
     m = MeshBuilder()
     m.joint("Root", (0, 0))
     yellow, black = rgb(245, 200, 40), rgb(25, 22, 20)
@@ -1005,7 +1026,7 @@ def bumblebee():
     m.limb((6, -7), (8, 7), 3, 3, yellow, "Root", "Root")
     m.ellipse((-10, 0), 5, 5, black, "Root", n=6)
     m.triangle((10, -2), (10, 2), (14, 0), rgb(245, 245, 240), "Root")
-    return m
+    return scale_mesh(m, 14.0)
 
 
 def bee_hive():

@@ -22,7 +22,7 @@ namespace Process {
 namespace {
 
 using T = EntityType;
-using State = BarkBeetle::State;
+using BarkBeetlePhase = BarkBeetle::State;
 
 // The refusal rises this far (screen units) over its lifetime (seconds), fading over the last 30 %.
 constexpr float kRefusalRise = 50.0f;
@@ -192,10 +192,10 @@ void BarkBeetle::update(TreeGameState& state) {
     lastState = currentState;
 
     switch (currentState) {
-    case State::FlyingTowardsTarget: {
+    case BarkBeetlePhase::FlyingTowardsTarget: {
         Tree* tree = FindTree(world, targetEntityType, targetEntityId);
         if (tree == nullptr) {
-            currentState = State::LeavingForest;
+            currentState = BarkBeetlePhase::LeavingForest;
             break;
         }
         const vec2 goal = SpotOnTrunk(state, *tree, targetOffset, draws.across, true);
@@ -207,7 +207,7 @@ void BarkBeetle::update(TreeGameState& state) {
             position += toGoal / distance * step;
             break;
         }
-        currentState = State::Eating;
+        currentState = BarkBeetlePhase::Eating;
         const BarkBeetleSwarmParameters& swarm = state.parameters.animals.barkBeetleSwarm;
         const int n = BeetlesPerSwarm(state);
         if (n > 0) tree->health -= swarm.treeMaxHealth * 1.01f / static_cast<float>(n);
@@ -219,17 +219,17 @@ void BarkBeetle::update(TreeGameState& state) {
                                            position + vec2(dx, dy), 0.5f, Activity::DecomposeWood, 1);
         break;
     }
-    case State::Eating: {
+    case BarkBeetlePhase::Eating: {
         const Tree* tree = FindTree(world, targetEntityType, targetEntityId);
         if (tree == nullptr) {
-            currentState = State::LeavingForest;
+            currentState = BarkBeetlePhase::LeavingForest;
             break;
         }
         position = SpotOnTrunk(state, *tree, targetOffset, draws.across, tree->health > 0.0f);
-        if (now - lastStateSwitchT > kEatingSeconds) currentState = State::LeavingForest;
+        if (now - lastStateSwitchT > kEatingSeconds) currentState = BarkBeetlePhase::LeavingForest;
         break;
     }
-    case State::LeavingForest: {
+    case BarkBeetlePhase::LeavingForest: {
         if (changed) targetOffset = 0.0f;
         const float a = stream.uniform(-300.0f, 300.0f);
         const float s = stream.chance(0.5f) ? 1.0f : -1.0f;
@@ -240,7 +240,7 @@ void BarkBeetle::update(TreeGameState& state) {
         if (targetOffset > kLeavingDistance) Beetles(world).markEntityForDeletion(*this);
         break;
     }
-    case State::None:
+    case BarkBeetlePhase::None:
         break;
     }
     boundsMin = position - vec2(kBeetleHalfSize);
@@ -253,22 +253,22 @@ void BarkBeetle::update(TreeGameState& state) {
 
 const char* BarkBeetleStateToString(BarkBeetle::State state) {
     switch (state) {
-    case State::None:
+    case BarkBeetlePhase::None:
         return "None";
-    case State::FlyingTowardsTarget:
+    case BarkBeetlePhase::FlyingTowardsTarget:
         return "FlyingTowardsTarget";
-    case State::Eating:
+    case BarkBeetlePhase::Eating:
         return "Eating";
-    case State::LeavingForest:
+    case BarkBeetlePhase::LeavingForest:
         return "LeavingForest";
     }
     return "Unknown";
 }
 
 BarkBeetle::State BarkBeetleStateFromString(std::string_view name) {
-    for (const State state : {State::FlyingTowardsTarget, State::Eating, State::LeavingForest})
+    for (const BarkBeetlePhase state : {BarkBeetlePhase::FlyingTowardsTarget, BarkBeetlePhase::Eating, BarkBeetlePhase::LeavingForest})
         if (name == BarkBeetleStateToString(state)) return state;
-    return State::None;
+    return BarkBeetlePhase::None;
 }
 
 } // namespace Process

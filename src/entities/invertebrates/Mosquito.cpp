@@ -14,7 +14,7 @@ namespace Process {
 namespace {
 
 using T = EntityType;
-using State = Mosquito::State;
+using MosquitoPhase = Mosquito::State;
 
 // A mammal more than this far below the ground line at its own offset is in a burrow, out of reach.
 constexpr float kBurrowDepth = 60.0f;
@@ -31,7 +31,7 @@ bool Mosquito::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, flo
     const EntityInfo& kind = *state.entityInfo(T::Mosquito);
     Mosquito& mosquito = state.world.container<Mosquito>(T::Mosquito).addEntity<Mosquito>();
     SetInsectLoose(state, mosquito, fromAnimalList, kind, SpawnGround::AtX);
-    mosquito.currentState = State::FlyingAimlessly;
+    mosquito.currentState = MosquitoPhase::FlyingAimlessly;
     return true;
 }
 
@@ -50,31 +50,31 @@ void Mosquito::update(TreeGameState& state) {
     lastState = currentState;
 
     switch (currentState) {
-    case State::None:
-        currentState = State::FlyingAimlessly;
+    case MosquitoPhase::None:
+        currentState = MosquitoPhase::FlyingAimlessly;
         break;
-    case State::FlyingAimlessly:
+    case MosquitoPhase::FlyingAimlessly:
         if (entered) StartAimlessFlight(state, *this);
         if (FlyAimlessly(state, *this, kFlight, *state.entityInfo(T::Mosquito))) searchForHost(state);
         break;
-    case State::FlyingTowardsPrey:
+    case MosquitoPhase::FlyingTowardsPrey:
         flyToHost(state, entered);
         break;
-    case State::SuckingBlood:
+    case MosquitoPhase::SuckingBlood:
         suckBlood(state);
         break;
-    case State::Hibernate:
-        if (maxWinterAmount >= state.winterAmount) currentState = State::FlyingAimlessly;
+    case MosquitoPhase::Hibernate:
+        if (maxWinterAmount >= state.winterAmount) currentState = MosquitoPhase::FlyingAimlessly;
         break;
-    case State::StuckInSpiderWeb:
+    case MosquitoPhase::StuckInSpiderWeb:
         // The web moves it while it holds it; once the web is gone it flies off again.
-        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = State::None;
+        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = MosquitoPhase::None;
         break;
     }
 
-    const bool free = currentState != State::Hibernate && currentState != State::StuckInSpiderWeb;
-    if (free && maxWinterAmount < state.winterAmount) currentState = State::Hibernate;
-    SetInsectBounds(*this, currentState == State::Hibernate);
+    const bool free = currentState != MosquitoPhase::Hibernate && currentState != MosquitoPhase::StuckInSpiderWeb;
+    if (free && maxWinterAmount < state.winterAmount) currentState = MosquitoPhase::Hibernate;
+    SetInsectBounds(*this, currentState == MosquitoPhase::Hibernate);
 }
 
 void Mosquito::searchForHost(TreeGameState& state) {
@@ -94,7 +94,7 @@ void Mosquito::searchForHost(TreeGameState& state) {
         }
     }
     AddSundewsNear(state.world, position.x, kHostReach, candidates);
-    if (PickInsectTarget(state, *this, candidates)) currentState = State::FlyingTowardsPrey;
+    if (PickInsectTarget(state, *this, candidates)) currentState = MosquitoPhase::FlyingTowardsPrey;
 }
 
 void Mosquito::flyToHost(TreeGameState& state, bool entered) {
@@ -112,7 +112,7 @@ void Mosquito::flyToHost(TreeGameState& state, bool entered) {
     }
     const Entity* host = FindLiving(state, targetEntityType, targetEntityId);
     if (host == nullptr) {
-        currentState = State::FlyingAimlessly;
+        currentState = MosquitoPhase::FlyingAimlessly;
         return;
     }
     vec2 aim = PointInBounds(*host, targetAnchorPoint);
@@ -121,22 +121,22 @@ void Mosquito::flyToHost(TreeGameState& state, bool entered) {
                             ? kSpeedTowardsSundew
                             : std::max(kHostSpeedFactor * std::abs(host->speed), speedTowardsTarget);
     speedTowardsTarget = speed;
-    if (FlyTowards(state, *this, aim, speed)) currentState = State::SuckingBlood;
+    if (FlyTowards(state, *this, aim, speed)) currentState = MosquitoPhase::SuckingBlood;
     const vec2 groundUnderAim = state.world.ground().path.closestPointNearX(aim);
-    if (aim.y - groundUnderAim.y > kAimBelowGround) currentState = State::FlyingAimlessly;
+    if (aim.y - groundUnderAim.y > kAimBelowGround) currentState = MosquitoPhase::FlyingAimlessly;
 }
 
 void Mosquito::suckBlood(TreeGameState& state) {
     const Entity* host = FindLiving(state, targetEntityType, targetEntityId);
     if (host == nullptr) {
-        currentState = State::FlyingAimlessly;
+        currentState = MosquitoPhase::FlyingAimlessly;
         return;
     }
     directionX = host->directionX;
     position = PointInBounds(*host, targetAnchorPoint);
     KeepAbovePonds(state.world, position);
     if (state.world.t - lastStateSwitchT > kBiteSeconds) {
-        currentState = State::FlyingAimlessly;
+        currentState = MosquitoPhase::FlyingAimlessly;
         const int points = static_cast<int>(state.parameters.animals.mosquito.bitePoints);
         state.registerBPGainedFromActivity(points, T::Mosquito, Activity::SuckBlood, targetEntityType, false,
                                            position, 1.5f, Activity::None, 0);
@@ -149,27 +149,27 @@ void Mosquito::suckBlood(TreeGameState& state) {
 
 const char* MosquitoStateToString(Mosquito::State state) {
     switch (state) {
-    case State::None:
+    case MosquitoPhase::None:
         return "None";
-    case State::FlyingAimlessly:
+    case MosquitoPhase::FlyingAimlessly:
         return "FlyingAimlessly";
-    case State::FlyingTowardsPrey:
+    case MosquitoPhase::FlyingTowardsPrey:
         return "FlyingTowardsPrey";
-    case State::SuckingBlood:
+    case MosquitoPhase::SuckingBlood:
         return "SuckingBlood";
-    case State::Hibernate:
+    case MosquitoPhase::Hibernate:
         return "Hibernate";
-    case State::StuckInSpiderWeb:
+    case MosquitoPhase::StuckInSpiderWeb:
         return "StuckInSpiderWeb";
     }
     return "Unknown";
 }
 
 Mosquito::State MosquitoStateFromString(std::string_view name) {
-    for (const State state : {State::FlyingAimlessly, State::FlyingTowardsPrey, State::SuckingBlood, State::Hibernate,
-                              State::StuckInSpiderWeb})
+    for (const MosquitoPhase state : {MosquitoPhase::FlyingAimlessly, MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood, MosquitoPhase::Hibernate,
+                              MosquitoPhase::StuckInSpiderWeb})
         if (name == MosquitoStateToString(state)) return state;
-    return State::None;
+    return MosquitoPhase::None;
 }
 
 } // namespace Process

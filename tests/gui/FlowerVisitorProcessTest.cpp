@@ -1,0 +1,148 @@
+// A player brings a bumblebee and a butterfly to a flowering meadow in the real game on a display of its
+// own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies just west
+// of it and a willow east of it (what the bumblebee's habitat asks for); the player buys a bumblebee and
+// then a butterfly in the animal panel. The bee claims a blossom, drinks and is paid its nectar; the
+// butterfly settles on a blossom of its own and is paid too. A picture taken while the butterfly sits on
+// its flower is checked for the bee's yellow and for the butterfly's dark body at its flower, and kept
+// for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
+// (WILDMERE_LOG_DEBUG).
+//
+// At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
+// button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
+// leaves at (160, 325) and the details' purchase button at (465, 353).
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "entities/mammals/MammalTestWorld.h"
+#include "gui/AnimalPanelProcess.h"
+#include "serialization/EntityNames.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+// Close over the flowers, with room above them for the insects' flight.
+const ScriptedView kFlowerView{vec2(0.0f, -180.0f), 2.0f};
+
+void MakeFlowerMeadow(const std::string& path) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kFlowerView.camera, kFlowerView.scale, 5000);
+    // Late spring: the bee rests whenever there is any winter, and the run lasts well into the summer.
+    world.startAt(0.2f);
+    // Under the view the blue bellflowers and the white cow parsley; the yellow daisies stand just west of
+    // it (their yellow is the bee's), the willow east of it.
+    for (const float x : {-200.0f, -60.0f, 80.0f, 220.0f})
+        ASSERT_TRUE(world.spawnOnGround(T::Bellflower, x));
+    for (const float x : {-130.0f, 10.0f, 150.0f})
+        ASSERT_TRUE(world.spawnOnGround(T::CowParsley, x));
+    for (const float x : {-520.0f, -470.0f})
+        ASSERT_TRUE(world.spawnOnGround(T::Daisy, x));
+    world.plant(T::Willow, vec2(700.0f, 0.0f));
+    for (int i = 0; i < 60 * 15; ++i)
+        world.step();
+    ASSERT_GE(world.count(T::FlowerHead), 5) << "the flowers carry their blossoms";
+    state.world.cameraCenter = kFlowerView.camera;
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+}
+
+// Where the butterfly's last landing is, from the game's own line about it; false when none was told.
+bool LastButterflyLanding(const std::string& outputPath, vec2& at) {
+    std::ifstream in(outputPath);
+    const std::string marker = "A Butterfly settles on a flower of a ";
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find(marker);
+        if (start == std::string::npos) continue;
+        const std::size_t open = line.find(" at (", start);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (open != std::string::npos && std::sscanf(line.c_str() + open, " at (%f, %f)", &x, &y) == 2) {
+            at = vec2(x, y);
+            found = true;
+        }
+    }
+    return found;
+}
+
+struct VisitorPixels {
+    int beeYellow = 0;     // the bumblebee's yellow bands, anywhere right of the panels' column
+    int butterflyDark = 0; // near-black body and wing edge within 50 pixels of the butterfly's flower
+};
+VisitorPixels VisitorPixelsIn(const Picture& picture, vec2 flowerOnScreen) {
+    VisitorPixels found;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 80; x < picture.width; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            if (r > 215 && g > 160 && g < 225 && b < 90) ++found.beeYellow;
+            const bool nearFlower = std::abs(static_cast<float>(x) - flowerOnScreen.x) < 50.0f &&
+                                    std::abs(static_cast<float>(y) - flowerOnScreen.y) < 50.0f;
+            if (nearFlower && r < 60 && g < 60 && b < 60) ++found.butterflyDark;
+        }
+    return found;
+}
+
+class FlowerVisitorProcessTest : public AnimalPanelProcessTest {
+  protected:
+    bool buy(GameOnOwnDisplay& run, const std::string& searchText, T kind) {
+        const std::string name = EntityTypeToString(kind);
+        return press(run, "mousemove 30 634 click 1", "Opened the animal list") && search(run, searchText) &&
+               press(run, "mousemove 160 325 click 1", "Showing the details of " + name) &&
+               press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest") &&
+               closeList(run);
+    }
+};
+
+TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAtItsFlowersAndArePaid) {
+    MakeFlowerMeadow(_forests + "FlowerMeadow.zip");
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "FlowerMeadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: FlowerMeadow", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+
+    ASSERT_TRUE(buy(run, "bumblebee", T::Bumblebee)) << run.output();
+    ASSERT_TRUE(run.waitFor("A Bumblebee lands on a flower of a", 180s)) << run.output();
+    ASSERT_TRUE(run.waitFor("source: Bumblebee, activity: EatNectar", 120s)) << run.output();
+
+    ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
+    ASSERT_TRUE(run.waitFor("A Butterfly settles on a flower of a", 240s)) << run.output();
+    // Only while the butterfly holds its flower: from its landing line until its drink is told.
+    const auto showsBoth = [&](const Picture& p) {
+        vec2 landing;
+        if (!LastButterflyLanding(run.outputPath(), landing)) return false;
+        if (CountText(run.outputPath(), "A Butterfly settles on a flower of a") <=
+            CountText(run.outputPath(), "A Butterfly drank at a flower of a"))
+            return false;
+        const VisitorPixels v = VisitorPixelsIn(p, kFlowerView.toScreen(landing - vec2(0.0f, 10.0f)));
+        return v.beeYellow > 15 && v.butterflyDark > 15;
+    };
+    const Picture atFlowers =
+        run.shootUntil(PicturePath(_folder, "bumblebee_and_butterfly_at_flowers.png"), showsBoth, 180s);
+    EXPECT_TRUE(showsBoth(atFlowers)) << "the bee's yellow and the butterfly at its flower show";
+    ASSERT_TRUE(run.waitFor("source: Butterfly, activity: EatNectar", 240s)) << run.output();
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Bumblebee in the forest"), 1);
+    EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Butterfly in the forest"), 1);
+}
+
+} // namespace
+} // namespace Process
