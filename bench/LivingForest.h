@@ -101,6 +101,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::SwiftBird, 8, H::Animal},
         {T::Seagull, 2, H::Animal},
         {T::Wolverine, 2, H::Animal},
+        {T::Woodpecker, 6, H::Animal},
+        {T::Swan, 2, H::Animal},
     };
     return kinds;
 }
