@@ -612,7 +612,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(760)
             .afterLoading(&CheckMartensAfterLoading),
         Kind(T::Swan, &BindSavedClass<Swan>, OWN(animals.swan.info), &Swan::Spawn)
-            .drawn(DrawLayer::BehindWaterFront, 260)
+            .drawn(DrawLayer::OnGround, 65)
             .plainFill()
             .hitTested(660),
         Kind(T::Salamander, &BindSavedClass<Salamander>, OWN(animals.salamander.info), &Salamander::Spawn)
