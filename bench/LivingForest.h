@@ -104,6 +104,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Seagull, 2, H::Animal},
         {T::Wolverine, 2, H::Animal},
         {T::Bear, 2, H::Animal},
+        {T::Woodpecker, 6, H::Animal},
+        {T::Swan, 2, H::Animal},
     };
     return kinds;
 }

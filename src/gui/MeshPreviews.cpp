@@ -98,6 +98,10 @@ constexpr MeshPreview kPreviews[] = {
     // The flower visitors on the wing: the small bumblebee enlarged, the butterfly wings raised.
     {EntityType::Bumblebee, "bumblebee.json", 1.0f, {0.093f, 0.093f}, {20.0f, 20.0f}},
     {EntityType::Butterfly, "butterfly.json", 1.0f, {0.31f, 0.31f}, {20.0f, 20.0f}},
+    // The woodpecker on the wing beside a strip of bark, its beak towards it.
+    {EntityType::Woodpecker, "woodpecker.json", 1.0f, {0.5f, 0.5f}, {23.0f, 20.0f}, MeshBackground::BarkStrip},
+    // The swan on its water, the surface just under its body's widest part.
+    {EntityType::Swan, "swan.json", 1.0f, {0.085f, 0.085f}, {20.0f, 20.0f}, MeshBackground::WaterStrip, 32.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

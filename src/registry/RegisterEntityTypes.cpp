@@ -8,8 +8,10 @@
 #include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
 #include "entities/birds/Seagull.h"
+#include "entities/birds/Swan.h"
 #include "entities/birds/SwiftBird.h"
 #include "entities/birds/WoodGrouse.h"
+#include "entities/birds/Woodpecker.h"
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Pike.h"
@@ -602,7 +604,7 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(520)
             .afterLoading(&CheckSwiftsAfterLoading),
-        Kind(T::Woodpecker, Unbound, OWN(animals.woodpecker.info), NoSpawnYet)
+        Kind(T::Woodpecker, &BindSavedClass<Woodpecker>, OWN(animals.woodpecker.info), &Woodpecker::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 60)
             .plainFill()
             .hitTested(530),
@@ -620,8 +622,8 @@ const std::vector<TypeRegistration>& Table() {
             .plainFill()
             .hitTested(760)
             .afterLoading(&CheckMartensAfterLoading),
-        Kind(T::Swan, Unbound, OWN(animals.swan.info), NoSpawnYet)
-            .drawn(DrawLayer::BehindWaterFront, 260)
+        Kind(T::Swan, &BindSavedClass<Swan>, OWN(animals.swan.info), &Swan::Spawn)
+            .drawn(DrawLayer::OnGround, 65)
             .plainFill()
             .hitTested(660),
         Kind(T::Salamander, &BindSavedClass<Salamander>, OWN(animals.salamander.info), &Salamander::Spawn)
