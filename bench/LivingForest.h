@@ -95,6 +95,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Mosquito, 40, H::Animal},
         {T::Housefly, 30, H::Animal},
         {T::Snail, 12, H::Animal},
+        {T::Frog, 8, H::Animal},
+        {T::Dragonfly, 6, H::Animal},
         {T::Chaffinch, 12, H::Animal},
         {T::Owl, 3, H::Animal},
         {T::Eagle, 2, H::Animal},

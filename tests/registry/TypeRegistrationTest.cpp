@@ -6,7 +6,9 @@
 #include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
 #include "entities/birds/SwiftBird.h"
+#include "entities/coldblooded/Frog.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/invertebrates/Dragonfly.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
@@ -82,7 +84,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::GroundFace, {{T::Ground, N}}},
         {DrawLayer::OnGround,
          {{T::Moss, N},          {T::Chanterelle, N}, {T::WaterLouse, N}, {T::Stickleback, P},
-          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Snake, P},
+          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Frog, P},         {T::Snake, P},
           {T::Salamander, P},    {T::LingonberryBush, N},
           {T::BlueberryBush, N}, {T::Eagle, P},       {T::CowParsley, N}, {T::Cranesbill, N},
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
@@ -91,7 +93,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground,
-         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::DirtParticle, N},
+         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::Frog, P},
+          {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
         {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
@@ -203,13 +206,15 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
     // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds), the swifts' check of their prey and the martens' come after both, in the table's order.
+    // four kinds), the dragonflies', swifts' and frogs' checks of their prey and the martens' come after
+    // both, in the table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSwiftsAfterLoading,
-                                          &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckDragonfliesAfterLoading,
+                                          &CheckSwiftsAfterLoading, &CheckFrogsAfterLoading, &CheckMartensAfterLoading,
+                                          &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

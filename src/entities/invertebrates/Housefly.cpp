@@ -20,7 +20,7 @@ namespace Process {
 namespace {
 
 using T = EntityType;
-using State = Housefly::State;
+using HouseflyState = Housefly::State;
 
 // A dropping more than this far below the ground line at its own offset is buried, out of reach.
 constexpr float kHouseflyBuriedDepth = 60.0f;
@@ -65,7 +65,7 @@ bool Housefly::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, flo
     const EntityInfo& kind = *state.entityInfo(T::Housefly);
     Housefly& fly = state.world.container<Housefly>(T::Housefly).addEntity<Housefly>();
     SetInsectLoose(state, fly, fromAnimalList, kind, SpawnGround::AtX);
-    fly.currentState = State::FlyingAimlessly;
+    fly.currentState = HouseflyState::FlyingAimlessly;
     return true;
 }
 
@@ -84,31 +84,31 @@ void Housefly::update(TreeGameState& state) {
     lastState = currentState;
 
     switch (currentState) {
-    case State::None:
-        currentState = State::FlyingAimlessly;
+    case HouseflyState::None:
+        currentState = HouseflyState::FlyingAimlessly;
         break;
-    case State::FlyingAimlessly:
+    case HouseflyState::FlyingAimlessly:
         if (entered) StartAimlessFlight(state, *this);
         if (FlyAimlessly(state, *this, kFlight, *state.entityInfo(T::Housefly))) searchForTarget(state);
         break;
-    case State::FlyingTowardsTarget:
+    case HouseflyState::FlyingTowardsTarget:
         flyToTarget(state, entered);
         break;
-    case State::Eating:
+    case HouseflyState::Eating:
         eat(state);
         break;
-    case State::Hibernate:
-        if (maxWinterAmount >= state.winterAmount) currentState = State::FlyingAimlessly;
+    case HouseflyState::Hibernate:
+        if (maxWinterAmount >= state.winterAmount) currentState = HouseflyState::FlyingAimlessly;
         break;
-    case State::StuckInSpiderWeb:
+    case HouseflyState::StuckInSpiderWeb:
         // The web moves it while it holds it; once the web is gone it flies off again.
-        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = State::None;
+        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = HouseflyState::None;
         break;
     }
 
-    const bool free = currentState != State::Hibernate && currentState != State::StuckInSpiderWeb;
-    if (free && maxWinterAmount < state.winterAmount) currentState = State::Hibernate;
-    SetInsectBounds(*this, currentState == State::Hibernate);
+    const bool free = currentState != HouseflyState::Hibernate && currentState != HouseflyState::StuckInSpiderWeb;
+    if (free && maxWinterAmount < state.winterAmount) currentState = HouseflyState::Hibernate;
+    SetInsectBounds(*this, currentState == HouseflyState::Hibernate);
 }
 
 void Housefly::searchForTarget(TreeGameState& state) {
@@ -133,7 +133,7 @@ void Housefly::searchForTarget(TreeGameState& state) {
         if (seed.treeEntityType == T::Rowan && std::abs(seed.position.x - position.x) <= kTargetReach)
             candidates.emplace_back(T::Seed, seeds.idOfEntityAtIndex(i));
     }
-    if (PickInsectTarget(state, *this, candidates)) currentState = State::FlyingTowardsTarget;
+    if (PickInsectTarget(state, *this, candidates)) currentState = HouseflyState::FlyingTowardsTarget;
 }
 
 void Housefly::flyToTarget(TreeGameState& state, bool entered) {
@@ -152,14 +152,14 @@ void Housefly::flyToTarget(TreeGameState& state, bool entered) {
     }
     const Entity* target = FindLiving(state, targetEntityType, targetEntityId);
     if (target == nullptr) {
-        currentState = State::FlyingAimlessly;
+        currentState = HouseflyState::FlyingAimlessly;
         return;
     }
     const vec2 aim = PointInBounds(*target, targetAnchorPoint);
     const float speed = std::max(kHouseflyTargetSpeedFactor * std::abs(target->speed), speedTowardsTarget);
     speedTowardsTarget = speed;
     if (FlyTowards(state, *this, aim, speed)) {
-        currentState = State::Eating;
+        currentState = HouseflyState::Eating;
         LOG_DEBUG("A Housefly settles on a {:s}", EntityTypeToString(targetEntityType));
     }
 }
@@ -167,14 +167,14 @@ void Housefly::flyToTarget(TreeGameState& state, bool entered) {
 void Housefly::eat(TreeGameState& state) {
     const Entity* target = FindLiving(state, targetEntityType, targetEntityId);
     if (target == nullptr) {
-        currentState = State::FlyingAimlessly;
+        currentState = HouseflyState::FlyingAimlessly;
         return;
     }
     directionX = target->directionX;
     position = PointInBounds(*target, targetAnchorPoint);
     if (!(state.world.t - lastStateSwitchT > kVisitSeconds)) return;
 
-    currentState = State::FlyingAimlessly;
+    currentState = HouseflyState::FlyingAimlessly;
     directionX = state.world.random.chance(0.5f) ? 1.0f : -1.0f;
     const EntityType source = HouseflyVisitSource(state.world, targetEntityType, targetEntityId);
     // Feeding on a tree's seed or a sundew's nectar; anything else is a dropping to lay eggs in.
@@ -184,32 +184,32 @@ void Housefly::eat(TreeGameState& state) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// State names
+// HouseflyState names
 // ---------------------------------------------------------------------------------------------------
 
 const char* HouseflyStateToString(Housefly::State state) {
     switch (state) {
-    case State::None:
+    case HouseflyState::None:
         return "None";
-    case State::FlyingAimlessly:
+    case HouseflyState::FlyingAimlessly:
         return "FlyingAimlessly";
-    case State::FlyingTowardsTarget:
+    case HouseflyState::FlyingTowardsTarget:
         return "FlyingTowardsTarget";
-    case State::Eating:
+    case HouseflyState::Eating:
         return "Eating";
-    case State::Hibernate:
+    case HouseflyState::Hibernate:
         return "Hibernate";
-    case State::StuckInSpiderWeb:
+    case HouseflyState::StuckInSpiderWeb:
         return "StuckInSpiderWeb";
     }
     return "Unknown";
 }
 
 Housefly::State HouseflyStateFromString(std::string_view name) {
-    for (const State state : {State::FlyingAimlessly, State::FlyingTowardsTarget, State::Eating, State::Hibernate,
-                              State::StuckInSpiderWeb})
+    for (const HouseflyState state : {HouseflyState::FlyingAimlessly, HouseflyState::FlyingTowardsTarget, HouseflyState::Eating, HouseflyState::Hibernate,
+                              HouseflyState::StuckInSpiderWeb})
         if (name == HouseflyStateToString(state)) return state;
-    return State::None;
+    return HouseflyState::None;
 }
 
 } // namespace Process
