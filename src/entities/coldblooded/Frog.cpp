@@ -106,7 +106,8 @@ bool Frog::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) 
         x = FirstFrogX(state, viewX);
     }
     x += random.range(-100.0f, 100.0f);
-    frog.position = frog.groundPosition = state.world.ground().path.pointAtXWithDistance(x, frog.groundOffset);
+    frog.position = frog.groundPosition =
+        state.world.ground().path.pointAtXWithDistance(x, frog.groundOffset);
     frog.state = State::WalkForwards;
     frog.lastStateSwitchT = now - random.range(0.0f, 1.0f);
     frog.nextJumpT = now + random.range(1.0f, 1.5f);
@@ -115,7 +116,8 @@ bool Frog::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) 
     frog.tonguePosition = vec2(frog.position.x + 12.0f * frog.directionX, frog.position.y - 16.0f);
     frog.speed = kFrogSwimSpeed;
     // Clickable before its first step.
-    frog.boundsMin = vec2(frog.position.x - kFrogBoxHalfWidth * frog.scale, frog.position.y - kFrogBoxHeight * frog.scale);
+    frog.boundsMin =
+        vec2(frog.position.x - kFrogBoxHalfWidth * frog.scale, frog.position.y - kFrogBoxHeight * frog.scale);
     frog.boundsMax = vec2(frog.position.x + kFrogBoxHalfWidth * frog.scale, frog.position.y);
     LOG_DEBUG("A frog came in at ({:.0f}, {:.0f})", frog.position.x, frog.position.y);
     return true;
@@ -150,7 +152,8 @@ void Frog::update(TreeGameState& state) {
     }
     const bool newlySteep =
         NewlySteep(!isUnderwater && state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
-    if ((BeyondHabitatEdge(info, directionX, position.x) || newlySteep) && TakeTurnSlot(now, lastDirectionSwitchT))
+    if ((BeyondHabitatEdge(info, directionX, position.x) || newlySteep) &&
+        TakeTurnSlot(now, lastDirectionSwitchT))
         directionX = -directionX;
 
     if (this->state != State::WalkForwards) {
@@ -187,8 +190,8 @@ void Frog::update(TreeGameState& state) {
     position = groundPosition + jumpOffset;
 
     // In the air it hunts whether or not the year's allowance lasts.
-    if ((jumpOffset.y < 0.0f || HasAutoActivityLeft(info)) && now - lastHuntT > kFrogHuntInterval && !isUnderwater &&
-        !hasPrey()) {
+    if ((jumpOffset.y < 0.0f || HasAutoActivityLeft(info)) && now - lastHuntT > kFrogHuntInterval &&
+        !isUnderwater && !hasPrey()) {
         lastHuntT = now;
         if (searchPrey(state)) info.dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
     }
@@ -208,15 +211,16 @@ void Frog::hop(TreeGameState& state) {
     if (!(now > nextJumpT) || !meshUsable() || mesh.animations.empty()) return;
     const MeshAnimation& hopAnimation = mesh.animations[0];
     const float r0 = mesh.pose[kAnchorJoint].position.x;
-    const float f = mesh.applyAnimation(0, now - nextJumpT + jumpAnimationStartOffsetT, true, false, false, 0.0f);
+    const float f =
+        mesh.applyAnimation(0, now - nextJumpT + jumpAnimationStartOffsetT, true, false, false, 0.0f);
     if (f < lastFrameNumber) {
         // The animation started over: the hop is done, a pause follows.
         jumpIsFromClick = false;
         nextJumpT = now + state.world.random.range(0.5f, 2.5f);
-        jumpAnimationStartOffsetT =
-            hopAnimation.durationInFrames > 0 && hopAnimation.framesPerSecond > 0
-                ? f / static_cast<float>(hopAnimation.durationInFrames) + 1.0f / static_cast<float>(hopAnimation.framesPerSecond)
-                : 0.0f;
+        jumpAnimationStartOffsetT = hopAnimation.durationInFrames > 0 && hopAnimation.framesPerSecond > 0
+                                        ? f / static_cast<float>(hopAnimation.durationInFrames) +
+                                              1.0f / static_cast<float>(hopAnimation.framesPerSecond)
+                                        : 0.0f;
     } else {
         const float r1 = mesh.pose[kAnchorJoint].position.x;
         const double stride = jumpOffset.y < 0.0f ? kFrogAirStride : 1.0;
@@ -230,7 +234,8 @@ void Frog::hop(TreeGameState& state) {
                 const Frog& other = frogs.at<Frog>(i);
                 if (&other == this || other.directionX != directionX) continue;
                 const float otherX = other.groundPosition.x;
-                if (FrogSign(otherX - groundPosition.x) != FrogSign(otherX - before) && jumpOffset.y < -kLeapfrogHeight) {
+                if (FrogSign(otherX - groundPosition.x) != FrogSign(otherX - before) &&
+                    jumpOffset.y < -kLeapfrogHeight) {
                     state.world.registerAchievement(state, ACH_PLAY_LEAPFROG, false);
                     break;
                 }
@@ -287,17 +292,19 @@ void Frog::attack(TreeGameState& state, vec2 mouthAt) {
         capturePosition = prey->position;
         if (state.audio != nullptr && onScreen) state.audio->playFishEating(state);
         if (blocked) {
-            const int32_t amount = static_cast<int32_t>(static_cast<float>(currentAttackBlockPoints) + kFrogExtraHuntingPoints);
+            const int32_t amount =
+                static_cast<int32_t>(static_cast<float>(currentAttackBlockPoints) + kFrogExtraHuntingPoints);
             const PreyKind& defence = PreyKindOf(targetEntityType);
             state.registerBPGainedFromActivity(amount, T::Frog, Activity::Hunt, targetEntityType, false,
                                                vec2(capturePosition.x, capturePosition.y - 20.0f), 1.5f,
                                                defence.fendActivity != Activity::None ? defence.fendActivity
-                                                                                       : Activity::BlockAttack,
+                                                                                      : Activity::BlockAttack,
                                                amount);
         }
     }
     // Out in the first half, back in the second.
-    const float reach = half > 0.0f ? std::clamp(e / half, 0.0f, 1.0f) - std::clamp((e - half) / half, 0.0f, 1.0f) : 0.0f;
+    const float reach =
+        half > 0.0f ? std::clamp(e / half, 0.0f, 1.0f) - std::clamp((e - half) / half, 0.0f, 1.0f) : 0.0f;
     const vec2 aim = e > half ? capturePosition : prey->position;
     tonguePosition = mouthAt * (1.0f - reach) + aim * reach;
     if (e > half && !blocked) prey->position = tonguePosition;
@@ -308,8 +315,8 @@ void Frog::attack(TreeGameState& state, vec2 mouthAt) {
         const EntityType preyType = targetEntityType;
         const PreyTaken taken = TakePrey(state, preyType, *prey, kFrogExtraHuntingPoints);
         if (taken.taken)
-            state.registerBPGainedFromActivity(taken.award, T::Frog, Activity::Hunt, preyType, false, position, 1.5f,
-                                               Activity::Hunted, taken.award);
+            state.registerBPGainedFromActivity(taken.award, T::Frog, Activity::Hunt, preyType, false,
+                                               position, 1.5f, Activity::Hunted, taken.award);
     }
     dropPrey();
 }
@@ -344,9 +351,10 @@ void CheckFrogsAfterLoading(TreeGameState& state) {
     if (!frogs.holdsClass<Frog>()) return;
     for (int i = 0; i < frogs.size(); ++i) {
         Frog& frog = frogs.at<Frog>(i);
-        KeepLivingReference(state, frog.targetEntityType, frog.targetEntityId,
-                            {T::Mosquito, T::Housefly, T::Spider, T::Butterfly, T::Snail, T::Earthworm, T::Bumblebee},
-                            "prey of a frog");
+        KeepLivingReference(
+            state, frog.targetEntityType, frog.targetEntityId,
+            {T::Mosquito, T::Housefly, T::Spider, T::Butterfly, T::Snail, T::Earthworm, T::Bumblebee},
+            "prey of a frog");
     }
 }
 

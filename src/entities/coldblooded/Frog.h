@@ -28,10 +28,9 @@ class Frog : public Entity {
     static constexpr const char* kMeshFile = "frog.json";
     static constexpr float kSpawnScale = 0.11f;
     // The kinds its tongue takes, in the order it looks for them.
-    static constexpr std::array<EntityType, 7> kPreyTypes{EntityType::Mosquito,  EntityType::Housefly,
-                                                          EntityType::Spider,    EntityType::Butterfly,
-                                                          EntityType::Snail,     EntityType::Earthworm,
-                                                          EntityType::Bumblebee};
+    static constexpr std::array<EntityType, 7> kPreyTypes{
+        EntityType::Mosquito, EntityType::Housefly,  EntityType::Spider,   EntityType::Butterfly,
+        EntityType::Snail,    EntityType::Earthworm, EntityType::Bumblebee};
     // The tongue reaches prey strictly nearer than this.
     static constexpr float kTongueReach = 400.0f;
     // What the mesh gives: the joint drawn at the frog's position, the mouth, the tongue's vertices.

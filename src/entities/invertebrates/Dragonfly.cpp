@@ -86,7 +86,8 @@ void Dragonfly::update(TreeGameState& state) {
         if (maxWinterAmount >= state.winterAmount) currentState = State::Hovering;
         break;
     }
-    if (currentState != State::Hibernate && maxWinterAmount < state.winterAmount) currentState = State::Hibernate;
+    if (currentState != State::Hibernate && maxWinterAmount < state.winterAmount)
+        currentState = State::Hibernate;
 
     if (currentState == State::Hibernate) {
         Hide(*this);
@@ -142,9 +143,10 @@ void Dragonfly::fly(TreeGameState& state) {
         const EntityType preyType = targetEntityType;
         const PreyTaken taken = TakePrey(state, preyType, *prey, kDragonflyExtraHuntingPoints);
         if (taken.taken) {
-            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playFishEating(state);
-            state.registerBPGainedFromActivity(taken.award, T::Dragonfly, Activity::Hunt, preyType, false, position, 1.5f,
-                                               Activity::Hunted, taken.award);
+            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+                state.audio->playFishEating(state);
+            state.registerBPGainedFromActivity(taken.award, T::Dragonfly, Activity::Hunt, preyType, false,
+                                               position, 1.5f, Activity::Hunted, taken.award);
         }
     }
     targetEntityType = T::None;

@@ -19,7 +19,8 @@ constexpr vec4 kDragonflyWingShown{1.0f, 1.0f, 1.0f, 30.0f / 255.0f};
 vec4 DragonflyWingColour(const void* context, int32_t triangle, vec4 colour) {
     const int32_t wingI = *static_cast<const int32_t*>(context);
     if (triangle < Dragonfly::kFirstWingTriangle) return colour;
-    return (triangle % 2 != 0) == ((wingI + Dragonfly::kFirstWingTriangle) % 2 == 0) ? kDragonflyWingShown : colour;
+    return (triangle % 2 != 0) == ((wingI + Dragonfly::kFirstWingTriangle) % 2 == 0) ? kDragonflyWingShown
+                                                                                     : colour;
 }
 
 } // namespace
@@ -36,8 +37,8 @@ void Dragonfly::render(const DrawState& state, ImDrawList* drawList) {
 
     const DrawnEntity drawn = DrawnEntityOf(state, EntityType::Dragonfly, *this);
     const Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
-    DrawRestInsectMesh(state, drawList, mesh, position + drawn.moveOffset, kDrawFactor, directionX, drawn.hovered,
-                       &DragonflyWingColour, &wingI);
+    DrawRestInsectMesh(state, drawList, mesh, position + drawn.moveOffset, kDrawFactor, directionX,
+                       drawn.hovered, &DragonflyWingColour, &wingI);
 }
 
 } // namespace Process

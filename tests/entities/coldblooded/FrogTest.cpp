@@ -50,7 +50,11 @@ struct FrogWorld : GroundLifeTestWorld {
         return m;
     }
     int paid(T source, Activity activity, T target) {
-        return state().world.entityStats[source].entries[BPHistoryType::BPGained].entries[activity].entries[target];
+        return state()
+            .world.entityStats[source]
+            .entries[BPHistoryType::BPGained]
+            .entries[activity]
+            .entries[target];
     }
 };
 
@@ -65,8 +69,9 @@ TEST(FrogTest, HopsItsWayByTheStrideOfItsHopAndStaysOnTheGround) {
         Mesh posed = mesh;
         const float start = posed.pose[Frog::kAnchorJoint].position.x;
         const MeshAnimation& hop = posed.animations[0];
-        posed.applyAnimation(0, (static_cast<float>(hop.durationInFrames) - 0.5f) / static_cast<float>(hop.framesPerSecond),
-                             true, false, false, 0.0f);
+        posed.applyAnimation(
+            0, (static_cast<float>(hop.durationInFrames) - 0.5f) / static_cast<float>(hop.framesPerSecond),
+            true, false, false, 0.0f);
         const float stride = (start - posed.pose[Frog::kAnchorJoint].position.x) * frog.scale;
         ASSERT_GT(stride, 20.0f) << "a hop is a visible step";
 
@@ -142,11 +147,12 @@ TEST(FrogTest, CatchesAMosquitoWithItsTongueWithinItsAllowanceAndEatsItForItsPri
 
     // Out to the prey and back: the tip goes furthest from the mouth halfway through.
     float furthest = 0.0f;
-    ASSERT_GE(world.stepUntil(120, [&] {
-        const Frog& f = world.frog();
-        furthest = std::max(furthest, glm::length(f.tonguePosition - f.mouth()));
-        return world.count(T::Mosquito) == 0;
-    }),
+    ASSERT_GE(world.stepUntil(120,
+                              [&] {
+                                  const Frog& f = world.frog();
+                                  furthest = std::max(furthest, glm::length(f.tonguePosition - f.mouth()));
+                                  return world.count(T::Mosquito) == 0;
+                              }),
               0);
     EXPECT_GT(furthest, 100.0f);
     EXPECT_FALSE(world.frog().hasPrey());
@@ -220,10 +226,12 @@ TEST(FrogTest, AClickWithNothingInReachLeapsAndALeapOverAFrogFacingTheSameWayIsL
         EXPECT_TRUE(world.frog(0).jumpIsFromClick);
         float highest = 0.0f;
         world.step();
-        ASSERT_GE(world.stepUntil(120, [&] {
-            highest = std::min(highest, world.frog(0).jumpOffset.y);
-            return world.frog(0).jumpOffset.y == 0.0f && world.frog(0).velocityY >= 0.0f;
-        }),
+        ASSERT_GE(world.stepUntil(120,
+                                  [&] {
+                                      highest = std::min(highest, world.frog(0).jumpOffset.y);
+                                      return world.frog(0).jumpOffset.y == 0.0f &&
+                                             world.frog(0).velocityY >= 0.0f;
+                                  }),
                   0);
         EXPECT_NEAR(highest, -410.0f * 410.0f / (2.0f * 2000.0f), 5.0f) << "gravity 2000 brings it down";
         EXPECT_GT(world.frog(0).position.x, 20.0f) << "it lands beyond the other";

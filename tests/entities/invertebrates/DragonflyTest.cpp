@@ -54,7 +54,11 @@ struct DragonflyWorld : GroundLifeTestWorld {
         return insect;
     }
     int paid(T target) {
-        return state().world.entityStats[T::Dragonfly].entries[BPHistoryType::BPGained].entries[Activity::Hunt].entries[target];
+        return state()
+            .world.entityStats[T::Dragonfly]
+            .entries[BPHistoryType::BPGained]
+            .entries[Activity::Hunt]
+            .entries[target];
     }
 };
 
@@ -112,7 +116,8 @@ TEST(DragonflyTest, WithItsAllowanceSpentItOnlyDartsButAClickStillHunts) {
     EXPECT_EQ(world.dragonfly().currentState, DragonflyState::FlyingToTargetPosition);
     EXPECT_EQ(world.dragonfly().targetEntityType, T::None) << "a dart to a random point";
     Dragonfly& clicked = world.dragonfly();
-    ASSERT_TRUE(clicked.onClick(state, clicked.position + vec2(30.0f, 0.0f), false)) << "within 10 of its box";
+    ASSERT_TRUE(clicked.onClick(state, clicked.position + vec2(30.0f, 0.0f), false))
+        << "within 10 of its box";
     EXPECT_FALSE(clicked.onClick(state, clicked.position + vec2(40.0f, 0.0f), false));
     EXPECT_EQ(world.dragonfly().targetEntityType, T::Mosquito);
     EXPECT_EQ(world.info(T::Dragonfly).dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
@@ -167,11 +172,15 @@ TEST(DragonflyTest, RestsUnseenInWinterAndHoversAgainWhenItEnds) {
     TreeGameState& state = world.state();
     world.hoveringAt(vec2(0.0f, -300.0f));
     world.startAt(0.0f); // the turn of the year
-    ASSERT_GE(world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState == DragonflyState::Hibernate; }), 0);
+    ASSERT_GE(
+        world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState == DragonflyState::Hibernate; }),
+        0);
     EXPECT_GT(state.winterAmount, world.dragonfly().maxWinterAmount);
     EXPECT_EQ(world.dragonfly().boundsMin, world.dragonfly().boundsMax);
     world.startAt(state.summerStart);
-    ASSERT_GE(world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState != DragonflyState::Hibernate; }), 0);
+    ASSERT_GE(
+        world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState != DragonflyState::Hibernate; }),
+        0);
     world.step();
     EXPECT_NE(world.dragonfly().currentState, DragonflyState::Hibernate);
     EXPECT_NE(world.dragonfly().boundsMin, world.dragonfly().boundsMax);
@@ -190,7 +199,8 @@ TEST(DragonflyTest, AHoveredDragonflyIsDrawnLighterWithoutTouchingTheSharedMesh)
         const int first = list->VtxBuffer.Size;
         world.dragonfly().render(DrawState(state), list);
         std::set<ImU32> seen;
-        for (int i = first; i < list->VtxBuffer.Size; ++i) seen.insert(list->VtxBuffer[i].col);
+        for (int i = first; i < list->VtxBuffer.Size; ++i)
+            seen.insert(list->VtxBuffer[i].col);
         return seen;
     };
     const std::set<ImU32> plain = colours();
@@ -207,7 +217,9 @@ TEST(DragonflyTest, AHoveredDragonflyIsDrawnLighterWithoutTouchingTheSharedMesh)
     EXPECT_EQ(state.loadMesh(Dragonfly::kMeshFile, 1.0f).triangles, before.triangles);
 
     world.startAt(0.0f);
-    ASSERT_GE(world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState == DragonflyState::Hibernate; }), 0);
+    ASSERT_GE(
+        world.stepUntil(60 * 30, [&] { return world.dragonfly().currentState == DragonflyState::Hibernate; }),
+        0);
     EXPECT_TRUE(colours().empty()) << "nothing while it rests";
 }
 
@@ -225,10 +237,12 @@ TEST(DragonflyTest, DragonfliesReadBackTheSameAndGoOnTheSame) {
     EXPECT_EQ(second.savedText(), saved);
     first.run(60);
     second.run(60);
-    EXPECT_EQ(testing::SavedContainerText(second, T::Dragonfly), testing::SavedContainerText(first, T::Dragonfly));
+    EXPECT_EQ(testing::SavedContainerText(second, T::Dragonfly),
+              testing::SavedContainerText(first, T::Dragonfly));
     EXPECT_STREQ(DragonflyStateToString(static_cast<DragonflyState>(9)), "Unknown");
     EXPECT_EQ(DragonflyStateFromString("Unknown"), DragonflyState::None);
-    EXPECT_EQ(DragonflyStateFromString(DragonflyStateToString(DragonflyState::Hibernate)), DragonflyState::Hibernate);
+    EXPECT_EQ(DragonflyStateFromString(DragonflyStateToString(DragonflyState::Hibernate)),
+              DragonflyState::Hibernate);
 }
 
 } // namespace
