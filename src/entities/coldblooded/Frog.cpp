@@ -39,8 +39,6 @@ constexpr float kFrogBoxHeight = 320.0f;
 constexpr float kFrogClickHalfWidth = 30.0f;
 constexpr float kFrogClickHeight = 40.0f;
 constexpr vec2 kNoCapture{FLT_MAX, FLT_MAX};
-// Added to every award of the tongue.
-constexpr float kFrogExtraHuntingPoints = 50.0f;
 
 EntityInfo& FrogInfo(TreeGameState& state) {
     return state.parameters.animals.frog.info;
@@ -292,8 +290,8 @@ void Frog::attack(TreeGameState& state, vec2 mouthAt) {
         capturePosition = prey->position;
         if (state.audio != nullptr && onScreen) state.audio->playFishEating(state);
         if (blocked) {
-            const int32_t amount =
-                static_cast<int32_t>(static_cast<float>(currentAttackBlockPoints) + kFrogExtraHuntingPoints);
+            const int32_t amount = static_cast<int32_t>(static_cast<float>(currentAttackBlockPoints) +
+                                                        state.parameters.animals.frog.extraHuntingPoints);
             const PreyKind& defence = PreyKindOf(targetEntityType);
             state.registerBPGainedFromActivity(amount, T::Frog, Activity::Hunt, targetEntityType, false,
                                                vec2(capturePosition.x, capturePosition.y - 20.0f), 1.5f,
@@ -313,7 +311,8 @@ void Frog::attack(TreeGameState& state, vec2 mouthAt) {
     if (!blocked) {
         if (state.audio != nullptr && onScreen) state.audio->playChewing(state);
         const EntityType preyType = targetEntityType;
-        const PreyTaken taken = TakePrey(state, preyType, *prey, kFrogExtraHuntingPoints);
+        const PreyTaken taken =
+            TakePrey(state, preyType, *prey, state.parameters.animals.frog.extraHuntingPoints);
         if (taken.taken)
             state.registerBPGainedFromActivity(taken.award, T::Frog, Activity::Hunt, preyType, false,
                                                position, 1.5f, Activity::Hunted, taken.award);

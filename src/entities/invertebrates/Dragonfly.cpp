@@ -27,8 +27,6 @@ constexpr float kDragonflyHalfHeight = 20.0f;
 // A dart goes up to this far to either side, and ends 100 to 500 above the ground or a pond.
 constexpr float kDartReach = 700.0f;
 constexpr float kClickMargin = 10.0f;
-// Added to the price of every insect it eats.
-constexpr float kDragonflyExtraHuntingPoints = 50.0f;
 
 EntityInfo& DragonflyInfo(TreeGameState& state) {
     return state.parameters.animals.dragonfly.info;
@@ -141,7 +139,8 @@ void Dragonfly::fly(TreeGameState& state) {
 
     if (prey != nullptr) {
         const EntityType preyType = targetEntityType;
-        const PreyTaken taken = TakePrey(state, preyType, *prey, kDragonflyExtraHuntingPoints);
+        const PreyTaken taken =
+            TakePrey(state, preyType, *prey, state.parameters.animals.dragonfly.extraHuntingPoints);
         if (taken.taken) {
             if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
                 state.audio->playFishEating(state);
