@@ -97,6 +97,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Snail, 12, H::Animal},
         {T::Bumblebee, 20, H::Animal},
         {T::Butterfly, 20, H::Animal},
+        {T::Frog, 8, H::Animal},
+        {T::Dragonfly, 6, H::Animal},
         {T::Chaffinch, 12, H::Animal},
         {T::Owl, 3, H::Animal},
         {T::Eagle, 2, H::Animal},

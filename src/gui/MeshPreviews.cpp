@@ -90,6 +90,8 @@ constexpr MeshPreview kPreviews[] = {
      MeshBackground::GroundStrip,
      30.0f},
     {EntityType::Snail, "snail.json", 1.0f, {0.09f, 0.09f}, {20.0f, 21.0f}, MeshBackground::GroundStrip, 32.0f},
+    {EntityType::Frog, "frog.json", 1.0f, {0.075f, 0.075f}, {20.0f, 21.0f}, MeshBackground::GroundStrip, 32.0f},
+    {EntityType::Dragonfly, "dragonfly.json", 1.0f, {0.06f, 0.06f}, {20.0f, 20.0f}},
     // The birds of prey in the air, wings raised.
     {EntityType::Eagle, "eagle.json", 1.0f, {0.046f, 0.046f}, {20.0f, 20.0f}},
     {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},

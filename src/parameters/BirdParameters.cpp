@@ -171,6 +171,7 @@ FrogParameters::FrogParameters() {
 
 void FrogParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 100.0f);
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 50.0f, 0.0f, 1.0e6f);
 }
 
 SwanParameters::SwanParameters() {

@@ -93,6 +93,7 @@ struct WoodpeckerParameters {
 
 struct FrogParameters {
     EntityInfo info;
+    float extraHuntingPoints = 50.0f; // added to every award of a frog's tongue
 
     FrogParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -96,6 +96,7 @@ struct SpiderParameters {
 
 struct DragonflyParameters {
     EntityInfo info;
+    float extraHuntingPoints = 50.0f; // added to the price of every insect it eats
 
     DragonflyParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -15,6 +15,7 @@
 #include "entities/coldblooded/Catfish.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Pike.h"
+#include "entities/coldblooded/Frog.h"
 #include "entities/coldblooded/Salamander.h"
 #include "entities/coldblooded/Snake.h"
 #include "entities/coldblooded/Stickleback.h"
@@ -31,6 +32,7 @@
 #include "entities/invertebrates/Bumblebee.h"
 #include "entities/invertebrates/Butterfly.h"
 #include "entities/invertebrates/Earthworm.h"
+#include "entities/invertebrates/Dragonfly.h"
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/Snail.h"
@@ -595,9 +597,10 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Housefly, &BindSavedClass<Housefly>, OWN(animals.housefly.info), &Housefly::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 116)
             .hitTested(460),
-        Kind(T::Dragonfly, Unbound, OWN(animals.dragonfly.info), NoSpawnYet)
+        Kind(T::Dragonfly, &BindSavedClass<Dragonfly>, OWN(animals.dragonfly.info), &Dragonfly::Spawn)
             .drawn(DrawLayer::OnGround, 140)
-            .hitTested(490),
+            .hitTested(490)
+            .afterLoading(&CheckDragonfliesAfterLoading),
         Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet).drawn(DrawLayer::BehindWaterFront, 70),
         Kind(T::SwiftBird, &BindSavedClass<SwiftBird>, OWN(animals.swift.info), &SwiftBird::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 50)
@@ -612,7 +615,13 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::Foreground, 40)
             .plainFill()
             .hitTested(790),
-        Kind(T::Frog, Unbound, OWN(animals.frog.info), NoSpawnYet).hitTested(810),
+        Kind(T::Frog, &BindSavedClass<Frog>, OWN(animals.frog.info), &Frog::Spawn)
+            .drawn(DrawLayer::OnGround, 62)
+            .drawn(DrawLayer::Foreground, 39)
+            .drawnBy(&DrawFrogs)
+            .plainFill()
+            .hitTested(810)
+            .afterLoading(&CheckFrogsAfterLoading),
         Kind(T::Hedgehog, &BindSavedClass<Hedgehog>, OWN(animals.hedgehog.info), &Hedgehog::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 135)
             .plainFill()

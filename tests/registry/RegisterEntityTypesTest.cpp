@@ -52,7 +52,7 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Frog), 1);
+    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Swan), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
                              EntityType::Stone, EntityType::Groundwater, EntityType::PooBall,
                              EntityType::Deer, EntityType::Moose, EntityType::Reindeer, EntityType::Fox,

@@ -6,8 +6,10 @@
 #include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
 #include "entities/birds/SwiftBird.h"
+#include "entities/coldblooded/Frog.h"
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/invertebrates/Bumblebee.h"
+#include "entities/invertebrates/Dragonfly.h"
 #include "entities/mammals/Bear.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
@@ -85,7 +87,7 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::GroundFace, {{T::Ground, N}}},
         {DrawLayer::OnGround,
          {{T::Moss, N},          {T::Chanterelle, N}, {T::WaterLouse, N}, {T::Stickleback, P},
-          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Snake, P},
+          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Frog, P},         {T::Snake, P},
           {T::Salamander, P},    {T::Swan, P},        {T::LingonberryBush, N},
           {T::BlueberryBush, N}, {T::Eagle, P},       {T::CowParsley, N}, {T::Cranesbill, N},
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
@@ -94,7 +96,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground,
-         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::DirtParticle, N},
+         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::Frog, P},
+          {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
         {DrawLayer::OverWorld, {{T::HoveringText, N}, {T::InfoCircle, N}}},
@@ -206,15 +209,16 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
     // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds), the swifts' check of their prey and the martens' come after both, in the table's order.
+    // four kinds), the dragonflies', swifts' and frogs' checks of their prey and the martens' come after
+    // both, in the table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
                                           &CheckVolesAfterLoading, &CheckHaresAfterLoading,
                                           &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
-                                          &CheckSwiftsAfterLoading,
-                                          &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
+                                          &CheckDragonfliesAfterLoading, &CheckSwiftsAfterLoading,
+                                          &CheckFrogsAfterLoading, &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

@@ -835,32 +835,41 @@ def wood_grouse():
 
 def frog():
     m = MeshBuilder()
-    # Joint 1 is the point drawn at the frog's position, joint 9 the mouth.
-    for name, q, parent in [("Root", (0, 0), None), ("Body", (0, -14), "Root"), ("Head", (-14, -20), "Body"),
-                            ("Front Leg", (-10, -8), "Body"), ("Front Foot", (-14, 0), "Front Leg"),
-                            ("Back Hip", (10, -12), "Body"), ("Back Knee", (16, -4), "Back Hip"),
-                            ("Back Ankle", (6, -2), "Back Knee"), ("Back Foot", (14, 0), "Back Ankle"),
-                            ("Mouth", (-24, -16), "Head")]:
+    # Facing -x. Joint 1 is the point drawn at the frog's position, on the ground under its feet, and joint
+    # 9 the mouth. The hop carries the whole body forward (-x) by the root: the game reads joint 1's
+    # forward reach as ground covered, some 40 world units a hop at the frog's scale of 0.11, and the
+    # lengthening bone to joint 1 lifts the body off its feet in mid-hop.
+    for name, q, parent in [("Root", (0, -130), None), ("Feet", (0, 0), "Root"), ("Head", (-140, -190), "Root"),
+                            ("Front Leg", (-90, -80), "Root"), ("Front Foot", (-140, 0), "Front Leg"),
+                            ("Back Hip", (90, -110), "Root"), ("Back Knee", (170, -40), "Back Hip"),
+                            ("Back Ankle", (70, -15), "Back Knee"), ("Back Foot", (150, 0), "Back Ankle"),
+                            ("Mouth", (-235, -165), "Head")]:
         m.joint(name, q, parent)
-    green, light = rgb(70, 140, 50), rgb(170, 200, 90)
-    m.limb(m.pos("Back Hip"), m.pos("Back Knee"), 8, 6, shade(green, 0.8), "Back Hip", "Back Knee")
-    m.limb(m.pos("Back Knee"), m.pos("Back Ankle"), 6, 4, shade(green, 0.8), "Back Knee", "Back Ankle")
-    m.limb(m.pos("Back Ankle"), m.pos("Back Foot"), 4, 3, shade(green, 0.7), "Back Ankle", "Back Foot")
-    m.ellipse((0, -13), 14, 9, green, "Body", n=8)       # vertices 18..26
-    m.ellipse((-2, -9), 9, 4, light, "Body", n=6)        # 27..33
+    green, light, dark = rgb(74, 142, 52), rgb(176, 204, 96), rgb(40, 84, 30)
+    m.limb(m.pos("Back Hip"), m.pos("Back Knee"), 80, 60, shade(green, 0.8), "Back Hip", "Back Knee")       # 0..3
+    m.limb(m.pos("Back Knee"), m.pos("Back Ankle"), 60, 40, shade(green, 0.8), "Back Knee", "Back Ankle")   # 4..7
+    m.limb(m.pos("Back Ankle"), m.pos("Back Foot"), 40, 28, shade(green, 0.7), "Back Ankle", "Back Foot")   # 8..11
+    m.ellipse((0, -125), 145, 85, green, "Root", n=8)                                                      # 12..20
+    m.ellipse((-25, -85), 95, 40, light, "Root", n=8)                                                      # 21..29
+    m.limb(m.pos("Front Leg"), m.pos("Front Foot"), 40, 28, shade(green, 0.9), "Front Leg", "Front Foot")  # 30..33
     # Vertices 34 to 36: the tongue, folded inside the mouth until the frog flicks it.
-    m.triangle((-23, -16), (-22, -15), (-23, -15), rgb(230, 90, 110), "Mouth")
-    m.ellipse((-14, -19), 9, 6, green, "Head", n=8)
-    m.ellipse((-13, -25), 3.5, 3.5, light, "Head", n=6)
-    m.ellipse((-14, -25), 2, 2, rgb(10, 10, 10), "Head", n=6)
-    m.limb(m.pos("Front Leg"), m.pos("Front Foot"), 4, 3, green, "Front Leg", "Front Foot")
-    for i in range(4):
-        m.ellipse((-4 + i * 5, -17 + (i % 2) * 3), 1.6, 1.3, rgb(40, 80, 30), "Body", n=5)
-    m.anim("hop", 20, rot={"Back Knee": [(0, 0), (6, -1.2), (14, -0.3), (20, 0)],
-                           "Back Ankle": [(0, 0), (6, 1.6), (14, 0.4), (20, 0)],
-                           "Front Foot": [(0, 0), (8, 0.6), (20, 0)], "Body": [(0, 0), (6, 0.2), (20, 0)]})
-    m.anim("swim", 30, rot={"Back Knee": [(0, -0.2), (15, -1.4), (30, -0.2)],
-                            "Back Ankle": [(0, 0.2), (15, 1.8), (30, 0.2)]})
+    first = len(m.verts)
+    m.triangle((-230, -165), (-220, -155), (-230, -155), rgb(228, 88, 112), "Mouth")
+    assert first == 34, first
+    m.ellipse((-140, -190), 95, 62, green, "Head", n=8)
+    m.ellipse((-205, -170), 30, 10, dark, "Head", n=6)                      # the mouth line
+    m.ellipse((-130, -250), 36, 36, light, "Head", n=6)
+    m.ellipse((-138, -252), 20, 20, rgb(12, 12, 12), "Head", n=6)
+    for i in range(5):
+        m.ellipse((-50 + i * 45, -175 + (i % 2) * 30), 16, 12, dark, "Root", n=5)
+    m.anim("hop", 20, rot={"Back Knee": [(0, 0), (6, -1.0), (14, -0.3), (20, 0)],
+                           "Back Ankle": [(0, 0), (6, 1.3), (14, 0.4), (20, 0)],
+                           "Front Leg": [(0, 0), (8, 0.5), (20, 0)]},
+           dist={"Feet": [(0, 0), (5, 45), (10, 80), (15, 45), (20, 0)]},
+           root_x=[(0, 0), (4, -40), (10, -190), (16, -330), (20, -360)])
+    m.anim("swim", 30, rot={"Back Knee": [(0, -0.2), (15, -1.2), (30, -0.2)],
+                            "Back Ankle": [(0, 0.2), (15, 1.5), (30, 0.2)],
+                            "Front Leg": [(0, 0.3), (15, -0.3), (30, 0.3)]})
     return m
 
 
@@ -999,19 +1008,24 @@ def butterfly():
 
 def dragonfly():
     m = MeshBuilder()
+    # Facing -x, drawn at 0.09: about 55 world units from the eyes to the tail's tip.
     m.joint("Root", (0, 0))
+    k = 7.5
     blue = rgb(40, 120, 200)
-    m.limb((-8, 0), (60, 0), 6, 3, blue, "Root", "Root")                   # 0, 1
-    for i in range(4):                                                      # 2..5
-        m.triangle((8 + i * 12, -2), (14 + i * 12, -2), (11 + i * 12, 2), rgb(20, 40, 60), "Root")
-    m.ellipse((-12, 0), 8, 6, rgb(30, 90, 160), "Root", n=4)               # 6..9
-    m.triangle((-20, -4), (-20, 2), (-15, -4), rgb(60, 200, 90), "Root")   # 10: the eye
+
+    def at(x, y):
+        return (x * k, y * k)
+    m.limb(at(-8, 0), at(60, 0), 6 * k, 3 * k, blue, "Root", "Root")              # triangles 0, 1
+    for i in range(4):                                                           # 2..5: the tail's bands
+        m.triangle(at(8 + i * 12, -2), at(14 + i * 12, -2), at(11 + i * 12, 2), rgb(20, 40, 60), "Root")
+    m.ellipse(at(-12, 0), 8 * k, 6 * k, rgb(30, 90, 160), "Root", n=4)           # 6..9
+    m.triangle(at(-20, -4), at(-20, 2), at(-15, -4), rgb(60, 200, 90), "Root")   # 10: the eye
     wing = rgb(200, 230, 250, 0.55)
-    for k in range(8):                                                      # 11..18: two alternating sets
-        up = k % 2 == 0
-        x0 = -6 + (k // 2) * 5
+    for w in range(8):                                                           # 11..18: two alternating sets
+        up = w % 2 == 0
+        x0 = -6 + (w // 2) * 5
         tip = (x0 + (10 if up else 22), -30 if up else -8)
-        m.triangle((x0, -3), (x0 + 6, -3), tip, wing, "Root")
+        m.triangle(at(x0, -3), at(x0 + 6, -3), at(*tip), wing, "Root")
     return m
 
 

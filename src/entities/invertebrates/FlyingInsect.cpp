@@ -1,6 +1,7 @@
 #include "entities/invertebrates/FlyingInsect.h"
 
 #include "TreeGameState.h"
+#include "animation/Mesh.h"
 #include "entities/AnimalKit.h"
 #include "entities/smallplants/Sundew.h"
 #include "entities/terrain/Ground.h"
@@ -8,6 +9,9 @@
 #include "model/EntityInfo.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
+#include "view/DrawState.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +39,8 @@ bool SpanHolds(const WaterBody& body, float x) {
 
 } // namespace
 
-void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
-                    SpawnGround ground, bool drawWinterThreshold) {
+vec2 InsectSpawnPoint(TreeGameState& state, bool fromAnimalList, const EntityInfo& kind, SpawnGround ground,
+                      bool abovePonds) {
     Random& random = state.world.random;
     vec2 base;
     if (fromAnimalList) {
@@ -47,10 +51,26 @@ void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalL
         base = vec2(random.uniform(kind.dynamicInfo.habitatEdgeWest, kind.dynamicInfo.habitatEdgeEast), 0.0f);
     }
     const Path& line = state.world.ground().path;
-    const vec2 g = ground == SpawnGround::AtX ? line.pointAtX(base.x) : line.closestPointNearX(base);
+    vec2 g = ground == SpawnGround::AtX ? line.pointAtX(base.x) : line.closestPointNearX(base);
+    if (abovePonds) {
+        EntityVectorV2& ponds = Ponds(state.world);
+        for (int i = 0; i < ponds.size(); ++i) {
+            const WaterBody& pond = ponds.at<WaterBody>(i);
+            if (pond.positionWest.x <= g.x && g.x <= pond.positionEast.x) {
+                g.y = std::min(g.y, pond.surfaceY);
+                break;
+            }
+        }
+    }
     const float dy = random.uniform(-500.0f, -200.0f);
     const float dx = random.uniform(-100.0f, 100.0f);
-    insect.position = vec2(g.x + dx, g.y + dy);
+    return vec2(g.x + dx, g.y + dy);
+}
+
+void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
+                    SpawnGround ground, bool drawWinterThreshold) {
+    Random& random = state.world.random;
+    insect.position = InsectSpawnPoint(state, fromAnimalList, kind, ground, false);
     insect.lastPosition = insect.position;
     insect.targetPosition = insect.position;
     insect.maxWinterAmount = drawWinterThreshold ? random.uniform(0.2f, 0.8f) : 0.0f;
@@ -119,7 +139,7 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     return true;
 }
 
-bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float speed) {
+bool FlyTowards(TreeGameState& state, Entity& insect, vec2 aim, float speed) {
     const float step = speed * state.stepLength;
     insect.directionX = aim.x > insect.position.x ? 1.0f : -1.0f;
     const vec2 toAim = aim - insect.position;
@@ -180,6 +200,35 @@ bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& inse
     const vec2 high = insect.boundsMax + vec2(kInsectHalfSize);
     if (point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y) return false;
     return EraserOnlyClick(state, type, insect, testOnly);
+}
+
+void DrawRestInsectMesh(const DrawState& state, ImDrawList* drawList, const Mesh& mesh, vec2 position,
+                        float factor, float facing, bool highlighted, TriangleRecolour recolour,
+                        const void* context) {
+    if (mesh.vertices.empty()) return;
+    const vec2 centre = (mesh.minVertexPosition() + mesh.maxVertexPosition()) * 0.5f;
+    const vec2 at = state.worldToScreen(position);
+    const float cameraScale = state.world.cameraScale;
+    const float fx = -factor * facing * cameraScale;
+    const float fy = factor * cameraScale;
+    const auto screen = [&](int32_t i) {
+        const vec2 v = mesh.vertices[static_cast<std::size_t>(i)].position;
+        return ImVec2(at.x + (v.x - centre.x) * fx, at.y + (v.y - centre.y) * fy);
+    };
+    const int32_t count = static_cast<int32_t>(mesh.vertices.size());
+    for (int32_t t = 0; t < static_cast<int32_t>(mesh.triangles.size()); ++t) {
+        const Triangle& triangle = mesh.triangles[static_cast<std::size_t>(t)];
+        const auto& i = triangle.indices;
+        if (i[0] < 0 || i[1] < 0 || i[2] < 0 || i[0] >= count || i[1] >= count || i[2] >= count) continue;
+        vec4 colour = triangle.color;
+        if (highlighted) colour = (colour + vec4(1.0f)) * 0.5f;
+        if (recolour != nullptr) colour = recolour(context, t, colour);
+        // Mirrored, the winding flips: the second and third corners swap to keep it.
+        if (fx >= 0.0f)
+            drawList->AddTriangleFilled(screen(i[0]), screen(i[1]), screen(i[2]), PackMeshColor(colour));
+        else
+            drawList->AddTriangleFilled(screen(i[0]), screen(i[2]), screen(i[1]), PackMeshColor(colour));
+    }
 }
 
 } // namespace Process

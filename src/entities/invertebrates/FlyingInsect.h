@@ -14,6 +14,8 @@
 namespace Process {
 
 class GameWorld;
+class Mesh;
+struct DrawState;
 struct EntityInfo;
 struct TreeGameState;
 
@@ -52,6 +54,12 @@ class FlyingInsect : public Entity {
     float size = 1.0f;                  // drawing scale
 };
 
+// Where a new insect starts: above a point near the view (bought from the animal list) or anywhere in
+// the kind's range, 200 to 500 above the ground under it, or above a pond's surface there when
+// `abovePonds` and the surface is higher.
+vec2 InsectSpawnPoint(TreeGameState& state, bool fromAnimalList, const EntityInfo& kind, SpawnGround ground,
+                      bool abovePonds);
+
 // Sets a new insect loose: above a point near the view (bought from the animal list) or anywhere in
 // the kind's range, 200 to 500 above the ground, with its own rest threshold in winter (drawn in
 // [0.2, 0.8) when `drawWinterThreshold`, else 0: it rests whenever winter comes), noise offsets,
@@ -73,7 +81,7 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
 
 // Flies straight towards `aim` at `speed` this step (facing it); true when it is within two steps'
 // flight of it, so it has arrived. An aim on the insect itself counts as reached.
-bool FlyTowards(TreeGameState& state, FlyingInsect& insect, vec2 aim, float speed);
+bool FlyTowards(TreeGameState& state, Entity& insect, vec2 aim, float speed);
 
 // A target a search may choose: (kind, id).
 using InsectTarget = std::pair<EntityType, uint64_t>;
@@ -95,5 +103,15 @@ void BeatWings(FlyingInsect& insect, float now);
 void SetInsectBounds(FlyingInsect& insect, bool resting);
 // The eraser's click on a small insect: within 10 of its bounds, and only with the eraser held.
 bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point, bool testOnly);
+
+// An insect drawn flat from its kind's cached mesh in the rest pose: the vertex box's middle at its
+// position, `factor` world units a mesh unit, the figure (modelled facing -x) turned the way it faces.
+// The shared mesh is only read: a hovered insect's lighter colours ((k + 1) / 2 in every channel) and any
+// colour `recolour` gives a triangle (its index and colour in, the colour to draw out) are worked out
+// triangle by triangle while drawing.
+using TriangleRecolour = vec4 (*)(const void* context, int32_t triangle, vec4 colour);
+void DrawRestInsectMesh(const DrawState& state, ImDrawList* drawList, const Mesh& mesh, vec2 position,
+                        float factor, float facing, bool highlighted, TriangleRecolour recolour = nullptr,
+                        const void* context = nullptr);
 
 } // namespace Process

@@ -184,7 +184,7 @@ void Housefly::eat(TreeGameState& state) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// State names
+// HouseflyState names
 // ---------------------------------------------------------------------------------------------------
 
 const char* HouseflyStateToString(Housefly::State state) {

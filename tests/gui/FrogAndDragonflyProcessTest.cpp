@@ -1,0 +1,178 @@
+// A player watches two frogs at a swarm of mosquitoes in the real game on a display of its own, and buys
+// a dragonfly to hunt them too. A free-play meadow is prepared with the swarm east of the view's middle,
+// houseflies among it, a frog facing it with hunts of its own for the year, and a second frog further
+// west facing away from it. The first frog's tongue shoots out and takes mosquitoes (a
+// picture with the tongue out, checked for its pink, is kept for a look: WILDMERE_TEST_PICTURES); the player
+// buys a dragonfly in the animal panel, which comes in near the view's middle and hunts the swarm; a click on
+// the second frog, with nothing in reach, makes it leap (a picture shows it in the air). The game tells what
+// its animals do through its debug lines (WILDMERE_LOG_DEBUG).
+//
+// At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
+// button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
+// leaves at (160, 325) and the details' purchase button at (465, 353).
+#include "GameProcess.h"
+#include "TempFolder.h"
+#include "entities/coldblooded/Frog.h"
+#include "entities/invertebrates/Mosquito.h"
+#include "entities/mammals/MammalTestWorld.h"
+#include "gui/AnimalPanelProcess.h"
+#include "serialization/EntityNames.h"
+#include "serialization/WorldFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace Testing;
+using T = EntityType;
+
+// Twice the world's size: the frogs and their leaps show plainly, the swarm at the view's east side.
+const ScriptedView kPondsideView{vec2(-50.0f, -100.0f), 2.0f};
+constexpr float kHunterX = 100.0f;
+constexpr float kLeaperX = -150.0f;
+
+void MakePondsideMeadow(const std::string& path) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kPondsideView.camera, kPondsideView.scale, 5000);
+    DynamicEntityInfo& swarm = world.infoOf(T::Mosquito).dynamicInfo;
+    swarm.habitatEdgeWest = 220.0f;
+    swarm.habitatEdgeEast = 500.0f;
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(state.entityTypeRecord(T::Mosquito).spawn(state, false, vec2(0.0f), 0.0f));
+    swarm.unlockedCount = world.count(T::Mosquito);
+    DynamicEntityInfo& flies = world.infoOf(T::Housefly).dynamicInfo;
+    flies.habitatEdgeWest = 220.0f;
+    flies.habitatEdgeEast = 500.0f;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(state.entityTypeRecord(T::Housefly).spawn(state, false, vec2(0.0f), 0.0f));
+    flies.unlockedCount = world.count(T::Housefly);
+
+    DynamicEntityInfo& frogs = world.infoOf(T::Frog).dynamicInfo;
+    frogs.habitatEdgeWest = -1500.0f;
+    frogs.habitatEdgeEast = 1500.0f;
+    frogs.autoAbilitiesPerYear = 15;
+    for (const auto& [x, facing] : {std::pair{kHunterX, 1.0f}, std::pair{kLeaperX, -1.0f}}) {
+        state.world.cameraCenter = vec2(x, 0.0f);
+        ASSERT_TRUE(state.entityTypeRecord(T::Frog).spawn(state, true, vec2(0.0f), 0.0f));
+        Frog& frog = world.container(T::Frog).last<Frog>();
+        frog.setPosition(state, vec2(x, 0.0f));
+        frog.directionX = facing;
+        frog.nextJumpT = 1.0e6f; // they sit where they are until a leap
+    }
+    frogs.unlockedCount = world.count(T::Frog);
+    DynamicEntityInfo& dragonflies = world.infoOf(T::Dragonfly).dynamicInfo;
+    dragonflies.habitatEdgeWest = -400.0f;
+    dragonflies.habitatEdgeEast = 400.0f;
+    dragonflies.autoAbilitiesPerYear = 100;
+    ASSERT_TRUE(state.habitatSupports(world.infoOf(T::Dragonfly), 1));
+    state.world.cameraCenter = kPondsideView.camera;
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_EQ(SaveWorldToFile(path, state), "");
+}
+
+bool TonguePink(const unsigned char* c) {
+    return c[0] > 195 && c[1] > 60 && c[1] < 125 && c[2] > 80 && c[2] < 145;
+}
+// The frogs' body green, also under the hover tint.
+bool FrogGreen(const unsigned char* c) {
+    return c[0] > 55 && c[0] < 105 && c[1] > 125 && c[1] < 175 && c[2] > 35 && c[2] < 95;
+}
+// Pixels of a kind within the box (screen pixels, ends excluded).
+int Count(const Picture& p, vec2 low, vec2 high, bool (*is)(const unsigned char*)) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(low.y)); y < std::min(p.height, static_cast<int>(high.y)); ++y)
+        for (int x = std::max(80, static_cast<int>(low.x)); x < std::min(p.width, static_cast<int>(high.x));
+             ++x)
+            if (is(p.at(x, y))) ++n;
+    return n;
+}
+
+class FrogAndDragonflyProcessTest : public AnimalPanelProcessTest {};
+
+TEST_F(FrogAndDragonflyProcessTest,
+       AFrogsTongueTakesMosquitoesADragonflyBoughtHuntsThemAndAClickedFrogLeaps) {
+    MakePondsideMeadow(_forests + "PondsideMeadow.zip");
+    if (HasFatalFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "PondsideMeadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: PondsideMeadow", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+
+    // The hunter's tongue: a pink wedge from its mouth into the swarm, above the ground.
+    const vec2 hunter = kPondsideView.toScreen(vec2(kHunterX, 0.0f));
+    const vec2 ahead(hunter.x - 20.0f, 0.0f);
+    const vec2 ground(1280.0f, hunter.y);
+    ASSERT_TRUE(run.waitFor("source: Frog, activity: Hunt, target: Mosquito", 180s)) << run.output();
+    const Picture tongue =
+        run.shootUntil(PicturePath(_folder, "frog_tongue_mid_catch.png"),
+                       [&](const Picture& p) { return Count(p, ahead, ground, TonguePink) > 60; });
+    EXPECT_GT(Count(tongue, ahead, ground, TonguePink), 60)
+        << "the tongue stands out of the frog towards the swarm";
+    EXPECT_GT(Count(tongue, hunter - vec2(60.0f, 80.0f), hunter + vec2(60.0f, 2.0f), FrogGreen), 300)
+        << "the frog itself shows";
+
+    const std::string name = EntityTypeToString(T::Dragonfly);
+    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "dragonfly")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest"))
+        << run.output();
+    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(run.waitFor("A dragonfly came in at", 60s)) << run.output();
+
+    // The leaper faces away from the swarm: a click finds nothing in front of it and makes it leap. A
+    // leap is over in less than half a second, so pictures follow the click at once, looking for its
+    // green well above where a sitting frog's head reaches; a busy machine's pictures may come too late
+    // for that, so the leap itself is told by the game's line, and a leap the pictures missed is made
+    // again where the frog sits now (it hops on after a leap).
+    const float groundY = kPondsideView.toScreen(vec2(0.0f, 0.0f)).y;
+    const auto leaperX = [&](const Picture& p) {
+        const vec2 around = kPondsideView.toScreen(vec2(kLeaperX, 0.0f));
+        float sum = 0.0f;
+        int n = 0;
+        for (int y = static_cast<int>(groundY) - 90; y < static_cast<int>(groundY); ++y)
+            for (int x = std::max(80, static_cast<int>(around.x) - 350); x < static_cast<int>(around.x) + 350;
+                 ++x)
+                if (FrogGreen(p.at(x, y))) {
+                    sum += static_cast<float>(x);
+                    ++n;
+                }
+        return n > 200 ? sum / static_cast<float>(n) : -1.0f;
+    };
+    const auto inAir = [&](const Picture& p, float x) {
+        return Count(p, vec2(x - 150.0f, 0.0f), vec2(x + 150.0f, groundY - 100.0f), FrogGreen) > 40;
+    };
+    int leaps = 0;
+    bool seenInAir = false;
+    for (int attempt = 0; attempt < 4 && !seenInAir; ++attempt) {
+        const float x = leaperX(run.shoot(PicturePath(_folder, "frog_sitting.png")));
+        if (x < 0.0f) break; // hopped out of the view
+        const int before = CountText(run.outputPath(), "A frog leaps from");
+        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
+                                 std::to_string(static_cast<int>(groundY) - 30) + " click 1");
+        const Picture shot = run.shootUntil(
+            PicturePath(_folder, "frog_leaping.png"), [&](const Picture& p) { return inAir(p, x); }, 4s);
+        seenInAir = inAir(shot, x);
+        if (WaitForCount(run.outputPath(), "A frog leaps from", before + 1, 10s)) ++leaps;
+    }
+    ASSERT_GE(leaps, 1) << "a click with nothing in reach makes the frog leap\n" << run.output();
+    if (!seenInAir) std::cout << "The pictures came too late to show the frog in the air\n";
+
+    ASSERT_TRUE(run.waitFor("source: Dragonfly, activity: Hunt", 240s)) << run.output();
+    run.shoot(PicturePath(_folder, "dragonfly_hunting.png"));
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Dragonfly in the forest"), 1);
+}
+
+} // namespace
+} // namespace Process
