@@ -52,9 +52,6 @@ void TellAboutDamagedSettings(TreeGameState& state, const SettingsLoad& load) {
 void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
                         const std::string& previousCrashLog) {
     TreeGameState& state = *game.state;
-
-    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
-    MarkStartUpStage("parameter document");
     state._registerEntityTypes = RegisterAllEntityTypes;
     state.steam = &steam;
     state._previousCrashLog = previousCrashLog;
@@ -63,6 +60,19 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // another build (or none) be written at the first check.
     const SettingsLoad settingsLoad = settingsAutosave.loadAtStart(state.settings, kGameBuild);
     MarkStartUpStage("user settings");
+    const Language language = InterfaceLanguage(state.settings.chosenLanguage, steam);
+    SetUiScale(state.settings.uiScale);
+    if (fontsBesideLoading) {
+        // The texts and the language are all the first font atlas needs: it builds on a thread of its
+        // own while the parameters, the sounds and the menu's background world load here.
+        game.loadTexts();
+        game.setLanguage(static_cast<int>(language));
+        GlobalFontLoader().startFirstBuild(state.localization, state.settings.uiScale, DpiFontLoadingFactor(),
+                                           DpiWindowSizeFactor());
+    }
+
+    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
+    MarkStartUpStage("parameter document");
 
     // The audio set-up picks the track after the last run's; it is written at the first check, so the
     // next start moves on again. The sounds are decoded while the first frames are on screen.
@@ -70,8 +80,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
     FailOnTreeGameError(game.error);
     frameContext.definitionChanged = false;
-    SetUiScale(state.settings.uiScale);
-    game.setLanguage(static_cast<int>(InterfaceLanguage(state.settings.chosenLanguage, steam)));
+    game.setLanguage(static_cast<int>(language));
     TellAboutDamagedSettings(state, settingsLoad);
     // Without a folder for saves the game still runs; the interface shows why it cannot save.
     state.saveFolderError = PrepareSaveFolders();
@@ -80,6 +89,8 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // to start from it.
     state.showMainMenu = true;
     if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) levelToStartFromMenu = key;
+    // The menu's background world loads while the first atlas is still building.
+    if (fontsBesideLoading) menu.setUp(state);
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
@@ -107,8 +118,8 @@ void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
 void GameSession::beforeNewFrame() {
     TreeGameState& state = *game.state;
     FontLoader& fonts = GlobalFontLoader();
-    // The first atlas is built before the first frame; later ones (a language switch, new characters)
-    // are built beside the frames, so no frame waits for them.
+    // The first frame waits for the first atlas (begun during the set-up in the game); later ones (a
+    // language switch, new characters) are built beside the frames, so no frame waits for them.
     fonts.backgroundRebuilds = true;
     if (fonts.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
                                 DpiFontLoadingFactor(), DpiWindowSizeFactor()))

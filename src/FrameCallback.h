@@ -41,6 +41,11 @@ class GameSession {
     bool fullScreenApplied = false;
     bool firstMenuFrameLogged = false;
     bool armedFromEnvironment = false;
+    // The game's start (not the tests'): the first font atlas is built on a thread of its own from the
+    // moment the texts and the language are known, while the set-up goes on loading, and the main menu
+    // sets up (its background world) before the first frame instead of in it; that frame then waits
+    // only for what of the atlas is left.
+    bool fontsBesideLoading = false;
     // A campaign level, or else a saved free-play forest, the menu starts as soon as it is set up
     // (WILDMERE_START_LEVEL, for scripted runs and measurements over a grown forest).
     std::string levelToStartFromMenu;

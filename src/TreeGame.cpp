@@ -54,11 +54,8 @@ void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
     parameterSet.useNameIndex = true;
     // The world's weather offsets and starting balance points are drawn by each world's own set-up.
     state->parameters.load(parameterSet);
-    // A missing or damaged table is logged and leaves the keys showing; the game still starts.
-    state->localization.setup(AssetFolder() + "localization.tsv");
-    state->localization.setLanguage(static_cast<int>(Language::English));
-    if (pendingLanguage >= 0) state->localization.setLanguage(pendingLanguage);
-    MarkStartUpStage("parameters and text table");
+    MarkStartUpStage("parameters");
+    loadTexts();
 
     if (!renderer->error.empty()) {
         error = renderer->error;
@@ -73,6 +70,16 @@ void TreeGame::setup(FrameContext&, Graph&, ParameterSet& parameterSet,
         return;
     }
     initialized = true;
+}
+
+void TreeGame::loadTexts() {
+    if (textsLoaded) return;
+    textsLoaded = true;
+    // A missing or damaged table is logged and leaves the keys showing; the game still starts.
+    state->localization.setup(AssetFolder() + "localization.tsv");
+    state->localization.setLanguage(static_cast<int>(Language::English));
+    if (pendingLanguage >= 0) state->localization.setLanguage(pendingLanguage);
+    MarkStartUpStage("text table");
 }
 
 void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& parameterSet) {

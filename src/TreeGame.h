@@ -40,6 +40,7 @@ class TreeGame {
     std::shared_ptr<TreeGameRenderer> renderer;
     std::shared_ptr<AudioManager> audioManager;
     std::vector<std::string> localizationFiles;
+    bool textsLoaded = false;
 
     // The stages other parts of the game plug into the frame and the step.
     SimulationStages stages = BuiltSimulationStages();
@@ -55,8 +56,12 @@ class TreeGame {
     TreeGame(const TreeGame&) = delete;
     TreeGame& operator=(const TreeGame&) = delete;
 
-    // Once, after the runner's window exists: parameters, renderer and audio. The outcome is in
-    // `error` and `initialized`.
+    // Reads the text table and takes the pending language; once (later calls do nothing), so the texts
+    // may be read before the rest of the set-up.
+    void loadTexts();
+
+    // Once, after the runner's window exists: parameters, texts (unless read before), renderer and
+    // audio. The outcome is in `error` and `initialized`.
     void setup(FrameContext& frameContext, Graph& graph, ParameterSet& parameterSet,
                const std::vector<std::string>& files);
 

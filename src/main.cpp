@@ -30,6 +30,7 @@ GameSession& Session() {
 
 // Runs once the window and the GUI exist.
 void setup() {
+    Session().fontsBesideLoading = true;
     Session().setup(frameContext, steamManager, previousLog.crashLogText);
 }
 

@@ -315,7 +315,16 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
     if (added) ++_listsVersion;
 
     bool replaced = false;
-    if (_pending) {
+    if (_pending && !_built) {
+        // The first atlas, begun before the frames: the first frame cannot be drawn without it.
+        Build& first = *_pending;
+        if (first.worker.joinable()) first.worker.join();
+        MakeFontTexture(*first.atlas);
+        install(first, atlas);
+        _pending.reset();
+        replaced = true;
+        if (_listsVersion != _lastBuiltVersion) added = true;
+    } else if (_pending) {
         replaced = advance(atlas);
         // An atlas begun before the latest additions, or for another scale, is followed by another.
         if (replaced && _listsVersion != _lastBuiltVersion) added = true;
@@ -340,6 +349,24 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
     MakeFontTexture(*build->atlas);
     install(*build, atlas);
     return true;
+}
+
+void FontLoader::startFirstBuild(const Localization& table, float uiScale, float dpiFontFactor,
+                                 float dpiWindowFactor) {
+    if (_built || _pending) return;
+    const Language current = static_cast<Language>(table.language());
+    if (language != current) {
+        fontGlyphRanges.clear();
+        triedGlyphs.clear();
+        language = current;
+        ++_listsVersion;
+    }
+    std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
+    build->scale = dpiWindowFactor * uiScale;
+    _lastBuiltVersion = build->listsVersion;
+    Build* running = build.get();
+    running->worker = std::thread([running] { running->run(); });
+    _pending = std::move(build);
 }
 
 void FontLoader::reset() {

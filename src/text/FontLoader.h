@@ -81,6 +81,12 @@ class FontLoader {
     bool loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale, float dpiFontFactor,
                            float dpiWindowFactor);
 
+    // Starts the first atlas, for the table's language at the scale, on a thread of its own, so the
+    // game's other loading runs beside it; the first call of loadMissingGlyphs waits for it and puts it
+    // in place (and rebuilds beside the frames if the language or scale changed meanwhile). Does
+    // nothing once an atlas was built or begun.
+    void startFirstBuild(const Localization& table, float uiScale, float dpiFontFactor, float dpiWindowFactor);
+
     // A background rebuild under way (built, or its texture being made, but not yet in place).
     bool rebuilding() const { return _pending != nullptr; }
 

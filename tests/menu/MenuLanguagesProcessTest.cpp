@@ -71,6 +71,49 @@ TEST_F(MenuLanguagesProcessTest, TheJapaneseAndChineseMenusDrawEveryEntry) {
     }
 }
 
+// Alt+X in the English menu moves to Chinese: the frames go on while its atlas is built beside them,
+// and once it is in place every entry is drawn in Chinese (the log tells how long the text took to show).
+TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseOnceItsFontsAreInPlace) {
+    const std::string home = _folder.slash() + "switch/";
+    fs::create_directories(home + "Oakhaven/Wildmere");
+    WriteTextFile(home + "Oakhaven/Wildmere/user_settings.json", "{\"settings\":{\"chosenLanguage\":\"English\"}}");
+    GameOnOwnDisplay run(home, {});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Main menu: first frame", 120s)) << run.output();
+    const std::vector<int> rows =
+        SettledMenuRows(run.display(), run.outputPath(), picture("switch_english.png"), 60s);
+    ASSERT_EQ(rows.size(), 5u);
+    const Picture english = LoadPicture(picture("switch_english.png"));
+
+    // Held until the game answers, then let go: a press must move one language only.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        if (attempt > 0) ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
+        ASSERT_TRUE(Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x"));
+        answered = WaitForText(run.outputPath(), "Interface language 1 from Alt+X", 30s);
+    }
+    ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
+    ASSERT_TRUE(answered) << run.output();
+    ASSERT_TRUE(run.waitFor("Font atlas for language 1 in place", 60s)) << run.output();
+    const auto drawnInChinese = [&](const Picture& menu) {
+        for (const int row : rows) {
+            const int width = WhiteTextWidth(menu, row);
+            if (width <= 30 || width == WhiteTextWidth(english, row)) return false;
+        }
+        return true;
+    };
+    const Picture chinese = run.shootUntil(picture("switch_chinese.png"), drawnInChinese);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int width = WhiteTextWidth(chinese, rows[i]);
+        EXPECT_GT(width, 30) << "entry " << i;
+        EXPECT_NE(width, WhiteTextWidth(english, rows[i])) << "entry " << i << " is not English";
+    }
+    EXPECT_EQ(CountText(run.outputPath(), "from Alt+X"), 1) << "one language a press";
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+}
+
 // The field's text: how far its light pixels reach across the field (0 when it shows nothing; the
 // text cursor alone is a line one or two pixels wide).
 int FieldTextWidth(const Picture& picture) {

@@ -251,6 +251,41 @@ TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
     testing::internal::GetCapturedStdout();
 }
 
+// The game begins its first atlas as soon as its texts are read, before the frames: the first frame's
+// call puts it in place. Begun for another language or scale than the first frame asks for, it still
+// draws that frame, and the right one follows beside the frames.
+TEST_F(FontLoading, AFirstAtlasBegunBeforeTheFramesIsInPlaceForTheFirst) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    testing::internal::CaptureStdout();
+    loader.backgroundRebuilds = true;
+    table.setLanguage(static_cast<int>(Language::Russian));
+    loader.startFirstBuild(table, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(loader.rebuilding());
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "in place for the first frame";
+    EXPECT_FALSE(loader.rebuilding()) << "nothing left to build";
+    ASSERT_EQ(atlas->Fonts.Size, 8);
+    EXPECT_NE(atlas->Fonts[3]->FindGlyphNoFallback(0x0416), nullptr) << "the language's own glyphs";
+    loader.startFirstBuild(table, 1.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(loader.rebuilding()) << "only a first atlas is begun this way";
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+
+    FontLoader early;
+    early.assetFolder = AssetFonts();
+    early.backgroundRebuilds = true;
+    OwnedAtlas other;
+    table.setLanguage(static_cast<int>(Language::English));
+    early.startFirstBuild(table, 1.0f, 1.0f, 1.0f);
+    table.setLanguage(static_cast<int>(Language::Russian));
+    EXPECT_TRUE(early.loadMissingGlyphs(other.atlas, table, 1.5f, 1.0f, 1.0f));
+    ASSERT_EQ(other.atlas->Fonts.Size, 8) << "the first frame draws with the atlas begun";
+    EXPECT_TRUE(early.rebuilding());
+    ASSERT_TRUE(RunUntilReplaced(early, other.atlas, table, 1.5f));
+    EXPECT_NEAR(other.atlas->Fonts[3]->FontSize, 42.0f, 1e-3);
+    EXPECT_NE(other.atlas->Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
+    EXPECT_FALSE(early.rebuilding());
+    testing::internal::GetCapturedStdout();
+}
+
 // Every character the table's texts use in a language is drawn in that language: in its atlas from the
 // start, or in its fonts, so that the loader adds it once a text reports it.
 TEST_F(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
