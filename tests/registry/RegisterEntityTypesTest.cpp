@@ -51,12 +51,13 @@ TEST(RegistrationTable, UnboundKindsAreTheRowsThatStillWaitForTheirClass) {
         EXPECT_TRUE(row.bind == nullptr);
         EXPECT_TRUE(row.record == RecordKind::Class || row.storage != Storage::Unbound);
     }
+    // The rows waiting for their class shrink to none as the last kinds land; the bound never show.
     const auto unbound = UnboundEntityTypes();
-    EXPECT_EQ(std::count(unbound.begin(), unbound.end(), EntityType::Swan), 1);
     for (EntityType bound : {EntityType::Ground, EntityType::WaterBodyPreview, EntityType::WaterBody,
                              EntityType::Stone, EntityType::Groundwater, EntityType::PooBall,
                              EntityType::Deer, EntityType::Moose, EntityType::Reindeer, EntityType::Fox,
-                             EntityType::Hedgehog, EntityType::Wolf, EntityType::Lynx})
+                             EntityType::Hedgehog, EntityType::Wolf, EntityType::Lynx, EntityType::Frog,
+                             EntityType::Swan})
         EXPECT_EQ(std::count(unbound.begin(), unbound.end(), bound), 0);
 }
 
