@@ -95,6 +95,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Mosquito, 40, H::Animal},
         {T::Housefly, 30, H::Animal},
         {T::Snail, 12, H::Animal},
+        {T::Spider, 10, H::Animal},
         {T::Chaffinch, 12, H::Animal},
         {T::Owl, 3, H::Animal},
         {T::Eagle, 2, H::Animal},
