@@ -7,6 +7,7 @@
 #include "entities/birds/Owl.h"
 #include "entities/birds/SwiftBird.h"
 #include "entities/coldblooded/Stickleback.h"
+#include "entities/invertebrates/Spider.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
@@ -203,12 +204,14 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
     // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds), the swifts' check of their prey and the martens' come after both, in the table's order.
+    // four kinds), the spiders' check of their building against their webs, the swifts' check of their prey
+    // and the martens' come after both, in the table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
-                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSwiftsAfterLoading,
+                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckSpidersAfterLoading,
+                                          &CheckSwiftsAfterLoading,
                                           &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 
