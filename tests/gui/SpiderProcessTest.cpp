@@ -50,6 +50,8 @@ void MakeWebMeadow(const std::string& path) {
         ASSERT_TRUE(state.entityTypeRecord(kind).spawn(state, false, vec2(0.0f), 0.0f));
     state.entityInfo(T::Mosquito)->dynamicInfo.unlockedCount = 2;
     state.entityInfo(T::Housefly)->dynamicInfo.unlockedCount = 1;
+    // The birch was planted as the game counts it.
+    state.entityInfo(T::Birch)->dynamicInfo.unlockedCount = 1;
     world.run(10);
     DynamicEntityInfo& spiders = world.info(T::Spider).dynamicInfo;
     spiders.habitatEdgeWest = state.unlockedWorldWest();
@@ -60,16 +62,19 @@ void MakeWebMeadow(const std::string& path) {
     ASSERT_EQ(SaveWorldToFile(path, state), "");
 }
 
-// Pixels of `now` within the web's box on screen that are clearly lighter than in `before`.
-int LighterInWebBox(const Picture& now, const Picture& before) {
-    const vec2 low = kWebView.toScreen(vec2(-110.0f, -310.0f));
-    const vec2 high = kWebView.toScreen(vec2(110.0f, -190.0f));
+// Pixels inside the web's triangle, clear of the swaying branches and their leaves, where `before` showed
+// open sky and `now` shows it paled by a white thread: redder and less blue than the sky was.
+int ThreadPixelsInWebBox(const Picture& now, const Picture& before) {
+    const vec2 low = kWebView.toScreen(vec2(-80.0f, -290.0f));
+    const vec2 high = kWebView.toScreen(vec2(-20.0f, -220.0f));
     int count = 0;
     for (int y = std::max(0, static_cast<int>(low.y)); y < std::min(now.height, static_cast<int>(high.y)); ++y)
         for (int x = std::max(80, static_cast<int>(low.x)); x < std::min(now.width, static_cast<int>(high.x)); ++x) {
             const unsigned char* a = now.at(x, y);
             const unsigned char* b = before.at(x, y);
-            count += a[0] + a[1] + a[2] > b[0] + b[1] + b[2] + 60;
+            const bool sky = b[2] > b[0] + 50;
+            const bool paled = a[0] > b[0] + 20 && a[2] - a[0] + 15 < b[2] - b[0] && a[2] >= a[1];
+            count += sky && paled;
         }
     return count;
 }
@@ -95,9 +100,11 @@ TEST_F(SpiderProcessTest, ASpiderBoughtByABirchSpinsAVisibleWebOnItsBranches) {
 
     // Settled at once or, with the wind against every place, at a retry a second later.
     ASSERT_TRUE(run.waitFor("A spider began a web on a Birch", 180s)) << run.output();
+    // The drifting silk alone crosses the middle of the web with some 700 pixels at this size; the
+    // frame's V and the thread down from the hub bring well over 1,200.
     const Picture spun = run.shootUntil(PicturePath(_folder, "spider_web_spun.png"),
-                                        [&](const Picture& p) { return LighterInWebBox(p, bare) > 1500; }, 300s);
-    EXPECT_GT(LighterInWebBox(spun, bare), 1500) << "white threads across the branches";
+                                        [&](const Picture& p) { return ThreadPixelsInWebBox(p, bare) > 1200; }, 300s);
+    EXPECT_GT(ThreadPixelsInWebBox(spun, bare), 1200) << "white threads across the branches";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
