@@ -99,6 +99,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Butterfly, 20, H::Animal},
         {T::Frog, 8, H::Animal},
         {T::Dragonfly, 6, H::Animal},
+        {T::Spider, 10, H::Animal},
         {T::Chaffinch, 12, H::Animal},
         {T::Owl, 3, H::Animal},
         {T::Eagle, 2, H::Animal},

@@ -36,6 +36,8 @@
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/Snail.h"
+#include "entities/invertebrates/Spider.h"
+#include "entities/invertebrates/SpiderWeb.h"
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/Bear.h"
@@ -258,7 +260,9 @@ const std::vector<TypeRegistration>& Table() {
         // Drawn with the adults; chicks take no clicks.
         Kind(T::ChaffinchChick, &BindSavedClass<Chaffinch>, nullptr, NoSpawn),
         Kind(T::FlowerHead, &BindSavedClass<FlowerHead>, nullptr, NoSpawn),
-        Kind(T::SpiderWeb, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 40).hitTested(380),
+        Kind(T::SpiderWeb, &BindSavedClass<SpiderWeb>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindWaterFront, 40)
+            .hitTested(380),
         Kind(T::TreeHole, &BindSavedClass<TreeHole>, OWN(animals.woodpecker.treeHoleInfo), NoSpawn)
             .drawn(DrawLayer::OnBranches, 10),
         Default(T::MycorrhizalNetwork),
@@ -601,7 +605,10 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::OnGround, 140)
             .hitTested(490)
             .afterLoading(&CheckDragonfliesAfterLoading),
-        Kind(T::Spider, Unbound, OWN(animals.spider.info), NoSpawnYet).drawn(DrawLayer::BehindWaterFront, 70),
+        // Clicks on a spider reach its web.
+        Kind(T::Spider, &BindSavedClass<Spider>, OWN(animals.spider.info), &Spider::Spawn)
+            .drawn(DrawLayer::BehindWaterFront, 70)
+            .afterLoading(&CheckSpidersAfterLoading),
         Kind(T::SwiftBird, &BindSavedClass<SwiftBird>, OWN(animals.swift.info), &SwiftBird::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 50)
             .plainFill()

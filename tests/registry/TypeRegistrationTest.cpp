@@ -10,6 +10,7 @@
 #include "entities/coldblooded/Stickleback.h"
 #include "entities/invertebrates/Bumblebee.h"
 #include "entities/invertebrates/Dragonfly.h"
+#include "entities/invertebrates/Spider.h"
 #include "entities/mammals/Bear.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
@@ -209,16 +210,18 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
     // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
     // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds), the dragonflies', swifts' and frogs' checks of their prey and the martens' come after
-    // both, in the table's order.
+    // four kinds), the dragonflies' check of their prey, the spiders' check of their building against
+    // their webs, the swifts' and frogs' checks of their prey and the martens' come after both, in the
+    // table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
                                           &CheckVolesAfterLoading, &CheckHaresAfterLoading,
                                           &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
-                                          &CheckDragonfliesAfterLoading, &CheckSwiftsAfterLoading,
-                                          &CheckFrogsAfterLoading, &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
+                                          &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading,
+                                          &CheckSwiftsAfterLoading, &CheckFrogsAfterLoading,
+                                          &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {

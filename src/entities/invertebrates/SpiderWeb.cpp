@@ -1,0 +1,207 @@
+#include "entities/invertebrates/SpiderWeb.h"
+
+#include "TreeGameState.h"
+#include "animation/Mesh.h"
+#include "entities/AnimalKit.h"
+#include "entities/invertebrates/Housefly.h"
+#include "entities/invertebrates/Mosquito.h"
+#include "entities/trees/Tree.h"
+#include "parameters/GameParameters.h"
+#include "view/DrawState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Process {
+
+namespace {
+
+using T = EntityType;
+
+// A click on a finished web lets it catch beyond the allowance for this long (world seconds).
+constexpr float kWebClickWindow = 1.0f;
+// The spiral stops once its radius outgrows the next radius end's distance by this factor.
+constexpr float kSpiralOvershoot = 1.3f;
+// Insects are caught only this close to the hub, as a share of the spiral's radius.
+constexpr float kWebCatchShare = 0.95f;
+// The eraser's reach around the web's bounds.
+constexpr float kWebClickMargin = 10.0f;
+
+bool WebBoxesOverlap(vec2 minA, vec2 maxA, vec2 minB, vec2 maxB) {
+    return maxA.x > minB.x && maxB.x > minA.x && maxA.y > minB.y && maxB.y > minA.y;
+}
+
+// A caught insect of either kind the web takes: its shared flight members and its state set to stuck.
+FlyingInsect* FindCatchableInsect(GameWorld& world, EntityType type, uint64_t id) {
+    if (type == T::Mosquito) return FindLivingAs<Mosquito>(world, type, id);
+    if (type == T::Housefly) return FindLivingAs<Housefly>(world, type, id);
+    return nullptr;
+}
+
+} // namespace
+
+vec3 WebTriangle::weightsOf(vec2 p) const {
+    const float d = (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
+    if (d == 0.0f || !std::isfinite(d)) return vec3(1.0f, 0.0f, 0.0f);
+    const float v = ((p.x - a.x) * (c.y - a.y) - (p.y - a.y) * (c.x - a.x)) / d;
+    const float w = ((p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y)) / d;
+    return vec3(1.0f - v - w, v, w);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Anchors
+// ---------------------------------------------------------------------------------------------------
+
+bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
+    Tree* tree = FindTree(world, treeEntityType, treeEntityId);
+    if (tree == nullptr) return false;
+    for (const SpiderWebAnchor* anchor : {&firstTopAnchor, &secondTopAnchor, &bottomAnchor}) {
+        const Branch* branch = tree->treeBranches.findEntity(anchor->branchId);
+        if (branch == nullptr || branch->length < anchor->offset) return false;
+    }
+    return true;
+}
+
+WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& wind, float windNoiseOffset) const {
+    if (!anchorsAreValid(world)) return WebTriangle{};
+    Tree& tree = *FindTree(world, treeEntityType, treeEntityId);
+    const auto swayed = [&](const SpiderWebAnchor& anchor) {
+        const Branch& branch = *tree.treeBranches.findEntity(anchor.branchId);
+        const vec2 p = branch.targetPath.pointAtDistance(anchor.offset);
+        return branch.windDisplaced(wind, world.t, windNoiseOffset, p, anchor.offset);
+    };
+    return WebTriangle{swayed(firstTopAnchor), swayed(secondTopAnchor), swayed(bottomAnchor)};
+}
+
+WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
+    return anchorPositions(state.world, state.parameters.game.currentWind, state.windNoiseOffset);
+}
+
+WebTriangle SpiderWeb::anchorPositions(const DrawState& state) const {
+    return anchorPositions(state.world, state.parameters.game.currentWind, state.windNoiseOffset);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------------------------------
+
+void SpiderWeb::generateGeometry(TreeGameState& state) {
+    Random& random = state.world.random;
+    const WebTriangle raw = rawTriangle();
+    const vec2 middle = (raw.a + raw.b) * 0.5f;
+    const vec2 hub = middle + (raw.c - middle) * random.uniform(0.35f, 0.45f);
+    rawCenterPoint = hub;
+    centerPoint = raw.weightsOf(hub);
+
+    // Seven ends along each side: from the first top anchor to the second, on to the bottom, and back.
+    for (int i = 1; i <= 7; ++i) {
+        const float s = 0.125f * static_cast<float>(i);
+        radiEdgePoints.emplace_back(1.0f - s, s, 0.0f);
+    }
+    for (int i = 1; i <= 7; ++i) {
+        const float s = 0.125f * static_cast<float>(i);
+        radiEdgePoints.emplace_back(0.0f, 1.0f - s, s);
+    }
+    for (int i = 1; i <= 7; ++i) {
+        const float s = 0.125f * static_cast<float>(i);
+        radiEdgePoints.emplace_back(s, 0.0f, 1.0f - s);
+    }
+
+    // The capture spiral winds out from the hub around the radius ends until its radius outgrows the
+    // end it comes to; points beyond an end are held on it.
+    float r = radius;
+    for (std::size_t i = 0;; i = (i + 1) % radiEdgePoints.size()) {
+        const vec2 end = raw.at(radiEdgePoints[i]);
+        const float d = glm::length(end - hub);
+        if (r > kSpiralOvershoot * d) break;
+        const float f = d > 0.0f ? std::min(r / d, 1.0f) : 1.0f;
+        spiralPoints.push_back(raw.weightsOf(hub + (end - hub) * f));
+        r += random.uniform(0.1f, 0.2f);
+        if (random.chance(0.1f)) r += r * random.uniform(0.01f, 0.04f);
+    }
+    radius = r;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// One step
+// ---------------------------------------------------------------------------------------------------
+
+void SpiderWeb::update(TreeGameState& state) {
+    EntityVectorV2& webs = state.world.container<SpiderWeb>(T::SpiderWeb);
+    if (!anchorsAreValid(state.world) || FindLiving(state, T::Spider, spiderEntityId) == nullptr) {
+        webs.markEntityForDeletion(*this);
+        return;
+    }
+    // While the spider builds, the web neither catches nor follows its anchors with its bounds.
+    if (!isBuilt) return;
+
+    catchInsects(state, webs.idOfEntity(*this));
+    const WebTriangle now = anchorPositions(state);
+    pinCaughtInsects(state, now);
+    boundsMin = vec2(std::min(now.a.x, now.b.x), std::min(now.a.y, now.b.y));
+    boundsMax = vec2(std::max(now.a.x, now.b.x), now.c.y);
+}
+
+void SpiderWeb::catchInsects(TreeGameState& state, uint64_t id) {
+    EntityInfo* spiders = state.entityInfo(T::Spider);
+    const bool clickWindow = state.world.t - lastClickT < kWebClickWindow;
+    // The allowance is looked at once: one step may catch several insects and go past it.
+    if (!clickWindow && (spiders == nullptr || !HasAutoActivityLeft(*spiders))) return;
+    const WebTriangle raw = rawTriangle();
+    const float reach = kWebCatchShare * radius;
+    for (const EntityType kind : {T::Mosquito, T::Housefly}) {
+        EntityVectorV2& insects = state.world.untypedContainer(kind);
+        const bool mosquitoes = kind == T::Mosquito;
+        if (mosquitoes ? !insects.holdsClass<Mosquito>() : !insects.holdsClass<Housefly>()) continue;
+        for (int i = 0; i < insects.size(); ++i) {
+            FlyingInsect& insect = mosquitoes ? static_cast<FlyingInsect&>(insects.at<Mosquito>(i))
+                                              : static_cast<FlyingInsect&>(insects.at<Housefly>(i));
+            if (insect.spiderWebId == id) continue;
+            if (!WebBoxesOverlap(boundsMin, boundsMax, insect.boundsMin, insect.boundsMax)) continue;
+            if (!(glm::length(insect.position - rawCenterPoint) < reach)) continue;
+            if (!PointInTriangle(insect.position, raw.a, raw.b, raw.c)) continue;
+            if (!state.world.random.chance(1.0f)) continue;
+            if (mosquitoes)
+                static_cast<Mosquito&>(insect).currentState = Mosquito::State::StuckInSpiderWeb;
+            else
+                static_cast<Housefly&>(insect).currentState = Housefly::State::StuckInSpiderWeb;
+            insect.spiderWebId = id;
+            stuckEntities.push_back(StuckEntity{kind, insects.idOfEntityAtIndex(i), raw.weightsOf(insect.position)});
+            if (!clickWindow && spiders != nullptr) spiders->dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
+        }
+    }
+}
+
+void SpiderWeb::pinCaughtInsects(TreeGameState& state, const WebTriangle& now) {
+    for (std::size_t i = 0; i < stuckEntities.size();) {
+        const StuckEntity& stuck = stuckEntities[i];
+        FlyingInsect* insect = FindCatchableInsect(state.world, stuck.entityType, stuck.entityId);
+        if (insect == nullptr) {
+            stuckEntities.erase(stuckEntities.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        insect->position = now.at(stuck.stuckPosition);
+        ++i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Click
+// ---------------------------------------------------------------------------------------------------
+
+bool SpiderWeb::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
+    const vec2 low = boundsMin - vec2(kWebClickMargin);
+    const vec2 high = boundsMax + vec2(kWebClickMargin);
+    if (point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y) return false;
+    if (!isBuilt && !state.isEraserSelected()) return false;
+    if (testOnly) return true;
+    if (state.isEraserSelected()) {
+        // The web itself goes in its next step, when it finds its spider gone.
+        if (Entity* spider = FindLiving(state, T::Spider, spiderEntityId)) MarkForRemoval(state, T::Spider, *spider);
+        return true;
+    }
+    lastClickT = state.world.t;
+    return true;
+}
+
+} // namespace Process

@@ -1,0 +1,278 @@
+// Spiders and their webs through the real simulation step: a spider bought beside a tree finds the one
+// place its branches offer, spins the web in its timed choreography (frame, radii, spiral) and waits; a
+// mosquito flying into the finished web is caught within the kind's allowance (or within a second of a
+// click), hangs where it was caught while the branches sway, and is eaten for its price after the catch
+// and twenty more. Erasing a web takes its spider; a web whose branch is gone goes, and its spider looks
+// again. Spider and web read back as they were written mid-build, and a saved building index that runs
+// past its web is refused with a logged error, its web dropped.
+#include "entities/invertebrates/SpiderTestWorld.h"
+
+#include "parameters/GameParameters.h"
+#include "serialization/EntityNames.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace Process {
+namespace {
+
+using testing::SpiderTestWorld;
+using T = EntityType;
+using SpiderState = Spider::State;
+
+// The default logger's messages while it lives.
+class SpiderLogCapture {
+  public:
+    SpiderLogCapture() {
+        _previous = spdlog::default_logger();
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(_stream);
+        sink->set_pattern("%v");
+        auto logger = std::make_shared<spdlog::logger>("capture", sink);
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~SpiderLogCapture() { spdlog::set_default_logger(_previous); }
+    std::string text() const { return _stream.str(); }
+
+  private:
+    std::ostringstream _stream;
+    std::shared_ptr<spdlog::logger> _previous;
+};
+
+TEST(SpiderTest, ASpiderByATreeSpinsItsWebInTheTimedStatesAndThenWaitsOnIt) {
+    SpiderTestWorld world;
+    Spider& bought = world.spiderByTree();
+    ASSERT_EQ(bought.currentState, SpiderState::BuildingWebReleaseTopAnchorSilk);
+    ASSERT_EQ(world.count(T::SpiderWeb), 1);
+    const SpiderWeb& web = world.web();
+    EXPECT_EQ(bought.webId, world.container(T::SpiderWeb).idOfEntityAtIndex(0));
+    EXPECT_EQ(web.spiderEntityId, world.container(T::Spider).idOfEntityAtIndex(0));
+    // The one place: the rising branch at 300 high, the stem beside it, the level branch below.
+    EXPECT_NEAR(web.firstTopAnchor.rawPosition.x, -100.0f, 1e-3f);
+    EXPECT_NEAR(web.firstTopAnchor.rawPosition.y, -300.0f, 1e-3f);
+    EXPECT_NEAR(web.secondTopAnchor.rawPosition.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(web.bottomAnchor.rawPosition.y, -200.0f, 1e-3f);
+    EXPECT_EQ(web.boundsMax.y, web.bottomAnchor.rawPosition.y);
+    EXPECT_TRUE(web.lines.empty()) << "threads come only as the spider lays them";
+    ASSERT_EQ(web.radiEdgePoints.size(), 21u);
+    ASSERT_GT(web.spiralPoints.size(), 21u);
+    const WebTriangle raw = web.rawTriangle();
+    EXPECT_NEAR(glm::length(raw.at(web.spiralPoints[0]) - web.rawCenterPoint), 0.0f, 1e-3f) << "from the hub";
+    EXPECT_NEAR(glm::length(raw.at(web.centerPoint) - web.rawCenterPoint), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(bought.position - web.anchorPositions(world.state()).a), 0.0f, 1e-3f)
+        << "it starts on the first top anchor, swayed by the wind";
+
+    // Each state's first step, by world time.
+    std::map<SpiderState, float> entered;
+    const auto note = [&] {
+        entered.emplace(world.spider().currentState, world.state().world.t);
+        return world.spider().currentState == SpiderState::WaitingForPrey;
+    };
+    ASSERT_GE(world.stepUntil(60 * 900, note), 0) << "still in state " << SpiderStateToString(world.spider().currentState);
+    EXPECT_FALSE(entered.contains(SpiderState::BuildingWebMoveOnWeb));
+    ASSERT_TRUE(entered.contains(SpiderState::BuildingWebBuildRadiLinesFromCenter));
+    const float start = entered[SpiderState::BuildingWebReleaseTopAnchorSilk];
+    // The frame takes 32 s, each state a step or two longer.
+    EXPECT_NEAR(entered[SpiderState::BuildingWebBuildRadiLinesFromCenter] - start, 32.0f, 0.5f);
+    EXPECT_NEAR(entered[SpiderState::BuildingWebBuildSpiral] - entered[SpiderState::BuildingWebBuildRadiLinesFromCenter],
+                10 * 4.7f + 4.0f, 21 * 2 * 2.0f / 60.0f);
+
+    world.step();
+    const SpiderWeb& built = world.web();
+    EXPECT_TRUE(built.isBuilt);
+    // The frame's five threads (the bridge pulled into a V has three points), 21 radii, and one thread
+    // per spiral point walked from index 21 on.
+    ASSERT_EQ(built.lines.size(), 5u + 21u + (built.spiralPoints.size() - 21u));
+    EXPECT_EQ(built.lines[1].points.size(), 3u);
+    EXPECT_NEAR(glm::length(built.lines[0].points.back() - vec3(0.0f, 1.0f, 0.0f)), 0.0f, 1e-3f)
+        << "the drifting silk reached the second top anchor";
+    for (const SpiderWebLine& line : built.lines)
+        EXPECT_GE(line.points.size(), 2u);
+}
+
+TEST(SpiderTest, AMosquitoFlyingIntoTheWebIsCaughtSwaysWithTheBranchesAndIsEatenForItsPriceAfterTheCatch) {
+    SpiderTestWorld world;
+    world.spiderByTree();
+    ASSERT_TRUE(world.stepToFinishedWeb());
+    EntityInfo& spiders = world.info(T::Spider);
+    spiders.dynamicInfo.autoAbilitiesPerYear = 4;
+    const uint64_t webId = world.container(T::SpiderWeb).idOfEntityAtIndex(0);
+
+    world.mosquitoAt(world.web().rawCenterPoint + vec2(5.0f, 3.0f));
+    // One outside the web's triangle, beside it: not caught.
+    world.mosquitoAt(world.web().firstTopAnchor.rawPosition + vec2(-15.0f, 0.0f));
+    world.step();
+    ASSERT_EQ(world.web().stuckEntities.size(), 1u);
+    EXPECT_EQ(world.mosquito(0).currentState, Mosquito::State::StuckInSpiderWeb);
+    EXPECT_EQ(world.mosquito(0).spiderWebId, webId);
+    EXPECT_EQ(world.mosquito(1).currentState, Mosquito::State::FlyingAimlessly);
+    EXPECT_EQ(spiders.dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
+    world.step();
+    EXPECT_EQ(world.web().stuckEntities.size(), 1u) << "never held twice";
+    world.container(T::Mosquito).deleteEntityAtIndex<Mosquito>(1);
+
+    // It hangs where the web holds it, and the web moves with the branches in the wind.
+    world.state().world.balancePoints = 0;
+    // One over a whole batch, so the catch lowers the price of the next mosquito.
+    EntityInfo& mosquitoes = world.info(T::Mosquito);
+    mosquitoes.dynamicInfo.unlockedCount = 3 * std::max(mosquitoes.countPerPlacement, 1) + 1;
+    const int unlockedBefore = mosquitoes.dynamicInfo.unlockedCount;
+    const int worthBefore = mosquitoes.currentCost(world.state().settings.evolutions);
+    std::vector<vec2> hung;
+    const int steps = world.stepUntil(60 * 60, [&] {
+        if (world.count(T::Mosquito) == 0) return true;
+        const StuckEntity& stuck = world.web().stuckEntities.at(0);
+        // Pinned in the last step; the anchors have swayed on by one step's clock since.
+        const vec2 pinned = world.web().anchorPositions(world.state()).at(stuck.stuckPosition);
+        EXPECT_NEAR(glm::length(world.mosquito(0).position - pinned), 0.0f, 0.25f);
+        hung.push_back(world.mosquito(0).position);
+        return false;
+    });
+    ASSERT_GE(steps, 0) << "eaten within a minute";
+    EXPECT_TRUE(std::any_of(hung.begin(), hung.end(), [&](vec2 p) { return glm::length(p - hung.front()) > 0.01f; }))
+        << "swaying with the branches";
+    EXPECT_TRUE(world.web().stuckEntities.empty());
+    EXPECT_EQ(world.spider().currentState, SpiderState::WaitingForPrey);
+    EXPECT_EQ(mosquitoes.dynamicInfo.unlockedCount, unlockedBefore - 1);
+    // Paid the mosquito's price as it stands after the catch lowered its counters, and 20 more.
+    const int worth = mosquitoes.currentCost(world.state().settings.evolutions);
+    EXPECT_NE(worth, worthBefore);
+    EXPECT_EQ(world.state().world.balancePoints, worth + 20);
+}
+
+TEST(SpiderTest, WithNoAllowanceLeftTheWebCatchesOnlyWithinASecondOfAClickAndCountsNothing) {
+    SpiderTestWorld world;
+    world.spiderByTree();
+    // A web still being built answers no plain click.
+    EXPECT_FALSE(world.web().onClick(world.state(), world.web().rawCenterPoint, false));
+    ASSERT_TRUE(world.stepToFinishedWeb());
+    const vec2 hub = world.web().rawCenterPoint;
+    world.mosquitoAt(hub);
+    world.run(10);
+    EXPECT_TRUE(world.web().stuckEntities.empty()) << "no catches allowed";
+
+    ASSERT_TRUE(world.web().onClick(world.state(), hub, false));
+    world.mosquitoAt(hub + vec2(2.0f, 0.0f));
+    world.step();
+    EXPECT_EQ(world.web().stuckEntities.size(), 2u) << "everything within the web in the second after a click";
+    EXPECT_EQ(world.info(T::Spider).dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
+}
+
+TEST(SpiderTest, ErasingTheWebTakesItsSpiderAndTheWebGoesInItsNextStep) {
+    SpiderTestWorld world;
+    world.spiderByTree();
+    world.run(60);
+    EntityInfo& spiders = world.info(T::Spider);
+    spiders.dynamicInfo.unlockedCount = 1;
+    const vec2 onWeb = world.web().rawCenterPoint;
+    world.hold(T::Eraser);
+    ASSERT_TRUE(world.web().onClick(world.state(), onWeb, true));
+    EXPECT_EQ(world.container(T::Spider).pendingDeletionIds().size(), 0u) << "a test click takes nothing";
+    ASSERT_TRUE(world.web().onClick(world.state(), onWeb, false));
+    ASSERT_TRUE(world.web().onClick(world.state(), onWeb, false)) << "a second click counts nothing more";
+    EXPECT_EQ(spiders.dynamicInfo.unlockedCount, 0);
+    world.step();
+    EXPECT_EQ(world.count(T::Spider), 0);
+    EXPECT_EQ(world.count(T::SpiderWeb), 1);
+    world.step();
+    EXPECT_EQ(world.count(T::SpiderWeb), 0);
+}
+
+TEST(SpiderTest, AWebWhoseBranchIsGoneGoesAndItsSpiderLooksForANewPlace) {
+    SpiderTestWorld world;
+    Tree& tree = world.webTree();
+    world.state().world.windVelocity = vec2(0.0f);
+    world.buy<Spider>(T::Spider, -50.0f);
+    world.run(120);
+    // The level branch that holds the bottom anchor withers below the anchor.
+    tree.treeBranches[2].length = world.web().bottomAnchor.offset - 1.0f;
+    world.run(2);
+    EXPECT_EQ(world.count(T::SpiderWeb), 0);
+    EXPECT_EQ(world.spider().currentState, SpiderState::LookingForSpiderWebLocation);
+    EXPECT_EQ(world.spider().webId, 0u);
+    // With the branch back, a retry a second later settles on it again.
+    tree.treeBranches[2].length = tree.treeBranches[2].targetPath.getLength();
+    world.state().world.windVelocity = vec2(0.0f);
+    ASSERT_GE(world.stepUntil(60 * 3, [&] { return world.count(T::SpiderWeb) == 1; }), 0);
+    EXPECT_EQ(world.spider().currentState, SpiderState::BuildingWebReleaseTopAnchorSilk);
+}
+
+TEST(SpiderTest, WithoutTreesASpiderKeepsLookingUnseenAndSettlesOnceATreeOffersAPlace) {
+    SpiderTestWorld world;
+    world.buy<Spider>(T::Spider, -50.0f);
+    world.run(150);
+    EXPECT_EQ(world.spider().currentState, SpiderState::LookingForSpiderWebLocation);
+    EXPECT_EQ(world.spider().webId, 0u);
+    world.webTree();
+    world.state().world.windVelocity = vec2(0.0f);
+    ASSERT_GE(world.stepUntil(60 * 3, [&] { return world.spider().webId != 0; }), 0) << "the only tree is the nearest";
+}
+
+TEST(SpiderTest, SpiderAndWebReadBackEqualMidBuildAndBuildOnAlike) {
+    SpiderTestWorld first;
+    first.spiderByTree();
+    ASSERT_GE(first.stepUntil(60 * 120, [&] {
+        return first.spider().currentState == SpiderState::BuildingWebMoveToNextRadiLine &&
+               first.spider().radiEdgePointBuildI == 4;
+    }), 0);
+    first.mosquitoAt(vec2(600.0f, -300.0f));
+    const std::string saved = first.savedText();
+
+    SpiderTestWorld second;
+    ASSERT_EQ(testing::ReadWorldText(second, saved), "");
+    for (const T kind : {T::Spider, T::SpiderWeb, T::Mosquito})
+        EXPECT_EQ(testing::SavedContainerText(second, kind), testing::SavedContainerText(first, kind))
+            << EntityTypeToString(kind);
+    EXPECT_EQ(second.web().lines, first.web().lines);
+    EXPECT_EQ(second.web().spiralPoints, first.web().spiralPoints);
+    EXPECT_EQ(second.spider().webPosition, first.spider().webPosition);
+    first.run(300);
+    second.run(300);
+    EXPECT_EQ(testing::SavedContainerText(second, T::Spider), testing::SavedContainerText(first, T::Spider));
+    EXPECT_EQ(testing::SavedContainerText(second, T::SpiderWeb), testing::SavedContainerText(first, T::SpiderWeb));
+}
+
+TEST(SpiderTest, ASavedBuildingIndexOutsideItsWebIsRefusedWithALoggedErrorAndTheWebDropped) {
+    SpiderTestWorld first;
+    first.spiderByTree();
+    ASSERT_GE(first.stepUntil(60 * 120, [&] {
+        return first.spider().currentState == SpiderState::BuildingWebBuildRadiLinesFromCenter &&
+               first.spider().radiEdgePointBuildI == 2;
+    }), 0);
+    first.step();
+    const std::string saved = first.savedText();
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = saved;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a radius index past the 21 ends", replaced("\"radiEdgePointBuildI\":2", "\"radiEdgePointBuildI\":40")},
+        {"a negative radius index", replaced("\"radiEdgePointBuildI\":2", "\"radiEdgePointBuildI\":-3")},
+        {"no thread to follow", replaced("\"lines\":", "\"formerLines\":")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpiderTestWorld second;
+        SpiderLogCapture log;
+        ASSERT_EQ(testing::ReadWorldText(second, c.text), "");
+        EXPECT_NE(log.text().find("its web is dropped"), std::string::npos) << log.text();
+        EXPECT_EQ(second.spider().currentState, SpiderState::LookingForSpiderWebLocation);
+        second.run(3);
+        EXPECT_EQ(second.count(T::SpiderWeb), 0);
+    }
+}
+
+} // namespace
+} // namespace Process
