@@ -94,6 +94,14 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Owl, "owl.json", 1.0f, {0.056f, 0.056f}, {20.0f, 20.0f}},
     {EntityType::Marten, "marten.json", 1.0f, {0.06f, 0.06f}, {21.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
     {EntityType::Badger, "badger.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    {EntityType::Beaver, "beaver.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    {EntityType::WildBoar,
+     "wild_boar.json",
+     1.0f,
+     {0.07f, 0.07f},
+     {20.0f, 27.0f},
+     MeshBackground::GroundStrip,
+     31.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {
