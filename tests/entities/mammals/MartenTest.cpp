@@ -12,7 +12,7 @@ namespace Process {
 namespace {
 
 using testing::MustelidWorld;
-using State = Marten::State;
+using MartenState = Marten::State;
 using T = EntityType;
 
 TEST(MartenTest, ClimbsTheStemAndTheSideBranchToASquirrelCatchesItAndDropsBackToTheGround) {
@@ -24,7 +24,7 @@ TEST(MartenTest, ClimbsTheStemAndTheSideBranchToASquirrelCatchesItAndDropsBackTo
     const int before = w.points();
     const int worth = w.game().parameters.animals.squirrel.info.currentCost(w.game().settings.evolutions);
 
-    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::ClimbingTree; }));
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == MartenState::ClimbingTree; }));
     EXPECT_EQ(w.martenInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 1) << "one hunt of the allowance";
     EXPECT_NEAR(w.marten().position.x, 0.0f, 1.0f) << "it starts at the foot of the stem";
     float highest = 0.0f;
@@ -37,7 +37,7 @@ TEST(MartenTest, ClimbsTheStemAndTheSideBranchToASquirrelCatchesItAndDropsBackTo
     EXPECT_NEAR(highest, -300.0f, 5.0f) << "up the stem to the side branch, no higher";
     EXPECT_GT(farthest, 300.0f) << "out along the branch toward the squirrel";
     EXPECT_EQ(w.points() - before, HuntingAward(worth, 20.0f, w.game().settings));
-    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::WalkingOnGround; }));
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == MartenState::WalkingOnGround; }));
     EXPECT_NEAR(w.marten().position.y, 0.0f, 2.0f) << "back on the ground";
     (void)m;
 }
@@ -49,7 +49,7 @@ TEST(MartenTest, WithoutAllowanceItWalksPastAndAClickNearTheTreeSendsItUpWithout
     w.putMarten(-100.0f, 1.0f);
     bool climbed = false;
     ASSERT_TRUE(w.stepUntil([&] {
-        climbed = climbed || w.marten().state != State::WalkingOnGround;
+        climbed = climbed || w.marten().state != MartenState::WalkingOnGround;
         return w.marten().position.x > 30.0f;
     }));
     EXPECT_FALSE(climbed) << "no hunts bought: it walks past the stem";
@@ -59,7 +59,7 @@ TEST(MartenTest, WithoutAllowanceItWalksPastAndAClickNearTheTreeSendsItUpWithout
     const vec2 inside = (m.boundsMin + m.boundsMax) * 0.5f;
     ASSERT_TRUE(m.onClick(w.game(), inside, true));
     ASSERT_TRUE(m.onClick(w.game(), inside, false));
-    EXPECT_EQ(m.state, State::ClimbingTree) << "within 80 of the tree";
+    EXPECT_EQ(m.state, MartenState::ClimbingTree) << "within 80 of the tree";
     EXPECT_EQ(w.martenInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
     EXPECT_EQ(m.targetEntityType, T::Squirrel);
 }
@@ -74,7 +74,7 @@ TEST(MartenTest, AClickFarFromAnyTreeWithPreyShowsTheWarningAboveTheClickAndChan
     const vec2 inside = (m.boundsMin + m.boundsMax) * 0.5f;
     const int texts = w.hoveringTexts();
     ASSERT_TRUE(m.onClick(w.game(), inside, false));
-    EXPECT_EQ(m.state, State::WalkingOnGround);
+    EXPECT_EQ(m.state, MartenState::WalkingOnGround);
     ASSERT_EQ(w.hoveringTexts(), texts + 1);
     const HoveringText& warning = w.container(T::HoveringText).last<HoveringText>();
     EXPECT_STREQ(warning.text.data(), w.game().localization.text("must_be_close_to_tree_with_prey"));
@@ -91,8 +91,8 @@ TEST(MartenTest, DroppedInMidAirItFallsAndWalksOnFromTheGroundBelow) {
     MustelidWorld w;
     Marten& m = w.putMarten(0.0f, -1.0f);
     m.setPosition(w.game(), vec2(500.0f, -700.0f));
-    EXPECT_EQ(m.state, State::Jumping);
-    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == State::WalkingOnGround; }));
+    EXPECT_EQ(m.state, MartenState::Jumping);
+    ASSERT_TRUE(w.stepUntil([&] { return w.marten().state == MartenState::WalkingOnGround; }));
     EXPECT_NEAR(w.marten().position.y, 0.0f, 2.0f);
     const float x = w.marten().position.x;
     w.run(60);
@@ -141,9 +141,9 @@ TEST(MartenTest, ReadsBackTheSameWalkingClimbingFallingAndCarried) {
     const uint64_t owl = first.addCaptor(T::Owl, vec2(2500.0f, -600.0f));
     first.marten(3).setHunter(first.game(), T::Owl, owl);
     first.run(20);
-    ASSERT_EQ(first.marten(1).state, State::Jumping);
-    ASSERT_EQ(first.marten(2).state, State::ClimbingTree);
-    ASSERT_EQ(first.marten(3).state, State::Captured);
+    ASSERT_EQ(first.marten(1).state, MartenState::Jumping);
+    ASSERT_EQ(first.marten(2).state, MartenState::ClimbingTree);
+    ASSERT_EQ(first.marten(3).state, MartenState::Captured);
     const std::string saved = SaveWorld(first);
     const std::string martens = testing::SavedContainerText(first, T::Marten);
 
