@@ -88,6 +88,8 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Lynx, 2, H::Animal},
         {T::Marten, 4, H::Animal},
         {T::Badger, 4, H::Animal},
+        {T::Beaver, 4, H::Animal},
+        {T::WildBoar, 3, H::Animal},
         {T::WoodGrouse, 8, H::Animal},
         {T::Salamander, 10, H::Animal},
         {T::Snake, 4, H::Animal},

@@ -34,12 +34,9 @@ float BadgerLevelY(const WalkAnimator& a) {
     return badger.isDigging() ? badger.digY : FLT_MAX;
 }
 
-// Longer strides with speed; a stronger sway (twice as strong while digging).
+// A stronger sway while digging (twice as strong).
 void TuneBadgerGait(WalkAnimator& a, float size, float e) {
-    a.stepLength = size * MustelidClamp((e - 0.5f) * 140.0f + 130.0f, 130.0f, 270.0f);
-    a.stepHeight = size * 20.0f;
-    a.stepDuration = MustelidClamp(0.33f - (e - 0.6f) * 0.12500003f, 0.23f, 0.33f);
-    a._bobFactor = MustelidClamp(e * 0.61538464f, 0.0f, 0.8f);
+    TuneLongStrideGait(a, size, e);
     if (BadgerLevelY(a) != FLT_MAX) a._bobFactor *= 2.0f;
 }
 
@@ -65,6 +62,18 @@ void SwayMustelid(WalkAnimator& a, Mesh& mesh) {
     a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * bob * 0.15f);
 }
 
+} // namespace
+
+// Longer strides with speed.
+void TuneLongStrideGait(WalkAnimator& a, float size, float e) {
+    a.stepLength = size * MustelidClamp((e - 0.5f) * 140.0f + 130.0f, 130.0f, 270.0f);
+    a.stepHeight = size * 20.0f;
+    a.stepDuration = MustelidClamp(0.33f - (e - 0.6f) * 0.12500003f, 0.23f, 0.33f);
+    a._bobFactor = MustelidClamp(e * 0.61538464f, 0.0f, 0.8f);
+}
+
+namespace {
+
 // The dig: the mesh's first animation once from the pose it had, then on walking. A mesh without it
 // ends the dig at once.
 void DigDen(WalkAnimator& a, Mesh& mesh, const Path&, float dt) {
@@ -81,7 +90,9 @@ void DigDen(WalkAnimator& a, Mesh& mesh, const Path&, float dt) {
     }
 }
 
-WalkTraits MustelidTraits(const char* name) {
+} // namespace
+
+WalkTraits TailSwayingWalkerTraits(const char* name) {
     WalkTraits t;
     t.name = name;
     t.stepLength = 250.0f;
@@ -101,6 +112,8 @@ WalkTraits MustelidTraits(const char* name) {
     t.sway = SwayMustelid;
     return t;
 }
+
+namespace {
 
 vec2 PosedJointOr(const Mesh& mesh, int32_t joint, int32_t fallback) {
     for (const int32_t j : {joint, fallback}) {
@@ -155,7 +168,7 @@ std::string ReadMustelidRecord(const RecordDescription<A>& description, A& anima
 
 const WalkTraits& BadgerWalkTraits() {
     static const WalkTraits traits = [] {
-        WalkTraits t = MustelidTraits("Badger");
+        WalkTraits t = TailSwayingWalkerTraits("Badger");
         t.forwardsEdge = 0.7f;
         t.backwardsEdge = 0.14f;
         t.restShapeLegsOnReset = false; // a reset carries the legs in the shape they have
@@ -168,7 +181,7 @@ const WalkTraits& BadgerWalkTraits() {
 
 const WalkTraits& MartenWalkTraits() {
     static const WalkTraits traits = [] {
-        WalkTraits t = MustelidTraits("Marten");
+        WalkTraits t = TailSwayingWalkerTraits("Marten");
         t.forwardsEdge = 0.65f;
         t.backwardsEdge = 0.5f;
         t.tuneGait = TuneMartenGait;

@@ -24,6 +24,14 @@ enum class MustelidAction : int32_t {
 const WalkTraits& BadgerWalkTraits();
 const WalkTraits& MartenWalkTraits();
 
+// What the badger, the marten and the beaver share: a small four-legged walker without ear or nose
+// joints (it faces by its head) that sways a four-joint tail with the distance walked, bobs its neck and
+// head, swims 34 below a surface with a short paddle, and plays its mesh's first animation once as its
+// action 2 (a dig, a gnaw), standing still. The action names and the gait are the caller's.
+WalkTraits TailSwayingWalkerTraits(const char* name);
+// Strides that grow with speed: the step length from 130 to 270 (by size), shorter steps in time.
+void TuneLongStrideGait(WalkAnimator& animator, float size, float e);
+
 class BadgerWalkAnimator : public WalkAnimator {
   public:
     using Action = MustelidAction;

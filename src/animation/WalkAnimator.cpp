@@ -251,6 +251,10 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     vec2 target = ground.pointAtDistance(pathOffset, vec2(0.0f));
     bool swimming = false;
     if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
+        if (t.swimSpeedUp != 0.0f) {
+            pathOffset += dt * speed * t.swimSpeedUp;
+            target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+        }
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;
     }

@@ -77,6 +77,8 @@ struct WalkTraits {
     // ----- Gait
     float swimDepth = 120.0f;          // the root stays this far below the water surface at most
     float paddleReach = 40.0f;         // a swimming foot strokes this far ahead of its rest spot
+    // A swimmer faster than it walks: each swimming step goes this fraction of its walking step further.
+    float swimSpeedUp = 0.0f;
     bool resetWhenFeetFarOff = true;   // a foot 400 units off its rest spot puts every foot down afresh
     bool restShapeLegsOnReset = true;  // on a reset the lower legs take their rest shape under the root
     bool deviationInBodyFrame = false; // trailing and ahead are judged along the tilted body

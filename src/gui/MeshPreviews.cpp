@@ -104,6 +104,14 @@ constexpr MeshPreview kPreviews[] = {
     {EntityType::Woodpecker, "woodpecker.json", 1.0f, {0.5f, 0.5f}, {23.0f, 20.0f}, MeshBackground::BarkStrip},
     // The swan on its water, the surface just under its body's widest part.
     {EntityType::Swan, "swan.json", 1.0f, {0.085f, 0.085f}, {20.0f, 20.0f}, MeshBackground::WaterStrip, 32.0f},
+    {EntityType::Beaver, "beaver.json", 1.0f, {0.075f, 0.075f}, {20.0f, 27.0f}, MeshBackground::GroundStrip, 31.0f},
+    {EntityType::WildBoar,
+     "wild_boar.json",
+     1.0f,
+     {0.07f, 0.07f},
+     {20.0f, 27.0f},
+     MeshBackground::GroundStrip,
+     31.0f},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

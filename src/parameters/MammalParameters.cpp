@@ -235,7 +235,12 @@ BeaverParameters::BeaverParameters() {
 }
 
 void BeaverParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraTreePoints = set.getFloat(prefix + "extraTreePoints", 200.0f);
+    lodgeColor = set.getGradient(prefix + "lodgeColor");
 }
 
 BadgerParameters::BadgerParameters() {
@@ -293,7 +298,11 @@ WildBoarParameters::WildBoarParameters() {
 }
 
 void WildBoarParameters::load(ParameterSet& set, const std::string& prefix) {
+    sizeRange = set.getFloat2(prefix + "sizeRange", vec2(0.3f, 0.35f));
+    speedRange = set.getFloat2(prefix + "speedRange", vec2(130.0f, 160.0f));
+    chewingPoints = set.getFloat(prefix + "chewingPoints", 100.0f);
     LoadInfoCost(info, set, prefix, 1000.0f);
+    extraPlantPoints = set.getFloat(prefix + "extraPlantPoints", 100.0f);
 }
 
 ReindeerParameters::ReindeerParameters() {

@@ -160,6 +160,12 @@ struct WolverineParameters {
 
 struct BeaverParameters {
     EntityInfo info;
+    float chewingPoints = 100.0f;    // read and kept; nothing of the beaver reads it
+    float extraTreePoints = 200.0f;  // added to the amount of every felling
+    vec2 speedRange{130.0f, 160.0f}; // walking speed, drawn at spawn
+    vec2 sizeRange{0.3f, 0.35f};     // the mesh's scale, drawn at spawn
+    // A lodge's chips take colours between its ends (0 and 1), times the felled species' bark colour.
+    std::vector<ColorStop> lodgeColor = WhiteGradient();
 
     BeaverParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -196,6 +202,10 @@ struct MartenParameters {
 
 struct WildBoarParameters {
     EntityInfo info;
+    float extraPlantPoints = 100.0f; // added once to every rooting that gains anything
+    float chewingPoints = 100.0f;    // read and kept; nothing of the boar reads it
+    vec2 speedRange{130.0f, 160.0f}; // walking speed, drawn at spawn
+    vec2 sizeRange{0.3f, 0.35f};     // drawn at spawn; the mesh is drawn 5/3 as large
 
     WildBoarParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -41,6 +41,8 @@
 #include "entities/invertebrates/WaterLouse.h"
 #include "entities/mammals/Badger.h"
 #include "entities/mammals/Bear.h"
+#include "entities/mammals/Beaver.h"
+#include "entities/mammals/BeaverLodge.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Fox.h"
@@ -52,6 +54,7 @@
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
 #include "entities/mammals/Vole.h"
+#include "entities/mammals/WildBoar.h"
 #include "entities/mammals/Wolverine.h"
 #include "entities/mammals/Wolf.h"
 #include "entities/smallplants/Bellflower.h"
@@ -288,7 +291,7 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(170)
             .notAnimalOrPlantClick(),
         Default(T::ExpandForest, RegistrationInfo).inSecondPass(),
-        Kind(T::BeaverLodge, Unbound, RegistrationInfo, NoSpawnYet)
+        Kind(T::BeaverLodge, &BindSavedClass<BeaverLodge>, RegistrationInfo, &BeaverLodge::Spawn)
             .inSecondPass()
             .drawn(DrawLayer::OverWaterBack, 10)
             .hitTested(20),
@@ -524,12 +527,13 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 190)
             .plainFill()
             .hitTested(770),
-        Kind(T::Beaver, Unbound, OWN(animals.beaver.info), NoSpawnYet)
+        Kind(T::Beaver, &BindSavedClass<Beaver>, OWN(animals.beaver.info), &Beaver::Spawn)
             .inSecondPass()
             .drawn(DrawLayer::BehindWaterFront, 210)
             .plainFill()
-            .hitTested(710),
-        Kind(T::WildBoar, Unbound, OWN(animals.wildBoar.info), NoSpawnYet)
+            .hitTested(710)
+            .afterLoading(&CheckBeaversAfterLoading),
+        Kind(T::WildBoar, &BindSavedClass<WildBoar>, OWN(animals.wildBoar.info), &WildBoar::Spawn)
             .drawn(DrawLayer::BehindWaterFront, 220)
             .plainFill()
             .hitTested(730),

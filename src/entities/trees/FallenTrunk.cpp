@@ -2,7 +2,9 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/AnimalKit.h"
 #include "entities/fungi/BracketFungi.h"
+#include "entities/mammals/Beaver.h"
 #include "entities/smallplants/Moss.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -81,10 +83,10 @@ void FallenTrunk::update(TreeGameState& state) {
         return;
     }
     if (carriedByBeaverID != 0) {
-        // A beaver that is gone carries nothing. (Whether a living beaver still carries this trunk is
-        // the beaver's to say.)
-        const EntityTypeRecord& beavers = state.entityTypeRecord(EntityType::Beaver);
-        if (beavers.findEntity(carriedByBeaverID) == nullptr) carriedByBeaverID = 0;
+        // A beaver that is gone, or pushes another trunk now, carries this one no longer.
+        const Beaver* beaver = FindLivingAs<Beaver>(state.world, EntityType::Beaver, carriedByBeaverID);
+        const EntityVectorV2& trunks = state.world.untypedContainer(EntityType::FallenTrunk);
+        if (beaver == nullptr || beaver->fallenTrunkId != trunks.idOfEntity<FallenTrunk>(*this)) carriedByBeaverID = 0;
     }
     if (!hasDetectedFallComplete && piece->isResting()) {
         hasDetectedFallComplete = true;

@@ -1,0 +1,107 @@
+#include "animation/WildBoarWalkAnimator.h"
+
+#include "animation/Mesh.h"
+#include "animation/MustelidWalkAnimators.h"
+#include "parameters/Path.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace Process {
+
+namespace {
+
+const char* const kWildBoarActionNames[] = {"Idle", "MoveForwards", "MoveHeadToGround", "Eating",
+                                            "MoveHeadFromGround"};
+
+// The snout turns down and up at this rate (radians per second), and stops going down past this turn
+// even where it never meets the ground.
+constexpr double kWildBoarHeadTurnRate = 1.7;
+constexpr float kWildBoarMaxHeadTurn = 0.4f;
+constexpr float kWildBoarEatingSeconds = 1.5f;
+
+// The tail swings with the distance walked, a wave from its base; the tip follows.
+void SwayWildBoarTail(WalkAnimator& a, Mesh& mesh) {
+    const float f = a.facingDirection(mesh);
+    const float p = 0.12f * a._pathOffset;
+    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * a._bobFactor * 0.025f);
+    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * a._bobFactor * 0.025f);
+    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * 0.075f);
+}
+
+void BendWildBoarSnout(WalkAnimator& a, Mesh& mesh, float delta) {
+    a.rotateJointSubtree(mesh, a._neckJointI, delta);
+    a.rotateJointSubtree(mesh, a._headJointI, delta);
+    a.rotateJointSubtree(mesh, a._noseJointI, delta);
+}
+
+void RootWithSnout(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
+    const float facing = a.facingDirection(mesh);
+    const float delta = static_cast<float>(facing * kWildBoarHeadTurnRate) * dt;
+    switch (static_cast<WildBoarAction>(a._action)) {
+    case WildBoarAction::MoveHeadToGround: {
+        a._actionT += dt;
+        ground.updateSegmentsIfNeeded();
+        vec2 g = mesh.pose[a._noseJointI].position;
+        vec2 normal(Path::kNoNormal);
+        float along = 0.0f;
+        ground.findClosestPointNearX(mesh.pose[a._noseJointI].position, g, normal, along, false);
+        a._headToNoseTargetRotation += delta;
+        BendWildBoarSnout(a, mesh, delta);
+        if (mesh.pose[a._noseJointI].position.y > g.y || std::abs(a._headToNoseTargetRotation) > kWildBoarMaxHeadTurn) {
+            a._action = static_cast<int32_t>(WildBoarAction::Eating);
+            a._actionT = 0.0f;
+        }
+        break;
+    }
+    case WildBoarAction::Eating: {
+        a._actionT += dt;
+        const double nod = std::cos(12.566370614359172 * static_cast<double>(a._actionT)) * facing * 0.008;
+        a.rotateJointSubtree(mesh, a._neckJointI, static_cast<float>(nod));
+        if (a._actionT > kWildBoarEatingSeconds) {
+            a._action = static_cast<int32_t>(WildBoarAction::MoveHeadFromGround);
+            a._actionT = 0.0f;
+        }
+        break;
+    }
+    case WildBoarAction::MoveHeadFromGround:
+        a._actionT += dt;
+        a._headToNoseTargetRotation -= delta;
+        BendWildBoarSnout(a, mesh, -delta);
+        // Back up: it walks on by itself.
+        if (facing * a._headToNoseTargetRotation < 0.0f) a._action = static_cast<int32_t>(WildBoarAction::MoveForwards);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+const WalkTraits& WildBoarWalkTraits() {
+    static const WalkTraits traits = [] {
+        WalkTraits t;
+        t.name = "WildBoar";
+        t.stepLength = 250.0f;
+        t.stepDuration = 0.2f;
+        t.stepHeight = 35.0f;
+        t.forwardsEdge = 0.7f;
+        t.backwardsEdge = 0.14f;
+        t.speed = -150.0f;
+        t.firstAction = static_cast<int32_t>(WildBoarAction::MoveForwards);
+        t.swimDepth = 92.0f;
+        t.paddleReach = 20.0f;
+        t.resetWhenFeetFarOff = false;
+        t.restShapeLegsOnReset = false;
+        t.tuneGait = TuneLongStrideGait;
+        t.ownAction = RootWithSnout;
+        t.actionNames = kWildBoarActionNames;
+        t.actionCount = static_cast<int32_t>(std::size(kWildBoarActionNames));
+        t.tailJoints = {true, true, true, true};
+        t.sway = SwayWildBoarTail;
+        return t;
+    }();
+    return traits;
+}
+
+} // namespace Process
