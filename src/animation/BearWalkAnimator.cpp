@@ -30,28 +30,25 @@ vec2 BearTransform(const mat3& m, vec2 p) {
     return vec2(r.x, r.y);
 }
 
-// The front left foot's place between its step edges, as a phase of the stride (the deer's head bob).
-float BearStridePhase(const WalkAnimator& a, const Mesh& mesh) {
-    const float facing = a.facingDirection(mesh);
-    const int32_t ankle = a._ankleJointIndices[0];
-    const float d = (mesh.pose[ankle].position.x - mesh.pose[a._rootJointI].position.x) -
-                    (mesh.joints[ankle].position.x - mesh.joints[a._rootJointI].position.x);
-    const float f = a.stepLength * a.forwardsEdge;
-    const float b = a.stepLength * a.backwardsEdge;
-    const float fraction = facing > 0.0f ? std::clamp(1.0f - (d + b) / (f + b), 0.0f, 1.0f)
-                                         : std::clamp((d + f) / (b + f), 0.0f, 1.0f);
-    return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
+// A heavier head bob than the deer's, with the neck held level against the slope first.
+constexpr HeadBob kBearHeadBob{0.06f, 0.045f, 0.09f, 0.09f, true};
+
+void BobBearHead(WalkAnimator& a, Mesh& mesh) {
+    a.bobHead(mesh, kBearHeadBob);
 }
 
-// A heavier head bob than the deer's, with the neck held level against the slope first.
-void BobBearHead(WalkAnimator& a, Mesh& mesh) {
-    const float phase = BearStridePhase(a, mesh);
-    a.rotateJointSubtree(mesh, a._neckJointI, -a._lowPassedBodyRotation);
-    a.rotateJointSubtree(mesh, a._neckJointI, std::sin(phase) * a._bobFactor * 0.06f);
-    const float s = std::sin(phase + 0.5f);
-    a.rotateJointSubtree(mesh, a._headJointI, s * a._bobFactor * 0.045f);
-    a.rotateJointSubtree(mesh, a._earJointI, s * a._bobFactor * 0.09f);
-    a.rotateJointSubtree(mesh, a._noseJointI, std::sin(phase + 1.0f) * a._bobFactor * 0.09f);
+// Rearing up or coming down: the body pivots by dA about the planted hind feet while the front legs turn
+// back by as much and the front feet are drawn along by `draw` (-1 back under the chest, +1 out again);
+// f is the facing the bear had when the step began.
+void PivotBearBody(BearWalkAnimator& a, Mesh& mesh, float f, float dA, float draw, float dt) {
+    const int32_t frontLeft = a._ankleJointIndices[0];
+    const int32_t frontRight = a._ankleJointIndices[1];
+    a.turnSubtreeKeepingHindFeet(mesh, a._bodyBackJointI, dA);
+    a.turnSubtreeKeepingHindFeet(mesh, a._bodyCenterJointI, dA);
+    a.turnSubtreeKeepingHindFeet(mesh, frontLeft, -dA);
+    a.turnSubtreeKeepingHindFeet(mesh, frontRight, -dA);
+    a.moveSubtreeKeepingHindFeet(mesh, frontLeft, vec2(draw * kBearFrontLeftDraw * f * dt, 0.0f));
+    a.moveSubtreeKeepingHindFeet(mesh, frontRight, vec2(draw * kBearFrontRightDraw * f * dt, 0.0f));
 }
 
 void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
@@ -79,12 +76,7 @@ void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
         const float rate = std::clamp(5.0f - 8.0f * std::abs(a._headToBackTargetRotation), 1.0f, 5.0f);
         const float dA = rate * dt * (-kBearRaiseRate * f);
         a._headToBackTargetRotation += dA;
-        a.turnSubtreeKeepingHindFeet(mesh, a._bodyBackJointI, dA);
-        a.turnSubtreeKeepingHindFeet(mesh, a._bodyCenterJointI, dA);
-        a.turnSubtreeKeepingHindFeet(mesh, frontLeft, -dA);
-        a.turnSubtreeKeepingHindFeet(mesh, frontRight, -dA);
-        a.moveSubtreeKeepingHindFeet(mesh, frontLeft, vec2(-kBearFrontLeftDraw * f * dt, 0.0f));
-        a.moveSubtreeKeepingHindFeet(mesh, frontRight, vec2(-kBearFrontRightDraw * f * dt, 0.0f));
+        PivotBearBody(a, mesh, f, dA, -1.0f, dt);
         if (std::abs(a._headToBackTargetRotation) > kBearRubbingPivot) {
             a._action = static_cast<int32_t>(BearAction::RubbingBack);
             a._actionT = 0.0f;
@@ -112,12 +104,7 @@ void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
         a._actionT += dt;
         const float dA = kBearLowerRate * f * dt;
         a._headToBackTargetRotation += dA;
-        a.turnSubtreeKeepingHindFeet(mesh, a._bodyBackJointI, dA);
-        a.turnSubtreeKeepingHindFeet(mesh, a._bodyCenterJointI, dA);
-        a.turnSubtreeKeepingHindFeet(mesh, frontLeft, -dA);
-        a.turnSubtreeKeepingHindFeet(mesh, frontRight, -dA);
-        a.moveSubtreeKeepingHindFeet(mesh, frontLeft, vec2(kBearFrontLeftDraw * f * dt, 0.0f));
-        a.moveSubtreeKeepingHindFeet(mesh, frontRight, vec2(kBearFrontRightDraw * f * dt, 0.0f));
+        PivotBearBody(a, mesh, f, dA, 1.0f, dt);
         if (f * a._headToBackTargetRotation > 0.0f) a._action = static_cast<int32_t>(BearAction::Idle);
         break;
     }

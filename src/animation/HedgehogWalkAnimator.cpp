@@ -2,8 +2,7 @@
 
 #include "animation/Mesh.h"
 
-#include <algorithm>
-#include <cmath>
+#include <iterator>
 
 namespace Process {
 
@@ -18,20 +17,11 @@ void TuneHedgehogGait(WalkAnimator& a, float size, float e) {
     a._bobFactor = GaitClamp(e * 0.4615385f, 0.0f, 0.6f);
 }
 
-// Neck and head sway with the stride: the phase is how far the front left foot has come between its
-// edges.
+// Only the neck and the head sway with the stride; ear and nose stay put.
+constexpr HeadBob kHedgehogHeadBob{0.03f, 0.05f, 0.0f, 0.0f};
+
 void SwayHedgehog(WalkAnimator& a, Mesh& mesh) {
-    const float facing = a.facingDirection(mesh);
-    const int32_t ankle = a._ankleJointIndices[0];
-    const float d = (mesh.pose[ankle].position.x - mesh.pose[a._rootJointI].position.x) -
-                    (mesh.joints[ankle].position.x - mesh.joints[a._rootJointI].position.x);
-    const float f = a.stepLength * a.forwardsEdge;
-    const float b = a.stepLength * a.backwardsEdge;
-    const float fraction = facing > 0.0f ? std::clamp(1.0f - (d + b) / (f + b), 0.0f, 1.0f)
-                                         : std::clamp((d + f) / (b + f), 0.0f, 1.0f);
-    const auto phase = static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
-    a.rotateJointSubtree(mesh, a._neckJointI, std::sin(phase) * a._bobFactor * 0.03f);
-    a.rotateJointSubtree(mesh, a._headJointI, std::sin(phase + 0.5f) * a._bobFactor * 0.05f);
+    a.bobHead(mesh, kHedgehogHeadBob);
 }
 
 void HedgehogAct(WalkAnimator& a, Mesh& mesh, const Path&, float dt) {

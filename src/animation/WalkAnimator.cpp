@@ -496,13 +496,40 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
     return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
 }
 
-void WalkAnimator::bobHead(Mesh& mesh) {
+void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     const float phase = stridePhase(mesh);
-    rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * 0.04f);
+    if (bob.levelNeck) rotateJointSubtree(mesh, _neckJointI, -_lowPassedBodyRotation);
+    // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
+    // the subtree by its rounding.
+    if (bob.neck != 0.0f) rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * bob.neck);
     const float s = std::sin(phase + 0.5f);
-    rotateJointSubtree(mesh, _headJointI, s * _bobFactor * 0.03f);
-    rotateJointSubtree(mesh, _earJointI, s * _bobFactor * 0.06f);
-    rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * 0.03f);
+    if (bob.head != 0.0f) rotateJointSubtree(mesh, _headJointI, s * _bobFactor * bob.head);
+    if (bob.ear != 0.0f) rotateJointSubtree(mesh, _earJointI, s * _bobFactor * bob.ear);
+    if (bob.nose != 0.0f) rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
+}
+
+void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
+    for (const int32_t ankle : _ankleJointIndices) {
+        const vec2 from = mesh.pose[ankle].position;
+        const vec2 to = ground.closestPointNearX(from);
+        const vec2 offset = to - from;
+        if (drop == FootDrop::ToGroundPoint)
+            mesh.pose[ankle].position = to;
+        else
+            mesh.pose[ankle].position += offset;
+        const auto below = _ankleDescendantJoints.find(ankle);
+        if (below == _ankleDescendantJoints.end()) continue;
+        for (const int32_t d : below->second)
+            mesh.pose[d].position += offset;
+    }
+}
+
+void WalkAnimator::seatOnGroundUnderRoot(Mesh& mesh, const Path& ground, float dt) {
+    vec2 point(0.0f);
+    float offset = _pathOffset;
+    ground.closestPointAndDistanceNearX(mesh.pose[_rootJointI].position, point, offset);
+    stepTo(mesh, ground, offset, true, dt);
+    _legMovements.clear();
 }
 
 void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {

@@ -51,6 +51,25 @@ enum class LandingQuery { ClosestPoint, StraightDown };
 
 inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
 
+// How far the neck, head, ear and nose turn with the stride, per unit of the walker's head bob: the neck
+// by sin(phase), the head and the ear by sin(phase + 0.5), the nose by sin(phase + 1), each times the
+// bob factor and its own amplitude. A joint whose amplitude is 0 is not turned at all.
+struct HeadBob {
+    float neck = 0.0f;
+    float head = 0.0f;
+    float ear = 0.0f;
+    float nose = 0.0f;
+    // The neck is first turned back by the body's tilt, so the head is carried level on a slope.
+    bool levelNeck = false;
+};
+
+// The deer's head bob, which most walkers keep.
+inline constexpr HeadBob kDeerHeadBob{0.04f, 0.03f, 0.06f, 0.03f};
+
+// How a lunge's landing sets an ankle down: on the ground point itself, or moved by the offset to it
+// (the same spot but for rounding, which a replayed run would see).
+enum class FootDrop { ToGroundPoint, ByOffset };
+
 struct WalkTraits {
     const char* name = "";
 
@@ -217,6 +236,16 @@ class WalkAnimator {
     // Pulls every leg back to its bone lengths (a carried animal's legs hang instead of stretching).
     void keepIKHandleLengths(Mesh& mesh) const;
 
+    // ----- Poses the walkers share
+    // Turns the neck, head, ear and nose with the stride (see HeadBob).
+    void bobHead(Mesh& mesh, const HeadBob& bob = kDeerHeadBob);
+    // Sets every ankle on the ground point nearest it, carrying the joints below it along (a lunge
+    // coming down).
+    void dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop);
+    // Stands the animal on the ground point nearest its root, feet under it and none in the air (a lunge
+    // that is over); dt is the step time the stand is taken in.
+    void seatOnGroundUnderRoot(Mesh& mesh, const Path& ground, float dt);
+
     // "" when every joint index fits the mesh and every ankle is the tip of one of its legs; else the
     // first mismatch. A saved record is checked with it before its animator runs.
     std::string checkAgainstMesh(const Mesh& mesh) const;
@@ -235,7 +264,6 @@ class WalkAnimator {
   protected:
     // The steps of update, for animals whose own update adds to them.
     void runAction(Mesh& mesh, const Path& ground, float dt);
-    void bobHead(Mesh& mesh);
     void wrapLoopWalk(Mesh& mesh, const Path& ground, float dt);
     void advanceFeetInTheAir(Mesh& mesh, float dt);
     // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to

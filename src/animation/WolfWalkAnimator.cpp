@@ -101,23 +101,9 @@ void WolfWalkAnimator::attackStep(Mesh& mesh, const Path& ground, float dt, Tree
     const size_t animation = static_cast<size_t>(kAttackAnimation);
     const float frames =
         animation < mesh.animations.size() ? static_cast<float>(mesh.animations[animation].durationInFrames) : 0.0f;
-    if (frames * _actionT >= kAttackLandingFrames) {
-        for (const int32_t ankle : _ankleJointIndices) {
-            const vec2 before = mesh.pose[ankle].position;
-            const vec2 after = ground.closestPointNearX(before);
-            mesh.pose[ankle].position = after;
-            const auto below = _ankleDescendantJoints.find(ankle);
-            if (below == _ankleDescendantJoints.end()) continue;
-            for (const int32_t d : below->second)
-                mesh.pose[d].position += after - before;
-        }
-    }
+    if (frames * _actionT >= kAttackLandingFrames) dropFeetOnGround(mesh, ground, FootDrop::ToGroundPoint);
     if (!(_actionT < AnimationSeconds(mesh, kAttackAnimation))) {
-        vec2 point(0.0f);
-        float offset = _pathOffset;
-        ground.closestPointAndDistanceNearX(mesh.pose[_rootJointI].position, point, offset);
-        stepTo(mesh, ground, offset, true, kWolfSeatTime);
-        _legMovements.clear();
+        seatOnGroundUnderRoot(mesh, ground, kWolfSeatTime);
         setAction(WolfAction::MoveForwards, state);
     }
 }

@@ -7,7 +7,6 @@
 #include "entities/terrain/Ground.h"
 #include "parameters/Path.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Process {
@@ -26,25 +25,11 @@ void TuneWolverineGait(WalkAnimator& a, float size, float) {
     a._bobFactor = 0.8f;
 }
 
-// The stride's phase, as the deer's head bob takes it from the front left foot.
-float WolverineStridePhase(const WalkAnimator& a, const Mesh& mesh) {
-    const float facing = a.facingDirection(mesh);
-    const int32_t ankle = a._ankleJointIndices[0];
-    const float d = (mesh.pose[ankle].position.x - mesh.pose[a._rootJointI].position.x) -
-                    (mesh.joints[ankle].position.x - mesh.joints[a._rootJointI].position.x);
-    const float f = a.stepLength * a.forwardsEdge;
-    const float b = a.stepLength * a.backwardsEdge;
-    const float fraction = facing > 0.0f ? std::clamp(1.0f - (d + b) / (f + b), 0.0f, 1.0f)
-                                         : std::clamp((d + f) / (b + f), 0.0f, 1.0f);
-    return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
-}
-
 // The deer's head bob without an ear, and the tail swinging with the distance walked.
+constexpr HeadBob kWolverineHeadBob{kDeerHeadBob.neck, kDeerHeadBob.head, 0.0f, kDeerHeadBob.nose};
+
 void SwayWolverine(WalkAnimator& a, Mesh& mesh) {
-    const float phase = WolverineStridePhase(a, mesh);
-    a.rotateJointSubtree(mesh, a._neckJointI, std::sin(phase) * a._bobFactor * 0.04f);
-    a.rotateJointSubtree(mesh, a._headJointI, std::sin(phase + 0.5f) * a._bobFactor * 0.03f);
-    a.rotateJointSubtree(mesh, a._noseJointI, std::sin(phase + 1.0f) * a._bobFactor * 0.03f);
+    a.bobHead(mesh, kWolverineHeadBob);
     const float facing = a.facingDirection(mesh);
     const float s = a._pathOffset;
     a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(0.1f * s) * 0.02f);
@@ -54,11 +39,7 @@ void SwayWolverine(WalkAnimator& a, Mesh& mesh) {
 
 // The lunge is over: seated on the ground under the root, it walks on.
 void EndWolverineAttack(WolverineWalkAnimator& a, Mesh& mesh, const Path& ground) {
-    vec2 point(0.0f);
-    float offset = a._pathOffset;
-    ground.closestPointAndDistanceNearX(mesh.pose[a._rootJointI].position, point, offset);
-    a.stepTo(mesh, ground, offset, true, kWolverineSeatTime);
-    a._legMovements.clear();
+    a.seatOnGroundUnderRoot(mesh, ground, kWolverineSeatTime);
     a._prevAction = a._action;
     a._action = static_cast<int32_t>(WolverineAction::MoveForwards);
     a._actionT = 0.0f;
@@ -80,17 +61,8 @@ void WolverineAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt
     mesh.applyAnimation(0, a._actionT, false, a.speed > 0.0f, false, a._lowPassedBodyRotation);
     a._actionT += dt;
     const MeshAnimation& lunge = mesh.animations.front();
-    if (static_cast<float>(lunge.durationInFrames) * a._actionT >= WolverineWalkAnimator::kAttackLandingFrame) {
-        for (const int32_t ankle : a._ankleJointIndices) {
-            const vec2 from = mesh.pose[ankle].position;
-            const vec2 offset = ground.closestPointNearX(from) - from;
-            mesh.pose[ankle].position += offset;
-            const auto below = a._ankleDescendantJoints.find(ankle);
-            if (below == a._ankleDescendantJoints.end()) continue;
-            for (const int32_t d : below->second)
-                mesh.pose[d].position += offset;
-        }
-    }
+    if (static_cast<float>(lunge.durationInFrames) * a._actionT >= WolverineWalkAnimator::kAttackLandingFrame)
+        a.dropFeetOnGround(mesh, ground, FootDrop::ByOffset);
     if (!(a._actionT < AnimationSeconds(mesh, 0))) EndWolverineAttack(a, mesh, ground);
 }
 
