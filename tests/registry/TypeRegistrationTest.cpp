@@ -12,6 +12,7 @@
 #include "entities/invertebrates/Dragonfly.h"
 #include "entities/invertebrates/Spider.h"
 #include "entities/mammals/Bear.h"
+#include "entities/mammals/Beaver.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
 #include "entities/mammals/Vole.h"
@@ -217,7 +218,7 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
               (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
                                           &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
                                           &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
-                                          &CheckVolesAfterLoading, &CheckHaresAfterLoading,
+                                          &CheckVolesAfterLoading, &CheckHaresAfterLoading, &CheckBeaversAfterLoading,
                                           &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
                                           &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading,
                                           &CheckSwiftsAfterLoading, &CheckFrogsAfterLoading,
