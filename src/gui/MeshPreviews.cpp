@@ -98,6 +98,8 @@ constexpr MeshPreview kPreviews[] = {
     // The flower visitors on the wing: the small bumblebee enlarged, the butterfly wings raised.
     {EntityType::Bumblebee, "bumblebee.json", 1.0f, {0.093f, 0.093f}, {20.0f, 20.0f}},
     {EntityType::Butterfly, "butterfly.json", 1.0f, {0.31f, 0.31f}, {20.0f, 20.0f}},
+    // The hive as it hangs, against the panel itself.
+    {EntityType::BeeHive, "bee_hive.json", 1.0f, {0.28f, 0.28f}, {20.0f, 21.0f}},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {
