@@ -75,6 +75,7 @@ inline const std::vector<LivingKind>& LivingKinds() {
         {T::Moose, 10, H::Animal},
         {T::Reindeer, 15, H::Animal},
         {T::AntHill, 20, H::Animal},
+        {T::BeeHive, 6, H::Animal},
         {T::WaterLouse, 80, H::Animal},
         {T::Stickleback, 25, H::Animal},
         {T::Perch, 8, H::Animal},

@@ -112,6 +112,8 @@ constexpr MeshPreview kPreviews[] = {
      {20.0f, 27.0f},
      MeshBackground::GroundStrip,
      31.0f},
+    // The hive as it hangs, against the panel itself.
+    {EntityType::BeeHive, "bee_hive.json", 1.0f, {0.28f, 0.28f}, {20.0f, 21.0f}},
 };
 
 const MeshPreview* PreviewOf(EntityType type) {

@@ -27,7 +27,25 @@ BeeParameters::BeeParameters() {
     info.requirements.addAttribute(EntityAttribute::Tree, 1, 1);
 }
 
+// Spans and factors are held to what keeps a bee finite and a hive's timers running: a drag above 1
+// would let a velocity grow without end, a span of no length would send a bee every step.
 void BeeParameters::load(ParameterSet& set, const std::string& prefix) {
+    spawnIntervalSpan = GetFloat2InRange(set, prefix + "spawnIntervalSpan", vec2(4.0f, 6.0f), 0.05f, 1.0e6f);
+    velocityScaleFactor = GetFloatInRange(set, prefix + "velocityScaleFactor", 1.0f, 0.0f, 100.0f);
+    seekFactor = GetFloatInRange(set, prefix + "seekFactor", 1.0f, 0.0f, 100.0f);
+    noiseFactor = GetFloatInRange(set, prefix + "noiseFactor", 1.0f, 0.0f, 1000.0f);
+    dragFactor = GetFloatInRange(set, prefix + "dragFactor", 1.0f, 0.0f, 1.0f);
+    noiseSpeed = GetFloatInRange(set, prefix + "noiseSpeed", 1.0f, 0.0f, 1000.0f);
+    landSeekFactor = GetFloatInRange(set, prefix + "landSeekFactor", 0.3f, 0.0f, 100.0f);
+    landDragFactor = GetFloatInRange(set, prefix + "landDragFactor", 0.95f, 0.0f, 1.0f);
+    maxSeekSpeed = GetFloatInRange(set, prefix + "maxSeekSpeed", 180.0f, 0.0f, 100000.0f);
+    nectarDropOffTimeSpan =
+        GetFloat2InRange(set, prefix + "nectarDropOffTimeSpan", vec2(12.0f, 20.0f), 0.0f, 1.0e6f);
+    flyToFlowerTimeSpan = GetFloat2InRange(set, prefix + "flyToFlowerTimeSpan", vec2(5.0f, 8.0f), 0.0f, 1.0e6f);
+    landOnFlowerTimeSpan = GetFloat2InRange(set, prefix + "landOnFlowerTimeSpan", vec2(5.0f, 7.0f), 0.0f, 1.0e6f);
+    nectarPoints = GetFloatInRange(set, prefix + "nectarPoints", 10.0f, 0.0f, 1.0e6f);
+    enterHiveDistance = GetFloatInRange(set, prefix + "enterHiveDistance", 50.0f, 0.0f, 1.0e6f);
+    hiveBuildSpeed = GetFloatInRange(set, prefix + "hiveBuildSpeed", 0.5f, 0.001f, 1000.0f);
     LoadInfoCost(info, set, prefix, 500.0f);
 }
 

@@ -23,8 +23,25 @@ struct EarthwormParameters {
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// The bee hive's block: its description (the hive is what the player buys), then the hives' and bees'
+// tunables, read in this order.
 struct BeeParameters {
     EntityInfo info;
+    vec2 spawnIntervalSpan{4.0f, 6.0f};      // wait between two bees a finished hive sends out
+    float velocityScaleFactor = 1.0f;        // position += velocity × dt × this
+    float seekFactor = 1.0f;                 // weight of the seek vector while idle or flying to a flower
+    float noiseFactor = 1.0f;                // weight of the wander noise
+    float dragFactor = 1.0f;                 // velocity kept per step while idle or flying to a flower
+    float noiseSpeed = 1.0f;                 // time scale of the wander noise
+    float landSeekFactor = 0.3f;             // weight of the seek vector while landing
+    float landDragFactor = 0.95f;            // velocity kept per step while landing
+    float maxSeekSpeed = 180.0f;             // length limit of every seek vector
+    vec2 nectarDropOffTimeSpan{12.0f, 20.0f}; // idle time after a flower visit
+    vec2 flyToFlowerTimeSpan{5.0f, 8.0f};    // least flight to a flower before landing
+    vec2 landOnFlowerTimeSpan{5.0f, 7.0f};   // stay on a flower
+    float nectarPoints = 10.0f;              // points per visit, times the flower's multiplier
+    float enterHiveDistance = 50.0f;         // in winter an idle bee this close to the entrance goes in
+    float hiveBuildSpeed = 0.5f;             // build progress per second
 
     BeeParameters();
     void load(ParameterSet& set, const std::string& prefix);

@@ -28,6 +28,8 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/invertebrates/AntHill.h"
+#include "entities/invertebrates/Bee.h"
+#include "entities/invertebrates/BeeHive.h"
 #include "entities/invertebrates/BarkBeetle.h"
 #include "entities/invertebrates/Bumblebee.h"
 #include "entities/invertebrates/Butterfly.h"
@@ -224,7 +226,7 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawChaffinchNests)
             .plainFill()
             .hitTested(510),
-        Kind(T::Bee, Unbound, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
+        Kind(T::Bee, &BindSavedClass<Bee>, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
         // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
         // on their way along the ground just before the grass.
         Kind(T::Ant, &BindSavedClass<Ant>, nullptr, NoSpawn)
@@ -495,7 +497,10 @@ const std::vector<TypeRegistration>& Table() {
             .drawn(DrawLayer::BehindWaterFront, 160)
             .plainFill()
             .hitTested(580),
-        Kind(T::BeeHive, Unbound, OWN(animals.bee.info), NoSpawnYet)
+        // Hives hang under the branches, over the lichen and fungi on them.
+        Kind(T::BeeHive, &BindSavedClass<BeeHive>, OWN(animals.bee.info), &BeeHive::Spawn)
+            .drawn(DrawLayer::OnBranches, 50)
+            .drawnBy(&DrawBeeHives)
             .hitTested(440)
             .counted(HabitatCount::ByHabitatRange), // the bee block describes the hive
         Kind(T::Bumblebee, &BindSavedClass<Bumblebee>, OWN(animals.bumblebee.info), &Bumblebee::Spawn)

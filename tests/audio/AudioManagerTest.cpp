@@ -290,9 +290,10 @@ TEST(AudioAmbienceTargets, FiresAndBeetlesAreHeardFromTheirThresholds) {
 
 TEST_F(Audio, KindsWithoutAContainerMakeNoAmbience) {
     start();
-    // Honey bees are not a living kind in this world yet: their record reports a maximum, no population.
-    // Bark beetles are, but none has been set loose.
-    ASSERT_TRUE(game.entityTypeRecord(EntityType::Bee).hasNoContainer);
+    // Dragonflies (a buzzing kind) are not a living kind in this world yet: their record reports a maximum,
+    // no population. Honey bees and bark beetles are, but none is out.
+    ASSERT_TRUE(game.entityTypeRecord(EntityType::Dragonfly).hasNoContainer);
+    ASSERT_EQ(game.entityTypeRecord(EntityType::Bee).entityCount(), 0);
     ASSERT_EQ(game.entityTypeRecord(EntityType::BarkBeetle).entityCount(), 0);
     for (int i = 0; i < 100; ++i)
         frame();
