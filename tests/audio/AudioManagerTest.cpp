@@ -10,6 +10,7 @@
 #include "entities/trees/TreeTestWorld.h"
 #include "model/Entity.h"
 #include "model/EntityInfo.h"
+#include "serialization/EntityNames.h"
 
 #include <gtest/gtest.h>
 
@@ -290,11 +291,12 @@ TEST(AudioAmbienceTargets, FiresAndBeetlesAreHeardFromTheirThresholds) {
 
 TEST_F(Audio, KindsWithoutAContainerMakeNoAmbience) {
     start();
-    // Dragonflies (a buzzing kind) are not a living kind in this world yet: their record reports a maximum,
-    // no population. Honey bees and bark beetles are, but none is out.
-    ASSERT_TRUE(game.entityTypeRecord(EntityType::Dragonfly).hasNoContainer);
-    ASSERT_EQ(game.entityTypeRecord(EntityType::Bee).entityCount(), 0);
-    ASSERT_EQ(game.entityTypeRecord(EntityType::BarkBeetle).entityCount(), 0);
+    // A buzzing kind either is not a living kind in this world (its record reports a maximum, no
+    // population) or has none out: nothing may sound for it.
+    for (const EntityType type : {EntityType::Dragonfly, EntityType::Bee, EntityType::BarkBeetle}) {
+        const EntityTypeRecord& record = game.entityTypeRecord(type);
+        ASSERT_TRUE(record.hasNoContainer || record.entityCount() == 0) << EntityTypeToString(type);
+    }
     for (int i = 0; i < 100; ++i)
         frame();
     for (const Sound* loop : {&audio.birdSound, &audio.walkingSound, &audio.fireSound,
