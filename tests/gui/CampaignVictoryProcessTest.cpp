@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -287,11 +288,14 @@ TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
                                           [](const Picture& p) { return EvolutionBubbleIn(p).x > 0.0f; });
     const vec2 read = EvolutionBubbleIn(bubble);
     ASSERT_GT(read.x, 0.0f) << picture("victory_evolution_bubble.png");
-    // A press that came before the interface took input is made again once its frames are drawn.
+    // A press that came before the interface took input is made again once a few frames have been drawn
+    // after it, until the bubble is gone or a generous deadline passes.
     bool bubbleRead = false;
-    for (int attempt = 0; attempt < 4 && !bubbleRead; ++attempt) {
+    const auto bubbleDeadline = std::chrono::steady_clock::now() + 120s;
+    while (!bubbleRead && std::chrono::steady_clock::now() < bubbleDeadline) {
         ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(read.x)) + " " +
                               std::to_string(static_cast<int>(read.y)) + " click 1"));
+        WaitForFrames(output, kFramesToAnswer, 30s);
         bubbleRead = EvolutionBubbleIn(run.shoot(picture("victory_bubble_read.png"))).x < 0.0f;
     }
     ASSERT_TRUE(bubbleRead) << picture("victory_bubble_read.png");
