@@ -33,8 +33,11 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using T = EntityType;
 
-// Close to the ground: the small snail shows at four times its size.
-const ScriptedView kSnailView{vec2(0.0f, -60.0f), 4.0f};
+// Close to the ground: the small snail shows at twice its size, and a snail that comes in near the
+// view's edge creeping outwards stays in sight for some seconds even on a slow machine.
+const ScriptedView kSnailView{vec2(0.0f, -120.0f), 2.0f};
+// Pixels of shell colour that tell the shell is drawn (it has several hundred at this view).
+constexpr int kShellPixels = 150;
 
 void MakeSnailMeadow(const std::string& path) {
     testing::MammalTestWorld world;
@@ -89,9 +92,9 @@ ShellSpot FindShell(const Picture& p, vec2 near) {
     return spot;
 }
 
-// How far along its way each press of a sweep goes past the last: less than its box's width (144
+// How far along its way each press of a sweep goes past the last: less than its box's width (72
 // pixels at this view), more than it creeps between two answered presses on a slow machine.
-constexpr float kSweepStep = 120.0f;
+constexpr float kSweepStep = 60.0f;
 
 class SnailProcessTest : public AnimalPanelProcessTest {};
 
@@ -120,9 +123,10 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     const float direction = came[3] == "east" ? 1.0f : -1.0f;
     const int shellBefore = FindShell(empty, arrived).pixels;
     const Picture creeping = run.shootUntil(PicturePath(_folder, "snail_creeping.png"), [&](const Picture& p) {
-        return FindShell(p, arrived).pixels > shellBefore + 400;
+        return FindShell(p, arrived).pixels > shellBefore + kShellPixels;
     });
-    ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + 400) << "its shell shows where it came in";
+    ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + kShellPixels)
+        << "its shell shows where it came in";
 
     // A picture is old when the press comes: a second or more on a busy machine, while the snail creeps
     // across its own box in about one. So the presses sweep along its way from where the shell was drawn,
@@ -165,7 +169,7 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     ASSERT_TRUE(curled) << presses << " presses\n" << run.output();
     Drive(run.display(), "mousemove 1200 100");
     const Picture inShell = run.shoot(PicturePath(_folder, "snail_curled.png"));
-    EXPECT_GT(FindShell(inShell, near).pixels, 400) << "curled, its shell still shows";
+    EXPECT_GT(FindShell(inShell, near).pixels, kShellPixels) << "curled, its shell still shows";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
