@@ -52,7 +52,7 @@ std::vector<FontFilePlan> LanguageFiles(Language language) {
 }
 
 // The frames drawn with the first atlas before the other sets' atlases are begun.
-constexpr int kFramesBeforeBuildingAhead = 5;
+constexpr int kFramesBeforeBuildingAhead = 2;
 
 uint32_t ReadBigEndian32(std::string_view bytes, size_t at) {
     if (at + 4 > bytes.size()) return 0;
