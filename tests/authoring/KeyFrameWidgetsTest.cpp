@@ -2,9 +2,11 @@
 // what they edit written to the parameter document and read back.
 #include "tools/authoring/widgets/CurveWidget.h"
 #include "tools/authoring/widgets/GradientWidget.h"
+#include "tools/authoring/widgets/ParameterListEditor.h"
 #include "tools/authoring/widgets/PathWidget.h"
 
 #include "parameters/GraphJson.h"
+#include "view/Keys.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,23 @@ class WidgetDriver {
         pointer(to, false);
         draw(widget);
         pointer(to, false, 1.0f);
+        draw(widget);
+    }
+    // Holds a key (by the platform's code, as the game's key queries read it) over one frame.
+    void key(const std::function<void()>& widget, Key key) {
+        gui.NextFrame([&](ImGuiIO& io) { io.KeysDown[static_cast<int>(key)] = true; });
+        draw(widget);
+        gui.NextFrame([&](ImGuiIO& io) { io.KeysDown[static_cast<int>(key)] = false; }, 1.0f);
+        draw(widget);
+    }
+    void doubleClick(const std::function<void()>& widget, ImVec2 at) {
+        for (int press = 0; press < 2; ++press) {
+            pointer(at, true);
+            draw(widget);
+            pointer(at, false);
+            draw(widget);
+        }
+        pointer(at, false, 1.0f);
         draw(widget);
     }
     void click(const std::function<void()>& widget, ImVec2 at) {
@@ -240,6 +259,83 @@ TEST(KeyFrameWidgets, ThePathWidgetFitsItsBoxAndInsertsKeyFramesAlongThePath) {
     EXPECT_TRUE(read.sameContent(parameter));
     EXPECT_EQ(read.keyFrames[0].curve, keys);
     EXPECT_TRUE(read.pathYIsUp);
+}
+
+TEST(KeyFrameWidgets, BackspaceDeletesTheSelectedKeyFrameOnlyWhileTheWidgetHasFocus) {
+    Parameter parameter;
+    parameter.type = ParameterType::Float;
+    KeyFrame a, b;
+    a.value = vec2(0.2f, 0.5f);
+    b.value = vec2(0.8f, 0.5f);
+    parameter.keyFrames[0].curve = {a, b};
+    WidgetDriver driver;
+    bool other = false;
+    ImRect checkbox;
+    auto widget = [&] {
+        CurveWidget(parameter, 0, ImVec2(410.0f, 210.0f));
+        ImGui::Checkbox("other", &other);
+        checkbox = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    };
+    driver.draw(widget);
+    const ImVec2 second(5.0f + 8.0f + 0.8f * 400.0f, 8.0f + 5.0f + 100.0f); // window padding 8, plot inset 5
+    driver.click(widget, second);
+    driver.key(widget, Key::Backspace);
+    ASSERT_EQ(parameter.keyFrames[0].curve.size(), 1u);
+    EXPECT_EQ(parameter.keyFrames[0].curve[0], a);
+
+    // Selected, then focus moves to another item: Backspace leaves the list alone.
+    const ImVec2 first(5.0f + 8.0f + 0.2f * 400.0f, 8.0f + 5.0f + 100.0f);
+    driver.click(widget, first);
+    driver.click(widget, ImVec2(checkbox.Min.x + 5.0f, checkbox.GetCenter().y));
+    EXPECT_TRUE(other);
+    driver.key(widget, Key::Backspace);
+    EXPECT_EQ(parameter.keyFrames[0].curve.size(), 1u);
+}
+
+TEST(KeyFrameWidgets, DoubleClickingAMiddlePathPointGivesItSmoothHandlesAndAgainRemovesThem) {
+    Parameter parameter;
+    parameter.type = ParameterType::Float2;
+    parameter.maxValue = vec4(1.0f);
+    KeyFrame a, b, c;
+    a.value = vec2(0.1f, 0.1f);
+    b.value = vec2(0.5f, 0.5f);
+    c.value = vec2(0.7f, 0.9f);
+    parameter.keyFrames[0].curve = {a, b, c};
+    WidgetDriver driver;
+    auto widget = [&] { PathWidget(parameter, ImVec2(410.0f, 410.0f)); };
+    const ImRect frame = driver.draw(widget);
+    const ImVec2 middle(frame.Min.x + 5.0f + 0.5f * 400.0f, frame.Min.y + 5.0f + 0.5f * 400.0f);
+    driver.doubleClick(widget, middle);
+    const KeyFrame& k = parameter.keyFrames[0].curve[1];
+    const vec2 sixth = (c.value - a.value) / 6.0f;
+    EXPECT_NEAR(k.outDir.x, sixth.x, 1e-5f);
+    EXPECT_NEAR(k.outDir.y, sixth.y, 1e-5f);
+    EXPECT_NEAR(k.inDir.x, -sixth.x, 1e-5f);
+    EXPECT_NEAR(k.inDir.y, -sixth.y, 1e-5f);
+    driver.doubleClick(widget, middle);
+    EXPECT_EQ(parameter.keyFrames[0].curve[1].inDir, vec2(0.0f));
+    EXPECT_EQ(parameter.keyFrames[0].curve[1].outDir, vec2(0.0f));
+    EXPECT_EQ(parameter.keyFrames[0].curve.size(), 3u);
+}
+
+TEST(KeyFrameWidgets, TheKeyToggleGivesAFloatAFlatCurveAndTellsTheNodesScript) {
+    std::vector<Parameter> parameters(2);
+    parameters[0].name = "Script";
+    parameters[0].type = ParameterType::String;
+    parameters[0].stringValue = "start()";
+    parameters[1].name = "sway";
+    parameters[1].type = ParameterType::Float;
+    parameters[1].numericValue.x = 0.25f;
+    Graph graph;
+    WidgetDriver driver;
+    auto row = [&] { ParameterEditor(graph, 1, 0.0f, 60.0f, parameters[1], parameters, "sway"); };
+    const ImRect toggle = driver.draw(row); // the toggle is the row's last item
+    driver.click(row, toggle.GetCenter());
+    const std::vector<KeyFrame>& curve = parameters[1].keyFrames[0].curve;
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(curve[0].value, vec2(0.0f, 0.25f));
+    EXPECT_EQ(curve[1].value, vec2(1.0f, 0.25f));
+    EXPECT_EQ(parameters[0].stringValue, "start()\nsway.update(node.progress)");
 }
 
 } // namespace
