@@ -87,6 +87,7 @@ void SaveDocument(AuthoringContext& context, ParameterEditorState& state, bool o
     } else if (existed && !overwrite) {
         state.confirmOverwrite = true;
         state.status.clear();
+        LOG_INFO("Authoring: {:s} exists; asking before replacing it", state.savePath);
     } else {
         state.status = "Not saved: " + failed;
         LOG_ERROR("Authoring: the parameter document was not saved to {:s}: {:s}", state.savePath, failed);
