@@ -109,8 +109,10 @@ void ShowFileBar(BehaviourEditor& editor, BehaviorTreeContext& context) {
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(100.0f);
-    if (ImGui::InputInt("ticks a frame", &editor.repeatCount, 1, 100))
+    if (ImGui::InputInt("ticks a frame", &editor.repeatCount, 1, 100)) {
         editor.repeatCount = std::clamp(editor.repeatCount, 0, 10000);
+        Announce("ticks a frame: {}", editor.repeatCount);
+    }
     NoteItem(editor, "ticks");
     ImGui::SameLine(0.0f, 20.0f);
     if (editor.pendingOverwrite.kind != BehaviourPendingOverwrite::Kind::None) {
