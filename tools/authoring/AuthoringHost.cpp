@@ -26,8 +26,11 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--mode" || argument == "--assets" || argument == "--screenshot" ||
-            argument == "--frames") {
+        if (argument == "--overwrite") {
+            options.overwrite = true;
+        } else if (argument == "--mode" || argument == "--assets" || argument == "--screenshot" ||
+                   argument == "--frames" || argument == "--export-csv" || argument == "--import-csv" ||
+                   argument == "--table") {
             if (!hasValue) {
                 fail("missing value after " + argument);
                 continue;
@@ -42,6 +45,12 @@ AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& argumen
             } else if (argument == "--assets") {
                 options.assetFolder = value;
                 if (!options.assetFolder.empty() && options.assetFolder.back() != '/') options.assetFolder += '/';
+            } else if (argument == "--export-csv") {
+                options.exportCsvFolder = value;
+            } else if (argument == "--import-csv") {
+                options.importCsvFolder = value;
+            } else if (argument == "--table") {
+                options.tablePath = value;
             } else if (argument == "--screenshot") {
                 options.screenshotPath = value;
             } else {

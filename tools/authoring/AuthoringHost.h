@@ -45,6 +45,12 @@ struct AuthoringOptions {
     std::string assetFolder; // empty: the runner's (the "assets" folder next to the program)
     std::string screenshotPath;
     int framesToRun = 0;
+    // The text-table commands, run without a window: every language of the table into one
+    // comma-separated file each in this folder, or those files back into the table.
+    std::string exportCsvFolder;
+    std::string importCsvFolder;
+    std::string tablePath;   // empty: "localization.tsv" of the asset folder
+    bool overwrite = false;  // the import may replace an existing table
     std::string error;       // an argument that could not be used; the host still starts
 };
 AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& arguments);

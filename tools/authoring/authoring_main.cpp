@@ -1,7 +1,10 @@
 // wildmere_authoring: the content author's host program (see AuthoringHost.h).
 //   wildmere_authoring [--mode parameters|…] [--assets FOLDER] [--screenshot OUT.png --frames N]
+//   wildmere_authoring --export-csv FOLDER [--table TABLE.tsv]
+//   wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite]
 #include "AppRunner.h"
 #include "AuthoringHost.h"
+#include "TableCsv.h"
 #include "StartUp.h"
 #include "base/Log.h"
 #include "base/Logging.h"
@@ -33,6 +36,17 @@ int main(int argc, char** argv) {
     const AuthoringOptions options = ParseAuthoringArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) LOG_ERROR("Authoring: {:s}", options.error);
     chosenMode = options.mode;
+
+    if (!options.exportCsvFolder.empty() || !options.importCsvFolder.empty()) {
+        if (!options.assetFolder.empty()) SetAssetFolder(options.assetFolder);
+        const std::string table = options.tablePath.empty() ? AssetFolder() + "localization.tsv" : options.tablePath;
+        const std::string failed = options.exportCsvFolder.empty()
+                                       ? ImportTableFromCsv(options.importCsvFolder, table, options.overwrite)
+                                       : ExportTableToCsv(table, options.exportCsvFolder);
+        if (!failed.empty()) LOG_ERROR("Authoring: {:s}", failed);
+        ShutdownLogging();
+        return failed.empty() ? 0 : 1;
+    }
 
     RunnerParams params;
     params.windowTitle = "Wildmere authoring";
