@@ -230,6 +230,35 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnExistingFileIsReplacedOn
     EXPECT_FALSE(OpenStemFile(editor, copyPath)) << "a tree file holds no stem";
 }
 
+TEST_F(BehaviourEditorTest, OpenAndNewAskBeforeGivingUpUnsavedEdits) {
+    openFlyAgaric();
+    EXPECT_FALSE(HasUnsavedEdits(editor));
+    select({0, 0});
+    ASSERT_TRUE(rename("Unsaved"));
+    EXPECT_TRUE(HasUnsavedEdits(editor));
+
+    EXPECT_FALSE(RequestOpenTreeFile(editor, context, "behavior_trees/fern.json"));
+    EXPECT_EQ(editor.pendingDiscard.kind, BehaviourPendingDiscard::Kind::Open);
+    CancelDiscard(editor);
+    EXPECT_EQ(nameAt({0, 0}), "Unsaved");
+    EXPECT_FALSE(RequestNewTree(editor));
+    CancelDiscard(editor);
+    EXPECT_EQ(nameAt({0, 0}), "Unsaved");
+
+    // Undone edits leave nothing unsaved; a save leaves nothing either.
+    ASSERT_TRUE(Undo(editor));
+    EXPECT_FALSE(HasUnsavedEdits(editor));
+    ASSERT_TRUE(Redo(editor));
+    ASSERT_TRUE(SaveTreeFile(editor, context, userFolder + "saved.json"));
+    EXPECT_FALSE(HasUnsavedEdits(editor));
+    ASSERT_TRUE(rename("Unsaved again"));
+
+    EXPECT_FALSE(RequestOpenTreeFile(editor, context, "behavior_trees/fern.json"));
+    ASSERT_TRUE(ConfirmDiscard(editor, context));
+    EXPECT_NE(editor.mainTree.filePath.find("fern.json"), std::string::npos);
+    EXPECT_TRUE(editor.undoStack.empty());
+}
+
 TEST_F(BehaviourEditorTest, FilesStayInsideTheEditorsFolders) {
     Testing::TempFolder outside;
     fs::create_directories(userFolder + "sub");

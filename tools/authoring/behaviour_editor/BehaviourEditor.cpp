@@ -75,7 +75,8 @@ void ShowFileBar(BehaviourEditor& editor, BehaviorTreeContext& context) {
     ImGui::SameLine();
     const bool open = ImGui::Button("Open");
     NoteItem(editor, "open");
-    if (open && OpenTreeFile(editor, context, editor.pathText)) Announce("opened '{}'", editor.mainTree.filePath);
+    if (open && RequestOpenTreeFile(editor, context, editor.pathText))
+        Announce("opened '{}'", editor.mainTree.filePath);
     ImGui::SameLine();
     if (ImGui::Button("Save") && SaveTreeFile(editor, context, {})) Announce("saved '{}'", SelectedTree(editor).filePath);
     ImGui::SameLine();
@@ -83,10 +84,7 @@ void ShowFileBar(BehaviourEditor& editor, BehaviorTreeContext& context) {
     NoteItem(editor, "save as");
     if (saveAs && SaveTreeFile(editor, context, editor.pathText)) Announce("saved '{}'", SelectedTree(editor).filePath);
     ImGui::SameLine();
-    if (ImGui::Button("New")) {
-        NewTree(editor);
-        Announce("new tree");
-    }
+    if (ImGui::Button("New") && RequestNewTree(editor)) Announce("new tree");
     ImGui::SameLine();
     if (ImGui::Button("Open stem") && OpenStemFile(editor, editor.pathText)) Announce("opened a stem");
     ImGui::SameLine();
@@ -124,6 +122,15 @@ void ShowFileBar(BehaviourEditor& editor, BehaviorTreeContext& context) {
         if (replace && ConfirmOverwrite(editor, context)) Announce("{}", editor.statusText);
         ImGui::SameLine();
         if (ImGui::Button("Keep it")) CancelOverwrite(editor);
+    } else if (editor.pendingDiscard.kind != BehaviourPendingDiscard::Kind::None) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("Unsaved edits: give them up?");
+        ImGui::SameLine();
+        const bool discard = ImGui::Button("Give them up");
+        NoteItem(editor, "discard");
+        if (discard && ConfirmDiscard(editor, context)) Announce("{}", editor.statusText);
+        ImGui::SameLine();
+        if (ImGui::Button("Keep editing")) CancelDiscard(editor);
     } else if (!editor.statusText.empty()) {
         ImGui::AlignTextToFramePadding();
         if (editor.statusIsError) ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);

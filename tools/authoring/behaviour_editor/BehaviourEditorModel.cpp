@@ -342,6 +342,7 @@ bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTr
     }
     tree.filePath = path;
     tree.errorText.clear();
+    editor.savedTexts[&tree] = text;
     context.treeCache.erase(path); // the next read sees what was written
     Confirm(editor, path);
     SetStatus(editor, fmt::format("Saved '{}'", path), false);
@@ -415,7 +416,55 @@ void NewTree(BehaviourEditor& editor) {
     editor.redoStack.clear();
     editor.lastEditField = 0;
     editor.pendingOverwrite = {};
+    editor.pendingDiscard = {};
+    editor.savedTexts.clear();
+    editor.savedTexts[&editor.mainTree] = TreeFileText(editor.mainTree);
     ++editor.revision;
+}
+
+bool HasUnsavedEdits(const BehaviourEditor& editor) {
+    auto differs = [&](const BehaviorTree& tree) {
+        const auto saved = editor.savedTexts.find(&tree);
+        return saved == editor.savedTexts.end() ? !editor.undoStack.empty() : saved->second != TreeFileText(tree);
+    };
+    if (differs(editor.mainTree)) return true;
+    for (const auto& tree : editor.openTrees)
+        if (differs(*tree)) return true;
+    return false;
+}
+
+bool RequestOpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text) {
+    if (!HasUnsavedEdits(editor)) return OpenTreeFile(editor, context, text);
+    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::Open, text};
+    SetStatus(editor, "There are unsaved edits: give them up?", false);
+    return false;
+}
+
+bool RequestNewTree(BehaviourEditor& editor) {
+    if (!HasUnsavedEdits(editor)) {
+        NewTree(editor);
+        return true;
+    }
+    editor.pendingDiscard = {BehaviourPendingDiscard::Kind::New, {}};
+    SetStatus(editor, "There are unsaved edits: give them up?", false);
+    return false;
+}
+
+bool ConfirmDiscard(BehaviourEditor& editor, BehaviorTreeContext& context) {
+    const BehaviourPendingDiscard pending = std::move(editor.pendingDiscard);
+    editor.pendingDiscard = {};
+    switch (pending.kind) {
+    case BehaviourPendingDiscard::Kind::Open: return OpenTreeFile(editor, context, pending.path);
+    case BehaviourPendingDiscard::Kind::New: NewTree(editor); return true;
+    case BehaviourPendingDiscard::Kind::None: return false;
+    }
+    return false;
+}
+
+void CancelDiscard(BehaviourEditor& editor) {
+    if (editor.pendingDiscard.kind == BehaviourPendingDiscard::Kind::None) return;
+    editor.pendingDiscard = {};
+    SetStatus(editor, "The edits are kept", false);
 }
 
 bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text) {
@@ -437,6 +486,7 @@ bool OpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const s
     }
     NewTree(editor);
     editor.mainTree = *tree;
+    editor.savedTexts[&editor.mainTree] = TreeFileText(editor.mainTree);
     editor.pathText = resolved.path;
     SetStatus(editor, fmt::format("Opened '{}'", resolved.path), false);
     return true;
@@ -538,6 +588,7 @@ bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& c
     }
     if (std::find(editor.openTrees.begin(), editor.openTrees.end(), node->childTree) == editor.openTrees.end()) {
         editor.openTrees.push_back(node->childTree);
+        editor.savedTexts[node->childTree.get()] = TreeFileText(*node->childTree);
         editor.graphViews.resize(editor.openTrees.size() + 1);
     }
     return true;
@@ -546,6 +597,7 @@ bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& c
 void CloseOpenTree(BehaviourEditor& editor, size_t index) {
     if (index >= editor.openTrees.size()) return;
     if (editor.selectedTree == editor.openTrees[index]) SelectTree(editor, nullptr);
+    editor.savedTexts.erase(editor.openTrees[index].get());
     editor.openTrees.erase(editor.openTrees.begin() + static_cast<std::ptrdiff_t>(index));
     if (index + 1 < editor.graphViews.size())
         editor.graphViews.erase(editor.graphViews.begin() + static_cast<std::ptrdiff_t>(index) + 1);

@@ -44,6 +44,13 @@ struct BehaviourPendingOverwrite {
     std::shared_ptr<BehaviorTree> target; // for a tree: the open child tree, or empty for the main tree
 };
 
+// An open or a new tree that waits for the user to give up unsaved edits.
+struct BehaviourPendingDiscard {
+    enum class Kind { None, Open, New };
+    Kind kind = Kind::None;
+    std::string path;
+};
+
 struct BehaviourPreview {
     std::shared_ptr<BehaviorTree> tree; // a deep copy of the main tree, ticked on `stem`
     Stem stem;
@@ -79,6 +86,9 @@ struct BehaviourEditor {
     // Paths the user allowed to be replaced, and files this editor wrote: saving there asks no more.
     std::vector<std::string> confirmedPaths;
     BehaviourPendingOverwrite pendingOverwrite;
+    BehaviourPendingDiscard pendingDiscard;
+    // Each document's file text as last opened or saved, to tell unsaved edits.
+    std::map<const BehaviorTree*, std::string> savedTexts;
 
     std::string pathText;   // the file field
     std::string statusText; // the last file message
@@ -191,6 +201,14 @@ void CancelOverwrite(BehaviourEditor& editor);
 std::string TreeFileText(const BehaviorTree& tree);
 // Replaces every document with an empty main tree.
 void NewTree(BehaviourEditor& editor);
+// Whether a document differs from its file as last opened or saved.
+bool HasUnsavedEdits(const BehaviourEditor& editor);
+// Open and New as the user asks for them: with unsaved edits they wait in pendingDiscard for a yes
+// (ConfirmDiscard) or a no (CancelDiscard). Each answers whether the documents were replaced.
+bool RequestOpenTreeFile(BehaviourEditor& editor, BehaviorTreeContext& context, const std::string& text);
+bool RequestNewTree(BehaviourEditor& editor);
+bool ConfirmDiscard(BehaviourEditor& editor, BehaviorTreeContext& context);
+void CancelDiscard(BehaviourEditor& editor);
 // Loads the child tree of the selected node (ChildTree or ChildProcess) and opens it beside the
 // main tree; answers whether a tree was opened or already open.
 bool OpenChildTreeOfSelectedNode(BehaviourEditor& editor, BehaviorTreeContext& context);
