@@ -66,5 +66,6 @@ void ShowAuthoringHost(AuthoringContext& context, int& mode);
 
 // ----- The editors (each in its own file)
 void ShowParameterEditorMode(AuthoringContext& context);
+void ShowBehaviourTreeMode(AuthoringContext& context);
 
 } // namespace Process
