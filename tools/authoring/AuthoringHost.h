@@ -1,0 +1,68 @@
+#pragma once
+// The authoring host: a window of its own, opened with the game's runner, in which a content author
+// edits what the game reads (its parameter document, behaviour trees, meshes). Nothing in the game
+// opens it. A row of buttons at the top (or `--mode NAME` at start) picks the editor shown each frame;
+// every editor is one row of AuthoringModes().
+#include "parameters/Graph.h"
+#include "text/Localization.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Process {
+
+// What every editor of the host shares: the game's parameter document and its text table, loaded as
+// the game loads them, and where files may be saved.
+struct AuthoringContext {
+    Graph parameters;                   // "tree_game.json"
+    uint64_t nodeIdCounter = 1;         // the host's own node id counter for documents it reads
+    std::string parametersPath;         // where the document was read from
+    std::string parametersError;        // why it could not be read; empty when it was
+    Localization texts;                 // "localization.tsv"
+    std::string textsPath;
+    std::string assetFolder;            // ends in '/'
+    std::string userFolder;             // the per-user folder, ends in '/'
+    int frame = 0;                      // frames shown so far
+};
+
+// One editor of the host: its name (the button's text and the `--mode` value) and what it draws
+// each frame inside the host's window, below the mode buttons.
+struct AuthoringMode {
+    const char* name;
+    void (*show)(AuthoringContext& context);
+};
+
+// Every editor, in the order of the buttons.
+const std::vector<AuthoringMode>& AuthoringModes();
+// The index of the mode of that name, or -1.
+int FindAuthoringMode(std::string_view name);
+
+// The host's command line.
+struct AuthoringOptions {
+    int mode = 0;            // index into AuthoringModes()
+    std::string assetFolder; // empty: the runner's (the "assets" folder next to the program)
+    std::string screenshotPath;
+    int framesToRun = 0;
+    // The text-table commands, run without a window: every language of the table into one
+    // comma-separated file each in this folder, or those files back into the table.
+    std::string exportCsvFolder;
+    std::string importCsvFolder;
+    std::string tablePath;   // empty: "localization.tsv" of the asset folder
+    bool overwrite = false;  // the import may replace an existing table
+    std::string error;       // an argument that could not be used; the host still starts
+};
+AuthoringOptions ParseAuthoringArguments(const std::vector<std::string>& arguments);
+
+// Loads the parameter document and the text table from the context's asset folder. A document or
+// table that cannot be read is logged and kept as an error text; the host still opens.
+void LoadAuthoringContext(AuthoringContext& context);
+
+// Draws the mode buttons and the chosen editor; `mode` is changed by a press on a button.
+void ShowAuthoringHost(AuthoringContext& context, int& mode);
+
+// ----- The editors (each in its own file)
+void ShowParameterEditorMode(AuthoringContext& context);
+
+} // namespace Process
