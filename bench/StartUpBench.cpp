@@ -5,7 +5,8 @@
 //   scripts/with-display build-game/wildmere_bench --benchmark_filter=StartUp
 // (bench/startup_runs.sh prints the same figures run by run, pinned to a processor if asked).
 // The others time the heavy steps in this process: the font atlas of each language group from nothing,
-// the rebuild of a language switch, the sounds' load, the text table and the parameter document.
+// the rebuild of a language switch and a switch to a kept atlas, the sounds' load, the text table and
+// the parameter document.
 #include "BenchGui.h"
 #include "TestPaths.h"
 #include "TestWorld.h"
@@ -170,6 +171,30 @@ void BM_LanguageSwitchRebuild(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_LanguageSwitchRebuild)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+// A switch back to a language whose atlas is kept (switched away from, or built ahead): the call that
+// meets the switch puts it in place, with nothing rasterised.
+void BM_LanguageSwitchToKeptAtlas(benchmark::State& bench) {
+    Localization& table = Table();
+    const int other = static_cast<int>(kLanguageGroups[bench.range(0)]);
+    ImFontAtlas* atlas = IM_NEW(ImFontAtlas)();
+    FontLoader loader;
+    loader.assetFolder = std::string(WILDMERE_ASSET_DIR) + "/";
+    table.setLanguage(static_cast<int>(Language::English));
+    loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
+    table.setLanguage(other);
+    loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
+    bool back = true;
+    for (auto _ : bench) {
+        table.setLanguage(back ? static_cast<int>(Language::English) : other);
+        back = !back;
+        if (!loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) bench.SkipWithError("no kept atlas taken");
+    }
+    table.setLanguage(static_cast<int>(Language::English));
+    loader.reset();
+    IM_DELETE(atlas);
+}
+BENCHMARK(BM_LanguageSwitchToKeptAtlas)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioLoad(benchmark::State& bench) {
     testing::TestWorld world;

@@ -16,6 +16,7 @@
 #include <stb_image_write.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -312,11 +313,23 @@ GLFWwindow* OpenWindow(const RunnerParams& params) {
             if (w > 0 && h > 0) width = w, height = h;
         }
     }
+    // Each step is timed: on a software renderer the window is a large share of every start.
+    const auto started = std::chrono::steady_clock::now();
+    const auto since = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
     GLFWwindow* window = glfwCreateWindow(width, height, params.windowTitle.c_str(), nullptr, nullptr);
     if (!window) return nullptr;
+    const double created = since(started);
+    auto step = std::chrono::steady_clock::now();
     if (params.windowMaximized) glfwMaximizeWindow(window);
+    const double maximized = since(step);
+    step = std::chrono::steady_clock::now();
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
+    LOG_INFO("Window steps: created with its OpenGL context {:.3f} s, maximised {:.3f} s, context made current "
+             "{:.3f} s",
+             created, maximized, since(step));
     return window;
 }
 

@@ -119,8 +119,10 @@ void GameSession::beforeNewFrame() {
     TreeGameState& state = *game.state;
     FontLoader& fonts = GlobalFontLoader();
     // The first frame waits for the first atlas (begun during the set-up in the game); later ones (a
-    // language switch, new characters) are built beside the frames, so no frame waits for them.
+    // language switch, new characters) are built beside the frames, so no frame waits for them. The
+    // other languages' atlases are built ahead after the first frame and kept, so a switch shows at once.
     fonts.backgroundRebuilds = true;
+    fonts.prebuildOtherSets = true;
     if (fonts.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,
                                 DpiFontLoadingFactor(), DpiWindowSizeFactor()))
         MarkStartUpStage("font atlas");

@@ -360,8 +360,10 @@ void ShowCampaignLevelSelect(MainMenuGUI& menu, TreeGameState& state, float targ
             ImGui::PushTextWrapPos(width - 10.0f * s);
             ImGui::TextUnformatted(text);
             ImGui::PopTextWrapPos();
-            if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+            if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
                 state.settings.hasShownEvolutionInfo = true;
+                LOG_INFO("Main menu: the bubble about evolution points was read");
+            }
             ImGui::EndChild();
         }
     }

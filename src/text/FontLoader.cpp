@@ -7,6 +7,7 @@
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextAdditions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,9 @@ std::vector<FontFilePlan> LanguageFiles(Language language) {
     }
 }
 
+// The frames drawn with the first atlas before the other sets' atlases are begun.
+constexpr int kFramesBeforeBuildingAhead = 2;
+
 uint32_t ReadBigEndian32(std::string_view bytes, size_t at) {
     if (at + 4 > bytes.size()) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -57,6 +61,19 @@ uint32_t ReadBigEndian32(std::string_view bytes, size_t at) {
 }
 
 } // namespace
+
+int FontSetOf(Language language) {
+    switch (language) {
+    case Language::ChineseSimplified:
+        return 1;
+    case Language::Japanese:
+        return 2;
+    case Language::Russian:
+        return 3;
+    default:
+        return 0;
+    }
+}
 
 std::vector<FontSlotPlan> FontSlotPlans(Language language) {
     const std::vector<FontFilePlan> scripts = LanguageFiles(language);
@@ -122,20 +139,26 @@ const MappedFile* FontLoader::mappedFile(const FontFilePlan& file) {
 
 void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float uiScale,
                            float dpiFontFactor) {
-    const Language current = static_cast<Language>(table.language());
+    addFonts(atlas, static_cast<Language>(table.language()), fontGlyphRanges, triedGlyphs, table, uiScale,
+             dpiFontFactor);
+}
+
+void FontLoader::addFonts(ImFontAtlas& atlas, Language current, std::vector<GlyphList>& lists,
+                          std::vector<TriedGlyphs>& tried, const Localization& table, float uiScale,
+                          float dpiFontFactor) {
     const std::vector<FontSlotPlan> plans = FontSlotPlans(current);
     for (int slot = 0; slot < static_cast<int>(plans.size()); ++slot) {
         const FontSlotPlan& plan = plans[slot];
         const int i = atlas.Fonts.Size;
-        if (static_cast<int>(fontGlyphRanges.size()) <= i) {
-            fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
-            triedGlyphs.resize(fontGlyphRanges.size());
-            triedGlyphs[i] = InitialTriedGlyphs(slot, current);
+        if (static_cast<int>(lists.size()) <= i) {
+            lists.push_back(InitialGlyphList(slot, current, &table));
+            tried.resize(lists.size());
+            tried[i] = InitialTriedGlyphs(slot, current);
         }
         const ImWchar* ranges = nullptr;
         if (plan.passGlyphList) {
             std::vector<uint16_t>& array = _rangeArrays.emplace_back();
-            for (const GlyphRange& range : fontGlyphRanges[i]) {
+            for (const GlyphRange& range : lists[i]) {
                 if (range.first == 0 || range.first > 0xFFFF) continue; // not a 16-bit character
                 array.push_back(static_cast<uint16_t>(range.first));
                 array.push_back(static_cast<uint16_t>(std::min<uint32_t>(range.second, 0xFFFF)));
@@ -183,19 +206,23 @@ void FontLoader::loadFonts(ImFontAtlas& atlas, const Localization& table, float 
 // ---------------------------------------------------------------------------------------------
 
 // One atlas on its way: made and filled on the main thread, built there or on a thread of its own,
-// given its texture on the render thread, then put in place of the atlas in use.
+// given its texture on the render thread, then put in place of the atlas in use or kept.
 struct FontLoader::Build {
     enum Stage { Building, Built, TextureMade };
 
-    ImFontAtlas* atlas = nullptr; // owned until installed
+    ImFontAtlas* atlas = nullptr; // owned until installed or kept
     std::vector<std::vector<uint16_t>> rangeArrays; // the glyph lists handed to the atlas
+    std::vector<GlyphList> lists;                   // the same, as the loader keeps them
     Language language = Language::English;
+    int set = 0;
+    uint64_t serial = 0;
     float scale = 0.0f;
     uint64_t listsVersion = 0;
     std::chrono::steady_clock::time_point started;
     double buildSeconds = 0.0;
     std::thread worker;
     std::atomic<int> stage{Building};
+    bool textureAsked = false;
 
     ~Build() {
         if (worker.joinable()) worker.join();
@@ -217,12 +244,28 @@ struct FontLoader::Build {
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stage.store(Built);
     }
+
+    void runOnItsOwnThread() {
+        worker = std::thread([this] { run(); });
+    }
 };
+
+void FontLoader::AtlasDeleter::operator()(ImFontAtlas* atlas) const {
+    RetireFontTexture(*atlas);
+    IM_DELETE(atlas);
+}
 
 FontLoader::FontLoader() = default;
 FontLoader::~FontLoader() = default;
 
-std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table, float uiScale,
+bool FontLoader::rebuilding() const {
+    const int set = FontSetOf(language);
+    return std::any_of(_builds.begin(), _builds.end(), [set](const auto& build) { return build->set == set; });
+}
+
+std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table, Language current,
+                                                       std::vector<GlyphList>& lists,
+                                                       std::vector<TriedGlyphs>& tried, float uiScale,
                                                        float dpiFontFactor) {
     auto build = std::make_unique<Build>();
     build->started = std::chrono::steady_clock::now();
@@ -230,66 +273,176 @@ std::unique_ptr<FontLoader::Build> FontLoader::prepare(const Localization& table
     // The texture is as tall as the glyphs need, not the next power of two: less to fill and upload.
     build->atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     _rangeArrays.clear();
-    loadFonts(*build->atlas, table, uiScale, dpiFontFactor);
+    addFonts(*build->atlas, current, lists, tried, table, uiScale, dpiFontFactor);
     build->rangeArrays = std::move(_rangeArrays);
     _rangeArrays.clear();
-    build->language = language;
+    build->lists = lists;
+    build->language = current;
+    build->set = FontSetOf(current);
+    build->serial = ++_serial;
     build->listsVersion = _listsVersion;
     return build;
 }
 
-void FontLoader::install(Build& build, ImFontAtlas*& atlas) {
-    ImFontAtlas* old = atlas;
-    atlas = build.atlas;
-    build.atlas = nullptr;
-    if (old) {
-        RetireFontTexture(*old);
-        IM_DELETE(old);
-    }
+void FontLoader::keep(int set, OwnedAtlas built, float scale, uint64_t serial, std::vector<GlyphList> lists) {
+    auto found = _kept.find(set);
+    if (found != _kept.end() && found->second.serial > serial) return; // a newer one is kept
+    _kept[set] = Kept{std::move(built), scale, serial, std::move(lists)};
+}
+
+void FontLoader::putInPlace(OwnedAtlas incoming, int set, uint64_t serial, float scale,
+                            std::vector<GlyphList> lists, ImFontAtlas*& atlas) {
+    OwnedAtlas old(atlas);
+    atlas = incoming.release();
+    // The atlas left stays ready for a return to its set; one of the same set is outdone.
+    if (old && _built && _installedSet >= 0 && _installedSet != set)
+        keep(_installedSet, std::move(old), _builtScale, _installedSerial, std::move(_installedLists));
+    old.reset();
     // What the old fonts lacked was taken before; records of fonts that are gone mean nothing.
     ClearAllMissingCodepoints();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
-    _builtScale = build.scale;
-    LOG_INFO("Font atlas for language {:d} in place: {:d}x{:d} pixels, built in {:.3f} s, shown {:.3f} s after "
-             "it was asked for",
-             static_cast<int>(build.language), atlas->TexWidth, atlas->TexHeight, build.buildSeconds, seconds);
+    _installedSet = set;
+    _installedSerial = serial;
+    _installedLists = std::move(lists);
+    _builtScale = scale;
     _built = true;
 }
 
-bool FontLoader::advance(ImFontAtlas*& atlas) {
-    Build& build = *_pending;
-    if (build.stage.load() == Build::Building) return false;
-    if (build.worker.joinable()) {
-        build.worker.join();
-        // Made on the render thread after the frame in flight; this thread never waits for it here.
-        MakeFontTextureLater(*build.atlas, [&build] { build.stage.store(Build::TextureMade); });
+void FontLoader::install(Build& build, ImFontAtlas*& atlas) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build.started).count();
+    putInPlace(OwnedAtlas(build.atlas), build.set, build.serial, build.scale, build.lists, atlas);
+    build.atlas = nullptr;
+    LOG_INFO("Font atlas for language {:d} in place: {:d}x{:d} pixels, built in {:.3f} s, shown {:.3f} s after "
+             "it was asked for",
+             static_cast<int>(build.language), atlas->TexWidth, atlas->TexHeight, build.buildSeconds, seconds);
+}
+
+bool FontLoader::advance(ImFontAtlas*& atlas, float scale) {
+    bool replaced = false;
+    const int current = FontSetOf(language);
+    for (auto it = _builds.begin(); it != _builds.end();) {
+        Build& build = **it;
+        if (build.stage.load() == Build::Building) {
+            ++it;
+            continue;
+        }
+        if (!build.textureAsked) {
+            if (build.worker.joinable()) build.worker.join();
+            build.textureAsked = true;
+            // Made on the render thread after the frame in flight; this thread never waits for it here.
+            MakeFontTextureLater(*build.atlas, [&build] { build.stage.store(Build::TextureMade); });
+            ++it;
+            continue;
+        }
+        if (build.stage.load() != Build::TextureMade) {
+            ++it;
+            continue;
+        }
+        if (build.set == current && (_installedSet != current || build.serial > _installedSerial)) {
+            install(build, atlas);
+            replaced = true;
+        } else if (build.set != current && build.scale == scale) {
+            LOG_INFO("Font atlas for language {:d} kept for a switch: {:d}x{:d} pixels, built in {:.3f} s",
+                     static_cast<int>(build.language), build.atlas->TexWidth, build.atlas->TexHeight,
+                     build.buildSeconds);
+            keep(build.set, OwnedAtlas(build.atlas), build.scale, build.serial, std::move(build.lists));
+            build.atlas = nullptr;
+        } else if (build.atlas) {
+            // Outdone meanwhile (a newer atlas of its set, or another scale): its texture goes with it.
+            OwnedAtlas dropped(build.atlas);
+            build.atlas = nullptr;
+        }
+        it = _builds.erase(it);
+    }
+    return replaced;
+}
+
+bool FontLoader::switchSet(ImFontAtlas*& atlas, const Localization& table, Language current, float scale) {
+    const int left = FontSetOf(language), entered = FontSetOf(current);
+    _setLists[left] = SetLists{std::move(fontGlyphRanges), std::move(triedGlyphs)};
+    fontGlyphRanges.clear();
+    triedGlyphs.clear();
+    if (auto found = _setLists.find(entered); found != _setLists.end()) {
+        fontGlyphRanges = std::move(found->second.lists);
+        triedGlyphs = std::move(found->second.tried);
+        _setLists.erase(found);
+    } else {
+        for (int slot = 0; slot < kFontSlotCount; ++slot) {
+            fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
+            triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
+        }
+    }
+    language = current;
+    ++_listsVersion;
+
+    // Back to the set still in place before its successor arrived: nothing to build.
+    if (entered == _installedSet) {
+        if (_installedLists == fontGlyphRanges) _lastBuiltVersion = _listsVersion;
         return false;
     }
-    if (build.stage.load() != Build::TextureMade) return false;
-    install(build, atlas);
-    _pending.reset();
-    return true;
+    auto kept = _kept.find(entered);
+    if (kept != _kept.end() && kept->second.scale == scale) {
+        Kept taken = std::move(kept->second);
+        _kept.erase(kept);
+        // Lists grown since it was built (glyphs added while a rebuild was under way) build again.
+        if (taken.lists == fontGlyphRanges) _lastBuiltVersion = _listsVersion;
+        const uint64_t serial = taken.serial;
+        putInPlace(std::move(taken.atlas), entered, serial, scale, std::move(taken.lists), atlas);
+        LOG_INFO("Font atlas for language {:d} in place from those kept: {:d}x{:d} pixels",
+                 static_cast<int>(current), atlas->TexWidth, atlas->TexHeight);
+        return true;
+    }
+    // A build of the set begun ahead from the same lists is the one awaited.
+    for (const auto& build : _builds)
+        if (build->set == entered && build->lists == fontGlyphRanges) _lastBuiltVersion = _listsVersion;
+    return false;
+}
+
+void FontLoader::timeSwitch(bool changedNow) {
+    const auto now = std::chrono::steady_clock::now();
+    if (changedNow) {
+        // The key (or the click) was taken from the window's events just before the previous call; the
+        // frame since read it and changed the language, and counts as the switch's first.
+        const auto asked = _previousCallAt.time_since_epoch().count() ? _previousCallAt : now;
+        _switch = SwitchTiming{true, false, language, asked, now, std::chrono::duration<double>(now - asked).count()};
+        return;
+    }
+    _previousCallAt = _lastCallAt;
+    _lastCallAt = now;
+    if (!_switch.active) return;
+    _switch.longestFrame = std::max(_switch.longestFrame, std::chrono::duration<double>(now - _switch.lastCall).count());
+    _switch.lastCall = now;
+    if (!_switch.shown) return;
+    // The frame built since the atlas went in place is the first that shows the text.
+    LOG_INFO("Language switch to language {:d}: text shown {:.0f} ms after the change, longest frame meanwhile "
+             "{:.0f} ms",
+             static_cast<int>(_switch.to), 1000.0 * std::chrono::duration<double>(now - _switch.asked).count(),
+             1000.0 * _switch.longestFrame);
+    _switch.active = false;
 }
 
 bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale,
                                    float dpiFontFactor, float dpiWindowFactor) {
-    // A new language gets its own lists at once, so what its first frames report missing (the menu's
-    // large font starts small in Chinese and Japanese) goes into them: the switch takes one rebuild,
-    // not one for the language and another for what it dropped. Its fonts differ, so it rebuilds even
-    // when nothing is reported.
+    const float scale = dpiWindowFactor * uiScale;
+    timeSwitch(false);
+    if (_built) ++_framesWithAtlas;
+    bool replaced = false;
+    // A new language gets its own lists at once, so what its first frames report missing goes into
+    // them: the switch takes one rebuild, not one for the language and another for what it dropped.
+    // Another set's fonts differ, so it takes a kept atlas or a rebuild even when nothing is reported.
     const Language current = static_cast<Language>(table.language());
-    const bool languageChanged = language != current;
-    if (languageChanged) {
-        fontGlyphRanges.clear();
-        triedGlyphs.clear();
-        if (_built) {
-            for (int slot = 0; slot < kFontSlotCount; ++slot) {
-                fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
-                triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
-            }
+    if (language != current) {
+        if (!_built) {
+            fontGlyphRanges.clear();
+            triedGlyphs.clear();
+            language = current;
+            ++_listsVersion;
+        } else {
+            if (FontSetOf(current) != FontSetOf(language))
+                replaced = switchSet(atlas, table, current, scale);
+            else
+                language = current;
+            timeSwitch(true);
         }
-        language = current;
-        ++_listsVersion;
     }
 
     bool added = false;
@@ -314,46 +467,71 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
     }
     if (added) ++_listsVersion;
 
-    bool replaced = false;
-    if (_pending && !_built) {
+    if (!_builds.empty() && !_built) {
         // The first atlas, begun before the frames: the first frame cannot be drawn without it.
-        Build& first = *_pending;
+        Build& first = *_builds.front();
         if (first.worker.joinable()) first.worker.join();
         MakeFontTexture(*first.atlas);
         install(first, atlas);
-        _pending.reset();
+        _builds.clear();
         replaced = true;
-        if (_listsVersion != _lastBuiltVersion) added = true;
-    } else if (_pending) {
-        replaced = advance(atlas);
-        // An atlas begun before the latest additions, or for another scale, is followed by another.
-        if (replaced && _listsVersion != _lastBuiltVersion) added = true;
+    } else if (!_builds.empty()) {
+        replaced = advance(atlas, scale) || replaced;
     }
-    const float scale = dpiWindowFactor * uiScale;
-    // The scale is compared with the atlas in place, so a change met while a rebuild was under way is
-    // not lost.
-    const bool rebuild = !_built || _builtScale != scale || added || languageChanged;
     lastScale = scale;
-    if (!rebuild || _pending) return replaced;
-
-    std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
-    build->scale = scale;
-    _lastBuiltVersion = build->listsVersion;
-    if (backgroundRebuilds && _built) {
-        Build* running = build.get();
-        running->worker = std::thread([running] { running->run(); });
-        _pending = std::move(build);
-        return replaced;
+    // The scale is compared with the atlas in place, so a change met while a rebuild was under way is
+    // not lost; an atlas begun before the latest additions, or for another scale, is followed by another.
+    const int set = FontSetOf(language);
+    const bool rebuild = !_built || _installedSet != set || _builtScale != scale || _listsVersion != _lastBuiltVersion;
+    if (rebuild && !rebuilding()) {
+        std::unique_ptr<Build> build = prepare(table, language, fontGlyphRanges, triedGlyphs, uiScale, dpiFontFactor);
+        build->scale = scale;
+        _lastBuiltVersion = build->listsVersion;
+        if (backgroundRebuilds && _built) {
+            build->runOnItsOwnThread();
+            _builds.push_back(std::move(build));
+        } else {
+            build->run();
+            MakeFontTexture(*build->atlas);
+            install(*build, atlas);
+            replaced = true;
+        }
     }
-    build->run();
-    MakeFontTexture(*build->atlas);
-    install(*build, atlas);
-    return true;
+    if (_switch.active && !_switch.shown && _installedSet == set && _builtScale == scale &&
+        _listsVersion == _lastBuiltVersion && !rebuilding())
+        _switch.shown = true;
+    // Not beside the first frames: they are the player's first sight of the game, and the driver's
+    // first work on them is heavy.
+    if (prebuildOtherSets && backgroundRebuilds && _framesWithAtlas >= kFramesBeforeBuildingAhead && _builds.empty())
+        startPrebuild(table, uiScale, dpiFontFactor, scale);
+    return replaced;
+}
+
+void FontLoader::startPrebuild(const Localization& table, float uiScale, float dpiFontFactor, float scale) {
+    const int current = FontSetOf(language);
+    for (int step = 1; step < static_cast<int>(Language::Count); ++step) {
+        const Language next = static_cast<Language>((static_cast<int>(language) + step) % kLanguageCount);
+        const int set = FontSetOf(next);
+        if (set == current) continue;
+        if (auto kept = _kept.find(set); kept != _kept.end() && kept->second.scale == scale) continue;
+        // From the lists the set had when it was left, or its first ones.
+        std::vector<GlyphList> lists;
+        std::vector<TriedGlyphs> tried;
+        if (auto left = _setLists.find(set); left != _setLists.end()) {
+            lists = left->second.lists;
+            tried = left->second.tried;
+        }
+        std::unique_ptr<Build> build = prepare(table, next, lists, tried, uiScale, dpiFontFactor);
+        build->scale = scale;
+        build->runOnItsOwnThread();
+        _builds.push_back(std::move(build));
+        return;
+    }
 }
 
 void FontLoader::startFirstBuild(const Localization& table, float uiScale, float dpiFontFactor,
                                  float dpiWindowFactor) {
-    if (_built || _pending) return;
+    if (_built || !_builds.empty()) return;
     const Language current = static_cast<Language>(table.language());
     if (language != current) {
         fontGlyphRanges.clear();
@@ -361,16 +539,17 @@ void FontLoader::startFirstBuild(const Localization& table, float uiScale, float
         language = current;
         ++_listsVersion;
     }
-    std::unique_ptr<Build> build = prepare(table, uiScale, dpiFontFactor);
+    std::unique_ptr<Build> build = prepare(table, language, fontGlyphRanges, triedGlyphs, uiScale, dpiFontFactor);
     build->scale = dpiWindowFactor * uiScale;
     _lastBuiltVersion = build->listsVersion;
-    Build* running = build.get();
-    running->worker = std::thread([running] { running->run(); });
-    _pending = std::move(build);
+    build->runOnItsOwnThread();
+    _builds.push_back(std::move(build));
 }
 
 void FontLoader::reset() {
-    _pending.reset();
+    _builds.clear();
+    _kept.clear();
+    _setLists.clear();
     fontGlyphRanges.clear();
     triedGlyphs.clear();
     lastScale = -1.0f;
@@ -382,6 +561,14 @@ void FontLoader::reset() {
     _listsVersion = 0;
     _lastBuiltVersion = 0;
     _builtScale = 0.0f;
+    _installedSet = -1;
+    _installedSerial = 0;
+    _installedLists.clear();
+    _serial = 0;
+    _switch = SwitchTiming{};
+    _lastCallAt = {};
+    _previousCallAt = {};
+    _framesWithAtlas = 0;
 }
 
 FontLoader& GlobalFontLoader() {

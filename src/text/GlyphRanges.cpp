@@ -34,6 +34,31 @@ void Append(GlyphList& list, const GlyphList& more) {
     list.insert(list.end(), more.begin(), more.end());
 }
 
+// The main menu's entries, drawn in the large menu font (slot 6) whenever the menu shows: in Chinese and
+// Japanese that font starts small, but not without them, or the first menu frame in either language (at
+// a start, or at once from a kept atlas after a switch) would show them blank until a rebuild.
+constexpr const char* kMenuEntryKeys[] = {"play_campaign", "freeplay", "settings", "credits", "quit"};
+
+// Adds the code points above Latin-1 of a UTF-8 text; malformed sequences are skipped byte by byte.
+void AddCodePoints(const char* text, std::set<uint32_t>& points) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) c &= (0x3F >> extra);
+        const unsigned char* q = p + 1;
+        bool valid = !(*p >= 0x80 && *p < 0xC0);
+        for (int i = 0; i < extra && valid; ++i, ++q) {
+            if ((*q & 0xC0) != 0x80)
+                valid = false;
+            else
+                c = (c << 6) | (*q & 0x3F);
+        }
+        p = valid ? q : p + 1;
+        if (valid && c > 0xFF && c <= 0xFFFF) points.insert(c);
+    }
+}
+
 // The CJK form of a text slot's list: the link arrow, Latin-1, then single code points ascending.
 GlyphList CjkList(int slot, Language language, const Localization* table) {
     std::set<uint32_t> points;
@@ -51,6 +76,9 @@ GlyphList CjkList(int slot, Language language, const Localization* table) {
         if (slot == 6)
             for (uint32_t c : {0x2026u, 0xE879u, 0xE93Eu, 0xEDF3u, 0xEE00u, 0xEE04u})
                 small.insert(c);
+        if (slot == 6 && table)
+            for (const char* key : kMenuEntryKeys)
+                if (const char* text = table->textIn(language, key)) AddCodePoints(text, small);
         GlyphList list;
         for (uint32_t c : small)
             list.emplace_back(c, c);
@@ -109,25 +137,7 @@ std::vector<uint32_t> TableCodePoints(const Localization& table, Language langua
     std::set<uint32_t> points;
     for (std::string_view key : table.keys(language)) {
         const std::string key0(key);
-        const char* text = table.textIn(language, key0.c_str());
-        if (!text) continue;
-        // Decode UTF-8; malformed sequences are skipped byte by byte.
-        const auto* p = reinterpret_cast<const unsigned char*>(text);
-        while (*p) {
-            uint32_t c = *p;
-            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-            if (extra) c &= (0x3F >> extra);
-            const unsigned char* q = p + 1;
-            bool valid = !(*p >= 0x80 && *p < 0xC0);
-            for (int i = 0; i < extra && valid; ++i, ++q) {
-                if ((*q & 0xC0) != 0x80)
-                    valid = false;
-                else
-                    c = (c << 6) | (*q & 0x3F);
-            }
-            p = valid ? q : p + 1;
-            if (valid && c > 0xFF && c <= 0xFFFF) points.insert(c);
-        }
+        if (const char* text = table.textIn(language, key0.c_str())) AddCodePoints(text, points);
     }
     return {points.begin(), points.end()};
 }

@@ -10,6 +10,7 @@
 #include "model/Entity.h"
 #include "model/PlayerHand.h"
 #include "registry/TypeRegistration.h"
+#include "serialization/EntityNames.h"
 #include "view/Camera.h"
 #include "view/Keys.h"
 #include "view/ScreenMapping.h"
@@ -186,6 +187,16 @@ const char* PanPressRefusal(TreeGameState& state, vec2 p) {
     // Lakes are dug from a point above the ground; below it the water tool is not meant.
     if (p.y > ground->path.closestPointNearX(p).y) return nullptr;
     return inside ? "no_room_for_water" : "locked_land_refusal";
+}
+
+// Where a press on the world landed and what takes it. A moving animal clicked on a slow machine may be
+// drawn well behind where it is: this line tells a missed press from one that never came.
+void LogWorldPress(const TreeGameState& state, vec2 p) {
+    if (state.pointerMode == PressMode::Act)
+        LOG_DEBUG("A press on the world at ({:.0f}, {:.0f}) goes to {}", p.x, p.y,
+                  EntityTypeToString(state.hoveredType));
+    else
+        LOG_DEBUG("A press on the world at ({:.0f}, {:.0f}) pans the view", p.x, p.y);
 }
 
 } // namespace
@@ -407,6 +418,7 @@ ClickSound HandleWorldInput(TreeGameState& state, float frameTime) {
     if (hovered && (clicked || !down)) {
         ResetHighlight(state);
         ChoosePressMode(worldPoint, state);
+        if (clicked) LogWorldPress(state, worldPoint);
     } else {
         if (down && !clicked) ResetHighlight(state);
         if (!down && !released) {

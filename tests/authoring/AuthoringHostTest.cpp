@@ -7,10 +7,14 @@ namespace {
 
 TEST(AuthoringHost, ArgumentsPickTheModeAndFolderAndReportWhatTheyCannotUse) {
     const AuthoringOptions chosen =
-        ParseAuthoringArguments({"--mode", "parameters", "--assets", "/tmp/assets", "--frames", "5"});
+        ParseAuthoringArguments({"--mode", "parameters", "--assets", "/tmp/assets", "--frames", "5", "--filter",
+                                 "grass", "--table", "t.tsv", "--overwrite"});
     EXPECT_EQ(chosen.mode, FindAuthoringMode("parameters"));
     EXPECT_EQ(chosen.assetFolder, "/tmp/assets/");
     EXPECT_EQ(chosen.framesToRun, 5);
+    EXPECT_EQ(chosen.parameterFilter, "grass");
+    EXPECT_EQ(chosen.tablePath, "t.tsv");
+    EXPECT_TRUE(chosen.overwrite);
     EXPECT_TRUE(chosen.error.empty()) << chosen.error;
 
     struct Case {

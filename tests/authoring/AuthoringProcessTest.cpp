@@ -1,6 +1,6 @@
 // A scripted run of the authoring host: the parameters editor filters to one colour, a drag on its red
 // field changes it, the forest preview shows the new colour, and Ctrl+S saves a document that reads
-// back with the change and nothing else changed.
+// back with the change and nothing else changed; saving again asks before replacing it.
 #include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -112,6 +112,13 @@ TEST(AuthoringProcessTest, ADraggedColourShowsInThePreviewAndIsSavedAndReadBack)
         << LastLines(output);
     const std::string saved = home / "Oakhaven/Wildmere/authoring/tree_game.json";
     ASSERT_TRUE(std::filesystem::exists(saved));
+    // Saving again asks first and leaves the file as it is until the question is answered.
+    const auto writtenAt = std::filesystem::last_write_time(saved);
+    ASSERT_TRUE(HoldKeyUntil(display.name(), output, "ctrl+s", "exists; asking before replacing it", 60s))
+        << LastLines(output);
+    EXPECT_EQ(std::filesystem::last_write_time(saved), writtenAt);
+    EXPECT_EQ(CountText(output, "Authoring: saved the parameter document"), 1);
+    ShootDisplay(display.name(), PicturePath(home, "authoring_replace_question.png"));
     uint64_t counter = 1;
     Graph original, read;
     ASSERT_EQ(LoadParameterDocument(std::string(WILDMERE_ASSET_DIR) + "/tree_game.json", counter, original), "");

@@ -1,9 +1,8 @@
 // Every goal of every campaign level can be met with what the level offers: each goal's kind (and what
 // its habitat needs, and what those need in turn) is offered in the level's own lists, a goal on an
 // attribute or on a number of kinds finds enough offered kinds, a statistic finds the kinds or tools that
-// bring it about, and a kind that lives only in water has a level with lakes. Kinds that are offered but
-// not built yet are listed per level, so a level shows what it waits for; when a kind lands its name
-// leaves the table. The first level's points goal is shown within reach by FirstLevelPaceTest; the
+// bring it about, and a kind that lives only in water has a level with lakes. Every kind a level relies on
+// is built: one that is offered but has no class behind it would leave the level unwinnable. The first level's points goal is shown within reach by FirstLevelPaceTest; the
 // mountain level's altitude goal rests on its terrain, which is not generated here.
 #include "TestWorld.h"
 #include "model/Campaign.h"
@@ -180,24 +179,9 @@ class LevelReach {
     std::set<T> _visited;
 };
 
-TEST(CampaignReachability, EveryGoalOfEveryLevelIsMetByWhatTheLevelOffersAndTheLevelsWaitOnlyForKindsToCome) {
+TEST(CampaignReachability, EveryGoalOfEveryLevelIsMetByWhatTheLevelOffersAndEveryKindItReliesOnIsBuilt) {
     TestWorld world;
     TreeGameState& state = world.game();
-    // What each level may still wait for: offered kinds its goals rely on that are not built yet. A kind
-    // that lands leaves what the level waits for by itself (kinds land on branches of their own, side by
-    // side); a level waiting for a kind not listed here fails. Strike a kind from the table once it lands.
-    const std::map<std::string, std::set<std::string>> expectedWaiting = {
-        {"level_a_new_seed", {}},
-        {"level_hunting_grounds", {"Butterfly", "Chaffinch", "Lynx", "Marten", "Wolf"}},
-        {"level_old_grove", {"Butterfly", "Chaffinch", "Owl", "Snail"}},
-        {"level_golden_meadow", {"Bumblebee", "Butterfly"}},
-        {"level_wetlands", {"Butterfly", "Frog", "Snail", "Spider"}},
-        {"level_mountain_winds", {"Wolf", "Wolverine"}},
-        {"level_the_lakes", {"Bear", "Beaver", "BeeHive", "Butterfly"}},
-        {"level_the_fjords", {"Eagle", "Seagull", "Swan"}},
-        {"level_ashfields", {"Badger", "Butterfly", "Chaffinch", "Frog", "Marten", "Snail", "Spider"}},
-        {"level_mother_tree", {}},
-    };
     for (const CampaignLevel& level : state.campaign.levels) {
         SCOPED_TRACE(level.key);
         LevelReach reach(state, level);
@@ -212,15 +196,11 @@ TEST(CampaignReachability, EveryGoalOfEveryLevelIsMetByWhatTheLevelOffersAndTheL
         for (const std::string& line : reach.unmet)
             unmet += line + "\n";
         EXPECT_TRUE(reach.unmet.empty()) << unmet;
+        // Every kind exists now: a level relying on a kind that is offered but not built cannot be won.
         std::string waiting;
         for (const std::string& name : reach.waiting)
-            waiting += "\"" + name + "\", ";
-        const auto expected = expectedWaiting.find(level.key);
-        ASSERT_NE(expected, expectedWaiting.end());
-        std::string unexpected;
-        for (const std::string& name : reach.waiting)
-            if (expected->second.count(name) == 0) unexpected += "\"" + name + "\" ";
-        EXPECT_EQ(unexpected, "") << "waits for: " << waiting;
+            waiting += "\"" + name + "\" ";
+        EXPECT_EQ(waiting, "") << "waits for kinds that are not built";
     }
 }
 

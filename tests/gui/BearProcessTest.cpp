@@ -5,11 +5,24 @@
 // seeds fly, and the rub is paid and counted. The game tells what its animals do through its debug lines
 // (WILDMERE_LOG_DEBUG); pictures of the walking bears and of the rub are kept for a look
 // (WILDMERE_TEST_PICTURES).
+//
+// A second forest has no bear yet: a grove of tall young birches stands close together over the whole view,
+// and what a bear needs (ant hills, blueberries, a moose, fish in a pond, bee hives) lies west of it. The
+// player buys a bear in the animal panel; it comes down in the middle of the view and walks. A bear does
+// not walk to a tree: clicked, it rubs its back on a tree whose foot stands where its back is, or else
+// leaves a dropping. In this grove one always stands there, so the clicked bear rears up and rubs.
+//
+// At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
+// button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
+// leaves at (160, 325) and the details' purchase button at (465, 353).
 #include "GameProcess.h"
 #include "ScreenshotWindow.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "entities/coldblooded/Stickleback.h"
+#include "entities/invertebrates/BeeHive.h"
 #include "entities/mammals/MammalTestWorld.h"
+#include "entities/terrain/WaterBody.h"
 #include "entities/trees/Seed.h"
 #include "gui/AnimalPanelProcess.h"
 #include "serialization/WorldFile.h"
@@ -21,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -173,6 +187,149 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
         << log;
     EXPECT_NE(log.find("source: Bear, activity: ReleaseSeed"), std::string::npos) << "the seeds flew";
     EXPECT_NE(log.find("1 branches broke"), std::string::npos) << "the low branch fell";
+}
+
+// ----- A bear bought in the panel
+
+const ScriptedView kGroveView{vec2(-100.0f, -300.0f), 0.7f};
+constexpr float kGroveWest = -950.0f; // the grove runs from here to the forest's eastern end
+constexpr float kGroveSpacing = 70.0f;
+
+void MakeBirchGrove(const std::string& path) {
+    testing::MammalTestWorld world;
+    TreeGameState& state = world.game();
+    world.scriptedMeadow(0.0f, kGroveView.camera, kGroveView.scale, 20000);
+    // Level ground with a pond 100 deep far west, between x = -2400 and -1800.
+    std::vector<float> heights;
+    for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
+        heights.push_back(x > -2400.0f && x < -1800.0f ? 100.0f : 0.0f);
+    world.setProfile(-4000.0f, heights);
+    world.normalSoil();
+    world.addWater(-2400.0f, -1800.0f, 0.0f, 100.0f);
+    state.world.unlockedChunksWest = 3;
+    state.world.unlockedChunksEast = 1;
+    const float west = state.unlockedWorldWest();
+    const float east = state.unlockedWorldEast();
+    for (int v = ToInt(T::Birch); v <= ToInt(T::MountainBirch); ++v) {
+        world.species(ToEntityType(v)).info.dynamicInfo.habitatEdgeWest = west;
+        world.species(ToEntityType(v)).info.dynamicInfo.habitatEdgeEast = east;
+    }
+    // Stems 600 tall and 40 wide at the foot, 70 apart: wherever a bear stands in the grove, a foot lies
+    // within reach of its back (half the foot's width and 20 more on either side).
+    for (float x = kGroveWest; x < east; x += kGroveSpacing) {
+        Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
+        testing::MammalTestWorld::SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -300.0f), vec2(x, -600.0f)});
+        tree.treeBranches[0].widthToLength = 40.0f / 600.0f;
+        tree.autoBuildPath = false;
+        for (Branch& branch : tree.treeBranches.entities())
+            branch.autoBuildPath = false;
+    }
+    // What a bear needs, west of the view.
+    for (const T kind : {T::AntHill, T::BlueberryBush, T::BeeHive, T::Moose, T::Stickleback}) {
+        world.infoOf(kind).dynamicInfo.habitatEdgeWest = west;
+        world.infoOf(kind).dynamicInfo.habitatEdgeEast = -1300.0f;
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(world.spawnOnGround(T::AntHill, -1700.0f + 250.0f * static_cast<float>(i))) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(world.spawnOnGround(T::BlueberryBush, -1780.0f + 30.0f * static_cast<float>(i))) << i;
+    world.infoOf(T::BeeHive).dynamicInfo.habitatEdgeEast = kGroveWest + 1.0f;
+    for (int i = 0; i < 2; ++i) {
+        state.world.cameraCenter = vec2(kGroveWest, 0.0f);
+        EXPECT_TRUE(BeeHive::Spawn(state, true, vec2(0.0f), 0.0f)) << i;
+    }
+    world.put<Moose>(T::Moose, -1500.0f, -1.0f);
+    const uint64_t pond = world.container(T::WaterBody).idOfEntityAtIndex(0);
+    for (int i = 0; i < 10; ++i) {
+        Stickleback& fish = world.container(T::Stickleback).addEntity<Stickleback>();
+        fish.position = fish.lastPos = vec2(-2300.0f + 50.0f * static_cast<float>(i), 50.0f);
+        fish.waterBodyId = pond;
+        fish.fitBounds(Stickleback::Model());
+    }
+    for (const T kind : {T::AntHill, T::BlueberryBush, T::BeeHive, T::Moose, T::Stickleback})
+        world.infoOf(kind).dynamicInfo.unlockedCount = world.count(kind);
+    world.run(2);
+    state.updateStatistics();
+    state.updateUnlockedAndMaxEntityCount();
+    // What the animal list sees of a bear not yet bought: the whole forest as its habitat.
+    EntityInfo& bears = world.infoOf(T::Bear);
+    bears.dynamicInfo.habitatEdgeWest = west;
+    bears.dynamicInfo.habitatEdgeEast = east;
+    EXPECT_TRUE(state.habitatSupports(bears, 1)) << "the forest feeds a bear";
+    state.world.cameraCenter = kGroveView.camera;
+    fs::create_directories(fs::path(path).parent_path());
+    EXPECT_EQ(SaveWorldToFile(path, state), "");
+}
+
+// The bear's dark brown coat near (95, 60, 35), not the ant hills' lighter (150, 110, 75).
+bool BearCoat(const unsigned char* p) {
+    return p[0] > 70 && p[0] < 135 && p[1] < 95 && p[0] > p[2] + 40;
+}
+
+TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenClicked) {
+    MakeBirchGrove(_forests + "Grove.zip");
+    if (HasFailure()) return;
+    GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Grove"}, {"WILDMERE_LOG_DEBUG", "1"}});
+    ASSERT_EQ(run.problem(), "");
+    ASSERT_TRUE(run.waitFor("Starting level with identifier: Grove", 120s)) << run.output();
+    ASSERT_TRUE(run.waitForPlay()) << run.output();
+
+    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
+    ASSERT_TRUE(search(run, "bear")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Bear")) << run.output();
+    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Bear in the forest")) << run.output();
+    ASSERT_TRUE(closeList(run)) << run.output();
+    const std::string cameIn = "A bear came in at (";
+    ASSERT_TRUE(run.waitFor(cameIn, 60s)) << run.output();
+    {
+        const std::string log = run.output();
+        const float x = std::stof(log.substr(log.find(cameIn) + cameIn.size()));
+        EXPECT_NEAR(x, kGroveView.camera.x, 150.0f) << "the bought bear came down in the middle of the view";
+    }
+
+    // The bear walks through the grove (and out of the view and back, on a slow machine). Two pictures
+    // in a row tell where its coat is and which way it goes; it is clicked a little ahead of the second,
+    // as far as it went between them, and found and clicked again while a click missed it.
+    const int groundY = static_cast<int>(kGroveView.toScreen(vec2(0.0f, 0.0f)).y);
+    const int top = groundY - 200;
+    const auto coat = [&](const Picture& p) { return PixelsIn(p, 80, top, 1280, groundY - 2, BearCoat); };
+    const auto middle = [&](const Picture& p) {
+        long sumX = 0, sumY = 0, n = 0;
+        for (int y = top; y < groundY - 2; ++y)
+            for (int x = 80; x < p.width; ++x)
+                if (BearCoat(p.at(x, y))) {
+                    sumX += x;
+                    sumY += y;
+                    ++n;
+                }
+        return n > 0 ? vec2(float(sumX) / float(n), float(sumY) / float(n)) : vec2(-1.0f);
+    };
+    const auto seen = [&](const Picture& p) { return coat(p) > 400; };
+    const std::string rears = "A bear rears up to rub its back on Birch";
+    bool reared = false;
+    for (int attempt = 0; attempt < 10 && !reared; ++attempt) {
+        const Picture first = run.shootUntil(PicturePath(_folder, "bought_bear_walks.png"), seen, 180s);
+        ASSERT_TRUE(seen(first)) << "the bought bear walks in the view";
+        const Picture second = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
+        if (!seen(second)) continue;
+        const vec2 a = middle(first);
+        const vec2 b = middle(second);
+        const float aheadX = std::clamp(b.x - a.x, -60.0f, 60.0f);
+        const int before = CountText(run.outputPath(), rears);
+        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(b.x + aheadX)) + " " +
+                                 std::to_string(static_cast<int>(b.y)) + " click 1");
+        WaitForAnswer(run.outputPath(), [&] { return CountText(run.outputPath(), rears) > before; });
+        reared = CountText(run.outputPath(), rears) > before;
+    }
+    ASSERT_TRUE(reared) << run.output();
+    ASSERT_TRUE(run.waitFor("A bear rubbed Birch", 120s)) << run.output();
+    const Picture rub = run.shootUntil(PicturePath(_folder, "bought_bear_rubs.png"),
+                                       [&](const Picture& p) { return coat(p) > 400; });
+    EXPECT_GT(coat(rub), 400) << "the bear rubs in the view";
+
+    run.game().signal(SIGTERM);
+    EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
+    EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Bear in the forest"), 1);
 }
 
 } // namespace

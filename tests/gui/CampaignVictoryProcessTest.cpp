@@ -12,6 +12,8 @@
 // the plants and animals buttons at (30, 634) and (30, 678) (the level offers no tools); the list
 // panels stand on the display's foot, as tall as the rows the level offers, so the animal panel's search
 // button and the details' green buttons are found in pictures.
+#include <glm/geometric.hpp>
+
 #include "AppRunner.h"
 #include "GameProcess.h"
 #include "TestFiles.h"
@@ -284,21 +286,26 @@ TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     run.shoot(picture("victory_map_celebration.png"));
     // The first won level brings the bubble about evolution points, over a dimmed map that shows no level's
     // details until the bubble is read: a press on it puts it away.
-    const Picture bubble = run.shootUntil(picture("victory_evolution_bubble.png"),
-                                          [](const Picture& p) { return EvolutionBubbleIn(p).x > 0.0f; });
+    // The bubble slides down from the top before it rests: its place is taken once two pictures agree,
+    // or a press aimed at it mid-slide lands above the box.
+    vec2 seen(-1.0f);
+    const Picture bubble = run.shootUntil(picture("victory_evolution_bubble.png"), [&seen](const Picture& p) {
+        const vec2 now = EvolutionBubbleIn(p);
+        const bool settled = now.x > 0.0f && seen.x > 0.0f && glm::distance(now, seen) < 1.5f;
+        seen = now;
+        return settled;
+    });
     const vec2 read = EvolutionBubbleIn(bubble);
     ASSERT_GT(read.x, 0.0f) << picture("victory_evolution_bubble.png");
-    // A press that came before the interface took input is made again once a few frames have been drawn
-    // after it, until the bubble is gone or a generous deadline passes.
-    bool bubbleRead = false;
-    const auto bubbleDeadline = std::chrono::steady_clock::now() + 120s;
-    while (!bubbleRead && std::chrono::steady_clock::now() < bubbleDeadline) {
-        ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(read.x)) + " " +
-                              std::to_string(static_cast<int>(read.y)) + " click 1"));
-        WaitForFrames(output, kFramesToAnswer, 30s);
-        bubbleRead = EvolutionBubbleIn(run.shoot(picture("victory_bubble_read.png"))).x < 0.0f;
-    }
-    ASSERT_TRUE(bubbleRead) << picture("victory_bubble_read.png");
+    // A press that came before the interface took input is made again until the game says the bubble was
+    // read (a level's details box, drawn in the bubble's colours, may take its place on the map).
+    ASSERT_TRUE(DriveUntil(d,
+                           "mousemove " + std::to_string(static_cast<int>(read.x)) + " " +
+                               std::to_string(static_cast<int>(read.y)) + " click 1",
+                           output, "Main menu: the bubble about evolution points was read", 120s))
+        << LastLines(output);
+    ASSERT_TRUE(run.input("mousemove 640 700"));
+    run.shoot(picture("victory_bubble_read.png"));
     // The second level is open now and starts.
     ASSERT_TRUE(DriveUntil(d, "mousemove 394 502 click 1", output,
                            "Main menu: selected the level level_hunting_grounds", 60s))

@@ -23,7 +23,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <iostream>
+#include <future>
 #include <string>
 
 namespace Process {
@@ -57,7 +57,8 @@ void MakePondsideMeadow(const std::string& path) {
     flies.unlockedCount = world.count(T::Housefly);
 
     DynamicEntityInfo& frogs = world.infoOf(T::Frog).dynamicInfo;
-    frogs.habitatEdgeWest = -1500.0f;
+    // The leaper turns back at -300 and stays in the view after its leaps and hops.
+    frogs.habitatEdgeWest = -300.0f;
     frogs.habitatEdgeEast = 1500.0f;
     frogs.autoAbilitiesPerYear = 15;
     for (const auto& [x, facing] : {std::pair{kHunterX, 1.0f}, std::pair{kLeaperX, -1.0f}}) {
@@ -130,10 +131,11 @@ TEST_F(FrogAndDragonflyProcessTest,
     ASSERT_TRUE(run.waitFor("A dragonfly came in at", 60s)) << run.output();
 
     // The leaper faces away from the swarm: a click finds nothing in front of it and makes it leap. A
-    // leap is over in less than half a second, so pictures follow the click at once, looking for its
-    // green well above where a sitting frog's head reaches; a busy machine's pictures may come too late
-    // for that, so the leap itself is told by the game's line, and a leap the pictures missed is made
-    // again where the frog sits now (it hops on after a leap).
+    // leap is over in less than half a second of the world's time, so pictures follow the click at once,
+    // looking for its green well above where a sitting frog's head reaches, until the game says the frog
+    // landed. A busy machine's pictures may all come after the landing, and a click may come while the
+    // frog hops on (it hops after a leap) and miss it: the frog is then found again in a new picture and
+    // clicked there, within a generous number of clicks.
     const float groundY = kPondsideView.toScreen(vec2(0.0f, 0.0f)).y;
     const auto leaperX = [&](const Picture& p) {
         const vec2 around = kPondsideView.toScreen(vec2(kLeaperX, 0.0f));
@@ -151,21 +153,46 @@ TEST_F(FrogAndDragonflyProcessTest,
     const auto inAir = [&](const Picture& p, float x) {
         return Count(p, vec2(x - 150.0f, 0.0f), vec2(x + 150.0f, groundY - 100.0f), FrogGreen) > 40;
     };
+    const std::string leapLine = "A frog leaps from";
+    const std::string landLine = "A frog landed at";
     int leaps = 0;
     bool seenInAir = false;
-    for (int attempt = 0; attempt < 4 && !seenInAir; ++attempt) {
-        const float x = leaperX(run.shoot(PicturePath(_folder, "frog_sitting.png")));
-        if (x < 0.0f) break; // hopped out of the view
-        const int before = CountText(run.outputPath(), "A frog leaps from");
+    for (int click = 0; click < 20 && !seenInAir; ++click) {
+        // Where the leaper sits, once it is on the ground (a leap the pictures missed may still be falling).
+        float x = -1.0f;
+        run.shootUntil(PicturePath(_folder, "frog_sitting.png"), [&](const Picture& p) {
+            x = leaperX(p);
+            return x >= 0.0f;
+        }, 30s);
+        ASSERT_GE(x, 0.0f) << "the leaper sits in the view";
+        const int leapt = CountText(run.outputPath(), leapLine);
+        const int landed = CountText(run.outputPath(), landLine);
+        // A picture takes the better part of a second to start on a busy machine, longer than a leap: one
+        // is started before the click, the click following it after a pause that differs from click to
+        // click, so that some picture falls within the leap.
+        auto early = std::async(std::launch::async, [&] {
+            return ShootDisplay(run.display(), PicturePath(_folder, "frog_leaping.png"));
+        });
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
-                                 std::to_string(static_cast<int>(groundY) - 30) + " click 1");
-        const Picture shot = run.shootUntil(
-            PicturePath(_folder, "frog_leaping.png"), [&](const Picture& p) { return inAir(p, x); }, 4s);
+                                 std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
+                                 std::to_string(0.1 * (click % 6)) + " click 1");
+        const int frames = FramesDrawn(run.outputPath());
+        Picture shot = early.get();
+        // Then pictures until one shows the frog in the air, the frog has landed, or the game has drawn
+        // the frames that would have answered a click it took.
+        if (!inAir(shot, x))
+            shot = run.shootUntil(PicturePath(_folder, "frog_leaping.png"), [&](const Picture& p) {
+                if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
+                return CountText(run.outputPath(), leapLine) == leapt &&
+                       FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer;
+            }, 120s);
+        if (CountText(run.outputPath(), leapLine) == leapt) continue; // the click missed the frog
+        ++leaps;
         seenInAir = inAir(shot, x);
-        if (WaitForCount(run.outputPath(), "A frog leaps from", before + 1, 10s)) ++leaps;
+        if (!seenInAir) ASSERT_TRUE(WaitForCount(run.outputPath(), landLine, landed + 1, 60s)) << run.output();
     }
     ASSERT_GE(leaps, 1) << "a click with nothing in reach makes the frog leap\n" << run.output();
-    if (!seenInAir) std::cout << "The pictures came too late to show the frog in the air\n";
+    EXPECT_TRUE(seenInAir) << "a picture of the frog in the air, after " << leaps << " leaps\n" << run.output();
 
     ASSERT_TRUE(run.waitFor("source: Dragonfly, activity: Hunt", 240s)) << run.output();
     run.shoot(PicturePath(_folder, "dragonfly_hunting.png"));

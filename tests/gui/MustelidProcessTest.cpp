@@ -53,8 +53,17 @@ void MakeValley(const std::string& path) {
     world.putMarten(300.0f, -1.0f);
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(world.spawnOnGround(T::Earthworm, -500.0f + 100.0f * static_cast<float>(i)));
-    ASSERT_TRUE(world.spawnOnGround(T::Hedgehog, 450.0f));
-    ASSERT_TRUE(world.spawnOnGround(T::Snake, -450.0f));
+    // The hedgehog and the snake keep to the valley's ends, clear of the presses meant for the marten: a
+    // hedgehog there would take them first (it curls up).
+    const auto nearHill = [&](T type, float x, float west, float east) {
+        EntityInfo& info = world.infoOf(type);
+        info.dynamicInfo.habitatEdgeWest = west;
+        info.dynamicInfo.habitatEdgeEast = east;
+        state.world.cameraCenter = vec2(x, 0.0f); // bought near the view's middle
+        ASSERT_TRUE(state.entityTypeRecord(type).spawn(state, true, vec2(0.0f), 0.0f));
+    };
+    nearHill(T::Hedgehog, 530.0f, 460.0f, state.unlockedWorldEast());
+    nearHill(T::Snake, -530.0f, state.unlockedWorldWest(), -460.0f);
     world.run(2);
     state.updateStatistics();
     state.updateUnlockedAndMaxEntityCount();
@@ -62,8 +71,10 @@ void MakeValley(const std::string& path) {
     // badger's habitat by how many of them the forest holds as bought, not by where they walk.
     for (const T type : {T::Squirrel, T::Marten, T::Badger, T::Earthworm, T::Hedgehog, T::Snake}) {
         EntityInfo& info = world.infoOf(type);
-        info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
-        info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+        if (type != T::Hedgehog && type != T::Snake) {
+            info.dynamicInfo.habitatEdgeWest = state.unlockedWorldWest();
+            info.dynamicInfo.habitatEdgeEast = state.unlockedWorldEast();
+        }
         info.dynamicInfo.unlockedCount = world.container(type).size();
     }
     world.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 4;
@@ -119,7 +130,13 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Badger")) << run.output();
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Badger in the forest")) << run.output();
     ASSERT_TRUE(closeList(run)) << run.output();
+    // It looks for a hill every few world seconds and finds one only near the valley's ends: the wait
+    // runs at three times the speed, and the den is looked at in speed 1 again.
+    ASSERT_TRUE(HoldKeyUntil(run.display(), run.outputPath(), "2", "Speed 3: effective speed", 60s))
+        << run.output();
     ASSERT_TRUE(run.waitFor("A badger digs a den from x", 300s)) << run.output();
+    ASSERT_TRUE(HoldKeyUntil(run.display(), run.outputPath(), "1", "Speed 1: effective speed", 60s))
+        << run.output();
     const std::string log = run.output();
     const std::size_t at = log.rfind("A badger digs a den from x ");
     const float start = std::stof(log.substr(at + std::string("A badger digs a den from x ").size()));

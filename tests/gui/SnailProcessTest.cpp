@@ -33,8 +33,11 @@ using namespace std::chrono_literals;
 using namespace Testing;
 using T = EntityType;
 
-// Close to the ground: the small snail shows at four times its size.
-const ScriptedView kSnailView{vec2(0.0f, -60.0f), 4.0f};
+// Close to the ground: the small snail shows at twice its size, and a snail that comes in near the
+// view's edge creeping outwards stays in sight for some seconds even on a slow machine.
+const ScriptedView kSnailView{vec2(0.0f, -120.0f), 2.0f};
+// Pixels of shell colour that tell the shell is drawn (it has several hundred at this view).
+constexpr int kShellPixels = 150;
 
 void MakeSnailMeadow(const std::string& path) {
     testing::MammalTestWorld world;
@@ -89,13 +92,13 @@ ShellSpot FindShell(const Picture& p, vec2 near) {
     return spot;
 }
 
+// How far along its way each press of a sweep goes past the last: less than its box's width (72
+// pixels at this view), more than it creeps between two answered presses on a slow machine.
+constexpr float kSweepStep = 60.0f;
+
 class SnailProcessTest : public AnimalPanelProcessTest {};
 
-// Disabled: on a loaded two-core machine the clicks on the creeping shell are not taken (no curl in
-// 86 tries over three minutes, while the snail went on eating), though the run passes on a quiet one.
-// Why the game does not hand those clicks to the snail is still to be found; the curl itself is
-// covered through the real step by SnailTest.
-TEST_F(SnailProcessTest, DISABLED_ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
+TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     MakeSnailMeadow(_forests + "SnailMeadow.zip");
     if (HasFatalFailure()) return;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "SnailMeadow"}, {"WILDMERE_LOG_DEBUG", "1"}});
@@ -113,37 +116,60 @@ TEST_F(SnailProcessTest, DISABLED_ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenCli
 
     std::smatch came;
     const std::string log = run.output();
-    ASSERT_TRUE(std::regex_search(log, came, std::regex(R"(A snail came in at \((-?[0-9]+), (-?[0-9]+)\))")))
+    ASSERT_TRUE(std::regex_search(
+        log, came, std::regex(R"(A snail came in at \((-?[0-9]+), (-?[0-9]+)\) creeping (east|west))")))
         << log;
     const vec2 arrived = kSnailView.toScreen(vec2(std::stof(came[1]), std::stof(came[2])));
+    const float direction = came[3] == "east" ? 1.0f : -1.0f;
     const int shellBefore = FindShell(empty, arrived).pixels;
     const Picture creeping = run.shootUntil(PicturePath(_folder, "snail_creeping.png"), [&](const Picture& p) {
-        return FindShell(p, arrived).pixels > shellBefore + 400;
+        return FindShell(p, arrived).pixels > shellBefore + kShellPixels;
     });
-    ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + 400) << "its shell shows where it came in";
+    ASSERT_GT(FindShell(creeping, arrived).pixels, shellBefore + kShellPixels)
+        << "its shell shows where it came in";
 
-    // Clicked where the shell shows now. A snail that is eating takes a click and does nothing (it
-    // only curls up while creeping), and a busy game may miss a click: the click is made again where
-    // the snail has crept to, until it curls or a generous deadline passes. It creeps on meanwhile (far,
-    // on a slow machine): each picture looks for the shell near where the last one found it.
-    vec2 near = FindShell(creeping, arrived).middle;
+    // A picture is old when the press comes: a second or more on a busy machine, while the snail creeps
+    // across its own box in about one. So the presses sweep along its way from where the shell was drawn,
+    // each one answered by the game's line for it before the next, gaining on the snail until one lands
+    // on it. A snail that is eating takes a press and does nothing (it only curls up while creeping): the
+    // sweep starts again from a new picture.
+    const std::string pressLine = "A press on the world at";
+    const std::string curlLine = "source: Snail, activity: CurlUp";
     bool curled = false;
+    int presses = 0;
     const auto deadline = std::chrono::steady_clock::now() + 180s;
-    int shots = 0;
+    ShellSpot shell = FindShell(creeping, arrived);
+    vec2 near = shell.middle;
     while (!curled && std::chrono::steady_clock::now() < deadline) {
-        const ShellSpot shell = FindShell(run.shoot(PicturePath(_folder, "snail_before_click.png")), near);
-        ++shots;
-        if (shell.pixels == 0) continue;
+        if (presses > 0) shell = FindShell(run.shoot(PicturePath(_folder, "snail_before_click.png")), near);
+        ASSERT_GT(shell.pixels, 0) << "the snail went out of the view near x " << near.x << " after "
+                                   << presses << " presses\n"
+                                   << run.output();
         near = shell.middle;
-        const int before = CountText(run.outputPath(), "source: Snail, activity: CurlUp");
-        Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(shell.middle.x)) + " " +
-                                 std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
-        curled = WaitForCount(run.outputPath(), "source: Snail, activity: CurlUp", before + 1, 10s);
+        for (float x = shell.middle.x; !curled && x > 90.0f && x < 1270.0f; x += direction * kSweepStep) {
+            const int pressesBefore = CountText(run.outputPath(), pressLine);
+            const int curlsBefore = CountText(run.outputPath(), curlLine);
+            Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
+                                     std::to_string(static_cast<int>(shell.middle.y)) + " click 1");
+            ++presses;
+            // Every press reaches the game, however slow its frames.
+            ASSERT_TRUE(WaitForCount(run.outputPath(), pressLine, pressesBefore + 1, 60s))
+                << "press " << presses << " at x " << x << " never came\n"
+                << run.output();
+            const std::string out = run.output();
+            const std::string last = out.substr(out.rfind(pressLine));
+            if (last.substr(0, last.find('\n')).find("goes to " + name) == std::string::npos) continue;
+            // The curl is told in the press's own frame; a snail busy eating says nothing.
+            curled = WaitForAnswer(run.outputPath(),
+                                   [&] { return CountText(run.outputPath(), curlLine) > curlsBefore; });
+            if (curled) near = vec2(x, shell.middle.y); // it stays where the press found it
+            break;
+        }
     }
-    ASSERT_TRUE(curled) << shots << " pictures taken\n" << run.output();
+    ASSERT_TRUE(curled) << presses << " presses\n" << run.output();
     Drive(run.display(), "mousemove 1200 100");
     const Picture inShell = run.shoot(PicturePath(_folder, "snail_curled.png"));
-    EXPECT_GT(FindShell(inShell, near).pixels, 400) << "curled, its shell still shows";
+    EXPECT_GT(FindShell(inShell, near).pixels, kShellPixels) << "curled, its shell still shows";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

@@ -36,6 +36,16 @@ int WhiteTextWidth(const Picture& picture, int y) {
     return right < left ? 0 : right - left + 1;
 }
 
+// How many pure white pixels the text on the row y of the picture's middle has: two languages' entries of
+// the same width still differ in this.
+int WhiteTextPixels(const Picture& picture, int y) {
+    int count = 0;
+    for (int row = std::max(0, y - 12); row < std::min(picture.height, y + 12); ++row)
+        for (int x = picture.width / 2 - 200; x < picture.width / 2 + 200; ++x)
+            if (const unsigned char* p = picture.at(x, row); p[0] == 255 && p[1] == 255 && p[2] == 255) ++count;
+    return count;
+}
+
 // The main menu once it has settled (two pictures in a row show the same rows of white text: the
 // glyphs a first frame lacked have arrived), in the language the settings name ("English", "Japanese",
 // "ChineseSimplified").
@@ -71,9 +81,10 @@ TEST_F(MenuLanguagesProcessTest, TheJapaneseAndChineseMenusDrawEveryEntry) {
     }
 }
 
-// Alt+X in the English menu moves to Chinese: the frames go on while its atlas is built beside them,
-// and once it is in place every entry is drawn in Chinese (the log tells how long the text took to show).
-TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseOnceItsFontsAreInPlace) {
+// Alt+X in the English menu moves to Chinese, then on through Swedish to Japanese: the frames go on
+// while an atlas is built beside them (or one built ahead is taken), and once it is in place every entry
+// is drawn in the language. Each switch logs how long its text took to show.
+TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseAndJapaneseOnceTheirFontsAreInPlace) {
     const std::string home = _folder.slash() + "switch/";
     fs::create_directories(home + "Oakhaven/Wildmere");
     WriteTextFile(home + "Oakhaven/Wildmere/user_settings.json", "{\"settings\":{\"chosenLanguage\":\"English\"}}");
@@ -86,29 +97,51 @@ TEST_F(MenuLanguagesProcessTest, AltXDrawsTheMenuInChineseOnceItsFontsAreInPlace
     const Picture english = LoadPicture(picture("switch_english.png"));
 
     // Held until the game answers, then let go: a press must move one language only.
-    bool answered = false;
-    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
-        if (attempt > 0) ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
-        ASSERT_TRUE(Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x"));
-        answered = WaitForText(run.outputPath(), "Interface language 1 from Alt+X", 30s);
-    }
-    ASSERT_TRUE(Drive(run.display(), "keyup alt+x"));
-    ASSERT_TRUE(answered) << run.output();
-    ASSERT_TRUE(run.waitFor("Font atlas for language 1 in place", 60s)) << run.output();
-    const auto drawnInChinese = [&](const Picture& menu) {
+    const auto pressAltX = [&](int language) {
+        const std::string answer = "Interface language " + std::to_string(language) + " from Alt+X";
+        bool answered = false;
+        for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+            if (attempt > 0) Drive(run.display(), "keyup alt+x");
+            Drive(run.display(), "search --name Wildmere windowfocus keydown alt+x");
+            answered = WaitForText(run.outputPath(), answer, 30s);
+        }
+        Drive(run.display(), "keyup alt+x");
+        return answered;
+    };
+    const auto drawnInAnotherLanguage = [&](const Picture& menu, const Picture* other) {
         for (const int row : rows) {
             const int width = WhiteTextWidth(menu, row);
             if (width <= 30 || width == WhiteTextWidth(english, row)) return false;
+            if (other && WhiteTextPixels(menu, row) == WhiteTextPixels(*other, row)) return false;
         }
         return true;
     };
-    const Picture chinese = run.shootUntil(picture("switch_chinese.png"), drawnInChinese);
+
+    ASSERT_TRUE(pressAltX(1)) << run.output();
+    ASSERT_TRUE(run.waitFor("Language switch to language 1: text shown", 60s)) << run.output();
+    const Picture chinese = run.shootUntil(picture("switch_chinese.png"),
+                                           [&](const Picture& menu) { return drawnInAnotherLanguage(menu, nullptr); });
     for (size_t i = 0; i < rows.size(); ++i) {
         const int width = WhiteTextWidth(chinese, rows[i]);
         EXPECT_GT(width, 30) << "entry " << i;
         EXPECT_NE(width, WhiteTextWidth(english, rows[i])) << "entry " << i << " is not English";
     }
-    EXPECT_EQ(CountText(run.outputPath(), "from Alt+X"), 1) << "one language a press";
+
+    ASSERT_TRUE(pressAltX(2)) << run.output();
+    ASSERT_TRUE(run.waitFor("Language switch to language 2: text shown", 60s)) << run.output();
+    ASSERT_TRUE(pressAltX(3)) << run.output();
+    ASSERT_TRUE(run.waitFor("Language switch to language 3: text shown", 60s)) << run.output();
+    const Picture japanese = run.shootUntil(picture("switch_japanese.png"), [&](const Picture& menu) {
+        return drawnInAnotherLanguage(menu, &chinese);
+    });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int width = WhiteTextWidth(japanese, rows[i]);
+        EXPECT_GT(width, 30) << "entry " << i;
+        EXPECT_NE(width, WhiteTextWidth(english, rows[i])) << "entry " << i << " is not English";
+        EXPECT_NE(WhiteTextPixels(japanese, rows[i]), WhiteTextPixels(chinese, rows[i]))
+            << "entry " << i << " is not Chinese";
+    }
+    EXPECT_EQ(CountText(run.outputPath(), "from Alt+X"), 3) << "one language a press";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();

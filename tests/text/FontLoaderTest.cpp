@@ -251,6 +251,77 @@ TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
     testing::internal::GetCapturedStdout();
 }
 
+// A set switched away from keeps its atlas, with what was added to it: a switch back puts it in place in
+// the call that meets the switch, with no rebuild, and a switch within a set needs no new atlas at all.
+// A kept atlas of another scale is not used.
+TEST_F(FontLoading, ASwitchBackPutsTheKeptAtlasInPlaceAtOnce) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    loader.backgroundRebuilds = true;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    const ImFontAtlas* english = atlas;
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(loader.building()) << "Swedish draws from the same atlas";
+
+    table.setLanguage(static_cast<int>(Language::ChineseSimplified));
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    EXPECT_TRUE(loader.hasKeptAtlas(Language::French));
+    RecordMissingCodepoints(atlas->Fonts[0], "\xE6\xA3\xAE"); // forest
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
+    const ImFontAtlas* chinese = atlas;
+
+    table.setLanguage(static_cast<int>(Language::French));
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "in place at once";
+    EXPECT_EQ(atlas, english);
+    EXPECT_FALSE(loader.rebuilding());
+    table.setLanguage(static_cast<int>(Language::ChineseSimplified));
+    EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(atlas, chinese);
+    EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "with what was added to it";
+    EXPECT_FALSE(loader.rebuilding());
+
+    table.setLanguage(static_cast<int>(Language::English));
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.5f, 1.0f, 1.0f)) << "kept at another scale";
+    EXPECT_TRUE(loader.rebuilding());
+    ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.5f));
+    EXPECT_NEAR(atlas->Fonts[3]->FontSize, 42.0f, 1e-3);
+    EXPECT_EQ(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "Chinese additions stay Chinese";
+    EXPECT_FALSE(loader.rebuilding());
+    testing::internal::GetCapturedStdout();
+}
+
+// Built ahead after the first frame, the other sets' atlases serve every later switch at once, the
+// main menu's entries in the large menu font included (it starts small in Chinese and Japanese).
+TEST_F(FontLoading, AtlasesBuiltAheadServeEverySwitchAtOnce) {
+    if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
+    table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\n"
+                        "quit\t\tQuit\t退出\tAvsluta\t終了\tQuitter\tBeenden\tВыход\tSalir\tSair\n");
+    loader.backgroundRebuilds = true;
+    loader.prebuildOtherSets = true;
+    ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(loader.building()) << "nothing beside the first frames";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while ((loader.building() || !loader.hasKeptAtlas(Language::Japanese)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the atlas in use stays";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const Language other : {Language::ChineseSimplified, Language::Japanese, Language::Russian})
+        EXPECT_TRUE(loader.hasKeptAtlas(other)) << static_cast<int>(other);
+    EXPECT_FALSE(loader.building());
+
+    for (const Language next : {Language::Japanese, Language::Russian, Language::ChineseSimplified,
+                                Language::Spanish, Language::Japanese}) {
+        table.setLanguage(static_cast<int>(next));
+        EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << static_cast<int>(next);
+        EXPECT_FALSE(loader.rebuilding()) << static_cast<int>(next);
+    }
+    EXPECT_NE(atlas->Fonts[6]->FindGlyphNoFallback(0x7D42), nullptr) << "the menu entry's 終";
+    EXPECT_NE(atlas->Fonts[6]->FindGlyphNoFallback(0x4E86), nullptr) << "the menu entry's 了";
+}
+
 // The game begins its first atlas as soon as its texts are read, before the frames: the first frame's
 // call puts it in place. Begun for another language or scale than the first frame asks for, it still
 // draws that frame, and the right one follows beside the frames.

@@ -1,11 +1,11 @@
 #include "text/Localization.h"
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "text/FormattedTexts.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <sstream>
@@ -20,24 +20,7 @@ std::string Row(const std::string& key, const std::string& en, const std::string
     return key + "\t\t" + en + "\t\t" + sv + "\t\t\t\t\t\t" + pt + "\n";
 }
 
-// Captures the default logger's messages (message text only) while alive.
-class LogCapture {
-  public:
-    LogCapture() {
-        _previous = spdlog::default_logger();
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(_stream);
-        sink->set_pattern("%v");
-        auto logger = std::make_shared<spdlog::logger>("capture", sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(_previous); }
-    std::string text() const { return _stream.str(); }
-
-  private:
-    std::ostringstream _stream;
-    std::shared_ptr<spdlog::logger> _previous;
-};
+using Testing::LogCapture;
 
 TEST(TextTable, SplitsLinesIntoCellsAtTabs) {
     struct Case {

@@ -25,6 +25,7 @@ struct AuthoringContext {
     std::string assetFolder;            // ends in '/'
     std::string userFolder;             // the per-user folder, ends in '/'
     int frame = 0;                      // frames shown so far
+    std::string parameterFilter;        // the parameters editor opens showing only names holding it
 };
 
 // One editor of the host: its name (the button's text and the `--mode` value) and what it draws
@@ -47,6 +48,7 @@ struct AuthoringOptions {
     int framesToRun = 0;
     // The text-table commands, run without a window: every language of the table into one
     // comma-separated file each in this folder, or those files back into the table.
+    std::string parameterFilter; // --filter: the parameters editor's filter at start
     std::string exportCsvFolder;
     std::string importCsvFolder;
     std::string tablePath;   // empty: "localization.tsv" of the asset folder

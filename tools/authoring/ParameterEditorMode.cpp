@@ -28,6 +28,7 @@ struct ParameterEditorState {
     bool confirmOverwrite = false;
     std::string status;
     std::string lastChanged;
+    bool filterTaken = false; // the host's starting filter is taken once
 };
 
 ParameterEditorState& EditorState() {
@@ -86,6 +87,7 @@ void SaveDocument(AuthoringContext& context, ParameterEditorState& state, bool o
     } else if (existed && !overwrite) {
         state.confirmOverwrite = true;
         state.status.clear();
+        LOG_INFO("Authoring: {:s} exists; asking before replacing it", state.savePath);
     } else {
         state.status = "Not saved: " + failed;
         LOG_ERROR("Authoring: the parameter document was not saved to {:s}: {:s}", state.savePath, failed);
@@ -130,6 +132,10 @@ void ShowParameterEditorMode(AuthoringContext& context) {
     if (state.node < 0 || state.node >= static_cast<int>(graph.nodes.size()))
         state.node = static_cast<int>(graph.nodes.size()) - 1;
     GraphNode& node = graph.nodes[static_cast<size_t>(state.node)];
+    if (!state.filterTaken) {
+        state.filterTaken = true;
+        if (state.filter.empty()) state.filter = context.parameterFilter;
+    }
 
     // The filter comes first, where a hand (or a script) finds it at once.
     ImGui::SetNextItemWidth(260.0f);

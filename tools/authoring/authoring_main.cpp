@@ -1,5 +1,5 @@
 // wildmere_authoring: the content author's host program (see AuthoringHost.h).
-//   wildmere_authoring [--mode parameters|…] [--assets FOLDER] [--screenshot OUT.png --frames N]
+//   wildmere_authoring [--mode parameters|…] [--assets FOLDER] [--filter NAME] [--screenshot OUT.png --frames N]
 //   wildmere_authoring --export-csv FOLDER [--table TABLE.tsv]
 //   wildmere_authoring --import-csv FOLDER [--table TABLE.tsv] [--overwrite]
 #include "AppRunner.h"
@@ -22,6 +22,7 @@ AuthoringContext& Context() {
     return context;
 }
 int chosenMode = 0;
+std::string parameterFilter;
 
 } // namespace
 } // namespace Process
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     const AuthoringOptions options = ParseAuthoringArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) LOG_ERROR("Authoring: {:s}", options.error);
     chosenMode = options.mode;
+    parameterFilter = options.parameterFilter;
 
     if (!options.exportCsvFolder.empty() || !options.importCsvFolder.empty()) {
         if (!options.assetFolder.empty()) SetAssetFolder(options.assetFolder);
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     params.callbacks.postInit = [] {
         AuthoringContext& context = Context();
         LoadAuthoringContext(context);
+        context.parameterFilter = parameterFilter;
         context.texts.setLanguage(0);
         GlobalFontLoader().startFirstBuild(context.texts, 1.0f, DpiFontLoadingFactor(), DpiWindowSizeFactor());
         LOG_INFO("Authoring: ready, mode {:s}", AuthoringModes()[chosenMode].name);

@@ -177,10 +177,12 @@ void Frog::update(TreeGameState& state) {
 
     // A leap falls back to the ground; on the ground nothing moves.
     if (jumpOffset.y <= 0.0f && !isUnderwater) {
+        const bool wasAloft = jumpOffset.y < 0.0f;
         jumpOffset.y += velocityY * dt;
         if (jumpOffset.y > 0.0f) {
             jumpOffset.y = 0.0f;
             velocityY = 0.0f;
+            if (wasAloft) LOG_DEBUG("A frog landed at ({:.0f}, {:.0f})", groundPosition.x, groundPosition.y);
         } else {
             velocityY += kFrogGravity * dt;
         }

@@ -137,7 +137,8 @@ bool Snail::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float)
     // Its box from the start, so a click before its first step finds it.
     snail.boundsMin = snail.position - vec2(kSnailHalfWidth, kSnailHeight) * snail.scale;
     snail.boundsMax = snail.position + vec2(kSnailHalfWidth, kSnailBelow) * snail.scale;
-    LOG_DEBUG("A snail came in at ({:.0f}, {:.0f})", snail.position.x, snail.position.y);
+    LOG_DEBUG("A snail came in at ({:.0f}, {:.0f}) creeping {}", snail.position.x, snail.position.y,
+              direction > 0.0f ? "east" : "west");
     return true;
 }
 

@@ -86,6 +86,7 @@ bool Bear::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     bear.animator.startMoving();
     bear.position = PosedRoot(bear.mesh, bear.animator, bear.position);
     SetWalkerBounds(bear, Box(), bear.scale, bear.direction);
+    LOG_DEBUG("A bear came in at ({:.0f}, {:.0f})", bear.position.x, bear.position.y);
     return true;
 }
 

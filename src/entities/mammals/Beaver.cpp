@@ -72,6 +72,7 @@ bool Beaver::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     beaver.animator.speed = state.world.random.uniformIn(values.speedRange) * spawn.direction;
     beaver.animator.startMoving();
     beaver.position = PosedRoot(beaver.mesh, beaver.animator, beaver.position);
+    LOG_DEBUG("A beaver came in at ({:.0f}, {:.0f})", beaver.position.x, beaver.position.y);
     return true;
 }
 

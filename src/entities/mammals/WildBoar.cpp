@@ -73,6 +73,7 @@ bool WildBoar::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) 
     boar.animator.speed = state.world.random.uniformIn(values.speedRange) * spawn.direction;
     boar.animator.startMoving();
     boar.position = PosedRoot(boar.mesh, boar.animator, boar.position);
+    LOG_DEBUG("A wild boar came in at ({:.0f}, {:.0f})", boar.position.x, boar.position.y);
     return true;
 }
 

@@ -5,13 +5,13 @@
 // and twenty more. Erasing a web takes its spider; a web whose branch is gone goes, and its spider looks
 // again. Spider and web read back as they were written mid-build, and a saved building index that runs
 // past its web is refused with a logged error, its web dropped.
+#include "LogCapture.h"
 #include "entities/invertebrates/SpiderTestWorld.h"
 
 #include "parameters/GameParameters.h"
 #include "serialization/EntityNames.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -25,24 +25,7 @@ using testing::SpiderTestWorld;
 using T = EntityType;
 using SpiderState = Spider::State;
 
-// The default logger's messages while it lives.
-class SpiderLogCapture {
-  public:
-    SpiderLogCapture() {
-        _previous = spdlog::default_logger();
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(_stream);
-        sink->set_pattern("%v");
-        auto logger = std::make_shared<spdlog::logger>("capture", sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~SpiderLogCapture() { spdlog::set_default_logger(_previous); }
-    std::string text() const { return _stream.str(); }
-
-  private:
-    std::ostringstream _stream;
-    std::shared_ptr<spdlog::logger> _previous;
-};
+using Testing::LogCapture;
 
 TEST(SpiderTest, ASpiderByATreeSpinsItsWebInTheTimedStatesAndThenWaitsOnIt) {
     SpiderTestWorld world;
@@ -265,7 +248,7 @@ TEST(SpiderTest, ASavedBuildingIndexOutsideItsWebIsRefusedWithALoggedErrorAndThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SpiderTestWorld second;
-        SpiderLogCapture log;
+        LogCapture log;
         ASSERT_EQ(testing::ReadWorldText(second, c.text), "");
         EXPECT_NE(log.text().find("its web is dropped"), std::string::npos) << log.text();
         EXPECT_EQ(second.spider().currentState, SpiderState::LookingForSpiderWebLocation);

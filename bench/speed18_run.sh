@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Plays a saved forest in the real game at speed 18 on a virtual display and prints the game's
+# once-a-second speed lines ("Speed 18: effective speed …") over the measured time, with their median:
+#   bench/speed18_run.sh SAVE.zip [BUILD_DIR] [SECONDS]
+# The save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such
+# as "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
+# The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
+# at the speed before); SECONDS (60 by default) are measured after them. Extra environment passes
+# through to the game.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+save="$(realpath "$1")"
+dir="$(realpath "${2:-$root/build-release}")"
+seconds="${3:-60}"
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$root/scripts/with-display" "$0" "$save" "$dir" "$seconds"
+fi
+work="$(mktemp -d)"
+pid=""
+finish() {
+  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+forests="$work/Oakhaven/Wildmere/freeplay_forests"
+mkdir -p "$forests"
+cp "$save" "$forests/Measured.zip"
+log="$work/game.log"
+(cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured exec ./wildmere >"$log" 2>&1) &
+pid=$!
+
+# Waits (a tenth of a second at a time) until the log holds the text, the game has gone or the
+# deadline in seconds has passed.
+wait_for() {
+  local text="$1" limit="$2" deadline=$((SECONDS + $2))
+  until grep -q "$text" "$log" 2>/dev/null; do
+    if ((SECONDS >= deadline)) || ! kill -0 "$pid" 2>/dev/null; then return 1; fi
+    sleep 0.1
+  done
+}
+if ! wait_for "Starting level with identifier: Measured" 600; then
+  echo "The forest did not open:" >&2
+  tail -20 "$log" >&2
+  exit 1
+fi
+# Without a window manager the window takes the keyboard only when given the focus.
+chosen=0
+for _ in $(seq 1 60); do
+  xdotool search --name Wildmere windowfocus keydown 4 >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool keyup 4 >/dev/null 2>&1 || true
+  if wait_for "Speed 18: effective speed" 20; then chosen=1; break; fi
+done
+if [ "$chosen" = 0 ]; then
+  echo "Speed 18 was not taken:" >&2
+  tail -20 "$log" >&2
+  exit 1
+fi
+skip=$(grep -c "Speed 18: effective speed" "$log")
+skip=$((skip + 2))
+wait_for "Speed 18: effective speed" 1 || true
+deadline=$((SECONDS + seconds + 3 * 60))
+until [ "$(grep -c "Speed 18: effective speed" "$log")" -ge $((skip + seconds)) ]; do
+  if ((SECONDS >= deadline)) || ! kill -0 "$pid" 2>/dev/null; then break; fi
+  sleep 1
+done
+lines="$(grep "Speed 18: effective speed" "$log" | tail -n +$((skip + 1)) | head -n "$seconds")"
+printf '%s\n' "$lines"
+printf '%s\n' "$lines" | sed -n 's/.*effective speed \([0-9.]*\),.*/\1/p' | sort -n |
+  awk '{ v[NR] = $1; sum += $1 } END { if (NR) printf "effective speed over %d seconds: median %.2f, mean %.2f (min %.2f, max %.2f)\n", NR, v[int((NR + 1) / 2)], sum / NR, v[1], v[NR] }'
+printf '%s\n' "$lines" | sed -n 's/.*, \([0-9.]*\) frames a second.*/\1/p' | sort -n |
+  awk '{ v[NR] = $1 } END { if (NR) printf "frames a second: median %.1f (min %.1f, max %.1f)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'

@@ -1,0 +1,403 @@
+#include "mesh_editor/MeshEditor.h"
+#include "mesh_editor/MeshSvgImport.h"
+
+#include "TempFolder.h"
+#include "TestPaths.h"
+
+#include "animation/MeshCache.h"
+#include "animation/MeshJson.h"
+#include "serialization/SaveDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Process {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::TempFolder;
+
+// An asset folder with the deer's mesh and an empty user folder, both in a temporary folder.
+struct MeshEditorFolders {
+    TempFolder folder;
+    MeshEditorContext context;
+    MeshEditorFolders() {
+        fs::create_directories(folder / "assets/meshes");
+        fs::create_directories(folder / "user");
+        fs::copy_file(std::string(WILDMERE_ASSET_DIR) + "/meshes/deer.json", folder / "assets/meshes/deer.json");
+        context.assetFolder = folder / "assets/";
+        context.userFolder = folder / "user/";
+    }
+};
+
+void WriteMeshEditorFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(MeshSvgImport, ThreeColouredPolygonsBecomeThreeTrianglesWithTheirColours) {
+    // 700 wide: scaled by 2. The second and third shapes share corners with the first.
+    const SvgImport import = ImportSvgText(R"(<?xml version="1.0"?>
+<!-- three flat shapes -->
+<svg xmlns="http://www.w3.org/2000/svg" width="700" height="400">
+  <polygon points="10,10 110,10 10,110" fill="#ff0000"/>
+  <g fill="#00f">
+    <path d="M110,10 L110,110 L10,110 Z"/>
+    <polygon points="110,10 210,10,110.3 110" style="fill: rgb(0, 128, 0); fill-opacity: 0.5"/>
+  </g>
+</svg>)");
+    ASSERT_EQ(import.error, "");
+    const Mesh& mesh = import.mesh;
+    ASSERT_EQ(mesh.triangles.size(), 3u);
+    const vec4 expected[3] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 128 / 255.0f, 0, 0.5f}};
+    for (int t = 0; t < 3; ++t) {
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(mesh.triangles[t].color[c], expected[t][c], 1e-5f) << t << " " << c;
+    }
+    // Corners within a unit after scaling are one vertex: (110,110) and (110.3,110) meet.
+    EXPECT_EQ(mesh.vertices.size(), 5u);
+    EXPECT_EQ(mesh.vertices[mesh.triangles[0].indices[1]].position, vec2(220, 20));
+    EXPECT_EQ(mesh.triangles[1].indices[0], mesh.triangles[0].indices[1]);
+    EXPECT_EQ(mesh.triangles[2].indices[2], mesh.triangles[1].indices[1]);
+    EXPECT_TRUE(mesh.joints.empty());
+    for (const Vertex& v : mesh.vertices) EXPECT_EQ(v.weights[0], VertexWeight{});
+    // Once it has a joint, the game's reader accepts it as it is.
+    Mesh withJoint = mesh;
+    withJoint.joints.push_back(Joint{"Root", vec2(700, 400), -1});
+    Mesh reread;
+    EXPECT_EQ(MeshFromJSONText(MeshToJSONText(withJoint), reread), "");
+}
+
+TEST(MeshSvgImport, WhatItDoesNotReadIsSkippedWithAMessage) {
+    struct Case {
+        const char* name;
+        const char* text;
+        size_t triangles;
+        bool error;
+        const char* message; // a part of some message, "" for none expected
+    };
+    const Case cases[] = {
+        {"empty", "", 0, true, ""},
+        {"not a drawing", "<html><body/></html>", 0, true, ""},
+        {"no width", "<svg><polygon points='0,0 1,0 0,1'/></svg>", 0, true, ""},
+        {"width in centimetres", "<svg width='10cm'><polygon points='0,0 1,0 0,1'/></svg>", 0, true, ""},
+        {"tag without end", "<svg width='10'><polygon points='0,0 1,0", 0, false, "does not end"},
+        {"curve", "<svg width='10'><path d='M0,0 C1,1 2,2 3,3 Z'/></svg>", 0, false, "curved"},
+        {"circle", "<svg width='10'><circle r='3'/><polygon points='0,0 5,0 0,5'/></svg>", 1, false, "<circle> skipped"},
+        {"square", "<svg width='10'><polygon points='0,0 5,0 5,5 0,5'/></svg>", 0, false, "4 corners"},
+        {"no fill", "<svg width='10'><polygon fill='none' points='0,0 5,0 0,5'/></svg>", 0, false, "not filled"},
+        {"odd fill", "<svg width='10'><polygon fill='url(#g)' points='0,0 5,0 0,5'/></svg>", 0, false, "not understood"},
+        {"transform", "<svg width='10'><g transform='scale(2)'><polygon points='0,0 5,0 0,5'/></g></svg>", 0, false,
+         "transform"},
+        {"half a point", "<svg width='10'><polygon points='0,0 5,0 0'/></svg>", 0, false, "2 corners"},
+        {"path without move", "<svg width='10'><path d='3,4 L5,6'/></svg>", 0, false, "does not start"},
+        {"relative path, closed by returning", "<svg viewBox='0 0 10 10'><path d='m1,1 h4 l-4,4 L1,1'/></svg>", 1, false, ""},
+        {"defs are not drawn", "<svg width='10'><defs><polygon points='0,0 5,0 0,5'/></defs></svg>", 0, false, ""},
+        {"huge number", "<svg width='10'><polygon points='1e999,0 5,0 0,5'/></svg>", 0, false, "corners"},
+    };
+    for (const Case& c : cases) {
+        const SvgImport import = ImportSvgText(c.text);
+        EXPECT_EQ(import.mesh.triangles.size(), c.triangles) << c.name;
+        EXPECT_EQ(!import.error.empty(), c.error) << c.name << ": " << import.error;
+        if (*c.message) {
+            bool found = false;
+            for (const std::string& m : import.messages) found = found || m.find(c.message) != std::string::npos;
+            EXPECT_TRUE(found) << c.name;
+        }
+        for (const Triangle& t : import.mesh.triangles) {
+            for (const int32_t i : t.indices) EXPECT_LT(static_cast<size_t>(i), import.mesh.vertices.size()) << c.name;
+        }
+    }
+}
+
+TEST(MeshEditorFiles, AColourChangedAndSavedIsWhatTheGameReads) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json")) << editor.status;
+    ASSERT_GT(editor.mesh.triangles.size(), 10u);
+    editor.mesh.triangles[3].color = vec4(0.25f, 0.5f, 0.75f, 1.0f);
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "meshes/deer.json")) << editor.status; // the file it opened
+
+    std::string error;
+    const Mesh read = LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(read.triangles[3].color, vec4(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_TRUE(read == editor.mesh);
+    EXPECT_EQ(read.animations, editor.mesh.animations);
+
+    // A new file in the user folder reads back equal, animations included.
+    AddAnimation(editor);
+    InsertKeyFrameAt(editor.mesh.animations.back().rotations[4], 0.3f, 12.0f, true);
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:meshes/new_deer.json")) << editor.status;
+    MeshEditor other;
+    ASSERT_TRUE(OpenTypedPath(other, f.context, "user:meshes/new_deer.json")) << other.status;
+    EXPECT_TRUE(other.mesh == editor.mesh);
+    EXPECT_EQ(other.mesh.animations, editor.mesh.animations);
+}
+
+TEST(MeshEditorFiles, AnExistingFileIsReplacedOnlyAfterTheUserAgrees) {
+    MeshEditorFolders f;
+    WriteMeshEditorFile(f.folder / "user/keep.json", "precious");
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    EXPECT_FALSE(SaveToTypedPath(editor, f.context, "user:keep.json"));
+    std::string text;
+    ReadFileToString(f.folder / "user/keep.json", text);
+    EXPECT_EQ(text, "precious");
+    EXPECT_NE(editor.pendingOverwrite, "");
+
+    ASSERT_TRUE(ConfirmOverwrite(editor));
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:keep.json")) << editor.status;
+    ReadFileToString(f.folder / "user/keep.json", text);
+    EXPECT_EQ(text, MeshFileText(editor.mesh));
+}
+
+TEST(MeshEditorFiles, AnSvgDrawingIsImportedButNotSavedUntilTheGameCouldReadIt) {
+    MeshEditorFolders f;
+    WriteMeshEditorFile(f.folder / "user/shape.svg",
+                        "<svg width='140'><polygon points='0,0 10,0 0,10' fill='#804020'/></svg>");
+    MeshEditor editor;
+    editor.filePath = "kept";
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "user:shape.svg")) << editor.status;
+    EXPECT_EQ(editor.mesh.triangles.size(), 1u);
+    EXPECT_EQ(editor.mesh.vertices[1].position, vec2(100, 0));
+    EXPECT_EQ(editor.filePath, "kept");
+    EXPECT_FALSE(SaveToTypedPath(editor, f.context, "user:shape.json"));
+    EXPECT_NE(editor.status.find("vertices need joints"), std::string::npos) << editor.status;
+    EXPECT_FALSE(fs::exists(f.folder / "user/shape.json"));
+    editor.mesh.joints.push_back(Joint{"Root", vec2(0), -1});
+    EXPECT_TRUE(SaveToTypedPath(editor, f.context, "user:shape.json")) << editor.status;
+}
+
+TEST(MeshEditorFiles, PathsOutsideTheTwoFoldersAreRefused) {
+    MeshEditorFolders f;
+    fs::create_directories(f.folder / "outside");
+    WriteMeshEditorFile(f.folder / "outside/secret.json", "{}");
+    fs::create_directory_symlink(f.folder / "outside", f.folder / "assets/link");
+    const std::string refused[] = {"",
+                                   "../outside/secret.json",
+                                   "meshes/../../outside/secret.json",
+                                   "user:../outside/secret.json",
+                                   f.folder / "outside/secret.json",
+                                   "/etc/passwd",
+                                   "link/secret.json",
+                                   "meshes/"};
+    for (const std::string& typed : refused) {
+        std::string error;
+        EXPECT_EQ(ResolveMeshPath(f.context, typed, error), "") << typed;
+        EXPECT_NE(error, "") << typed;
+        MeshEditor editor;
+        EXPECT_FALSE(SaveToTypedPath(editor, f.context, typed)) << typed;
+    }
+    EXPECT_TRUE(fs::exists(f.folder / "outside/secret.json"));
+    std::string error;
+    EXPECT_NE(ResolveMeshPath(f.context, f.folder / "user/mine.json", error), "") << error;
+    EXPECT_NE(ResolveMeshPath(f.context, "meshes/deer.json", error), "") << error;
+}
+
+TEST(MeshEditorFiles, ABadMeshFileLeavesTheEditedMeshAsItWas) {
+    MeshEditorFolders f;
+    WriteMeshEditorFile(f.folder / "user/broken.json", R"({"vertices":[{"position":[0,0]}],"triangles":[{"indices":[0,0,7]}]})");
+    WriteMeshEditorFile(f.folder / "user/notjson.json", "{ nope");
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    const Mesh before = editor.mesh;
+    for (const char* typed : {"user:broken.json", "user:notjson.json", "user:missing.json"}) {
+        EXPECT_FALSE(OpenTypedPath(editor, f.context, typed)) << typed;
+        EXPECT_TRUE(editor.mesh == before) << typed;
+        EXPECT_NE(editor.status, "") << typed;
+    }
+    EXPECT_EQ(editor.filePath, f.context.assetFolder + "meshes/deer.json");
+}
+
+TEST(MeshEditorUndo, UndoRestoresThePreviousMeshAndAClickThatChangesNothingLeavesNoStep) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    const Mesh original = editor.mesh;
+
+    PushUndoSnapshot(editor); // a press that changes something
+    editor.mesh.triangles[0].color = vec4(0, 0, 0, 1);
+    editor.mesh.joints[4].position += vec2(10, 0);
+    PruneUndoSnapshots(editor);
+    PushUndoSnapshot(editor); // a click on nothing
+    PruneUndoSnapshots(editor);
+    EXPECT_EQ(editor.undoStack.size(), 1u);
+    const Mesh edited = editor.mesh;
+
+    EXPECT_TRUE(Undo(editor));
+    EXPECT_TRUE(editor.mesh == original);
+    EXPECT_FALSE(Undo(editor));
+    EXPECT_TRUE(Redo(editor));
+    EXPECT_TRUE(editor.mesh == edited);
+    EXPECT_FALSE(Redo(editor));
+
+    // A press after an undo drops what could have been redone.
+    EXPECT_TRUE(Undo(editor));
+    PushUndoSnapshot(editor);
+    EXPECT_TRUE(editor.redoStack.empty());
+}
+
+TEST(MeshEditorUndo, AReplacedMeshDropsSelectionsThatNoLongerFit) {
+    MeshEditor editor;
+    editor.mesh.vertices.resize(3);
+    editor.mesh.triangles.push_back(Triangle{vec4(1), {0, 1, 2}});
+    PushUndoSnapshot(editor);
+    editor.mesh.vertices.resize(6);
+    editor.selectedVertices = {4, 5, 1};
+    editor.selectedTriangle = 0;
+    editor.selectedJoints = {2};
+    ASSERT_TRUE(Undo(editor));
+    EXPECT_EQ(editor.selectedVertices, (std::unordered_set<int32_t>{1}));
+    EXPECT_TRUE(editor.selectedJoints.empty());
+    EXPECT_EQ(editor.selectedTriangle, 0);
+}
+
+TEST(MeshEditorKeyFrames, InsertSmoothAndRemove) {
+    std::vector<KeyFrame> list;
+    InsertKeyFrameAt(list, 1.0f, 10.0f, false);
+    InsertKeyFrameAt(list, 3.0f, 30.0f, false);
+    InsertKeyFrameAt(list, 2.0f, 20.0f, true);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].value, vec2(20, 2));
+    EXPECT_EQ(list[1].inDir, vec2(-5, 0));
+    EXPECT_EQ(list[1].outDir, vec2(5, 0));
+    EXPECT_EQ(list[0].outDir.x, 5.0f);
+    EXPECT_EQ(list[2].inDir.x, -5.0f);
+
+    InsertKeyFrameAt(list, 7.0f, 20.0005f, true); // the same frame: only the value changes
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].value, vec2(20, 7));
+    InsertKeyFrameAt(list, 0.0f, 5.0f, false);
+    InsertKeyFrameAt(list, 0.0f, 50.0f, false);
+    EXPECT_EQ(list.front().value.x, 5.0f);
+    EXPECT_EQ(list.back().value.x, 50.0f);
+
+    RemoveKeyFramesAt(list, 20.0f);
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1].value.x, 10.0f);
+    EXPECT_EQ(list[2].value.x, 30.0f);
+}
+
+TEST(MeshEditorAnimate, APosedJointIsRecordedAndPlayedBack) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    SwitchMode(editor, EditorMode::Animate);
+    editor.mesh.animations.clear();
+    AddAnimation(editor);
+    AddAnimation(editor);
+    EXPECT_EQ(editor.mesh.animations[1].name, "Untitled 2");
+    const int32_t neck = editor.mesh.jointIndex("Neck");
+    const int32_t head = editor.mesh.jointIndex("Head");
+    ASSERT_GE(neck, 0);
+    ASSERT_EQ(editor.mesh.pose[static_cast<size_t>(head)].parentI, neck);
+
+    editor.currentFrame = 20;
+    editor.selectedJoints = {neck};
+    const vec2 headBefore = editor.mesh.pose[static_cast<size_t>(head)].position;
+    PoseDrag(editor, vec2(0, 15), false);
+    RecordKeyFrames(editor);
+    const std::vector<Joint> posed = editor.mesh.pose;
+    EXPECT_NE(posed[static_cast<size_t>(head)].position, headBefore); // carried along by the neck
+
+    const MeshAnimation& a = editor.mesh.animations[1];
+    ASSERT_EQ(a.rotations[static_cast<size_t>(neck)].size(), 1u);
+    EXPECT_EQ(a.rotations[static_cast<size_t>(neck)][0].value.x, 20.0f);
+    EXPECT_GT(std::fabs(a.rotations[static_cast<size_t>(neck)][0].value.y), 0.01f);
+    EXPECT_NEAR(a.distances[static_cast<size_t>(neck)][0].value.y, 0.0f, 1e-3f); // a swing keeps the bone length
+    EXPECT_TRUE(a.rotations[static_cast<size_t>(head)].empty()); // not selected: not recorded
+    EXPECT_TRUE(editor.mesh.animations[0].rotations[static_cast<size_t>(neck)].empty());
+
+    // Playing the animation at that frame gives the recorded pose back.
+    editor.currentFrame = 0;
+    PoseFromAnimation(editor);
+    editor.currentFrame = 20;
+    PoseFromAnimation(editor);
+    for (size_t j = 0; j < posed.size(); ++j) {
+        EXPECT_NEAR(editor.mesh.pose[j].position.x, posed[j].position.x, 0.05f) << j;
+        EXPECT_NEAR(editor.mesh.pose[j].position.y, posed[j].position.y, 0.05f) << j;
+    }
+
+    RemoveSelectedAnimation(editor);
+    RemoveSelectedAnimation(editor);
+    EXPECT_EQ(editor.selectedAnimation, -1);
+    RecordKeyFrames(editor); // nothing to record into: no effect, no crash
+}
+
+TEST(MeshEditorPose, DraggingTheRootCarriesTheBodyWhileIKHoldsTheFeet) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    SwitchMode(editor, EditorMode::Pose);
+    const Mesh& mesh = editor.mesh;
+    const int32_t root = mesh.rootJointIndex();
+    const int32_t ankle = mesh.jointIndex("Front Left Ankle");
+    const int32_t head = mesh.jointIndex("Head");
+    editor.selectedJoints = {root};
+    const std::vector<Joint> before = mesh.pose;
+    PoseDrag(editor, vec2(4, -6), false);
+    EXPECT_EQ(mesh.pose[static_cast<size_t>(root)].position, before[static_cast<size_t>(root)].position + vec2(4, -6));
+    EXPECT_EQ(mesh.pose[static_cast<size_t>(head)].position, before[static_cast<size_t>(head)].position + vec2(4, -6));
+    EXPECT_EQ(mesh.pose[static_cast<size_t>(ankle)].position, before[static_cast<size_t>(ankle)].position);
+}
+
+TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    SwitchMode(editor, EditorMode::Walk);
+    ASSERT_EQ(editor.walkAnimator.error, "");
+    const auto& keys = editor.walkPath.getKeyFrames();
+    ASSERT_EQ(keys.size(), 8u);
+    EXPECT_EQ(keys.back().value.x, 1400.0f);
+    const std::vector<KeyFrame> firstGround = keys;
+    const vec2 start = editor.mesh.pose[static_cast<size_t>(editor.mesh.rootJointIndex())].position;
+    editor.walkAnimator.startMoving();
+    for (int i = 0; i < 60; ++i) editor.walkAnimator.update(editor.mesh, editor.walkPath, 1.0f / 60);
+    EXPECT_GT(glm::length(editor.mesh.pose[static_cast<size_t>(editor.mesh.rootJointIndex())].position - start), 20.0f);
+
+    SwitchMode(editor, EditorMode::Mesh);
+    SwitchMode(editor, EditorMode::Walk);
+    EXPECT_NE(editor.walkPath.getKeyFrames(), firstGround); // a new ground each time
+
+    // A mesh without legs cannot walk: the walk mode says so and stays idle.
+    ReplaceMesh(editor, Mesh());
+    EXPECT_NE(editor.walkAnimator.error, "");
+}
+
+TEST(MeshEditorTools, ColoursCopyAndPaste) {
+    const vec4 c(1.0f, 128 / 255.0f, 0.0f, 0.5f);
+    EXPECT_EQ(TriangleColorText(c), "#ff80007f");
+    const vec4 back = ParseColorText(TriangleColorText(c));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], c[i], 1.0f / 255 + 1e-6f);
+    struct Case {
+        const char* text;
+        vec4 color;
+    };
+    const Case cases[] = {{"#00FF", {0, 1, 0, 1}}, {"", {0, 0, 0, 1}}, {" \t#ff8000", {1, 128 / 255.0f, 0, 1}}, {"zz", {0, 0, 0, 1}}};
+    for (const Case& k : cases) {
+        const vec4 got = ParseColorText(k.text);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], k.color[i], 1e-6f) << k.text;
+    }
+}
+
+TEST(MeshEditorTools, DecalsPinSelectedVerticesInsideOtherTriangles) {
+    MeshEditor editor;
+    Mesh& m = editor.mesh;
+    for (const vec2 p : {vec2(0, 0), vec2(10, 0), vec2(0, 10), vec2(10, 10), vec2(5, 5), vec2(0, 5)}) m.vertices.push_back(Vertex{p, {}});
+    m.triangles.push_back(Triangle{vec4(1), {0, 1, 2}});
+    m.triangles.push_back(Triangle{vec4(1), {1, 3, 2}});
+    m.joints.push_back(Joint{"Root", vec2(0), -1});
+    editor.selectedVertices = {4, 2}; // 4 on the shared edge; 2 a corner of both
+    MakeDecals(editor);
+    ASSERT_EQ(m.decals.size(), 2u);
+    for (const Decal& d : m.decals) {
+        EXPECT_EQ(d.vertexI, 4);
+        EXPECT_NEAR(d.barycentric.x + d.barycentric.y + d.barycentric.z, 1.0f, 1e-5f);
+    }
+    EXPECT_EQ(ValidateMesh(m), "");
+}
+
+} // namespace
+} // namespace Process

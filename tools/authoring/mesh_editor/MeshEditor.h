@@ -1,0 +1,161 @@
+#pragma once
+// The mesh editor: the authoring tool for the animals' skinned meshes. It edits one Mesh at a time:
+// its shape as coloured triangles, its skeleton of joints with two-bone IK handles, the skin weights,
+// poses, a walk test on a generated ground and key-frame animations. It reads and writes the mesh
+// files the game reads (animation/MeshJson.h) and imports flat SVG drawings as a starting shape.
+//
+// ShowMeshEditor draws its windows once per GUI frame and edits the state in place. Everything the
+// frame does that is worth testing lives in the plain functions below, which the tests call without
+// a window. Diagnostics go to the standard output, as a developer running the tool from a terminal
+// expects, not to the game's log.
+#include "animation/Mesh.h"
+#include "animation/DeerWalkAnimator.h"
+#include "animation/WalkAnimator.h"
+#include "parameters/KeyFrame.h"
+#include "parameters/Path.h"
+#include "parameters/Random.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Process {
+
+enum class EditorMode : int32_t {
+    Mesh = 0,
+    Joints = 1,
+    Weights = 2,
+    Pose = 3,
+    Walk = 4,
+    Animate = 5,
+};
+inline constexpr int32_t kEditorModeCount = 6;
+const char* EditorModeName(EditorMode mode);
+// Pose, Walk and Animate show the posed joints; the others the rest joints.
+bool IsPosedMode(EditorMode mode);
+
+// What the host hands the editor each frame.
+struct MeshEditorContext {
+    float frameRate = 60.0f;       // frames per second, for keyboard scrolling
+    float frameSeconds = 1.0f / 60; // the GUI frame's duration, for the walk test
+    vec4 groundColor{0.36f, 0.27f, 0.18f, 1.0f};
+    std::string assetFolder; // the game's asset folder, ending in '/'
+    std::string userFolder;  // the per-user folder for the user's own meshes, ending in '/'
+};
+
+struct MeshEditor {
+    Mesh mesh;
+    WalkAnimator walkAnimator{DeerWalkTraits()};
+    std::vector<Mesh> undoStack; // whole-mesh snapshots, oldest first
+    std::vector<Mesh> redoStack;
+    std::unordered_set<int32_t> selectedVertices;
+    std::unordered_set<int32_t> selectedJoints;
+    int32_t selectedTriangle = -1;
+    vec2 lastMousePos{0.0f};
+    vec2 pressPosition{0.0f};
+    int32_t pressedVertex = -1;
+    int32_t pressedJoint = -1;
+    bool initialized = false;
+    bool justSaved = false;
+    bool showVertices = true;
+    bool showJoints = false;
+    bool showBackground = true;
+    bool smoothNewFrames = false;
+    float brushRadius = 30.0f;
+    float brushValue = 1.0f;
+    float brushHardness = 0.5f;
+    std::string filePath; // the file Save writes; empty until a file is opened or saved
+    EditorMode mode = EditorMode::Mesh;
+    int32_t selectedAnimation = -1;
+    int32_t currentFrame = 0;
+    bool isPlaying = false;
+    float playStartTime = 0.0f;
+    int32_t playStartFrame = 0;
+    bool useIK = true;
+    std::vector<ColorStop> newVertexGradient{{vec4(0.45f, 0.30f, 0.18f, 1.0f), 0.0f},
+                                             {vec4(0.62f, 0.45f, 0.28f, 1.0f), 1.0f}};
+    std::vector<ColorStop> weightGradient{{vec4(0.1f, 0.1f, 0.9f, 1.0f), 0.0f},
+                                          {vec4(0.95f, 0.15f, 0.1f, 1.0f), 1.0f}};
+    Random random;
+    Path walkPath;
+    std::unordered_map<int32_t, Joint> jointClipboard;
+    vec2 _scrollOffset{-400.0f, -300.0f};
+
+    // ----- The file field and its questions
+    std::string pathField;        // what the user typed: a path under the asset or the user folder
+    std::string pendingOverwrite; // a resolved path that exists and waits for the user's yes
+    std::string overwriteAllowed; // the resolved path the user said yes to (or this editor created)
+    std::string status;           // the last file message, shown under the field
+
+    // Same walker for every mesh kind it fits: the deer's gait when the mesh has an ear and a nose,
+    // else the small walkers' gait.
+    static const WalkTraits& WalkTraitsForMesh(const Mesh& mesh);
+};
+
+// ----- The frame
+void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context);
+
+// ----- Undo: whole-mesh snapshots, one per left press, pruned at the release when nothing changed
+void PushUndoSnapshot(MeshEditor& editor);
+void PruneUndoSnapshots(MeshEditor& editor);
+bool Undo(MeshEditor& editor);
+bool Redo(MeshEditor& editor);
+
+// ----- Modes
+void SwitchMode(MeshEditor& editor, EditorMode mode);
+// A fresh random ground and a new walker standing on it; the walker's error text says why it cannot walk.
+void SetUpWalk(MeshEditor& editor);
+// Replaces the mesh (an opened file, undo, an import) and drops every selection that may not fit it.
+void ReplaceMesh(MeshEditor& editor, Mesh mesh);
+// Copies the rest joints into the pose.
+void ResetPose(MeshEditor& editor);
+
+// ----- Key frames (one curve: value = (frame, value), sorted by frame; frames within 0.001 are one)
+void InsertKeyFrameAt(std::vector<KeyFrame>& list, float value, float time, bool smooth);
+void SmoothKeyFrameHandles(std::vector<KeyFrame>& list, int32_t index, float time);
+void RemoveKeyFramesAt(std::vector<KeyFrame>& list, float time);
+// Gives every animation one curve list per joint and per IK handle (empty lists added, extra dropped).
+void FitAnimationLists(Mesh& mesh);
+// Records the posed values of the selected joints into the selected animation at the current frame.
+void RecordKeyFrames(MeshEditor& editor);
+// Appends a new animation named "Untitled N" and selects it.
+void AddAnimation(MeshEditor& editor);
+void RemoveSelectedAnimation(MeshEditor& editor);
+// Poses the mesh from the selected animation at the current frame.
+void PoseFromAnimation(MeshEditor& editor);
+// The frame playback shows `seconds` after it started.
+int32_t PlaybackFrame(const MeshEditor& editor, double nowSeconds);
+
+// ----- Posing and editing
+int32_t HitVertex(const Mesh& mesh, vec2 point);
+int32_t HitJoint(const std::vector<Joint>& joints, vec2 point, bool withBones);
+// Moves the selected pose joints by `delta` as a drag in the Pose and Animate modes does: a selected
+// root carries the body, a selected joint swings its subtree about its parent; IK holds the legs.
+void PoseDrag(MeshEditor& editor, vec2 delta, bool alt);
+void NormalizeWeights(Mesh& mesh);
+void MakeDecals(MeshEditor& editor);
+// Copy on Super+C: the selected triangle's colour as "#rrggbbaa".
+std::string TriangleColorText(vec4 color);
+// Paste on Super+V: leading '#', spaces and tabs skipped, up to four two-digit hexadecimal groups.
+vec4 ParseColorText(std::string_view text);
+// The joint-tree edit that would make a joint its own ancestor is refused.
+bool WouldMakeCycle(const std::vector<Joint>& joints, int32_t child, int32_t newParent);
+
+// ----- Files
+// Resolves a typed path against the asset folder ("meshes/deer.json") or the user folder. A path
+// that climbs out with "..", an absolute path elsewhere or a symbolic link that leads out is refused
+// with a reason in `error`.
+std::string ResolveMeshPath(const MeshEditorContext& context, const std::string& typed, std::string& error);
+// Opens a mesh file (or imports an SVG drawing) from the typed path. Returns false with a message in
+// editor.status when nothing was opened; the mesh is then unchanged.
+bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
+// Saves to the typed path. An existing file other than the one just confirmed is not written: the path
+// is kept in pendingOverwrite until ConfirmOverwrite.
+bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
+bool ConfirmOverwrite(MeshEditor& editor);
+// The mesh as the file holds it: an empty animation start pose, like every saved mesh file.
+std::string MeshFileText(const Mesh& mesh);
+
+} // namespace Process

@@ -1,0 +1,182 @@
+// The mesh editor's files: a typed path under the asset folder or the user folder, opened as a mesh
+// file or an SVG drawing, saved only after the user agreed to replace an existing file.
+#include "MeshEditor.h"
+#include "MeshSvgImport.h"
+
+#include "animation/MeshJson.h"
+#include "serialization/SafeFileWriter.h"
+#include "serialization/SaveDocument.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace Process {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder with every symbolic link resolved, or empty when it does not exist.
+fs::path MeshEditorCanonicalRoot(const std::string& folder) {
+    if (folder.empty()) return {};
+    std::error_code ec;
+    fs::path root = fs::canonical(fs::path(folder), ec);
+    return ec ? fs::path() : root;
+}
+
+bool MeshEditorPathInside(const fs::path& path, const fs::path& root) {
+    if (root.empty()) return false;
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue; // a trailing separator
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+void MeshEditorSay(MeshEditor& editor, std::string text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    editor.status = std::move(text);
+}
+
+} // namespace
+
+std::string ResolveMeshPath(const MeshEditorContext& context, const std::string& typed, std::string& error) {
+    error.clear();
+    if (typed.empty()) {
+        error = "no file name given";
+        return {};
+    }
+    static constexpr std::string_view kUserPrefix = "user:";
+    const bool toUser = typed.rfind(kUserPrefix, 0) == 0;
+    const fs::path given(toUser ? typed.substr(kUserPrefix.size()) : typed);
+    for (const fs::path& part : given) {
+        if (part == "..") {
+            error = "'..' may not climb out of the folder";
+            return {};
+        }
+    }
+    const fs::path assets = MeshEditorCanonicalRoot(context.assetFolder);
+    const fs::path user = MeshEditorCanonicalRoot(context.userFolder);
+    fs::path full;
+    if (given.is_absolute()) {
+        full = given.lexically_normal();
+    } else {
+        const fs::path& root = toUser ? user : assets;
+        if (root.empty()) {
+            error = toUser ? "the user folder does not exist" : "the asset folder does not exist";
+            return {};
+        }
+        full = (root / given).lexically_normal();
+    }
+    if (given.filename().empty() || full.filename().empty()) {
+        error = "the path names a folder, not a file";
+        return {};
+    }
+    // Where the path really leads once every link is followed: a link inside the folder that points
+    // elsewhere is refused like a path that names elsewhere.
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(full, ec);
+    if (ec) {
+        error = "the path cannot be followed: " + ec.message();
+        return {};
+    }
+    if (!MeshEditorPathInside(real, assets) && !MeshEditorPathInside(real, user)) {
+        error = "only files under the asset folder or the user folder may be opened or saved";
+        return {};
+    }
+    return real.string();
+}
+
+std::string MeshFileText(const Mesh& mesh) {
+    // Every saved mesh starts its animations from its rest joints.
+    Mesh saved = mesh;
+    saved.animationStartPose.clear();
+    return MeshToJSONText(saved);
+}
+
+bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed) {
+    std::string error;
+    const std::string path = ResolveMeshPath(context, typed, error);
+    if (path.empty()) {
+        MeshEditorSay(editor, "Not opened: " + error);
+        return false;
+    }
+    std::string text;
+    error = ReadFileToString(path, text);
+    if (!error.empty()) {
+        MeshEditorSay(editor, "Not opened: " + error + ": " + path);
+        return false;
+    }
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0) {
+        SvgImport import = ImportSvgText(text);
+        for (const std::string& line : import.messages) std::printf("%s\n", line.c_str());
+        if (!import.error.empty()) {
+            std::printf("Failed to parse svg at file path: %s\n", path.c_str());
+            MeshEditorSay(editor, "Not imported: " + import.error);
+            return false;
+        }
+        const size_t triangles = import.mesh.triangles.size();
+        ReplaceMesh(editor, std::move(import.mesh));
+        MeshEditorSay(editor, "Imported " + std::to_string(triangles) + " triangles from " + path);
+        return true;
+    }
+    Mesh loaded;
+    error = MeshFromJSONText(text, loaded);
+    if (!error.empty()) {
+        // The mesh on the canvas stays as it was: a half-read file is never edited or saved over.
+        std::printf("Error loading mesh: %s\n", error.c_str());
+        MeshEditorSay(editor, "Not opened: " + error);
+        return false;
+    }
+    ReplaceMesh(editor, std::move(loaded));
+    editor.filePath = path;
+    editor.overwriteAllowed = path; // opening a file is choosing to work on it
+    editor.pendingOverwrite.clear();
+    MeshEditorSay(editor, "Opened " + path);
+    return true;
+}
+
+bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed) {
+    std::string error;
+    const std::string path = ResolveMeshPath(context, typed, error);
+    if (path.empty()) {
+        MeshEditorSay(editor, "Not saved: " + error);
+        return false;
+    }
+    // A file the game's reader would refuse is not written: it would replace a working one.
+    if (std::string invalid = ValidateMesh(editor.mesh); !invalid.empty()) {
+        MeshEditorSay(editor, "Not saved: the game could not read this mesh: " + invalid);
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(path, ec) && path != editor.overwriteAllowed) {
+        editor.pendingOverwrite = path;
+        MeshEditorSay(editor, "Not saved yet: " + path + " exists; confirm to replace it");
+        return false;
+    }
+    error = EnsureParentFolderExists(path);
+    if (error.empty()) error = WriteFileSafely(path, MeshFileText(editor.mesh));
+    if (!error.empty()) {
+        MeshEditorSay(editor, "Not saved: " + error);
+        return false;
+    }
+    editor.filePath = path;
+    editor.overwriteAllowed = path;
+    editor.pendingOverwrite.clear();
+    editor.justSaved = true;
+    MeshEditorSay(editor, "Saved mesh to " + path);
+    return true;
+}
+
+bool ConfirmOverwrite(MeshEditor& editor) {
+    if (editor.pendingOverwrite.empty()) return false;
+    editor.overwriteAllowed = editor.pendingOverwrite;
+    editor.pendingOverwrite.clear();
+    return true;
+}
+
+} // namespace Process

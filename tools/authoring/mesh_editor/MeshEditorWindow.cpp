@@ -1,0 +1,1004 @@
+// The mesh editor's windows: "Mesh Editor" (the canvas and what the pointer does on it in each
+// mode), "Mesh Data" (files, modes, settings and the raw lists) and, in the Animate mode,
+// "Animations" (the timeline and the per-joint curves).
+#include "widgets/ImGuiCompat.h"
+
+#include "MeshEditor.h"
+
+#include "parameters/Path.h"
+#include "view/Keys.h"
+
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace Process {
+
+namespace {
+
+constexpr ImU32 kMeshEditorYellow = IM_COL32(255, 255, 20, 255);
+constexpr ImU32 kMeshEditorRed = IM_COL32(255, 20, 20, 255);
+
+ImVec2 MeshEditorToScreen(const MeshEditor& editor, ImVec2 windowPos, vec2 p) {
+    return ImVec2(windowPos.x + p.x - editor._scrollOffset.x, windowPos.y + p.y - editor._scrollOffset.y);
+}
+
+bool MeshEditorHas(const std::unordered_set<int32_t>& set, int32_t i) {
+    return set.count(i) != 0;
+}
+
+// What the pointer did with the left and right buttons this frame.
+struct CanvasInput {
+    vec2 point{0.0f};
+    bool hovered = false;
+    bool focused = false;
+    bool leftPressed = false;
+    bool rightPressed = false;
+    bool leftReleased = false;
+    bool rightReleased = false;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool click = false; // the left button's release (or the right's) without movement since the press
+    bool movedSincePress = false;
+};
+
+// Selection by press and release, shared by the vertex and joint modes.
+template <typename PositionOf, typename HitAt>
+void SelectByPressAndRelease(std::unordered_set<int32_t>& selection, int32_t& pressed, vec2& pressPosition,
+                             const CanvasInput& in, bool acceptRight, float grow, size_t count,
+                             const PositionOf& positionOf, const HitAt& hitAt,
+                             const std::function<void(int32_t)>& onShiftClickHit,
+                             const std::function<void()>& onEmptyClick) {
+    const bool shift = ShiftHeld();
+    if ((in.leftPressed || (acceptRight && in.rightPressed)) && in.hovered) {
+        pressPosition = in.point;
+        pressed = hitAt(in.point);
+        if (!shift && pressed >= 0 && !MeshEditorHas(selection, pressed)) selection = {pressed};
+    }
+    if (!((in.leftReleased || (acceptRight && in.rightReleased)) && in.focused)) return;
+    if (!in.click) {
+        if (pressed >= 0) return;
+        if (!shift) selection.clear();
+        const vec2 lo = glm::min(pressPosition, in.point) - vec2(grow);
+        const vec2 hi = glm::max(pressPosition, in.point) + vec2(grow);
+        for (size_t i = 0; i < count; ++i) {
+            const vec2 p = positionOf(i);
+            if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) continue;
+            const auto id = static_cast<int32_t>(i);
+            if (!selection.erase(id)) selection.insert(id);
+        }
+        return;
+    }
+    const int32_t hit = hitAt(in.point);
+    if (hit >= 0) {
+        if (shift) {
+            if (onShiftClickHit) {
+                onShiftClickHit(hit);
+            } else if (!selection.erase(hit)) {
+                selection.insert(hit);
+            }
+        } else {
+            selection = {hit};
+        }
+        return;
+    }
+    if (!shift) selection.clear();
+    if (onEmptyClick) onEmptyClick();
+}
+
+void AppendNewTriangle(MeshEditor& editor, int32_t a, int32_t b, int32_t c) {
+    const auto& v = editor.mesh.vertices;
+    const vec2 A = v[static_cast<size_t>(a)].position, B = v[static_cast<size_t>(b)].position,
+               C = v[static_cast<size_t>(c)].position;
+    if ((C.y - A.y) * (B.x - A.x) - (B.y - A.y) * (C.x - A.x) > 0.0f) std::swap(a, c);
+    Triangle t;
+    t.color = EvaluateGradient(editor.newVertexGradient, editor.random.unit());
+    t.indices = {a, b, c};
+    editor.mesh.triangles.push_back(t);
+}
+
+std::vector<int32_t> SelectionInOrder(const std::unordered_set<int32_t>& set) {
+    return std::vector<int32_t>(set.begin(), set.end());
+}
+
+void MeshEditorPasteColor(MeshEditor& editor) {
+    if (editor.selectedTriangle < 0 || static_cast<size_t>(editor.selectedTriangle) >= editor.mesh.triangles.size())
+        return;
+    const char* text = ImGui::GetClipboardText();
+    if (!text) return;
+    editor.mesh.triangles[static_cast<size_t>(editor.selectedTriangle)].color = ParseColorText(text);
+}
+
+void EditMesh(MeshEditor& editor, const CanvasInput& in) {
+    Mesh& mesh = editor.mesh;
+    const bool rightRelease = in.rightReleased && !in.leftReleased;
+    if ((in.leftReleased || in.rightReleased) && in.focused) editor.selectedTriangle = -1;
+    bool emptyClick = false;
+    SelectByPressAndRelease(
+        editor.selectedVertices, editor.pressedVertex, editor.pressPosition, in, true, 0.0f, mesh.vertices.size(),
+        [&](size_t i) { return mesh.vertices[i].position; }, [&](vec2 p) { return HitVertex(mesh, p); }, nullptr,
+        [&] { emptyClick = true; });
+    if (emptyClick) {
+        if (editor.selectedVertices.empty()) {
+            for (size_t t = 0; t < mesh.triangles.size(); ++t) {
+                const auto& idx = mesh.triangles[t].indices;
+                if (!PointInTriangle(in.point, mesh.vertices[static_cast<size_t>(idx[0])].position,
+                                     mesh.vertices[static_cast<size_t>(idx[1])].position,
+                                     mesh.vertices[static_cast<size_t>(idx[2])].position))
+                    continue;
+                editor.selectedTriangle = static_cast<int32_t>(t);
+                if (rightRelease) ImGui::OpenPopup("Triangle Color Picker");
+                if (ShiftHeld()) break;
+            }
+        }
+        if (editor.selectedTriangle < 0 && in.point.y > 20.0f) {
+            Vertex v;
+            v.position = in.point;
+            mesh.vertices.push_back(v);
+            editor.selectedVertices.insert(static_cast<int32_t>(mesh.vertices.size() - 1));
+        }
+    }
+    if (editor.selectedTriangle >= 0 && ImGui::BeginPopup("Triangle Color Picker")) {
+        ImGui::SetNextItemWidth(300.0f);
+        ImGui::ColorPicker4("##Triangle_Color_Picker",
+                            &mesh.triangles[static_cast<size_t>(editor.selectedTriangle)].color.r);
+        ImGui::EndPopup();
+    }
+    if (in.focused && KeyPressedOrRepeated(Key::Escape)) {
+        editor.selectedVertices.clear();
+        editor.selectedTriangle = -1;
+    }
+    if (in.focused && KeyPressedOrRepeated(Key::Enter) && editor.selectedVertices.size() == 3) {
+        const std::vector<int32_t> s = SelectionInOrder(editor.selectedVertices);
+        const bool exists = std::any_of(mesh.triangles.begin(), mesh.triangles.end(), [&](const Triangle& t) {
+            return std::all_of(t.indices.begin(), t.indices.end(),
+                               [&](int32_t i) { return MeshEditorHas(editor.selectedVertices, i); });
+        });
+        if (!exists) AppendNewTriangle(editor, s[0], s[1], s[2]);
+    }
+    bool skipDrag = false;
+    if (in.focused && KeyPressedOrRepeated(Key::Backspace)) {
+        if (editor.selectedTriangle >= 0) {
+            mesh.triangles.erase(mesh.triangles.begin() + editor.selectedTriangle);
+            editor.selectedTriangle = -1;
+        }
+        skipDrag = editor.selectedVertices.empty();
+        std::vector<int32_t> doomed = SelectionInOrder(editor.selectedVertices);
+        for (size_t k = 0; k < doomed.size(); ++k) {
+            const int32_t e = doomed[k];
+            std::erase_if(mesh.triangles, [e](const Triangle& t) {
+                return t.indices[0] == e || t.indices[1] == e || t.indices[2] == e;
+            });
+            for (Triangle& t : mesh.triangles) {
+                for (int32_t& i : t.indices) i -= i > e ? 1 : 0;
+            }
+            for (size_t later = k + 1; later < doomed.size(); ++later) doomed[later] -= doomed[later] > e ? 1 : 0;
+            mesh.vertices.erase(mesh.vertices.begin() + e);
+            // Decals that named the vertex go with it; the rest follow the renumbering.
+            std::erase_if(mesh.decals, [e](const Decal& d) { return d.vertexI == e; });
+            for (Decal& d : mesh.decals) d.vertexI -= d.vertexI > e ? 1 : 0;
+        }
+        std::erase_if(mesh.decals, [&](const Decal& d) { return static_cast<size_t>(d.triangleI) >= mesh.triangles.size(); });
+        editor.selectedVertices.clear();
+    }
+    if (!skipDrag && !editor.selectedVertices.empty() && !in.leftPressed && in.leftHeld && in.focused &&
+        MeshEditorHas(editor.selectedVertices, editor.pressedVertex)) {
+        if (AltHeld() && editor.selectedVertices.size() >= 2) {
+            vec2 c(0.0f);
+            for (const int32_t i : editor.selectedVertices) c += mesh.vertices[static_cast<size_t>(i)].position;
+            c /= static_cast<float>(editor.selectedVertices.size());
+            const float from = glm::length(mesh.vertices[static_cast<size_t>(editor.pressedVertex)].position - c);
+            if (from > 1e-3f) {
+                const float factor = glm::length(in.point - c) / from;
+                for (const int32_t i : editor.selectedVertices) {
+                    vec2& p = mesh.vertices[static_cast<size_t>(i)].position;
+                    p = c + (p - c) * factor;
+                }
+            }
+        } else {
+            for (const int32_t i : editor.selectedVertices) mesh.vertices[static_cast<size_t>(i)].position += in.point - editor.lastMousePos;
+        }
+    }
+    if (AltHeld() && KeyPressed(Key::V)) editor.showVertices = !editor.showVertices;
+    if (AltHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
+    if (AltHeld() && KeyPressed(Key::B)) {
+        if (editor.selectedTriangle < 0) {
+            editor.showBackground = !editor.showBackground;
+        } else {
+            const Triangle t = mesh.triangles[static_cast<size_t>(editor.selectedTriangle)];
+            mesh.triangles.erase(mesh.triangles.begin() + editor.selectedTriangle);
+            mesh.triangles.insert(mesh.triangles.begin(), t);
+            editor.selectedTriangle = 0;
+        }
+    }
+    if (AltHeld() && KeyPressed(Key::F) && editor.selectedTriangle >= 0) {
+        const Triangle t = mesh.triangles[static_cast<size_t>(editor.selectedTriangle)];
+        mesh.triangles.erase(mesh.triangles.begin() + editor.selectedTriangle);
+        mesh.triangles.push_back(t);
+        editor.selectedTriangle = static_cast<int32_t>(mesh.triangles.size()) - 1;
+    }
+    if (SuperHeld() && KeyPressedOrRepeated(Key::V)) {
+        if (editor.selectedVertices.size() == 3) {
+            const std::vector<int32_t> s = SelectionInOrder(editor.selectedVertices);
+            AppendNewTriangle(editor, s[0], s[1], s[2]);
+            editor.selectedTriangle = static_cast<int32_t>(mesh.triangles.size()) - 1;
+        }
+        MeshEditorPasteColor(editor);
+    }
+}
+
+// Joints, Pose and Animate. True when the joints changed in a way the Animate mode records.
+bool EditJoints(MeshEditor& editor, const CanvasInput& in) {
+    Mesh& mesh = editor.mesh;
+    const bool rest = editor.mode == EditorMode::Joints;
+    std::vector<Joint>& list = rest ? mesh.joints : mesh.pose;
+    bool changed = false;
+    std::function<void(int32_t)> shiftClick;
+    if (rest) {
+        shiftClick = [&](int32_t hit) {
+            if (editor.selectedJoints.size() == 1 && !MeshEditorHas(editor.selectedJoints, hit)) {
+                const int32_t parent = *editor.selectedJoints.begin();
+                if (!WouldMakeCycle(mesh.joints, hit, parent)) mesh.joints[static_cast<size_t>(hit)].parentI = parent;
+                editor.selectedJoints.insert(hit);
+            } else if (!editor.selectedJoints.erase(hit)) {
+                editor.selectedJoints.insert(hit);
+            }
+        };
+    }
+    const size_t before = editor.selectedJoints.size();
+    const int32_t onlySelected = before == 1 ? *editor.selectedJoints.begin() : -1;
+    SelectByPressAndRelease(
+        editor.selectedJoints, editor.pressedJoint, editor.pressPosition, in, false, 7.0f, list.size(),
+        [&](size_t i) { return list[i].position; }, [&](vec2 p) { return HitJoint(list, p, true); }, shiftClick,
+        [&] {
+            if (!rest || in.point.y <= 20.0f) return;
+            Joint j;
+            j.position = in.point;
+            if (ShiftHeld() && onlySelected >= 0) {
+                j.parentI = onlySelected;
+                editor.selectedJoints.clear();
+            }
+            mesh.joints.push_back(j);
+            mesh.pose = mesh.joints;
+            FitAnimationLists(mesh);
+            editor.selectedJoints.insert(static_cast<int32_t>(mesh.joints.size()) - 1);
+            changed = true;
+        });
+    if (in.focused && KeyPressedOrRepeated(Key::Escape)) editor.selectedJoints.clear();
+    if (in.focused && KeyPressedOrRepeated(Key::Enter) && editor.selectedJoints.size() == 1) {
+        const int32_t t = *editor.selectedJoints.begin();
+        const int32_t m = mesh.joints[static_cast<size_t>(t)].parentI;
+        const int32_t r = m >= 0 ? mesh.joints[static_cast<size_t>(m)].parentI : -1;
+        if (m >= 0 && r >= 0) {
+            const vec2 T = mesh.joints[static_cast<size_t>(t)].position, M = mesh.joints[static_cast<size_t>(m)].position,
+                       R = mesh.joints[static_cast<size_t>(r)].position;
+            IKHandle h{r, m, t, glm::length(M - R), glm::length(T - M),
+                       (T.x - R.x) * (M.y - R.y) - (T.y - R.y) * (M.x - R.x) > 0.0f};
+            mesh.ikHandles.push_back(h);
+            FitAnimationLists(mesh);
+            changed = true;
+        }
+    }
+    bool skipDrag = false;
+    if (in.focused && KeyPressedOrRepeated(Key::Backspace)) {
+        skipDrag = editor.selectedJoints.empty();
+        if (rest && !editor.selectedJoints.empty()) {
+            std::vector<int32_t> doomed = SelectionInOrder(editor.selectedJoints);
+            for (size_t k = 0; k < doomed.size(); ++k) {
+                const int32_t w = doomed[k];
+                for (Joint& j : mesh.joints) j.parentI = j.parentI == w ? -1 : j.parentI - (j.parentI > w ? 1 : 0);
+                for (size_t later = k + 1; later < doomed.size(); ++later) doomed[later] -= doomed[later] > w ? 1 : 0;
+                for (Vertex& v : mesh.vertices) {
+                    for (VertexWeight& weight : v.weights) {
+                        if (weight.jointI == w) weight = VertexWeight{};
+                        else if (weight.jointI > w) --weight.jointI;
+                    }
+                }
+                mesh.joints.erase(mesh.joints.begin() + w);
+                // Handles through the joint go; the others and the per-joint curves follow the renumbering.
+                std::vector<size_t> keptHandles;
+                for (size_t h = 0; h < mesh.ikHandles.size(); ++h) {
+                    IKHandle& ik = mesh.ikHandles[h];
+                    if (ik.rootJointI == w || ik.midJointI == w || ik.tipJointI == w) continue;
+                    for (int32_t* i : {&ik.rootJointI, &ik.midJointI, &ik.tipJointI}) *i -= *i > w ? 1 : 0;
+                    keptHandles.push_back(h);
+                }
+                for (MeshAnimation& a : mesh.animations) {
+                    for (auto* lists : {&a.keyFramesX, &a.keyFramesY, &a.rotations, &a.distances}) {
+                        if (static_cast<size_t>(w) < lists->size()) lists->erase(lists->begin() + w);
+                    }
+                    for (auto* lists : {&a.ikHandlesJointX, &a.ikHandlesJointY}) {
+                        std::vector<Curve> kept;
+                        for (const size_t h : keptHandles) kept.push_back(h < lists->size() ? (*lists)[h] : Curve());
+                        *lists = std::move(kept);
+                    }
+                }
+                std::vector<IKHandle> handles;
+                for (const size_t h : keptHandles) handles.push_back(mesh.ikHandles[h]);
+                mesh.ikHandles = std::move(handles);
+            }
+            mesh.pose = mesh.joints;
+            mesh.jointOrder.clear();
+            editor.selectedJoints.clear();
+        }
+    }
+    if (!skipDrag && !editor.selectedJoints.empty() && !in.leftPressed && in.leftHeld && in.focused &&
+        MeshEditorHas(editor.selectedJoints, editor.pressedJoint)) {
+        const vec2 delta = in.point - editor.lastMousePos;
+        if (delta != vec2(0.0f)) changed = true;
+        if (rest) {
+            if (AltHeld() && editor.selectedJoints.size() >= 2) {
+                vec2 c(0.0f);
+                for (const int32_t i : editor.selectedJoints) c += mesh.joints[static_cast<size_t>(i)].position;
+                c /= static_cast<float>(editor.selectedJoints.size());
+                const float from = glm::length(mesh.joints[static_cast<size_t>(editor.pressedJoint)].position - c);
+                if (from > 1e-3f) {
+                    const float factor = glm::length(in.point - c) / from;
+                    for (const int32_t i : editor.selectedJoints) {
+                        vec2& p = mesh.joints[static_cast<size_t>(i)].position;
+                        p = c + (p - c) * factor;
+                    }
+                }
+            } else {
+                for (const int32_t i : editor.selectedJoints) mesh.joints[static_cast<size_t>(i)].position += delta;
+            }
+            mesh.pose = mesh.joints;
+        } else {
+            PoseDrag(editor, delta, AltHeld());
+        }
+    }
+    if (AltHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
+    if (AltHeld() && KeyPressed(Key::V)) editor.showVertices = !editor.showVertices;
+    if (AltHeld() && KeyPressed(Key::B)) editor.showBackground = !editor.showBackground;
+    if (SuperHeld() && KeyPressedOrRepeated(Key::V) && !editor.jointClipboard.empty()) {
+        for (const auto& [i, joint] : editor.jointClipboard) {
+            if (i < 0 || static_cast<size_t>(i) >= mesh.pose.size()) continue; // copied from another mesh
+            if (joint.parentI >= static_cast<int32_t>(mesh.pose.size())) continue;
+            mesh.pose[static_cast<size_t>(i)] = joint;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+void PaintWeights(MeshEditor& editor, const CanvasInput& in) {
+    Mesh& mesh = editor.mesh;
+    if (in.leftPressed && in.hovered) {
+        editor.pressPosition = in.point;
+        editor.pressedJoint = HitJoint(mesh.joints, in.point, false);
+    }
+    if (in.rightPressed && in.hovered) editor.pressedJoint = -1;
+    if (in.leftReleased && in.click && in.focused && editor.pressedJoint >= 0) {
+        if (MeshEditorHas(editor.selectedJoints, editor.pressedJoint)) editor.selectedJoints.clear();
+        else editor.selectedJoints = {editor.pressedJoint};
+    }
+    if (!(in.leftHeld || in.rightHeld) || editor.selectedJoints.empty()) return;
+    if (editor.pressedJoint >= 0 && !in.movedSincePress) return;
+    const int32_t j = *editor.selectedJoints.begin();
+    const bool erasing = in.rightHeld || editor.brushValue == 0.0f;
+    const float v = erasing ? 0.0f : editor.brushValue;
+    const float radius = editor.brushRadius;
+    const float core = radius * editor.brushHardness;
+    for (Vertex& vertex : mesh.vertices) {
+        const vec2 d = vertex.position - in.point;
+        const float d2 = glm::dot(d, d);
+        if (d2 >= radius * radius) continue;
+        VertexWeight* slot = nullptr;
+        for (VertexWeight& w : vertex.weights) {
+            if (w.jointI == j || (!erasing && w.value == 0.0f)) {
+                slot = &w;
+                break;
+            }
+        }
+        if (!slot) {
+            if (erasing) continue;
+            slot = &*std::min_element(vertex.weights.begin(), vertex.weights.end(),
+                                      [](const VertexWeight& a, const VertexWeight& b) { return a.value < b.value; });
+            slot->value = 0.0f;
+        }
+        slot->jointI = j;
+        const float c = slot->value;
+        const float t = radius > core ? (std::sqrt(d2) - core) / (radius - core) : 0.0f;
+        const float value = std::max(t, 0.0f) * (c - v) + v;
+        slot->value = std::clamp(value, std::min(c, v), std::max(c, v));
+    }
+}
+
+void EditWalk(MeshEditor& editor, const CanvasInput& in) {
+    if (!editor.walkAnimator.error.empty()) return;
+    Mesh& mesh = editor.mesh;
+    if (in.leftPressed && in.hovered) {
+        editor.pressPosition = in.point;
+        editor.pressedJoint = -1;
+        float best = 81.0f;
+        std::vector<int32_t> candidates{5};
+        for (const int32_t a : editor.walkAnimator._ankleJointIndices) candidates.push_back(a);
+        for (const int32_t c : candidates) {
+            if (c < 0 || static_cast<size_t>(c) >= mesh.pose.size()) continue;
+            const vec2 d = mesh.pose[static_cast<size_t>(c)].position - in.point;
+            if (glm::dot(d, d) < best) {
+                best = glm::dot(d, d);
+                editor.pressedJoint = c;
+            }
+        }
+    }
+    if (in.leftReleased) {
+        editor.pressedJoint = -1;
+        if (in.click) {
+            editor.walkAnimator.startMoving();
+            std::printf("walk started\n");
+            std::fflush(stdout);
+        }
+    }
+    if (in.leftHeld && in.focused && in.movedSincePress) {
+        if (editor.pressedJoint < 0) {
+            editor.walkAnimator.stepTo(mesh, editor.walkPath,
+                                       editor.walkAnimator._pathOffset + (in.point.x - editor.lastMousePos.x), ShiftHeld(),
+                                       1.0f / 60.0f);
+        } else {
+            editor.walkAnimator.placeJoint(mesh, editor.pressedJoint, in.point);
+        }
+    }
+    if (!AltHeld() && !SuperHeld() && KeyPressed(Key::V)) editor.showVertices = !editor.showVertices;
+    if (!AltHeld() && !SuperHeld() && KeyPressed(Key::J)) editor.showJoints = !editor.showJoints;
+}
+
+void DrawMeshEditorPath(ImDrawList* list, const Path& path, ImU32 color, float thickness, ImVec2 offset) {
+    const auto& keys = path.getKeyFrames();
+    if (keys.size() < 2) return;
+    auto at = [&](vec2 p) { return ImVec2(p.x - offset.x, p.y - offset.y); };
+    list->PathLineTo(at(keys[0].value));
+    for (size_t i = 1; i < keys.size(); ++i) {
+        list->PathBezierCubicCurveTo(at(keys[i - 1].value + keys[i - 1].outDir), at(keys[i].value + keys[i].inDir),
+                                     at(keys[i].value));
+    }
+    list->PathStroke(color, 0, thickness);
+}
+
+// The canvas window.
+void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& pointerOut) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(860, 760), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Mesh Editor", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    const ImVec2 windowPos = ImGui::GetWindowPos();
+    const ImVec2 windowSize = ImGui::GetWindowSize();
+    const ImGuiIO& io = ImGui::GetIO();
+    CanvasInput in;
+    in.point = vec2(io.MousePos.x - windowPos.x + editor._scrollOffset.x, io.MousePos.y - windowPos.y + editor._scrollOffset.y);
+    pointerOut = in.point;
+    in.hovered = ImGui::IsWindowHovered();
+    in.focused = ImGui::IsWindowFocused();
+    in.leftPressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    in.rightPressed = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+    in.leftReleased = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    in.rightReleased = ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+    in.leftHeld = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    in.rightHeld = ImGui::IsMouseDown(ImGuiMouseButton_Right);
+    in.movedSincePress = io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] > 0.0f;
+    in.click = (in.leftReleased || in.rightReleased) && !in.movedSincePress;
+
+    if (in.leftPressed) PushUndoSnapshot(editor);
+    if (in.leftReleased) PruneUndoSnapshots(editor);
+
+    switch (editor.mode) {
+    case EditorMode::Mesh:
+        EditMesh(editor, in);
+        break;
+    case EditorMode::Joints:
+    case EditorMode::Pose:
+        EditJoints(editor, in);
+        break;
+    case EditorMode::Animate:
+        if (EditJoints(editor, in)) {
+            RecordKeyFrames(editor);
+            std::printf("key frames recorded at frame %d\n", editor.currentFrame);
+            std::fflush(stdout);
+        }
+        break;
+    case EditorMode::Weights:
+        PaintWeights(editor, in);
+        break;
+    case EditorMode::Walk:
+        EditWalk(editor, in);
+        if (editor.walkAnimator.error.empty()) editor.walkAnimator.update(editor.mesh, editor.walkPath, context.frameSeconds);
+        break;
+    }
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImDrawListFlags savedFlags = list->Flags;
+    list->Flags &= ~ImDrawListFlags_AntiAliasedFill; // neighbouring triangles meet without seams
+    const ImVec2 windowMax(windowPos.x + windowSize.x, windowPos.y + windowSize.y);
+    if (editor.showBackground) {
+        list->AddRectFilled(windowPos, windowMax, IM_COL32(97, 158, 190, 255));
+        const float groundTop = windowPos.y + 479.0f - editor._scrollOffset.y;
+        list->AddRectFilled(ImVec2(windowPos.x, std::max(groundTop, windowPos.y)), ImVec2(windowMax.x, std::max(groundTop + windowSize.y, windowPos.y)),
+                            PackMeshColor(context.groundColor));
+    } else {
+        for (float y = 0; y < windowSize.y; y += 20.0f) {
+            for (float x = 0; x < windowSize.x; x += 20.0f) {
+                const bool dark = (static_cast<int>(x / 20) + static_cast<int>(y / 20)) % 2 != 0;
+                list->AddRectFilled(ImVec2(windowPos.x + x, windowPos.y + y), ImVec2(windowPos.x + x + 20, windowPos.y + y + 20),
+                                    dark ? IM_COL32(150, 150, 150, 255) : IM_COL32(200, 200, 200, 255));
+            }
+        }
+    }
+    Mesh& mesh = editor.mesh;
+    const bool posed = IsPosedMode(editor.mode) && !mesh.joints.empty() && mesh.pose.size() == mesh.joints.size();
+    if (posed) mesh.updatePosedVertices();
+    for (const Triangle& t : mesh.triangles) {
+        ImVec2 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto i = static_cast<size_t>(t.indices[static_cast<size_t>(k)]);
+            const vec2 v = posed && i < mesh.posedVertices.size() ? mesh.posedVertices[i] : mesh.vertices[i].position;
+            p[k] = MeshEditorToScreen(editor, windowPos, v);
+        }
+        list->AddTriangleFilled(p[0], p[1], p[2], PackMeshColor(t.color));
+    }
+
+    if (in.focused && !io.KeyCtrl && !io.KeyShift && !io.KeyAlt && !io.KeySuper) {
+        const float step = 500.0f / std::max(context.frameRate, 1.0f);
+        if (KeyHeld(Key::W)) editor._scrollOffset.y -= step;
+        if (KeyHeld(Key::S)) editor._scrollOffset.y += step;
+        if (KeyHeld(Key::A)) editor._scrollOffset.x -= step;
+        if (KeyHeld(Key::D)) editor._scrollOffset.x += step;
+    }
+
+    if (editor.selectedTriangle >= 0 && static_cast<size_t>(editor.selectedTriangle) < mesh.triangles.size()) {
+        const auto& idx = mesh.triangles[static_cast<size_t>(editor.selectedTriangle)].indices;
+        for (int k = 0; k < 3; ++k) {
+            list->AddLine(MeshEditorToScreen(editor, windowPos, mesh.vertices[static_cast<size_t>(idx[k])].position),
+                          MeshEditorToScreen(editor, windowPos, mesh.vertices[static_cast<size_t>(idx[(k + 1) % 3])].position),
+                          kMeshEditorYellow, 3.0f);
+        }
+    }
+    if (editor.showVertices) {
+        const bool byWeight = editor.mode == EditorMode::Weights && !editor.selectedJoints.empty();
+        const int32_t joint = byWeight ? *editor.selectedJoints.begin() : -1;
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            ImU32 color = MeshEditorHas(editor.selectedVertices, static_cast<int32_t>(i)) ? kMeshEditorYellow : kMeshEditorRed;
+            if (byWeight) {
+                float w = 0.0f;
+                for (const VertexWeight& weight : mesh.vertices[i].weights) {
+                    if (weight.jointI == joint) {
+                        w = weight.value;
+                        break;
+                    }
+                }
+                color = PackMeshColor(EvaluateGradient(editor.weightGradient, w));
+            }
+            list->AddCircleFilled(MeshEditorToScreen(editor, windowPos, mesh.vertices[i].position), 2.0f, color);
+        }
+    }
+    if (editor.showJoints) {
+        const std::vector<Joint>& joints = IsPosedMode(editor.mode) ? mesh.pose : mesh.joints;
+        for (size_t i = 0; i < joints.size(); ++i) {
+            const bool selected = MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(i));
+            const vec2 J = joints[i].position;
+            list->AddCircle(MeshEditorToScreen(editor, windowPos, J), 7.0f,
+                            selected ? IM_COL32(255, 255, 20, 200) : IM_COL32(255, 20, 20, 200), 0, 1.0f);
+            const int32_t parent = joints[i].parentI;
+            if (parent < 0 || static_cast<size_t>(parent) >= joints.size()) continue;
+            const vec2 P = joints[static_cast<size_t>(parent)].position;
+            const float length = glm::length(J - P);
+            if (length <= 0.0f) continue;
+            const vec2 u = (J - P) / length;
+            const vec2 A = P + 8.0f * u, B = J - 7.0f * u;
+            const vec2 C = A + 4.0f * vec2(u.y, -u.x), D = A + 4.0f * vec2(-u.y, u.x);
+            const ImU32 color = editor.mode == EditorMode::Weights ? IM_COL32(255, 20, 20, 50)
+                                : selected                         ? IM_COL32(255, 255, 20, 200)
+                                                                   : IM_COL32(255, 20, 20, 200);
+            list->AddLine(MeshEditorToScreen(editor, windowPos, C), MeshEditorToScreen(editor, windowPos, D), color);
+            list->AddLine(MeshEditorToScreen(editor, windowPos, D), MeshEditorToScreen(editor, windowPos, B), color);
+            list->AddLine(MeshEditorToScreen(editor, windowPos, B), MeshEditorToScreen(editor, windowPos, C), color);
+        }
+    }
+    const bool rectangleMode = editor.mode == EditorMode::Mesh || editor.mode == EditorMode::Joints ||
+                               editor.mode == EditorMode::Pose || editor.mode == EditorMode::Animate;
+    if (in.focused && in.leftHeld && editor.pressedVertex < 0 && editor.pressedJoint < 0 && rectangleMode) {
+        const ImVec2 a = MeshEditorToScreen(editor, windowPos, editor.pressPosition);
+        const ImVec2 b = MeshEditorToScreen(editor, windowPos, in.point);
+        list->AddRectFilled(ImMin(a, b), ImMax(a, b), IM_COL32(255, 255, 255, 100));
+        list->AddRect(ImMin(a, b), ImMax(a, b), IM_COL32(0, 0, 0, 100), 0.0f, 0, 1.0f);
+    }
+    if (editor.mode == EditorMode::Weights && in.hovered) {
+        list->AddCircle(io.MousePos, editor.brushRadius * editor.brushHardness, IM_COL32(255, 255, 0, 255), 0, 1.0f);
+        list->AddCircle(io.MousePos, editor.brushRadius, IM_COL32(255, 255, 0, 255), 0, 2.0f);
+    }
+    if (editor.mode == EditorMode::Walk) {
+        DrawMeshEditorPath(list, editor.walkPath, IM_COL32(255, 0, 0, 255), 1.0f,
+                           ImVec2(editor._scrollOffset.x - windowPos.x, editor._scrollOffset.y - windowPos.y));
+        if (editor.walkAnimator._action == WalkActionCode::kMoveForwards) {
+            list->AddCircle(MeshEditorToScreen(editor, windowPos,
+                                               editor.walkPath.pointAtDistance(editor.walkAnimator._targetNosePathOffset)),
+                            6.0f, IM_COL32(255, 0, 0, 255), 0, 1.0f);
+            list->AddCircle(MeshEditorToScreen(editor, windowPos, editor.walkAnimator._noseTargetPosition), 6.0f,
+                            IM_COL32(255, 0, 0, 255), 0, 1.0f);
+        }
+    }
+    list->Flags = savedFlags;
+    ImGui::End();
+}
+
+void MeshEditorDragRow(const char* label, const char* id, float* value, float speed, float lo, float hi, float x) {
+    ImGui::TextUnformatted(label);
+    ImGui::SameLine(x);
+    ImGui::SetNextItemWidth(70.0f);
+    ImGui::DragFloat(id, value, speed, lo, hi, "%.3f");
+}
+
+void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& saveRequested) {
+    ImGui::SetNextWindowPos(ImVec2(860, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Mesh Data");
+    ImGui::TextUnformatted("File");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputText("##file", &editor.pathField);
+    if (ImGui::Button("Open")) OpenTypedPath(editor, context, editor.pathField);
+    ImGui::SameLine();
+    if (editor.justSaved) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 255, 255, 255));
+    if (ImGui::Button("Save")) saveRequested = true;
+    if (editor.justSaved) ImGui::PopStyleColor();
+    ImGui::SameLine();
+    if (ImGui::Button("Make Decals")) MakeDecals(editor);
+    ImGui::SameLine();
+    ImGui::TextUnformatted("Scroll");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(80.0f);
+    ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f");
+    if (!editor.pendingOverwrite.empty()) {
+        ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
+        if (ImGui::Button("Replace it")) {
+            ConfirmOverwrite(editor);
+            saveRequested = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
+    }
+    if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
+    ImGui::TextDisabled("Paths: under the assets folder (meshes/deer.json), or user:name.json in the user folder");
+
+    ImGui::Separator();
+    ImGui::TextUnformatted("Mode");
+    for (int32_t m = 0; m < kEditorModeCount; ++m) {
+        const auto mode = static_cast<EditorMode>(m);
+        ImGui::SameLine();
+        const bool current = mode == editor.mode;
+        if (current) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(120, 120, 120, 255));
+        if (ImGui::Button(EditorModeName(mode)) && !current) SwitchMode(editor, mode);
+        if (current) ImGui::PopStyleColor();
+    }
+    if (editor.mode == EditorMode::Mesh) ImGui::Checkbox("Show Vertices", &editor.showVertices);
+    if (editor.mode == EditorMode::Animate) {
+        ImGui::Checkbox("Show Joints", &editor.showJoints);
+        ImGui::SameLine();
+        ImGui::Checkbox("Smooth New Frames", &editor.smoothNewFrames);
+    }
+    if (editor.mode == EditorMode::Pose || editor.mode == EditorMode::Animate) {
+        if (ImGui::Button("Reset Pose")) ResetPose(editor);
+        ImGui::SameLine();
+        ImGui::Checkbox("Use IK", &editor.useIK);
+    }
+    if (editor.mode == EditorMode::Weights) {
+        MeshEditorDragRow("Brush Radius", "##brush_radius", &editor.brushRadius, 0.1f, 0.0f, 1000.0f, 110.0f);
+        MeshEditorDragRow("Brush Value", "##brush_strength", &editor.brushValue, 0.01f, 0.0f, 1.0f, 110.0f);
+        MeshEditorDragRow("Brush Hardness", "##brush_hardness", &editor.brushHardness, 0.01f, 0.0f, 1.0f, 110.0f);
+        if (ImGui::Button("Normalize Weights")) NormalizeWeights(editor.mesh);
+    }
+    ImGui::Separator();
+    if (editor.mode == EditorMode::Mesh && !editor.newVertexGradient.empty()) {
+        ImGui::TextUnformatted("New triangles between");
+        ImGui::ColorEdit4("##from", &editor.newVertexGradient.front().color.r, ImGuiColorEditFlags_NoInputs);
+        ImGui::SameLine();
+        ImGui::ColorEdit4("##to", &editor.newVertexGradient.back().color.r, ImGuiColorEditFlags_NoInputs);
+    }
+    if (editor.mode == EditorMode::Walk) {
+        if (!editor.walkAnimator.error.empty()) ImGui::TextWrapped("Cannot walk: %s", editor.walkAnimator.error.c_str());
+        MeshEditorDragRow("Step Length", "##step_length", &editor.walkAnimator.stepLength, 1.0f, 0.0f, 0.0f, 120.0f);
+        MeshEditorDragRow("Step Duration", "##step_duration", &editor.walkAnimator.stepDuration, 0.01f, 0.0f, 0.0f, 120.0f);
+        MeshEditorDragRow("Step Height", "##step_height", &editor.walkAnimator.stepHeight, 1.0f, 0.0f, 0.0f, 120.0f);
+        MeshEditorDragRow("Speed", "##speed", &editor.walkAnimator.speed, 1.0f, 0.0f, 0.0f, 120.0f);
+    }
+    Mesh& mesh = editor.mesh;
+    if (ImGui::CollapsingHeader("Vertices")) {
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::Text("[%d].p", static_cast<int>(i));
+            ImGui::SameLine(70);
+            ImGui::DragFloat2("##value", &mesh.vertices[i].position.x, 1.0f, 0.0f, 0.0f, "%.3f");
+            ImGui::Text("[%d].w", static_cast<int>(i));
+            for (int k = 0; k < 3; ++k) {
+                ImGui::PushID(k);
+                ImGui::SameLine(k == 0 ? 70.0f : 0.0f);
+                ImGui::SetNextItemWidth(30);
+                VertexWeight& w = mesh.vertices[i].weights[static_cast<size_t>(k)];
+                ImGui::DragInt("##index", &w.jointI, 1.0f, 0, std::max(0, static_cast<int>(mesh.joints.size()) - 1), "%d",
+                               ImGuiSliderFlags_AlwaysClamp);
+                ImGui::SameLine();
+                ImGui::SetNextItemWidth(30);
+                ImGui::DragFloat("##weight", &w.value, 0.01f, 0.0f, 1.0f, "%.2f");
+                ImGui::PopID();
+            }
+            ImGui::PopID();
+        }
+    }
+    if (ImGui::CollapsingHeader("Triangles")) {
+        const int maxIndex = std::max(0, static_cast<int>(mesh.vertices.size()) - 1);
+        for (size_t i = 0; i < mesh.triangles.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::Text("[%d].i", static_cast<int>(i));
+            ImGui::SameLine(60);
+            if (ImGui::InputInt3("##indices", mesh.triangles[i].indices.data())) {
+                for (int32_t& index : mesh.triangles[i].indices) index = std::clamp(index, 0, maxIndex);
+            }
+            ImGui::Text("[%d].c", static_cast<int>(i));
+            ImGui::SameLine(60);
+            ImGui::ColorEdit4("##color", &mesh.triangles[i].color.r);
+            ImGui::PopID();
+        }
+    }
+    if (ImGui::CollapsingHeader("Joints###JointsId")) {
+        for (size_t i = 0; i < mesh.joints.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            Joint& j = mesh.joints[i];
+            ImGui::Text("[%d].na", static_cast<int>(i));
+            ImGui::SameLine(65);
+            ImGui::InputText("##name", &j.name);
+            ImGui::Text("[%d].po", static_cast<int>(i));
+            ImGui::SameLine(65);
+            ImGui::InputFloat2("##position", &j.position.x, "%.3f");
+            ImGui::Text("[%d].pa", static_cast<int>(i));
+            ImGui::SameLine(65);
+            ImGui::SetNextItemWidth(50);
+            int parent = j.parentI;
+            if (ImGui::DragInt("##parent", &parent, 1.0f, -1, static_cast<int>(mesh.joints.size()) - 1, "%d",
+                               ImGuiSliderFlags_AlwaysClamp) &&
+                !WouldMakeCycle(mesh.joints, static_cast<int32_t>(i), parent)) {
+                j.parentI = parent;
+                mesh.jointOrder.clear();
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+}
+
+// The curve of a joint as a small plot, with the current frame marked.
+void PlotMeshEditorCurve(const Curve& curve, int32_t duration, int32_t frame) {
+    const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x - 5.0f, 50.0f), 120.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##curve", size);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(30, 30, 30, 255));
+    if (curve.empty() || duration <= 0) return;
+    float lo = curve.front().value.y, hi = lo;
+    for (const KeyFrame& k : curve) {
+        lo = std::min(lo, k.value.y);
+        hi = std::max(hi, k.value.y);
+    }
+    if (hi - lo < 1e-4f) hi = lo + 1.0f;
+    auto point = [&](float f, float v) {
+        return ImVec2(at.x + f / static_cast<float>(duration) * size.x, at.y + size.y - 5.0f - (v - lo) / (hi - lo) * (size.y - 10.0f));
+    };
+    for (int s = 0; s <= 100; ++s) {
+        const float f = static_cast<float>(s) / 100.0f * static_cast<float>(duration);
+        list->PathLineTo(point(f, EvaluateKeyFrameCurve(curve, f)));
+    }
+    list->PathStroke(IM_COL32(240, 200, 80, 255), 0, 1.5f);
+    for (const KeyFrame& k : curve) list->AddCircleFilled(point(k.value.x, k.value.y), 3.0f, IM_COL32(255, 255, 255, 255));
+    const float x = at.x + static_cast<float>(frame) / static_cast<float>(duration) * size.x;
+    list->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + size.y), IM_COL32(255, 80, 80, 255));
+}
+
+void JointCurves(MeshAnimation& a, const Mesh& mesh, int32_t j, Curve*& first, Curve*& second, const char*& l1, const char*& l2) {
+    const auto ju = static_cast<size_t>(j);
+    const int32_t handle = mesh.ikHandleIndexWithTip(j);
+    if (mesh.joints[ju].parentI < 0) {
+        first = &a.rootJointX;
+        second = &a.rootJointY;
+        l1 = "X";
+        l2 = "Y";
+    } else if (handle >= 0 && static_cast<size_t>(handle) < a.ikHandlesJointX.size()) {
+        first = &a.ikHandlesJointX[static_cast<size_t>(handle)];
+        second = &a.ikHandlesJointY[static_cast<size_t>(handle)];
+        l1 = "X";
+        l2 = "Y";
+    } else {
+        first = &a.rotations[ju];
+        second = &a.distances[ju];
+        l1 = "Rotation";
+        l2 = "Distance";
+    }
+}
+
+void ShowAnimations(MeshEditor& editor) {
+    Mesh& mesh = editor.mesh;
+    const double now = ImGui::GetTime();
+    auto togglePlay = [&] {
+        editor.isPlaying = !editor.isPlaying;
+        if (editor.isPlaying) {
+            editor.playStartTime = static_cast<float>(now);
+            editor.playStartFrame = editor.currentFrame;
+        }
+        std::printf(editor.isPlaying ? "animation playing\n" : "animation paused\n");
+        std::fflush(stdout);
+    };
+    if (KeyPressedOrRepeated(Key::Space) && !ImGui::GetIO().WantTextInput) togglePlay();
+    FitAnimationLists(mesh);
+    if (mesh.animations.empty()) editor.selectedAnimation = -1;
+    else editor.selectedAnimation = std::clamp(editor.selectedAnimation, 0, static_cast<int32_t>(mesh.animations.size()) - 1);
+
+    ImGui::SetNextWindowPos(ImVec2(860, 520), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 240), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Animations");
+    if (!mesh.animations.empty()) {
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::BeginCombo("##animations", mesh.animations[static_cast<size_t>(editor.selectedAnimation)].name.c_str())) {
+            for (size_t k = 0; k < mesh.animations.size(); ++k) {
+                ImGui::PushID(static_cast<int>(k));
+                if (ImGui::Selectable("##selectable", false)) {
+                    editor.selectedAnimation = static_cast<int32_t>(k);
+                    PoseFromAnimation(editor);
+                }
+                ImGui::SameLine();
+                ImGui::Text("%s", mesh.animations[k].name.c_str());
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        ImGui::SameLine(0, 10);
+    }
+    if (ImGui::Button(" + ")) {
+        AddAnimation(editor);
+        std::printf("animation added: %s\n", mesh.animations.back().name.c_str());
+        std::fflush(stdout);
+    }
+    if (!mesh.animations.empty()) {
+        ImGui::SameLine(0, 2);
+        if (ImGui::Button(" - ")) RemoveSelectedAnimation(editor);
+    }
+    if (mesh.animations.empty()) {
+        ImGui::End();
+        return;
+    }
+    MeshAnimation& a = mesh.animations[static_cast<size_t>(editor.selectedAnimation)];
+    ImGui::TextUnformatted("Name");
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(150);
+    ImGui::InputText("##name", &a.name);
+    ImGui::SameLine(0, 20);
+    ImGui::TextUnformatted("FPS");
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(80);
+    ImGui::DragInt("##FPS", &a.framesPerSecond, 1.0f, 1, 240, "%d", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::TextUnformatted("Duration (F)");
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(80);
+    ImGui::DragInt("##duration", &a.durationInFrames, 1.0f, 1, 100000, "%d", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::SameLine(0, 20);
+    if (ImGui::Button(editor.isPlaying ? "Pause" : "Play")) togglePlay();
+    if (editor.isPlaying) editor.currentFrame = PlaybackFrame(editor, now);
+
+    const int32_t old = editor.currentFrame;
+    ImGui::SetNextItemWidth(-1.0f);
+    const bool slid = ImGui::SliderInt("##", &editor.currentFrame, 0, a.durationInFrames, "%d");
+    const ImVec2 sliderMin = ImGui::GetItemRectMin(), sliderMax = ImGui::GetItemRectMax();
+    auto forSelectedCurves = [&](const std::function<void(Curve&)>& f) {
+        for (const int32_t j : editor.selectedJoints) {
+            if (j < 0 || static_cast<size_t>(j) >= mesh.joints.size()) continue;
+            Curve *c1 = nullptr, *c2 = nullptr;
+            const char *l1 = "", *l2 = "";
+            JointCurves(a, mesh, j, c1, c2, l1, l2);
+            f(*c1);
+            f(*c2);
+        }
+    };
+    if (slid) {
+        if (ShiftHeld()) {
+            forSelectedCurves([&](Curve& c) {
+                for (KeyFrame& k : c) {
+                    if (std::fabs(k.value.x - static_cast<float>(old)) < 0.001f) k.value.x = static_cast<float>(editor.currentFrame);
+                }
+                std::sort(c.begin(), c.end(), [](const KeyFrame& l, const KeyFrame& r) { return l.value.x < r.value.x; });
+            });
+        }
+        editor.isPlaying = false;
+    }
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && KeyPressedOrRepeated(Key::Backspace) &&
+        !ImGui::GetIO().WantTextInput)
+        forSelectedCurves([&](Curve& c) { RemoveKeyFramesAt(c, static_cast<float>(old)); });
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float left = sliderMin.x + 9.0f, right = sliderMax.x - 9.0f;
+    for (const bool selectedPass : {false, true}) {
+        for (size_t j = 0; j < mesh.joints.size(); ++j) {
+            if (MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(j)) != selectedPass) continue;
+            Curve *c1 = nullptr, *c2 = nullptr;
+            const char *l1 = "", *l2 = "";
+            JointCurves(a, mesh, static_cast<int32_t>(j), c1, c2, l1, l2);
+            for (const Curve* c : {c1, c2}) {
+                for (const KeyFrame& k : *c) {
+                    const float x = k.value.x / static_cast<float>(std::max(a.durationInFrames, 1)) * (right - left) + left;
+                    list->AddLine(ImVec2(x, sliderMin.y), ImVec2(x, sliderMax.y - 1.0f),
+                                  selectedPass ? IM_COL32(255, 255, 255, 255) : IM_COL32(100, 100, 100, 255), 3.0f);
+                }
+            }
+        }
+    }
+    if (slid || editor.isPlaying) PoseFromAnimation(editor);
+
+    ImGui::BeginChild("Keyframe list");
+    for (size_t j = 0; j < mesh.joints.size(); ++j) {
+        if (!MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(j))) continue;
+        Curve *c1 = nullptr, *c2 = nullptr;
+        const char *l1 = "", *l2 = "";
+        JointCurves(a, mesh, static_cast<int32_t>(j), c1, c2, l1, l2);
+        if (c1->empty() && c2->empty()) continue;
+        ImGui::PushID(static_cast<int>(j));
+        const Curve* curves[2] = {c1, c2};
+        const char* labels[2] = {l1, l2};
+        for (int c = 0; c < 2; ++c) {
+            char label[64];
+            std::snprintf(label, sizeof label, "%s %s", mesh.joints[j].name.c_str(), labels[c]);
+            ImGui::PushID(c);
+            if (ImGui::TreeNode(label)) {
+                PlotMeshEditorCurve(*curves[c], a.durationInFrames, editor.currentFrame);
+                ImGui::TreePop();
+            }
+            ImGui::PopID();
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+    ImGui::End();
+}
+
+} // namespace
+
+void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
+    if (!editor.initialized) {
+        editor.initialized = true;
+        if (editor.mesh.pose.size() != editor.mesh.joints.size()) ResetPose(editor);
+    }
+    vec2 pointer(0.0f);
+    ShowMeshCanvas(editor, context, pointer);
+    bool saveRequested = false;
+    ShowMeshData(editor, context, saveRequested);
+    if (editor.mode == EditorMode::Animate) ShowAnimations(editor);
+
+    Mesh& mesh = editor.mesh;
+    const bool typing = ImGui::GetIO().WantTextInput;
+    if (SuperHeld() && KeyPressedOrRepeated(Key::S)) saveRequested = true;
+    if (SuperHeld() && !typing && (KeyPressedOrRepeated(Key::C) || KeyPressedOrRepeated(Key::X))) {
+        if (editor.selectedTriangle >= 0 && static_cast<size_t>(editor.selectedTriangle) < mesh.triangles.size()) {
+            ImGui::SetClipboardText(TriangleColorText(mesh.triangles[static_cast<size_t>(editor.selectedTriangle)].color).c_str());
+            if (KeyPressedOrRepeated(Key::X)) {
+                mesh.triangles.erase(mesh.triangles.begin() + editor.selectedTriangle);
+                std::erase_if(mesh.decals, [&](const Decal& d) { return d.triangleI == editor.selectedTriangle; });
+                for (Decal& d : mesh.decals) d.triangleI -= d.triangleI > editor.selectedTriangle ? 1 : 0;
+                editor.selectedTriangle = -1;
+            }
+        } else {
+            editor.jointClipboard.clear();
+            for (const int32_t j : editor.selectedJoints) {
+                if (j >= 0 && static_cast<size_t>(j) < mesh.pose.size()) editor.jointClipboard[j] = mesh.pose[static_cast<size_t>(j)];
+            }
+        }
+    }
+    if (SuperHeld() && !typing && KeyPressedOrRepeated(Key::Z)) {
+        if (ShiftHeld()) Redo(editor);
+        else Undo(editor);
+    }
+    if (saveRequested) {
+        const std::string target = editor.pathField.empty() ? editor.filePath : editor.pathField;
+        SaveToTypedPath(editor, context, target);
+    } else {
+        editor.justSaved = false;
+    }
+    editor.lastMousePos = pointer;
+}
+
+} // namespace Process
