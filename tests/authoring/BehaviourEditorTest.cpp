@@ -198,10 +198,14 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnExistingFileIsReplacedOn
     ASSERT_TRUE(read) << other.errorText;
     EXPECT_EQ(TreeFileText(*read), original);
 
-    // Saving again where this editor wrote asks nothing; another existing file waits for a yes.
+    // Saving again over the file just written waits for a yes; once given, that path asks no more.
     select({0, 0});
     ASSERT_TRUE(rename("Changed"));
+    EXPECT_FALSE(SaveTreeFile(editor, context, {}));
+    ASSERT_TRUE(ConfirmOverwrite(editor, context));
+    ASSERT_TRUE(rename("Changed again"));
     EXPECT_TRUE(SaveTreeFile(editor, context, {}));
+    ASSERT_TRUE(rename("Changed"));
     const std::string otherPath = userFolder + "keep.json";
     std::ofstream(otherPath) << "{\"mine\": true}";
     EXPECT_FALSE(SaveTreeFile(editor, context, otherPath));
@@ -219,12 +223,11 @@ TEST_F(BehaviourEditorTest, SavedTreeReadsBackEqualAndAnExistingFileIsReplacedOn
     editor.preview.stem.createNode(-1, 0.0f);
     editor.preview.stem.setNodeDistance(editor.preview.stem.createNode(0, 12.0f), 30.0f);
     const Stem stem = editor.preview.stem;
-    ASSERT_TRUE(SaveStemFile(editor, "stem.json")) << "relative paths land in the first folder: the assets";
-    const std::string stemPath = std::string(WILDMERE_ASSET_DIR) + "/stem.json";
+    editor.allowedFolders = {userFolder};
+    ASSERT_TRUE(SaveStemFile(editor, "stem.json")) << "relative paths land in the first folder";
+    const std::string stemPath = userFolder + "stem.json";
     editor.preview.stem = Stem();
     EXPECT_TRUE(OpenStemFile(editor, stemPath));
-    fs::remove(stemPath);
-    fs::remove(stemPath + ".backup");
     EXPECT_EQ(editor.preview.stem, stem);
     EXPECT_FALSE(editor.isPlaying) << "a stem opened is shown, not grown further";
     EXPECT_FALSE(OpenStemFile(editor, copyPath)) << "a tree file holds no stem";

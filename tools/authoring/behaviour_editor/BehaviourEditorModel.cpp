@@ -344,7 +344,6 @@ bool WriteTree(BehaviourEditor& editor, BehaviorTreeContext& context, BehaviorTr
     tree.errorText.clear();
     editor.savedTexts[&tree] = text;
     context.treeCache.erase(path); // the next read sees what was written
-    Confirm(editor, path);
     SetStatus(editor, fmt::format("Saved '{}'", path), false);
     return true;
 }
@@ -357,7 +356,6 @@ bool WriteStem(BehaviourEditor& editor, const std::string& path) {
         SetStatus(editor, fmt::format("Could not save '{}': {}", path, error), true);
         return false;
     }
-    Confirm(editor, path);
     SetStatus(editor, fmt::format("Saved the stem to '{}'", path), false);
     return true;
 }
@@ -548,6 +546,7 @@ bool SaveStemFile(BehaviourEditor& editor, const std::string& text) {
 bool ConfirmOverwrite(BehaviourEditor& editor, BehaviorTreeContext& context) {
     const BehaviourPendingOverwrite pending = std::move(editor.pendingOverwrite);
     editor.pendingOverwrite = {};
+    if (pending.kind != BehaviourPendingOverwrite::Kind::None) Confirm(editor, pending.path);
     switch (pending.kind) {
     case BehaviourPendingOverwrite::Kind::Tree: {
         const bool open = !pending.target || std::find(editor.openTrees.begin(), editor.openTrees.end(),

@@ -83,7 +83,8 @@ struct BehaviourEditor {
     // Counts every change of any document; the preview restarts when it moves.
     uint64_t revision = 0;
 
-    // Paths the user allowed to be replaced, and files this editor wrote: saving there asks no more.
+    // Paths the user allowed to be replaced: saving there again asks no more. Any other existing
+    // file, one this editor wrote earlier included, is replaced only after a yes.
     std::vector<std::string> confirmedPaths;
     BehaviourPendingOverwrite pendingOverwrite;
     BehaviourPendingDiscard pendingDiscard;

@@ -170,7 +170,20 @@ void DrawStemPreview(ImDrawList* drawList, vec2 topLeft, vec2 size, Stem& stem, 
     drawList->AddRectFilled(PreviewPoint(topLeft), PreviewPoint(bottomRight), IM_COL32(98, 154, 190, 255));
     drawList->AddRectFilled(ImVec2(topLeft.x, bottomRight.y - 100.0f), PreviewPoint(bottomRight), IM_COL32(79, 141, 65, 255));
     if (stem.nodes.empty()) return;
-    const std::vector<vec2> at = PreviewNodePositions(stem, vec2(topLeft.x + size.x * 0.5f, bottomRight.y - 100.0f));
+    const vec2 foot(topLeft.x + size.x * 0.5f, bottomRight.y - 100.0f);
+    std::vector<vec2> at = PreviewNodePositions(stem, foot);
+    // A plant taller or wider than the sky is drawn smaller, standing on the same spot.
+    float rise = 0.0f;
+    float reach = 0.0f;
+    for (vec2 point : at) {
+        rise = std::max(rise, foot.y - point.y);
+        reach = std::max(reach, std::fabs(point.x - foot.x));
+    }
+    const float room = std::max(10.0f, size.y - 100.0f - 30.0f);
+    const float scale = std::min({1.0f, rise > 0.0f ? room / rise : 1.0f,
+                                  reach > 0.0f ? std::max(10.0f, size.x * 0.5f - 10.0f) / reach : 1.0f});
+    if (scale < 1.0f)
+        for (vec2& point : at) point = foot + (point - foot) * scale;
     drawList->PushClipRect(PreviewPoint(topLeft), PreviewPoint(bottomRight), true);
     switch (plant) {
     case BehaviourPreviewPlant::CowParsley: DrawCowParsley(drawList, stem, at); break;

@@ -26,7 +26,7 @@ BehaviourPreviewPlant PreviewPlantFor(const std::string& filePath, const Stem& s
 // the foot. The stem itself is left as it is.
 std::vector<vec2> PreviewNodePositions(Stem& stem, vec2 foot);
 
-// Draws sky, ground and the stem into the rectangle.
+// Draws sky, ground and the stem into the rectangle; a stem too large for the sky is drawn smaller.
 void DrawStemPreview(ImDrawList* drawList, vec2 topLeft, vec2 size, Stem& stem, BehaviourPreviewPlant plant,
                      int32_t seed);
 
