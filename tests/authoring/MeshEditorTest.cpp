@@ -1,5 +1,5 @@
-#include "mesh_editor/MeshEditor.h"
-#include "mesh_editor/MeshSvgImport.h"
+#include "tools/authoring/mesh_editor/MeshEditor.h"
+#include "tools/authoring/mesh_editor/MeshSvgImport.h"
 
 #include "TempFolder.h"
 #include "TestPaths.h"

@@ -64,5 +64,6 @@ void ShowAuthoringHost(AuthoringContext& context, int& mode);
 
 // ----- The editors (each in its own file)
 void ShowParameterEditorMode(AuthoringContext& context);
+void ShowMeshEditorMode(AuthoringContext& context);
 
 } // namespace Process

@@ -7,6 +7,7 @@ namespace Process {
 const std::vector<AuthoringMode>& AuthoringModes() {
     static const std::vector<AuthoringMode> modes = {
         {"parameters", ShowParameterEditorMode},
+        {"meshes", ShowMeshEditorMode},
     };
     return modes;
 }
