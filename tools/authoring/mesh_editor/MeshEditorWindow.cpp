@@ -656,16 +656,6 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     ImGui::SameLine();
     ImGui::SetNextItemWidth(80.0f);
     ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f");
-    if (!editor.pendingOverwrite.empty()) {
-        ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
-        if (ImGui::Button("Replace it")) {
-            ConfirmOverwrite(editor);
-            saveRequested = true;
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
-    }
-    if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
     ImGui::TextDisabled("Paths: under the assets folder (meshes/deer.json), or user:name.json in the user folder");
 
     ImGui::Separator();
@@ -695,6 +685,17 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         MeshEditorDragRow("Brush Hardness", "##brush_hardness", &editor.brushHardness, 0.01f, 0.0f, 1.0f, 110.0f);
         if (ImGui::Button("Normalize Weights")) NormalizeWeights(editor.mesh);
     }
+    // The file messages come below the mode row, so the rows above never move.
+    if (!editor.pendingOverwrite.empty()) {
+        ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
+        if (ImGui::Button("Replace it")) {
+            ConfirmOverwrite(editor);
+            saveRequested = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
+    }
+    if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
     ImGui::Separator();
     if (editor.mode == EditorMode::Mesh && !editor.newVertexGradient.empty()) {
         ImGui::TextUnformatted("New triangles between");
