@@ -67,5 +67,6 @@ void ShowAuthoringHost(AuthoringContext& context, int& mode);
 // ----- The editors (each in its own file)
 void ShowParameterEditorMode(AuthoringContext& context);
 void ShowBehaviourTreeMode(AuthoringContext& context);
+void ShowMeshEditorMode(AuthoringContext& context);
 
 } // namespace Process

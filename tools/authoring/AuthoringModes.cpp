@@ -8,6 +8,7 @@ const std::vector<AuthoringMode>& AuthoringModes() {
     static const std::vector<AuthoringMode> modes = {
         {"parameters", ShowParameterEditorMode},
         {"trees", ShowBehaviourTreeMode},
+        {"meshes", ShowMeshEditorMode},
     };
     return modes;
 }

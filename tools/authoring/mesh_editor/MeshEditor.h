@@ -81,7 +81,7 @@ struct MeshEditor {
     Random random;
     Path walkPath;
     std::unordered_map<int32_t, Joint> jointClipboard;
-    vec2 _scrollOffset{-400.0f, -300.0f};
+    vec2 _scrollOffset{-400.0f, -480.0f}; // a mesh standing on y = 0 fills the canvas
 
     // ----- The file field and its questions
     std::string pathField;        // what the user typed: a path under the asset or the user folder
@@ -155,6 +155,9 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
 // is kept in pendingOverwrite until ConfirmOverwrite.
 bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
 bool ConfirmOverwrite(MeshEditor& editor);
+// A short fingerprint of the mesh as its file would hold it, printed after every open, save, undo and
+// redo so that a run can tell two meshes apart or equal from its output.
+std::string MeshDigest(const Mesh& mesh);
 // The mesh as the file holds it: an empty animation start pose, like every saved mesh file.
 std::string MeshFileText(const Mesh& mesh);
 

@@ -98,6 +98,15 @@ std::string MeshFileText(const Mesh& mesh) {
     return MeshToJSONText(saved);
 }
 
+std::string MeshDigest(const Mesh& mesh) {
+    // FNV-1a over the file text: the same on every run and every machine.
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : MeshFileText(mesh)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed) {
     std::string error;
     const std::string path = ResolveMeshPath(context, typed, error);
@@ -137,6 +146,7 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
     editor.overwriteAllowed = path; // opening a file is choosing to work on it
     editor.pendingOverwrite.clear();
     MeshEditorSay(editor, "Opened " + path);
+    std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     return true;
 }
 
@@ -169,6 +179,7 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     editor.pendingOverwrite.clear();
     editor.justSaved = true;
     MeshEditorSay(editor, "Saved mesh to " + path);
+    std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     return true;
 }
 

@@ -60,6 +60,7 @@ bool Undo(MeshEditor& editor) {
     ReplaceMesh(editor, std::move(previous));
     std::printf("JUST FINISHED UNDO: undo stack size: %d, redo stack size: %d\n",
                 static_cast<int>(editor.undoStack.size()), static_cast<int>(editor.redoStack.size()));
+    std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     std::fflush(stdout);
     return true;
 }
@@ -72,6 +73,7 @@ bool Redo(MeshEditor& editor) {
     ReplaceMesh(editor, std::move(next));
     std::printf("JUST FINISHED REDO: undo stack size: %d, redo stack size: %d\n",
                 static_cast<int>(editor.undoStack.size()), static_cast<int>(editor.redoStack.size()));
+    std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
     std::fflush(stdout);
     return true;
 }
@@ -116,6 +118,8 @@ void SwitchMode(MeshEditor& editor, EditorMode mode) {
     editor.pressedJoint = -1;
     editor.isPlaying = false;
     editor.mode = mode;
+    std::printf("mode: %s\n", EditorModeName(mode));
+    std::fflush(stdout);
     switch (mode) {
     case EditorMode::Mesh:
         editor.showVertices = true;
@@ -170,6 +174,10 @@ void SetUpWalk(MeshEditor& editor) {
         std::fflush(stdout);
     }
     editor.walkAnimator.loopWalk = true;
+    // The ground lies far below where meshes are modelled: bring it into the lower part of the view.
+    const int32_t root = editor.mesh.rootJointIndex();
+    if (root >= 0 && static_cast<size_t>(root) < editor.mesh.pose.size())
+        editor._scrollOffset = vec2(editor.mesh.pose[static_cast<size_t>(root)].position.x - 430.0f, 200.0f);
 }
 
 // ----- Key frames

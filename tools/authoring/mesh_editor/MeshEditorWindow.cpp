@@ -460,7 +460,7 @@ void DrawMeshEditorPath(ImDrawList* list, const Path& path, ImU32 color, float t
 
 // The canvas window.
 void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& pointerOut) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(0, 40), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(860, 760), ImGuiCond_FirstUseEver);
     ImGui::Begin("Mesh Editor", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 windowPos = ImGui::GetWindowPos();
@@ -503,7 +503,14 @@ void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& 
         break;
     case EditorMode::Walk:
         EditWalk(editor, in);
-        if (editor.walkAnimator.error.empty()) editor.walkAnimator.update(editor.mesh, editor.walkPath, context.frameSeconds);
+        if (editor.walkAnimator.error.empty()) {
+            editor.walkAnimator.update(editor.mesh, editor.walkPath, context.frameSeconds);
+            // While it walks, the view keeps the animal in the middle.
+            const int32_t root = editor.mesh.rootJointIndex();
+            if (editor.walkAnimator._action == WalkActionCode::kMoveForwards && root >= 0 &&
+                static_cast<size_t>(root) < editor.mesh.pose.size())
+                editor._scrollOffset.x = editor.mesh.pose[static_cast<size_t>(root)].position.x - 430.0f;
+        }
         break;
     }
 
@@ -630,8 +637,8 @@ void MeshEditorDragRow(const char* label, const char* id, float* value, float sp
 }
 
 void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& saveRequested) {
-    ImGui::SetNextWindowPos(ImVec2(860, 0), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(860, 40), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 480), ImGuiCond_FirstUseEver);
     ImGui::Begin("Mesh Data");
     ImGui::TextUnformatted("File");
     ImGui::SameLine();
@@ -649,16 +656,6 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     ImGui::SameLine();
     ImGui::SetNextItemWidth(80.0f);
     ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f");
-    if (!editor.pendingOverwrite.empty()) {
-        ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
-        if (ImGui::Button("Replace it")) {
-            ConfirmOverwrite(editor);
-            saveRequested = true;
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
-    }
-    if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
     ImGui::TextDisabled("Paths: under the assets folder (meshes/deer.json), or user:name.json in the user folder");
 
     ImGui::Separator();
@@ -688,6 +685,17 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         MeshEditorDragRow("Brush Hardness", "##brush_hardness", &editor.brushHardness, 0.01f, 0.0f, 1.0f, 110.0f);
         if (ImGui::Button("Normalize Weights")) NormalizeWeights(editor.mesh);
     }
+    // The file messages come below the mode row, so the rows above never move.
+    if (!editor.pendingOverwrite.empty()) {
+        ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
+        if (ImGui::Button("Replace it")) {
+            ConfirmOverwrite(editor);
+            saveRequested = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
+    }
+    if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
     ImGui::Separator();
     if (editor.mode == EditorMode::Mesh && !editor.newVertexGradient.empty()) {
         ImGui::TextUnformatted("New triangles between");
@@ -832,7 +840,7 @@ void ShowAnimations(MeshEditor& editor) {
     else editor.selectedAnimation = std::clamp(editor.selectedAnimation, 0, static_cast<int32_t>(mesh.animations.size()) - 1);
 
     ImGui::SetNextWindowPos(ImVec2(860, 520), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 240), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 280), ImGuiCond_FirstUseEver);
     ImGui::Begin("Animations");
     if (!mesh.animations.empty()) {
         ImGui::SetNextItemWidth(200);
