@@ -6,6 +6,7 @@
 #   bench/language_switch_runs.sh [BUILD_DIR] [RUNS] [PRESSES]
 # With PRESSES above 1 the key is pressed again after each switch has shown (Chinese, Swedish,
 # Japanese, ...): every switch of a run is printed, the medians are of the first.
+# With KEEP_LOGS=1 the game's logs are kept (their folder is printed), for the start-up and window steps.
 # A build from before the line existed is timed from its log's "from Alt+X" line to its "Font atlas
 # for language 1 in place" line (the log's millisecond stamps).
 set -euo pipefail
