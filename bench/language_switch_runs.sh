@@ -6,6 +6,8 @@
 #   bench/language_switch_runs.sh [BUILD_DIR] [RUNS] [PRESSES]
 # With PRESSES above 1 the key is pressed again after each switch has shown (Chinese, Swedish,
 # Japanese, ...): every switch of a run is printed, the medians are of the first.
+# SETTLE_SECONDS (4 by default) is how long the menu shows before the first press.
+# With KEEP_LOGS=1 the game's logs are kept (their folder is printed), for the start-up and window steps.
 # A build from before the line existed is timed from its log's "from Alt+X" line to its "Font atlas
 # for language 1 in place" line (the log's millisecond stamps).
 set -euo pipefail
@@ -43,7 +45,7 @@ for i in $(seq 1 "$runs"); do
   (cd "$dir" && XDG_DATA_HOME="$work/data" exec ./wildmere >"$log" 2>&1) &
   pid=$!
   if wait_for "Main menu: first frame" "$log" "$pid" 120; then
-    sleep 4 # the menu settles (and, where the build does it, the other languages' atlases)
+    sleep "${SETTLE_SECONDS:-4}" # the menu settles (and, where the build does it, the other languages' atlases)
     for press in $(seq 1 "$presses"); do
       before=$(grep -c "from Alt+X" "$log" || true)
       xdotool search --name Wildmere windowfocus keydown alt+x
