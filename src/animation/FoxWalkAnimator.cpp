@@ -1,6 +1,7 @@
 #include "animation/FoxWalkAnimator.h"
 
 #include "animation/Mesh.h"
+#include "animation/TailWavingStriders.h"
 #include "parameters/Path.h"
 
 #include <algorithm>
@@ -29,14 +30,8 @@ void TuneFoxGait(WalkAnimator& a, float size, float e) {
     a._bobFactor = GaitClamp(e * 0.61538464f, 0.0f, 0.8f);
 }
 
-// The tail swings with the distance walked; each joint lags the one before it, so a wave runs out
-// to the tip.
 void SwayFoxTail(WalkAnimator& a, Mesh& mesh) {
-    const float f = a.facingDirection(mesh);
-    const float p = 0.12f * a._pathOffset;
-    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * a._bobFactor * 0.05f);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * a._bobFactor * 0.05f);
-    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * 0.15f);
+    SwayTailWave(a, mesh, 0.05f, 0.15f);
 }
 
 // Stands the fox on the ground point nearest `query`.
@@ -107,19 +102,9 @@ void FoxAct(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
 
 const WalkTraits& FoxWalkTraits() {
     static const WalkTraits traits = [] {
-        WalkTraits t;
-        t.name = "Fox";
-        t.stepLength = 250.0f;
-        t.stepDuration = 0.2f;
-        t.stepHeight = 35.0f;
-        t.forwardsEdge = 0.7f;
-        t.backwardsEdge = 0.14f;
-        t.speed = -150.0f;
+        WalkTraits t = TailWavingStriderTraits("Fox");
         t.firstAction = static_cast<int32_t>(FoxAction::MoveForwards);
         t.swimDepth = 85.0f;
-        t.paddleReach = 20.0f;
-        t.resetWhenFeetFarOff = false;
-        t.restShapeLegsOnReset = false;
         t.tuneGait = TuneFoxGait;
         t.moveToNoseTarget = static_cast<int32_t>(FoxAction::MoveToNoseTarget);
         t.moveHeadToNoseTarget = static_cast<int32_t>(FoxAction::MoveHeadToNoseTarget);
@@ -128,7 +113,6 @@ const WalkTraits& FoxWalkTraits() {
         t.ownAction = FoxAct;
         t.actionNames = kFoxActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kFoxActionNames));
-        t.tailJoints = {true, true, true, true};
         t.pounces = true;
         t.sway = SwayFoxTail;
         return t;

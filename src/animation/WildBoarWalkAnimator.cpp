@@ -2,6 +2,7 @@
 
 #include "animation/Mesh.h"
 #include "animation/MustelidWalkAnimators.h"
+#include "animation/TailWavingStriders.h"
 #include "parameters/Path.h"
 
 #include <cmath>
@@ -20,13 +21,9 @@ constexpr double kWildBoarHeadTurnRate = 1.7;
 constexpr float kWildBoarMaxHeadTurn = 0.4f;
 constexpr float kWildBoarEatingSeconds = 1.5f;
 
-// The tail swings with the distance walked, a wave from its base; the tip follows.
+// Half the fox's swing: a short, stiff tail.
 void SwayWildBoarTail(WalkAnimator& a, Mesh& mesh) {
-    const float f = a.facingDirection(mesh);
-    const float p = 0.12f * a._pathOffset;
-    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * a._bobFactor * 0.025f);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * a._bobFactor * 0.025f);
-    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * 0.075f);
+    SwayTailWave(a, mesh, 0.025f, 0.075f);
 }
 
 void BendWildBoarSnout(WalkAnimator& a, Mesh& mesh, float delta) {
@@ -80,24 +77,13 @@ void RootWithSnout(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
 
 const WalkTraits& WildBoarWalkTraits() {
     static const WalkTraits traits = [] {
-        WalkTraits t;
-        t.name = "WildBoar";
-        t.stepLength = 250.0f;
-        t.stepDuration = 0.2f;
-        t.stepHeight = 35.0f;
-        t.forwardsEdge = 0.7f;
-        t.backwardsEdge = 0.14f;
-        t.speed = -150.0f;
+        WalkTraits t = TailWavingStriderTraits("WildBoar");
         t.firstAction = static_cast<int32_t>(WildBoarAction::MoveForwards);
         t.swimDepth = 92.0f;
-        t.paddleReach = 20.0f;
-        t.resetWhenFeetFarOff = false;
-        t.restShapeLegsOnReset = false;
         t.tuneGait = TuneLongStrideGait;
         t.ownAction = RootWithSnout;
         t.actionNames = kWildBoarActionNames;
         t.actionCount = static_cast<int32_t>(std::size(kWildBoarActionNames));
-        t.tailJoints = {true, true, true, true};
         t.sway = SwayWildBoarTail;
         return t;
     }();

@@ -1,9 +1,7 @@
 #include "parameters/BirdParameters.h"
 
-#include "base/ProcessReset.h"
 #include "parameters/BlockLoading.h"
 #include "parameters/ParameterSet.h"
-#include "parameters/SwanMealPoints.h"
 
 namespace Process {
 
@@ -188,15 +186,8 @@ SwanParameters::SwanParameters() {
 void SwanParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 500.0f);
     // Paid as whole numbers: kept where the sums cannot overflow.
-    SwanMealPoints& meals = SwanMeals();
-    meals.chewingPoints = GetFloatInRange(set, prefix + "chewingPoints", 50.0f, 0.0f, 1.0e6f);
-    meals.extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 50.0f, 0.0f, 1.0e6f);
-}
-
-SwanMealPoints& SwanMeals() {
-    static SwanMealPoints meals;
-    WILDMERE_PROCESS_RESET("the swan's meal points", [] { meals = SwanMealPoints(); });
-    return meals;
+    chewingPoints = GetFloatInRange(set, prefix + "chewingPoints", 50.0f, 0.0f, 1.0e6f);
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 50.0f, 0.0f, 1.0e6f);
 }
 
 SalamanderParameters::SalamanderParameters() {

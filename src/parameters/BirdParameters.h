@@ -101,6 +101,8 @@ struct FrogParameters {
 
 struct SwanParameters {
     EntityInfo info;
+    float chewingPoints = 50.0f;      // a pond-weed meal (truncated when paid)
+    float extraHuntingPoints = 50.0f; // added to a caught fish's price
 
     SwanParameters();
     void load(ParameterSet& set, const std::string& prefix);

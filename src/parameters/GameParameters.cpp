@@ -1,6 +1,5 @@
 #include "parameters/GameParameters.h"
 
-#include "parameters/FlowerVisitorParameters.h"
 #include "parameters/ParameterSet.h"
 
 namespace Process {
@@ -48,9 +47,7 @@ GameParameters::GameParameters()
       willow(EntityType::Willow, {A::Tree, A::Deciduous, A::Flower}, AllSoilLevels(), 200.0f),
       rowan(EntityType::Rowan, {A::Tree, A::Deciduous}, AllSoilLevels(), 200.0f),
       juniper(EntityType::Juniper, {A::Tree, A::Conifer, A::BerryBush}, AllSoilLevels(), 200.0f),
-      mountainBirch(EntityType::MountainBirch, {A::Tree, A::Deciduous}, AllSoilLevels(), 500.0f) {
-    ResetFlowerVisitorTunables(*this);
-}
+      mountainBirch(EntityType::MountainBirch, {A::Tree, A::Deciduous}, AllSoilLevels(), 500.0f) {}
 
 void GameParameters::load(ParameterSet& set) {
     loadGeneral(set);
@@ -157,7 +154,6 @@ void GameParameters::loadAnimals(ParameterSet& set) {
     a.spider.load(set, "animals.spider.");
     a.housefly.load(set, "animals.housefly.");
     a.bumblebee.load(set, "animals.bumblebee.");
-    LoadFlowerVisitorTunables(*this, set);
     a.swift.load(set, "animals.swift.");
     a.woodpecker.load(set, "animals.woodpecker.");
     a.beaver.load(set, "animals.beaver.");

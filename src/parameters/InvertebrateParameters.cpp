@@ -54,8 +54,27 @@ ButterflyParameters::ButterflyParameters() {
     info.requirements.addAttribute(EntityAttribute::Flower, 1, 1);
 }
 
+// A drag above 1 would make the course swing wider every step until it leaves the world, and a negative
+// pull or span has no meaning: such values fall back to the built-in ones.
 void ButterflyParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 500.0f);
+    spawnIntervalSpan = set.getFloat2(prefix + "spawnIntervalSpan", vec2(4.0f, 6.0f));
+    velocityScaleFactor = GetFloatInRange(set, prefix + "velocityScaleFactor", 1.0f, 0.0f, 100.0f);
+    seekFactor = GetFloatInRange(set, prefix + "seekFactor", 1.0f, 0.0f, 100.0f);
+    noiseFactor = GetFloatInRange(set, prefix + "noiseFactor", 1.0f, 0.0f, 10000.0f);
+    verticalDamping = GetFloatInRange(set, prefix + "verticalDamping", 0.1f, 0.0f, 1.0f);
+    dragFactor = GetFloatInRange(set, prefix + "dragFactor", 1.0f, 0.0f, 1.0f);
+    noiseSpeed = GetFloatInRange(set, prefix + "noiseSpeed", 1.0f, 0.0f, 1000.0f);
+    landSeekFactor = GetFloatInRange(set, prefix + "landSeekFactor", 0.3f, 0.0f, 100.0f);
+    landDragFactor = GetFloatInRange(set, prefix + "landDragFactor", 0.95f, 0.0f, 1.0f);
+    maxSeekSpeed = GetFloatInRange(set, prefix + "maxSeekSpeed", 180.0f, 0.0f, 1.0e5f);
+    idleTimeSpan = GetFloat2InRange(set, prefix + "idleTimeSpan", vec2(12.0f, 20.0f), 0.0f, 1.0e6f);
+    flyToFlowerTimeSpan = GetFloat2InRange(set, prefix + "flyToFlowerTimeSpan", vec2(5.0f, 8.0f), 0.0f, 1.0e6f);
+    landOnFlowerTimeSpan = GetFloat2InRange(set, prefix + "landOnFlowerTimeSpan", vec2(5.0f, 7.0f), 0.0f, 1.0e6f);
+    color = set.getGradient(prefix + "color");
+    bgColor = set.getGradient(prefix + "bgColor");
+    // Paid as a whole number after the flower's multiplier: kept where that cannot overflow.
+    nectarPoints = GetFloatInRange(set, prefix + "nectarPoints", 10.0f, 0.0f, 1.0e6f);
 }
 
 AntParameters::AntParameters() {
@@ -129,6 +148,8 @@ BumblebeeParameters::BumblebeeParameters() {
 
 void BumblebeeParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 100.0f);
+    // Paid as a whole number after the flower's multiplier: kept where that cannot overflow.
+    nectarPoints = GetFloatInRange(set, prefix + "nectarPoints", 4.0f, 0.0f, 1.0e6f);
 }
 
 SpiderParameters::SpiderParameters() {
@@ -142,6 +163,7 @@ SpiderParameters::SpiderParameters() {
 
 void SpiderParameters::load(ParameterSet& set, const std::string& prefix) {
     LoadInfoCost(info, set, prefix, 50.0f);
+    extraHuntingPoints = GetFloatInRange(set, prefix + "extraHuntingPoints", 20.0f, 0.0f, 1.0e6f);
 }
 
 DragonflyParameters::DragonflyParameters() {

@@ -1,6 +1,5 @@
 #pragma once
-// The blocks of the insects, spiders, snails and worms. Each holds the kind's description now; the
-// kind's own tunables join its block when the kind is built.
+// The blocks of the insects, spiders, snails and worms: each kind's description and its own tunables.
 #include "base/MathTypes.h"
 #include "model/EntityInfo.h"
 #include "parameters/BlockLoading.h"
@@ -47,8 +46,25 @@ struct BeeParameters {
     void load(ParameterSet& set, const std::string& prefix);
 };
 
+// The butterfly's flight is a pull towards a goal plus a noise push, damped every step.
 struct ButterflyParameters {
     EntityInfo info;
+    vec2 spawnIntervalSpan{4.0f, 6.0f}; // read with the block; no behaviour uses it
+    float velocityScaleFactor = 1.0f;   // velocity to movement
+    float seekFactor = 1.0f;            // pull towards the goal while idle or flying to a flower
+    float noiseFactor = 1.0f;           // strength of the noise push
+    float verticalDamping = 0.1f;       // share of the vertical push taken away
+    float dragFactor = 1.0f;            // velocity kept per step while idle or flying
+    float noiseSpeed = 1.0f;            // noise phase per second of world time
+    float landSeekFactor = 0.3f;        // pull towards the landing point
+    float landDragFactor = 0.95f;       // velocity kept per step while landing
+    float maxSeekSpeed = 180.0f;        // longest pull vector
+    vec2 idleTimeSpan{12.0f, 20.0f};
+    vec2 flyToFlowerTimeSpan{5.0f, 8.0f};
+    vec2 landOnFlowerTimeSpan{5.0f, 7.0f};
+    std::vector<ColorStop> color;   // wing colours; each butterfly takes its own point of it
+    std::vector<ColorStop> bgColor; // read with the block; no behaviour uses it
+    float nectarPoints = 10.0f;     // a visit's points before the flower's multiplier
 
     ButterflyParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -99,6 +115,7 @@ struct HouseflyParameters {
 
 struct BumblebeeParameters {
     EntityInfo info;
+    float nectarPoints = 4.0f; // a visit's whole points before the flower's multiplier
 
     BumblebeeParameters();
     void load(ParameterSet& set, const std::string& prefix);
@@ -106,6 +123,7 @@ struct BumblebeeParameters {
 
 struct SpiderParameters {
     EntityInfo info;
+    float extraHuntingPoints = 20.0f; // added to the price of every insect it eats
 
     SpiderParameters();
     void load(ParameterSet& set, const std::string& prefix);

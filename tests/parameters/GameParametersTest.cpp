@@ -36,6 +36,24 @@ const Parameter* Find(const ParameterSet& set, const std::string& name) {
     return nullptr;
 }
 
+// One float key loaded alone into a fresh record, and what the record then holds.
+struct LoadCase {
+    using Read = float (*)(const GameParameters&);
+    const char* key;
+    float value;
+    Read read;
+    float expected;
+};
+
+void ExpectLoaded(const LoadCase& c) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    auto params = std::make_unique<GameParameters>();
+    ParameterSet set = GameSet();
+    set.parameters = {Value(c.key, ParameterType::Float, vec4(c.value, 0, 0, 0))};
+    params->load(set);
+    EXPECT_FLOAT_EQ(c.read(*params), c.expected);
+}
+
 std::vector<EntityType> TypesOf(const std::vector<EntityInfo*>& list) {
     std::vector<EntityType> types;
     for (const EntityInfo* info : list)
@@ -158,15 +176,32 @@ TEST(GameParametersLoading, DocumentValuesReplaceDefaults) {
     EXPECT_FLOAT_EQ(params->game.chunkCost, 1000) << "keys are case-sensitive";
 }
 
+// The spider's, the swan's, the bumblebee's and the butterfly's own tunables are read into their blocks;
+// a value outside what the kind can use falls back to the built-in one.
+TEST(GameParametersLoading, SmallKindsReadTheirTunablesIntoTheirOwnBlocks) {
+    const LoadCase::Read spider = [](const GameParameters& p) { return p.animals.spider.extraHuntingPoints; };
+    const LoadCase::Read bumblebee = [](const GameParameters& p) { return p.animals.bumblebee.nectarPoints; };
+    const LoadCase::Read drag = [](const GameParameters& p) { return p.animals.butterfly.landDragFactor; };
+    const LoadCase cases[] = {
+        {"animals.spider.extraHuntingPoints", 35, spider, 35},
+        {"animals.spider.extraHuntingPoints", -5, spider, 20},
+        {"animals.swan.chewingPoints", 70, [](const GameParameters& p) { return p.animals.swan.chewingPoints; }, 70},
+        {"animals.swan.extraHuntingPoints", 60,
+         [](const GameParameters& p) { return p.animals.swan.extraHuntingPoints; }, 60},
+        {"animals.bumblebee.nectarPoints", 6, bumblebee, 6},
+        {"animals.bumblebee.nectarPoints", 1e30f, bumblebee, 4},
+        {"animals.butterfly.nectarPoints", 12,
+         [](const GameParameters& p) { return p.animals.butterfly.nectarPoints; }, 12},
+        {"animals.butterfly.landDragFactor", 0.9f, drag, 0.9f},
+        {"animals.butterfly.landDragFactor", 1.5f, drag, 0.95f},
+    };
+    for (const LoadCase& c : cases)
+        ExpectLoaded(c);
+}
+
 // Values the game divides by, or steps a loop with, never stay at zero.
 TEST(GameParametersLoading, DivisorsThatAreNotPositiveFallBackToTheirDefaults) {
-    struct Case {
-        const char* key;
-        float value;
-        float (*read)(const GameParameters&);
-        float expected;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"game.yearDuration", 0, [](const GameParameters& p) { return p.game.yearDuration; },
          kDefaultYearDuration},
         {"game.yearDuration", -60, [](const GameParameters& p) { return p.game.yearDuration; },
@@ -191,14 +226,8 @@ TEST(GameParametersLoading, DivisorsThatAreNotPositiveFallBackToTheirDefaults) {
         {"plants.blueberry.lengthPerSegment", 0,
          [](const GameParameters& p) { return p.plants.blueberry.lengthPerSegment; }, 20},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
-        auto params = std::make_unique<GameParameters>();
-        ParameterSet set = GameSet();
-        set.parameters = {Value(c.key, ParameterType::Float, vec4(c.value, 0, 0, 0))};
-        params->load(set);
-        EXPECT_FLOAT_EQ(c.read(*params), c.expected);
-    }
+    for (const LoadCase& c : cases)
+        ExpectLoaded(c);
 }
 
 TEST(GameParametersRecord, BuiltValuesBeforeLoading) {

@@ -12,7 +12,6 @@
 #include "model/Evolution.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
-#include "parameters/SwanMealPoints.h"
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
@@ -458,7 +457,7 @@ void Swan::moveHead(TreeGameState& state, vec2 idleNeck) {
         actionStartT = t;
         if (isEatingPondWeed) {
             if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
-            const int32_t amount = static_cast<int32_t>(SwanMeals().chewingPoints);
+            const int32_t amount = static_cast<int32_t>(state.parameters.animals.swan.chewingPoints);
             state.registerBPGainedFromActivity(amount, T::Swan, Activity::Eat, T::PondWeed, false,
                                                neckPosition + vec2(kSwanTextOffset.x * directionX, kSwanTextOffset.y),
                                                1.5f, Activity::Eat, amount);
@@ -489,7 +488,7 @@ void Swan::catchFish(TreeGameState& state) {
     if (found.index < 0) return;
     const uint64_t id = state.world.untypedContainer(found.type).idOfEntityAtIndex(found.index);
     if (Entity* fish = FindLiving(state, found.type, id)) {
-        const PreyTaken taken = TakePrey(state, found.type, *fish, SwanMeals().extraHuntingPoints);
+        const PreyTaken taken = TakePrey(state, found.type, *fish, state.parameters.animals.swan.extraHuntingPoints);
         if (taken.taken) {
             if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
             state.registerBPGainedFromActivity(taken.award, T::Swan, Activity::Hunt, found.type, false,

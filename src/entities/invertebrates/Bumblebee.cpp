@@ -5,7 +5,6 @@
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/FlowerClaim.h"
 #include "entities/smallplants/FlowerHead.h"
-#include "parameters/FlowerVisitorParameters.h"
 #include "serialization/EntityNames.h"
 
 #include <cmath>
@@ -143,7 +142,7 @@ void Bumblebee::drink(TreeGameState& state) {
     directionX = state.world.random.chance(0.5f) ? 1.0f : -1.0f;
     currentState = BumblebeePhase::FlyingAimlessly;
     // Whole points before the flower's multiplier.
-    const float base = std::trunc(FlowerVisitorTunablesOf(state.parameters).bumblebee.nectarPoints);
+    const float base = std::trunc(state.parameters.animals.bumblebee.nectarPoints);
     const NectarVisit visit = NectarOf(state, *head, base);
     letGoOfFlower(state);
     PayNectarVisit(state, T::Bumblebee, visit, position);

@@ -12,7 +12,6 @@
 
 namespace Process {
 
-class Mesh;
 struct DrawState;
 struct TreeGameState;
 
@@ -51,10 +50,6 @@ class Bumblebee : public FlyingInsect {
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
-
-    // Draws the bee from `mesh` (its rest vertices, never changed: the colours of a hovered bee are worked
-    // out triangle by triangle) at the screen point `at`, `scale` screen pixels per mesh unit.
-    void drawMesh(const Mesh& mesh, ImDrawList* drawList, vec2 at, float scale, bool hovered) const;
 
     // The search of the aimless flight: one free flower head within reach is claimed and becomes the
     // target.

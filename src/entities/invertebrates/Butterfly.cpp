@@ -7,7 +7,6 @@
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
-#include "parameters/FlowerVisitorParameters.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
 #include "serialization/EntityNames.h"
@@ -35,8 +34,8 @@ EntityVectorV2& Butterflies(GameWorld& world) {
     return world.container<Butterfly>(T::Butterfly);
 }
 
-const ButterflyTunables& ButterflyValues(TreeGameState& game) {
-    return FlowerVisitorTunablesOf(game.parameters).butterfly;
+const ButterflyParameters& ButterflyValues(TreeGameState& game) {
+    return game.parameters.animals.butterfly;
 }
 
 bool InButterflyHabitat(const EntityInfo& kind, float x) {
@@ -66,7 +65,7 @@ void Butterfly::create(TreeGameState& game, bool fromAnimalList, Butterfly* exis
     GameWorld& world = game.world;
     Random& random = world.random;
     const EntityInfo& kind = *game.entityInfo(T::Butterfly);
-    const ButterflyTunables& values = ButterflyValues(game);
+    const ButterflyParameters& values = ButterflyValues(game);
 
     // The flower heads of the habitat, in container order, and their span in x.
     static std::vector<vec2> flowers;
@@ -163,7 +162,7 @@ void Butterfly::update(TreeGameState& game) {
     }
 
     lastPosition = position;
-    const ButterflyTunables& values = ButterflyValues(game);
+    const ButterflyParameters& values = ButterflyValues(game);
     const float now = world.t;
     switch (state) {
     case ButterflyPhase::Idle:
@@ -211,7 +210,7 @@ void Butterfly::update(TreeGameState& game) {
 // The pull towards the goal (its vertical part weighed by `verticalPullShare`), the noise push with the
 // vertical damping, the drag and the move.
 void Butterfly::flutter(TreeGameState& game, vec2 goal, float pull, float verticalPullShare) {
-    const ButterflyTunables& values = ButterflyValues(game);
+    const ButterflyParameters& values = ButterflyValues(game);
     const float now = game.world.t;
     const vec2 d = ButterflyPull(position, goal, values.maxSeekSpeed);
     velocity.x += pull * d.x;
@@ -225,7 +224,7 @@ void Butterfly::flutter(TreeGameState& game, vec2 goal, float pull, float vertic
 
 void Butterfly::land(TreeGameState& game) {
     GameWorld& world = game.world;
-    const ButterflyTunables& values = ButterflyValues(game);
+    const ButterflyParameters& values = ButterflyValues(game);
     const float now = world.t;
     const uint64_t id = ownId(game);
     FlowerHead* head = FindHead(world, targetFlowerHeadId);

@@ -7,7 +7,7 @@
 #include "GameWorld.h"
 #include "animation/Mesh.h"
 #include "entities/AnimalKit.h"
-#include "parameters/FlowerVisitorParameters.h"
+#include "parameters/GameParameters.h"
 #include "parameters/Path.h"
 #include "registry/TypeRegistration.h"
 #include "view/DrawState.h"
@@ -53,8 +53,7 @@ void Butterfly::draw(const DrawState& state, ImDrawList* drawList, Mesh& mesh) c
         corners.push_back(ToImVec2(state.worldToScreen(world)));
     }
 
-    const vec4 g = EvaluateGradient(FlowerVisitorTunablesOf(state.parameters).butterfly.color,
-                                    noiseOffsetX / kButterflyColorRange);
+    const vec4 g = EvaluateGradient(state.parameters.animals.butterfly.color, noiseOffsetX / kButterflyColorRange);
     const ImU32 light = PackColor(g);
     const ImU32 dark = PackColor(vec4(0.75f * g.r, 0.75f * g.g, 0.75f * g.b, 0.75f * g.a + 0.25f));
     const bool hovered = DrawnEntityOf(state, EntityType::Butterfly, *this).hovered;

@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
+#include "entities/invertebrates/TargetingInsectStep.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/terrain/WaterBody.h"
@@ -78,37 +79,10 @@ bool Housefly::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 // ---------------------------------------------------------------------------------------------------
 
 void Housefly::update(TreeGameState& state) {
-    lastPosition = position;
-    const bool entered = currentState != lastState;
-    if (entered) lastStateSwitchT = state.world.t;
-    lastState = currentState;
-
-    switch (currentState) {
-    case HouseflyPhase::None:
-        currentState = HouseflyPhase::FlyingAimlessly;
-        break;
-    case HouseflyPhase::FlyingAimlessly:
-        if (entered) StartAimlessFlight(state, *this);
-        if (FlyAimlessly(state, *this, kFlight, *state.entityInfo(T::Housefly))) searchForTarget(state);
-        break;
-    case HouseflyPhase::FlyingTowardsTarget:
-        flyToTarget(state, entered);
-        break;
-    case HouseflyPhase::Eating:
-        eat(state);
-        break;
-    case HouseflyPhase::Hibernate:
-        if (maxWinterAmount >= state.winterAmount) currentState = HouseflyPhase::FlyingAimlessly;
-        break;
-    case HouseflyPhase::StuckInSpiderWeb:
-        // The web moves it while it holds it; once the web is gone it flies off again.
-        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = HouseflyPhase::None;
-        break;
-    }
-
-    const bool free = currentState != HouseflyPhase::Hibernate && currentState != HouseflyPhase::StuckInSpiderWeb;
-    if (free && maxWinterAmount < state.winterAmount) currentState = HouseflyPhase::Hibernate;
-    SetInsectBounds(*this, currentState == HouseflyPhase::Hibernate);
+    static constexpr TargetingInsectPhases<Housefly> kOwn{HouseflyPhase::FlyingTowardsTarget,
+                                                          HouseflyPhase::Eating, &Housefly::searchForTarget,
+                                                          &Housefly::flyToTarget, &Housefly::eat};
+    StepTargetingInsect(state, *this, T::Housefly, kOwn);
 }
 
 void Housefly::searchForTarget(TreeGameState& state) {

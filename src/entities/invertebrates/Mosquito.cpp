@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "entities/AnimalKit.h"
+#include "entities/invertebrates/TargetingInsectStep.h"
 #include "entities/terrain/Ground.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Path.h"
@@ -44,37 +45,10 @@ bool Mosquito::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
 // ---------------------------------------------------------------------------------------------------
 
 void Mosquito::update(TreeGameState& state) {
-    lastPosition = position;
-    const bool entered = currentState != lastState;
-    if (entered) lastStateSwitchT = state.world.t;
-    lastState = currentState;
-
-    switch (currentState) {
-    case MosquitoPhase::None:
-        currentState = MosquitoPhase::FlyingAimlessly;
-        break;
-    case MosquitoPhase::FlyingAimlessly:
-        if (entered) StartAimlessFlight(state, *this);
-        if (FlyAimlessly(state, *this, kFlight, *state.entityInfo(T::Mosquito))) searchForHost(state);
-        break;
-    case MosquitoPhase::FlyingTowardsPrey:
-        flyToHost(state, entered);
-        break;
-    case MosquitoPhase::SuckingBlood:
-        suckBlood(state);
-        break;
-    case MosquitoPhase::Hibernate:
-        if (maxWinterAmount >= state.winterAmount) currentState = MosquitoPhase::FlyingAimlessly;
-        break;
-    case MosquitoPhase::StuckInSpiderWeb:
-        // The web moves it while it holds it; once the web is gone it flies off again.
-        if (FindLiving(state, T::SpiderWeb, spiderWebId) == nullptr) currentState = MosquitoPhase::None;
-        break;
-    }
-
-    const bool free = currentState != MosquitoPhase::Hibernate && currentState != MosquitoPhase::StuckInSpiderWeb;
-    if (free && maxWinterAmount < state.winterAmount) currentState = MosquitoPhase::Hibernate;
-    SetInsectBounds(*this, currentState == MosquitoPhase::Hibernate);
+    static constexpr TargetingInsectPhases<Mosquito> kOwn{
+        MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood, &Mosquito::searchForHost,
+        &Mosquito::flyToHost, &Mosquito::suckBlood};
+    StepTargetingInsect(state, *this, T::Mosquito, kOwn);
 }
 
 void Mosquito::searchForHost(TreeGameState& state) {

@@ -25,8 +25,6 @@ constexpr float kSpiderRayMin = 70.0f;
 constexpr float kSpiderRayMax = 120.0f;
 // A spider without a web looks again after this long (world seconds).
 constexpr float kSpiderRetrySeconds = 1.0f;
-// What an eaten insect pays beyond its price.
-constexpr float kSpiderExtraHuntingPoints = 20.0f;
 // An idle move aims this share of the way towards the hub from a random point of the web.
 constexpr float kSpiderIdlePull = 0.15f;
 
@@ -556,7 +554,7 @@ void Spider::eat(TreeGameState& state, const StuckEntity& prey) {
     // The prey's worth after its counters fell with the catch.
     const EntityInfo* info = state.entityInfo(prey.entityType);
     const int32_t worth = info != nullptr ? info->currentCost(state.settings.evolutions) : 0;
-    const int32_t amount = HuntingAward(worth, kSpiderExtraHuntingPoints, state.settings);
+    const int32_t amount = HuntingAward(worth, state.parameters.animals.spider.extraHuntingPoints, state.settings);
     state.registerBPGainedFromActivity(amount, T::Spider, Activity::Hunt, prey.entityType, false, position, 1.5f,
                                        Activity::Hunted, amount);
 }

@@ -4,10 +4,15 @@
 // nectar points, going home in winter; a hive moving when its branch goes and going when no tree is
 // left; and both records coming back the same.
 #include "entities/invertebrates/BeeTestWorld.h"
+
+#include "animation/Mesh.h"
 #include "entities/trees/Branch.h"
 #include "model/EntityStats.h"
+#include "registry/TypeRegistration.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
+#include "view/DrawState.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -132,6 +138,40 @@ TEST_F(BeeHiveTest, BuiltInTwoSecondsItSendsABeeThenOneEveryFourToSixSeconds) {
     // The bees stay above the ground by 20 at least.
     for (int i = 0; i < bees().size(); ++i)
         EXPECT_LE(bee(i).position.y, -20.0f + 1e-3f);
+}
+
+// Every hive is posed from the one cached mesh in a buffer of the drawing's own: drawing a hovered hive
+// twice gives the same picture both times and leaves the cached mesh as it was.
+TEST_F(BeeHiveTest, DrawingAHoveredHiveTwiceLeavesTheCachedMeshUnchanged) {
+    ASSERT_TRUE(BeeHive::Spawn(state(), true, vec2(0.0f), 0.0f));
+    ASSERT_TRUE(runUntil([&] { return hive().buildProgress >= 1.0f; }, 5 * 60));
+    lookAt(hive().position, 1.0f);
+    const Mesh& cached = state().loadMesh(BeeHive::kMeshFile, BeeHive::kMeshScale);
+    ASSERT_FALSE(cached.triangles.empty());
+    const Mesh before = cached;
+
+    HeadlessGui gui;
+    const auto drawn = [&](bool hovered) {
+        state().hoveredType = hovered ? EntityType::BeeHive : EntityType::None;
+        state().hoveredId = hovered ? hiveId() : 0;
+        ImDrawList* list = gui.DrawList();
+        const int first = list->VtxBuffer.Size;
+        DrawBeeHives(DrawState(state()), list, DrawPass{});
+        return std::vector<ImDrawVert>(list->VtxBuffer.Data + first, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    };
+    const std::vector<ImDrawVert> plain = drawn(false);
+    const std::vector<ImDrawVert> once = drawn(true);
+    const std::vector<ImDrawVert> twice = drawn(true);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(once.size(), 2 * plain.size()) << "hovered, every triangle is drawn once more in a faint white";
+    ASSERT_EQ(once.size(), twice.size());
+    for (std::size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].pos.x, twice[i].pos.x) << i;
+        EXPECT_EQ(once[i].pos.y, twice[i].pos.y) << i;
+        EXPECT_EQ(once[i].col, twice[i].col) << i;
+    }
+    EXPECT_TRUE(cached == before) << "vertices, triangles and their colours, joints and pose are untouched";
+    EXPECT_EQ(cached.triangles, before.triangles);
 }
 
 TEST_F(BeeHiveTest, AClickSendsBeesAndPaysAPointButNotInDeepWinterNorBeforeSpring) {

@@ -39,7 +39,7 @@ TEST(BumblebeeVisitTest, ABeeClaimsAFlowerDrinksTwoSecondsAndIsPaidTheNectarTime
                      << c.nectarPoints << " x " << c.multiplier << " evolution " << c.evolution);
         FlowerVisitorWorld m;
         GameWorld& world = m.state.world;
-        FlowerVisitorTunablesOf(m.state.parameters).bumblebee.nectarPoints = c.nectarPoints;
+        m.state.parameters.animals.bumblebee.nectarPoints = c.nectarPoints;
         if (c.evolution) m.state.settings.evolutions.insert(Evolution::MorePointsFromNectar);
         const uint64_t headId = m.daisyAt(100.0f);
         m.head(headId).pointMultiplier = c.multiplier;

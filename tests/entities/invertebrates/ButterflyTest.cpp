@@ -33,7 +33,7 @@ using FlyState = Butterfly::State;
 
 class ButterflyTest : public FlowerVisitorTest {
   protected:
-    ButterflyTunables& values = FlowerVisitorTunablesOf(state.parameters).butterfly;
+    ButterflyParameters& values = state.parameters.animals.butterfly;
 
     ButterflyTest() {
         // Short, fixed timers keep each visit within a few seconds.

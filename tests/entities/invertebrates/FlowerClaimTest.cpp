@@ -54,7 +54,7 @@ TEST(FlowerClaimGoneTest, TheClaimOfAnInsectThatIsEatenOrErasedIsFreedAndAnother
             ASSERT_EQ(m.bee().currentState, Bumblebee::State::FlyingTowardsTarget);
             holder = &m.bee();
         } else {
-            FlowerVisitorTunablesOf(m.state.parameters).butterfly.flyToFlowerTimeSpan = vec2(0.5f, 0.5f);
+            m.state.parameters.animals.butterfly.flyToFlowerTimeSpan = vec2(0.5f, 0.5f);
             Butterfly& b = m.looseButterfly(vec2(0.0f, -300.0f));
             b.idleDuration = 0.0f;
             b.lastStateSwitchTime = m.state.world.t - 1.0f;

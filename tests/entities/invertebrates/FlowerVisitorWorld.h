@@ -8,7 +8,6 @@
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "model/EntityStats.h"
-#include "parameters/FlowerVisitorParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,33 @@
+#include "animation/TailWavingStriders.h"
+
+#include "animation/Mesh.h"
+
+#include <cmath>
+
+namespace Process {
+
+WalkTraits TailWavingStriderTraits(const char* name) {
+    WalkTraits t;
+    t.name = name;
+    t.stepLength = 250.0f;
+    t.stepDuration = 0.2f;
+    t.stepHeight = 35.0f;
+    t.forwardsEdge = 0.7f;
+    t.backwardsEdge = 0.14f;
+    t.speed = -150.0f;
+    t.paddleReach = 20.0f;
+    t.resetWhenFeetFarOff = false;
+    t.restShapeLegsOnReset = false;
+    t.tailJoints = {true, true, true, true};
+    return t;
+}
+
+void SwayTailWave(WalkAnimator& a, Mesh& mesh, float swing, float endSwing) {
+    const float f = a.facingDirection(mesh);
+    const float p = 0.12f * a._pathOffset;
+    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * a._bobFactor * swing);
+    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * a._bobFactor * swing);
+    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * endSwing);
+}
+
+} // namespace Process
