@@ -159,7 +159,7 @@ TEST_F(FrogAndDragonflyProcessTest,
     const std::string landLine = "A frog landed at";
     int leaps = 0;
     bool seenInAir = false;
-    for (int click = 0; click < 20 && !seenInAir; ++click) {
+    for (int click = 0; click < 30 && !seenInAir; ++click) {
         // Where the leaper sits, once it is on the ground (a leap the pictures missed may still be falling).
         float x = -1.0f;
         run.shootUntil(PicturePath(_folder, "frog_sitting.png"), [&](const Picture& p) {
@@ -171,15 +171,19 @@ TEST_F(FrogAndDragonflyProcessTest,
         const int landed = CountText(run.outputPath(), landLine);
         // A picture takes the better part of a second to start on a busy machine, longer than a leap:
         // three takers start before the click, a third of a second apart, and each takes pictures until
-        // one shows the frog in the air, the frog has landed, or the game has drawn the frames that would
-        // have answered a click it took; the click follows them after a pause that differs from click to
+        // one shows the frog in the air, the frog has landed, or the click was not taken: the game has
+        // drawn the frames that would have answered it and written its lines (it writes them out once a
+        // second) without a leap. The click follows the takers after a pause that differs from click to
         // click.
         std::atomic<bool> done = false;
         std::atomic<int> frames = -1;
+        std::atomic<std::chrono::steady_clock::rep> clickedAt = 0;
         const auto over = [&](const Picture& p) {
             if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
+            const auto since = std::chrono::steady_clock::now().time_since_epoch().count() - clickedAt;
             return frames >= 0 && CountText(run.outputPath(), leapLine) == leapt &&
-                   FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer;
+                   FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer &&
+                   std::chrono::steady_clock::duration(since) > 2500ms;
         };
         std::vector<std::future<Picture>> takers;
         for (int taker = 0; taker < 3; ++taker)
@@ -198,6 +202,7 @@ TEST_F(FrogAndDragonflyProcessTest,
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
                                  std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
                                  std::to_string(0.1 * (click % 6)) + " click 1");
+        clickedAt = std::chrono::steady_clock::now().time_since_epoch().count();
         frames = FramesDrawn(run.outputPath());
         Picture shot;
         int shotBy = 0;
