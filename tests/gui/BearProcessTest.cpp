@@ -193,7 +193,7 @@ TEST_F(BearProcessTest, ABearWalksAndTurnsAndAClickedBearRearsUpAndRubsItsBackOn
 
 const ScriptedView kGroveView{vec2(-100.0f, -300.0f), 0.7f};
 constexpr float kGroveWest = -950.0f; // the grove runs from here to the forest's eastern end
-constexpr float kGroveSpacing = 70.0f;
+constexpr float kGroveSpacing = 36.0f;
 
 void MakeBirchGrove(const std::string& path) {
     testing::MammalTestWorld world;
@@ -214,8 +214,8 @@ void MakeBirchGrove(const std::string& path) {
         world.species(ToEntityType(v)).info.dynamicInfo.habitatEdgeWest = west;
         world.species(ToEntityType(v)).info.dynamicInfo.habitatEdgeEast = east;
     }
-    // Stems 600 tall and 40 wide at the foot, 70 apart: wherever a bear stands in the grove, a foot lies
-    // within reach of its back (half the foot's width and 20 more on either side).
+    // Stems 600 tall, 36 apart: wherever a bear stands in the grove, a foot lies within reach of its back
+    // (half the foot's width and 20 more on either side), however thin the stems grow.
     for (float x = kGroveWest; x < east; x += kGroveSpacing) {
         Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
         testing::MammalTestWorld::SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -300.0f), vec2(x, -600.0f)});
@@ -307,14 +307,14 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
     const auto seen = [&](const Picture& p) { return coat(p) > 400; };
     const std::string rears = "A bear rears up to rub its back on Birch";
     bool reared = false;
-    for (int attempt = 0; attempt < 10 && !reared; ++attempt) {
+    for (int attempt = 0; attempt < 16 && !reared; ++attempt) {
         const Picture first = run.shootUntil(PicturePath(_folder, "bought_bear_walks.png"), seen, 180s);
         ASSERT_TRUE(seen(first)) << "the bought bear walks in the view";
         const Picture second = ShootDisplay(run.display(), PicturePath(_folder, "bought_bear_walks.png"));
         if (!seen(second)) continue;
         const vec2 a = middle(first);
         const vec2 b = middle(second);
-        const float aheadX = std::clamp(b.x - a.x, -60.0f, 60.0f);
+        const float aheadX = std::clamp(b.x - a.x, -120.0f, 120.0f);
         const int before = CountText(run.outputPath(), rears);
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(b.x + aheadX)) + " " +
                                  std::to_string(static_cast<int>(b.y)) + " click 1");

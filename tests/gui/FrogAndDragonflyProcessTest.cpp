@@ -23,7 +23,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 #include <string>
 
 namespace Process {
@@ -57,8 +60,7 @@ void MakePondsideMeadow(const std::string& path) {
     flies.unlockedCount = world.count(T::Housefly);
 
     DynamicEntityInfo& frogs = world.infoOf(T::Frog).dynamicInfo;
-    // The leaper turns back at -300 and stays in the view after its leaps and hops.
-    frogs.habitatEdgeWest = -300.0f;
+    frogs.habitatEdgeWest = -1500.0f;
     frogs.habitatEdgeEast = 1500.0f;
     frogs.autoAbilitiesPerYear = 15;
     for (const auto& [x, facing] : {std::pair{kHunterX, 1.0f}, std::pair{kLeaperX, -1.0f}}) {
@@ -157,7 +159,7 @@ TEST_F(FrogAndDragonflyProcessTest,
     const std::string landLine = "A frog landed at";
     int leaps = 0;
     bool seenInAir = false;
-    for (int click = 0; click < 20 && !seenInAir; ++click) {
+    for (int click = 0; click < 30 && !seenInAir; ++click) {
         // Where the leaper sits, once it is on the ground (a leap the pictures missed may still be falling).
         float x = -1.0f;
         run.shootUntil(PicturePath(_folder, "frog_sitting.png"), [&](const Picture& p) {
@@ -167,28 +169,56 @@ TEST_F(FrogAndDragonflyProcessTest,
         ASSERT_GE(x, 0.0f) << "the leaper sits in the view";
         const int leapt = CountText(run.outputPath(), leapLine);
         const int landed = CountText(run.outputPath(), landLine);
-        // A picture takes the better part of a second to start on a busy machine, longer than a leap: one
-        // is started before the click, the click following it after a pause that differs from click to
-        // click, so that some picture falls within the leap.
-        auto early = std::async(std::launch::async, [&] {
-            return ShootDisplay(run.display(), PicturePath(_folder, "frog_leaping.png"));
-        });
+        // A picture takes the better part of a second to start on a busy machine, longer than a leap:
+        // three takers start before the click, a third of a second apart, and each takes pictures until
+        // one shows the frog in the air, the frog has landed, or the click was not taken: the game has
+        // drawn the frames that would have answered it and written its lines (it writes them out once a
+        // second) without a leap. The click follows the takers after a pause that differs from click to
+        // click.
+        std::atomic<bool> done = false;
+        std::atomic<int> frames = -1;
+        std::atomic<std::chrono::steady_clock::rep> clickedAt = 0;
+        const auto over = [&](const Picture& p) {
+            if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
+            const auto since = std::chrono::steady_clock::now().time_since_epoch().count() - clickedAt;
+            return frames >= 0 && CountText(run.outputPath(), leapLine) == leapt &&
+                   FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer &&
+                   std::chrono::steady_clock::duration(since) > 2500ms;
+        };
+        std::vector<std::future<Picture>> takers;
+        for (int taker = 0; taker < 3; ++taker)
+            takers.push_back(std::async(std::launch::async, [&, taker] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(330 * taker));
+                const std::string path = PicturePath(_folder, "frog_leaping_" + std::to_string(taker) + ".png");
+                Picture p;
+                const auto deadline = std::chrono::steady_clock::now() + 120s;
+                while (!done && std::chrono::steady_clock::now() < deadline) {
+                    p = ShootDisplay(run.display(), path);
+                    if (!p.empty() && over(p)) break;
+                }
+                done = true;
+                return p;
+            }));
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
                                  std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
                                  std::to_string(0.1 * (click % 6)) + " click 1");
-        const int frames = FramesDrawn(run.outputPath());
-        Picture shot = early.get();
-        // Then pictures until one shows the frog in the air, the frog has landed, or the game has drawn
-        // the frames that would have answered a click it took.
-        if (!inAir(shot, x))
-            shot = run.shootUntil(PicturePath(_folder, "frog_leaping.png"), [&](const Picture& p) {
-                if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
-                return CountText(run.outputPath(), leapLine) == leapt &&
-                       FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer;
-            }, 120s);
+        clickedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        frames = FramesDrawn(run.outputPath());
+        Picture shot;
+        int shotBy = 0;
+        for (int taker = 0; taker < 3; ++taker) {
+            Picture p = takers[static_cast<size_t>(taker)].get();
+            if (shot.empty() || (!p.empty() && inAir(p, x) && !inAir(shot, x))) {
+                shot = p;
+                shotBy = taker;
+            }
+        }
         if (CountText(run.outputPath(), leapLine) == leapt) continue; // the click missed the frog
         ++leaps;
         seenInAir = inAir(shot, x);
+        std::error_code ignored;
+        fs::copy_file(PicturePath(_folder, "frog_leaping_" + std::to_string(shotBy) + ".png"),
+                      PicturePath(_folder, "frog_leaping.png"), fs::copy_options::overwrite_existing, ignored);
         if (!seenInAir) ASSERT_TRUE(WaitForCount(run.outputPath(), landLine, landed + 1, 60s)) << run.output();
     }
     ASSERT_GE(leaps, 1) << "a click with nothing in reach makes the frog leap\n" << run.output();

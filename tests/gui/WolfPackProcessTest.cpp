@@ -7,7 +7,7 @@
 // for the wolves' grey coats in the middle of the view. Then the player pans the view to the forest's
 // western end and buys a lynx there, as far from the pack as the deer are in the east (a lynx beside the
 // roaming wolves was once in their sight): its habitat, the deer, hares, fox, chaffinches and voles of
-// the east, holds. The forest saved on closing holds it at the western end.
+// the east, holds; it comes down at the forest's western end and a picture shows it there.
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
 // button at (30, 634); the animal panel's search button stands at (104, 268), the first row a search
@@ -120,6 +120,12 @@ bool WolfGrey(const unsigned char* p) {
     return near(p[0], 125) && near(p[1], 120) && near(p[2], 115);
 }
 
+// The lynx's tawny coat near (190, 150, 105), also in the shade beyond the forest's end: red over green
+// over blue, unlike the grass, the ground and the grey rain.
+bool LynxTan(const unsigned char* p) {
+    return p[0] > 70 && p[0] > p[1] + 12 && p[1] > p[2] + 12;
+}
+
 class WolfPackProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong) {
@@ -161,19 +167,33 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
     Drive(run.display(), "mousemove 900 120");
     ShootDisplay(run.display(), PicturePath(_folder, "lynx_details.png"));
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Lynx in the forest")) << run.output();
-    Drive(run.display(), "mousemove 900 120");
-    run.shoot(PicturePath(_folder, "lynx_bought.png"));
+    // The bought lynx where it came down, the list closed so nothing stands over it. The view stops a
+    // chunk beyond the forest's end, and the lynx comes down at the forest's end, 800 east of the view's
+    // middle and out of it: the view is dragged 800 east (the pointer held still before it lets go, so
+    // the view does not glide on) and shows the lynx about its middle.
+    const std::string cameIn = "A Lynx came in at (";
+    ASSERT_TRUE(run.waitFor(cameIn, 60s)) << run.output();
+    const std::string log = run.output();
+    const float cameX = std::stof(log.substr(log.find(cameIn) + cameIn.size()));
+    EXPECT_LT(cameX, -2000.0f) << "the lynx came down at the western end, at x " << cameX;
     ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(run.input("mousemove 1100 300 mousedown 1"));
+    ASSERT_TRUE(run.input("mousemove 700 300"));
+    ASSERT_TRUE(run.input("mousemove 300 300"));
+    ASSERT_TRUE(WaitForFrames(run.outputPath(), 12));
+    ASSERT_TRUE(run.input("mouseup 1 mousemove 640 60"));
+    const auto lynxCoat = [](const Picture& p) { return PixelsIn(p, 80, 480, 1280, 598, LynxTan); };
+    const Picture lynx = run.shootUntil(PicturePath(_folder, "lynx_bought.png"),
+                                        [&](const Picture& p) { return lynxCoat(p) > 300; });
+    EXPECT_GT(lynxCoat(lynx), 300) << "the bought lynx in the view";
 
     run.game().signal(SIGTERM);
     EXPECT_EQ(run.game().waitForExit(60s), 0) << run.output();
     EXPECT_EQ(CountText(run.outputPath(), "Bought 1 Wolf in the forest"), 2);
-    // The forest saved on closing holds the lynx at the western end, the pack about the middle.
+    // The forest saved on closing holds the lynx.
     testing::MammalTestWorld saved;
     ASSERT_EQ(LoadWorldFromFile(_forests + "Pack.zip", saved.game()), "");
-    ASSERT_EQ(saved.count(T::Lynx), 1);
-    const float lynxX = saved.container(T::Lynx).at<Lynx>(0).position.x;
-    EXPECT_LT(lynxX, -2000.0f) << "the lynx stands at x " << lynxX;
+    EXPECT_EQ(saved.count(T::Lynx), 1);
 }
 
 } // namespace

@@ -73,6 +73,7 @@ bool Lynx::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     lynx.animator.speed = state.world.random.uniformIn(parameters.speedRange) * spawn.direction;
     lynx.animator.startMoving();
     lynx.position = PosedRoot(lynx.mesh, lynx.animator, lynx.position);
+    LOG_DEBUG("A Lynx came in at ({:.0f}, {:.0f})", lynx.position.x, lynx.position.y);
     return true;
 }
 
