@@ -29,8 +29,8 @@ void Bumblebee::render(const DrawState& state, ImDrawList* drawList) {
 
     const DrawnEntity drawn = DrawnEntityOf(state, EntityType::Bumblebee, *this);
     const Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
-    DrawRestInsectMesh(state, drawList, mesh, position + drawn.moveOffset, kMeshFactor, directionX, drawn.hovered,
-                       &BumblebeeWingColour, &renderWings);
+    DrawRestInsectMesh(state, drawList, mesh, position + drawn.moveOffset, kMeshFactor, directionX,
+                       drawn.hovered, &BumblebeeWingColour, &renderWings);
 }
 
 } // namespace Process
