@@ -91,8 +91,21 @@ void StandOnGround(TreeGameState& state, Earthworm& worm, float x) {
 
 } // namespace
 
+// Asked by every worm every step: the trees are looked at where they stand, without a list of them all,
+// and the first stem box over x answers.
 bool IsUnderTree(TreeGameState& state, float x) {
-    return UnderAnyExtent(TreeExtents(state), x);
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (!trees.holdsClass<Tree>()) continue;
+        for (int i = 0; i < trees.size(); ++i) {
+            const Tree& tree = trees.at<Tree>(i);
+            if (tree.treeBranches.size() == 0) continue;
+            const Branch& stem = tree.treeBranches[0];
+            if (std::min(stem.boundsMin.x, stem.boundsMax.x) <= x && x <= std::max(stem.boundsMin.x, stem.boundsMax.x))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool Earthworm::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
