@@ -182,8 +182,8 @@ TEST_F(FrogAndDragonflyProcessTest,
             if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
             const auto since = std::chrono::steady_clock::now().time_since_epoch().count() - clickedAt;
             return frames >= 0 && CountText(run.outputPath(), leapLine) == leapt &&
-                   FramesDrawn(run.outputPath()) >= frames + kFramesToAnswer &&
-                   std::chrono::steady_clock::duration(since) > 2500ms;
+                   FramesDrawn(run.outputPath()) >= frames + 2 * kFramesToAnswer &&
+                   std::chrono::steady_clock::duration(since) > 6s;
         };
         std::vector<std::future<Picture>> takers;
         for (int taker = 0; taker < 3; ++taker)
