@@ -51,10 +51,13 @@ class MeshEditorRun {
         }
         return drive("mouseup 1");
     }
+    // A key held down for frames of its own: the interface reads keys once a frame, so a press and its
+    // release within one frame on a busy machine would never be seen.
+    bool key(const std::string& name) { return drive("keydown " + name) && drive("keyup " + name); }
     // Replaces the text of the file field with `text`.
     bool typePath(const std::string& text) {
-        return click(1100, kFieldY) && drive("key ctrl+a") && drive("key BackSpace") &&
-               drive("type --delay 40 " + text) && drive("key Return");
+        return click(1100, kFieldY) && key("ctrl+a") && key("BackSpace") && drive("type --delay 40 " + text) &&
+               key("Return");
     }
     static constexpr int kFieldY = 86;
 };
@@ -115,7 +118,7 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     // The game's reader reads the file, the added animation included.
     const std::string path = run.home / "Oakhaven/Wildmere/meshes/deer_posed.json";
     std::string text;
-    ASSERT_EQ(ReadFileToString(path, text), "");
+    ASSERT_EQ(ReadFileToString(path, text), "") << LastLines(output);
     Mesh mesh;
     ASSERT_EQ(MeshFromJSONText(text, mesh), "");
     ASSERT_GE(mesh.animations.size(), 2u);
