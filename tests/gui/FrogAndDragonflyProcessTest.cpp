@@ -170,7 +170,7 @@ TEST_F(FrogAndDragonflyProcessTest,
         const int leapt = CountText(run.outputPath(), leapLine);
         const int landed = CountText(run.outputPath(), landLine);
         // A picture takes the better part of a second to start on a busy machine, longer than a leap:
-        // three takers start before the click, a third of a second apart, and each takes pictures until
+        // three takers start before the click, two drawn frames apart, and each takes pictures until
         // one shows the frog in the air, the frog has landed, or the click was not taken: the game has
         // drawn the frames that would have answered it and written its lines (it writes them out once a
         // second) without a leap. The click follows the takers after a pause that differs from click to
@@ -188,7 +188,7 @@ TEST_F(FrogAndDragonflyProcessTest,
         std::vector<std::future<Picture>> takers;
         for (int taker = 0; taker < 3; ++taker)
             takers.push_back(std::async(std::launch::async, [&, taker] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(330 * taker));
+                if (taker > 0) WaitForFrames(run.outputPath(), 2 * taker, 30s);
                 const std::string path = PicturePath(_folder, "frog_leaping_" + std::to_string(taker) + ".png");
                 Picture p;
                 const auto deadline = std::chrono::steady_clock::now() + 120s;
