@@ -139,22 +139,7 @@ void CurveWidget(Parameter& parameter, int channel, ImVec2 size) {
     }
 
     if (ImGui::GetActiveID() == id) {
-        const int code = StoredHandleCode(kDraggedPointKey);
-        const int count = static_cast<int>(keys.size());
-        if (ImGui::IsMouseDragging(0) && code >= 0 && code < 3 * count) {
-            const int k = code / 3, part = code % 3;
-            KeyFrame& key = keys[static_cast<size_t>(k)];
-            const vec2 at = map.fromScreen(mouse);
-            const bool shift = ImGui::GetIO().KeyShift;
-            if (part == 1) {
-                key.value = at;
-            } else if (part == 0 && k > 0) {
-                key.inDir = at - key.value;
-                if (shift) key.outDir = -key.inDir;
-            } else if (part == 2 && k < count - 1) {
-                key.outDir = at - key.value;
-                if (shift) key.inDir = -key.outDir;
-            }
+        if (const int k = DragKeyFrameHandle(keys, id, map.fromScreen(mouse)); k >= 0) {
             ClampCurveKeyFrame(parameter, channel, k);
             ClampCurveKeyFrame(parameter, channel, k - 1);
             ClampCurveKeyFrame(parameter, channel, k + 1);

@@ -86,4 +86,24 @@ void EndKeyFrameDragOnRelease(ImGuiID id) {
     ImGui::ClearActiveID();
 }
 
+int DragKeyFrameHandle(std::vector<KeyFrame>& keyFrames, ImGuiID id, vec2 at) {
+    if (ImGui::GetActiveID() != id || !ImGui::IsMouseDragging(0)) return -1;
+    const int code = StoredHandleCode(kDraggedPointKey);
+    const int count = static_cast<int>(keyFrames.size());
+    if (code < 0 || code >= 3 * count) return -1;
+    const int k = code / 3, part = code % 3;
+    KeyFrame& key = keyFrames[static_cast<size_t>(k)];
+    const bool shift = ImGui::GetIO().KeyShift;
+    if (part == 1) {
+        key.value = at;
+    } else if (part == 0 && k > 0) {
+        key.inDir = at - key.value;
+        if (shift) key.outDir = -key.inDir;
+    } else if (part == 2 && k < count - 1) {
+        key.outDir = at - key.value;
+        if (shift) key.inDir = -key.outDir;
+    }
+    return k;
+}
+
 } // namespace Process

@@ -38,6 +38,10 @@ int HitKeyFrameHandle(const std::vector<KeyFrame>& keyFrames, const std::functio
 void DrawKeyFrameHandles(ImDrawList& drawList, const std::vector<KeyFrame>& keyFrames,
                          const std::function<ImVec2(vec2)>& toScreen, int selectedCode, bool focused);
 
+// While the widget `id` is active and the pointer drags a stored handle: moves that part to `at` (a
+// handle's tip with Shift moves the opposite tip to mirror it) and answers the key frame's index, or -1.
+int DragKeyFrameHandle(std::vector<KeyFrame>& keyFrames, ImGuiID id, vec2 at);
+
 // Makes the widget `id` the active item and the keyboard-focus item, its window focused.
 void ActivateKeyFrameWidget(ImGuiID id);
 // Whether the widget `id` holds keyboard focus.
