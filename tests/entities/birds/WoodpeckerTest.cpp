@@ -209,9 +209,7 @@ TEST(WoodpeckerTest, ATreeThatGoesWhileItPecksSendsItOnAndAHunterHoldsItUntilItI
     EXPECT_EQ(world.count(T::Woodpecker), 0);
 }
 
-TEST(WoodpeckerTest, WoodpeckersAndTheirHolesReadBackTheSame) {
-    // Hand-made trees do not keep their measured sunshine through a save (and a loaded hole draws a fresh
-    // rim), so the two worlds part ways once stepped; the woodpeckers' own records are compared as read.
+TEST(WoodpeckerTest, WoodpeckersAndTheirHolesReadBackTheSameAndStepOnAlike) {
     WoodpeckerWorld first;
     first.birch(600.0f);
     first.birch(-700.0f);
@@ -225,6 +223,28 @@ TEST(WoodpeckerTest, WoodpeckersAndTheirHolesReadBackTheSame) {
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
     EXPECT_EQ(testing::SavedContainerText(second, T::Woodpecker), testing::SavedContainerText(first, T::Woodpecker));
     EXPECT_EQ(second.pecker(1).mesh, first.pecker(1).mesh);
+    ASSERT_EQ(second.state().world.random, first.state().world.random);
+
+    // A loaded tree takes a new slot for its staggered full update and runs that update in its first
+    // step (its growth steps are not saved), drawing from the world's generator there; the sunshine
+    // pass starts over. The world that was saved is put on the same footing, so that any woodpecker
+    // state the save missed shows as the two worlds part.
+    for (int i = 0; i < first.count(T::Birch); ++i)
+        first.tree(T::Birch, i).updateBucket = -1;
+    first.state().sunshineTreeIndex = first.state().sunshineBranchIndex = 0;
+    for (WoodpeckerWorld* world : {&first, &second}) {
+        Tree::nextUpdateBucket = 0;
+        world->step();
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        first.run(60);
+        second.run(60);
+        EXPECT_EQ(testing::SavedContainerText(second, T::Woodpecker),
+                  testing::SavedContainerText(first, T::Woodpecker));
+        EXPECT_EQ(second.state().world.random, first.state().world.random);
+        EXPECT_EQ(second.state().world.balancePoints, first.state().world.balancePoints);
+    }
 
     // A hole comes back on its branch (with a fresh rim).
     Woodpecker& bird = first.pecker();
