@@ -1,6 +1,7 @@
 // A scripted run of the mesh editor in the authoring host: the deer's mesh is opened, a joint moved in
-// the Pose mode and the move undone and redone, an animation added in the Animate mode, and the mesh
-// saved to a new file and opened again equal.
+// the Pose mode and the move undone and redone, an animation added in the Animate mode, a key frame
+// recorded by dragging a joint and the animation played, the mesh saved to a new file and opened again
+// equal, and the deer set walking in the Walk mode.
 #include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +33,27 @@ std::string LastMeshDigest(const std::string& output) {
         if (at != std::string::npos) digest = line.substr(at + 13);
     }
     return digest;
+}
+
+// The canvas of a 1280 by 800 display: left of the data windows, below the canvas's title bar.
+constexpr int kCanvasLeft = 5, kCanvasRight = 850, kCanvasTop = 70, kCanvasBottom = 795;
+
+int CountCanvasPixels(const Picture& picture, const std::function<bool(const unsigned char*)>& counts) {
+    int n = 0;
+    for (int y = kCanvasTop; y < std::min(kCanvasBottom, picture.height); ++y) {
+        for (int x = kCanvasLeft; x < std::min(kCanvasRight, picture.width); ++x) n += counts(picture.at(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+
+int CanvasPixelsChanged(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return 0;
+    return CountCanvasPixels(a, [&](const unsigned char* c) {
+        const size_t at = static_cast<size_t>(c - a.rgb.data());
+        return std::abs(int(c[0]) - int(b.rgb[at])) + std::abs(int(c[1]) - int(b.rgb[at + 1])) +
+                   std::abs(int(c[2]) - int(b.rgb[at + 2])) >
+               30;
+    });
 }
 
 class MeshEditorRun {
@@ -85,7 +110,7 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(WaitForFrames(output, 10, 180s)) << LastLines(output);
 
     // Open the deer's mesh from the asset folder.
-    ASSERT_TRUE(run.typePath("meshes/deer.json"));
+    ASSERT_TRUE(run.typePath("meshes/deer.json")) << LastLines(output);
     ASSERT_TRUE(run.click(kOpenX, kButtonsY));
     ASSERT_TRUE(WaitForText(output, "Opened ", 60s)) << LastLines(output);
     const std::string opened = LastMeshDigest(output);
@@ -106,10 +131,36 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(WaitForText(output, "mode: Animate", 60s)) << LastLines(output);
     ASSERT_TRUE(run.click(kAddAnimationX, kAddAnimationY));
     ASSERT_TRUE(WaitForText(output, "animation added", 60s)) << LastLines(output);
+    ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_animate.png"));
+    // Swing the neck again: the drag records a key frame at frame 0 of the new animation. A drag the
+    // editor did not take (its first press only brings the canvas forward) changes nothing, so it is
+    // dragged again until the recording is printed.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return run.drag(324, 318, 0, 40) &&
+                   WaitForAnswer(output, [&] { return CountText(output, "key frames recorded at frame 0") > 0; });
+        },
+        180s))
+        << LastLines(output);
+    ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_recorded.png"));
+    // Play, and pause again some frames later: the frame has moved on. A pause that lands just as the
+    // one-second animation wraps round reads frame 0, so that play is tried again.
+    bool movedOn = false;
+    for (int attempt = 0; attempt < 3 && !movedOn; ++attempt) {
+        ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation playing from frame"))
+            << LastLines(output);
+        ASSERT_TRUE(WaitForFrames(output, 20, 120s)) << LastLines(output);
+        const int zeroBefore = CountText(output, "animation paused at frame 0\n");
+        ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
+            << LastLines(output);
+        movedOn = CountText(output, "animation paused at frame 0\n") == zeroBefore;
+    }
+    EXPECT_TRUE(movedOn) << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
-    ASSERT_TRUE(run.typePath("user:meshes/deer_posed.json"));
+    ASSERT_TRUE(run.typePath("user:meshes/deer_posed.json")) << LastLines(output);
     ASSERT_TRUE(run.click(kSaveX, kButtonsY));
     ASSERT_TRUE(WaitForText(output, "Saved mesh to", 60s)) << LastLines(output);
+    ASSERT_TRUE(WaitForText(output, "/Oakhaven/Wildmere/meshes/deer_posed.json", 60s)) << LastLines(output);
     const std::string saved = LastMeshDigest(output);
     ASSERT_TRUE(run.click(kOpenX, kButtonsY));
     ASSERT_TRUE(WaitForCount(output, "Opened ", 2, 60s)) << LastLines(output);
@@ -122,6 +173,29 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     Mesh mesh;
     ASSERT_EQ(MeshFromJSONText(text, mesh), "");
     ASSERT_GE(mesh.animations.size(), 2u);
+    const MeshAnimation& added = mesh.animations.back();
+    const size_t keyFrames = std::count_if(added.rotations.begin(), added.rotations.end(),
+                                           [](const Curve& c) { return !c.empty(); });
+    EXPECT_GT(keyFrames, 0u) << "the dragged neck's key frame is in the file";
+
+    // Walk mode: a click on the canvas sets the deer walking over a generated ground.
+    ASSERT_TRUE(run.click(kModeX[4], kModeY));
+    ASSERT_TRUE(WaitForText(output, "mode: Walk", 60s)) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 430 200 click 1", "walk started"))
+        << LastLines(output);
+    // The canvas (left of the data windows, below the title bar) shows the red ground line and the deer
+    // on it, and a later picture differs: the legs step and the view follows the animal.
+    const Picture first = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_walk_start.png"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_GT(CountCanvasPixels(first, [](const unsigned char* c) { return c[0] > 150 && c[1] < 60 && c[2] < 60; }), 100)
+        << "the generated ground's line";
+    EXPECT_GT(CountCanvasPixels(first, [](const unsigned char* c) { return c[0] > 120 && c[0] > c[2] + 40 && c[1] > 70; }),
+              2000)
+        << "the deer's brown coat";
+    const Picture walking = ShootUntil(
+        run.display.name(), PicturePath(run.home, "mesh_editor_walking.png"),
+        [&](const Picture& p) { return CanvasPixelsChanged(first, p) > 500; }, 60s);
+    EXPECT_GT(CanvasPixelsChanged(first, walking), 500) << "the deer walks";
 }
 
 } // namespace

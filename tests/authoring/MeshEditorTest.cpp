@@ -279,6 +279,28 @@ TEST(MeshEditorKeyFrames, InsertSmoothAndRemove) {
     EXPECT_EQ(list[2].value.x, 30.0f);
 }
 
+TEST(MeshEditorAnimate, ANewAnimationShowsItsOwnPose) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    ASSERT_FALSE(editor.mesh.animations.empty());
+    editor.currentFrame = 10;
+    SwitchMode(editor, EditorMode::Animate);
+    auto atRest = [&] {
+        for (size_t j = 0; j < editor.mesh.joints.size(); ++j) {
+            if (glm::length(editor.mesh.pose[j].position - editor.mesh.joints[j].position) > 0.01f) return false;
+        }
+        return true;
+    };
+    ASSERT_FALSE(atRest()) << "the deer's own animation bends it at frame 10";
+    // An empty animation holds the rest pose; the canvas must not keep the other animation's.
+    AddAnimation(editor);
+    EXPECT_TRUE(atRest());
+    // Removing it shows the one selected in its place again.
+    RemoveSelectedAnimation(editor);
+    EXPECT_FALSE(atRest());
+}
+
 TEST(MeshEditorAnimate, APosedJointIsRecordedAndPlayedBack) {
     MeshEditorFolders f;
     MeshEditor editor;

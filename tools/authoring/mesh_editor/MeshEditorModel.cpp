@@ -282,6 +282,9 @@ void AddAnimation(MeshEditor& editor) {
     editor.mesh.animations.push_back(std::move(a));
     FitAnimationLists(editor.mesh);
     editor.selectedAnimation = static_cast<int32_t>(editor.mesh.animations.size()) - 1;
+    // The canvas shows the selected animation: still showing the one selected before would put the
+    // joints where the new one does not, and a drag would record from that foreign pose.
+    PoseFromAnimation(editor);
 }
 
 void RemoveSelectedAnimation(MeshEditor& editor) {
@@ -290,6 +293,7 @@ void RemoveSelectedAnimation(MeshEditor& editor) {
     list.erase(list.begin() + editor.selectedAnimation);
     // The one before takes its place; with the first gone the new first is selected, not none.
     editor.selectedAnimation = list.empty() ? -1 : std::max(0, editor.selectedAnimation - 1);
+    PoseFromAnimation(editor);
 }
 
 void PoseFromAnimation(MeshEditor& editor) {

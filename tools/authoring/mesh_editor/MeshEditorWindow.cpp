@@ -462,7 +462,10 @@ void DrawMeshEditorPath(ImDrawList* list, const Path& path, ImU32 color, float t
 void ShowMeshCanvas(MeshEditor& editor, const MeshEditorContext& context, vec2& pointerOut) {
     ImGui::SetNextWindowPos(ImVec2(0, 40), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(860, 760), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Mesh Editor", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    // Fixed in place: a press on the canvas is the editor's (a joint, a rectangle), and ImGui would
+    // otherwise also drag the whole window along with it, so every canvas point shifts under the pointer.
+    ImGui::Begin("Mesh Editor", nullptr,
+                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove);
     const ImVec2 windowPos = ImGui::GetWindowPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
     const ImGuiIO& io = ImGui::GetIO();
@@ -831,7 +834,8 @@ void ShowAnimations(MeshEditor& editor) {
             editor.playStartTime = static_cast<float>(now);
             editor.playStartFrame = editor.currentFrame;
         }
-        std::printf(editor.isPlaying ? "animation playing\n" : "animation paused\n");
+        if (editor.isPlaying) std::printf("animation playing from frame %d\n", editor.currentFrame);
+        else std::printf("animation paused at frame %d\n", editor.currentFrame);
         std::fflush(stdout);
     };
     if (KeyPressedOrRepeated(Key::Space) && !ImGui::GetIO().WantTextInput) togglePlay();
