@@ -104,7 +104,13 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(output);
     environment["XDG_DATA_HOME"] = run.home.slash();
     environment["DISPLAY"] = run.display.name();
-    GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "meshes"}, environment, output);
+    // The editor works on a copy of the assets, so a save that went astray never touches the build's own.
+    const std::string assets = run.home / "assets";
+    std::error_code copied;
+    std::filesystem::copy(WILDMERE_ASSET_DIR, assets, std::filesystem::copy_options::recursive, copied);
+    ASSERT_FALSE(copied) << copied.message();
+    GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "meshes", "--assets", assets}, environment,
+                     output);
     ASSERT_TRUE(host.spawned());
     ASSERT_TRUE(WaitForText(output, "Authoring: ready, mode meshes", 180s)) << LastLines(output);
     ASSERT_TRUE(WaitForFrames(output, 10, 180s)) << LastLines(output);
