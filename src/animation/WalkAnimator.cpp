@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <utility>
@@ -29,6 +30,51 @@ vec2 Transform(const mat3& m, vec2 p) {
 // Filter weight k per 1/60 s, for a step of dt seconds.
 float StepWeight(float k, float dt) {
     return std::pow(k, dt * kStepsPerSecond);
+}
+
+// The joints a mesh may have for the one-pass subtree walk below; the meshes we ship have under 30.
+constexpr std::size_t kSubtreeWalkJoints = 64;
+
+// Calls visit(i), in rising order of i over the posed joints, for every joint whose rest parent chain
+// reaches `ancestor` (the ancestor itself included): what WalkAnimator::isJointDescendant answers joint
+// by joint. The head bob turns a subtree several times a step, so the chains are walked once: a walk
+// stops at the first joint already decided and hands its answer to every joint it passed. A chain
+// that comes back on itself without meeting the ancestor is outside, as the bounded walk says.
+template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ancestor, Visit&& visit) {
+    const int32_t count = static_cast<int32_t>(mesh.pose.size());
+    const std::size_t jointCount = mesh.joints.size();
+    if (jointCount > kSubtreeWalkJoints || static_cast<std::size_t>(count) > jointCount) {
+        for (int32_t i = 0; i < count; ++i)
+            if (WalkAnimator::isJointDescendant(mesh, i, ancestor)) visit(i);
+        return;
+    }
+    enum : uint8_t { kUndecided, kInside, kOutside, kOnThisWalk };
+    std::array<uint8_t, kSubtreeWalkJoints> state{};
+    std::array<int32_t, kSubtreeWalkJoints> walked{};
+    for (int32_t i = 0; i < count; ++i) {
+        if (state[static_cast<std::size_t>(i)] == kUndecided) {
+            uint8_t answer = kOutside;
+            std::size_t length = 0;
+            for (int32_t joint = i;; joint = mesh.joints[static_cast<std::size_t>(joint)].parentI) {
+                if (joint == ancestor) {
+                    answer = kInside;
+                    break;
+                }
+                if (joint < 0 || static_cast<std::size_t>(joint) >= jointCount) break;
+                const uint8_t known = state[static_cast<std::size_t>(joint)];
+                if (known != kUndecided) {
+                    answer = known == kInside ? kInside : kOutside;
+                    break;
+                }
+                state[static_cast<std::size_t>(joint)] = kOnThisWalk;
+                walked[length++] = joint;
+            }
+            for (std::size_t k = 0; k < length; ++k)
+                state[static_cast<std::size_t>(walked[k])] = answer;
+        }
+        // The ancestor is never marked: it ends every walk that meets it.
+        if (i == ancestor || state[static_cast<std::size_t>(i)] == kInside) visit(i);
+    }
 }
 
 } // namespace
@@ -160,20 +206,18 @@ bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t an
 
 void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const {
     if (mesh.joints[joint].parentI == -1) return;
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
-            mesh.pose[i].position += offset;
-    }
+    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
+        if (!_kneeDescendantJointIndices.count(i)) mesh.pose[i].position += offset;
+    });
 }
 
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
     const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
-            mesh.pose[i].position = Transform(m, mesh.pose[i].position);
-    }
+    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
+        if (!_kneeDescendantJointIndices.count(i)) mesh.pose[i].position = Transform(m, mesh.pose[i].position);
+    });
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
@@ -182,10 +226,10 @@ void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, f
     const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 posedRoot = mesh.pose[_rootJointI].position;
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (isJointDescendant(mesh, i, joint) && !_kneeDescendantJointIndices.count(i))
+    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
+        if (!_kneeDescendantJointIndices.count(i))
             mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
-    }
+    });
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 namespace Process {
 namespace {
@@ -175,6 +176,40 @@ TEST(WalkAnimatorJoints, SubtreeOperationsLeaveTheLowerLegsToTheGait) {
     const IKHandle& leg = m.ikHandles[m.ikHandleIndexWithTip(ankle)];
     EXPECT_NEAR(glm::length(deer.joint(leg.midJointI) - deer.joint(leg.rootJointI)), leg.rootToMidLength,
                 0.05f);
+}
+
+// The subtree operations decide in one pass which joints hang below the moved one. A hand-built tree
+// whose children come before their parents, with a parent loop beside it, must move exactly the joints
+// whose parent chain meets the moved joint, less the lower-leg joints.
+TEST(WalkAnimatorJoints, SubtreeOperationsMoveTheDescendantsWhateverTheJointOrder) {
+    // 0 <- 5 <- 3 <- 1, 5 <- 2, 0 <- 4 <- 6, and 7 <-> 8 (a loop the mesh reader would refuse).
+    const std::vector<int32_t> parents = {-1, 3, 5, 5, 0, 0, 4, 8, 7};
+    Mesh m;
+    for (size_t i = 0; i < parents.size(); ++i)
+        m.joints.push_back({"J" + std::to_string(i), vec2(10.0f * i, 5.0f * i), parents[i]});
+    WalkAnimator a(DeerWalkTraits());
+    a._kneeDescendantJointIndices = {1};
+    const std::map<int32_t, std::set<int32_t>> moved = {
+        {1, {}}, {2, {2}}, {3, {3}}, {4, {4, 6}}, {5, {2, 3, 5}}, {6, {6}}, {7, {7, 8}}, {8, {7, 8}}};
+    for (const auto& [joint, expected] : moved) {
+        m.pose = m.joints;
+        a.translateJointSubtree(m, joint, vec2(1.0f, 2.0f));
+        std::set<int32_t> actual;
+        for (int32_t i = 0; i < static_cast<int32_t>(m.pose.size()); ++i)
+            if (m.pose[i].position != m.joints[i].position) actual.insert(i);
+        EXPECT_EQ(actual, expected) << "translating joint " << joint;
+
+        m.pose = m.joints;
+        a.rotateJointSubtree(m, joint, 0.5f);
+        actual.clear();
+        for (int32_t i = 0; i < static_cast<int32_t>(m.pose.size()); ++i)
+            if (glm::length(m.pose[i].position - m.joints[i].position) > 1e-4f) actual.insert(i);
+        // A joint on the pivot itself stays put under a turn.
+        std::set<int32_t> turned;
+        for (const int32_t i : expected)
+            if (m.joints[i].position != m.joints[static_cast<size_t>(parents[joint])].position) turned.insert(i);
+        EXPECT_EQ(actual, turned) << "turning joint " << joint;
+    }
 }
 
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {

@@ -38,6 +38,29 @@ const Ground* WorldGround(TreeGameState& state) {
     return &state.world.ground();
 }
 
+// The kinds a thread links to: other myceliums, groundwater pockets and the trees whose roots it meets.
+bool IsLinkedKind(EntityType type) {
+    return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
+}
+
+// How many entities of the linked kinds have left the world so far. A container hands out each id
+// once, so the ids it has handed out beyond the entities it holds are the ones gone (an addition that
+// failed counts too, which only costs an extra look). The figure never falls while the world runs: as
+// long as it stands still, every link that resolved at the last look still resolves.
+uint64_t LinkedKindsGone(GameWorld& world) {
+    uint64_t gone = 0;
+    auto add = [&](EntityType type) {
+        const EntityVectorV2& container = world.untypedContainer(type);
+        if (container.entityByteSize() > 0 && container.usesEntityIds())
+            gone += container.nextEntityId() - static_cast<uint64_t>(container.size());
+    };
+    add(EntityType::Mycelium);
+    add(EntityType::Groundwater);
+    for (int type = ToInt(EntityType::TreeTypeStart) + 1; type < ToInt(EntityType::TreeTypeEnd); ++type)
+        add(static_cast<EntityType>(type));
+    return gone;
+}
+
 bool IsSelf(EntityType type, uint64_t id, uint64_t ownId) {
     return type == EntityType::Mycelium && id == ownId;
 }
@@ -325,7 +348,15 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 
 void Mycelium::update(TreeGameState& state) {
     WorldLinks links(state);
-    neighbors.prune(links);
+    // Dropping the links to entities that are gone asks after every link: worth it only when an entity
+    // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
+    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
+    if (gone != _linkedKindsGoneAtPrune ||
+        !std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
+                     [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); })) {
+        neighbors.prune(links);
+        _linkedKindsGoneAtPrune = gone;
+    }
     EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t ownId = myceliums.idOfEntity(*this);
     const float now = state.world.t;

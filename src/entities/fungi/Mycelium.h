@@ -10,6 +10,7 @@
 #include "parameters/Random.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,10 @@ class Mycelium : public Entity {
     float nextNeighborCheckT = 0.0f;
     int32_t groundwaterCount = 0;
     EntityType mushroomType = EntityType::None;
+    // Not saved: how many entities of the linked kinds had gone (counted modulo 2^32) when the links
+    // were last pruned; a read mycelium prunes on its first update. Four bytes, in the room before the
+    // id, so a mycelium takes no more memory than before.
+    uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
     uint64_t mushroomId = 0;
     std::vector<MyceliumThread> threads; // a thread's index is its identity
     Random random;                       // drawing only; reset to its seed before each draw

@@ -278,6 +278,39 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
 }
 
+// A mycelium looks over its links only after an entity of a linked kind has left the world, or while
+// a link names another kind (as a read world's may): either way a link to an entity that is gone goes
+// at the next update, and the links to what stays are kept.
+TEST(Mycelium, ALinkToAnEntityThatIsGoneGoesAtTheNextUpdate) {
+    Network net;
+    net.world.addGroundwater(vec2(0.0f, 460.0f), 40.0f);
+    const uint64_t pocketId = net.world.container(EntityType::Groundwater).lastEntityId();
+    const uint64_t treeId = net.world.plant(EntityType::Birch, vec2(-300.0f, 0.0f)).treeId;
+    net.world.spawnChanterelle(vec2(900.0f, 0.0f));
+    const uint64_t mushroomId = net.world.container(EntityType::Chanterelle).lastEntityId();
+    net.link(EntityType::Groundwater, pocketId);
+    net.link(EntityType::Birch, treeId);
+    net.link(EntityType::Chanterelle, mushroomId);
+    net.check();
+    ASSERT_EQ(net.mycelium().neighbors.size(), 3u);
+
+    auto remove = [&](EntityType type, uint64_t id) {
+        const EntityTypeRecord& record = net.world.game().entityTypeRecord(type);
+        record.removeEntity(record.findEntity(id), true);
+    };
+    remove(EntityType::Groundwater, pocketId);
+    net.check();
+    EXPECT_FALSE(net.mycelium().neighbors.contains(EntityType::Groundwater, pocketId, 0));
+    EXPECT_EQ(net.mycelium().neighbors.size(), 2u);
+
+    // No entity of a linked kind goes here: only the other kind's link makes the mycelium look.
+    remove(EntityType::Chanterelle, mushroomId);
+    net.check();
+    EXPECT_FALSE(net.mycelium().neighbors.contains(EntityType::Chanterelle, mushroomId, 0));
+    EXPECT_TRUE(net.mycelium().neighbors.contains(EntityType::Birch, treeId, 0));
+    EXPECT_EQ(net.mycelium().neighbors.size(), 1u);
+}
+
 TEST(Mycelium, CuttingAThreadRemovesTheForksBeyondTheCutAndRenumbersTheRest) {
     FungiTestWorld world;
     Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
