@@ -338,6 +338,11 @@ std::vector<int> SettledMenuRows(const std::string& display, const std::string& 
 PrivateDisplay::PrivateDisplay(const std::string& folder) {
     const std::string numberFile = folder + "display.txt";
     const std::string pidFile = folder + "display.pid";
+    // A second server in the same folder must not read its number from the first one's file: the new
+    // file is written by the background shell, which may not have emptied the old one yet.
+    std::error_code ignored;
+    std::filesystem::remove(numberFile, ignored);
+    std::filesystem::remove(pidFile, ignored);
     const std::string command = "Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >" +
                                 numberFile + " 2>/dev/null & echo $! >" + pidFile;
     if (std::system(command.c_str()) != 0) return;
