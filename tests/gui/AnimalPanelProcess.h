@@ -75,6 +75,17 @@ class AnimalPanelProcessTest : public ::testing::Test {
         return WaitForText(run.outputPath(), "Searching the animals for '" + text + "'", 120s);
     }
 
+    // Opens the animal list, finds the kind by `searchText`, buys `count` of it from its details and closes
+    // the list again.
+    static bool buy(GameOnOwnDisplay& run, const std::string& searchText, const std::string& name, int count = 1) {
+        if (!press(run, "mousemove 30 634 click 1", "Opened the animal list") || !search(run, searchText) ||
+            !press(run, "mousemove 160 325 click 1", "Showing the details of " + name))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (!press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) return false;
+        return closeList(run);
+    }
+
     TempFolder _folder;
     std::string _home = _folder.slash();
     std::string _forests = _home + "Oakhaven/Wildmere/freeplay_forests/";

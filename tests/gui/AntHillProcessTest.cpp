@@ -73,11 +73,7 @@ TEST_F(AntHillProcessTest, AnAntHillIsBoughtAndAClickOnItSendsOutThreeAntsForAPo
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Glade", 120s)) << run.output();
 
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "ants")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of AntHill")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 AntHill in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "ants", "AntHill")) << run.output();
 
     // Where it rose: in view, near the trees.
     std::smatch placed;

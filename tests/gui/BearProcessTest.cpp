@@ -274,11 +274,7 @@ TEST_F(BearProcessTest, ABearBoughtInThePanelRubsItsBackOnTheBirchBehindItWhenCl
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Grove", 120s)) << run.output();
     ASSERT_TRUE(run.waitForPlay()) << run.output();
 
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "bear")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Bear")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Bear in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "bear", "Bear")) << run.output();
     const std::string cameIn = "A bear came in at (";
     ASSERT_TRUE(run.waitFor(cameIn, 60s)) << run.output();
     {

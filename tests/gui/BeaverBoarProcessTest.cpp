@@ -73,14 +73,7 @@ bool PineChip(const unsigned char* p) {
     return p[0] > 70 && p[0] < 170 && p[0] > p[1] + 25 && p[0] > p[2] + 45;
 }
 
-class BeaverBoarProcessTest : public AnimalPanelProcessTest {
-  protected:
-    static bool buy(GameOnOwnDisplay& run, const std::string& search, const std::string& name) {
-        return press(run, "mousemove 30 634 click 1", "Opened the animal list") && AnimalPanelProcessTest::search(run, search) &&
-               press(run, "mousemove 160 325 click 1", "Showing the details of " + name) &&
-               press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest") && closeList(run);
-    }
-};
+class BeaverBoarProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(BeaverBoarProcessTest, ABeaverAndABoarArePlacedByTheLakeAndALodgeRisesInIt) {
     MakeLakeside(_forests + "Lakeside.zip");

@@ -74,11 +74,7 @@ TEST_F(BeeHiveProcessTest, AHiveIsBoughtOnTheBirchAndItsBeesFlyOut) {
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Meadow", 120s)) << run.output();
 
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "bees")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of BeeHive")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 BeeHive in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "bees", "BeeHive")) << run.output();
 
     std::smatch placed;
     const std::string output = run.output();

@@ -97,11 +97,7 @@ TEST_F(ChaffinchProcessTest, IsBoughtFliesToItsNestOnTheBirchAndClicksOnTheNestH
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Finches"}, {"WILDMERE_LOG_DEBUG", "1"}});
     ASSERT_EQ(run.problem(), "");
     ASSERT_TRUE(run.waitFor("Starting level with identifier: Finches", 120s)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "chaff")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Chaffinch")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Chaffinch in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "chaff", "Chaffinch")) << run.output();
 
     // Bought in the middle of the view, it flies to a nest halfway along the birch's branch.
     const std::optional<vec2> site = LastPoint(run.output(), "A chaffinch chose a nest site on Birch");

@@ -101,11 +101,7 @@ VisitorPixels VisitorPixelsIn(const Picture& picture, vec2 flowerOnScreen) {
 class FlowerVisitorProcessTest : public AnimalPanelProcessTest {
   protected:
     bool buy(GameOnOwnDisplay& run, const std::string& searchText, T kind) {
-        const std::string name = EntityTypeToString(kind);
-        return press(run, "mousemove 30 634 click 1", "Opened the animal list") && search(run, searchText) &&
-               press(run, "mousemove 160 325 click 1", "Showing the details of " + name) &&
-               press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest") &&
-               closeList(run);
+        return AnimalPanelProcessTest::buy(run, searchText, EntityTypeToString(kind));
     }
 };
 

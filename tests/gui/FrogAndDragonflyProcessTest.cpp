@@ -124,12 +124,7 @@ TEST_F(FrogAndDragonflyProcessTest,
         << "the frog itself shows";
 
     const std::string name = EntityTypeToString(T::Dragonfly);
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "dragonfly")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest"))
-        << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "dragonfly", name)) << run.output();
     ASSERT_TRUE(run.waitFor("A dragonfly came in at", 60s)) << run.output();
 
     // The leaper faces away from the swarm: a click finds nothing in front of it and makes it leap. A

@@ -91,11 +91,7 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
     ASSERT_TRUE(run.waitForPlay()) << run.output();
 
     const std::string name = EntityTypeToString(T::Housefly);
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "housefly")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "housefly", name)) << run.output();
 
     ASSERT_TRUE(run.waitFor("A Housefly settles on a PooBall", 180s)) << run.output();
     const auto showsFly = [](const FlyPixels& f) { return f.eye > 20 && f.body > 300; };

@@ -125,11 +125,7 @@ TEST_F(MustelidProcessTest, AMartenWarnsAwayFromPreyClimbsToASquirrelAndABadgerD
     ASSERT_TRUE(run.waitFor("A marten caught a Squirrel", 180s)) << run.output();
 
     // The badger, bought near the middle of the view, digs into whichever hill it meets first.
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "badger")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of Badger")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Badger in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "badger", "Badger")) << run.output();
     // It looks for a hill every few world seconds and finds one only near the valley's ends: the wait
     // runs at three times the speed, and the den is looked at in speed 1 again.
     ASSERT_TRUE(HoldKeyUntil(run.display(), run.outputPath(), "2", "Speed 3: effective speed", 60s))

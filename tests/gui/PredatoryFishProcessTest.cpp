@@ -90,11 +90,7 @@ TEST_F(PredatoryFishProcessTest, ACatfishIsBoughtIntoADeepLakeAndThePerchPikeAnd
     ASSERT_TRUE(run.waitFor("Starting level with identifier: DeepLake", 120s)) << run.output();
 
     const std::string name = EntityTypeToString(T::Catfish);
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "catfish")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "catfish", name)) << run.output();
 
     // The panel closes over a few frames: the first shot that shows all three is the one compared.
     const auto showsAll = [](const FishPixels& f) {

@@ -108,11 +108,7 @@ TEST_F(SnailProcessTest, ASnailBoughtInTheMeadowCreepsAndCurlsUpWhenClicked) {
     const Picture empty = run.shoot(PicturePath(_folder, "snail_meadow.png"));
 
     const std::string name = EntityTypeToString(T::Snail);
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "snail")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "snail", name)) << run.output();
 
     std::smatch came;
     const std::string log = run.output();

@@ -91,11 +91,7 @@ TEST_F(SpiderProcessTest, ASpiderBoughtByABirchSpinsAVisibleWebOnItsBranches) {
     const Picture bare = run.shoot(PicturePath(_folder, "spider_birch_before.png"));
 
     const std::string name = EntityTypeToString(T::Spider);
-    ASSERT_TRUE(press(run, "mousemove 30 634 click 1", "Opened the animal list")) << run.output();
-    ASSERT_TRUE(search(run, "spider")) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) << run.output();
-    ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) << run.output();
-    ASSERT_TRUE(closeList(run)) << run.output();
+    ASSERT_TRUE(buy(run, "spider", name)) << run.output();
     Drive(run.display(), "mousemove 1200 100");
 
     // Settled at once or, with the wind against every place, at a retry a second later.

@@ -89,13 +89,7 @@ class SwiftsAndGullProcessTest : public AnimalPanelProcessTest {
   protected:
     // Buys `count` of the kind found by `text`, one press each, and closes the panel.
     static bool buy(GameOnOwnDisplay& run, T kind, const std::string& text, int count) {
-        const std::string name = EntityTypeToString(kind);
-        if (!press(run, "mousemove 30 634 click 1", "Opened the animal list")) return false;
-        if (!search(run, text)) return false;
-        if (!press(run, "mousemove 160 325 click 1", "Showing the details of " + name)) return false;
-        for (int i = 0; i < count; ++i)
-            if (!press(run, "mousemove 465 353 click 1", "Bought 1 " + name + " in the forest")) return false;
-        return closeList(run);
+        return AnimalPanelProcessTest::buy(run, text, EntityTypeToString(kind), count);
     }
 };
 
