@@ -1,6 +1,7 @@
 #include "text/FontLoader.h"
 #include "TestPaths.h"
 
+#include "GameProcess.h"
 #include "TempFolder.h"
 #include "text/GlyphRanges.h"
 #include "text/Localization.h"
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace Process {
 namespace {
@@ -185,12 +185,8 @@ TEST_F(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
 
 // Calls the loader once a frame, as the runner does, until it puts a new atlas in place.
 bool RunUntilReplaced(FontLoader& loader, ImFontAtlas*& atlas, const Localization& table, float scale) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (loader.loadMissingGlyphs(atlas, table, scale, 1.0f, 1.0f)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return Testing::WaitUntil([&] { return loader.loadMissingGlyphs(atlas, table, scale, 1.0f, 1.0f); },
+                              std::chrono::seconds(120));
 }
 
 // After the first atlas, a rebuild runs beside the frames: the atlas in use draws on until the new one
@@ -302,12 +298,13 @@ TEST_F(FontLoading, AtlasesBuiltAheadServeEverySwitchAtOnce) {
     ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(loader.building()) << "nothing beside the first frames";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    while ((loader.building() || !loader.hasKeptAtlas(Language::Japanese)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the atlas in use stays";
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // A frame's call each time it looks again, until the other sets are kept.
+    Testing::WaitUntil(
+        [&] {
+            EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the atlas in use stays";
+            return !loader.building() && loader.hasKeptAtlas(Language::Japanese);
+        },
+        std::chrono::seconds(180));
     for (const Language other : {Language::ChineseSimplified, Language::Japanese, Language::Russian})
         EXPECT_TRUE(loader.hasKeptAtlas(other)) << static_cast<int>(other);
     EXPECT_FALSE(loader.building());
