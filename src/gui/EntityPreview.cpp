@@ -102,6 +102,7 @@ bool HasEntityPreview(EntityType type) {
     case EntityType::Stone:
     case EntityType::Lichen:
     case EntityType::BracketFungi:
+    case EntityType::Earthworm:
     case EntityType::Spider:
     case EntityType::AntHill:
     case EntityType::WaterLouse:

@@ -9,6 +9,7 @@
 #include "entities/trees/GuiTree.h"
 #include "entities/trees/Tree.h"
 #include "gui/PreviewKinds.h"
+#include "model/Campaign.h"
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 #include "view/TreeGameRenderer.h"
@@ -238,6 +239,11 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
     for (int value = ToInt(EntityType::Stone); value <= ToInt(EntityType::Sundew); ++value)
         EXPECT_EQ(HasEntityPreview(static_cast<EntityType>(value)), value != ToInt(EntityType::Groundwater))
             << value;
+    // Every plant, animal and tool a level's lists offer shows its picture in its row.
+    for (const CampaignLevel& level : Campaign().levels)
+        for (const EntityTypeSet* offered : {&level.availablePlants, &level.availableAnimals, &level.availableTools})
+            for (const EntityType type : *offered)
+                EXPECT_TRUE(HasEntityPreview(type)) << level.key << " offers " << ToInt(type) << " without a picture";
 
     ImDrawList* drawList = gui.DrawList();
     for (int value = 0; value < ToInt(EntityType::EntityCount); ++value) {
