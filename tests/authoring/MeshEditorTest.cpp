@@ -376,8 +376,22 @@ TEST(MeshEditorWalk, TheDeerStandsOnANewGroundAndWalks) {
     const std::vector<KeyFrame> firstGround = keys;
     const vec2 start = editor.mesh.pose[static_cast<size_t>(editor.mesh.rootJointIndex())].position;
     editor.walkAnimator.startMoving();
-    for (int i = 0; i < 60; ++i) editor.walkAnimator.update(editor.mesh, editor.walkPath, 1.0f / 60);
-    EXPECT_GT(glm::length(editor.mesh.pose[static_cast<size_t>(editor.mesh.rootJointIndex())].position - start), 20.0f);
+    const int32_t root = editor.mesh.rootJointIndex();
+    const int32_t nose = editor.mesh.jointIndex("Nose");
+    const float facing = editor.mesh.joints[static_cast<size_t>(nose)].position.x >
+                                 editor.mesh.joints[static_cast<size_t>(root)].position.x
+                             ? 1.0f
+                             : -1.0f;
+    for (int i = 0; i < 120; ++i) editor.walkAnimator.update(editor.mesh, editor.walkPath, 1.0f / 60);
+    const vec2 moved = editor.mesh.pose[static_cast<size_t>(root)].position - start;
+    EXPECT_GT(moved.x * facing, 100.0f) << "the deer walks the way it faces";
+    // The feet stepped along: every ankle is still under the body, not left behind where it stood.
+    for (const int32_t ankle : editor.walkAnimator._ankleJointIndices) {
+        const auto a = static_cast<size_t>(ankle);
+        const vec2 offset = editor.mesh.pose[a].position - editor.mesh.pose[static_cast<size_t>(root)].position;
+        const vec2 rest = editor.mesh.joints[a].position - editor.mesh.joints[static_cast<size_t>(root)].position;
+        EXPECT_LT(std::fabs(offset.x - rest.x), editor.walkAnimator.stepLength) << editor.mesh.joints[a].name;
+    }
 
     SwitchMode(editor, EditorMode::Mesh);
     SwitchMode(editor, EditorMode::Walk);

@@ -174,6 +174,10 @@ void SetUpWalk(MeshEditor& editor) {
         std::fflush(stdout);
     }
     editor.walkAnimator.loopWalk = true;
+    // The walker steps the feet that trail behind the way the animal faces; walked the other way (the
+    // deer faces -x) no foot ever trails, so the feet stayed planted while the body slid off them.
+    if (editor.walkAnimator.error.empty())
+        editor.walkAnimator.speed = editor.walkAnimator.facingDirection(editor.mesh) * std::fabs(editor.walkAnimator.speed);
     // The ground lies far below where meshes are modelled: bring it into the lower part of the view.
     const int32_t root = editor.mesh.rootJointIndex();
     if (root >= 0 && static_cast<size_t>(root) < editor.mesh.pose.size())
