@@ -1,7 +1,8 @@
 // A scripted run of the mesh editor in the authoring host: the deer's mesh is opened, a joint moved in
 // the Pose mode and the move undone and redone, an animation added in the Animate mode, a key frame
-// recorded by dragging a joint and the animation played, the mesh saved to a new file and opened again
-// equal, and the deer set walking in the Walk mode.
+// recorded by dragging a joint and another inserted with the Insert Key button at a later frame, the
+// animation played, the mesh saved to a new file and opened again equal, and the deer set walking in
+// the Walk mode.
 #include "GameProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -56,6 +57,53 @@ int CanvasPixelsChanged(const Picture& a, const Picture& b) {
     });
 }
 
+// The number after the last `prefix` in the output; -1 when there is none.
+int LastNumberAfter(const std::string& output, const std::string& prefix) {
+    std::ifstream in(output);
+    std::string line;
+    int number = -1;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos) number = std::atoi(line.c_str() + at + prefix.size());
+    }
+    return number;
+}
+
+bool IsCoat(const unsigned char* c) { return c[0] > 120 && c[0] > c[2] + 40 && c[1] > 70; }
+bool IsGroundLine(const unsigned char* c) { return c[0] > 150 && c[1] < 60 && c[2] < 60; }
+
+// The deer's coat on the canvas: its left and right columns and its lowest pixel.
+struct CoatExtent {
+    int left = 1 << 30, right = -1, lowestX = -1, lowestY = -1;
+};
+CoatExtent CoatOf(const Picture& picture) {
+    CoatExtent e;
+    for (int y = kCanvasTop; y < std::min(kCanvasBottom, picture.height); ++y) {
+        for (int x = kCanvasLeft; x < std::min(kCanvasRight, picture.width); ++x) {
+            if (!IsCoat(picture.at(x, y))) continue;
+            e.left = std::min(e.left, x);
+            e.right = std::max(e.right, x);
+            if (y >= e.lowestY) {
+                e.lowestY = y;
+                e.lowestX = x;
+            }
+        }
+    }
+    return e;
+}
+
+// How far the ground line lies below (or above, negative) the point, looked for a few columns about
+// it; a large number when the column holds no line.
+int GroundLineBelow(const Picture& picture, int x, int y) {
+    int best = 1 << 20;
+    for (int cx = std::max(kCanvasLeft, x - 3); cx <= std::min(kCanvasRight - 1, x + 3); ++cx) {
+        for (int cy = kCanvasTop; cy < std::min(kCanvasBottom, picture.height); ++cy) {
+            if (IsGroundLine(picture.at(cx, cy)) && std::abs(cy - y) < std::abs(best)) best = cy - y;
+        }
+    }
+    return best;
+}
+
 class MeshEditorRun {
   public:
     MeshEditorRun() : display(home.slash()) {}
@@ -92,6 +140,7 @@ constexpr int kButtonsY = 120, kOpenX = 892, kSaveX = 948;
 constexpr int kModeY = 180;
 constexpr int kModeX[6] = {944, 1003, 1073, 1140, 1194, 1250};
 constexpr int kAddAnimationX = 1093, kAddAnimationY = 565;
+constexpr int kInsertKeyX = 1165;
 
 TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     if (const std::string missing = MissingDisplayTools(); !missing.empty()) GTEST_SKIP() << missing;
@@ -149,19 +198,28 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
         180s))
         << LastLines(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_recorded.png"));
-    // Play, and pause again some frames later: the frame has moved on. A pause that lands just as the
-    // one-second animation wraps round reads frame 0, so that play is tried again.
-    bool movedOn = false;
-    for (int attempt = 0; attempt < 3 && !movedOn; ++attempt) {
-        ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation playing from frame"))
-            << LastLines(output);
-        ASSERT_TRUE(WaitForFrames(output, 20, 120s)) << LastLines(output);
-        const int zeroBefore = CountText(output, "animation paused at frame 0\n");
-        ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
-            << LastLines(output);
-        movedOn = CountText(output, "animation paused at frame 0\n") == zeroBefore;
-    }
-    EXPECT_TRUE(movedOn) << LastLines(output);
+    // Half-way along the timeline the neck gets its rest pose back as a key frame of its own: the frame
+    // slider moved, the pose reset, and Insert Key pressed with the neck still selected.
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1070 662 click 1", "animation frame: "))
+        << LastLines(output);
+    const int keyFrame = LastNumberAfter(output, "animation frame: ");
+    ASSERT_GT(keyFrame, 0) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 913 242 click 1", "pose reset")) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output,
+                               "mousemove " + std::to_string(kInsertKeyX) + " 631 click 1",
+                               "key frames recorded at frame " + std::to_string(keyFrame) + "\n"))
+        << LastLines(output);
+    const Picture keyed = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_keyed.png"));
+    ASSERT_FALSE(keyed.empty());
+    // Played, the neck swings between its two key frames: the canvas changes under the running frame.
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation playing from frame"))
+        << LastLines(output);
+    const Picture playing = ShootUntil(
+        run.display.name(), PicturePath(run.home, "mesh_editor_playing.png"),
+        [&](const Picture& p) { return CanvasPixelsChanged(keyed, p) > 200; }, 60s);
+    EXPECT_GT(CanvasPixelsChanged(keyed, playing), 200) << "the played animation moves the neck";
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
+        << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
     ASSERT_TRUE(run.typePath("user:meshes/deer_posed.json")) << LastLines(output);
     ASSERT_TRUE(run.click(kSaveX, kButtonsY));
@@ -180,9 +238,18 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_EQ(MeshFromJSONText(text, mesh), "");
     ASSERT_GE(mesh.animations.size(), 2u);
     const MeshAnimation& added = mesh.animations.back();
-    const size_t keyFrames = std::count_if(added.rotations.begin(), added.rotations.end(),
-                                           [](const Curve& c) { return !c.empty(); });
-    EXPECT_GT(keyFrames, 0u) << "the dragged neck's key frame is in the file";
+    const int32_t neck = mesh.jointIndex("Neck");
+    ASSERT_GE(neck, 0);
+    ASSERT_LT(static_cast<size_t>(neck), added.rotations.size());
+    const Curve& neckCurve = added.rotations[static_cast<size_t>(neck)];
+    ASSERT_EQ(neckCurve.size(), 2u) << "the dragged neck's key frame and the inserted one are in the file";
+    EXPECT_EQ(neckCurve[0].value.x, 0.0f);
+    EXPECT_GT(std::fabs(neckCurve[0].value.y), 0.01f) << "the drag swung the neck";
+    EXPECT_EQ(neckCurve[1].value.x, static_cast<float>(keyFrame));
+    EXPECT_NEAR(neckCurve[1].value.y, 0.0f, 1e-3f) << "the inserted key holds the rest pose";
+    const size_t keyedCurves = std::count_if(added.rotations.begin(), added.rotations.end(),
+                                             [](const Curve& c) { return !c.empty(); });
+    EXPECT_EQ(keyedCurves, 1u) << "only the selected neck was keyed";
 
     // Walk mode: a click on the canvas sets the deer walking over a generated ground.
     ASSERT_TRUE(run.click(kModeX[4], kModeY));
@@ -193,15 +260,22 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     // on it, and a later picture differs: the legs step and the view follows the animal.
     const Picture first = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_walk_start.png"));
     ASSERT_FALSE(first.empty());
-    EXPECT_GT(CountCanvasPixels(first, [](const unsigned char* c) { return c[0] > 150 && c[1] < 60 && c[2] < 60; }), 100)
-        << "the generated ground's line";
-    EXPECT_GT(CountCanvasPixels(first, [](const unsigned char* c) { return c[0] > 120 && c[0] > c[2] + 40 && c[1] > 70; }),
-              2000)
-        << "the deer's brown coat";
+    EXPECT_GT(CountCanvasPixels(first, IsGroundLine), 100) << "the generated ground's line";
+    EXPECT_GT(CountCanvasPixels(first, IsCoat), 2000) << "the deer's brown coat";
     const Picture walking = ShootUntil(
         run.display.name(), PicturePath(run.home, "mesh_editor_walking.png"),
         [&](const Picture& p) { return CanvasPixelsChanged(first, p) > 500; }, 60s);
     EXPECT_GT(CanvasPixelsChanged(first, walking), 500) << "the deer walks";
+    // Walking, the deer keeps its shape and its feet: the coat is not drawn out along the ground (legs
+    // left behind where they stood), and its lowest leg ends just above the ground line.
+    const CoatExtent standing = CoatOf(first), walked = CoatOf(walking);
+    ASSERT_GE(standing.right, standing.left);
+    ASSERT_GE(walked.right, walked.left);
+    EXPECT_LT(walked.right - walked.left, (standing.right - standing.left) * 5 / 4)
+        << "the walking deer is as long as the standing one";
+    const int below = GroundLineBelow(walking, walked.lowestX, walked.lowestY);
+    EXPECT_GE(below, -5) << "the legs end on the ground, not under it";
+    EXPECT_LT(below, 40) << "the legs reach down to the ground";
 }
 
 } // namespace

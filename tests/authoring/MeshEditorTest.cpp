@@ -341,9 +341,24 @@ TEST(MeshEditorAnimate, APosedJointIsRecordedAndPlayedBack) {
         EXPECT_NEAR(editor.mesh.pose[j].position.y, posed[j].position.y, 0.05f) << j;
     }
 
+    // Insert Key holds the pose as it stands: the rest pose keyed at frame 40 brings the neck back.
+    ResetPose(editor);
+    editor.currentFrame = 40;
+    EXPECT_EQ(KeySelectedJoints(editor), 1);
+    const Curve& neckCurve = editor.mesh.animations[1].rotations[static_cast<size_t>(neck)];
+    ASSERT_EQ(neckCurve.size(), 2u);
+    EXPECT_EQ(neckCurve[1].value.x, 40.0f);
+    EXPECT_NEAR(neckCurve[1].value.y, 0.0f, 1e-4f);
+    editor.selectedJoints.clear();
+    editor.currentFrame = 50;
+    EXPECT_EQ(KeySelectedJoints(editor), 0) << "no joint selected: nothing is keyed";
+    EXPECT_EQ(neckCurve.size(), 2u);
+
     RemoveSelectedAnimation(editor);
     RemoveSelectedAnimation(editor);
     EXPECT_EQ(editor.selectedAnimation, -1);
+    editor.selectedJoints = {neck};
+    EXPECT_EQ(KeySelectedJoints(editor), 0) << "no animation to key into";
     RecordKeyFrames(editor); // nothing to record into: no effect, no crash
 }
 

@@ -120,6 +120,10 @@ void RemoveKeyFramesAt(std::vector<KeyFrame>& list, float time);
 void FitAnimationLists(Mesh& mesh);
 // Records the posed values of the selected joints into the selected animation at the current frame.
 void RecordKeyFrames(MeshEditor& editor);
+// The "Insert Key" button (K): records the selected joints' pose as it stands at the current frame,
+// without a drag, so a pose can be held or repeated at another frame. Answers how many joints were
+// keyed: 0 with no animation or no selected joint.
+int32_t KeySelectedJoints(MeshEditor& editor);
 // Appends a new animation named "Untitled N" and selects it.
 void AddAnimation(MeshEditor& editor);
 void RemoveSelectedAnimation(MeshEditor& editor);

@@ -280,6 +280,17 @@ void RecordKeyFrames(MeshEditor& editor) {
     }
 }
 
+int32_t KeySelectedJoints(MeshEditor& editor) {
+    const Mesh& mesh = editor.mesh;
+    if (editor.selectedAnimation < 0 || static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
+        return 0;
+    const auto keyed = static_cast<int32_t>(std::count_if(editor.selectedJoints.begin(), editor.selectedJoints.end(),
+        [&](int32_t j) { return j >= 0 && static_cast<size_t>(j) < mesh.joints.size(); }));
+    if (keyed == 0) return 0;
+    RecordKeyFrames(editor);
+    return keyed;
+}
+
 void AddAnimation(MeshEditor& editor) {
     MeshAnimation a;
     a.name = "Untitled " + std::to_string(editor.mesh.animations.size() + 1);

@@ -678,7 +678,11 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         ImGui::Checkbox("Smooth New Frames", &editor.smoothNewFrames);
     }
     if (editor.mode == EditorMode::Pose || editor.mode == EditorMode::Animate) {
-        if (ImGui::Button("Reset Pose")) ResetPose(editor);
+        if (ImGui::Button("Reset Pose")) {
+            ResetPose(editor);
+            std::printf("pose reset\n");
+            std::fflush(stdout);
+        }
         ImGui::SameLine();
         ImGui::Checkbox("Use IK", &editor.useIK);
     }
@@ -892,6 +896,18 @@ void ShowAnimations(MeshEditor& editor) {
     ImGui::DragInt("##duration", &a.durationInFrames, 1.0f, 1, 100000, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::SameLine(0, 20);
     if (ImGui::Button(editor.isPlaying ? "Pause" : "Play")) togglePlay();
+    ImGui::SameLine(0, 10);
+    const bool keyPressed = ImGui::Button("Insert Key");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Records the selected joints' pose at this frame (K)");
+    if (keyPressed || (KeyPressed(Key::K) && !ImGui::GetIO().WantTextInput && !SuperHeld() && !AltHeld() && !CtrlHeld())) {
+        if (KeySelectedJoints(editor) > 0) {
+            std::printf("key frames recorded at frame %d\n", editor.currentFrame);
+        } else {
+            std::printf("no key frame: select a joint on the canvas first\n");
+            editor.status = "Select a joint on the canvas, then insert a key frame.";
+        }
+        std::fflush(stdout);
+    }
     if (editor.isPlaying) editor.currentFrame = PlaybackFrame(editor, now);
 
     const int32_t old = editor.currentFrame;
@@ -918,6 +934,8 @@ void ShowAnimations(MeshEditor& editor) {
             });
         }
         editor.isPlaying = false;
+        std::printf("animation frame: %d\n", editor.currentFrame);
+        std::fflush(stdout);
     }
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && KeyPressedOrRepeated(Key::Backspace) &&
         !ImGui::GetIO().WantTextInput)
