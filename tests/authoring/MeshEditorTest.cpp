@@ -7,6 +7,7 @@
 #include "animation/MeshCache.h"
 #include "animation/MeshJson.h"
 #include "serialization/SaveDocument.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,80 @@ TEST(MeshEditorAnimate, APosedJointIsRecordedAndPlayedBack) {
     editor.selectedJoints = {neck};
     EXPECT_EQ(KeySelectedJoints(editor), 0) << "no animation to key into";
     RecordKeyFrames(editor); // nothing to record into: no effect, no crash
+}
+
+TEST(MeshEditorAnimate, AKeyDraggedOnAJointsCurveChangesItsKeyAndUndoRestoresIt) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json"));
+    SwitchMode(editor, EditorMode::Animate);
+    AddAnimation(editor);
+    const int32_t neck = editor.mesh.jointIndex("Neck");
+    ASSERT_GE(neck, 0);
+    editor.selectedJoints = {neck};
+    PoseDrag(editor, vec2(0, 15), false);
+    RecordKeyFrames(editor);
+    ResetPose(editor);
+    editor.currentFrame = 30;
+    ASSERT_EQ(KeySelectedJoints(editor), 1);
+    const size_t added = editor.mesh.animations.size() - 1;
+    auto neckCurve = [&]() -> Curve& { return editor.mesh.animations[added].rotations[static_cast<size_t>(neck)]; };
+    ASSERT_EQ(neckCurve().size(), 2u);
+    const float swung = neckCurve()[0].value.y;
+    ASSERT_GT(std::fabs(swung), 0.01f);
+
+    testing::HeadlessGui gui;
+    vec2 range(0.0f);
+    bool justOpened = true;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
+        ImGui::Begin("curves", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+        EditJointCurve(editor, neckCurve(), range, justOpened, 60);
+        const ImRect frame(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        ImGui::End();
+        justOpened = false;
+        return frame;
+    };
+    const ImRect frame = draw();
+    // Opened, the range spans the keys: the swung neck and the rest.
+    EXPECT_FLOAT_EQ(range.x, std::min(swung, 0.0f));
+    EXPECT_FLOAT_EQ(range.y, std::max(swung, 0.0f));
+    const float x0 = frame.Min.x + 5.0f, x1 = frame.Max.x - 5.0f, y0 = frame.Min.y + 5.0f, y1 = frame.Max.y - 5.0f;
+    auto screen = [&](float time, float value) {
+        return ImVec2(x0 + time * (x1 - x0), y1 + (value - range.x) / (range.y - range.x) * (y0 - y1));
+    };
+    auto pointer = [&](ImVec2 at, bool down) {
+        gui.NextFrame([&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = down;
+        });
+    };
+    // The second key (frame 30, the rest) dragged to frame 36, half-way to the swing. The canvas takes a
+    // snapshot at every press and prunes at the release, as the editor's frame does.
+    const ImVec2 from = screen(0.5f, 0.0f), to = screen(0.6f, swung / 2.0f);
+    pointer(from, true);
+    PushUndoSnapshot(editor);
+    draw();
+    for (int step = 1; step <= 4; ++step) {
+        const float t = static_cast<float>(step) / 4.0f;
+        pointer(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t), true);
+        draw();
+    }
+    pointer(to, false);
+    draw();
+    PruneUndoSnapshots(editor);
+    ASSERT_EQ(neckCurve().size(), 2u);
+    EXPECT_EQ(neckCurve()[1].value.x, 36.0f) << "a reshaped key lands on a whole frame";
+    EXPECT_NEAR(neckCurve()[1].value.y, swung / 2.0f, std::fabs(swung) * 0.05f);
+    EXPECT_FLOAT_EQ(neckCurve()[0].value.y, swung) << "the other key stays";
+
+    // The curve edit is an undo step of its own, though nothing but the animation changed.
+    ASSERT_EQ(editor.undoStack.size(), 1u);
+    ASSERT_TRUE(Undo(editor));
+    EXPECT_EQ(neckCurve()[1].value, vec2(30.0f, 0.0f));
+    ASSERT_TRUE(Redo(editor));
+    EXPECT_EQ(neckCurve()[1].value.x, 36.0f);
 }
 
 TEST(MeshEditorPose, DraggingTheRootCarriesTheBodyWhileIKHoldsTheFeet) {

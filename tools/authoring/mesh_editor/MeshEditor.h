@@ -15,6 +15,7 @@
 #include "parameters/Path.h"
 #include "parameters/Random.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,12 @@ struct MeshEditor {
     Path walkPath;
     std::unordered_map<int32_t, Joint> jointClipboard;
     vec2 _scrollOffset{-400.0f, -480.0f}; // a mesh standing on y = 0 fills the canvas
+    // The value range (min, max) of each joint's first and second curve in the curve list, by joint;
+    // kept while the editor lives, so a range set with the Min and Max fields stays.
+    std::array<std::vector<vec2>, 2> curveRanges;
+    // The curve nodes open in the previous frame (joint × 2 + curve): a node opened anew takes its
+    // range from its keys.
+    std::unordered_set<int32_t> openCurveNodes;
 
     // ----- The file field and its questions
     std::string pathField;        // what the user typed: a path under the asset or the user folder
@@ -127,6 +134,19 @@ int32_t KeySelectedJoints(MeshEditor& editor);
 // Appends a new animation named "Untitled N" and selects it.
 void AddAnimation(MeshEditor& editor);
 void RemoveSelectedAnimation(MeshEditor& editor);
+// The two curves of joint `j` in animation `a`: a root's X and Y offsets, an IK tip's handle X and Y,
+// any other joint's rotation and distance. Null when the animation's lists do not fit the joint.
+struct JointCurvePair {
+    Curve* curves[2] = {nullptr, nullptr};
+    const char* labels[2] = {"", ""};
+};
+JointCurvePair JointCurvesOf(MeshAnimation& a, const Mesh& mesh, int32_t j);
+// One curve of the curve list, edited with the curve widget inside the current window: the "Min" and
+// "Max" fields of its value range, then the widget over the whole animation (frames as time 0..1).
+// Keys come back snapped to whole frames. `justOpened` starts the range from the curve's keys.
+void EditJointCurve(MeshEditor& editor, Curve& curve, vec2& range, bool justOpened, int32_t duration);
+// Whether two meshes are the same undo step: every list, animations and decals included.
+bool SameUndoStep(const Mesh& a, const Mesh& b);
 // Poses the mesh from the selected animation at the current frame.
 void PoseFromAnimation(MeshEditor& editor);
 // The frame playback shows `seconds` after it started.

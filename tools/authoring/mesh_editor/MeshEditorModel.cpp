@@ -43,11 +43,17 @@ void PushUndoSnapshot(MeshEditor& editor) {
     editor.redoStack.clear();
 }
 
+bool SameUndoStep(const Mesh& a, const Mesh& b) {
+    // The mesh's own comparison leaves out the animations and decals; an edit of a curve alone would
+    // then be pruned as no change and could not be undone by itself.
+    return a == b && a.animations == b.animations && a.decals == b.decals;
+}
+
 void PruneUndoSnapshots(MeshEditor& editor) {
     auto& stack = editor.undoStack;
     // A press that changed nothing leaves no step of its own (neither now nor at the next release).
-    if (!stack.empty() && stack.back() == editor.mesh) stack.pop_back();
-    while (stack.size() >= 2 && stack[stack.size() - 1] == stack[stack.size() - 2]) stack.pop_back();
+    if (!stack.empty() && SameUndoStep(stack.back(), editor.mesh)) stack.pop_back();
+    while (stack.size() >= 2 && SameUndoStep(stack[stack.size() - 1], stack[stack.size() - 2])) stack.pop_back();
     std::printf("undo stack size: %d\n", static_cast<int>(stack.size()));
     std::fflush(stdout);
 }

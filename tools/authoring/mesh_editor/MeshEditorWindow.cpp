@@ -5,6 +5,8 @@
 
 #include "MeshEditor.h"
 
+#include "widgets/CurveWidget.h"
+
 #include "parameters/Path.h"
 #include "view/Keys.h"
 
@@ -781,54 +783,6 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     ImGui::End();
 }
 
-// The curve of a joint as a small plot, with the current frame marked.
-void PlotMeshEditorCurve(const Curve& curve, int32_t duration, int32_t frame) {
-    const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x - 5.0f, 50.0f), 120.0f);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##curve", size);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(30, 30, 30, 255));
-    if (curve.empty() || duration <= 0) return;
-    float lo = curve.front().value.y, hi = lo;
-    for (const KeyFrame& k : curve) {
-        lo = std::min(lo, k.value.y);
-        hi = std::max(hi, k.value.y);
-    }
-    if (hi - lo < 1e-4f) hi = lo + 1.0f;
-    auto point = [&](float f, float v) {
-        return ImVec2(at.x + f / static_cast<float>(duration) * size.x, at.y + size.y - 5.0f - (v - lo) / (hi - lo) * (size.y - 10.0f));
-    };
-    for (int s = 0; s <= 100; ++s) {
-        const float f = static_cast<float>(s) / 100.0f * static_cast<float>(duration);
-        list->PathLineTo(point(f, EvaluateKeyFrameCurve(curve, f)));
-    }
-    list->PathStroke(IM_COL32(240, 200, 80, 255), 0, 1.5f);
-    for (const KeyFrame& k : curve) list->AddCircleFilled(point(k.value.x, k.value.y), 3.0f, IM_COL32(255, 255, 255, 255));
-    const float x = at.x + static_cast<float>(frame) / static_cast<float>(duration) * size.x;
-    list->AddLine(ImVec2(x, at.y), ImVec2(x, at.y + size.y), IM_COL32(255, 80, 80, 255));
-}
-
-void JointCurves(MeshAnimation& a, const Mesh& mesh, int32_t j, Curve*& first, Curve*& second, const char*& l1, const char*& l2) {
-    const auto ju = static_cast<size_t>(j);
-    const int32_t handle = mesh.ikHandleIndexWithTip(j);
-    if (mesh.joints[ju].parentI < 0) {
-        first = &a.rootJointX;
-        second = &a.rootJointY;
-        l1 = "X";
-        l2 = "Y";
-    } else if (handle >= 0 && static_cast<size_t>(handle) < a.ikHandlesJointX.size()) {
-        first = &a.ikHandlesJointX[static_cast<size_t>(handle)];
-        second = &a.ikHandlesJointY[static_cast<size_t>(handle)];
-        l1 = "X";
-        l2 = "Y";
-    } else {
-        first = &a.rotations[ju];
-        second = &a.distances[ju];
-        l1 = "Rotation";
-        l2 = "Distance";
-    }
-}
-
 void ShowAnimations(MeshEditor& editor) {
     Mesh& mesh = editor.mesh;
     const double now = ImGui::GetTime();
@@ -917,11 +871,10 @@ void ShowAnimations(MeshEditor& editor) {
     auto forSelectedCurves = [&](const std::function<void(Curve&)>& f) {
         for (const int32_t j : editor.selectedJoints) {
             if (j < 0 || static_cast<size_t>(j) >= mesh.joints.size()) continue;
-            Curve *c1 = nullptr, *c2 = nullptr;
-            const char *l1 = "", *l2 = "";
-            JointCurves(a, mesh, j, c1, c2, l1, l2);
-            f(*c1);
-            f(*c2);
+            const JointCurvePair pair = JointCurvesOf(a, mesh, j);
+            for (Curve* c : pair.curves) {
+                if (c) f(*c);
+            }
         }
     };
     if (slid) {
@@ -946,10 +899,9 @@ void ShowAnimations(MeshEditor& editor) {
     for (const bool selectedPass : {false, true}) {
         for (size_t j = 0; j < mesh.joints.size(); ++j) {
             if (MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(j)) != selectedPass) continue;
-            Curve *c1 = nullptr, *c2 = nullptr;
-            const char *l1 = "", *l2 = "";
-            JointCurves(a, mesh, static_cast<int32_t>(j), c1, c2, l1, l2);
-            for (const Curve* c : {c1, c2}) {
+            const JointCurvePair pair = JointCurvesOf(a, mesh, static_cast<int32_t>(j));
+            for (const Curve* c : pair.curves) {
+                if (!c) continue;
                 for (const KeyFrame& k : *c) {
                     const float x = k.value.x / static_cast<float>(std::max(a.durationInFrames, 1)) * (right - left) + left;
                     list->AddLine(ImVec2(x, sliderMin.y), ImVec2(x, sliderMax.y - 1.0f),
@@ -961,32 +913,118 @@ void ShowAnimations(MeshEditor& editor) {
     if (slid || editor.isPlaying) PoseFromAnimation(editor);
 
     ImGui::BeginChild("Keyframe list");
+    for (auto& ranges : editor.curveRanges) ranges.resize(mesh.joints.size(), vec2(0.0f));
+    std::unordered_set<int32_t> openNow;
+    bool refresh = false;
     for (size_t j = 0; j < mesh.joints.size(); ++j) {
         if (!MeshEditorHas(editor.selectedJoints, static_cast<int32_t>(j))) continue;
-        Curve *c1 = nullptr, *c2 = nullptr;
-        const char *l1 = "", *l2 = "";
-        JointCurves(a, mesh, static_cast<int32_t>(j), c1, c2, l1, l2);
-        if (c1->empty() && c2->empty()) continue;
+        const JointCurvePair pair = JointCurvesOf(a, mesh, static_cast<int32_t>(j));
+        if (!pair.curves[0] || !pair.curves[1] || (pair.curves[0]->empty() && pair.curves[1]->empty())) continue;
         ImGui::PushID(static_cast<int>(j));
-        const Curve* curves[2] = {c1, c2};
-        const char* labels[2] = {l1, l2};
         for (int c = 0; c < 2; ++c) {
             char label[64];
-            std::snprintf(label, sizeof label, "%s %s", mesh.joints[j].name.c_str(), labels[c]);
+            std::snprintf(label, sizeof label, "%s %s", mesh.joints[j].name.c_str(), pair.labels[c]);
             ImGui::PushID(c);
             if (ImGui::TreeNode(label)) {
-                PlotMeshEditorCurve(*curves[c], a.durationInFrames, editor.currentFrame);
+                const int32_t node = static_cast<int32_t>(j) * 2 + c;
+                openNow.insert(node);
+                EditJointCurve(editor, *pair.curves[c], editor.curveRanges[static_cast<size_t>(c)][j],
+                               !editor.openCurveNodes.count(node), a.durationInFrames);
+                refresh = refresh || !pair.curves[c]->empty();
                 ImGui::TreePop();
             }
             ImGui::PopID();
         }
         ImGui::PopID();
     }
+    editor.openCurveNodes = std::move(openNow);
+    if (refresh && !slid && !editor.isPlaying) PoseFromAnimation(editor);
     ImGui::EndChild();
     ImGui::End();
 }
 
 } // namespace
+
+JointCurvePair JointCurvesOf(MeshAnimation& a, const Mesh& mesh, int32_t j) {
+    JointCurvePair pair;
+    if (j < 0 || static_cast<size_t>(j) >= mesh.joints.size()) return pair;
+    const auto ju = static_cast<size_t>(j);
+    const int32_t handle = mesh.ikHandleIndexWithTip(j);
+    if (mesh.joints[ju].parentI < 0) {
+        pair.curves[0] = &a.rootJointX;
+        pair.curves[1] = &a.rootJointY;
+        pair.labels[0] = "X";
+        pair.labels[1] = "Y";
+    } else if (handle >= 0) {
+        if (static_cast<size_t>(handle) >= a.ikHandlesJointX.size() ||
+            static_cast<size_t>(handle) >= a.ikHandlesJointY.size())
+            return pair;
+        pair.curves[0] = &a.ikHandlesJointX[static_cast<size_t>(handle)];
+        pair.curves[1] = &a.ikHandlesJointY[static_cast<size_t>(handle)];
+        pair.labels[0] = "X";
+        pair.labels[1] = "Y";
+    } else {
+        if (ju >= a.rotations.size() || ju >= a.distances.size()) return pair;
+        pair.curves[0] = &a.rotations[ju];
+        pair.curves[1] = &a.distances[ju];
+        pair.labels[0] = "Rotation";
+        pair.labels[1] = "Distance";
+    }
+    return pair;
+}
+
+void EditJointCurve(MeshEditor& editor, Curve& curve, vec2& range, bool justOpened, int32_t duration) {
+    const float frames = static_cast<float>(std::max(duration, 1));
+    if (justOpened && !curve.empty()) range = vec2(curve.front().value.y);
+    for (const KeyFrame& k : curve) {
+        range.x = std::min(range.x, k.value.y);
+        range.y = std::max(range.y, k.value.y);
+    }
+    if (range.x == range.y) range.y = range.x + 1.0f;
+    ImGui::Unindent(15.0f);
+    ImGui::SameLine(0, 20);
+    ImGui::TextUnformatted("Min");
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(80);
+    ImGui::DragFloat("##min", &range.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    ImGui::SameLine(0, 20);
+    ImGui::TextUnformatted("Max");
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(80);
+    ImGui::DragFloat("##max", &range.y, 1.0f, 0.0f, 0.0f, "%.3f");
+    // The widget maps values through max - min: typed equal, the range gets a width again.
+    if (!(std::fabs(range.y - range.x) > 1e-6f)) range.y = range.x + 1.0f;
+
+    Parameter parameter;
+    parameter.type = ParameterType::Float;
+    parameter.minValue.x = range.x;
+    parameter.maxValue.x = range.y;
+    std::vector<KeyFrame>& keys = parameter.keyFrames[0].curve;
+    keys = curve;
+    for (KeyFrame& k : keys) {
+        k.value.x /= frames;
+        k.inDir.x /= frames;
+        k.outDir.x /= frames;
+    }
+    parameter.lastKeyFrameInput = static_cast<float>(editor.currentFrame) / frames;
+    CurveWidget(parameter, 0, ImVec2(std::max(ImGui::GetContentRegionAvail().x - 5.0f, 40.0f), 200.0f));
+    const bool changed = keys.size() != curve.size() ||
+                         !std::equal(keys.begin(), keys.end(), curve.begin(), [&](const KeyFrame& k, const KeyFrame& c) {
+                             return std::fabs(k.value.x * frames - c.value.x) > 1e-3f || k.value.y != c.value.y ||
+                                    std::fabs(k.inDir.x * frames - c.inDir.x) > 1e-3f || k.inDir.y != c.inDir.y ||
+                                    std::fabs(k.outDir.x * frames - c.outDir.x) > 1e-3f || k.outDir.y != c.outDir.y;
+                         });
+    if (changed) {
+        // Every key lands on a whole frame, as the timeline shows and records them.
+        curve = keys;
+        for (KeyFrame& k : curve) {
+            k.value.x = std::round(k.value.x * frames);
+            k.inDir.x *= frames;
+            k.outDir.x *= frames;
+        }
+    }
+    ImGui::Indent(15.0f);
+}
 
 void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
     if (!editor.initialized) {
