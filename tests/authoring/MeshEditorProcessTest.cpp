@@ -136,7 +136,7 @@ class MeshEditorRun {
 };
 
 // Where the editor's first windows put their buttons on a 1280 by 800 display.
-constexpr int kButtonsY = 120, kOpenX = 892, kSaveX = 948;
+constexpr int kButtonsY = 120, kOpenX = 892, kSaveAsX = 1015;
 constexpr int kModeY = 180;
 constexpr int kModeX[6] = {944, 1003, 1073, 1140, 1194, 1250};
 constexpr int kAddAnimationX = 1093, kAddAnimationY = 565;
@@ -221,9 +221,14 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1091 631 click 1", "animation paused at frame"))
         << LastLines(output);
     // Save to a new file in the user folder, then open it again: the same mesh.
+    // Save As asks for the path, offering the one typed in the file field; Return saves there.
     ASSERT_TRUE(run.typePath("user:meshes/deer_posed.json")) << LastLines(output);
-    ASSERT_TRUE(run.click(kSaveX, kButtonsY));
-    ASSERT_TRUE(WaitForText(output, "Saved mesh to", 60s)) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output,
+                               "mousemove " + std::to_string(kSaveAsX) + " " + std::to_string(kButtonsY) + " click 1",
+                               "save as: asking for a path"))
+        << LastLines(output);
+    ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_save_as.png"));
+    ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "Return", "Saved mesh to", 60s)) << LastLines(output);
     ASSERT_TRUE(WaitForText(output, "/Oakhaven/Wildmere/meshes/deer_posed.json", 60s)) << LastLines(output);
     const std::string saved = LastMeshDigest(output);
     ASSERT_TRUE(run.click(kOpenX, kButtonsY));

@@ -136,6 +136,72 @@ TEST(MeshEditorFiles, AColourChangedAndSavedIsWhatTheGameReads) {
     EXPECT_EQ(other.mesh.animations, editor.mesh.animations);
 }
 
+TEST(MeshEditorFiles, SaveWritesTheOpenFileAndSaveAsTheNamedOne) {
+    MeshEditorFolders f;
+    MeshEditor editor;
+    EXPECT_FALSE(SaveToOpenedPath(editor, f.context)) << "no file open: Save has nowhere to write";
+    ASSERT_TRUE(OpenTypedPath(editor, f.context, "meshes/deer.json")) << editor.status;
+    editor.pathField = "user:elsewhere.json"; // typed, but Save is not Save As
+    editor.mesh.triangles[2].color = vec4(0.1f, 0.2f, 0.3f, 1.0f);
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)) << editor.status;
+    EXPECT_FALSE(fs::exists(f.context.userFolder + "elsewhere.json"));
+    std::string error;
+    EXPECT_EQ(LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error).triangles[2].color,
+              vec4(0.1f, 0.2f, 0.3f, 1.0f));
+
+    // Saved as another file, that file is the one Save writes from then on.
+    ASSERT_TRUE(SaveToTypedPath(editor, f.context, "user:copy.json")) << editor.status;
+    editor.mesh.triangles[2].color = vec4(0.9f, 0.8f, 0.7f, 1.0f);
+    ASSERT_TRUE(SaveToOpenedPath(editor, f.context)) << editor.status;
+    EXPECT_EQ(LoadMeshFile(f.context.userFolder + "copy.json", "copy.json", error).triangles[2].color,
+              vec4(0.9f, 0.8f, 0.7f, 1.0f));
+    EXPECT_EQ(LoadMeshFile(f.context.assetFolder + "meshes/deer.json", "deer.json", error).triangles[2].color,
+              vec4(0.1f, 0.2f, 0.3f, 1.0f));
+}
+
+TEST(MeshEditorPreferences, ScrollAndGradientsAreKeptBetweenRunsAndABadFileFallsBack) {
+    MeshEditorFolders f;
+    MeshEditor first;
+    first._scrollOffset = vec2(12.5f, -30.0f);
+    first.newVertexGradient = {{vec4(0.2f, 0.4f, 0.1f, 1.0f), 0.0f},
+                               {vec4(0.5f, 0.3f, 0.2f, 1.0f), 0.4f},
+                               {vec4(0.9f, 0.8f, 0.1f, 0.5f), 1.0f}};
+    ASSERT_TRUE(SaveMeshEditorPreferences(first, f.context));
+    MeshEditor next;
+    LoadMeshEditorPreferences(next, f.context);
+    EXPECT_EQ(next._scrollOffset, first._scrollOffset);
+    EXPECT_EQ(next.newVertexGradient, first.newVertexGradient);
+    EXPECT_EQ(next.weightGradient, MeshEditor().weightGradient);
+
+    // A file or a value that does not read leaves the editor's own, says why, and never crashes; the
+    // values beside a bad one still load.
+    const MeshEditor defaults;
+    struct Case {
+        const char* text;
+        const char* says;
+        bool scrollXRead;
+    };
+    const Case cases[] = {
+        {"{not json", "Error loading mesh editor preferences", false},
+        {"[1, 2]", "Error loading mesh editor preferences", false},
+        {R"({"meshEditor._scrollOffset.x": "7", "newVertexGradient": "[{\"color\": [1, 0, 0, 1], \"x\": 0}]"})",
+         "Error loading newVertexGradient", true},
+        {R"({"meshEditor._scrollOffset.x": "7", "weightGradient": "{oops"})", "Error loading weightGradient", true},
+        {R"({"meshEditor._scrollOffset.x": "seven"})", "Error loading meshEditor._scrollOffset.x", false},
+    };
+    for (const Case& c : cases) {
+        WriteMeshEditorFile(MeshEditorPreferencesPath(f.context), c.text);
+        MeshEditor editor;
+        ::testing::internal::CaptureStdout();
+        LoadMeshEditorPreferences(editor, f.context);
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.text << " said: " << said;
+        EXPECT_EQ(editor.newVertexGradient, defaults.newVertexGradient) << c.text;
+        EXPECT_EQ(editor.weightGradient, defaults.weightGradient) << c.text;
+        EXPECT_EQ(editor._scrollOffset.x, c.scrollXRead ? 7.0f : defaults._scrollOffset.x) << c.text;
+    }
+}
+
 TEST(MeshEditorFiles, AnExistingFileIsReplacedOnlyAfterTheUserAgrees) {
     MeshEditorFolders f;
     WriteMeshEditorFile(f.folder / "user/keep.json", "precious");

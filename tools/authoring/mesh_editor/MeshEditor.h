@@ -95,6 +95,8 @@ struct MeshEditor {
     std::string pendingOverwrite; // a resolved path that exists and waits for the user's yes
     std::string overwriteAllowed; // the resolved path the user said yes to (or this editor created)
     std::string status;           // the last file message, shown under the field
+    std::string saveAsField;      // the path the "Save As" question offers and the user edits
+    bool saveAsRequested = false; // Save with no open file: ask for a path as Save As does
 
     // Same walker for every mesh kind it fits: the deer's gait when the mesh has an ear and a nose,
     // else the small walkers' gait.
@@ -179,6 +181,19 @@ bool OpenTypedPath(MeshEditor& editor, const MeshEditorContext& context, const s
 // is kept in pendingOverwrite until ConfirmOverwrite.
 bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const std::string& typed);
 bool ConfirmOverwrite(MeshEditor& editor);
+// Save: writes to the file that was opened or last saved. False with a message when there is none
+// yet (the window then asks for a path, as Save As does).
+bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context);
+
+// ----- Preferences kept between runs in the user folder: the scroll offset and the two gradients.
+// Each value is kept as its text under the key it has in the preference store: "meshEditor._scrollOffset.x"
+// and ".y" ("%f"), "newVertexGradient" and "weightGradient" (the gradient's JSON text).
+std::string MeshEditorPreferencesPath(const MeshEditorContext& context);
+// Reads the file when there is one. A file or a value that cannot be read leaves the editor's own
+// value, with an error on the standard output and in the log.
+void LoadMeshEditorPreferences(MeshEditor& editor, const MeshEditorContext& context);
+// Writes every value through the safe file writer; false with the reason printed when it could not.
+bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext& context);
 // A short fingerprint of the mesh as its file would hold it, printed after every open, save, undo and
 // redo so that a run can tell two meshes apart or equal from its output.
 std::string MeshDigest(const Mesh& mesh);

@@ -4,10 +4,16 @@
 #include "MeshSvgImport.h"
 
 #include "animation/MeshJson.h"
+#include "base/Log.h"
+#include "parameters/GraphJson.h"
+#include "serialization/JsonValues.h"
 #include "serialization/SafeFileWriter.h"
 #include "serialization/SaveDocument.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -180,6 +186,114 @@ bool SaveToTypedPath(MeshEditor& editor, const MeshEditorContext& context, const
     editor.justSaved = true;
     MeshEditorSay(editor, "Saved mesh to " + path);
     std::printf("mesh digest: %s\n", MeshDigest(editor.mesh).c_str());
+    return true;
+}
+
+bool SaveToOpenedPath(MeshEditor& editor, const MeshEditorContext& context) {
+    if (editor.filePath.empty()) {
+        MeshEditorSay(editor, "Not saved: no file is open yet; Save As names one");
+        return false;
+    }
+    // The opened file is the one the user chose to work on: its own path needs no confirmation.
+    return SaveToTypedPath(editor, context, editor.filePath);
+}
+
+namespace {
+
+constexpr const char* kScrollXKey = "meshEditor._scrollOffset.x";
+constexpr const char* kScrollYKey = "meshEditor._scrollOffset.y";
+constexpr const char* kNewVertexGradientKey = "newVertexGradient";
+constexpr const char* kWeightGradientKey = "weightGradient";
+
+void MeshEditorPreferenceError(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+    LOG_ERROR("{}", text);
+}
+
+// A gradient kept as text; the editor's own stays when the text does not read as two or more stops.
+void MeshEditorReadGradient(const JsonValue& document, const char* key, std::vector<ColorStop>& gradient) {
+    std::string text;
+    if (!ReadString(document, key, text) || text.empty()) return;
+    std::string error;
+    std::vector<ColorStop> read = GradientFromJSONText(text, error);
+    if (error.empty() && read.size() < 2) error = "a gradient needs two colours or more";
+    if (error.empty()) {
+        for (const ColorStop& stop : read) {
+            bool finite = std::isfinite(stop.x);
+            for (int c = 0; c < 4; ++c) finite = finite && std::isfinite(stop.color[c]);
+            if (!finite) error = "a colour or position is not a number";
+        }
+    }
+    if (!error.empty()) {
+        MeshEditorPreferenceError(std::string("Error loading ") + key + ": " + error);
+        return;
+    }
+    for (ColorStop& stop : read) {
+        stop.x = std::clamp(stop.x, 0.0f, 1.0f);
+        stop.color = glm::clamp(stop.color, vec4(0.0f), vec4(1.0f));
+    }
+    std::stable_sort(read.begin(), read.end(), [](const ColorStop& a, const ColorStop& b) { return a.x < b.x; });
+    gradient = std::move(read);
+}
+
+void MeshEditorReadScroll(const JsonValue& document, const char* key, float& value) {
+    std::string text;
+    if (!ReadString(document, key, text) || text.empty()) return;
+    char* end = nullptr;
+    const double read = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(read) || std::fabs(read) > 1e7) {
+        MeshEditorPreferenceError(std::string("Error loading ") + key + ": not a number: " + text);
+        return;
+    }
+    value = static_cast<float>(read);
+}
+
+} // namespace
+
+std::string MeshEditorPreferencesPath(const MeshEditorContext& context) {
+    if (context.userFolder.empty()) return {};
+    return context.userFolder + "mesh_editor.json";
+}
+
+void LoadMeshEditorPreferences(MeshEditor& editor, const MeshEditorContext& context) {
+    const std::string path = MeshEditorPreferencesPath(context);
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) return;
+    std::string text;
+    std::string error = ReadFileToString(path, text);
+    rapidjson::Document document;
+    if (error.empty()) error = ParseJsonText(text, document);
+    if (error.empty() && !document.IsObject()) error = "not a JSON object";
+    if (!error.empty()) {
+        MeshEditorPreferenceError("Error loading mesh editor preferences from " + path + ": " + error);
+        return;
+    }
+    MeshEditorReadScroll(document, kScrollXKey, editor._scrollOffset.x);
+    MeshEditorReadScroll(document, kScrollYKey, editor._scrollOffset.y);
+    MeshEditorReadGradient(document, kNewVertexGradientKey, editor.newVertexGradient);
+    MeshEditorReadGradient(document, kWeightGradientKey, editor.weightGradient);
+}
+
+bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext& context) {
+    const std::string path = MeshEditorPreferencesPath(context);
+    if (path.empty()) return false;
+    rapidjson::Document document;
+    document.SetObject();
+    JsonAllocator& allocator = document.GetAllocator();
+    char number[64];
+    std::snprintf(number, sizeof number, "%f", static_cast<double>(editor._scrollOffset.x));
+    AddStringMember(document, kScrollXKey, number, allocator);
+    std::snprintf(number, sizeof number, "%f", static_cast<double>(editor._scrollOffset.y));
+    AddStringMember(document, kScrollYKey, number, allocator);
+    AddStringMember(document, kNewVertexGradientKey, GradientToJSONText(editor.newVertexGradient), allocator);
+    AddStringMember(document, kWeightGradientKey, GradientToJSONText(editor.weightGradient), allocator);
+    std::string error = EnsureParentFolderExists(path);
+    if (error.empty()) error = WriteFileSafely(path, JsonToSortedText(document));
+    if (!error.empty()) {
+        MeshEditorPreferenceError("Error saving mesh editor preferences to " + path + ": " + error);
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "MeshEditor.h"
 
 #include "widgets/CurveWidget.h"
+#include "widgets/GradientWidget.h"
 
 #include "parameters/Path.h"
 #include "view/Keys.h"
@@ -641,6 +642,31 @@ void MeshEditorDragRow(const char* label, const char* id, float* value, float sp
     ImGui::DragFloat(id, value, speed, lo, hi, "%.3f");
 }
 
+// Save As asks for the path in a small window of its own, offering the typed path or the open file.
+void MeshEditorAskSaveAs(MeshEditor& editor) {
+    editor.saveAsField = !editor.pathField.empty() ? editor.pathField : editor.filePath.empty() ? "user:mesh.json" : editor.filePath;
+    ImGui::OpenPopup("Save As");
+    std::printf("save as: asking for a path\n");
+    std::fflush(stdout);
+}
+
+void ShowSaveAsQuestion(MeshEditor& editor, const MeshEditorContext& context) {
+    if (!ImGui::BeginPopup("Save As")) return;
+    ImGui::TextUnformatted("Save the mesh as (under the assets folder, or user:name.json)");
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(360.0f);
+    const bool entered = ImGui::InputText("##save_as", &editor.saveAsField, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool save = ImGui::Button("Save##save_as") || entered;
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel");
+    if (save) {
+        editor.pathField = editor.saveAsField;
+        SaveToTypedPath(editor, context, editor.saveAsField);
+    }
+    if (save || cancel) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
 void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& saveRequested) {
     ImGui::SetNextWindowPos(ImVec2(860, 40), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 480), ImGuiCond_FirstUseEver);
@@ -655,13 +681,18 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     if (ImGui::Button("Save")) saveRequested = true;
     if (editor.justSaved) ImGui::PopStyleColor();
     ImGui::SameLine();
-    if (ImGui::Button("Make Decals")) MakeDecals(editor);
+    if (ImGui::Button("Save As...") || editor.saveAsRequested) MeshEditorAskSaveAs(editor);
+    editor.saveAsRequested = false;
     ImGui::SameLine();
+    if (ImGui::Button("Make Decals")) MakeDecals(editor);
     ImGui::TextUnformatted("Scroll");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(80.0f);
-    ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f");
-    ImGui::TextDisabled("Paths: under the assets folder (meshes/deer.json), or user:name.json in the user folder");
+    if (ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f"))
+        SaveMeshEditorPreferences(editor, context);
+    ShowSaveAsQuestion(editor, context);
+    ImGui::SameLine();
+    ImGui::TextDisabled("Paths: meshes/deer.json (assets), user:name.json");
 
     ImGui::Separator();
     ImGui::TextUnformatted("Mode");
@@ -698,19 +729,27 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     if (!editor.pendingOverwrite.empty()) {
         ImGui::TextWrapped("%s exists.", editor.pendingOverwrite.c_str());
         if (ImGui::Button("Replace it")) {
+            const std::string target = editor.pendingOverwrite;
             ConfirmOverwrite(editor);
-            saveRequested = true;
+            SaveToTypedPath(editor, context, target);
         }
         ImGui::SameLine();
         if (ImGui::Button("Keep it")) editor.pendingOverwrite.clear();
     }
     if (!editor.status.empty()) ImGui::TextWrapped("%s", editor.status.c_str());
     ImGui::Separator();
-    if (editor.mode == EditorMode::Mesh && !editor.newVertexGradient.empty()) {
-        ImGui::TextUnformatted("New triangles between");
-        ImGui::ColorEdit4("##from", &editor.newVertexGradient.front().color.r, ImGuiColorEditFlags_NoInputs);
-        ImGui::SameLine();
-        ImGui::ColorEdit4("##to", &editor.newVertexGradient.back().color.r, ImGuiColorEditFlags_NoInputs);
+    if (editor.mode == EditorMode::Mesh || editor.mode == EditorMode::Weights) {
+        const bool mesh = editor.mode == EditorMode::Mesh;
+        ImGui::TextUnformatted(mesh ? "New triangles take a colour from" : "Vertex dots by weight, 0 to 1");
+        std::vector<ColorStop>& gradient = mesh ? editor.newVertexGradient : editor.weightGradient;
+        // The widget edits two stops or more; an emptied list gets its two ends back.
+        if (gradient.size() < 2) gradient = mesh ? MeshEditor().newVertexGradient : MeshEditor().weightGradient;
+        const std::vector<ColorStop> before = gradient;
+        ImGui::PushID(mesh ? "newVertexGradient" : "weightGradient");
+        const float width = ImGui::GetWindowSize().x - ImGui::GetCursorPosX() - 20.0f;
+        GradientWidget(gradient, ImVec2(std::max(width, 40.0f), 20.0f), vec4(0.0f), true, -1.0f);
+        ImGui::PopID();
+        if (gradient != before) SaveMeshEditorPreferences(editor, context);
     }
     if (editor.mode == EditorMode::Walk) {
         if (!editor.walkAnimator.error.empty()) ImGui::TextWrapped("Cannot walk: %s", editor.walkAnimator.error.c_str());
@@ -1029,6 +1068,7 @@ void EditJointCurve(MeshEditor& editor, Curve& curve, vec2& range, bool justOpen
 void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
     if (!editor.initialized) {
         editor.initialized = true;
+        LoadMeshEditorPreferences(editor, context);
         if (editor.mesh.pose.size() != editor.mesh.joints.size()) ResetPose(editor);
     }
     vec2 pointer(0.0f);
@@ -1061,8 +1101,12 @@ void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
         else Undo(editor);
     }
     if (saveRequested) {
-        const std::string target = editor.pathField.empty() ? editor.filePath : editor.pathField;
-        SaveToTypedPath(editor, context, target);
+        // Save writes the file that is open; with none yet it asks for a path, as Save As does.
+        if (editor.filePath.empty()) {
+            editor.saveAsRequested = true; // the question opens in the data window's next frame
+        } else {
+            SaveToOpenedPath(editor, context);
+        }
     } else {
         editor.justSaved = false;
     }
