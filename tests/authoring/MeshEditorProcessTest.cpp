@@ -7,6 +7,8 @@
 #include "TempFolder.h"
 #include "TestPaths.h"
 
+#include "tools/authoring/mesh_editor/MeshEditor.h"
+
 #include "animation/MeshJson.h"
 #include "serialization/SaveDocument.h"
 
@@ -171,9 +173,25 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     const std::string opened = LastMeshDigest(output);
     ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_opened.png"));
 
+    // A click on the new-triangle gradient adds a colour where the bar already had it and opens its
+    // picker; the gradient is kept in the user folder for the next run.
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 1064 343 click 1", "mesh editor preferences saved"))
+        << LastLines(output);
+    ASSERT_TRUE(WaitForFrames(output)) << LastLines(output);
+    ScreenshotOf(run.display.name(), PicturePath(run.home, "mesh_editor_gradient.png"));
+    // A click on the data window's empty part closes the picker.
+    ASSERT_TRUE(run.click(1070, 480));
+    MeshEditor kept;
+    MeshEditorContext userFolder;
+    userFolder.userFolder = run.home / "Oakhaven/Wildmere/";
+    LoadMeshEditorPreferences(kept, userFolder);
+    EXPECT_EQ(kept.newVertexGradient.size(), 3u) << "the added colour is kept";
+
     // Pose mode: swing the neck (canvas = joint + (400, 520) on the screen) down by 40.
-    ASSERT_TRUE(run.click(kModeX[3], kModeY));
-    ASSERT_TRUE(WaitForText(output, "mode: Pose", 60s)) << LastLines(output);
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output,
+                               "mousemove " + std::to_string(kModeX[3]) + " " + std::to_string(kModeY) + " click 1",
+                               "mode: Pose"))
+        << LastLines(output);
     ASSERT_TRUE(run.drag(324, 318, 0, 40));
     ASSERT_TRUE(WaitForText(output, "undo stack size: 1", 60s)) << LastLines(output);
     ASSERT_TRUE(HoldKeyUntil(run.display.name(), output, "super+z", "JUST FINISHED UNDO", 60s)) << LastLines(output);
@@ -208,6 +226,9 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     ASSERT_TRUE(PressUntilMore(run.display.name(), output,
                                "mousemove " + std::to_string(kInsertKeyX) + " 631 click 1",
                                "key frames recorded at frame " + std::to_string(keyFrame) + "\n"))
+        << LastLines(output);
+    // The neck's rotation curve opens in the curve list, its two keys editable there.
+    ASSERT_TRUE(PressUntilMore(run.display.name(), output, "mousemove 950 690 click 1", "curve shown: Neck Rotation"))
         << LastLines(output);
     const Picture keyed = ShootDisplay(run.display.name(), PicturePath(run.home, "mesh_editor_keyed.png"));
     ASSERT_FALSE(keyed.empty());

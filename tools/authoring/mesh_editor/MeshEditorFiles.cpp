@@ -294,6 +294,8 @@ bool SaveMeshEditorPreferences(const MeshEditor& editor, const MeshEditorContext
         MeshEditorPreferenceError("Error saving mesh editor preferences to " + path + ": " + error);
         return false;
     }
+    std::printf("mesh editor preferences saved\n");
+    std::fflush(stdout);
     return true;
 }
 

@@ -967,6 +967,10 @@ void ShowAnimations(MeshEditor& editor) {
             if (ImGui::TreeNode(label)) {
                 const int32_t node = static_cast<int32_t>(j) * 2 + c;
                 openNow.insert(node);
+                if (!editor.openCurveNodes.count(node)) {
+                    std::printf("curve shown: %s\n", label);
+                    std::fflush(stdout);
+                }
                 EditJointCurve(editor, *pair.curves[c], editor.curveRanges[static_cast<size_t>(c)][j],
                                !editor.openCurveNodes.count(node), a.durationInFrames);
                 refresh = refresh || !pair.curves[c]->empty();

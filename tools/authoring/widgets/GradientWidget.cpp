@@ -218,14 +218,16 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
         if (y1 + kPickerSide > viewport.y) corner.y = y0 - kPickerSide;
         ImGui::SetNextWindowPos(corner);
     }
+    // The keys are taken in the widget's own ID scope: inside the popup the ID stack is the popup's.
+    const ImGuiID pickerStopKey = Key(kPickerStopKey);
     if (ImGui::BeginPopup("picker")) {
-        int i = storage.GetInt(Key(kPickerStopKey), -1);
+        int i = storage.GetInt(pickerStopKey, -1);
         // The list may have been changed elsewhere while the picker was open: it then edits nothing.
         if (i >= 0 && i < static_cast<int>(stops.size())) {
             ImGui::SetNextItemWidth(120.0f);
             if (ImGui::DragFloat("Value", &stops[static_cast<size_t>(i)].x, 0.01f, 0.0f, 1.0f, "%.3f")) {
                 i = ResortColorStop(stops, i);
-                storage.SetInt(Key(kPickerStopKey), i);
+                storage.SetInt(pickerStopKey, i);
             }
             ImGui::SetNextItemWidth(210.0f);
             const ImGuiColorEditFlags flags = ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_DisplayRGB |
