@@ -10,6 +10,8 @@
 #include "base/StartUpStages.h"
 #include "gui/WorldSaving.h"
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuLogo.h"
+#include "platform/CrashGuard.h"
 #include "platform/SavePaths.h"
 #include "platform/SteamManager.h"
 #include "registry/RegisterEntityTypes.h"
@@ -49,36 +51,44 @@ void TellAboutDamagedSettings(TreeGameState& state, const SettingsLoad& load) {
     LOG_INFO("Told the player: {:s}", state.menuNotice);
 }
 
-void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
-                        const std::string& previousCrashLog) {
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+    if (_loadingBesideWindow && _loadingBesideWindow->joinable()) _loadingBesideWindow->join();
+}
+
+void GameSession::takeStartValues(SteamManager& steam, const std::string& previousCrashLog) {
     TreeGameState& state = *game.state;
     state._registerEntityTypes = RegisterAllEntityTypes;
     state.steam = &steam;
     state._previousCrashLog = previousCrashLog;
+}
 
+void GameSession::setUpWithoutWindow(FrameContext& frameContext, SteamManager& steam, float contentScale) {
+    TreeGameState& state = *game.state;
     // The file as it stands is the saved copy; the running build stamped afterwards makes a file from
     // another build (or none) be written at the first check.
     const SettingsLoad settingsLoad = settingsAutosave.loadAtStart(state.settings, kGameBuild);
     MarkStartUpStage("user settings");
     const Language language = InterfaceLanguage(state.settings.chosenLanguage, steam);
-    SetUiScale(state.settings.uiScale);
     if (fontsBesideLoading) {
-        // The texts and the language are all the first font atlas needs: it builds on a thread of its
-        // own while the parameters, the sounds and the menu's background world load here.
+        // The texts, the language and the scale are all the first font atlas needs: it builds on a
+        // thread of its own while the parameters, the sounds and the menu's background world load here.
         game.loadTexts();
         game.setLanguage(static_cast<int>(language));
-        GlobalFontLoader().startFirstBuild(state.localization, state.settings.uiScale, DpiFontLoadingFactor(),
-                                           DpiWindowSizeFactor());
+        GlobalFontLoader().startFirstBuild(state.localization, state.settings.uiScale, contentScale, contentScale);
+        _fontScale = contentScale;
     }
 
-    FailOnTreeGameError(LoadTreeGameDocument(frameContext));
+    _documentError = LoadTreeGameDocument(frameContext);
     MarkStartUpStage("parameter document");
+    if (!_documentError.empty()) return;
 
     // The audio set-up picks the track after the last run's; it is written at the first check, so the
     // next start moves on again. The sounds are decoded while the first frames are on screen.
     game.audioManager->loadInBackground = true;
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
-    FailOnTreeGameError(game.error);
+    if (!game.error.empty()) return;
     frameContext.definitionChanged = false;
     game.setLanguage(static_cast<int>(language));
     TellAboutDamagedSettings(state, settingsLoad);
@@ -91,6 +101,54 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     if (const char* key = std::getenv("WILDMERE_START_LEVEL"); key && *key) levelToStartFromMenu = key;
     // The menu's background world loads while the first atlas is still building.
     if (fontsBesideLoading) menu.setUp(state);
+}
+
+void GameSession::startLoadingBeforeWindow(FrameContext& frameContext, SteamManager& steam,
+                                           const std::string& previousCrashLog) {
+    if (_loadingBesideWindow) return;
+    takeStartValues(steam, previousCrashLog);
+    _loadingBesideWindow = std::make_unique<std::thread>([this, &frameContext, &steam] {
+        // The set-up's own work, only moved beside the window: a crash in it is the main thread's.
+        RunWithCrashGuard(GuardedThread::Main, [&] {
+            const StartUpLane lane("beside the window");
+            // Most screens, and the virtual display of the scripted runs, have a content scale of 1; a
+            // window with another gets its atlas begun again at the set-up.
+            setUpWithoutWindow(frameContext, steam, 1.0f);
+            // Decoded here, made textures at the set-up: a switch to Chinese then reads no file.
+            for (const std::string& name : MenuLogoPictures())
+                _pictures.push_back(DecodeAssetImage(name));
+            MarkStartUpStage("menu pictures");
+        });
+    });
+}
+
+void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
+                        const std::string& previousCrashLog) {
+    TreeGameState& state = *game.state;
+    if (_loadingBesideWindow) {
+        _loadingBesideWindow->join();
+        MarkStartUpStage("waiting for the loading");
+    } else {
+        takeStartValues(steam, previousCrashLog);
+        setUpWithoutWindow(frameContext, steam, DpiFontLoadingFactor());
+    }
+    FailOnTreeGameError(_documentError);
+    FailOnTreeGameError(game.error);
+    _setUp = true;
+    SetUiScale(state.settings.uiScale);
+    if (fontsBesideLoading && _fontScale != DpiFontLoadingFactor()) {
+        // Begun for another content scale than the window's: the first frames would show it, blurred
+        // or too small, until the atlas at the window's scale replaced it.
+        LOG_INFO("The window's content scale is {:.2f}: the first font atlas begins again for it",
+                 DpiFontLoadingFactor());
+        FontLoader& fonts = GlobalFontLoader();
+        fonts.reset();
+        fonts.startFirstBuild(state.localization, state.settings.uiScale, DpiFontLoadingFactor(),
+                              DpiWindowSizeFactor());
+    }
+    // Waits for the driver's first work, as the first frame would.
+    MakeAssetImageTextures(_pictures);
+    _pictures.clear();
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
@@ -129,8 +187,9 @@ void GameSession::beforeNewFrame() {
 }
 
 void GameSession::shutdown() {
+    if (_loadingBesideWindow && _loadingBesideWindow->joinable()) _loadingBesideWindow->join();
     if (game.audioManager) game.audioManager->endLoading();
-    if (!game.state) return;
+    if (!game.state || (_loadingBesideWindow && !_setUp)) return;
     // Closing the window (or Ctrl+C, or SIGTERM) in a level keeps what was played: the level is saved
     // first; its goals' progress then reaches the settings written next.
     SaveBeforeClosing(*game.state);

@@ -11,8 +11,12 @@
 #include "UserSettings.h"
 #include "menu/MainMenuGUI.h"
 #include "platform/LocaleLanguage.h"
+#include "widgets/AssetImage.h"
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Process {
 
@@ -33,6 +37,11 @@ inline constexpr const char* kGameBuild = "169";
 
 class GameSession {
   public:
+    GameSession();
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
     // The settings file's side: the copy last written, and when to write next.
     SettingsAutosave settingsAutosave;
     TreeGame game;
@@ -50,9 +59,17 @@ class GameSession {
     // (WILDMERE_START_LEVEL, for scripted runs and measurements over a grown forest).
     std::string levelToStartFromMenu;
 
+    // The game's start, before the runner opens the window: the part of the set-up that needs no
+    // window (settings, texts, the first font atlas begun, the parameter document, the game's set-up
+    // and the menu's with its background world, the menu's pictures decoded) runs on a thread of its
+    // own while the window opens. The set-up joins it.
+    void startLoadingBeforeWindow(FrameContext& frameContext, SteamManager& steam,
+                                  const std::string& previousCrashLog);
+
     // The runner's post-init callback: loads the parameter document (a missing asset stops the
     // start), installs the entity registration, loads the user settings, sets the game up and starts
-    // the main menu. A set-up error is fatal: logged as "Tree game error: …", then an assertion.
+    // the main menu; after a start before the window it takes what that loaded. A set-up error is
+    // fatal: logged as "Tree game error: …", then an assertion.
     void setup(FrameContext& frameContext, SteamManager& steam, const std::string& previousCrashLog);
 
     // The runner's per-frame callback. Runs inside a GUI frame.
@@ -65,8 +82,22 @@ class GameSession {
     void beforeNewFrame();
 
     // After the runner returned: saves the level being played (closing never loses it), then writes the
-    // settings once more if they changed since the last write.
+    // settings once more if they changed since the last write. A loading begun before a window that
+    // never opened is waited for, and nothing is written: the game never ran.
     void shutdown();
+
+  private:
+    std::unique_ptr<std::thread> _loadingBesideWindow;
+    bool _setUp = false;
+    // What the part without a window found, for the part with one.
+    std::string _documentError;
+    float _fontScale = 0.0f; // the content scale the first atlas was begun for; 0: none begun
+    std::vector<DecodedAssetImage> _pictures;
+
+    void takeStartValues(SteamManager& steam, const std::string& previousCrashLog);
+    // The set-up's part without a window, GUI or OpenGL, on whichever thread calls it; the first atlas
+    // is begun for the content scale given.
+    void setUpWithoutWindow(FrameContext& frameContext, SteamManager& steam, float contentScale);
 };
 
 // The game's tunables: the parameters of the document's last node.

@@ -28,9 +28,8 @@ GameSession& Session() {
     return session;
 }
 
-// Runs once the window and the GUI exist.
+// Runs once the window and the GUI exist: takes what was loaded while the window opened.
 void setup() {
-    Session().fontsBesideLoading = true;
     Session().setup(frameContext, steamManager, previousLog.crashLogText);
 }
 
@@ -56,6 +55,10 @@ int main() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     steamManager.setup();
+    // What needs no window loads while the runner opens it (on a software renderer a large share of
+    // every start); the runner's set-up callback joins it.
+    Session().fontsBesideLoading = true;
+    Session().startLoadingBeforeWindow(frameContext, steamManager, previousLog.crashLogText);
 
     RunnerParams params;
     params.callbacks.showGui = update;

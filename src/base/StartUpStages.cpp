@@ -1,5 +1,7 @@
 #include "base/StartUpStages.h"
 
+#include "base/ProcessReset.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -51,8 +53,21 @@ struct Record {
 
 Record& TheRecord() {
     static Record record;
+    WILDMERE_PROCESS_RESET("the start-up steps", [] {
+        std::lock_guard lock(record.mutex);
+        record.stages.clear();
+        record.closed = false;
+    });
     return record;
 }
+
+// The lane of this thread, if any: its name and its last mark.
+struct Lane {
+    bool active = false;
+    std::string name;
+    double lastSeconds = 0.0;
+};
+thread_local Lane currentLane;
 
 } // namespace
 
@@ -75,8 +90,30 @@ void MarkStartUpStage(std::string_view name) {
     Record& record = TheRecord();
     std::lock_guard lock(record.mutex);
     if (record.closed) return;
-    const double previous = record.stages.empty() ? 0.0 : record.stages.back().endSeconds;
+    if (currentLane.active) {
+        record.stages.push_back(
+            StartUpStage{currentLane.name + ": " + std::string(name), now, now - currentLane.lastSeconds, true});
+        currentLane.lastSeconds = now;
+        return;
+    }
+    // The main line's previous mark: steps of lanes beside it do not end its steps.
+    double previous = 0.0;
+    for (auto stage = record.stages.rbegin(); stage != record.stages.rend(); ++stage) {
+        if (stage->lane) continue;
+        previous = stage->endSeconds;
+        break;
+    }
     record.stages.push_back(StartUpStage{std::string(name), now, now - previous});
+}
+
+StartUpLane::StartUpLane(std::string_view name) {
+    currentLane.active = true;
+    currentLane.name = std::string(name);
+    currentLane.lastSeconds = SecondsSinceProcessStart();
+}
+
+StartUpLane::~StartUpLane() {
+    currentLane = Lane{};
 }
 
 std::string CloseStartUpStages() {

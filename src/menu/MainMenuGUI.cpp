@@ -1,4 +1,5 @@
 #include "menu/MainMenuGUI.h"
+#include "menu/MenuLogo.h"
 
 #include "AppRunner.h"
 #include "FrameCallback.h"
@@ -167,6 +168,15 @@ float MenuCameraRawScale(float viewHeight, float scale) {
     return std::max(std::min(x, 1.0f), 0.2f);
 }
 
+const char* MenuLogoPicture(int language) {
+    return language == static_cast<int>(Language::ChineseSimplified) ? "images/logo_schinese.png" : "images/logo.png";
+}
+
+std::vector<std::string> MenuLogoPictures() {
+    return {MenuLogoPicture(static_cast<int>(Language::English)),
+            MenuLogoPicture(static_cast<int>(Language::ChineseSimplified))};
+}
+
 float MainMenuGUI::pageTarget(MenuPage page, const TreeGameState& state) const {
     const float s = GuiScale(state);
     switch (page) {
@@ -284,9 +294,7 @@ void MainMenuGUI::show(TreeGameState& state, const MenuWorldHooks& world) {
     ImGui::SetCursorPosY(logoTop);
     if (logoVisible) {
         ImGui::SetCursorPosX(windowSize.x * 0.5f - 128.0f * s);
-        const bool chinese = state.localization.language() == static_cast<int>(Language::ChineseSimplified);
-        ImageFromAsset(chinese ? "images/logo_schinese.png" : "images/logo.png",
-                       vec2(256.0f * s, 128.0f * s));
+        ImageFromAsset(MenuLogoPicture(state.localization.language()), vec2(256.0f * s, 128.0f * s));
         ImGui::Dummy(ImVec2(s, 20.0f * s));
     }
 
