@@ -874,16 +874,54 @@ inline float Truth(bool b) {
     return b ? 1.0f : 0.0f;
 }
 
-template <typename Operation>
-inline void Arithmetic(ScriptInstruction& in, int32_t lw, int32_t rw, Operation f) {
+// Every operation of one pair of operand widths is its own case, so the widths are constants and
+// the copies and loops below unroll: a script runs every step on every growing plant.
+template <int32_t LW, int32_t RW, typename Operation> inline void Arithmetic(ScriptInstruction& in, Operation f) {
     const float* a = in.argument(0);
     const float* b = in.argument(1);
-    const int32_t w = lw > rw ? lw : rw;
+    constexpr int32_t w = LW > RW ? LW : RW;
     for (int32_t i = 0; i < w; ++i)
-        in.value[i] = f(a[lw == 1 ? 0 : i], b[rw == 1 ? 0 : i]);
+        in.value[i] = f(a[LW == 1 ? 0 : i], b[RW == 1 ? 0 : i]);
+}
+
+// A quotient of a vector by a number multiplies by the reciprocal.
+template <int32_t LW, int32_t RW> inline void Quotient(ScriptInstruction& in) {
+    if constexpr (LW > 1 && RW == 1) {
+        const float* a = in.argument(0);
+        const float reciprocal = 1.0f / in.argument(1)[0];
+        for (int32_t i = 0; i < LW; ++i)
+            in.value[i] = a[i] * reciprocal;
+    } else {
+        Arithmetic<LW, RW>(in, [](float a, float b) { return a / b; });
+    }
+}
+
+template <int32_t W> inline void StoreTo(float* target, const ScriptInstruction& in) {
+    const float* source;
+    std::memcpy(&source, in.value, sizeof source);
+    std::memcpy(target, source, sizeof(float) * W);
+}
+
+constexpr float Plus(float a, float b) {
+    return a + b;
+}
+constexpr float Minus(float a, float b) {
+    return a - b;
+}
+constexpr float Times(float a, float b) {
+    return a * b;
 }
 
 } // namespace
+
+// The operations' values are checked against the tables the parser picks them from.
+static_assert(kAddWidths[0][0] == 1 && kAddWidths[0][1] == 1 && kAddWidths[1][1] == 2 &&
+              kAddWidths[2][1] == 3 && kAddWidths[3][1] == 4 && kAddWidths[4][0] == 2 &&
+              kAddWidths[5][0] == 3 && kAddWidths[6][0] == 4 && kAddWidths[7][0] == 2 &&
+              kAddWidths[7][1] == 2 && kAddWidths[8][1] == 3 && kAddWidths[9][1] == 4);
+static_assert(kDivideWidths[0][1] == 1 && kDivideWidths[1][0] == 2 && kDivideWidths[2][0] == 3 &&
+              kDivideWidths[3][0] == 4 && kDivideWidths[3][1] == 1 && kDivideWidths[4][1] == 2 &&
+              kDivideWidths[5][1] == 3 && kDivideWidths[6][1] == 4);
 
 bool ScriptProgram::execute(int32_t stepLimit) {
     unsigned char* base = code.empty() ? nullptr : code.front().bytes;
@@ -896,83 +934,128 @@ bool ScriptProgram::execute(int32_t stepLimit) {
         }
         auto& in = *std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));
         offset = in.next;
-        const int32_t op = in.op;
-        if (op >= ScriptOpLoadHost + 1 && op <= ScriptOpLoadHost + 4) {
-            std::memcpy(in.value, reinterpret_cast<const float*>(in.operand),
-                        sizeof(float) * (op - ScriptOpLoadHost));
-        } else if (op >= ScriptOpLoadLocal + 1 && op <= ScriptOpLoadLocal + 4) {
-            std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand),
-                        sizeof(float) * (op - ScriptOpLoadLocal));
-        } else if (op == ScriptOpCall) {
+        switch (in.op) {
+#define WILDMERE_SCRIPT_WIDTHS(CASE) CASE(1) CASE(2) CASE(3) CASE(4)
+#define WILDMERE_SCRIPT_LOAD_HOST(W)                                                                  \
+    case ScriptOpLoadHost + W:                                                                        \
+        std::memcpy(in.value, reinterpret_cast<const float*>(in.operand), sizeof(float) * W);        \
+        break;
+#define WILDMERE_SCRIPT_LOAD_LOCAL(W)                                                                 \
+    case ScriptOpLoadLocal + W:                                                                       \
+        std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand), sizeof(float) * W);     \
+        break;
+#define WILDMERE_SCRIPT_STORE_HOST(W)                                                                 \
+    case ScriptOpStoreHost + W:                                                                       \
+        StoreTo<W>(reinterpret_cast<float*>(in.operand), in);                                         \
+        break;
+#define WILDMERE_SCRIPT_STORE_LOCAL(W)                                                                \
+    case ScriptOpStoreLocal + W:                                                                      \
+        StoreTo<W>(localBase + static_cast<uint32_t>(in.operand), in);                                \
+        break;
+            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_HOST)
+            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_LOCAL)
+            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_STORE_HOST)
+            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_STORE_LOCAL)
+#undef WILDMERE_SCRIPT_LOAD_HOST
+#undef WILDMERE_SCRIPT_LOAD_LOCAL
+#undef WILDMERE_SCRIPT_STORE_HOST
+#undef WILDMERE_SCRIPT_STORE_LOCAL
+#undef WILDMERE_SCRIPT_WIDTHS
+        case ScriptOpCall:
             reinterpret_cast<ScriptFunction>(in.operand)(in);
-        } else if (op >= ScriptOpStoreHost + 1 && op <= ScriptOpStoreHost + 4) {
-            const float* source;
-            std::memcpy(&source, in.value, sizeof source);
-            std::memcpy(reinterpret_cast<float*>(in.operand), source,
-                        sizeof(float) * (op - ScriptOpStoreHost));
-        } else if (op >= ScriptOpStoreLocal + 1 && op <= ScriptOpStoreLocal + 4) {
-            const float* source;
-            std::memcpy(&source, in.value, sizeof source);
-            std::memcpy(localBase + static_cast<uint32_t>(in.operand), source,
-                        sizeof(float) * (op - ScriptOpStoreLocal));
-        } else if (op >= ScriptOpAdd && op < ScriptOpAdd + 10) {
-            const int32_t* w = kAddWidths[op - ScriptOpAdd];
-            Arithmetic(in, w[0], w[1], [](float a, float b) { return a + b; });
-        } else if (op >= ScriptOpSubtract && op < ScriptOpSubtract + 10) {
-            const int32_t* w = kAddWidths[op - ScriptOpSubtract];
-            Arithmetic(in, w[0], w[1], [](float a, float b) { return a - b; });
-        } else if (op >= ScriptOpMultiply && op < ScriptOpMultiply + 10) {
-            const int32_t* w = kAddWidths[op - ScriptOpMultiply];
-            Arithmetic(in, w[0], w[1], [](float a, float b) { return a * b; });
-        } else if (op >= ScriptOpDivide && op < ScriptOpDivide + 7) {
-            const int32_t* w = kDivideWidths[op - ScriptOpDivide];
-            if (w[0] > 1 && w[1] == 1) {
-                const float* a = in.argument(0);
-                const float reciprocal = 1.0f / in.argument(1)[0];
-                for (int32_t i = 0; i < w[0]; ++i)
-                    in.value[i] = a[i] * reciprocal;
-            } else {
-                Arithmetic(in, w[0], w[1], [](float a, float b) { return a / b; });
-            }
-        } else {
-            switch (op) {
-            case ScriptOpLess:
-                in.value[0] = Truth(!(in.argument(0)[0] >= in.argument(1)[0]));
-                break;
-            case ScriptOpGreater:
-                in.value[0] = Truth(!(in.argument(0)[0] <= in.argument(1)[0]));
-                break;
-            case ScriptOpLessEqual:
-                in.value[0] = Truth(!(in.argument(0)[0] > in.argument(1)[0]));
-                break;
-            case ScriptOpGreaterEqual:
-                in.value[0] = Truth(!(in.argument(0)[0] < in.argument(1)[0]));
-                break;
-            case ScriptOpEqual: {
-                const float a = in.argument(0)[0], b = in.argument(1)[0];
-                in.value[0] = Truth(!(a < b || a > b));
-                break;
-            }
-            case ScriptOpNotEqual: {
-                const float a = in.argument(0)[0], b = in.argument(1)[0];
-                in.value[0] = Truth(a < b || a > b);
-                break;
-            }
-            case ScriptOpAnd:
-                in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f || in.argument(1)[0] <= 0.5f));
-                break;
-            case ScriptOpOr:
-                in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f && in.argument(1)[0] <= 0.5f));
-                break;
-            case ScriptOpNot:
-                in.value[0] = Truth(in.argument(0)[0] <= 0.5f);
-                break;
-            case ScriptOpConditional:
-                if (in.argument(0)[0] <= 0.5f) offset = in.alternative;
-                break;
-            default:
-                break; // BlockEnd and anything else carry only their jump
-            }
+            break;
+#define WILDMERE_SCRIPT_ARITHMETIC(BASE, F)                                                           \
+    case BASE + 0:                                                                                    \
+        Arithmetic<1, 1>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 1:                                                                                    \
+        Arithmetic<1, 2>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 2:                                                                                    \
+        Arithmetic<1, 3>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 3:                                                                                    \
+        Arithmetic<1, 4>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 4:                                                                                    \
+        Arithmetic<2, 1>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 5:                                                                                    \
+        Arithmetic<3, 1>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 6:                                                                                    \
+        Arithmetic<4, 1>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 7:                                                                                    \
+        Arithmetic<2, 2>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 8:                                                                                    \
+        Arithmetic<3, 3>(in, F);                                                                      \
+        break;                                                                                        \
+    case BASE + 9:                                                                                    \
+        Arithmetic<4, 4>(in, F);                                                                      \
+        break;
+            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpAdd, Plus)
+            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpSubtract, Minus)
+            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpMultiply, Times)
+#undef WILDMERE_SCRIPT_ARITHMETIC
+        case ScriptOpDivide + 0:
+            Quotient<1, 1>(in);
+            break;
+        case ScriptOpDivide + 1:
+            Quotient<2, 1>(in);
+            break;
+        case ScriptOpDivide + 2:
+            Quotient<3, 1>(in);
+            break;
+        case ScriptOpDivide + 3:
+            Quotient<4, 1>(in);
+            break;
+        case ScriptOpDivide + 4:
+            Quotient<2, 2>(in);
+            break;
+        case ScriptOpDivide + 5:
+            Quotient<3, 3>(in);
+            break;
+        case ScriptOpDivide + 6:
+            Quotient<4, 4>(in);
+            break;
+        case ScriptOpLess:
+            in.value[0] = Truth(!(in.argument(0)[0] >= in.argument(1)[0]));
+            break;
+        case ScriptOpGreater:
+            in.value[0] = Truth(!(in.argument(0)[0] <= in.argument(1)[0]));
+            break;
+        case ScriptOpLessEqual:
+            in.value[0] = Truth(!(in.argument(0)[0] > in.argument(1)[0]));
+            break;
+        case ScriptOpGreaterEqual:
+            in.value[0] = Truth(!(in.argument(0)[0] < in.argument(1)[0]));
+            break;
+        case ScriptOpEqual: {
+            const float a = in.argument(0)[0], b = in.argument(1)[0];
+            in.value[0] = Truth(!(a < b || a > b));
+            break;
+        }
+        case ScriptOpNotEqual: {
+            const float a = in.argument(0)[0], b = in.argument(1)[0];
+            in.value[0] = Truth(a < b || a > b);
+            break;
+        }
+        case ScriptOpAnd:
+            in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f || in.argument(1)[0] <= 0.5f));
+            break;
+        case ScriptOpOr:
+            in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f && in.argument(1)[0] <= 0.5f));
+            break;
+        case ScriptOpNot:
+            in.value[0] = Truth(in.argument(0)[0] <= 0.5f);
+            break;
+        case ScriptOpConditional:
+            if (in.argument(0)[0] <= 0.5f) offset = in.alternative;
+            break;
+        default:
+            break; // BlockEnd and anything else carry only their jump
         }
     }
     stepLimitHit = false;
