@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -31,14 +32,33 @@ TEST(LivingForestKinds, EveryBuiltKindHasOneRow) {
         EXPECT_TRUE(PlacedInTheLivingForest(row.kind))
             << EntityTypeToString(row.kind) << " is not placed by a player";
     }
-    // Catfish need 1,500 of water, five times the depth of the forest's ponds.
-    const std::set<EntityType> waived = {T::Catfish};
     std::string missing;
     for (const TypeRegistration& registration : RegistrationTable())
         if (PlacedInTheLivingForest(registration.type) && registration.bind != nullptr &&
-            !rows.contains(registration.type) && !waived.contains(registration.type))
+            !rows.contains(registration.type))
             missing += std::string(" ") + EntityTypeToString(registration.type);
     EXPECT_EQ(missing, "") << "built kinds without a row of LivingKinds()";
+}
+
+// A forest of a third of the trees, their crowns grown by hand instead of a year of steps, topped up
+// once: every row finds the ground it needs (stones, a burnt patch, manured patches, a fallen trunk, the
+// deep pond) and the habitat of every animal supports one, so no row of the table is left empty.
+TEST(LivingForestKinds, EveryRowPlacesAtLeastOneInAReducedForest) {
+    TreeTestWorld forest;
+    const bench::LivingLayout layout = bench::LivingLayoutFor(100);
+    bench::PlantLivingForestOf(forest, layout);
+    for (Tree& tree : AllTrees(forest.game().world))
+        for (int round = 0; round < 12; ++round)
+            forest.growShape(tree, 25.0f);
+    bench::PrepareLivingForest(forest);
+    const std::vector<bench::LivingRowResult> rows = bench::PopulateLivingRows(forest, layout, 1);
+    ASSERT_EQ(rows.size(), bench::LivingKinds().size());
+    for (const bench::LivingRowResult& row : rows)
+        EXPECT_GE(row.holds, 1) << EntityTypeToString(row.kind) << " placed none: " << row.shortFor;
+    // What the preparing made is there as the world's own: stones and burnt ground (the felled trunks,
+    // short in so young a forest, fade once the orchids stand beside them).
+    EXPECT_GE(forest.count(T::Stone), 1);
+    EXPECT_GT(forest.ground().burntAmountAtPositionX(0.5f * (layout.burntWest + layout.burntEast)), 0.4f);
 }
 
 } // namespace
