@@ -97,6 +97,7 @@ struct MeshEditor {
     std::string status;           // the last file message, shown under the field
     std::string saveAsField;      // the path the "Save As" question offers and the user edits
     bool saveAsRequested = false; // Save with no open file: ask for a path as Save As does
+    bool preferencesChanged = false; // the scroll field or a gradient changed; written at the release
 
     // Same walker for every mesh kind it fits: the deer's gait when the mesh has an ear and a nose,
     // else the small walkers' gait.

@@ -689,7 +689,7 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
     ImGui::SameLine();
     ImGui::SetNextItemWidth(80.0f);
     if (ImGui::DragFloat2("##_scrollOffset", &editor._scrollOffset.x, 1.0f, 0.0f, 0.0f, "%.0f"))
-        SaveMeshEditorPreferences(editor, context);
+        editor.preferencesChanged = true;
     ShowSaveAsQuestion(editor, context);
     ImGui::SameLine();
     ImGui::TextDisabled("Paths: meshes/deer.json (assets), user:name.json");
@@ -749,7 +749,7 @@ void ShowMeshData(MeshEditor& editor, const MeshEditorContext& context, bool& sa
         const float width = ImGui::GetWindowSize().x - ImGui::GetCursorPosX() - 20.0f;
         GradientWidget(gradient, ImVec2(std::max(width, 40.0f), 20.0f), vec4(0.0f), true, -1.0f);
         ImGui::PopID();
-        if (gradient != before) SaveMeshEditorPreferences(editor, context);
+        if (gradient != before) editor.preferencesChanged = true;
     }
     if (editor.mode == EditorMode::Walk) {
         if (!editor.walkAnimator.error.empty()) ImGui::TextWrapped("Cannot walk: %s", editor.walkAnimator.error.c_str());
@@ -1113,6 +1113,11 @@ void ShowMeshEditor(MeshEditor& editor, const MeshEditorContext& context) {
         }
     } else {
         editor.justSaved = false;
+    }
+    // A changed preference is written once the drag that changes it is over, not once a frame.
+    if (editor.preferencesChanged && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        SaveMeshEditorPreferences(editor, context);
+        editor.preferencesChanged = false;
     }
     editor.lastMousePos = pointer;
 }
