@@ -150,7 +150,7 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
     // first frame would; its own mark keeps that wait apart from the font atlas's.
     MakeAssetImageTextures(_pictures);
     _pictures.clear();
-    MarkStartUpStage("driver's first work, menu pictures");
+    MarkStartUpStage("driver's first work and menu pictures");
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {
