@@ -146,9 +146,11 @@ void GameSession::setup(FrameContext& frameContext, SteamManager& steam,
         fonts.startFirstBuild(state.localization, state.settings.uiScale, DpiFontLoadingFactor(),
                               DpiWindowSizeFactor());
     }
-    // Waits for the driver's first work, as the first frame would.
+    // Waits for the driver's first work (begun on the render thread when the window opened), as the
+    // first frame would; its own mark keeps that wait apart from the font atlas's.
     MakeAssetImageTextures(_pictures);
     _pictures.clear();
+    MarkStartUpStage("driver's first work and menu pictures");
 }
 
 void GameSession::frame(FrameContext& frameContext, SteamManager& steam) {

@@ -121,6 +121,32 @@ TEST_F(FrameCallbackTest, ADamagedSettingsFileIsKeptAsideAndTheProgressComesFrom
     EXPECT_FALSE(state().menuNotice.empty()) << "shown until the player closes it";
 }
 
+// The game's start loads what needs no window on a thread of its own while the window opens: the set-up
+// then finds the settings read from the backup, the player told, the game set up and the menu to come.
+TEST_F(FrameCallbackTest, TheLoadingBesideTheWindowOpeningLeavesTheSetUpWhatItWouldHaveLoaded) {
+    UserSettings progress;
+    progress.levelProgress["level_a_new_seed"].completed = true;
+    ASSERT_EQ(SaveUserSettings(progress), "");
+    ASSERT_EQ(SaveUserSettings(progress), "") << "the second write keeps the first as the backup";
+    WriteTextFile(settingsPath(), "{\"settings\": ");
+    session.startLoadingBeforeWindow(frameContext, steam, "");
+    session.setup(frameContext, steam, "");
+    EXPECT_TRUE(session.game.initialized);
+    EXPECT_TRUE(state().showMainMenu);
+    EXPECT_TRUE(state().settings.levelProgress["level_a_new_seed"].completed);
+    EXPECT_NE(state().menuNotice.find("backup"), std::string::npos) << state().menuNotice;
+    runFor(0.6f);
+    EXPECT_TRUE(session.menu.initialized);
+    EXPECT_TRUE(settingsFile()["settings"].IsObject()) << "the first check wrote the file whole";
+}
+
+// A start whose window never opened ran no game: nothing it loaded is written back.
+TEST_F(FrameCallbackTest, AStartWhoseWindowNeverOpenedWritesNoSettings) {
+    session.startLoadingBeforeWindow(frameContext, steam, "");
+    session.shutdown();
+    EXPECT_FALSE(fs::exists(settingsPath()));
+}
+
 // Each start plays the track after the last start's: the one picked is written, so the next start moves
 // on from it.
 TEST_F(FrameCallbackTest, EachStartPlaysTheNextTrack) {
