@@ -117,7 +117,8 @@ DeflatedPiece DeflatePiece(const std::string& text, const std::string& dictionar
     stream.next_out = reinterpret_cast<Bytef*>(piece.packed.data());
     stream.avail_out = static_cast<uInt>(piece.packed.size());
     const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0;
+    const bool done =
+        last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0;
     if (!done) piece.error = "Cannot deflate the save";
     piece.packed.resize(stream.total_out);
     deflateEnd(&stream);

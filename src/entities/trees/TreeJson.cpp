@@ -41,7 +41,8 @@ void StreamPath(const Path& path, JsonTextWriter& out) {
         out.startArray();
         for (const KeyFrame& k : path._keyFrames) {
             out.startObject();
-            for (const auto& [name, point] : {std::pair{"value", k.value}, {"inDir", k.inDir}, {"outDir", k.outDir}}) {
+            for (const auto& [name, point] :
+                 {std::pair{"value", k.value}, {"inDir", k.inDir}, {"outDir", k.outDir}}) {
                 out.key(name);
                 out.startArray();
                 out.number(point.x, name);
@@ -158,14 +159,16 @@ const RecordDescription<Branch>& BranchRecord() {
             .value("hasBurnt", &Branch::hasBurnt)
             .value("hasBeenEatenOn", &Branch::hasBeenEatenOn)
             .custom(
-                "targetPath", [](const Branch& b, JSONAllocator& a) { return b.targetPath.JSONRepresentation(a); },
+                "targetPath",
+                [](const Branch& b, JSONAllocator& a) { return b.targetPath.JSONRepresentation(a); },
                 [](const JSONValue& j, Branch& b) {
                     if (j.IsObject()) b.targetPath.setupFromJSON(j);
                 },
                 [](const char* k, const JSONValue& j) {
                     return j.IsObject() ? Path::CheckJSON(k, j) : RecordKindError(k, "an object");
                 },
-                kRecordDefault, nullptr, [](const Branch& b, JsonTextWriter& out) { StreamPath(b.targetPath, out); })
+                kRecordDefault, nullptr,
+                [](const Branch& b, JsonTextWriter& out) { StreamPath(b.targetPath, out); })
             .list("childIndices", &Branch::childIndices, kOmitWhenEmpty)
             .list("ancestorIndices", &Branch::ancestorIndices, kOmitWhenEmpty)
             .afterReading([](Branch& b) { b.resetPerSegmentData(); });
