@@ -72,19 +72,26 @@ void SyncFolder(const std::string& folder) {
         LOG_WARN("Cannot flush folder '{}' to disk: {}", folder, SystemError(errno));
 }
 
-// Copies the current target to "<target>.backup" through its own temporary file, so the backup is
-// never half written either.
+// Keeps the current target as "<target>.backup" through its own temporary name, so the backup is
+// never half written either. The target is only ever replaced by a rename, never written in place, so a
+// second name for its bytes is as good as a copy and costs neither a copy nor a flush of the whole file;
+// a file system without hard links gets a copy.
 std::string KeepBackup(const std::string& path) {
     const std::string backup = path + std::string(kBackupFileSuffix);
     const std::string backupTemporary = backup + std::string(kTemporaryFileSuffix);
-    std::error_code error;
-    fs::copy_file(path, backupTemporary, fs::copy_options::overwrite_existing, error);
-    std::string problem =
-        error ? fmt::format("Cannot copy '{}' to '{}': {}", path, backupTemporary, error.message())
-              : SyncFile(backupTemporary);
+    ::unlink(backupTemporary.c_str()); // left by an interrupted save
+    std::string problem;
+    if (::link(path.c_str(), backupTemporary.c_str()) != 0) {
+        std::error_code error;
+        fs::copy_file(path, backupTemporary, fs::copy_options::overwrite_existing, error);
+        problem = error ? fmt::format("Cannot copy '{}' to '{}': {}", path, backupTemporary, error.message())
+                        : SyncFile(backupTemporary);
+    }
     if (problem.empty() && ::rename(backupTemporary.c_str(), backup.c_str()) != 0)
         problem = fmt::format("Cannot rename '{}' to '{}': {}", backupTemporary, backup, SystemError(errno));
-    if (!problem.empty()) ::unlink(backupTemporary.c_str());
+    // Gone after the rename, unless the backup already was this very file (a rename between two names of
+    // one file leaves both) or the backup failed.
+    ::unlink(backupTemporary.c_str());
     return problem;
 }
 

@@ -16,13 +16,17 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +48,21 @@ namespace {
 // the save runs on the worker while the game goes on, so the time counts more than the size.
 constexpr int kSaveDeflateLevel = 1;
 
+// The text is deflated in pieces of this size, each on its own (see DeflatePiece), so that on a machine
+// with cores to spare the pieces pack side by side while the records go on being written.
+constexpr std::size_t kDeflatePieceBytes = 2 * 1024 * 1024;
+// Deflate looks back at most this far: a piece starts with the end of the one before as its dictionary,
+// so cutting the text into pieces costs almost nothing of the file's size.
+constexpr std::size_t kDeflateWindowBytes = 32 * 1024;
+
+// How many pieces pack at once beside the thread that writes the records: none on a machine of one or
+// two cores, where the game's own threads need them (the pieces then pack one after another on the
+// writing thread, as a single stream would), at most three elsewhere.
+int DeflateHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 0 : static_cast<int>(std::min(3u, cores - 2));
+}
+
 void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
@@ -63,7 +82,48 @@ std::pair<uint16_t, uint16_t> ArchiveTimeAndDate() {
 // Without the 64-bit extension every size and offset must stay below 4 GiB.
 constexpr std::size_t kLargestArchiveEntry = 0xffffffffu - (1u << 20);
 constexpr std::size_t kLocalHeaderBytes = 30;
-constexpr std::size_t kDeflateOutputBytes = 256 * 1024;
+
+// One piece of the text as raw deflate data, with the piece's checksum and length.
+struct DeflatedPiece {
+    std::string packed;
+    uLong crc = 0;
+    std::size_t length = 0;
+    std::string error;
+};
+
+// Deflates `text` on its own, `dictionary` (the text just before it) preset as what it may refer back
+// to. Every piece but the last ends on a byte boundary without closing the stream (a sync flush), so
+// the pieces laid end to end are one deflate stream that any reader inflates as a whole.
+DeflatedPiece DeflatePiece(const std::string& text, const std::string& dictionary, bool last) {
+    DeflatedPiece piece;
+    piece.length = text.size();
+    piece.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
+    z_stream stream{};
+    if (deflateInit2(&stream, kSaveDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        piece.error = "Cannot start deflating the save";
+        return piece;
+    }
+    if (!dictionary.empty() &&
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                             static_cast<uInt>(dictionary.size())) != Z_OK) {
+        deflateEnd(&stream);
+        piece.error = "Cannot deflate the save";
+        return piece;
+    }
+    // Room for all of it at once, with the flush's few bytes.
+    piece.packed.resize(deflateBound(&stream, text.size()) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(piece.packed.data());
+    stream.avail_out = static_cast<uInt>(piece.packed.size());
+    const int status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done =
+        last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0;
+    if (!done) piece.error = "Cannot deflate the save";
+    piece.packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return piece;
+}
 
 } // namespace
 
@@ -73,26 +133,52 @@ struct SaveFileStream::Parts {
     std::string bytes; // the archive so far, or the plain text
     std::size_t textBytes = 0;
     std::string error;
-    // Archives only.
-    z_stream stream{};
-    bool deflating = false;
+    // Archives only: the piece being gathered, the end of the piece before it, the pieces packing in
+    // text order, and the checksum and length of those already in the archive.
+    std::string gathering;
+    std::string window;
+    std::deque<std::future<DeflatedPiece>> packing;
+    int helpers = 0;
     uLong crc = crc32(0L, Z_NULL, 0);
-    std::vector<char> output;
+    std::size_t packedBytes = 0;
 
-    // Runs deflate over what it holds, appending what comes out; false on a failure (in `error`).
-    bool deflateInto(int flush) {
-        int status = Z_OK;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(output.data());
-            stream.avail_out = static_cast<uInt>(output.size());
-            status = deflate(&stream, flush);
-            if (status == Z_STREAM_ERROR) {
-                error = "Cannot deflate the save";
-                return false;
+    // The oldest piece still packing, added to the archive.
+    void takeOldestPiece() {
+        DeflatedPiece piece = packing.front().get();
+        packing.pop_front();
+        if (!piece.error.empty()) {
+            if (error.empty()) error = piece.error;
+            return;
+        }
+        crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.length));
+        bytes.append(piece.packed);
+        packedBytes += piece.packed.size();
+    }
+
+    // Packs the piece gathered so far, beside this thread when helpers are allowed.
+    void packGathered(bool last) {
+        std::string dictionary = window;
+        const std::size_t keep = std::min(gathering.size(), kDeflateWindowBytes);
+        window.assign(gathering, gathering.size() - keep, keep);
+        std::future<DeflatedPiece> packed;
+        if (helpers > 0) {
+            try {
+                packed = std::async(std::launch::async, [text = gathering, dictionary, last] {
+                    return DeflatePiece(text, dictionary, last);
+                });
+            } catch (const std::system_error&) {
+                helpers = 0; // no thread to be had: the rest packs here
             }
-            bytes.append(output.data(), output.size() - stream.avail_out);
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-        return true;
+        }
+        if (!packed.valid()) {
+            std::promise<DeflatedPiece> done;
+            done.set_value(DeflatePiece(gathering, dictionary, last));
+            packed = done.get_future();
+        }
+        packing.push_back(std::move(packed));
+        gathering.clear();
+        while (packing.size() > static_cast<std::size_t>(helpers) || (last && !packing.empty()))
+            takeOldestPiece();
     }
 
     // The local header (at the start, where room was kept), the central directory and its end.
@@ -152,19 +238,13 @@ SaveFileStream::SaveFileStream(std::string path) : _parts(std::make_unique<Parts
     p.path = std::move(path);
     p.archived = IsZipPath(p.path);
     if (!p.archived) return;
-    if (deflateInit2(&p.stream, kSaveDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        p.error = "Cannot start deflating the save";
-        return;
-    }
-    p.deflating = true;
-    p.output.resize(kDeflateOutputBytes);
+    p.helpers = DeflateHelpers();
+    p.gathering.reserve(kDeflatePieceBytes + kDeflatePieceBytes / 2);
     // Room for the local header, which needs the sizes and the checksum known only at the end.
     p.bytes.assign(kLocalHeaderBytes + std::string_view(kArchiveEntryName).size(), '\0');
 }
 
-SaveFileStream::~SaveFileStream() {
-    if (_parts->deflating) deflateEnd(&_parts->stream);
-}
+SaveFileStream::~SaveFileStream() = default;
 
 void SaveFileStream::add(std::string_view text) {
     Parts& p = *_parts;
@@ -178,21 +258,17 @@ void SaveFileStream::add(std::string_view text) {
         p.bytes.append(text);
         return;
     }
-    p.crc = crc32_z(p.crc, reinterpret_cast<const Bytef*>(text.data()), text.size());
-    p.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    p.stream.avail_in = static_cast<uInt>(text.size());
-    p.deflateInto(Z_NO_FLUSH);
+    p.gathering.append(text);
+    if (p.gathering.size() >= kDeflatePieceBytes) p.packGathered(false);
 }
 
 std::string SaveFileStream::finish() {
     Parts& p = *_parts;
-    if (!p.error.empty()) return p.error;
-    if (p.archived) {
-        p.stream.next_in = nullptr;
-        p.stream.avail_in = 0;
-        if (!p.deflateInto(Z_FINISH)) return p.error;
-        p.closeArchive(p.stream.total_out);
+    if (p.archived && p.error.empty()) {
+        p.packGathered(true);
+        if (p.error.empty()) p.closeArchive(p.packedBytes);
     }
+    if (!p.error.empty()) return p.error;
     return WriteFileSafely(p.path, p.bytes);
 }
 

@@ -365,6 +365,7 @@ void ReadCheckedGameWorldJSON(GameWorld& world, const JSONValue& value, TreeGame
 
     // Containers in file order, each record already checked against its container above; a record
     // that names no saved container is passed over (a container without hooks ignores it).
+    const TreeRecordsChecked treesChecked;
     ForEachNamedPair(value, "entities", [&](std::string_view name, const JSONValue& record) {
         const int32_t index = ToInt(EntityTypeFromString(name));
         if (index <= 0 || index >= static_cast<int32_t>(world.entities.size())) return;

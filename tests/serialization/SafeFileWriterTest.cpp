@@ -30,6 +30,39 @@ TEST(SafeFileWriter, EachWriteKeepsThePreviousFileAsBackupAndLeavesNoTemporaryFi
     EXPECT_FALSE(fs::exists(target + ".backup.tmp"));
 }
 
+// What an interrupted save can leave beside the target: a half-made backup under its temporary name,
+// or a backup that is another name of the target itself.
+TEST(SafeFileWriter, TheBackupIsThePreviousFileWhateverAnInterruptedSaveLeftBeside) {
+    struct Case {
+        const char* name;
+        void (*leave)(const std::string& target);
+    };
+    const Case cases[] = {
+        {"a stale temporary backup",
+         [](const std::string& target) { ASSERT_EQ(WriteFileSafely(target + ".backup.tmp", "half"), ""); }},
+        {"a backup that is the target's own file",
+         [](const std::string& target) {
+             fs::remove(target + ".backup");
+             fs::create_hard_link(target, target + ".backup");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string target = folder / "forest.zip";
+        ASSERT_EQ(WriteFileSafely(target, "older save"), "");
+        ASSERT_EQ(WriteFileSafely(target, "last good save"), "");
+        c.leave(target);
+
+        ASSERT_EQ(WriteFileSafely(target, "next save"), "");
+        EXPECT_EQ(ReadTextFile(target), "next save");
+        EXPECT_EQ(ReadTextFile(target + ".backup"), "last good save");
+        EXPECT_FALSE(fs::exists(target + ".backup.tmp"));
+        ASSERT_EQ(WriteFileSafely(target, "third save"), "");
+        EXPECT_EQ(ReadTextFile(target + ".backup"), "next save") << "the old backup is never written into";
+    }
+}
+
 // Lowers the largest file this process may write, so a write fails part-way as on a full disk.
 class FileSizeLimit {
   public:

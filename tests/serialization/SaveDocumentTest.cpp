@@ -134,6 +134,40 @@ TEST(SaveDocument, AnArchiveHoldsOneEntryWithTheCompactTextAndAPlainFileTheTextA
     EXPECT_EQ(entry, expected);
 }
 
+// A saved forest's text is tens of megabytes and is deflated in pieces of a few: the pieces must join
+// into one stream that both readers inflate whole, with the whole text's size and checksum.
+TEST(SaveDocument, ATextOfManyDeflatedPiecesReadsBackWholeThroughEitherReader) {
+    TempFolder folder;
+    std::string text = "[";
+    uint32_t value = 12345;
+    while (text.size() < 9 * 1024 * 1024) {
+        value = value * 1664525u + 1013904223u; // varied numbers, so the text packs like a save
+        text += "{\"x\":" + std::to_string(value % 100000) + ".25,\"n\":\"tree\"},";
+    }
+    text += "0]";
+    const std::string path = folder / "large.zip";
+    ASSERT_EQ(SaveTextToFile(path, text), "");
+    EXPECT_LT(fs::file_size(path), text.size() / 2);
+
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(zip, nullptr);
+    zip_file_t* file = zip_fopen_index(zip, 0, 0);
+    ASSERT_NE(file, nullptr);
+    std::string entry(text.size() + 16, '\0');
+    const zip_int64_t read = zip_fread(file, entry.data(), entry.size()); // checks the checksum at the end
+    zip_fclose(file);
+    zip_close(zip);
+    ASSERT_EQ(read, static_cast<zip_int64_t>(text.size()));
+    entry.resize(static_cast<std::size_t>(read));
+    EXPECT_TRUE(entry == text);
+
+    rapidjson::Document document;
+    ASSERT_EQ(LoadDocumentFromFile(path, document), "");
+    ASSERT_TRUE(document.IsArray());
+    EXPECT_EQ(document[0]["n"], "tree");
+}
+
 TEST(SaveDocument, NumbersAreWrittenAsTheShortestTextThatReadsBackExactly) {
     struct Case {
         double value;

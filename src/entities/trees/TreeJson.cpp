@@ -32,6 +32,32 @@ const RecordDescription<BranchSegmentData>& SegmentRecord() {
     return record;
 }
 
+// A path's record (Path::JSONRepresentation) straight into the text: a tree's paths are most of its
+// saved text, and building each as a value first cost as much again as writing it.
+void StreamPath(const Path& path, JsonTextWriter& out) {
+    out.startObject();
+    if (!path._keyFrames.empty()) {
+        out.key("_keyFrames");
+        out.startArray();
+        for (const KeyFrame& k : path._keyFrames) {
+            out.startObject();
+            for (const auto& [name, point] :
+                 {std::pair{"value", k.value}, {"inDir", k.inDir}, {"outDir", k.outDir}}) {
+                out.key(name);
+                out.startArray();
+                out.number(point.x, name);
+                out.number(point.y, name);
+                out.endArray();
+            }
+            out.endObject();
+        }
+        out.endArray();
+    }
+    out.key("_tolerance");
+    out.number(path._tolerance, "_tolerance");
+    out.endObject();
+}
+
 // ----- Checking a record from a file
 
 std::string CheckBranchRecord(const JSONValue& branch) {
@@ -132,7 +158,17 @@ const RecordDescription<Branch>& BranchRecord() {
             .records("perSegmentData", &Branch::perSegmentData, SegmentRecord(), kOmitWhenEmpty)
             .value("hasBurnt", &Branch::hasBurnt)
             .value("hasBeenEatenOn", &Branch::hasBeenEatenOn)
-            .object("targetPath", &Branch::targetPath)
+            .custom(
+                "targetPath",
+                [](const Branch& b, JSONAllocator& a) { return b.targetPath.JSONRepresentation(a); },
+                [](const JSONValue& j, Branch& b) {
+                    if (j.IsObject()) b.targetPath.setupFromJSON(j);
+                },
+                [](const char* k, const JSONValue& j) {
+                    return j.IsObject() ? Path::CheckJSON(k, j) : RecordKindError(k, "an object");
+                },
+                kRecordDefault, nullptr,
+                [](const Branch& b, JsonTextWriter& out) { StreamPath(b.targetPath, out); })
             .list("childIndices", &Branch::childIndices, kOmitWhenEmpty)
             .list("ancestorIndices", &Branch::ancestorIndices, kOmitWhenEmpty)
             .afterReading([](Branch& b) { b.resetPerSegmentData(); });
@@ -334,9 +370,25 @@ Tree Tree::savedCopy(TreeGameState&) {
     return std::move(*copy);
 }
 
+namespace {
+// How many TreeRecordsChecked live on this thread (a scratch count that every scope puts back).
+thread_local int treeRecordsCheckedScopes = 0;
+} // namespace
+
+TreeRecordsChecked::TreeRecordsChecked() {
+    ++treeRecordsCheckedScopes;
+}
+TreeRecordsChecked::~TreeRecordsChecked() {
+    --treeRecordsCheckedScopes;
+}
+
 void Tree::setupFromJSON(const JSONValue& value, TreeGameState&) {
-    // The world checks every tree record before it reads any; this guard keeps a record that reaches
-    // a tree some other way from leaving half a tree behind.
+    // The world checks every tree record before it reads any (and says so); this guard keeps a record
+    // that reaches a tree some other way from leaving half a tree behind.
+    if (treeRecordsCheckedScopes > 0) {
+        TreeRecord().read(value, *this);
+        return;
+    }
     if (const std::string error = CheckTreeRecordJSON(value); !error.empty()) {
         LOG_ERROR("Tree record not read: {:s}", error);
         return;

@@ -39,4 +39,15 @@ std::string CheckTreeRecordJSON(const JSONValue& value);
 // Every tree record of a species container record (its "_entities"), each named by its position.
 std::string CheckTreeContainerJSON(const JSONValue& value);
 
+// While one lives on this thread, every tree record read has passed CheckTreeRecordJSON already (a
+// world's check runs over all of its trees before any is read), so a tree reads its record without
+// checking it a second time. Otherwise a tree checks its record before reading it.
+class TreeRecordsChecked {
+  public:
+    TreeRecordsChecked();
+    ~TreeRecordsChecked();
+    TreeRecordsChecked(const TreeRecordsChecked&) = delete;
+    TreeRecordsChecked& operator=(const TreeRecordsChecked&) = delete;
+};
+
 } // namespace Process
