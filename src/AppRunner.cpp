@@ -147,7 +147,8 @@ void ReadToolingEnvironment(RunnerParams& params) {
         if (parsed > 0.0f && std::isfinite(parsed))
             params.frameRateLimit = parsed;
         else
-            LOG_ERROR("WILDMERE_FRAME_RATE_LIMIT '{:s}' is no positive number of frames a second; no limit", limit);
+            LOG_ERROR("WILDMERE_FRAME_RATE_LIMIT '{:s}' is no positive number of frames a second; no limit",
+                      limit);
     }
     const char* path = std::getenv("WILDMERE_SCREENSHOT");
     if (!path || !*path) return;
