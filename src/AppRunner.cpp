@@ -15,14 +15,17 @@
 #include <imgui_impl_opengl3.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -138,6 +141,15 @@ void ApplyStyle(const RunnerCallbacks& callbacks) {
 void ReadToolingEnvironment(RunnerParams& params) {
     if (const char* frames = std::getenv("WILDMERE_FRAME_FILE"); frames && *frames)
         params.frameCountPath = frames;
+    if (const char* limit = std::getenv("WILDMERE_FRAME_RATE_LIMIT"); limit && *limit) {
+        const float parsed = std::strtof(limit, nullptr);
+        // A value that is no positive number leaves the loop unlimited.
+        if (parsed > 0.0f && std::isfinite(parsed))
+            params.frameRateLimit = parsed;
+        else
+            LOG_ERROR("WILDMERE_FRAME_RATE_LIMIT '{:s}' is no positive number of frames a second; no limit",
+                      limit);
+    }
     const char* path = std::getenv("WILDMERE_SCREENSHOT");
     if (!path || !*path) return;
     params.screenshotPath = path;
@@ -423,7 +435,18 @@ bool RunApp(RunnerParams& params) {
     const FrameCountFile frameCount(params.frameCountPath);
     int frame = 0;
     float elapsed = 0.0f;
+    using FramePeriod = std::chrono::steady_clock::duration;
+    const FramePeriod framePeriod =
+        params.frameRateLimit > 0.0f ? std::chrono::duration_cast<FramePeriod>(
+                                           std::chrono::duration<double>(1.0 / params.frameRateLimit))
+                                     : FramePeriod::zero();
+    auto nextFrameStart = std::chrono::steady_clock::now();
     while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
+        if (framePeriod > FramePeriod::zero()) {
+            // A frame that ran long is not made up for by frames drawn back to back.
+            std::this_thread::sleep_until(nextFrameStart);
+            nextFrameStart = std::max(nextFrameStart + framePeriod, std::chrono::steady_clock::now());
+        }
         if (params.enableIdling)
             glfwWaitEventsTimeout(0.1);
         else

@@ -50,6 +50,12 @@ struct RunnerParams {
     // drawn so far, so a script waits until the game has seen its input (a press, a move) instead of
     // waiting a fixed time. Also taken from WILDMERE_FRAME_FILE.
     std::string frameCountPath;
+    // At most this many frames a second (0: no limit). Vertical sync paces the loop on a real display;
+    // a virtual one (the scripted runs' display) has none, and without a limit the loop would draw as
+    // fast as the processor allows, taking processor time from everything else on the machine. Also
+    // taken from WILDMERE_FRAME_RATE_LIMIT. Keep it at 30 or more: under 30 frames a second the world's
+    // higher speeds slow down (EffectiveSpeed).
+    float frameRateLimit = 0.0f;
 };
 
 // Opens the window, calls the callbacks and runs the loop until the window's close button,

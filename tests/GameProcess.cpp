@@ -1,5 +1,6 @@
 #include "GameProcess.h"
 
+#include "ScriptedRunPacing.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 
@@ -54,6 +55,9 @@ std::map<std::string, std::string> GameEnvironment(const std::map<std::string, s
     environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
                                       ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
                                       : "detect_leaks=0";
+    // Paced like a display with vertical sync (kScriptedFrameRateLimit says why).
+    if (!environment.count("WILDMERE_FRAME_RATE_LIMIT"))
+        environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
     // The count of an earlier game with the same output must not pass for this one's.
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(outputPath);
     std::error_code ignored;

@@ -2,6 +2,7 @@
 // field changes it, the forest preview shows the new colour, and Ctrl+S saves a document that reads
 // back with the change and nothing else changed; saving again asks before replacing it.
 #include "GameProcess.h"
+#include "ScriptedRunPacing.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 
@@ -62,6 +63,7 @@ TEST(AuthoringProcessTest, ADraggedColourShowsInThePreviewAndIsSavedAndReadBack)
     environment["ASAN_OPTIONS"] =
         environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(output);
+    environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
     environment["XDG_DATA_HOME"] = home.slash();
     environment["DISPLAY"] = display.name();
     GameProcess host({ProgramBesideTests("wildmere_authoring"), "--mode", "parameters"}, environment, output);

@@ -2,6 +2,7 @@
 // driven with the pointer and the keyboard. It opens the fly agaric's tree, selects a node, edits its
 // script, sees the preview's mushroom change, undoes, saves to a new file and reads it back.
 #include "GameProcess.h"
+#include "ScriptedRunPacing.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -59,6 +60,7 @@ class BehaviourEditorProcessTest : public ::testing::Test {
         environment["XDG_DATA_HOME"] = home.path() + "/";
         environment["DISPLAY"] = display->name();
         environment["WILDMERE_FRAME_FILE"] = Testing::FrameCountPath(output);
+        environment["WILDMERE_FRAME_RATE_LIMIT"] = Testing::kScriptedFrameRateLimit;
         program = std::make_unique<Testing::GameProcess>(
             std::vector<std::string>{Testing::ProgramBesideTests("wildmere_authoring"), "--mode", "trees"}, environment,
             output);
