@@ -4,6 +4,7 @@
 // animation played, the mesh saved to a new file and opened again equal, and the deer set walking in
 // the Walk mode.
 #include "GameProcess.h"
+#include "ScriptedRunPacing.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 
@@ -153,6 +154,7 @@ TEST(MeshEditorProcessTest, PoseUndoRedoAnimationSaveAndReopen) {
     environment["ASAN_OPTIONS"] =
         environment.count("ASAN_OPTIONS") ? environment["ASAN_OPTIONS"] + ":detect_leaks=0" : "detect_leaks=0";
     environment["WILDMERE_FRAME_FILE"] = FrameCountPath(output);
+    environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;
     environment["XDG_DATA_HOME"] = run.home.slash();
     environment["DISPLAY"] = run.display.name();
     // The editor works on a copy of the assets, so a save that went astray never touches the build's own.
