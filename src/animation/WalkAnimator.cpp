@@ -93,6 +93,7 @@ WalkAnimator::WalkAnimator(const WalkTraits& traits)
 // ----- Set-up
 
 void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
+    forgetMovedSubtrees();
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
     _ankleJointIndices.assign(4, -1);
@@ -204,20 +205,38 @@ bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t an
     return false;
 }
 
+const std::vector<int32_t>& WalkAnimator::movedSubtree(const Mesh& mesh, int32_t joint) const {
+    if (_movedSubtreesJoints != mesh.joints.data() || _movedSubtreesJointCount != mesh.joints.size() ||
+        _movedSubtreesPoseCount != mesh.pose.size() ||
+        _movedSubtreesKneeCount != _kneeDescendantJointIndices.size()) {
+        _movedSubtrees.clear();
+        _movedSubtreesJoints = mesh.joints.data();
+        _movedSubtreesJointCount = mesh.joints.size();
+        _movedSubtreesPoseCount = mesh.pose.size();
+        _movedSubtreesKneeCount = _kneeDescendantJointIndices.size();
+    }
+    for (const MovedSubtree& kept : _movedSubtrees)
+        if (kept.joint == joint) return kept.moved;
+    MovedSubtree& added = _movedSubtrees.emplace_back();
+    added.joint = joint;
+    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
+        if (!_kneeDescendantJointIndices.count(i)) added.moved.push_back(i);
+    });
+    return added.moved;
+}
+
 void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const {
     if (mesh.joints[joint].parentI == -1) return;
-    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
-        if (!_kneeDescendantJointIndices.count(i)) mesh.pose[i].position += offset;
-    });
+    for (const int32_t i : movedSubtree(mesh, joint))
+        mesh.pose[i].position += offset;
 }
 
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
     const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
-    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
-        if (!_kneeDescendantJointIndices.count(i)) mesh.pose[i].position = Transform(m, mesh.pose[i].position);
-    });
+    for (const int32_t i : movedSubtree(mesh, joint))
+        mesh.pose[i].position = Transform(m, mesh.pose[i].position);
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
@@ -226,10 +245,8 @@ void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, f
     const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 posedRoot = mesh.pose[_rootJointI].position;
-    ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
-        if (!_kneeDescendantJointIndices.count(i))
-            mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
-    });
+    for (const int32_t i : movedSubtree(mesh, joint))
+        mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {

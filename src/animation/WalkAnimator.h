@@ -271,11 +271,33 @@ class WalkAnimator {
     void putFeetUnderRoot(Mesh& mesh);
 
   private:
+    // The joints a subtree operation on `joint` moves (its subtree less the lower legs), in rising
+    // order: worked out once and kept, since the head bob turns the same few subtrees every step.
+    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const;
+
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
     static vec2 groundPoint(const Path& ground, bool closest, vec2 query, vec2 fallback);
 
     const WalkTraits* _traits;
+
+    // What movedSubtree keeps, not saved. The lists hold for one joint list and one lower-leg set: they
+    // are worked out again when the operations receive another joint list (another address or length,
+    // as a copied animal's) or the lower-leg set changes size, and setup and a record read drop them.
+    struct MovedSubtree {
+        int32_t joint = -1;
+        std::vector<int32_t> moved;
+    };
+    mutable std::vector<MovedSubtree> _movedSubtrees;
+    mutable const Joint* _movedSubtreesJoints = nullptr;
+    mutable std::size_t _movedSubtreesJointCount = 0;
+    mutable std::size_t _movedSubtreesPoseCount = 0;
+    mutable std::size_t _movedSubtreesKneeCount = 0;
+
+  public:
+    // Drops the kept subtree lists; for whoever changes the mesh's parent links or the lower-leg set
+    // in place.
+    void forgetMovedSubtrees() const { _movedSubtrees.clear(); }
 };
 
 // The gait tables' clamp: the upper bound is applied first, so a range given upside down yields its

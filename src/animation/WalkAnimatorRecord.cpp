@@ -314,6 +314,7 @@ JSONValue WalkAnimator::JSONRepresentation(JSONAllocator& allocator, TreeGameSta
 }
 
 void WalkAnimator::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    forgetMovedSubtrees();
     if (value.IsObject()) WalkAnimatorRecord(traits()).read(value, *this);
 }
 

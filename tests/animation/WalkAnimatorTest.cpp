@@ -212,6 +212,34 @@ TEST(WalkAnimatorJoints, SubtreeOperationsMoveTheDescendantsWhateverTheJointOrde
     }
 }
 
+// The operations keep the joints they move from one call to the next; a changed lower-leg set, or a
+// mesh of another shape handed to the same animator, is followed at once.
+TEST(WalkAnimatorJoints, SubtreeOperationsFollowAChangedLowerLegSetOrMesh) {
+    auto build = [](const std::vector<int32_t>& parents) {
+        Mesh mesh;
+        for (size_t i = 0; i < parents.size(); ++i)
+            mesh.joints.push_back({"J" + std::to_string(i), vec2(10.0f * i, 5.0f * i), parents[i]});
+        return mesh;
+    };
+    auto moved = [](WalkAnimator& a, Mesh& m, int32_t joint) {
+        m.pose = m.joints;
+        a.translateJointSubtree(m, joint, vec2(1.0f, 2.0f));
+        std::set<int32_t> actual;
+        for (int32_t i = 0; i < static_cast<int32_t>(m.pose.size()); ++i)
+            if (m.pose[i].position != m.joints[i].position) actual.insert(i);
+        return actual;
+    };
+    Mesh first = build({-1, 0, 1, 1});
+    WalkAnimator a(DeerWalkTraits());
+    EXPECT_EQ(moved(a, first, 1), (std::set<int32_t>{1, 2, 3}));
+    a._kneeDescendantJointIndices = {3};
+    EXPECT_EQ(moved(a, first, 1), (std::set<int32_t>{1, 2}));
+    Mesh second = build({-1, 0, 0, 1});
+    EXPECT_EQ(moved(a, second, 1), (std::set<int32_t>{1}));
+    EXPECT_EQ(moved(a, second, 2), (std::set<int32_t>{2}));
+    EXPECT_EQ(moved(a, first, 1), (std::set<int32_t>{1, 2}));
+}
+
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);

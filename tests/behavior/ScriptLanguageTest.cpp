@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -93,6 +95,41 @@ TEST_F(ScriptLanguageTest, EveryCompileErrorHasItsTextAndPosition) {
         EXPECT_EQ(program.errorLength, c.length);
         EXPECT_TRUE(program.compiled);
         EXPECT_EQ(RunScript(program), 0.0f);
+    }
+}
+
+// Each operator has its own operation for every pair of operand widths it accepts: a number with a
+// vector on either side, or two vectors of one width. Every pair gives each component its own sum,
+// difference, product or quotient, and leaves the components past the result's width at zero.
+TEST_F(ScriptLanguageTest, ArithmeticWorksOnEveryPairOfWidths) {
+    const float left[4] = {6.0f, -3.0f, 10.0f, 0.5f};
+    const float right[4] = {2.0f, 4.0f, -8.0f, 0.25f};
+    auto operand = [](const float* values, int width) {
+        if (width == 1) return std::to_string(values[0]);
+        std::string text = "vec" + std::to_string(width) + "(";
+        for (int i = 0; i < width; ++i)
+            text += (i > 0 ? ", " : "") + std::to_string(values[i]);
+        return text + ")";
+    };
+    const std::pair<int, int> widths[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1},
+                                          {3, 1}, {4, 1}, {2, 2}, {3, 3}, {4, 4}};
+    for (const char op : {'+', '-', '*', '/'}) {
+        for (const auto& [lw, rw] : widths) {
+            // A number over a vector has no quotient.
+            if (op == '/' && lw == 1 && rw > 1) continue;
+            const std::string text = operand(left, lw) + " " + op + " " + operand(right, rw);
+            const std::array<float, 4> value = EvaluateExpression4(text);
+            const int width = std::max(lw, rw);
+            for (int i = 0; i < 4; ++i) {
+                const float a = left[lw == 1 ? 0 : i], b = right[rw == 1 ? 0 : i];
+                const float expected = i >= width ? 0.0f
+                                       : op == '+' ? a + b
+                                       : op == '-' ? a - b
+                                       : op == '*' ? a * b
+                                                   : a / b;
+                EXPECT_FLOAT_EQ(value[i], expected) << text << ", component " << i;
+            }
+        }
     }
 }
 
