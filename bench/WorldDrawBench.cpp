@@ -6,6 +6,11 @@
 // and at one, in a 1280 × 800 window; and zoomed out in a full-HD window, which holds a hundred trees
 // of the thirty-year forest (thinned to about 210 over its 60,000 units). The frame's time is the thread's
 // CPU time spent in the renderer only: the GUI library's own frame end is not the world view's.
+// Each run also gives a checksum of its last frame's vertices, indices and commands ("pictureCrc"): a
+// change meant to leave the picture as it was must leave the number as it was. With
+// WILDMERE_CALLGRIND_DRAWS set to a count of frames, the living forest's views are drawn that many
+// times more under callgrind's instrumentation (`valgrind --tool=callgrind --instr-atstart=no`), one
+// dump a view: the stable figure beside the timings.
 #include "KeptForest.h"
 #include "LivingForest.h"
 
@@ -17,11 +22,15 @@
 #include "view/TreeGameRenderer.h"
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Process {
@@ -72,6 +81,26 @@ int TreesInView(TreeGameState& state) {
     return trees;
 }
 
+// A checksum of what the draw list holds: its vertices, indices and the commands' clip rectangles, counts
+// and callbacks. The same numbers give the same picture.
+uLong DrawListCrc(const ImDrawList& list) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto add = [&crc](const void* data, size_t bytes) {
+        crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(bytes));
+    };
+    add(list.VtxBuffer.Data, sizeof(ImDrawVert) * static_cast<size_t>(list.VtxBuffer.Size));
+    add(list.IdxBuffer.Data, sizeof(ImDrawIdx) * static_cast<size_t>(list.IdxBuffer.Size));
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+        add(&command.ClipRect, sizeof(command.ClipRect));
+        add(&command.VtxOffset, sizeof(command.VtxOffset));
+        add(&command.IdxOffset, sizeof(command.IdxOffset));
+        add(&command.ElemCount, sizeof(command.ElemCount));
+        const bool callback = command.UserCallback != nullptr;
+        add(&callback, sizeof(callback));
+    }
+    return crc;
+}
+
 // range(0): the forest's age in years; range(1): the camera's zoom in hundredths (6 is the farthest
 // the wheel goes, 1/16); range(2): the window, 0 for 1280 × 800 and 1 for 1920 × 1080.
 void WorldViewOfOneFrame(benchmark::State& bench, bench::KeptForest& kept) {
@@ -90,6 +119,7 @@ void WorldViewOfOneFrame(benchmark::State& bench, bench::KeptForest& kept) {
                    zoom);
     TreeGameRenderer renderer;
     int64_t vertices = 0;
+    uLong pictureCrc = 0;
     for (auto _ : bench) {
         gui.NextFrame();
         BeginWorldWindow(window);
@@ -97,13 +127,31 @@ void WorldViewOfOneFrame(benchmark::State& bench, bench::KeptForest& kept) {
         renderer.render(state);
         bench.SetIterationTime(ThreadSeconds() - start);
         vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+        pictureCrc = DrawListCrc(*ImGui::GetWindowDrawList());
         ImGui::End();
+    }
+    if (const char* text = std::getenv("WILDMERE_CALLGRIND_DRAWS")) {
+        const long frames = std::strtol(text, nullptr, 10);
+        const std::string name = "draw, year " + std::to_string(bench.range(0)) + ", zoom " +
+                                 std::to_string(bench.range(1)) + ", window " + std::to_string(bench.range(2));
+        for (long i = 0; i < frames; ++i) {
+            gui.NextFrame();
+            BeginWorldWindow(window);
+            // Only the renderer is counted, not the GUI library's frame around it.
+            CALLGRIND_START_INSTRUMENTATION;
+            if (i == 0) CALLGRIND_ZERO_STATS;
+            renderer.render(state);
+            if (i + 1 == frames) CALLGRIND_DUMP_STATS_AT(name.c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
+            ImGui::End();
+        }
     }
     int branches = 0;
     for (Tree& tree : AllTrees(state.world))
         branches += tree.treeBranches.size();
     bench.counters["treesInView"] = TreesInView(state);
     bench.counters["vertices"] = static_cast<double>(vertices);
+    bench.counters["pictureCrc"] = static_cast<double>(pictureCrc);
     bench.counters["trees"] = CountTrees(state.world);
     bench.counters["branches"] = static_cast<double>(branches);
     bench.counters["seeds"] = state.world.entities[ToInt(EntityType::Seed)].size();

@@ -2,7 +2,9 @@
 # Plays a saved forest in the real game at speed 18 on a virtual display and prints the game's
 # once-a-second speed lines ("Speed 18: effective speed …") over the measured time, with their median:
 #   bench/speed18_run.sh SAVE.zip [BUILD_DIR] [SECONDS]
-# The save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such
+# Then the medians of where a frame's main thread went (the steps, the world view, the interface and the
+# wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
+# down. The save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such
 # as "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
 # The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
 # at the speed before); SECONDS (60 by default) are measured after them. Extra environment passes
@@ -70,3 +72,7 @@ printf '%s\n' "$lines" | sed -n 's/.*effective speed \([0-9.]*\),.*/\1/p' | sort
   awk '{ v[NR] = $1; sum += $1 } END { if (NR) printf "effective speed over %d seconds: median %.2f, mean %.2f (min %.2f, max %.2f)\n", NR, v[int((NR + 1) / 2)], sum / NR, v[1], v[NR] }'
 printf '%s\n' "$lines" | sed -n 's/.*, \([0-9.]*\) frames a second.*/\1/p' | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) printf "frames a second: median %.1f (min %.1f, max %.1f)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
+for part in "steps" "world view" "interface" "waiting for the driver"; do
+  printf '%s\n' "$lines" | sed -n "s/.*[:;,] $part \([0-9.]*\) ms.*/\1/p" | sort -n |
+    awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "%s: median %.1f ms a frame (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'
+done

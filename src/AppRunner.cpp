@@ -49,6 +49,8 @@ struct RunnerState {
     float uiScale = 1.0f;
     bool styleDirty = false;
     FrameRateMeter frameRate;
+    // How long the main thread last waited for the render thread to finish the frame before.
+    double driverWaitSeconds = 0.0;
     // Holds the context while the loop runs; before and after it, the main thread does.
     RenderThread renderThread;
     // Font textures the runner made and has not deleted; retired ones go before the next frame.
@@ -472,7 +474,10 @@ bool RunApp(RunnerParams& params) {
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);
         // The frame before this one is drawn from the snapshot until its job is done.
+        const auto waitStart = std::chrono::steady_clock::now();
         runner.renderThread.wait();
+        runner.driverWaitSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
         drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
         const bool firstFrame = frame == 0;
@@ -591,6 +596,10 @@ float UiScale() {
 
 float FrameRate() {
     return runner.frameRate.framesPerSecond();
+}
+
+double DriverWaitSeconds() {
+    return runner.driverWaitSeconds;
 }
 
 void MakeFontTexture(ImFontAtlas& atlas) {

@@ -92,6 +92,9 @@ float UiScale();
 
 // Frames per second averaged over the last few frames (a tenth of a second of frame times).
 float FrameRate();
+// How long the main thread waited, at the end of its last frame, for the driver to finish drawing the
+// frame before: the driver's share of the frame time beyond what overlaps the game's own work.
+double DriverWaitSeconds();
 
 // The font atlas's texture, made from its 8-bit coverage and drawn white with the coverage as its
 // alpha: a quarter of the bytes of the library's own colour texture. Sets the atlas's texture id.

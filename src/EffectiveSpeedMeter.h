@@ -7,8 +7,19 @@
 
 namespace Process {
 
+// Where the main thread's wall time went, in seconds: what limits the frame rate, and with it the speed,
+// shows here (the steps, the world view, the interface, or the wait for the driver to finish drawing the
+// frame before).
+struct FrameWorkSeconds {
+    double steps = 0.0;
+    double view = 0.0;
+    double interface = 0.0;
+    double driverWait = 0.0;
+};
+
 class EffectiveSpeedMeter {
   public:
+    using FrameWork = FrameWorkSeconds;
     // One finished second (or a little more: it ends with the frame that completes it).
     struct Second {
         float chosenSpeed = 0.0f;    // the speed set at the second's last frame
@@ -17,12 +28,14 @@ class EffectiveSpeedMeter {
         float frameRate = 0.0f;      // frames ÷ wall time
         int steps = 0;
         int frames = 0;
+        FrameWork work; // summed over the second's frames
     };
 
     // Adds one frame: its wall time, the simulation steps it ran of `stepLength` world time each, the
-    // chosen speed and the speed the slow-down let through. Returns the second this frame completes.
+    // chosen speed and the speed the slow-down let through, and where its time went. Returns the second
+    // this frame completes.
     std::optional<Second> addFrame(float frameSeconds, int steps, float stepLength, float chosenSpeed,
-                                   float slowedSpeed);
+                                   float slowedSpeed, const FrameWork& work = {});
     // Starts a fresh second (a new world, or the game paused).
     void reset() {
         _current = Second();

@@ -17,6 +17,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace Process {
@@ -27,10 +28,14 @@ template <class Stage, class... Args> void RunStage(const Stage& stage, Args&&..
     if (stage) stage(std::forward<Args>(args)...);
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
 
 RunnerMeasures MeasureAppRunner() {
-    return RunnerMeasures{DpiWindowSizeFactor(), FrameRate()};
+    return RunnerMeasures{DpiWindowSizeFactor(), FrameRate(), DriverWaitSeconds()};
 }
 
 TreeGame::TreeGame() {
@@ -93,6 +98,7 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     s.uiScale = s.dpiScale * s.settings.uiScale;
     // Before the runner has measured a frame the previous rate stands.
     if (measures.frameRate > 0.0f) s.frameRate = measures.frameRate;
+    frameWork.driverWait = measures.driverWaitSeconds;
     s.time = frameContext.time;
 
     audioManager->update(s);
@@ -112,7 +118,9 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     RunStage(stages.updateStatistics, s);
     RunStage(stages.checkAchievements, s);
 
+    const auto stepsStart = std::chrono::steady_clock::now();
     const int steps = RunDueSteps(s, stages);
+    frameWork.steps = SecondsSince(stepsStart);
     logEffectiveSpeed(frameContext.deltaTime, steps);
 
     UpdateWeatherParticles(s, worldTimeAdvance);
@@ -126,24 +134,33 @@ void TreeGame::logEffectiveSpeed(float frameSeconds, int steps) {
         speedMeter.reset();
         return;
     }
-    const auto second =
-        speedMeter.addFrame(frameSeconds, steps, s.stepLength, s.speed, EffectiveSpeed(s.speed, s.frameRate));
+    const auto second = speedMeter.addFrame(frameSeconds, steps, s.stepLength, s.speed,
+                                            EffectiveSpeed(s.speed, s.frameRate), frameWork);
+    frameWork = {};
     if (!second) return;
+    const double toMilliseconds = 1000.0 / second->frames;
     LOG_INFO("Speed {:g}: effective speed {:.2f}, slow-down speed {:.2f}, {:.1f} frames a second, {:d} steps "
-             "in {:d} frames",
+             "in {:d} frames; a frame's main thread: steps {:.1f} ms, world view {:.1f} ms, interface {:.1f} ms, "
+             "waiting for the driver {:.1f} ms",
              second->chosenSpeed, second->effectiveSpeed, second->slowedSpeed, second->frameRate,
-             second->steps, second->frames);
+             second->steps, second->frames, second->work.steps * toMilliseconds,
+             second->work.view * toMilliseconds, second->work.interface * toMilliseconds,
+             second->work.driverWait * toMilliseconds);
 }
 
 void TreeGame::render(FrameContext& frameContext) {
     if (!error.empty()) return;
     state->viewSize = frameContext.windowSize;
+    const auto start = std::chrono::steady_clock::now();
     renderer->render(*state);
+    frameWork.view = SecondsSince(start);
 }
 
 void TreeGame::showGUI() {
     if (!error.empty() || ImGui::GetCurrentContext() == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
     ShowTreeGameGUI(*state);
+    frameWork.interface = SecondsSince(start);
 }
 
 // Without a GUI frame (the headless driver) there is no input to read: only the scale follows.

@@ -25,6 +25,7 @@ class AudioManager;
 struct RunnerMeasures {
     float dpiScale = 1.0f;  // the window's content scale
     float frameRate = 0.0f; // frames per second averaged over the last few frames; 0: none yet
+    double driverWaitSeconds = 0.0; // the main thread's last wait for the driver's frame; 0: none
 };
 // The running application runner's values.
 RunnerMeasures MeasureAppRunner();
@@ -48,6 +49,9 @@ class TreeGame {
     std::function<RunnerMeasures()> measureRunner = MeasureAppRunner;
     // The speed the played world really runs at, logged once a second.
     EffectiveSpeedMeter speedMeter;
+    // The last frame's world view and interface, and this frame's steps and wait for the driver: given
+    // to the speed meter with this frame.
+    EffectiveSpeedMeter::FrameWork frameWork;
 
     // Creates the state (whose save queue starts here), the audio manager and the renderer, and
     // hands the state plain pointers to the latter two.

@@ -61,5 +61,22 @@ TEST(EffectiveSpeedMeter, FramesWithoutALengthAreLeftOutAndAResetStartsAfresh) {
     EXPECT_FALSE(meter.addFrame(0.5f, 30, kStep, 18.0f, 18.0f)) << "the next second starts empty";
 }
 
+TEST(EffectiveSpeedMeter, ASecondSumsWhereItsFramesWent) {
+    EffectiveSpeedMeter meter;
+    const EffectiveSpeedMeter::FrameWork work{0.02, 0.005, 0.003, 0.012};
+    std::optional<EffectiveSpeedMeter::Second> second;
+    for (int i = 0; i < 100 && !second; ++i)
+        second = meter.addFrame(0.05f, 12, kStep, 18.0f, 3.5f, work);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->frames, 20);
+    EXPECT_NEAR(second->work.steps, 20 * 0.02, 1e-9);
+    EXPECT_NEAR(second->work.view, 20 * 0.005, 1e-9);
+    EXPECT_NEAR(second->work.interface, 20 * 0.003, 1e-9);
+    EXPECT_NEAR(second->work.driverWait, 20 * 0.012, 1e-9);
+    const auto next = Feed(meter, 100, 0.05f, 12, 18.0f);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->work.steps, 0.0) << "the next second starts without the last one's work";
+}
+
 } // namespace
 } // namespace Process

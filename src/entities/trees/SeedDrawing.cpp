@@ -110,15 +110,15 @@ void TreeRenderer::drawSeeds(const DrawState& state, ImDrawList* drawList) {
     const uint64_t frame = state.world.frameNumber;
     for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
         if (!isTreeType(seed.treeEntityType)) continue;
-        // Culled by its point before its tree and branch are looked up: it hangs at most the
-        // branch's half width and the wind's sway away, and reaches its length from there. A resting
-        // seed's stored point and energy may be a few steps old; once it is in view, both are taken
-        // as of now.
+        // Culled by its point before anything else is worked out (most of the world's seeds hang out of
+        // view): it hangs at most the branch's half width and the wind's sway away, and reaches its
+        // length from there. A resting seed's stored point and energy may be a few steps old; once it
+        // is in view, both are taken as of now.
         const TreeParameters& values = SeedParametersOf(state.parameters, seed.treeEntityType);
-        const float energy = seed.energyAt(state, frame);
-        if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
         const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
         if (!IsBoxOnScreen(context.view, seed.position, seed.position, reach)) continue;
+        const float energy = seed.energyAt(state, frame);
+        if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
         const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
         if (tree == nullptr) continue;
         const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
