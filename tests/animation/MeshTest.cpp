@@ -3,10 +3,12 @@
 #include "animation/Mesh.h"
 #include "TreeGameState.h"
 #include "animation/MeshJson.h"
+#include "entities/mammals/WalkerBounds.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -108,6 +110,77 @@ TEST(Mesh, DecalsPinVerticesInListOrder) {
     m.updatePosedVertices();
     ExpectNear(m.posedVertices[3], vec2(10.0f / 3.0f + 1.0f));
     ExpectNear(m.posedVertices[4], m.posedVertices[3]); // sees the first decal's position
+}
+
+// The box found from the joints alone must hold every posed vertex, far from the origin too, for bent
+// and stretched bones, weights that do not add up to one and decals; where it cannot be vouched for
+// there is none.
+TEST(Mesh, PosedBoundsHoldEveryPosedVertex) {
+    struct Case {
+        const char* name;
+        vec2 origin;
+        float bend;    // radians added at each joint
+        float stretch; // the posed bones' length over the rest length
+        float weightSum;
+    };
+    const Case cases[] = {
+        {"rest", {0, 0}, 0.0f, 1.0f, 1.0f},
+        {"curled far out", {31000, -2500}, 1.3f, 1.0f, 1.0f},
+        {"stretched back", {-800, 400}, -2.6f, 1.7f, 1.0f},
+        {"light weights", {12000, -300}, 0.7f, 0.6f, 0.8f},
+        {"heavy weights", {12000, -300}, -0.4f, 1.2f, 1.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m;
+        m.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1), J({30, 0}, 2)};
+        vec2 at = c.origin;
+        float angle = 0.0f;
+        m.pose = {J(at, -1)};
+        for (int32_t i = 1; i < 4; ++i) {
+            angle += c.bend;
+            at += 10.0f * c.stretch * vec2(std::cos(angle), std::sin(angle));
+            m.pose.push_back(J(at, i - 1));
+        }
+        for (int32_t i = 0; i < 8; ++i) {
+            // Vertices above and below the chain, hung on one joint or shared between two.
+            Vertex v = V({4.0f * static_cast<float>(i), i % 2 == 0 ? 6.0f : -9.0f}, i / 2, c.weightSum);
+            if (i % 3 == 0) {
+                v.weights[0].value = 0.5f * c.weightSum;
+                v.weights[1] = {std::min(i / 2 + 1, 3), 0.5f * c.weightSum};
+            }
+            m.vertices.push_back(v);
+        }
+        m.vertices.push_back(V({0, 0}, 0, 0.0f)); // a decal's vertex: its weights do not count
+        m.triangles = {Triangle{vec4(1), {0, 3, 7}}};
+        m.decals = {Decal{8, 0, vec3(0.2f, 0.5f, 0.3f)}};
+        vec2 low;
+        vec2 high;
+        ASSERT_TRUE(PosedMeshBounds(m, low, high));
+        m.updatePosedVertices();
+        for (const vec2 p : m.posedVertices) {
+            EXPECT_LE(low.x, p.x);
+            EXPECT_LE(low.y, p.y);
+            EXPECT_GE(high.x, p.x);
+            EXPECT_GE(high.y, p.y);
+        }
+        // Generous, not boundless: with whole weights, no wider than the chain and a bone's length each side.
+        if (c.weightSum == 1.0f) EXPECT_LT(high.x - low.x, 30.0f * c.stretch + 2.0f * 30.0f + 4.0f);
+    }
+
+    vec2 low;
+    vec2 high;
+    Mesh none;
+    EXPECT_FALSE(PosedMeshBounds(none, low, high));
+    Mesh negative;
+    negative.joints = {J({0, 0}, -1), J({10, 0}, 0)};
+    negative.vertices = {V({5, 0}, 0, 1.5f)};
+    negative.vertices[0].weights[1] = {1, -0.5f};
+    EXPECT_FALSE(PosedMeshBounds(negative, low, high));
+    negative.vertices[0].weights[1].value = 0.0f;
+    negative.decals = {Decal{0, 0, vec3(1.2f, -0.2f, 0.0f)}};
+    negative.triangles = {Triangle{vec4(1), {0, 0, 0}}};
+    EXPECT_FALSE(PosedMeshBounds(negative, low, high)); // pinned outside its triangle
 }
 
 // A root with one bone to joint 1, and an animation of 60 frames at 30 frames per second.

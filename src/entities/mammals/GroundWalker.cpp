@@ -1,4 +1,5 @@
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/WalkerBounds.h"
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
@@ -216,6 +217,53 @@ void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, c
     }
 }
 
+bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
+    const std::vector<Joint>& joints = mesh.joints;
+    if (joints.empty()) return false;
+    // Posing takes the rest joints for a pose that does not match them.
+    const std::vector<Joint>& posture = mesh.pose.size() == joints.size() ? mesh.pose : joints;
+    // A vertex is its weights times points within `reach` of the posed joints; weights that do not add up
+    // to one move it off that hull by their shortfall times the points' distance from the origin.
+    float reachSquared = 0.0f;
+    float shortfall = 0.0f;
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+        // A decal's vertex is placed by its triangle, whatever its weights.
+        if (std::any_of(mesh.decals.begin(), mesh.decals.end(),
+                        [v](const Decal& d) { return static_cast<size_t>(d.vertexI) == v; }))
+            continue;
+        const Vertex& vertex = mesh.vertices[v];
+        float sum = 0.0f;
+        for (const VertexWeight& w : vertex.weights) {
+            if (w.value == 0.0f) continue;
+            if (!(w.value > 0.0f)) return false;
+            sum += w.value;
+            const vec2 d = vertex.position - joints[w.jointI].position;
+            reachSquared = std::max(reachSquared, glm::dot(d, d));
+        }
+        shortfall = std::max(shortfall, std::abs(sum - 1.0f));
+    }
+    for (const Decal& d : mesh.decals) {
+        if (!(d.barycentric.x >= 0.0f && d.barycentric.y >= 0.0f && d.barycentric.z >= 0.0f)) return false;
+        shortfall = std::max(shortfall, std::abs(d.barycentric.x + d.barycentric.y + d.barycentric.z - 1.0f));
+    }
+    vec2 low(FLT_MAX);
+    vec2 high(-FLT_MAX);
+    for (const Joint& joint : posture) {
+        low = glm::min(low, joint.position);
+        high = glm::max(high, joint.position);
+    }
+    const float reach = std::sqrt(reachSquared);
+    low -= vec2(reach);
+    high += vec2(reach);
+    const float farthest = std::max({std::abs(low.x), std::abs(low.y), std::abs(high.x), std::abs(high.y)});
+    // One unit and a hundred-thousandth of the distance from the origin for the rounding of posing in floats.
+    const float slack = 1.0f + 1e-5f * farthest + 2.0f * shortfall * farthest;
+    if (!std::isfinite(slack)) return false;
+    minCorner = low - vec2(slack);
+    maxCorner = high + vec2(slack);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Click and drawing
 // ---------------------------------------------------------------------------------------------------
@@ -232,7 +280,6 @@ bool WalkerClick(TreeGameState& state, EntityType type, Entity& animal, Mesh& me
 
 void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType type, uint64_t id, Mesh& mesh,
                     vec2 position, EntityType captorType, uint64_t captorId, uint32_t hoverTint) {
-    mesh.updatePosedVertices();
     const DrawnEntity drawn = DrawnEntityOf(state, type, id, position);
     vec2 offset = drawn.moveOffset;
     // A carried animal follows its captor while the player drags the captor.
@@ -244,6 +291,11 @@ void DrawWalkerMesh(const DrawState& state, ImDrawList* drawList, EntityType typ
     // Drawing shifted by the offset is drawing through a view whose centre is shifted the other way.
     ViewTransform view = state.view;
     view.cameraCenter -= offset;
+    // Most animals are out of view: their box, found from the posed joints, keeps them from being posed.
+    vec2 low;
+    vec2 high;
+    if (PosedMeshBounds(mesh, low, high) && !IsBoxOnScreen(view, low, high, 2.0f / view.scale)) return;
+    mesh.updatePosedVertices();
     bool onScreen = false;
     for (const vec2 p : mesh.posedVertices) {
         const vec2 s = WorldToScreen(view, p);
