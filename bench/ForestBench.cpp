@@ -155,7 +155,10 @@ const bool kCountedStepsRegistered = [] {
 // The forest at a year moved on by a fixed number of steps, and a checksum of its whole saved world: a
 // change meant to leave the simulation as it was must leave every year's number as it was. Registered
 // only when WILDMERE_CRC_STEPS gives the count (with the kept forests' folder, thirty years are not
-// grown again). range(0): the steps; range(1): the forest's age in years.
+// grown again). Run it in a process of its own (`--benchmark_filter` naming one forest, one year in
+// WILDMERE_FOREST_YEARS): process-wide values another forest's benchmark leaves behind, such as the
+// trees' update slots, steer the next forest, so the number depends on what ran before it.
+// range(0): the steps; range(1): the forest's age in years.
 void ForestStepsCrc(benchmark::State& bench, bench::KeptForest& forest) {
     const std::unique_ptr<TreeTestWorld> world = forest.copyAt(static_cast<int>(bench.range(1)));
     for (auto _ : bench)
