@@ -169,22 +169,29 @@ TEST_F(WolfPackProcessTest, TwoBoughtWolvesFollowTheClickedWolfsHowlAndHowlAlong
     ASSERT_TRUE(press(run, "mousemove 465 353 click 1", "Bought 1 Lynx in the forest")) << run.output();
     // The bought lynx where it came down, the list closed so nothing stands over it. The view stops a
     // chunk beyond the forest's end, and the lynx comes down at the forest's end, 800 east of the view's
-    // middle and out of it: the view is dragged 800 east (the pointer held still before it lets go, so
-    // the view does not glide on) and shows the lynx about its middle.
+    // middle and out of it. The view is dragged east (the pointer held still before it lets go, so the
+    // view does not glide on) until a picture shows the lynx: it walks east from where it came down, and
+    // on a slow machine it may be further on by the time the view gets there, or a drag may not be
+    // taken; the drags follow it, never overtaking it by more than the view's width.
     const std::string cameIn = "A Lynx came in at (";
     ASSERT_TRUE(run.waitFor(cameIn, 60s)) << run.output();
     const std::string log = run.output();
     const float cameX = std::stof(log.substr(log.find(cameIn) + cameIn.size()));
     EXPECT_LT(cameX, -2000.0f) << "the lynx came down at the western end, at x " << cameX;
     ASSERT_TRUE(closeList(run)) << run.output();
-    ASSERT_TRUE(run.input("mousemove 1100 300 mousedown 1"));
-    ASSERT_TRUE(run.input("mousemove 700 300"));
-    ASSERT_TRUE(run.input("mousemove 300 300"));
-    ASSERT_TRUE(WaitForFrames(run.outputPath(), 12));
-    ASSERT_TRUE(run.input("mouseup 1 mousemove 640 60"));
     const auto lynxCoat = [](const Picture& p) { return PixelsIn(p, 80, 480, 1280, 598, LynxTan); };
-    const Picture lynx = run.shootUntil(PicturePath(_folder, "lynx_bought.png"),
-                                        [&](const Picture& p) { return lynxCoat(p) > 300; });
+    const std::string lynxPicture = PicturePath(_folder, "lynx_bought.png");
+    Picture lynx = ShootDisplay(run.display(), lynxPicture);
+    for (int drag = 0; drag < 12 && lynxCoat(lynx) <= 300; ++drag) {
+        // The first drag takes the view the 800 to where the lynx came down, the next ones 400 on.
+        const int to = drag == 0 ? 300 : 700;
+        ASSERT_TRUE(run.input("mousemove 1100 300 mousedown 1"));
+        ASSERT_TRUE(run.input("mousemove " + std::to_string((1100 + to) / 2) + " 300"));
+        ASSERT_TRUE(run.input("mousemove " + std::to_string(to) + " 300"));
+        ASSERT_TRUE(WaitForFrames(run.outputPath(), 12));
+        ASSERT_TRUE(run.input("mouseup 1 mousemove 640 60"));
+        lynx = run.shoot(lynxPicture);
+    }
     EXPECT_GT(lynxCoat(lynx), 300) << "the bought lynx in the view";
 
     run.game().signal(SIGTERM);
