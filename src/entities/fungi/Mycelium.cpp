@@ -286,34 +286,32 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
         return true;
     }
 
+    // Only the trees whose roots reach the segment's stretch of the world, in the order of a walk
+    // over every tree (the first root met wins): the grid lists them.
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
-        EntityVectorV2& species = state.world.untypedContainer(static_cast<EntityType>(type));
-        if (!HoldsTrees(species)) continue;
-        for (int i = 0; i < species.size(); ++i) {
-            Tree& tree = species.at<Tree>(i);
-            if (tree.rootBranches.size() == 0) continue;
-            const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
-            for (std::size_t cursor = 0; cursor < order.size();) {
-                const Branch& root = tree.rootBranches[order[cursor]];
-                if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
-                    cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
-                    continue;
-                }
-                root.targetPath.updateSegmentsIfNeeded();
-                vec2 point(0.0f);
-                const float along =
-                    root.targetPath.raycastSegments(start, direction, 0.0f, maxDistance, point);
-                if (along != -1.0f && along < root.length) {
-                    outDistance = glm::length(point - start);
-                    outType = tree.treeEntityType;
-                    outId = species.idOfEntityAtIndex(i);
-                    outBranchId = tree.rootBranches.idOfEntityAtIndex(order[cursor]);
-                    return true;
-                }
-                ++cursor;
+    for (Tree* candidate : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
+        Tree& tree = *candidate;
+        if (tree.rootBranches.size() == 0) continue;
+        const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
+        for (std::size_t cursor = 0; cursor < order.size();) {
+            const Branch& root = tree.rootBranches[order[cursor]];
+            if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
+                cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
+                continue;
             }
+            root.targetPath.updateSegmentsIfNeeded();
+            vec2 point(0.0f);
+            const float along = root.targetPath.raycastSegments(start, direction, 0.0f, maxDistance, point);
+            if (along != -1.0f && along < root.length) {
+                EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
+                outDistance = glm::length(point - start);
+                outType = tree.treeEntityType;
+                outId = species.idOfEntity(tree);
+                outBranchId = tree.rootBranches.idOfEntityAtIndex(order[cursor]);
+                return true;
+            }
+            ++cursor;
         }
     }
     return false;

@@ -105,7 +105,11 @@ void PooBall::update(TreeGameState& state) {
         c = size * 0.25f;
     }
 
-    if (!(hasLanded && age >= kSettledAge) && springs.size() == kPointCount) {
+    // A point on the ground no longer moves, so only the points still in the air are pushed: once all
+    // have landed the shape is final, however young the ball.
+    const bool inTheAir = std::any_of(springs.begin(), springs.end(),
+                                      [](const PooBallSpring& point) { return !point.hasLanded; });
+    if (!(hasLanded && age >= kSettledAge) && springs.size() == kPointCount && inTheAir) {
         const int n = kPointCount;
         std::vector<vec2>& forces = SharedForces();
         forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
@@ -113,6 +117,7 @@ void PooBall::update(TreeGameState& state) {
         Random& random = state.world.random;
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+            if (point.hasLanded) continue;
             vec2 force(0.0f);
             for (int j = 0; j < n; ++j) {
                 if (j == i) continue;
