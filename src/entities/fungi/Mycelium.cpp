@@ -360,7 +360,9 @@ void Mycelium::update(TreeGameState& state) {
     const float now = state.world.t;
 
     bool changed = false;
-    for (std::size_t i = 0; i < threads.size(); ++i) {
+    const bool quiet = _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
+                       !(now - _quietSinceT > kLostCollisionInterval);
+    for (std::size_t i = 0; !quiet && i < threads.size(); ++i) {
         MyceliumThread& thread = threads[i];
         if (thread.isFinished(maxLength) && thread.collidingEntityId != 0 &&
             now - thread.lastCollisionCheckT > kLostCollisionInterval) {
@@ -376,6 +378,8 @@ void Mycelium::update(TreeGameState& state) {
         if (!threads[i].isFinished(maxLength))
             threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
     }
+
+    if (!quiet) noteQuietThreads();
 
     if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
         boundsMin = vec2(kMaxFloat);
@@ -414,6 +418,19 @@ void Mycelium::update(TreeGameState& state) {
             thread.connectedVertices.assign(thread.vertices.size(), false);
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
     }
+}
+
+void Mycelium::noteQuietThreads() {
+    _quietThreads = 0;
+    float since = std::numeric_limits<float>::infinity();
+    for (const MyceliumThread& thread : threads) {
+        if (!thread.isFinished(maxLength)) return;
+        // Later checks are due no sooner: now - later <= now - earlier, rounding included.
+        if (thread.collidingEntityId != 0) since = std::min(since, thread.lastCollisionCheckT);
+    }
+    _quietThreads = static_cast<uint32_t>(threads.size());
+    _quietSinceT = since;
+    _quietMaxLength = maxLength;
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
@@ -472,6 +489,7 @@ void Mycelium::translate(vec2 offset) {
 }
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
+    _quietThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
@@ -503,6 +521,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 }
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
+    _quietThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
     const std::size_t rounds = threads.size();

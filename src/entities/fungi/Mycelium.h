@@ -77,6 +77,13 @@ class Mycelium : public Entity {
     std::vector<MyceliumThread> threads; // a thread's index is its identity
     Random random;                       // drawing only; reset to its seed before each draw
     float maxLength = kDefaultMaxLength;
+    // Not saved: while every thread has stopped growing, the walk over them only looks for a lost
+    // collision, and none is due before the earliest last check (`_quietSinceT`) is that interval
+    // past. `_quietThreads` is the thread count it was found for, 0 when the walk must run; whatever
+    // changes threads other than the walk (a read, a cut, a trim) sets it to 0.
+    uint32_t _quietThreads = 0;
+    float _quietSinceT = 0.0f;
+    float _quietMaxLength = 0.0f;
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;
@@ -95,6 +102,9 @@ class Mycelium : public Entity {
     std::pair<int32_t, int32_t> findThreadCrossing(vec2 start, vec2 end, float& outDistance) const;
     // A mycelium read with the position (0, 0) takes the first vertex of its first thread.
     void fixPositionAfterLoad();
+    // Finds whether every thread has stopped growing, and the earliest last check of a thread that may
+    // lose its collision (see `_quietThreads`).
+    void noteQuietThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
 };

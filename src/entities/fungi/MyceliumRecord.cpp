@@ -112,6 +112,7 @@ JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&)
 }
 
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    _quietThreads = 0;
     const std::string problem = CheckMyceliumThreads(value);
     if (problem.empty()) {
         MyceliumRecord().read(value, *this);
