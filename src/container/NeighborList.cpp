@@ -1,9 +1,6 @@
 #include "container/NeighborList.h"
 
 #include <algorithm>
-#include <functional>
-#include <unordered_set>
-#include <utility>
 
 namespace Process {
 
@@ -13,11 +10,12 @@ bool Matches(const EntityNeighbor& entry, EntityType type, uint64_t id, uint64_t
     return entry.entityType == type && entry.entityId == id && (branchId == 0 || entry.branchId == branchId);
 }
 
-struct MemberHash {
-    std::size_t operator()(const std::pair<int32_t, uint64_t>& member) const {
-        return std::hash<uint64_t>()(member.second * 131u + static_cast<uint64_t>(member.first));
-    }
-};
+// Whether the list names the same entity as `target`, whatever the branch.
+bool Lists(const std::vector<EntityNeighbor>& list, const EntityNeighbor& target) {
+    return std::any_of(list.begin(), list.end(), [&](const EntityNeighbor& entry) {
+        return entry.entityType == target.entityType && entry.entityId == target.entityId;
+    });
+}
 
 bool KeepsNeighbors(EntityType type) {
     return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
@@ -69,21 +67,19 @@ NeighborList& NeighborsOfEntity(EntityLinkResolver& resolver, EntityType type, u
 }
 
 std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id) {
-    // A grown forest's network holds hundreds of members: what was met is looked up in a set rather
-    // than in the lists. Every member met is queued once and reached when its turn comes, so "met" is
-    // "reached or queued".
     std::vector<EntityNeighbor> reached;
     std::vector<EntityNeighbor> toVisit{{type, id, 0}};
-    std::unordered_set<std::pair<int32_t, uint64_t>, MemberHash> met{{ToInt(type), id}};
     while (!toVisit.empty()) {
         const EntityNeighbor visit = toVisit.back();
         toVisit.pop_back();
+        if (Lists(reached, visit)) continue;
         reached.push_back(visit);
         NeighborList& links = NeighborsOfEntity(resolver, visit.entityType, visit.entityId);
         links.prune(resolver);
-        for (const EntityNeighbor& link : links.entries)
-            if (met.emplace(ToInt(link.entityType), link.entityId).second)
-                toVisit.push_back({link.entityType, link.entityId, 0});
+        for (const EntityNeighbor& link : links.entries) {
+            const EntityNeighbor target{link.entityType, link.entityId, 0};
+            if (!Lists(reached, target) && !Lists(toVisit, target)) toVisit.push_back(target);
+        }
     }
     return reached;
 }
