@@ -108,17 +108,36 @@ void TreeRenderer::drawSeeds(const DrawState& state, ImDrawList* drawList) {
     const TreeDrawContext context = TreeDrawContextOf(state);
     const vec2 sway = glm::abs(context.windIntensity);
     const uint64_t frame = state.world.frameNumber;
+    // Each species' values, worked out once a frame instead of once a seed: tens of thousands of seeds
+    // hang in a grown forest. A seed is never longer than its species' full length, so a species whose
+    // ripest seed is shorter than a pixel at this zoom shows none, whatever their energy.
+    struct SpeciesView {
+        const TreeParameters* values = nullptr;
+        float reach = 0.0f;
+        bool shown = false;
+    };
+    constexpr int kFirstTree = ToInt(EntityType::TreeTypeStart) + 1;
+    constexpr int kTreeTypes = ToInt(EntityType::TreeTypeEnd) - kFirstTree;
+    std::array<SpeciesView, kTreeTypes> species;
+    for (int i = 0; i < kTreeTypes; ++i) {
+        const TreeParameters& values =
+            SeedParametersOf(state.parameters, static_cast<EntityType>(kFirstTree + i));
+        species[static_cast<std::size_t>(i)] = {
+            &values, 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y,
+            values.seed.maxLength * context.view.scale >= kSmallestSeedPixels};
+    }
     for (const Seed& seed : state.world.entityVector<Seed>(EntityType::Seed)) {
-        if (!isTreeType(seed.treeEntityType)) continue;
+        const auto kind = static_cast<unsigned>(ToInt(seed.treeEntityType) - kFirstTree);
+        if (kind >= static_cast<unsigned>(kTreeTypes)) continue;
+        const SpeciesView& view = species[kind];
+        if (!view.shown) continue;
         // Culled by its point before anything else is worked out (most of the world's seeds hang out of
         // view): it hangs at most the branch's half width and the wind's sway away, and reaches its
         // length from there. A resting seed's stored point and energy may be a few steps old; once it
         // is in view, both are taken as of now.
-        const TreeParameters& values = SeedParametersOf(state.parameters, seed.treeEntityType);
-        const float reach = 2.0f * values.seed.maxLength + values.leaf.maxBranchWidth + sway.x + sway.y;
-        if (!IsBoxOnScreen(context.view, seed.position, seed.position, reach)) continue;
+        if (!IsBoxOnScreen(context.view, seed.position, seed.position, view.reach)) continue;
         const float energy = seed.energyAt(state, frame);
-        if (SeedLengthPixels(context.view, values.seed, energy) < kSmallestSeedPixels) continue;
+        if (SeedLengthPixels(context.view, view.values->seed, energy) < kSmallestSeedPixels) continue;
         const Tree* tree = FindTree(state.world, seed.treeEntityType, seed.treeId);
         if (tree == nullptr) continue;
         const Branch* branch = const_cast<Tree*>(tree)->treeBranches.findEntity(seed.branchId);
