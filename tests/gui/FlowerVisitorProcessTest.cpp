@@ -2,9 +2,11 @@
 // own. A free-play meadow is prepared with bellflowers and cow parsley under the view, daisies just west
 // of it and a willow east of it (what the bumblebee's habitat asks for); the player buys a bumblebee and
 // then a butterfly in the animal panel. The bee claims a blossom, drinks and is paid its nectar; the
-// butterfly settles on a blossom of its own and is paid too. A picture taken while the butterfly sits on
-// its flower is checked for the bee's yellow and for the butterfly's dark body at its flower, and kept
-// for a look (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
+// butterfly settles on a blossom of its own and is paid too. A picture taken after the bee came down is
+// checked for the bee's yellow, and one taken while the butterfly sits on its flower for the butterfly's
+// dark body at its flower (two pictures: between its visits the bee may fly out of the view, and on a
+// slow machine it may be out of it all through the butterfly's short stay); both are kept for a look
+// (WILDMERE_TEST_PICTURES). The game tells what its animals do through its debug lines
 // (WILDMERE_LOG_DEBUG).
 //
 // At an interface scale of 1 on the 1280 × 800 display a free-play forest's column holds the animals
@@ -115,23 +117,26 @@ TEST_F(FlowerVisitorProcessTest, ABumblebeeAndAButterflyBoughtOverAMeadowDrinkAt
 
     ASSERT_TRUE(buy(run, "bumblebee", T::Bumblebee)) << run.output();
     ASSERT_TRUE(run.waitFor("A Bumblebee lands on a flower of a", 180s)) << run.output();
+    // The bee's yellow bands anywhere in the view (the daisies' yellow stands outside it).
+    const auto showsBee = [](const Picture& p) { return VisitorPixelsIn(p, vec2(-1000.0f)).beeYellow > 15; };
+    const Picture bee = run.shootUntil(PicturePath(_folder, "bumblebee_at_flowers.png"), showsBee, 180s);
+    EXPECT_TRUE(showsBee(bee)) << "the bee's yellow shows";
     ASSERT_TRUE(run.waitFor("source: Bumblebee, activity: EatNectar", 120s)) << run.output();
 
     ASSERT_TRUE(buy(run, "butterfly", T::Butterfly)) << run.output();
     ASSERT_TRUE(run.waitFor("A Butterfly settles on a flower of a", 240s)) << run.output();
     // Only while the butterfly holds its flower: from its landing line until its drink is told.
-    const auto showsBoth = [&](const Picture& p) {
+    const auto showsButterfly = [&](const Picture& p) {
         vec2 landing;
         if (!LastButterflyLanding(run.outputPath(), landing)) return false;
         if (CountText(run.outputPath(), "A Butterfly settles on a flower of a") <=
             CountText(run.outputPath(), "A Butterfly drank at a flower of a"))
             return false;
-        const VisitorPixels v = VisitorPixelsIn(p, kFlowerView.toScreen(landing - vec2(0.0f, 10.0f)));
-        return v.beeYellow > 15 && v.butterflyDark > 15;
+        return VisitorPixelsIn(p, kFlowerView.toScreen(landing - vec2(0.0f, 10.0f))).butterflyDark > 15;
     };
-    const Picture atFlowers =
-        run.shootUntil(PicturePath(_folder, "bumblebee_and_butterfly_at_flowers.png"), showsBoth, 180s);
-    EXPECT_TRUE(showsBoth(atFlowers)) << "the bee's yellow and the butterfly at its flower show";
+    const Picture atFlower =
+        run.shootUntil(PicturePath(_folder, "butterfly_at_flower.png"), showsButterfly, 180s);
+    EXPECT_TRUE(showsButterfly(atFlower)) << "the butterfly at its flower shows";
     ASSERT_TRUE(run.waitFor("source: Butterfly, activity: EatNectar", 240s)) << run.output();
 
     run.game().signal(SIGTERM);
