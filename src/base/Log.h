@@ -1,5 +1,7 @@
 #pragma once
 // Logging through these macros so every line carries its source file, line and function.
+#include "base/FormatEngine.h"
+
 #include <spdlog/spdlog.h>
 
 #define LOG_DEBUG(...) SPDLOG_DEBUG(__VA_ARGS__)
