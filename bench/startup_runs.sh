@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real game several times on one virtual display and prints, for each start, the time from
 # the process start to the main menu's first frame and the time of each start-up step (the game's own
-# log lines), then the median:
+# log lines, with the processor time the main thread and the whole process had used by then: on a busy
+# machine the wall time is mostly waiting for a processor), then the medians:
 #   bench/startup_runs.sh [BUILD_DIR] [RUNS] [CPU]
 # With CPU given, the game runs pinned to that processor (taskset); the display server is not.
 # Each start uses the same fresh data folder, so the first (which writes the settings) is a warm-up
@@ -41,12 +42,19 @@ start_once() {
 start_once "$work/warmup.log"
 firsts=()
 shows=()
+main_cpus=()
+all_cpus=()
 for i in $(seq 1 "$runs"); do
   start_once "$work/run$i.log"
   first="$(sed -n 's/.*Main menu: first frame \([0-9.]*\) s after.*/\1/p' "$work/run$i.log")"
   shown="$(sed -n 's/.*First frame on screen \([0-9.]*\) s after.*/\1/p' "$work/run$i.log")"
   steps="$(sed -n 's/.*Start-up steps: //p' "$work/run$i.log")"
-  echo "run $i: first frame ${first:-?} s, on screen ${shown:-?} s | $steps"
+  cpu="$(sed -n 's/.*Main menu: first frame .*(processor time: \(.*\))$/\1/p' "$work/run$i.log")"
+  echo "run $i: first frame ${first:-?} s, on screen ${shown:-?} s${cpu:+ (processor time: $cpu)} | $steps"
+  main_cpu="$(sed -n 's/.*main thread \([0-9.]*\) s.*/\1/p' <<<"$cpu")"
+  all_cpu="$(sed -n 's/.*whole process \([0-9.]*\) s.*/\1/p' <<<"$cpu")"
+  [ -n "$main_cpu" ] && main_cpus+=("$main_cpu")
+  [ -n "$all_cpu" ] && all_cpus+=("$all_cpu")
   [ -n "$first" ] && firsts+=("$first")
   [ -n "$shown" ] && shows+=("$shown")
 done
@@ -56,4 +64,6 @@ median() {
 }
 [ "${#firsts[@]}" -gt 0 ] && median "first frame" "${firsts[@]}"
 [ "${#shows[@]}" -gt 0 ] && median "on screen" "${shows[@]}"
+[ "${#main_cpus[@]}" -gt 0 ] && median "main thread's processor time to the first frame" "${main_cpus[@]}"
+[ "${#all_cpus[@]}" -gt 0 ] && median "whole process's processor time to the first frame" "${all_cpus[@]}"
 true

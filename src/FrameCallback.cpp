@@ -241,13 +241,19 @@ bool StartSavedForest(MainMenuGUI& menu, TreeGameState& state, const std::string
 
 void GameSession::showMainMenu(FrameContext& frameContext) {
     TreeGameState& state = *game.state;
+    // The menu places the background world's camera from the view's size before the world's update
+    // takes it: the first frame, without it, showed the world zoomed far out (and drew three times the
+    // ground and grass of the frames after it).
+    if (game.error.empty()) game.measureView(frameContext);
     menu.show(state, {[&] { game.update(frameContext, frameContext.graph, GameParameterSet(frameContext)); },
                       [&] { game.render(frameContext); }});
     if (!firstMenuFrameLogged) {
         firstMenuFrameLogged = true;
         MarkStartUpStage("main menu frame");
         const double elapsed = SecondsSinceProcessStart();
-        LOG_INFO("Main menu: first frame {:.3f} s after the process started", elapsed);
+        LOG_INFO("Main menu: first frame {:.3f} s after the process started (processor time: main thread "
+                 "{:.3f} s, whole process {:.3f} s)",
+                 elapsed, ThreadProcessorSeconds(), ProcessProcessorSeconds());
         LOG_INFO("Start-up steps: {:s}", CloseStartUpStages());
     }
     // Asked for by name: started from the menu once its set-up knows which levels have a save.

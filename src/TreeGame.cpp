@@ -87,11 +87,8 @@ void TreeGame::loadTexts() {
     MarkStartUpStage("text table");
 }
 
-void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& parameterSet) {
-    if (!error.empty()) return;
+void TreeGame::measureView(const FrameContext& frameContext) {
     TreeGameState& s = *state;
-    GameWorld& world = s.world;
-
     const RunnerMeasures measures = measureRunner();
     s.viewSize = frameContext.windowSize;
     s.dpiScale = measures.dpiScale;
@@ -99,6 +96,14 @@ void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& paramete
     // Before the runner has measured a frame the previous rate stands.
     if (measures.frameRate > 0.0f) s.frameRate = measures.frameRate;
     frameWork.driverWait = measures.driverWaitSeconds;
+}
+
+void TreeGame::update(FrameContext& frameContext, Graph&, ParameterSet& parameterSet) {
+    if (!error.empty()) return;
+    TreeGameState& s = *state;
+    GameWorld& world = s.world;
+
+    measureView(frameContext);
     s.time = frameContext.time;
 
     audioManager->update(s);

@@ -69,6 +69,9 @@ class TreeGame {
     void setup(FrameContext& frameContext, Graph& graph, ParameterSet& parameterSet,
                const std::vector<std::string>& files);
 
+    // Takes the frame's view size and scales (and the runner's frame rate and wait) into the state. The
+    // update does it first; the main menu, which places its camera before the update, does it before.
+    void measureView(const FrameContext& frameContext);
     // The frame's update: view and scales, audio, input, the ground's growth, the target time, the
     // statistics, the due simulation steps, then the rain and snow. Nothing while `error` is set.
     void update(FrameContext& frameContext, Graph& graph, ParameterSet& parameterSet);

@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "entities/mammals/Deer.h"
+#include "menu/MainMenuGUI.h"
 #include "model/Evolution.h"
 #include "platform/SteamManager.h"
 #include "platform/UserFolder.h"
@@ -176,6 +177,21 @@ TEST_F(FrameCallbackTest, AChangeInTheLastMomentsIsWrittenAtShutdown) {
     runFor(0.1f);
     session.shutdown();
     EXPECT_FLOAT_EQ(settingsFile()["settings"]["soundVolume"].GetFloat(), 0.4f);
+}
+
+// The menu's camera comes from the view's size from the very first frame: without it that frame showed
+// the background world zoomed far out, before the second snapped it back.
+TEST_F(FrameCallbackTest, TheMenusFirstFrameShowsTheBackgroundWorldAtTheMenusZoom) {
+    start();
+    gui.NextFrame(nullptr, kFrame);
+    session.frame(frameContext, steam);
+    // The view is the window the frame callback runs in (here the GUI's implicit window).
+    ASSERT_GT(frameContext.windowSize.y, 0.0f);
+    EXPECT_EQ(state().viewSize, frameContext.windowSize);
+    const float firstScale = state().world.cameraScale;
+    EXPECT_FLOAT_EQ(firstScale, state().uiScale * MenuCameraRawScale(frameContext.windowSize.y, state().uiScale));
+    runFor(0.1f);
+    EXPECT_FLOAT_EQ(state().world.cameraScale, firstScale);
 }
 
 TEST_F(FrameCallbackTest, TheGameOpensOnTheMainMenuOverABackgroundWorldThatRuns) {

@@ -85,6 +85,22 @@ double SecondsSinceProcessStart() {
     return sinceStatic + record.staticOffset;
 }
 
+namespace {
+double ClockSeconds(clockid_t clock) {
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0) return 0.0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+} // namespace
+
+double ThreadProcessorSeconds() {
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProcessProcessorSeconds() {
+    return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
 void MarkStartUpStage(std::string_view name) {
     const double now = SecondsSinceProcessStart();
     Record& record = TheRecord();

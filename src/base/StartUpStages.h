@@ -19,6 +19,11 @@ struct StartUpStage {
 // else the time the program's static objects were built.
 double SecondsSinceProcessStart();
 
+// Processor time used so far by the calling thread and by the whole process, in seconds. On a busy
+// machine a start's wall time is mostly waiting for a processor; these say what it asked for.
+double ThreadProcessorSeconds();
+double ProcessProcessorSeconds();
+
 // Ends a step of the start-up. Marks after the record was closed are ignored. On a thread inside a
 // StartUpLane the step is named "lane: step" and timed from the lane's previous mark (or its start).
 void MarkStartUpStage(std::string_view name);

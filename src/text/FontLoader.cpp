@@ -361,10 +361,18 @@ bool FontLoader::switchSet(ImFontAtlas*& atlas, const Localization& table, Langu
     _setLists[left] = SetLists{std::move(fontGlyphRanges), std::move(triedGlyphs)};
     fontGlyphRanges.clear();
     triedGlyphs.clear();
+    auto kept = _kept.find(entered);
+    const bool takeKept = kept != _kept.end() && kept->second.scale == scale;
     if (auto found = _setLists.find(entered); found != _setLists.end()) {
         fontGlyphRanges = std::move(found->second.lists);
         triedGlyphs = std::move(found->second.tried);
         _setLists.erase(found);
+    } else if (takeKept && static_cast<int>(kept->second.lists.size()) == kFontSlotCount) {
+        // Never entered before: the atlas built ahead holds the set's first lists, so they are not
+        // gathered again from the whole text table in the frame of the switch.
+        fontGlyphRanges = kept->second.lists;
+        for (int slot = 0; slot < kFontSlotCount; ++slot)
+            triedGlyphs.push_back(InitialTriedGlyphs(slot, current));
     } else {
         for (int slot = 0; slot < kFontSlotCount; ++slot) {
             fontGlyphRanges.push_back(InitialGlyphList(slot, current, &table));
@@ -379,8 +387,7 @@ bool FontLoader::switchSet(ImFontAtlas*& atlas, const Localization& table, Langu
         if (_installedLists == fontGlyphRanges) _lastBuiltVersion = _listsVersion;
         return false;
     }
-    auto kept = _kept.find(entered);
-    if (kept != _kept.end() && kept->second.scale == scale) {
+    if (takeKept) {
         Kept taken = std::move(kept->second);
         _kept.erase(kept);
         // Lists grown since it was built (glyphs added while a rebuild was under way) build again.

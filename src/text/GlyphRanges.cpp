@@ -39,8 +39,9 @@ void Append(GlyphList& list, const GlyphList& more) {
 // a start, or at once from a kept atlas after a switch) would show them blank until a rebuild.
 constexpr const char* kMenuEntryKeys[] = {"play_campaign", "freeplay", "settings", "credits", "quit"};
 
-// Adds the code points above Latin-1 of a UTF-8 text; malformed sequences are skipped byte by byte.
-void AddCodePoints(const char* text, std::set<uint32_t>& points) {
+// Calls `take` with each code point above Latin-1 (and within 16 bits) of a UTF-8 text; malformed
+// sequences are skipped byte by byte.
+template <typename Take> void ForEachCodePoint(const char* text, Take&& take) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         uint32_t c = *p;
@@ -55,20 +56,18 @@ void AddCodePoints(const char* text, std::set<uint32_t>& points) {
                 c = (c << 6) | (*q & 0x3F);
         }
         p = valid ? q : p + 1;
-        if (valid && c > 0xFF && c <= 0xFFFF) points.insert(c);
+        if (valid && c > 0xFF && c <= 0xFFFF) take(c);
     }
+}
+
+void AddCodePoints(const char* text, std::set<uint32_t>& points) {
+    ForEachCodePoint(text, [&](uint32_t c) { points.insert(c); });
 }
 
 // The CJK form of a text slot's list: the link arrow, Latin-1, then single code points ascending.
 GlyphList CjkList(int slot, Language language, const Localization* table) {
-    std::set<uint32_t> points;
-    if (table)
-        for (uint32_t c : TableCodePoints(*table, language))
-            points.insert(c);
-    if (slot == 0)
-        for (const GlyphRange& range : kLanguageNames)
-            points.insert(range.first);
-    // The headline and menu fonts start small: what they lack is added on demand.
+    // The headline and menu fonts start small: what they lack is added on demand. (The whole table's
+    // characters are not gathered for them: in Chinese that pass is a good part of a frame.)
     if (slot == 3 || slot == 6) {
         std::set<uint32_t> small{0x0020, 0x0021, 0xFF01};
         for (uint32_t c = '0'; c <= '9'; ++c)
@@ -84,6 +83,13 @@ GlyphList CjkList(int slot, Language language, const Localization* table) {
             list.emplace_back(c, c);
         return list;
     }
+    std::set<uint32_t> points;
+    if (table)
+        for (uint32_t c : TableCodePoints(*table, language))
+            points.insert(c);
+    if (slot == 0)
+        for (const GlyphRange& range : kLanguageNames)
+            points.insert(range.first);
     GlyphList list{{kLinkArrowGlyph, kLinkArrowGlyph}, {0x0020, 0x00FF}};
     for (uint32_t c : points)
         list.emplace_back(c, c);
@@ -134,12 +140,18 @@ TriedGlyphs InitialTriedGlyphs(int slot, Language) {
 }
 
 std::vector<uint32_t> TableCodePoints(const Localization& table, Language language) {
-    std::set<uint32_t> points;
+    // One bit a 16-bit code point: a Chinese table has some hundred thousand characters, and a sorted
+    // set took most of the time of gathering them.
+    std::vector<bool> seen(0x10000, false);
     for (std::string_view key : table.keys(language)) {
         const std::string key0(key);
-        if (const char* text = table.textIn(language, key0.c_str())) AddCodePoints(text, points);
+        if (const char* text = table.textIn(language, key0.c_str()))
+            ForEachCodePoint(text, [&](uint32_t c) { seen[c] = true; });
     }
-    return {points.begin(), points.end()};
+    std::vector<uint32_t> points;
+    for (uint32_t c = 0; c < 0x10000; ++c)
+        if (seen[c]) points.push_back(c);
+    return points;
 }
 
 bool GlyphListHas(const GlyphList& list, uint32_t codePoint) {
