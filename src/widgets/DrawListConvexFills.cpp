@@ -1,0 +1,204 @@
+// The GUI library's filled convex shapes (polygons, triangles, quads and circles of a given number of
+// segments), written straight into the draw list. The world's drawing fills tens of thousands of them a
+// frame (leaves zoomed out, meshes, small plants, markers), and the library's own way goes through its
+// path buffer, a stack copy of the edge normals and, for a circle, a sine and a cosine per rim point.
+// These write the very same vertices and indices, number for number (a test compares them with the
+// library's), so the picture does not change. The link step routes every call to those four from
+// outside the library's own drawing unit here (--wrap, see CMakeLists.txt).
+#include "widgets/ImGuiCompat.h"
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+extern "C" {
+void __real__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(ImDrawList* self, const ImVec2* points,
+                                                             int count, ImU32 color);
+void __real__ZN10ImDrawList15AddCircleFilledERK6ImVec2fji(ImDrawList* self, const ImVec2& center,
+                                                          float radius, ImU32 color, int segments);
+}
+
+namespace Process {
+namespace {
+
+// Polygons with more corners (large circles) take the library's own way.
+constexpr int kMostConvexCorners = 64;
+
+// The library's normalisation: the processor's reciprocal square root estimate, a zero vector kept.
+inline void ConvexFillNormalize(float& x, float& y) {
+    const float lengthSquared = x * x + y * y;
+    if (lengthSquared > 0.0f) {
+        const float inverse = ImRsqrt(lengthSquared);
+        x *= inverse;
+        y *= inverse;
+    }
+}
+
+// The outward normal of the edge from `a` to `b`, as the library works it out.
+inline ImVec2 ConvexFillEdgeNormal(const ImVec2& a, const ImVec2& b) {
+    float dx = b.x - a.x;
+    float dy = b.y - a.y;
+    ConvexFillNormalize(dx, dy);
+    return ImVec2(dy, -dx);
+}
+
+void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, ImU32 color) {
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const float halfFringe = list->_FringeScale * 0.5f;
+    const ImU32 transparent = color & ~IM_COL32_A_MASK;
+    const int indexCount = (count - 2) * 3 + count * 6;
+    const int vertexCount = count * 2;
+    list->PrimReserve(indexCount, vertexCount);
+    const unsigned inner = list->_VtxCurrentIdx;
+    const unsigned outer = inner + 1;
+
+    ImDrawIdx* index = list->_IdxWritePtr;
+    for (int i = 2; i < count; ++i) {
+        index[0] = static_cast<ImDrawIdx>(inner);
+        index[1] = static_cast<ImDrawIdx>(inner + ((i - 1) << 1));
+        index[2] = static_cast<ImDrawIdx>(inner + (i << 1));
+        index += 3;
+    }
+
+    // Each corner's fringe runs along the mean of its two edges' normals, lengthened as the corner
+    // sharpens (at most tenfold). The normal of the edge into corner 0 is the last edge's.
+    ImDrawVert* vertex = list->_VtxWritePtr;
+    ImVec2 incoming = ConvexFillEdgeNormal(points[count - 1], points[0]);
+    for (int i1 = 0, i0 = count - 1; i1 < count; i0 = i1++) {
+        const ImVec2 outgoing = ConvexFillEdgeNormal(points[i1], points[i1 + 1 < count ? i1 + 1 : 0]);
+        float mx = (incoming.x + outgoing.x) * 0.5f;
+        float my = (incoming.y + outgoing.y) * 0.5f;
+        const float lengthSquared = mx * mx + my * my;
+        if (lengthSquared > 0.000001f) {
+            float inverse = 1.0f / lengthSquared;
+            if (inverse > 100.0f) inverse = 100.0f;
+            mx *= inverse;
+            my *= inverse;
+        }
+        mx *= halfFringe;
+        my *= halfFringe;
+        const ImVec2 p = points[i1];
+        vertex[0].pos = ImVec2(p.x - mx, p.y - my);
+        vertex[0].uv = uv;
+        vertex[0].col = color;
+        vertex[1].pos = ImVec2(p.x + mx, p.y + my);
+        vertex[1].uv = uv;
+        vertex[1].col = transparent;
+        vertex += 2;
+
+        const auto corner = static_cast<unsigned>(i1 << 1);
+        const auto before = static_cast<unsigned>(i0 << 1);
+        index[0] = static_cast<ImDrawIdx>(inner + corner);
+        index[1] = static_cast<ImDrawIdx>(inner + before);
+        index[2] = static_cast<ImDrawIdx>(outer + before);
+        index[3] = static_cast<ImDrawIdx>(outer + before);
+        index[4] = static_cast<ImDrawIdx>(outer + corner);
+        index[5] = static_cast<ImDrawIdx>(inner + corner);
+        index += 6;
+        incoming = outgoing;
+    }
+    list->_VtxWritePtr = vertex;
+    list->_IdxWritePtr = index;
+    list->_VtxCurrentIdx += static_cast<ImDrawIdx>(vertexCount);
+}
+
+void FillConvexPlain(ImDrawList* list, const ImVec2* points, int count, ImU32 color) {
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const int indexCount = (count - 2) * 3;
+    list->PrimReserve(indexCount, count);
+    ImDrawVert* vertex = list->_VtxWritePtr;
+    for (int i = 0; i < count; ++i) {
+        vertex[i].pos = points[i];
+        vertex[i].uv = uv;
+        vertex[i].col = color;
+    }
+    const unsigned first = list->_VtxCurrentIdx;
+    ImDrawIdx* index = list->_IdxWritePtr;
+    for (int i = 2; i < count; ++i) {
+        index[0] = static_cast<ImDrawIdx>(first);
+        index[1] = static_cast<ImDrawIdx>(first + i - 1);
+        index[2] = static_cast<ImDrawIdx>(first + i);
+        index += 3;
+    }
+    list->_VtxWritePtr = vertex + count;
+    list->_IdxWritePtr = index;
+    list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count);
+}
+
+void FillConvex(ImDrawList* list, const ImVec2* points, int count, ImU32 color) {
+    if (count < 3) return;
+    if (count > kMostConvexCorners) {
+        __real__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(list, points, count, color);
+    } else if (list->Flags & ImDrawListFlags_AntiAliasedFill) {
+        FillConvexAntiAliased(list, points, count, color);
+    } else {
+        FillConvexPlain(list, points, count, color);
+    }
+}
+
+// A circle's rim directions for a segment count, from the same angles and the same sine and cosine the
+// library takes: the last point of a closed rim is left out.
+const std::vector<ImVec2>& CircleRimDirections(int segments) {
+    static std::vector<ImVec2> tables[kMostConvexCorners + 1];
+    static std::once_flag made[kMostConvexCorners + 1];
+    std::call_once(made[segments], [segments] {
+        const float last = static_cast<float>(segments - 1);
+        const float end =
+            (IM_PI * 2.0f) * (static_cast<float>(segments) - 1.0f) / static_cast<float>(segments);
+        std::vector<ImVec2>& table = tables[segments];
+        table.resize(static_cast<std::size_t>(segments));
+        for (int i = 0; i < segments; ++i) {
+            const float angle = 0.0f + (static_cast<float>(i) / last) * (end - 0.0f);
+            float sine = 0.0f;
+            float cosine = 0.0f;
+            ::sincosf(angle, &sine, &cosine);
+            table[static_cast<std::size_t>(i)] = ImVec2(cosine, sine);
+        }
+    });
+    return tables[segments];
+}
+
+} // namespace
+} // namespace Process
+
+extern "C" {
+
+void __wrap__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(ImDrawList* self, const ImVec2* points,
+                                                             int count, ImU32 color) {
+    Process::FillConvex(self, points, count, color);
+}
+
+void __wrap__ZN10ImDrawList17AddTriangleFilledERK6ImVec2S2_S2_j(ImDrawList* self, const ImVec2& a,
+                                                                const ImVec2& b, const ImVec2& c,
+                                                                ImU32 color) {
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    const ImVec2 corners[3] = {a, b, c};
+    Process::FillConvex(self, corners, 3, color);
+}
+
+void __wrap__ZN10ImDrawList13AddQuadFilledERK6ImVec2S2_S2_S2_j(ImDrawList* self, const ImVec2& a,
+                                                               const ImVec2& b, const ImVec2& c,
+                                                               const ImVec2& d, ImU32 color) {
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    const ImVec2 corners[4] = {a, b, c, d};
+    Process::FillConvex(self, corners, 4, color);
+}
+
+void __wrap__ZN10ImDrawList15AddCircleFilledERK6ImVec2fji(ImDrawList* self, const ImVec2& center,
+                                                          float radius, ImU32 color, int segments) {
+    // A circle of the library's own segment count, or of more corners than kept, takes its way.
+    if (segments <= 0 || segments > Process::kMostConvexCorners) {
+        __real__ZN10ImDrawList15AddCircleFilledERK6ImVec2fji(self, center, radius, color, segments);
+        return;
+    }
+    if ((color & IM_COL32_A_MASK) == 0 || radius <= 0.0f) return;
+    if (segments < 3) segments = 3;
+    const std::vector<ImVec2>& directions = Process::CircleRimDirections(segments);
+    ImVec2 rim[Process::kMostConvexCorners];
+    for (int i = 0; i < segments; ++i)
+        rim[i] = ImVec2(center.x + directions[static_cast<std::size_t>(i)].x * radius,
+                        center.y + directions[static_cast<std::size_t>(i)].y * radius);
+    Process::FillConvex(self, rim, segments, color);
+}
+
+} // extern "C"
