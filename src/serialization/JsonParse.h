@@ -10,7 +10,7 @@
 // big and one too small for a double reads as zero (with its sign).
 //
 // The parse never recurses (any nesting is safe for the parser itself); a reader that walks the
-// document recursively asks for a nesting limit.
+// document recursively asks for a nesting limit, which the parse enforces as it goes.
 #include <rapidjson/document.h>
 #include <rapidjson/error/error.h>
 
@@ -29,7 +29,7 @@ struct JsonParseOptions {
 struct JsonParseResult {
     rapidjson::ParseErrorCode code = rapidjson::kParseErrorNone;
     std::size_t offset = 0;
-    // Refused before parsing: arrays and objects nest deeper than the limit.
+    // Refused: arrays and objects nest deeper than the limit.
     bool nestsTooDeep = false;
 
     bool ok() const { return code == rapidjson::kParseErrorNone && !nestsTooDeep; }
@@ -39,5 +39,11 @@ struct JsonParseResult {
 // root keeps its previous value and the result names the problem and its offset.
 JsonParseResult ParseJson(std::string_view text, rapidjson::Document& document,
                           const JsonParseOptions& options = {});
+
+// The same parse over a text the caller gives up: strings are decoded where they stand and the
+// document refers to them there instead of holding copies, so the text (whose byte at `length` must
+// be writable: it becomes the end mark) must outlive the document, and is changed by the parse.
+JsonParseResult ParseJsonInPlace(char* text, std::size_t length, rapidjson::Document& document,
+                                 const JsonParseOptions& options = {});
 
 } // namespace Process

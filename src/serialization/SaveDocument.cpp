@@ -285,19 +285,35 @@ struct CopyingHandler : DocumentForwarder {
 // Reading
 // ---------------------------------------------------------------------------------------------------
 
-// Parses `text` into `document` through the one guarded parse, refusing deeper nesting than the
-// limit so that every recursive reader of a document keeps a small stack.
-std::string ParseText(std::string_view text, rapidjson::Document& document, bool nanAndInfinity) {
-    JsonParseOptions options;
-    options.nanAndInfinity = nanAndInfinity;
-    options.maxNesting = kMaxDocumentNesting;
-    const JsonParseResult result = ParseJson(text, document, options);
+// What a parse's result says, as a load's error text (empty when the parse succeeded).
+std::string ParseResultText(const JsonParseResult& result) {
     if (result.nestsTooDeep)
         return fmt::format("arrays and objects nest deeper than {} levels", kMaxDocumentNesting);
     if (result.ok()) return {};
     const char* name = ParseErrorName(result.code);
     LOG_INFO("Encountered error loading document: {:s}", name);
     return fmt::format("{} at offset {}", name, result.offset);
+}
+
+JsonParseOptions DocumentParseOptions(bool nanAndInfinity) {
+    JsonParseOptions options;
+    options.nanAndInfinity = nanAndInfinity;
+    options.maxNesting = kMaxDocumentNesting;
+    return options;
+}
+
+// Parses `length` bytes of `text` into `document` where they stand (ParseJsonInPlace): the document
+// refers to the text, so `text` is kept for as long as the document.
+std::string ParseTextInPlace(PrefaultedMemory& text, std::size_t length, rapidjson::Document& document,
+                             bool nanAndInfinity) {
+    return ParseResultText(
+        ParseJsonInPlace(text.data(), length, document, DocumentParseOptions(nanAndInfinity)));
+}
+
+// Parses `text` into `document` through the one guarded parse, refusing deeper nesting than the
+// limit so that every recursive reader of a document keeps a small stack.
+std::string ParseText(std::string_view text, rapidjson::Document& document, bool nanAndInfinity) {
+    return ParseResultText(ParseJson(text, document, DocumentParseOptions(nanAndInfinity)));
 }
 
 bool LooksGzipped(std::string_view bytes) {
@@ -547,8 +563,11 @@ namespace {
 
 // Reads the file at `path` into the document `documentFor` gives once the size of the text is known
 // (see LoadDocumentFromFile).
+// When `keptText` is given, the text is parsed where it stands and handed over to it, to be kept as
+// long as the document (ParseTextInPlace).
 std::string LoadDocumentInto(const std::string& path,
-                             const std::function<rapidjson::Document&(std::size_t)>& documentFor) {
+                             const std::function<rapidjson::Document&(std::size_t)>& documentFor,
+                             PrefaultedMemory* keptText = nullptr) {
     std::error_code existsError;
     if (!std::filesystem::exists(path, existsError)) return {};
 
@@ -566,7 +585,10 @@ std::string LoadDocumentInto(const std::string& path,
             if (!InflateOnlyEntryDirectly(bytes, zip, entry, length))
                 error = ReadFirstEntry(zip, entry, length);
             zip_discard(zip);
-            if (error.empty()) {
+            if (error.empty() && keptText != nullptr && length < entry.size()) {
+                error = ParseTextInPlace(entry, length, documentFor(length), true);
+                *keptText = std::move(entry);
+            } else if (error.empty()) {
                 error = ParseText(std::string_view(entry.data(), length), documentFor(length), true);
             }
             return error.empty() ? error : fmt::format("Cannot load archive '{}': {}", path, error);
@@ -577,8 +599,14 @@ std::string LoadDocumentInto(const std::string& path,
                                notArchive, error);
         return {};
     }
-    if (std::string error = ParseText(bytes, documentFor(bytes.size()), false); !error.empty())
-        return fmt::format("Cannot load '{}': {}", path, error);
+    std::string error;
+    if (keptText != nullptr && fileLength < file.size()) {
+        error = ParseTextInPlace(file, fileLength, documentFor(fileLength), false);
+        *keptText = std::move(file);
+    } else {
+        error = ParseText(bytes, documentFor(bytes.size()), false);
+    }
+    if (!error.empty()) return fmt::format("Cannot load '{}': {}", path, error);
     return {};
 }
 
@@ -594,20 +622,30 @@ std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& d
 
 LargeDocument::LargeDocument() = default;
 LargeDocument::~LargeDocument() {
-    // The document's values live in the allocator's memory: the document goes first.
+    // The document's values live in the allocator's memory and its strings in the text: the document
+    // goes first.
     _document.reset();
     _allocator.reset();
+    _text = PrefaultedMemory();
 }
 
 std::string LargeDocument::load(const std::string& path) {
-    return LoadDocumentInto(path, [this](std::size_t textBytes) -> rapidjson::Document& {
-        _document.reset();
-        _allocator.reset();
-        _memory = PrefaultedMemory(textBytes / 10 * kDocumentBytesPerTenTextBytes + 4096);
-        _allocator = std::make_unique<JSONAllocator>(_memory.data(), _memory.size(), kChunkBytes);
-        _document = std::make_unique<rapidjson::Document>(_allocator.get());
-        return *_document;
-    });
+    PrefaultedMemory text;
+    std::string error = LoadDocumentInto(
+        path,
+        [this](std::size_t textBytes) -> rapidjson::Document& {
+            _document.reset();
+            _allocator.reset();
+            _text = PrefaultedMemory();
+            _memory = PrefaultedMemory(textBytes / 10 * kDocumentBytesPerTenTextBytes + 4096);
+            _allocator = std::make_unique<JSONAllocator>(_memory.data(), _memory.size(), kChunkBytes);
+            _document = std::make_unique<rapidjson::Document>(_allocator.get());
+            return *_document;
+        },
+        &text);
+    // The document's strings stand in the text it was parsed from.
+    if (text.data() != nullptr) _text = std::move(text);
+    return error;
 }
 
 const rapidjson::Document* LargeDocument::document() const {

@@ -66,8 +66,9 @@ std::string LoadDocumentFromFile(const std::string& path, rapidjson::Document& d
 
 // A document read from a large file (a saved world), kept with the memory it was parsed into: the
 // memory is taken in one piece with its pages in place (PrefaultedMemory.h), which on some systems
-// saves more time than the parse itself costs. load() reads as LoadDocumentFromFile does; document()
-// is null until a file was read.
+// saves more time than the parse itself costs. The text is parsed where it stands and kept with the
+// document, which refers to its strings there rather than copying them. load() reads as
+// LoadDocumentFromFile does; document() is null until a file was read.
 class LargeDocument {
   public:
     LargeDocument();
@@ -82,6 +83,8 @@ class LargeDocument {
     // Beyond the memory taken at first, the document grows by chunks of this size.
     static constexpr std::size_t kChunkBytes = 4 << 20;
     PrefaultedMemory _memory;
+    // The text the document was parsed from, where its strings stand.
+    PrefaultedMemory _text;
     std::unique_ptr<JSONAllocator> _allocator;
     std::unique_ptr<rapidjson::Document> _document;
 };

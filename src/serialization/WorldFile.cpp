@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/trees/TreeJson.h"
 #include "serialization/JsonValues.h"
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldJson.h"
@@ -58,6 +59,8 @@ std::string LoadWorldFromFile(const std::string& path, TreeGameState& state) {
     const JSONValue* record = WorldRecordOf(*file.document(), error);
     if (!record) return error;
 
+    // The branches a tree's check reads aside are the ones its read would make again.
+    const CheckedBranchesKept branchesKept;
     // Every world is set up by the same registration, so the world in place tells whether the record
     // fits before it is given up.
     const bool worldIsSetUp = !state.world.entityTypeRecords().empty();

@@ -335,6 +335,8 @@ void BringClockAndCameraIntoRange(GameWorld& world, const TreeGameState& state) 
 } // namespace
 
 std::string GameWorldFromJSON(GameWorld& world, const JSONValue& value, TreeGameState& state) {
+    // The branches a tree's check reads aside are the ones its read would make again.
+    const CheckedBranchesKept branchesKept;
     if (std::string error = CheckGameWorldJSON(world, value); !error.empty()) return error;
     ReadCheckedGameWorldJSON(world, value, state);
     return {};

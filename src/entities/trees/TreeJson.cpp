@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -239,7 +240,34 @@ void StreamBranchContainer(const EntityVector<Branch>& branches, JsonTextWriter&
 
 } // namespace
 
+namespace {
+
+// The branches a container's check read aside, with their ids, kept for the read that follows while
+// a CheckedBranchesKept lives on this thread (a scratch that the last scope empties).
+struct BranchesReadAside {
+    std::vector<Branch> branches;
+    std::vector<uint64_t> ids;
+};
+thread_local int checkedBranchesKeptScopes = 0;
+thread_local std::unordered_map<const JSONValue*, BranchesReadAside> checkedBranchesKept;
+
+} // namespace
+
+CheckedBranchesKept::CheckedBranchesKept() {
+    ++checkedBranchesKeptScopes;
+}
+CheckedBranchesKept::~CheckedBranchesKept() {
+    if (--checkedBranchesKeptScopes == 0) checkedBranchesKept.clear();
+}
+
 void BranchContainerFromJSON(const JSONValue& value, EntityVector<Branch>& branches) {
+    if (auto kept = checkedBranchesKept.find(&value); kept != checkedBranchesKept.end()) {
+        // Read and checked already, from this very record.
+        BranchesReadAside aside = std::move(kept->second);
+        checkedBranchesKept.erase(kept);
+        branches.restore(std::move(aside.branches), aside.ids);
+        return;
+    }
     const JSONValue* records = FindArray(value, "_entities");
     const JSONValue* idList = FindArray(value, "_indexToEntityId");
     const rapidjson::SizeType count = records != nullptr ? records->Size() : 0;
@@ -282,7 +310,10 @@ std::string CheckBranchContainerJSON(const JSONValue& value) {
     }
     EntityVector<Branch> aside;
     aside.restore(std::move(read), seen);
-    return VerifyBranchContainer(aside, TreeCheck::Structure);
+    std::string error = VerifyBranchContainer(aside, TreeCheck::Structure);
+    if (error.empty() && checkedBranchesKeptScopes > 0)
+        checkedBranchesKept[&value] = BranchesReadAside{std::move(aside.entities()), std::move(seen)};
+    return error;
 }
 
 std::string CheckTreeRecordJSON(const JSONValue& value) {

@@ -39,6 +39,17 @@ std::string CheckTreeRecordJSON(const JSONValue& value);
 // Every tree record of a species container record (its "_entities"), each named by its position.
 std::string CheckTreeContainerJSON(const JSONValue& value);
 
+// While one lives on this thread, each branch container that CheckBranchContainerJSON passes is kept
+// as the check read it, and BranchContainerFromJSON given the same record (the same value, unchanged
+// meanwhile) takes the kept branches instead of reading them a second time.
+class CheckedBranchesKept {
+  public:
+    CheckedBranchesKept();
+    ~CheckedBranchesKept();
+    CheckedBranchesKept(const CheckedBranchesKept&) = delete;
+    CheckedBranchesKept& operator=(const CheckedBranchesKept&) = delete;
+};
+
 // While one lives on this thread, every tree record read has passed CheckTreeRecordJSON already (a
 // world's check runs over all of its trees before any is read), so a tree reads its record without
 // checking it a second time. Otherwise a tree checks its record before reading it.

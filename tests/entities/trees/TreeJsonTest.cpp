@@ -93,6 +93,22 @@ TEST(TreeSaving, ABranchRecordKeepsItsIdsAndMeasuresItsLightAgain) {
     EXPECT_EQ(branches[1].perSegmentData[2].burntAmount, 0.0f);
     EXPECT_EQ(branches[0].trailingLength, 40.0f);
     EXPECT_EQ(VerifyBranchContainer(branches, TreeCheck::Structure), "");
+
+    // Kept from its check, the container comes back as a reading of its own makes it, and only once.
+    const CheckedBranchesKept kept;
+    ASSERT_EQ(CheckBranchContainerJSON(document), "");
+    for (int reading = 0; reading < 2; ++reading) {
+        EntityVector<Branch> read;
+        BranchContainerFromJSON(document, read);
+        rapidjson::Document out;
+        EXPECT_EQ(JsonToText(BranchContainerToJSON(read, out.GetAllocator())),
+                  JsonToText(BranchContainerToJSON(branches, out.GetAllocator())))
+            << reading;
+        EXPECT_EQ(read.nextEntityId(), branches.nextEntityId());
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_EQ(read[0].perSegmentData.size(), 2u);
+        EXPECT_EQ(read[1].perSegmentData.size(), 3u);
+    }
 }
 
 // A valid tree record to damage in one place at a time.
