@@ -1,7 +1,14 @@
 #pragma once
 // What a plant that grows by script holds and calls: its running behaviour tree, started from an asset
-// file in "behavior_trees/", ticked once per step on the plant's stem and dropped when done, and the
-// two record members ("behaviorTree", "stem") it keeps in a save.
+// file in "behavior_trees/", ticked on the plant's stem and dropped when done, and the record members
+// ("growthStepsOwed", "behaviorTree", "stem") it keeps in a save.
+//
+// A plant grows over weeks of game time, so the world ticks its script once every
+// kScriptGrowthStride steps, over the time of the steps since the last tick: the scripts grow by
+// `dt`, so a rate per second stays one. The first tick comes at once (a new plant shows its shoot the
+// step it is placed); after it each plant takes its own step of the stride, handed out in turn, so the
+// plants placed together do not all tick in the same step. That first stride is longer by the plant's
+// place in it, and those few steps are not made up: at most a tenth of a second of weeks of growth.
 #include "base/JSONTypes.h"
 
 #include <memory>
@@ -13,9 +20,14 @@ struct BehaviorTree;
 struct BehaviorTreeContext;
 struct Stem;
 
+inline constexpr int32_t kScriptGrowthStride = 8;
+
 struct ScriptGrowth {
     std::shared_ptr<BehaviorTree> tree; // empty once the plant has finished growing
     std::string treePath;               // the asset path the tree was read from
+    // The steps since the last tick that the next one grows by; below zero while the plant waits for
+    // its place in the stride.
+    int32_t stepsOwed = 0;
     bool isGrowing() const { return tree != nullptr; }
 };
 
@@ -26,13 +38,22 @@ std::string BehaviorTreeAssetPath(const std::string& fileName);
 // the plant then does not grow by script.
 bool StartScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, const std::string& treePath);
 
-// One simulation step of growth on `stem`; drops the tree once it is done. True while still growing.
+// One tick of the script on `stem`, over the context's `dt`; drops the tree once it is done. True while
+// still growing.
 bool StepScriptGrowth(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem);
+
+// What a plant's update calls once per simulation step: the tick when it is the plant's turn (see
+// above). `ticked` tells whether the stem may have changed.
+struct ScriptGrowthTurn {
+    bool growing = false;
+    bool ticked = false;
+};
+ScriptGrowthTurn StepScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem);
 
 // Adds "behaviorTree" (while growing) and "stem" to a plant's record object.
 void WriteScriptGrowth(const ScriptGrowth& growth, const Stem& stem, JSONValue& plantObject,
                        JSONAllocator& allocator);
-// Reads both back. A damaged stem or tree is refused with the reason returned: the stem then stays as it
+// Reads them back. A damaged stem or tree is refused with the reason returned: the stem then stays as it
 // was and the plant keeps no tree (it stops growing), so the world still loads.
 std::string ReadScriptGrowth(BehaviorTreeContext& context, const JSONValue& plantObject,
                              const std::string& treePath, ScriptGrowth& growth, Stem& stem);

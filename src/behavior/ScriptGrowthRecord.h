@@ -1,6 +1,7 @@
 #pragma once
-// The two record members of a plant that grows by script: "stem" and, while it grows, "behaviorTree".
-// Both are written here but read together by ReadScriptGrowth, which refuses a damaged pair.
+// The record members of a plant that grows by script: "stem" and, while it grows, "behaviorTree" and
+// the steps its next tick grows by ("growthStepsOwed", left out when none). They are written here but
+// read together by ReadScriptGrowth, which refuses a damaged pair.
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"
@@ -16,6 +17,10 @@ template <class T, class C>
 RecordDescription<T>& AddScriptGrowthMembers(RecordDescription<T>& record, Stem C::*stem,
                                              ScriptGrowth C::*growth) {
     return record
+        .custom(
+            "growthStepsOwed", [growth](const T& t, JSONAllocator&) { return JSONValue((t.*growth).stepsOwed); },
+            nullptr, nullptr, kWriteOnly | kOmitWhenEmpty,
+            [growth](const T& t) { return !(t.*growth).isGrowing() || (t.*growth).stepsOwed == 0; })
         .custom(
             "stem", [stem](const T& t, JSONAllocator& a) { return StemToJSON(t.*stem, a); }, nullptr, nullptr,
             kWriteOnly)

@@ -410,6 +410,58 @@ TEST(BehaviorTreeRecordTest, DamagedTreeRecordsAreRefused) {
     }
 }
 
+// A plant's script is ticked at once (the shoot shows), then once a stride over the stride's time, so
+// the time a plant grows by is the time that passed; the steps owed go into its record and come back.
+TEST(ScriptGrowthTest, PlantsTickOnceAStrideOverTheTimeThatPassed) {
+    BehaviorTreeContext context;
+    context.dt = 0.25f;
+    const auto plant = [] {
+        ScriptGrowth growth;
+        growth.tree = MakeTree(Leaf("Grow", "Stem.createNode(-1, 0)\ngrown = grown + dt\nresult = Running"),
+                               {Parameter("grown")});
+        return growth;
+    };
+    ScriptGrowth first = plant();
+    ScriptGrowth second = plant();
+    Stem firstStem;
+    Stem secondStem;
+    const auto grown = [](const ScriptGrowth& growth) { return growth.tree->parameters[0].value[0]; };
+    int firstTicks = 0;
+    int secondTicks = 0;
+    const int steps = 5 * kScriptGrowthStride;
+    for (int step = 0; step < steps; ++step) {
+        firstTicks += StepScriptGrowthInTurn(context, first, firstStem).ticked;
+        secondTicks += StepScriptGrowthInTurn(context, second, secondStem).ticked;
+        if (step == 0) EXPECT_EQ(firstTicks + secondTicks, 2) << "both shoots show at once";
+        if (step == 1) EXPECT_EQ(firstTicks + secondTicks, 2);
+    }
+    // Every tick grows by the steps since the one before; the second plant took the next place in
+    // the stride, a step later, and that step is not made up.
+    EXPECT_EQ(firstTicks, 5);
+    EXPECT_EQ(secondTicks, 5);
+    const float given = context.dt * static_cast<float>(1 + 4 * kScriptGrowthStride);
+    EXPECT_FLOAT_EQ(grown(first), given);
+    EXPECT_FLOAT_EQ(grown(second), given);
+    EXPECT_EQ(first.stepsOwed, kScriptGrowthStride - 1);
+    EXPECT_EQ(second.stepsOwed, kScriptGrowthStride - 2);
+    EXPECT_EQ(context.dt, 0.25f) << "the step's own length is put back";
+
+    // The steps owed are kept by the record; a count no stride has is let go.
+    first.stepsOwed = 2;
+    rapidjson::Document document;
+    JSONValue record(rapidjson::kObjectType);
+    WriteScriptGrowth(first, firstStem, record, document.GetAllocator());
+    ScriptGrowth read;
+    Stem readStem;
+    EXPECT_EQ(ReadScriptGrowth(context, record, "memory/test.json", read, readStem), "");
+    EXPECT_EQ(read.stepsOwed, 2);
+    for (const int bad : {kScriptGrowthStride, -kScriptGrowthStride, 1 << 30}) {
+        record["growthStepsOwed"].SetInt(bad);
+        EXPECT_EQ(ReadScriptGrowth(context, record, "memory/test.json", read, readStem), "");
+        EXPECT_EQ(read.stepsOwed, 0) << bad;
+    }
+}
+
 // A plant record crafted by hand: the world loads, the bad parts are refused or stopped, the game goes on.
 TEST(ScriptGrowthRecordTest, CraftedSavesCannotHoldTheStepOrLeaveTheFolder) {
     BehaviorTreeContext context;

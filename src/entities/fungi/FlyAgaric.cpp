@@ -42,8 +42,12 @@ void FlyAgaric::setup(TreeGameState& state, vec2 at, float atGroundOffset) {
 }
 
 void FlyAgaric::update(TreeGameState& state) {
-    StepScriptGrowth(state.behaviorTrees, growth, stem);
+    const bool ticked = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem).ticked;
+    if (!ticked && position == _shapeAt && scale == _shapeScale && stem.nodes.size() == _shapeNodes) return;
     recalculatePositionsAndBounds();
+    _shapeAt = position;
+    _shapeScale = scale;
+    _shapeNodes = stem.nodes.size();
 }
 
 void FlyAgaric::recalculatePositionsAndBounds() {
@@ -95,6 +99,7 @@ JSONValue FlyAgaric::JSONRepresentation(JSONAllocator& allocator, TreeGameState&
 
 void FlyAgaric::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     FlyAgaricRecord().read(value, *this);
+    _shapeAt = vec2(std::numeric_limits<float>::quiet_NaN());
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kScriptFile), growth, stem);
 }
 

@@ -7,7 +7,9 @@
 #include "behavior/Stem.h"
 #include "model/Entity.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace Process {
 
@@ -23,6 +25,11 @@ class FlyAgaric : public Entity {
     ScriptGrowth growth; // the running script; empty once it is done
     uint64_t myceliumId = 0;
     float scale = 0.4f; // multiplies every node distance
+    // Not saved: what the node positions were last worked out from. The stem changes only when its
+    // script ticks, so an update works them out again only then, after a move or a rescale.
+    vec2 _shapeAt{std::numeric_limits<float>::quiet_NaN()};
+    float _shapeScale = 0.0f;
+    std::size_t _shapeNodes = 0;
 
     // A new mushroom at the point: its script, size, drawing seed and mycelium.
     void setup(TreeGameState& state, vec2 at, float atGroundOffset);

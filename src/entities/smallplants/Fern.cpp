@@ -58,7 +58,7 @@ void Fern::update(TreeGameState& state) {
     // Autumn does not stop a fern; only winter does. Positions are left to drawing.
     if (state.winterAmount == 0.0f)
         for (StemData& frond : stemDatas)
-            StepScriptGrowth(state.behaviorTrees, frond.growth, frond.stem);
+            StepScriptGrowthInTurn(state.behaviorTrees, frond.growth, frond.stem);
     boundsMin = position + vec2(-170.0f, -240.0f);
     boundsMax = position + vec2(170.0f, 0.0f);
 }

@@ -25,7 +25,7 @@ void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec
 
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
     if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f)
-        StepScriptGrowth(state.behaviorTrees, growth, stem);
+        StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
 
     if (state.winterAmount <= 0.0f) {
         std::size_t i = 0;
