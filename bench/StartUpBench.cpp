@@ -12,6 +12,7 @@
 #include "TestWorld.h"
 #include "audio/AudioManager.h"
 #include "base/StartUpStages.h"
+#include "parameters/GameParameters.h"
 #include "parameters/GraphJson.h"
 #include "text/FontLoader.h"
 #include "text/Localization.h"
@@ -226,6 +227,22 @@ void BM_ParameterDocument(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_ParameterDocument)->Unit(benchmark::kMillisecond);
+
+// Every tunable read from the shipped document's values: 0 as a world of the tests reads them (no
+// missing value added), 1 as the game does at its start (missing values added, lookups by name index).
+void BM_GameParameterLoad(benchmark::State& bench) {
+    const GraphNode& shipped = testing::ShippedParameters();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        GraphNode node = shipped;
+        node.createMissing = node.useNameIndex = bench.range(0) == 1;
+        auto parameters = std::make_unique<GameParameters>();
+        bench.ResumeTiming();
+        parameters->load(node);
+        benchmark::DoNotOptimize(parameters.get());
+    }
+}
+BENCHMARK(BM_GameParameterLoad)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Process

@@ -50,6 +50,7 @@ GameParameters::GameParameters()
       mountainBirch(EntityType::MountainBirch, {A::Tree, A::Deciduous}, AllSoilLevels(), 500.0f) {}
 
 void GameParameters::load(ParameterSet& set) {
+    const ParameterSet::Load lookups(set);
     loadGeneral(set);
 
     birch.load(set, "trees.birch.");

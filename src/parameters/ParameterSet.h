@@ -4,6 +4,7 @@
 #include "base/MathTypes.h"
 #include "parameters/Parameter.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,11 +29,58 @@ int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIn
 vec4 LookUpParameterValue(std::vector<Parameter>& parameters, bool createMissing, ParameterNameIndex* index,
                           std::string_view name, ParameterType type, vec4 defaultValue);
 
+// Where each name and type first stands in a parameter list, so that a load of every tunable from the
+// game's list of thousands costs a hash per lookup rather than a walk along the list (the load was
+// quadratic). Kept only while a ParameterSet::Load is open: then the list changes only by the set's own
+// appends. It answers as a walk from the front does (the first parameter of that name and type),
+// follows the list as it grows, and checks each position it gives against the list.
+class ParameterPositions {
+  public:
+    ParameterPositions() = default;
+    // A copy is closed and empty: positions describe one list.
+    ParameterPositions(const ParameterPositions&) {}
+    ParameterPositions& operator=(const ParameterPositions&) {
+        _openLoads = 0;
+        close();
+        return *this;
+    }
+
+    // Loads may nest; the positions go when the outermost closes.
+    void open() { ++_openLoads; }
+    void close();
+    // The first position of that name and type in `list`, or -1; a walk when closed.
+    int32_t find(const std::vector<Parameter>& list, std::string_view name, ParameterType type);
+
+  private:
+    static constexpr size_t kTypeCount = static_cast<size_t>(ParameterType::Unrecognized) + 1;
+    using Slots = std::array<int32_t, kTypeCount>;
+
+    void cover(const std::vector<Parameter>& list);
+    int32_t lookUp(std::string_view name, size_t type) const;
+
+    int _openLoads = 0;
+    std::unordered_map<std::string, Slots, TransparentStringHash, std::equal_to<>> _positions;
+    size_t _covered = 0; // the leading parameters already in _positions
+};
+
 struct ParameterSet {
     bool createMissing = false;
     bool useNameIndex = false;
     ParameterNameIndex nameIndex; // filled by lookups only
     std::vector<Parameter> parameters;
+
+    // Lookups within a load go by name and type through positions kept for the load: open one around
+    // many lookups, and change the list only through the set while it is open.
+    class Load {
+      public:
+        explicit Load(const ParameterSet& set) : _set(set) { _set._positions.open(); }
+        ~Load() { _set._positions.close(); }
+        Load(const Load&) = delete;
+        Load& operator=(const Load&) = delete;
+
+      private:
+        const ParameterSet& _set;
+    };
 
     int32_t findParameter(std::string_view name, ParameterType type) const;
     int32_t findOrAddParameter(std::string_view name, ParameterType type, vec4 value);
@@ -55,6 +103,8 @@ struct ParameterSet {
 
   private:
     vec4 lookUp(std::string_view name, ParameterType type, vec4 defaultValue);
+
+    mutable ParameterPositions _positions; // of `parameters`, while a Load is open
 };
 
 } // namespace Process

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Process;
 
@@ -159,4 +160,60 @@ TEST(ParameterSet, GradientIsACopyOfTheStoredStops) {
     EXPECT_EQ(copy, p.keyFrames[0].stops);
     set.parameters[0].keyFrames[0].stops.clear();
     EXPECT_EQ(copy.size(), 3u);
+}
+
+// Within a load a set answers lookups from positions it keeps beside its list; every answer must be the
+// one a walk from the front of the list gives (the first parameter of that name and type), also after
+// the list grew or shrank, in a copy of the set, and after the load.
+TEST(ParameterSet, LookupsAnswerAsAWalkFromTheFrontWhateverBecameOfTheList) {
+    const auto expectAsWalk = [](const ParameterSet& set, const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* name : {"wind", "rain", "sun", "snow", "fog"})
+            for (const ParameterType type : {ParameterType::Float, ParameterType::Float2, ParameterType::Color4,
+                                             ParameterType::String, ParameterType::Unrecognized})
+                EXPECT_EQ(set.findParameter(name, type), FindParameterIn(set.parameters, name, type))
+                    << name << " as type " << static_cast<int>(type);
+    };
+    ParameterSet set;
+    // The same name under several types, and a name and type twice: the first one answers.
+    set.parameters = {MakeParameter("wind", ParameterType::Float, vec4(1)),
+                      MakeParameter("rain", ParameterType::Float2, vec4(2)),
+                      MakeParameter("wind", ParameterType::Float2, vec4(3)),
+                      MakeParameter("wind", ParameterType::Float, vec4(4)),
+                      MakeParameter("sun", ParameterType::Unrecognized, vec4(5))};
+    std::optional<ParameterSet::Load> load(std::in_place, set);
+    expectAsWalk(set, "as read");
+    EXPECT_EQ(set.getFloat("wind", 0.0f), 1.0f);
+    EXPECT_EQ(set.getFloat2("wind", vec2(0.0f)), vec2(3.0f));
+
+    for (int i = 0; i < 100; ++i) // grown past its room, into new storage
+        set.parameters.push_back(MakeParameter(i % 2 ? "snow" : "fog", ParameterType::Color4, vec4(float(i))));
+    expectAsWalk(set, "grown");
+    EXPECT_EQ(set.getColor4("snow", vec4(0.0f)), vec4(1.0f));
+
+    set.parameters.resize(2);
+    expectAsWalk(set, "shrunk");
+    EXPECT_EQ(set.getColor4("snow", vec4(-1.0f)), vec4(-1.0f));
+
+    const ParameterSet copy = set;
+    expectAsWalk(copy, "copied");
+    {
+        const ParameterSet::Load nested(set);
+        EXPECT_EQ(set.getFloat2("rain", vec2(0.0f)), vec2(2.0f));
+    }
+    expectAsWalk(set, "after a nested load");
+
+    // With createMissing the missing ones are appended in the order asked, once each.
+    set.createMissing = true;
+    set.getFloat("sun", 8.0f);
+    set.getFloat2("fog", vec2(9.0f));
+    set.getFloat("sun", 10.0f);
+    ASSERT_EQ(set.parameters.size(), 4u);
+    EXPECT_EQ(set.parameters[2].name, "sun");
+    EXPECT_EQ(set.parameters[3].type, ParameterType::Float2);
+    EXPECT_EQ(set.getFloat("sun", 0.0f), 8.0f);
+    expectAsWalk(set, "after appending");
+    load.reset();
+    set.parameters[2].name = "rain"; // out of a load the list is the caller's to change
+    expectAsWalk(set, "after the load");
 }
