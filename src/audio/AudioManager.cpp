@@ -59,9 +59,23 @@ stb_vorbis* Decoder(void* d) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // In one read of the file's size: copied a byte at a time, the sounds were a good share of a start.
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) {
+        // No size to be had (not a plain file): read to its end.
+        file.clear();
+        file.seekg(0);
+        out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return !file.bad();
+    }
+    out.resize(static_cast<size_t>(size));
+    if (size > 0) {
+        file.read(reinterpret_cast<char*>(out.data()), size);
+        // A file that shrank since its size was taken keeps what was read.
+        out.resize(static_cast<size_t>(file.gcount()));
+    }
     return !file.bad();
 }
 
