@@ -9,6 +9,18 @@ int32_t FindParameterIn(const std::vector<Parameter>& parameters, std::string_vi
     return -1;
 }
 
+namespace {
+// A new parameter at the list's end; its position.
+int32_t AppendParameter(std::vector<Parameter>& parameters, std::string_view name, ParameterType type,
+                        vec4 value) {
+    Parameter& added = parameters.emplace_back();
+    added.name = std::string(name);
+    added.type = type;
+    added.numericValue = value;
+    return static_cast<int32_t>(parameters.size() - 1);
+}
+} // namespace
+
 int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIndex* index,
                              std::string_view name, ParameterType type, vec4 value) {
     if (index) {
@@ -17,13 +29,7 @@ int32_t FindOrAddParameterIn(std::vector<Parameter>& parameters, ParameterNameIn
         if (it != index->end()) return it->second;
     }
     int32_t position = FindParameterIn(parameters, name, type);
-    if (position < 0) {
-        Parameter& added = parameters.emplace_back();
-        added.name = std::string(name);
-        added.type = type;
-        added.numericValue = value;
-        position = static_cast<int32_t>(parameters.size() - 1);
-    }
+    if (position < 0) position = AppendParameter(parameters, name, type, value);
     if (index) index->emplace(std::string(name), position);
     return position;
 }
@@ -91,13 +97,7 @@ int32_t ParameterSet::findOrAddParameter(std::string_view name, ParameterType ty
         if (it != nameIndex.end()) return it->second;
     }
     int32_t position = _positions.find(parameters, name, type);
-    if (position < 0) {
-        Parameter& added = parameters.emplace_back();
-        added.name = std::string(name);
-        added.type = type;
-        added.numericValue = value;
-        position = static_cast<int32_t>(parameters.size() - 1);
-    }
+    if (position < 0) position = AppendParameter(parameters, name, type, value);
     if (useNameIndex) nameIndex.emplace(std::string(name), position);
     return position;
 }
