@@ -120,7 +120,17 @@ void Badger::update(TreeGameState& state) {
     const bool steep = walking && !isDigging() && !InDeepWater(animator.waterSurfaceY, position.y, kBadgerDeepWater) &&
                        state.world.ground().isSteepAt(position.x);
     const bool newlySteep = NewlySteep(steep, wasOnSteepSegment);
-    if (walking && GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {
+    // The foot of a steep step is where a hill begins: the badger tries for a den there before it turns
+    // away. Tried only every few seconds, a badger walking to and fro between two steep steps at the
+    // same pace could be in the flat between them at every try, and never dig.
+    bool dugIn = false;
+    if (newlySteep && animator.waterSurfaceY == FLT_MAX && HasAutoActivityLeft(info)) {
+        lastChewT = t;
+        tryStartDen(state);
+        dugIn = isDigging();
+        if (dugIn) UseAutoActivity(info);
+    }
+    if (walking && !dugIn && GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {
         LogTurn(EntityType::Badger, directionX, !BeyondHabitatEdge(info, directionX, position.x));
         TurnWalker(mesh, animator, directionX);
         if (isDigging()) isReturningFromDen = true; // turned inside the den: it walks out

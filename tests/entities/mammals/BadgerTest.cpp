@@ -96,6 +96,24 @@ TEST(BadgerTest, ItsAllowanceDigsByItselfAndADiggingBadgerTakesNoClick) {
     EXPECT_FALSE(b.onClick(w.game(), ClickPointOf(b), true));
 }
 
+// Walking to and fro between two steep steps at one pace, a badger that tried only every few seconds
+// could be on the flat between them at every try. It tries where a steep step begins, too.
+TEST(BadgerTest, ItTriesForADenWhereItMeetsASteepStepWithoutWaitingForItsNextTry) {
+    MustelidWorld w;
+    w.hillEastOf(400.0f);
+    w.badgerInfo().dynamicInfo.autoAbilitiesPerYear = 1;
+    Badger& b = w.putBadger(300.0f, 1.0f);
+    b.lastChewT = w.game().world.t; // it has just tried, on the flat: its next try is seconds away
+    const float triedAt = b.lastChewT;
+    // The steep step is a second or less away at its pace; the next timed try would be four.
+    ASSERT_TRUE(w.stepUntil([&] { return w.badger().isDigging(); }, 150));
+    EXPECT_LT(w.badger().lastChewT - triedAt, 3.0f) << "before its next timed try";
+    EXPECT_GT(w.badger().denDirectionX, 0.0f) << "into the hill ahead, not turned away from it";
+    EXPECT_GT(w.badger().digStartPositionX, 300.0f);
+    EXPECT_LT(w.badger().digStartPositionX, 480.0f) << "at the foot of the step";
+    EXPECT_EQ(w.badgerInfo().dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
+}
+
 TEST(BadgerTest, OnFlatGroundAClickShowsTheWarningAboveTheClickAndNoDenStarts) {
     MustelidWorld w;
     w.useTextTable();
