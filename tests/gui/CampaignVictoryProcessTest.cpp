@@ -200,8 +200,9 @@ TEST_F(CampaignVictoryProcessTest, APlayerWinsTheFirstLevelAndTheSecondOpens) {
     ASSERT_TRUE(DriveUntil(d, "mousemove 168 438 click 1", output,
                            "Main menu: selected the level level_a_new_seed", 60s))
         << run.output();
-    ASSERT_TRUE(run.drive("mousemove 333 437 click 1",
-                          "Starting level with identifier: level_a_new_seed, is started: 1", 60s))
+    // The level's box opens with the selection: a press in the frame before it shows is pressed again.
+    ASSERT_TRUE(DriveUntil(d, "mousemove 333 437 click 1", output,
+                           "Starting level with identifier: level_a_new_seed, is started: 1", 60s))
         << run.output();
     ASSERT_TRUE(run.waitForPlay());
     run.shoot(picture("victory_level_resumed.png"));
