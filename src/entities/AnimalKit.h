@@ -9,6 +9,7 @@
 // Entities refer to each other by (EntityType, id) only. A reference of type None or id 0 names no
 // entity; it is never looked up.
 #include "base/MathTypes.h"
+#include "container/EntityVectorAccess.h"
 #include "container/EntityVectorV2.h"
 #include "model/EntityInfo.h"
 #include "model/EntityType.h"

@@ -4,6 +4,7 @@
 // a life of a few years (or at once when water covers it) it shrinks to nothing, its ants are called
 // off, and the same hill rises anew somewhere else. Its outline, two Bézier flanks drawn from its own
 // generator, serves both its drawing and its click test.
+#include "container/EntityVectorV2.h"
 #include "model/Entity.h"
 #include "parameters/Random.h"
 

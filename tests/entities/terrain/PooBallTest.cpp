@@ -6,7 +6,9 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/FlyingSeed.h"
+#include "entities/trees/Tree.h"
 #include "model/Reproduction.h"
+#include "serialization/EntityNames.h"
 #include "parameters/GameParameters.h"
 #include "serialization/JsonValues.h"
 
