@@ -15,15 +15,15 @@ using Process::testing::TreeTestWorld;
 
 namespace {
 
-constexpr int kForestTrees = 100;
+constexpr int kFireForestTrees = 100;
 constexpr float kSpacing = 150.0f;
 
 TreeTestWorld& YoungForest() {
     static std::unique_ptr<TreeTestWorld> forest = [] {
         Tree::nextUpdateBucket = 0;
         auto world = std::make_unique<TreeTestWorld>();
-        world->flatGround(0.0f, -2000.0f, kSpacing * kForestTrees + 2000.0f);
-        for (int i = 0; i < kForestTrees; ++i) {
+        world->flatGround(0.0f, -2000.0f, kSpacing * kFireForestTrees + 2000.0f);
+        for (int i = 0; i < kFireForestTrees; ++i) {
             const EntityType species = ToEntityType(ToInt(EntityType::Birch) + i % kTreeSpeciesCount);
             world->plant(species, vec2(kSpacing * static_cast<float>(i), 0.0f));
         }

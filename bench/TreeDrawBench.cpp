@@ -56,7 +56,7 @@ TreeGameState* Forest() {
     return &forest->game();
 }
 
-ImDrawList& FreshDrawList() {
+ImDrawList& FreshTreeDrawList() {
     static ImDrawList drawList(ImGui::GetDrawListSharedData());
     drawList._ResetForNewFrame();
     drawList.Flags |=
@@ -80,7 +80,7 @@ void BM_TreeLayersOfOneFrame(benchmark::State& bench) {
     int64_t vertices = 0;
     for (auto _ : bench) {
         state->world.t += 1.0f / 60.0f;
-        ImDrawList& drawList = FreshDrawList();
+        ImDrawList& drawList = FreshTreeDrawList();
         TreeRenderer::drawFallingBranches(*state, &drawList);
         TreeRenderer::drawFoliage(*state, &drawList);
         TreeRenderer::drawFallingLeaves(*state, &drawList);

@@ -5,10 +5,16 @@
 # order, so a new file shifts only its own folder's groups, and a name clash between two files'
 # private helpers shows up between files of one folder.
 #
+# Sixteen sources to a unit cost a quarter less compile time than eight (each unit still repeats the
+# headers); past that a unit's own code dominates and fewer, longer units only lengthen the slowest.
+#
 # The combined files are written here rather than by CMake's own unity builds, which include each
 # source by its absolute path: ours name them from the checkout's root, so a fresh clone elsewhere
 # writes the same files and the compiler cache still serves it.
-set(WILDMERE_UNITY_SIZE 8 CACHE STRING "Sources per combined unit")
+#
+# A build folder configured while the default was eight keeps eight (a switch would compile
+# everything again once); -DWILDMERE_UNITY_SIZE=16 there meets the name clashes a fresh clone meets.
+set(WILDMERE_UNITY_SIZE 16 CACHE STRING "Sources per combined unit")
 
 function(wildmere_unity target)
   if(NOT WILDMERE_UNITY)

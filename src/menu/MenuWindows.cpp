@@ -22,7 +22,7 @@ namespace Process {
 
 namespace {
 
-const char* Text(const TreeGameState& state, const char* key) {
+const char* MenuText(const TreeGameState& state, const char* key) {
     return state.localization.text(key);
 }
 
@@ -56,11 +56,11 @@ bool BeginLongTextWindow(TreeGameState& state, const char* containerId, const ch
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     ImGui::Indent(m);
     ImGui::PushTextWrapPos(ImGui::GetWindowWidth() - m);
-    TitleWithUnderline(Text(state, titleKey), s, true);
+    TitleWithUnderline(MenuText(state, titleKey), s, true);
     ImGui::PopFont();
     ImGui::Dummy(ImVec2(s, 10.0f * s));
     if (infoKey) {
-        TextRecorded(Text(state, infoKey));
+        TextRecorded(MenuText(state, infoKey));
         ImGui::Dummy(ImVec2(s, 10.0f * s));
     }
     ImGui::PopTextWrapPos();
@@ -108,9 +108,9 @@ bool ShowCrashReportWindow(MainMenuGUI&, TreeGameState& state) {
     bool close = BeginLongTextWindow(state, "Crash Report Container", "Crash Report", 1024.0f, "crash_report",
                                      "crash_report_info", "crash_content", state._previousCrashLog, 90.0f);
     const bool shortcut = (CtrlHeld() || SuperHeld()) && KeyPressedOrRepeated(Key::C);
-    if (ImGui::Button(Text(state, "copy_to_clipboard")) || shortcut) CopyCrashLogToClipboard(state);
+    if (ImGui::Button(MenuText(state, "copy_to_clipboard")) || shortcut) CopyCrashLogToClipboard(state);
     ImGui::Dummy(ImVec2(s, 10.0f * s));
-    if (ImGui::Button(Text(state, "close"))) close = true;
+    if (ImGui::Button(MenuText(state, "close"))) close = true;
     EndLongTextWindow(s);
     if (close) state._previousCrashLog.clear();
     return close;
@@ -122,7 +122,7 @@ bool ShowOpenSourceLicensesWindow(MainMenuGUI&, TreeGameState& state) {
                                      "open_source_licenses", nullptr, "open_source_licenses_content",
                                      AssetTextOnce("open_source_licenses.txt"), 60.0f);
     ImGui::Dummy(ImVec2(s, 10.0f * s));
-    if (ImGui::Button(Text(state, "close"))) close = true;
+    if (ImGui::Button(MenuText(state, "close"))) close = true;
     EndLongTextWindow(s);
     if (close) LOG_INFO("Closing the open source licences window");
     return close;
@@ -152,7 +152,7 @@ bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
     const float width = 270.0f * s;
     const float margin = 10.0f * s;
     const float textHeight =
-        ImGui::CalcTextSize(Text(state, "credits_details"), nullptr, false, width - 2.0f * margin).y;
+        ImGui::CalcTextSize(MenuText(state, "credits_details"), nullptr, false, width - 2.0f * margin).y;
     const ImVec2 size(width, 120.0f * s + textHeight);
     BeginWindowContainer("Credits Container", false);
     BeginWindowBox("Credits", BoxBesideMenuEntries(state.ui, size, s), size, ImGuiWindowFlags_NoScrollbar, s);
@@ -164,13 +164,13 @@ bool ShowCreditsWindow(MainMenuGUI& menu, TreeGameState& state) {
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(s, margin));
     bool close = false;
-    if (ImGui::Button(Text(state, "open_source_licenses"))) {
+    if (ImGui::Button(MenuText(state, "open_source_licenses"))) {
         LOG_INFO("Main menu: Clicked Open Source Licenses");
         menu.licensesWindowOpen = true;
         close = true;
     }
     ImGui::Dummy(ImVec2(s, margin));
-    if (ImGui::Button(Text(state, "close"))) close = true;
+    if (ImGui::Button(MenuText(state, "close"))) close = true;
     ImGui::Unindent(margin);
     ImGui::EndChild();
     ImGui::EndChild();
@@ -195,7 +195,7 @@ bool ShowTextBox(TreeGameState& state, const char* name, const char* text, float
     TextRecorded(text);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(s, 8.0f * s));
-    const bool close = ImGui::Button(Text(state, "close"));
+    const bool close = ImGui::Button(MenuText(state, "close"));
     ImGui::Unindent(15.0f * s);
     ImGui::EndChild();
     if (portrait)
@@ -208,7 +208,7 @@ bool ShowTextBox(TreeGameState& state, const char* name, const char* text, float
 } // namespace
 
 bool ShowCampaignCompleteWindow(MainMenuGUI&, TreeGameState& state) {
-    return ShowTextBox(state, "Campaign Complete Window", Text(state, "campaign_complete_info"), 280.0f,
+    return ShowTextBox(state, "Campaign Complete Window", MenuText(state, "campaign_complete_info"), 280.0f,
                        true);
 }
 

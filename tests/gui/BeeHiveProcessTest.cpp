@@ -34,7 +34,7 @@ using T = EntityType;
 const ScriptedView kMeadowView{vec2(0.0f, -250.0f), 1.0f};
 constexpr float kMeadowDaisies[] = {-450.0f, -300.0f, -180.0f, 220.0f, 340.0f, 480.0f};
 
-void MakeMeadow(const std::string& path) {
+void MakeBeeMeadow(const std::string& path) {
     testing::BeeTestWorld meadow;
     TreeGameState& state = meadow.game();
     GameWorld& world = state.world;
@@ -68,7 +68,7 @@ int BeeYellowAwayFrom(const Picture& picture, vec2 point, float away) {
 class BeeHiveProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(BeeHiveProcessTest, AHiveIsBoughtOnTheBirchAndItsBeesFlyOut) {
-    MakeMeadow(_forests + "Meadow.zip");
+    MakeBeeMeadow(_forests + "Meadow.zip");
     if (HasFatalFailure()) return;
     GameOnOwnDisplay run(_home, {{"WILDMERE_START_LEVEL", "Meadow"}});
     ASSERT_EQ(run.problem(), "");

@@ -13,14 +13,14 @@ using namespace Process;
 
 namespace {
 
-KeyFrame Key(float x, float y, vec2 inDir = vec2(0.0f), vec2 outDir = vec2(0.0f)) {
+KeyFrame PathKey(float x, float y, vec2 inDir = vec2(0.0f), vec2 outDir = vec2(0.0f)) {
     return KeyFrame{vec2(x, y), inDir, outDir};
 }
 
 // A ground-like path: key frames at equal steps in x, no handles.
 Path StraightPieces() {
     Path path;
-    path._keyFrames = {Key(0, 0), Key(200, 0), Key(400, 100)};
+    path._keyFrames = {PathKey(0, 0), PathKey(200, 0), PathKey(400, 100)};
     return path;
 }
 
@@ -83,7 +83,7 @@ TEST(Path, QueriesByDistance) {
 
 TEST(Path, SingleKeyFrameIsAPointWithoutDirection) {
     Path path;
-    path._keyFrames = {Key(5, 6)};
+    path._keyFrames = {PathKey(5, 6)};
     EXPECT_EQ(path.getLength(), 0.0f);
     ASSERT_EQ(path.getSegments().size(), 1u);
     EXPECT_EQ(path.getSegments()[0].points.size(), 1u);
@@ -96,7 +96,7 @@ TEST(Path, CurvedPieceFollowsItsArc) {
     // A cubic close to a quarter circle of radius 100.
     Path path;
     const float k = 55.228475f;
-    path._keyFrames = {Key(0, 0, vec2(0), vec2(k, 0)), Key(100, 100, vec2(0, -k), vec2(0))};
+    path._keyFrames = {PathKey(0, 0, vec2(0), vec2(k, 0)), PathKey(100, 100, vec2(0, -k), vec2(0))};
     path._tolerance = 0.01f;
     EXPECT_NEAR(path.getLength(), 157.08f, 0.2f);
     const vec2 middle = path.pointAtFraction(0.5f);
@@ -152,7 +152,7 @@ TEST(Path, StalenessFollowsCountToleranceAndLastKeyFrame) {
     path._tolerance = 0.5f;
     EXPECT_TRUE(path.segmentsAreOutdated());
     path.getLength();
-    path._keyFrames.push_back(Key(600, 0));
+    path._keyFrames.push_back(PathKey(600, 0));
     EXPECT_TRUE(path.segmentsAreOutdated());
 }
 
@@ -185,7 +185,7 @@ TEST(Path, RayCastsFindTheNearestCrossing) {
 }
 
 TEST(Path, SmoothLastKeyFramesSetsOpposedHandles) {
-    std::vector<KeyFrame> keys = {Key(0, 0), Key(10, 0), Key(20, 10), Key(30, 10)};
+    std::vector<KeyFrame> keys = {PathKey(0, 0), PathKey(10, 0), PathKey(20, 10), PathKey(30, 10)};
     keys[0].outDir = vec2(9, 9);
     Path::smoothLastKeyFrames(keys, 0.25f);
     EXPECT_EQ(keys[0].outDir, vec2(9, 9)); // only the last two change
@@ -195,15 +195,15 @@ TEST(Path, SmoothLastKeyFramesSetsOpposedHandles) {
 }
 
 TEST(Path, KeyFrameCurveAndGradientValues) {
-    const std::vector<KeyFrame> line = {Key(0, 1), Key(10, 3), Key(20, -1)};
+    const std::vector<KeyFrame> line = {PathKey(0, 1), PathKey(10, 3), PathKey(20, -1)};
     EXPECT_EQ(EvaluateKeyFrameCurve(line, -5), 1.0f);
     EXPECT_EQ(EvaluateKeyFrameCurve(line, 25), -1.0f);
     EXPECT_FLOAT_EQ(EvaluateKeyFrameCurve(line, 5), 2.0f);
     EXPECT_FLOAT_EQ(EvaluateKeyFrameCurve(line, 15), 1.0f);
 
     // A symmetric ease: flat at both ends, through the middle.
-    const std::vector<KeyFrame> ease = {Key(0, 0, vec2(0), vec2(0.5f, 0)),
-                                        Key(1, 1, vec2(-0.5f, 0), vec2(0))};
+    const std::vector<KeyFrame> ease = {PathKey(0, 0, vec2(0), vec2(0.5f, 0)),
+                                        PathKey(1, 1, vec2(-0.5f, 0), vec2(0))};
     EXPECT_NEAR(EvaluateKeyFrameCurve(ease, 0.5f), 0.5f, 1e-3f);
     EXPECT_LT(EvaluateKeyFrameCurve(ease, 0.1f), 0.1f);
     float previous = -1.0f;
@@ -255,7 +255,7 @@ Path WindingPath(uint32_t seed, int keyFrames) {
     vec2 at(random.uniform(-3000.0f, 3000.0f), random.uniform(-800.0f, 0.0f));
     for (int i = 0; i < keyFrames; ++i) {
         const vec2 handle(random.uniform(-15.0f, 15.0f), random.uniform(-15.0f, 15.0f));
-        path._keyFrames.push_back(Key(at.x, at.y, -handle, handle));
+        path._keyFrames.push_back(PathKey(at.x, at.y, -handle, handle));
         // Now and then a key frame repeats its place, leaving a chord of no length.
         if (random.unit() < 0.9f) at += vec2(random.uniform(-40.0f, 40.0f), random.uniform(-45.0f, 10.0f));
     }

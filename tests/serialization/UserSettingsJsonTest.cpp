@@ -11,7 +11,7 @@
 namespace Process {
 namespace {
 
-rapidjson::Document Parsed(const std::string& json) {
+rapidjson::Document ParsedUserSettings(const std::string& json) {
     rapidjson::Document document;
     document.Parse(json.c_str());
     EXPECT_FALSE(document.HasParseError()) << json;
@@ -20,7 +20,7 @@ rapidjson::Document Parsed(const std::string& json) {
 
 UserSettings ReadFresh(const std::string& settingsJson) {
     UserSettings settings;
-    settings.setupFromJSON(Parsed(settingsJson));
+    settings.setupFromJSON(ParsedUserSettings(settingsJson));
     return settings;
 }
 
@@ -92,7 +92,7 @@ TEST(UserSettingsJson, EveryMemberSurvivesWritingAndReading) {
 TEST(UserSettingsJson, AnEmptySettingsObjectChangesNothing) {
     EXPECT_EQ(ReadFresh("{}"), UserSettings());
     UserSettings changed = EveryMemberChanged();
-    changed.setupFromJSON(Parsed("{}"));
+    changed.setupFromJSON(ParsedUserSettings("{}"));
     EXPECT_EQ(changed, EveryMemberChanged());
 }
 
@@ -134,7 +134,7 @@ TEST(UserSettingsJson, ReadingMergesLevelProgressIntoWhatIsThere) {
     settings.levelProgress["level_1"].completed = true;
     settings.levelProgress["level_1"].species[EntityType::Fox] = 2;
     settings.levelProgress["level_3"].completed = true;
-    settings.setupFromJSON(Parsed(R"({"levelProgress": [
+    settings.setupFromJSON(ParsedUserSettings(R"({"levelProgress": [
         ["level_1", {"species": [["Fox", 5], ["Lynx", 1], ["NoSuchAnimal", 9], ["Wolf", "three"]]}],
         ["level_2", {"completed": true, "statistics": [["Poop", 40]]}]
     ]})"));

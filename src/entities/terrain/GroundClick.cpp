@@ -31,7 +31,7 @@ float Distance(vec2 a, vec2 b) {
     return glm::length(a - b);
 }
 
-template <class Visit> bool AnyEntity(const EntityTypeRecord& record, Visit&& visit) {
+template <class Visit> bool AnyGroundClickEntity(const EntityTypeRecord& record, Visit&& visit) {
     if (record.hasNoContainer || !record.begin || !record.end) return false;
     for (EntityIterator it = record.begin(), end = record.end(); it != end; ++it)
         if (visit(*it)) return true;
@@ -41,7 +41,7 @@ template <class Visit> bool AnyEntity(const EntityTypeRecord& record, Visit&& vi
 bool ErasableNear(TreeGameState& state, vec2 g) {
     for (const EntityTypeRecord& record : state.entityTypeRecords()) {
         if (record.info == nullptr || !record.info->canBeRemovedOnGround) continue;
-        if (AnyEntity(record, [&](const Entity& e) { return Distance(e.position, g) < kEraserReach; }))
+        if (AnyGroundClickEntity(record, [&](const Entity& e) { return Distance(e.position, g) < kEraserReach; }))
             return true;
     }
     return false;
@@ -72,7 +72,7 @@ bool LandPlantsUnder(TreeGameState& state, const WaterBody& water) {
         for (int value = from; value <= to; ++value) {
             const EntityTypeRecord& record = state.entityTypeRecord(ToEntityType(value));
             if (record.info == nullptr || record.info->canBeUnderwater) continue;
-            const bool under = AnyEntity(record, [&](const Entity& e) {
+            const bool under = AnyGroundClickEntity(record, [&](const Entity& e) {
                 return water.positionWest.x <= e.position.x && e.position.x <= water.positionEast.x;
             });
             if (under) return true;

@@ -14,8 +14,8 @@ namespace Process {
 
 namespace {
 
-constexpr float kOutlineNoiseRadius = 0.7f;
-const FractalNoise kOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
+constexpr float kGroundwaterOutlineNoiseRadius = 0.7f;
+const FractalNoise kGroundwaterOutlineNoise{1.0f, 1.0f, 2.0f, 0.5f};
 
 } // namespace
 
@@ -44,8 +44,8 @@ void Groundwater::buildOutline(TreeGameState& state) {
     outlineOffsets.reserve(outlineOffsets.size() + kOutlinePointCount);
     for (int i = 0; i < kOutlinePointCount; ++i) {
         const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 30.0f;
-        const float h = kOutlineNoise.sample2D(2, kOutlineNoiseRadius * std::cos(angle) + b,
-                                               kOutlineNoiseRadius * std::sin(angle) + a);
+        const float h = kGroundwaterOutlineNoise.sample2D(2, kGroundwaterOutlineNoiseRadius * std::cos(angle) + b,
+                                               kGroundwaterOutlineNoiseRadius * std::sin(angle) + a);
         const float r = ((maxRadius - minRadius) * (h + 1.0f) * 0.5f + minRadius) * scale;
         outlineOffsets.emplace_back(r * std::cos(angle), r * std::sin(angle));
     }

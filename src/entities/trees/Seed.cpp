@@ -32,7 +32,7 @@ constexpr float kWillowSeedEnd = 0.55f;
 constexpr float kWillowSeedSpread = 0.00002f;
 // A seed marked to let go by itself does so after this share of a year on the branch.
 constexpr float kAutoReleaseAge = 0.2f;
-constexpr float kPointsPopupTime = 1.5f;
+constexpr float kSeedPointsPopupTime = 1.5f;
 // A click chooses a seed whose hanging point lies closer than 29.
 constexpr float kSeedClickRadius = 29.0f;
 constexpr float kSeedClickRadiusSquared = kSeedClickRadius * kSeedClickRadius;
@@ -447,7 +447,7 @@ void Seed::look(TreeGameState& state) {
     const TreeParameters& species = tree->parameters(state);
     state.registerBPGainedFromActivity(static_cast<int>(species.seed.releasePoints), treeEntityType,
                                        Activity::ReleaseSeed, EntityType::AutoReproduction, false, position,
-                                       kPointsPopupTime);
+                                       kSeedPointsPopupTime);
     const uint64_t id = seeds.idOfEntity<Seed>(*this);
     ForgetHangingSeed(*branch, id);
     seeds.markEntityForDeletion<Seed>(*this);
@@ -527,7 +527,7 @@ bool Seed::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     state.registerBPGainedFromActivity(
         static_cast<int>(static_cast<float>(static_cast<int>(owner->parameters(state).seed.releasePoints)) *
                          perClick),
-        species, Activity::ReleaseSeed, EntityType::Click, true, chosen.point, kPointsPopupTime);
+        species, Activity::ReleaseSeed, EntityType::Click, true, chosen.point, kSeedPointsPopupTime);
     ForgetHangingSeed(*hangsOn, chosen.id);
     seeds.markEntityForDeletion<Seed>(*seed);
     return true;

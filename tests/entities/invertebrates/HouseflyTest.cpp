@@ -26,7 +26,7 @@ namespace {
 using testing::Arm;
 using testing::SquirrelWorld;
 using T = EntityType;
-using FlyState = Housefly::State;
+using HouseflyFlyState = Housefly::State;
 
 // The walking mammals' world with trees to hang seeds on, the fly's and the sundew's range over all of
 // it and the clock well past its start.
@@ -64,7 +64,7 @@ class FlyMeadow : public SquirrelWorld {
     PooBall& dropping(int i = 0) { return container(T::PooBall).at<PooBall>(i); }
     // The fly searches in its next step.
     void searchNow(Housefly& f) {
-        f.currentState = f.lastState = FlyState::FlyingAimlessly;
+        f.currentState = f.lastState = HouseflyFlyState::FlyingAimlessly;
         f.nextHuntT = state.world.t - state.stepLength;
     }
     int paid(T source, Activity activity, T target) {
@@ -96,12 +96,12 @@ TEST(HouseflyVisitTest, AFlyVisitsADroppingASundewOrARowanSeedSitsTwoSecondsAndI
         m.searchNow(m.loose(vec2(-50.0f, -300.0f)));
         world.balancePoints = 0;
         m.step();
-        ASSERT_EQ(m.fly().currentState, FlyState::FlyingTowardsTarget) << "the one place within 200 is chosen";
+        ASSERT_EQ(m.fly().currentState, HouseflyFlyState::FlyingTowardsTarget) << "the one place within 200 is chosen";
         EXPECT_EQ(m.fly().targetEntityType, c.targetKind);
         m.step();
         EXPECT_FLOAT_EQ(m.fly().speedTowardsTarget, 190.0f) << "it sets off at 190 towards a still target";
 
-        ASSERT_TRUE(m.stepUntil([&] { return m.fly().currentState == FlyState::Eating; }, 60 * 10));
+        ASSERT_TRUE(m.stepUntil([&] { return m.fly().currentState == HouseflyFlyState::Eating; }, 60 * 10));
         m.step(); // the visit's first step marks its start
         const float visitStart = m.fly().lastStateSwitchT;
         const Entity* target = FindLiving(m.state, m.fly().targetEntityType, m.fly().targetEntityId);
@@ -110,9 +110,9 @@ TEST(HouseflyVisitTest, AFlyVisitsADroppingASundewOrARowanSeedSitsTwoSecondsAndI
         EXPECT_LE(m.fly().position.x, target->boundsMax.x + 1e-3f);
         EXPECT_EQ(world.balancePoints, 0);
 
-        ASSERT_TRUE(m.stepUntil([&] { return m.fly().currentState != FlyState::Eating; }, 60 * 4));
+        ASSERT_TRUE(m.stepUntil([&] { return m.fly().currentState != HouseflyFlyState::Eating; }, 60 * 4));
         EXPECT_GT(world.t - visitStart, Housefly::kVisitSeconds - 2.0f * m.state.stepLength);
-        EXPECT_EQ(m.fly().currentState, FlyState::FlyingAimlessly);
+        EXPECT_EQ(m.fly().currentState, HouseflyFlyState::FlyingAimlessly);
         EXPECT_EQ(world.balancePoints, 10);
         EXPECT_EQ(m.paid(T::Housefly, c.activity, c.bookedFor), 10);
         EXPECT_EQ(world.entityStats[c.bookedFor].entries[BPHistoryType::BPGained].entries[c.activity].value, 10)
@@ -137,12 +137,12 @@ TEST_F(HouseflyTest, ItPassesOverFallingSunkAndBuriedDroppingsOtherTreesSeedsAnd
         f.targetEntityType = T::None;
         f.targetEntityId = 0;
         f.searchForTarget(state);
-        EXPECT_EQ(f.currentState, FlyState::FlyingAimlessly) << "at x = " << x;
+        EXPECT_EQ(f.currentState, HouseflyFlyState::FlyingAimlessly) << "at x = " << x;
         EXPECT_EQ(f.targetEntityType, T::None) << "at x = " << x;
     }
     Housefly& edge = loose(vec2(-1600.0f, -300.0f));
     edge.searchForTarget(state);
-    EXPECT_EQ(edge.currentState, FlyState::FlyingTowardsTarget) << "a sundew exactly 200 away";
+    EXPECT_EQ(edge.currentState, HouseflyFlyState::FlyingTowardsTarget) << "a sundew exactly 200 away";
     EXPECT_EQ(edge.targetEntityType, T::Sundew);
 }
 
@@ -152,12 +152,12 @@ TEST_F(HouseflyTest, AVisitedDroppingThatGoesSendsItBackToItsDriftWithoutPay) {
     Housefly& f = loose(vec2(0.0f, -300.0f));
     searchNow(f);
     step();
-    ASSERT_EQ(fly().currentState, FlyState::FlyingTowardsTarget);
-    ASSERT_TRUE(stepUntil([&] { return fly().currentState == FlyState::Eating; }, 60 * 10));
+    ASSERT_EQ(fly().currentState, HouseflyFlyState::FlyingTowardsTarget);
+    ASSERT_TRUE(stepUntil([&] { return fly().currentState == HouseflyFlyState::Eating; }, 60 * 10));
     state.world.balancePoints = 0;
     container(T::PooBall).clear<PooBall>();
     run(2);
-    EXPECT_EQ(fly().currentState, FlyState::FlyingAimlessly);
+    EXPECT_EQ(fly().currentState, HouseflyFlyState::FlyingAimlessly);
     EXPECT_EQ(state.world.balancePoints, 0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(HouseflyTest, InDeepWinterItRestsInvisiblyAndOnlyTheEraserReachesIt) {
     const vec2 near = fly().position + vec2(15.0f, 0.0f);
     EXPECT_FALSE(fly().onClick(state, near, false)) << "without the eraser a click passes through";
     startAt(0.0f); // the turn of the year
-    ASSERT_TRUE(stepUntil([&] { return fly().currentState == FlyState::Hibernate; }, 60 * 30));
+    ASSERT_TRUE(stepUntil([&] { return fly().currentState == HouseflyFlyState::Hibernate; }, 60 * 30));
     EXPECT_EQ(fly().boundsMin, fly().boundsMax) << "no bounds: out of sight and out of reach";
     Arm(state, T::Eraser);
     EXPECT_TRUE(fly().onClick(state, fly().position + vec2(8.0f, 8.0f), true)) << "the eraser still finds it";
@@ -178,8 +178,8 @@ TEST_F(HouseflyTest, HousefliesInEveryStateReadBackEqualAndUnknownStatesReadAsNo
         loose(vec2(x, -300.0f));
     searchNow(fly(1));
     run(60 * 3);
-    fly(0).currentState = FlyState::Hibernate;
-    fly(2).currentState = FlyState::StuckInSpiderWeb;
+    fly(0).currentState = HouseflyFlyState::Hibernate;
+    fly(2).currentState = HouseflyFlyState::StuckInSpiderWeb;
     fly(2).spiderWebId = 7;
     fly(2).targetAnchorPoint = vec2(0.25f, 0.75f);
     const std::string saved = testing::SavedContainerText(*this, T::Housefly);
@@ -192,10 +192,10 @@ TEST_F(HouseflyTest, HousefliesInEveryStateReadBackEqualAndUnknownStatesReadAsNo
     ASSERT_EQ(ReadContainerJSON(copies, document, other.game()), "");
     ASSERT_EQ(copies.size(), 3);
     EXPECT_EQ(testing::SavedContainerText(other, T::Housefly), saved);
-    EXPECT_EQ(copies.at<Housefly>(2).currentState, FlyState::StuckInSpiderWeb);
+    EXPECT_EQ(copies.at<Housefly>(2).currentState, HouseflyFlyState::StuckInSpiderWeb);
 
-    EXPECT_EQ(HouseflyStateFromString("SuckingBlood"), FlyState::None) << "a mosquito's state";
-    EXPECT_STREQ(HouseflyStateToString(static_cast<FlyState>(9)), "Unknown");
+    EXPECT_EQ(HouseflyStateFromString("SuckingBlood"), HouseflyFlyState::None) << "a mosquito's state";
+    EXPECT_STREQ(HouseflyStateToString(static_cast<HouseflyFlyState>(9)), "Unknown");
 }
 
 } // namespace

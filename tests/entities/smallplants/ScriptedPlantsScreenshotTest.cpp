@@ -18,7 +18,7 @@ namespace {
 
 using T = EntityType;
 
-constexpr vec2 kWindowSize(1280.0f, 800.0f);
+constexpr vec2 kScriptedPlantsWindowSize(1280.0f, 800.0f);
 constexpr EntityType kKinds[] = {T::CowParsley, T::Cranesbill, T::Fern};
 
 class ScriptedBed {
@@ -33,7 +33,7 @@ class ScriptedBed {
                 x += 100.0f;
             }
         s.showMainMenu = false;
-        world.setView(kWindowSize);
+        world.setView(kScriptedPlantsWindowSize);
         world.lookAt(vec2(0.0f, -60.0f), 2.0f);
     }
 
@@ -74,7 +74,7 @@ TEST(ScriptedPlantsScreenshot, TheThreeGrowInSpringBloomInSummerAndFadeInWinter)
                           {"scripted_summer.png", 0.4f, 0.0f, 0.0f, 11 * week},
                           {"scripted_autumn.png", 0.7f, 0.0f, 0.8f, 60},
                           {"scripted_winter.png", 0.9f, 1.0f, 0.0f, 2}};
-    Testing::ScreenshotWindow window{ivec2(kWindowSize)};
+    Testing::ScreenshotWindow window{ivec2(kScriptedPlantsWindowSize)};
     int heads = 0;
     ASSERT_TRUE(window.run(2 * static_cast<int>(std::size(shots)), [&](int frame) {
         const Shot& shot = shots[frame / 2];

@@ -15,7 +15,7 @@ namespace {
 using T = EntityType;
 
 // A stem 300 tall at x with two side branches: east from 100 up and west from 200 up, 200 long each.
-void PlantForked(TreeTestWorld& world, float x) {
+void PlantForkedPair(TreeTestWorld& world, float x) {
     Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
     TreeTestWorld::SetPath(tree.stem(), {vec2(x, 0.0f), vec2(x, -150.0f), vec2(x, -300.0f)});
     TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(x, -100.0f), vec2(x + 200.0f, -100.0f)})
@@ -34,8 +34,8 @@ class TreeClickTest : public ::testing::Test {
         world.setView();
         world.useTextTable();
         world.flatGround(0.0f);
-        PlantForked(world, 0.0f);
-        PlantForked(world, 600.0f);
+        PlantForkedPair(world, 0.0f);
+        PlantForkedPair(world, 600.0f);
         state.world.balancePoints = 1000;
     }
 

@@ -30,7 +30,7 @@ ImU32 PackedColor(vec4 c) {
 ImGuiStorage& Storage() {
     return *ImGui::GetStateStorage();
 }
-ImGuiID Key(const char* name) {
+ImGuiID GradientStorageKey(const char* name) {
     return ImGui::GetID(name);
 }
 
@@ -110,11 +110,11 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
     if (active && !ImGui::IsMouseDown(0)) {
         ImGui::ClearActiveID();
         active = false;
-        const int i = storage.GetInt(Key(kActiveStopKey), -1);
+        const int i = storage.GetInt(GradientStorageKey(kActiveStopKey), -1);
         if (i >= 0 && i < static_cast<int>(stops.size())) {
-            if (!storage.GetBool(Key(kDraggedStopKey), false)) {
-                storage.SetInt(Key(kPickerStopKey), i);
-                storage.SetFloat(Key(kPickerInitialKey), stops[static_cast<size_t>(i)].x);
+            if (!storage.GetBool(GradientStorageKey(kDraggedStopKey), false)) {
+                storage.SetInt(GradientStorageKey(kPickerStopKey), i);
+                storage.SetFloat(GradientStorageKey(kPickerInitialKey), stops[static_cast<size_t>(i)].x);
                 const vec4 c = stops[static_cast<size_t>(i)].color;
                 float hue = 0.0f, saturation = 0.0f, value = 0.0f;
                 ImGui::ColorConvertRGBtoHSV(c.r, c.g, c.b, hue, saturation, value);
@@ -129,8 +129,8 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
 
     int highlighted = -1;
     if (clicked) {
-        storage.SetInt(Key(kActiveStopKey), -1);
-        storage.SetBool(Key(kDraggedStopKey), false);
+        storage.SetInt(GradientStorageKey(kActiveStopKey), -1);
+        storage.SetBool(GradientStorageKey(kDraggedStopKey), false);
     }
     if (hovered && (!active || clicked)) {
         float best = 7.0f;
@@ -143,14 +143,14 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
             }
         }
         if (clicked)
-            storage.SetInt(Key(kActiveStopKey), nearest);
+            storage.SetInt(GradientStorageKey(kActiveStopKey), nearest);
         else
             highlighted = nearest;
     }
     if (active) {
-        int i = storage.GetInt(Key(kActiveStopKey), -1);
+        int i = storage.GetInt(GradientStorageKey(kActiveStopKey), -1);
         if (clicked && i != -1) {
-            storage.SetFloat(Key(kInitialStopKey), stops[static_cast<size_t>(i)].x);
+            storage.SetFloat(GradientStorageKey(kInitialStopKey), stops[static_cast<size_t>(i)].x);
         } else if (clicked) {
             const float t = std::clamp(rx / w, 0.0f, 1.0f);
             ColorStop added;
@@ -164,19 +164,19 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
                 }
             stops.insert(stops.begin() + static_cast<std::ptrdiff_t>(at), added);
             i = static_cast<int>(at);
-            storage.SetInt(Key(kActiveStopKey), i);
-            storage.SetFloat(Key(kInitialStopKey), t);
+            storage.SetInt(GradientStorageKey(kActiveStopKey), i);
+            storage.SetFloat(GradientStorageKey(kInitialStopKey), t);
         }
         // A stop changed elsewhere while the press lasts is left alone.
         if (i >= 0 && i < static_cast<int>(stops.size())) {
             const ImVec2 d(mouse.x - g.IO.MouseClickedPos[0].x, mouse.y - g.IO.MouseClickedPos[0].y);
             const bool moved = d.x != 0.0f || d.y != 0.0f;
-            if (moved) storage.SetBool(Key(kDraggedStopKey), true);
-            if (storage.GetBool(Key(kDraggedStopKey), false)) {
+            if (moved) storage.SetBool(GradientStorageKey(kDraggedStopKey), true);
+            if (storage.GetBool(GradientStorageKey(kDraggedStopKey), false)) {
                 stops[static_cast<size_t>(i)].x =
-                    std::clamp(storage.GetFloat(Key(kInitialStopKey), 0.0f) + d.x / w, 0.0f, 1.0f);
+                    std::clamp(storage.GetFloat(GradientStorageKey(kInitialStopKey), 0.0f) + d.x / w, 0.0f, 1.0f);
                 i = ResortColorStop(stops, i);
-                storage.SetInt(Key(kActiveStopKey), i);
+                storage.SetInt(GradientStorageKey(kActiveStopKey), i);
             }
         }
         highlighted = i;
@@ -212,14 +212,14 @@ void GradientWidget(std::vector<ColorStop>& stops, ImVec2 size, vec4 defaultColo
     }
 
     if (ImGui::IsPopupOpen("picker")) {
-        ImVec2 corner(screenX(storage.GetFloat(Key(kPickerInitialKey), 0.0f)), y1);
+        ImVec2 corner(screenX(storage.GetFloat(GradientStorageKey(kPickerInitialKey), 0.0f)), y1);
         const ImVec2 viewport = ImGui::GetMainViewport()->Size;
         if (corner.x + kPickerSide > viewport.x) corner.x -= kPickerSide;
         if (y1 + kPickerSide > viewport.y) corner.y = y0 - kPickerSide;
         ImGui::SetNextWindowPos(corner);
     }
     // The keys are taken in the widget's own ID scope: inside the popup the ID stack is the popup's.
-    const ImGuiID pickerStopKey = Key(kPickerStopKey);
+    const ImGuiID pickerStopKey = GradientStorageKey(kPickerStopKey);
     if (ImGui::BeginPopup("picker")) {
         int i = storage.GetInt(pickerStopKey, -1);
         // The list may have been changed elsewhere while the picker was open: it then edits nothing.
