@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "entities/trees/TreeLight.h"
 #include "model/Achievement.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
@@ -194,9 +195,7 @@ void RefreshTreesAfterLoading(TreeGameState& state) {
     // Light once every box is right, since the rays pass through the other trees (and the grid that
     // finds them is built from the boxes read now).
     state.treeGrid.invalidate();
-    for (Tree* tree : trees)
-        for (Branch& branch : tree->treeBranches.entities())
-            branch.calcSunshine(*tree, state);
+    MeasureLightOfTrees(trees, state);
 }
 
 Tree* FindTree(GameWorld& world, EntityType species, uint64_t id) {

@@ -13,9 +13,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -324,14 +330,63 @@ std::string CheckTreeRecordJSON(const JSONValue& value) {
     return TreeRecord().check(value);
 }
 
+namespace {
+
+// How many threads check tree records beside the one that loads: none on a machine of one or two
+// cores, where the game's own threads need them, at most three elsewhere.
+int TreeCheckHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 0 : static_cast<int>(std::min(3u, cores - 2));
+}
+
+// A thread is worth its start for a few trees at least.
+constexpr rapidjson::SizeType kTreeRecordsPerHelper = 4;
+
+} // namespace
+
 std::string CheckTreeContainerJSON(const JSONValue& value) {
     const JSONValue* records = FindArray(value, "_entities");
     if (records == nullptr) return {};
-    for (rapidjson::SizeType i = 0; i < records->Size(); ++i) {
-        if (std::string error = CheckTreeRecordJSON((*records)[i]); !error.empty())
-            return fmt::format("tree {}: {}", i, error);
+    const rapidjson::SizeType count = records->Size();
+    // Each record is checked (its branches read aside) on its own, so the records are shared among
+    // threads; the first refused record in file order is the one named, as one thread would name it.
+    std::atomic<rapidjson::SizeType> next{0};
+    std::atomic<rapidjson::SizeType> firstRefused{count};
+    std::mutex refusedLock;
+    std::string refusal;
+    const bool keep = checkedBranchesKeptScopes > 0;
+    auto check = [&](bool helper) {
+        // A helper keeps the branches it read aside in a scope of its own, handed over at the end.
+        std::optional<CheckedBranchesKept> helperScope;
+        if (helper && keep) helperScope.emplace();
+        for (rapidjson::SizeType i = next++; i < count && i < firstRefused.load(); i = next++) {
+            std::string error = CheckTreeRecordJSON((*records)[i]);
+            if (error.empty()) continue;
+            const std::lock_guard<std::mutex> lock(refusedLock);
+            if (i < firstRefused.load()) {
+                firstRefused = i;
+                refusal = fmt::format("tree {}: {}", i, error);
+            }
+        }
+        std::unordered_map<const JSONValue*, BranchesReadAside> kept;
+        if (helperScope) kept.swap(checkedBranchesKept);
+        return kept;
+    };
+    const int helpers = std::min<int>(TreeCheckHelpers(), static_cast<int>(count / kTreeRecordsPerHelper));
+    std::vector<std::future<std::unordered_map<const JSONValue*, BranchesReadAside>>> helping;
+    for (int h = 0; h < helpers; ++h) {
+        try {
+            helping.push_back(std::async(std::launch::async, check, true));
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest are checked here
+        }
     }
-    return {};
+    check(false);
+    for (auto& helper : helping) {
+        for (auto& [record, branches] : helper.get())
+            checkedBranchesKept.emplace(record, std::move(branches));
+    }
+    return refusal;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -113,9 +113,13 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
 }
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)
-    : ground(GroundPathOf(state)), areaMin(boxMin), areaMax(boxMax),
-      branchesNotRoots(filter.branchesNotRoots) {
-    for (const Tree* tree : state.treeGrid.treesAlong(state, areaMin.x, areaMax.x)) {
+    : RayObstacles(state.treeGrid.treesAlong(state, boxMin.x, boxMax.x), GroundPathOf(state), filter, boxMin,
+                   boxMax) {}
+
+RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath, const RayQuery& filter,
+                           vec2 boxMin, vec2 boxMax)
+    : ground(groundPath), areaMin(boxMin), areaMax(boxMax), branchesNotRoots(filter.branchesNotRoots) {
+    for (const Tree* tree : candidates) {
         if (!TreeTakesPartInRay(*tree, filter)) continue;
         const EntityVector<Branch>& branches = ContainerOf(*tree, branchesNotRoots);
         if (branches.empty()) continue;

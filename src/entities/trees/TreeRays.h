@@ -76,6 +76,11 @@ class RayObstacles {
   public:
     // `filter` gives the exclusions, the species and branches-or-roots of every ray of the batch.
     RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 areaMin, vec2 areaMax);
+    // The same from `candidates`, a list that holds at least every tree whose box meets the area, in
+    // any order (the counts are sums), and the ground's path (null for none), without asking the world:
+    // threads that measure side by side while it stands still only read it.
+    RayObstacles(const std::vector<Tree*>& candidates, const Path* ground, const RayQuery& filter, vec2 areaMin,
+                 vec2 areaMax);
     // The count up to ray.enoughHits, as CountRayHits gives it.
     int32_t count(const RayQuery& ray) const;
     std::size_t treeCount() const { return trees.size(); }

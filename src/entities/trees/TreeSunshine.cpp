@@ -3,11 +3,18 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeLight.h"
 #include "entities/trees/TreeRays.h"
+#include "entities/trees/TreeWorldQueries.h"
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace Process {
 
@@ -29,27 +36,66 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
     return light;
 }
 
-} // namespace
+// The sampling of a path that light is measured along (a tolerance of its own). The tolerance is
+// written only where it differs, so a path made ready beforehand sees no write while threads read it.
+void PrepareSunshinePath(Branch& branch, const TreeGameState& state) {
+    const float tolerance = 2.0f * state.dpiScale;
+    if (!branch.isRoot && branch.targetPath.getKeyFrames().size() >= 2 && branch.targetPath._tolerance != tolerance)
+        branch.targetPath._tolerance = tolerance;
+    branch.targetPath.updateSegmentsIfNeeded();
+}
 
-void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
-    lightSettled = false;
+// What may shade a branch when threads measure side by side: every tree by its stem box's left edge,
+// rising, with the widest box (the trees whose box meets a stretch lie between the stretch's left
+// edge less that width and its right edge), and the ground. Made beforehand, only read meanwhile.
+struct ShadeSources {
+    struct Entry {
+        float minX = 0.0f;
+        float maxX = 0.0f;
+        Tree* tree = nullptr;
+    };
+    std::vector<Entry> byLeftEdge;
+    float widest = 0.0f;
+    // Trees whose box has no usable edges (a damaged record's): offered for every stretch, and the
+    // area's own box test decides.
+    std::vector<Tree*> unordered;
+    const Path* ground = nullptr;
+};
+
+// The trees of `sources` whose box may meet [minX, maxX], into `out` (with a margin that keeps rounding
+// from leaving one out; the area's own box test decides).
+void GatherShadingTrees(const ShadeSources& sources, float minX, float maxX, std::vector<Tree*>& out) {
+    out = sources.unordered;
+    const auto& list = sources.byLeftEdge;
+    const auto before = [](const ShadeSources::Entry& entry, float x) { return entry.minX < x; };
+    for (auto it = std::lower_bound(list.begin(), list.end(), minX - sources.widest * 1.001f - 1.0f, before);
+         it != list.end() && it->minX <= maxX; ++it)
+        if (it->maxX >= minX) out.push_back(it->tree);
+}
+
+// The light of one branch, the shading trees found by the world's grid, or among `sources` (with
+// `scratch` for the list) when threads measure side by side.
+void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const ShadeSources* sources,
+                     std::vector<Tree*>* scratch) {
+    branch.lightSettled = false;
     // The tree's list of branches to ease is drawn up again.
     ++tree.lightMeasurements;
-    if (isRoot) {
+    Path& path = branch.targetPath;
+    if (branch.isRoot) {
         // Roots see no light, but keep one record per segment like every branch (their burning).
-        targetPath.updateSegmentsIfNeeded();
-        perSegmentData.resize(targetPath.getSegments().size());
+        path.updateSegmentsIfNeeded();
+        branch.perSegmentData.resize(path.getSegments().size());
         return;
     }
-    if (targetPath.getKeyFrames().size() < 2) return;
-    targetPath._tolerance = 2.0f * state.dpiScale;
-    targetPath.updateSegmentsIfNeeded();
-    const std::vector<PathSegment>& segments = targetPath.getSegments();
+    if (path.getKeyFrames().size() < 2) return;
+    PrepareSunshinePath(branch, state);
+    const std::vector<PathSegment>& segments = path.getSegments();
     if (segments.size() < 2) return;
 
-    std::size_t measuredBefore = perSegmentData.size();
-    if (!perSegmentData.empty() && perSegmentData[0].smoothSunshine.x == -1.0f) measuredBefore = 0;
-    perSegmentData.resize(segments.size());
+    std::vector<BranchSegmentData>& data = branch.perSegmentData;
+    std::size_t measuredBefore = data.size();
+    if (!data.empty() && data[0].smoothSunshine.x == -1.0f) measuredBefore = 0;
+    data.resize(segments.size());
 
     const TreeParameters& parameters = tree.parameters(state);
     const int32_t fullShade = std::max(1, static_cast<int32_t>(parameters.leaf.maxIntersectionCount));
@@ -64,7 +110,7 @@ void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
     vec2 areaMax(-FLT_MAX, -FLT_MAX);
     for (std::size_t i = 0; i < count; ++i) {
         const PathPoint& start = segments[i].points.front();
-        const float width = std::max(widthAtOffset(start.distance), 1.0f);
+        const float width = std::max(branch.widthAtOffset(start.distance), 1.0f);
         const vec2 next = segments[std::min(i + 1, count - 1)].points.front().position;
         const vec2 previous = segments[i == 0 ? 0 : i - 1].points.front().position;
         vec2 along = next - previous;
@@ -88,17 +134,90 @@ void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
     ray.branchesNotRoots = true;
     // Shade counts only up to full shade, so a ray stops there.
     ray.enoughHits = fullShade;
-    const RayObstacles obstacles(state, ray, areaMin, areaMax);
+    auto shadingTrees = [&]() -> const std::vector<Tree*>& {
+        GatherShadingTrees(*sources, areaMin.x, areaMax.x, *scratch);
+        return *scratch;
+    };
+    const RayObstacles obstacles = sources == nullptr
+                                       ? RayObstacles(state, ray, areaMin, areaMax)
+                                       : RayObstacles(shadingTrees(), sources->ground, ray, areaMin, areaMax);
 
     for (std::size_t i = 0; i < count; ++i) {
         ray.origin = sides[2 * i];
         const int32_t first = obstacles.count(ray);
         ray.origin = sides[2 * i + 1];
         const int32_t second = obstacles.count(ray);
-        BranchSegmentData& entry = perSegmentData[i];
+        BranchSegmentData& entry = data[i];
         entry.sunshine = Sunshine(first, second, fullShade);
         if (i >= measuredBefore) entry.smoothSunshine = entry.sunshine;
     }
+}
+
+// How many threads measure light beside the one that asks: none on a machine of one or two cores,
+// where the game's own threads need them, at most three elsewhere.
+int LightHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 0 : static_cast<int>(std::min(3u, cores - 2));
+}
+
+} // namespace
+
+void Branch::calcSunshine(Tree& tree, TreeGameState& state) {
+    MeasureSunshine(*this, tree, state, nullptr, nullptr);
+}
+
+void MeasureLightOfTrees(const std::vector<Tree*>& trees, TreeGameState& state, int helpers) {
+    // A ray reads the paths of the branches it passes, and reading a path that is out of date samples
+    // it again: made ready here, every path is only read while the trees are measured, so trees may be
+    // measured side by side, each by one thread, and each gets the light it would get alone.
+    // The species' parameter list is made at its first use: made here, the threads only read it.
+    state.parameters.treeParameters();
+    ShadeSources sources;
+    sources.ground = GroundPathOf(state);
+    if (sources.ground != nullptr) sources.ground->updateSegmentsIfNeeded();
+    for (Tree* tree : state.treeGrid.allTrees(state)) {
+        for (Branch& branch : tree->treeBranches.entities())
+            PrepareSunshinePath(branch, state);
+        if (tree->treeBranches.empty()) continue;
+        const Branch& stem = tree->treeBranches[0];
+        const float minX = stem.boundsMin.x;
+        const float maxX = stem.boundsMax.x;
+        if (std::isfinite(minX) && std::isfinite(maxX) && minX <= maxX) {
+            sources.byLeftEdge.push_back({minX, maxX, tree});
+            sources.widest = std::max(sources.widest, maxX - minX);
+        } else {
+            sources.unordered.push_back(tree);
+        }
+    }
+    std::sort(sources.byLeftEdge.begin(), sources.byLeftEdge.end(),
+              [](const ShadeSources::Entry& a, const ShadeSources::Entry& b) { return a.minX < b.minX; });
+    for (Tree* tree : trees)
+        for (Branch& branch : tree->treeBranches.entities())
+            PrepareSunshinePath(branch, state);
+
+    std::atomic<std::size_t> next{0};
+    auto measure = [&trees, &state, &sources, &next] {
+        std::vector<Tree*> scratch;
+        for (std::size_t i = next++; i < trees.size(); i = next++)
+            for (Branch& branch : trees[i]->treeBranches.entities())
+                MeasureSunshine(branch, *trees[i], state, &sources, &scratch);
+    };
+    // A thread is worth its start for a few trees at least.
+    constexpr std::size_t kTreesPerHelper = 8;
+    if (helpers < 0)
+        helpers = static_cast<int>(
+            std::min<std::size_t>(static_cast<std::size_t>(LightHelpers()), trees.size() / kTreesPerHelper));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(measure);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest are measured here
+        }
+    }
+    measure();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 void Tree::updateSunshineStep(TreeGameState& state) {

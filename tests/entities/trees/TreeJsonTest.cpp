@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -189,6 +192,37 @@ TEST(TreeSaving, AWorldWithADamagedTreeIsNotLoadedAndTheWorldStaysAsItWas) {
     EXPECT_NE(error.find("names child 40"), std::string::npos) << error;
     EXPECT_EQ(loading.container(EntityType::Oak).size(), 0);
     EXPECT_EQ(loading.container(EntityType::Birch).size(), 1);
+}
+
+// The trees of a large container are checked side by side: an intact forest still loads whole (the
+// branches each check read aside are the ones read), and of several damaged trees the first in the
+// file is the one named.
+TEST(TreeSaving, OfManyDamagedTreesTheFirstInTheFileIsNamedAndAnIntactForestLoadsWhole) {
+    TreeTestWorld saving;
+    for (int i = 0; i < 16; ++i)
+        saving.plant(EntityType::Oak, vec2(500.0f * static_cast<float>(i), 0.0f));
+    const std::string saved = SaveWorld(saving);
+    TreeTestWorld loaded;
+    ASSERT_EQ(LoadWorld(loaded, saved), "");
+    EXPECT_EQ(FirstDifference(ContainerText(loaded, EntityType::Oak, false),
+                              ContainerText(saving, EntityType::Oak, false)),
+              "");
+
+    for (const std::vector<int>& damaged : {std::vector<int>{13, 6, 9}, std::vector<int>{15}, std::vector<int>{0, 1}}) {
+        rapidjson::Document document;
+        ASSERT_EQ(ParseJsonText(saved, document), "");
+        for (JSONValue& pair : document["entities"].GetArray()) {
+            if (std::string(pair[0].GetString()) != "Oak") continue;
+            for (const int tree : damaged)
+                pair[1]["_entities"][tree]["rootBranches"]["_entities"][0]["childIndices"][4].SetInt(40);
+        }
+        TreeTestWorld loading;
+        const std::string error = GameWorldFromJSON(loading.game().world, document, loading.game());
+        const int first = *std::min_element(damaged.begin(), damaged.end());
+        EXPECT_NE(error.find("tree " + std::to_string(first) + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find("names child 40"), std::string::npos) << error;
+        EXPECT_EQ(loading.container(EntityType::Oak).size(), 0);
+    }
 }
 
 // Writing a branch container with unapplied changes is a fault of our own code; the failed check

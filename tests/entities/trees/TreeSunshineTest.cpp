@@ -1,4 +1,5 @@
 // Light on the branches: rays towards the sun count the branches in the way.
+#include "entities/trees/TreeLight.h"
 #include "entities/trees/TreeTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,46 @@ TEST_F(TreeSunshine, TheStepCursorVisitsEveryBranchOfEveryTreeOnceInTurn) {
     }
     EXPECT_EQ(game.sunshineTreeIndex, 0);
     EXPECT_EQ(game.sunshineBranchIndex, 1);
+}
+
+// A load measures every tree at once, the trees shared among threads: each branch must get exactly the
+// light it gets measured alone, also where the trees shade each other and where the threads' shares meet.
+TEST_F(TreeSunshine, TreesMeasuredSideBySideGetTheLightEachGetsAlone) {
+    world.plantMixedForest(16, 120.0f);
+    world.run(world.stepsPerYear() / 4);
+    std::vector<Tree*> trees;
+    for (Tree& tree : AllTrees(game.world))
+        trees.push_back(&tree);
+    auto forgetLight = [&trees] {
+        for (Tree* tree : trees)
+            for (Branch& branch : tree->treeBranches.entities())
+                branch.resetPerSegmentData();
+    };
+    auto light = [&trees] {
+        std::vector<vec2> values;
+        for (Tree* tree : trees)
+            for (const Branch& branch : tree->treeBranches.entities())
+                for (const BranchSegmentData& segment : branch.perSegmentData) {
+                    values.push_back(segment.sunshine);
+                    values.push_back(segment.smoothSunshine);
+                }
+        return values;
+    };
+
+    forgetLight();
+    for (Tree* tree : trees)
+        for (Branch& branch : tree->treeBranches.entities())
+            branch.calcSunshine(*tree, game);
+    const std::vector<vec2> alone = light();
+    const auto shaded = std::count_if(alone.begin(), alone.end(), [](vec2 v) { return v.x < 1.0f || v.y < 1.0f; });
+    ASSERT_GT(shaded, 10) << "the forest must shade itself for the comparison to tell anything";
+
+    for (const int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        forgetLight();
+        MeasureLightOfTrees(trees, game, helpers);
+        EXPECT_EQ(light(), alone);
+    }
 }
 
 } // namespace
