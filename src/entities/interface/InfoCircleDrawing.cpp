@@ -10,22 +10,32 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace Process {
 
 void InfoCircle::render(const DrawState& state, ImDrawList* drawList) {
     if (isWarning() && state.settings.disableBPAndWarningPopups) return;
-    if (targetId != 0 && TargetHidden(state.world, targetType, targetId)) return;
-    const bool highlighted =
-        state.hoveredType == EntityType::InfoCircle &&
-        state.hoveredId == state.world.container<InfoCircle>(EntityType::InfoCircle).idOfEntity(*this);
     const float u = state.uiScale;
     const vec2 p = state.worldToScreen(position);
-    drawList->AddCircleFilled(ImVec2(p.x, p.y), 20.0f * u, highlighted ? hoverColor : color, 24);
+    const float radius = 20.0f * u;
     PushFontIndex(kMarkerLabelFont);
     const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    AddTextRecorded(drawList,
-                    ImVec2(p.x - size.x * 0.5f + labelOffset.x * u, p.y - size.y * 0.5f + labelOffset.y * u),
-                    0xFFFFFFFF, label);
+    const ImVec2 labelAt(p.x - size.x * 0.5f + labelOffset.x * u, p.y - size.y * 0.5f + labelOffset.y * u);
+    // A forest holds circles over much of its length: one whose disc and label lie wholly off the view
+    // (with a pixel for the disc's soft edge) is neither looked up nor drawn.
+    const vec2 low(std::min(p.x - radius, labelAt.x) - 1.0f, std::min(p.y - radius, labelAt.y) - 1.0f);
+    const vec2 high(std::max(p.x + radius, labelAt.x + size.x) + 1.0f,
+                    std::max(p.y + radius, labelAt.y + size.y) + 1.0f);
+    const vec2 viewSize = state.view.viewSize;
+    const bool onScreen = high.x > 0.0f && high.y > 0.0f && low.x < viewSize.x && low.y < viewSize.y;
+    if (onScreen && (targetId == 0 || !TargetHidden(state.world, targetType, targetId))) {
+        const bool highlighted =
+            state.hoveredType == EntityType::InfoCircle &&
+            state.hoveredId == state.world.container<InfoCircle>(EntityType::InfoCircle).idOfEntity(*this);
+        drawList->AddCircleFilled(ImVec2(p.x, p.y), radius, highlighted ? hoverColor : color, 24);
+        AddTextRecorded(drawList, labelAt, 0xFFFFFFFF, label);
+    }
     ImGui::PopFont();
 }
 

@@ -170,6 +170,42 @@ TEST(MarkerLabels, TheMarkersLettersAreSetInTheLabelFont) {
     EXPECT_EQ(ImGui::GetFont(), ImGui::GetIO().Fonts->Fonts[0]) << "the label font is popped again";
 }
 
+// A circle is drawn while any of its disc (20 pixels round) or its label reaches into the view, and
+// not at all once both lie wholly off it; the label font is popped either way.
+TEST(MarkerLabels, ACircleIsDrawnWhileItsDiscOrLabelReachesIntoTheView) {
+    testing::TestWorld world(testing::TestParameters::BuiltIn);
+    TreeGameState& state = world.game();
+    world.setView();
+    LabelFontGui gui;
+    const vec2 view = state.viewSize;
+    struct Case {
+        const char* what;
+        vec2 at;
+        vec2 labelOffset;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in the middle", 0.5f * view, vec2(0.0f), true},
+        {"half its disc past the west edge", vec2(-10.0f, 0.5f * view.y), vec2(0.0f), true},
+        {"its disc's edge just inside the south edge", vec2(0.5f * view.x, view.y + 19.0f), vec2(0.0f), true},
+        {"wholly past the west edge", vec2(-60.0f, 0.5f * view.y), vec2(0.0f), false},
+        {"wholly past the east edge", vec2(view.x + 60.0f, 0.5f * view.y), vec2(0.0f), false},
+        {"wholly above the view", vec2(0.5f * view.x, -60.0f), vec2(0.0f), false},
+        {"off the view with its label moved into it", vec2(-60.0f, 0.5f * view.y), vec2(80.0f, 0.0f), true},
+    };
+    for (const Case& c : cases) {
+        ImDrawList* drawList = ImGui::GetWindowDrawList();
+        const int before = drawList->VtxBuffer.Size;
+        InfoCircle& circle =
+            world.container(T::InfoCircle).addEntity<InfoCircle>(state, T::None, 0, state.screenToWorld(c.at));
+        circle.label = "!";
+        circle.labelOffset = c.labelOffset;
+        circle.render(state.drawState(), drawList);
+        EXPECT_EQ(drawList->VtxBuffer.Size > before, c.drawn) << c.what;
+        EXPECT_EQ(ImGui::GetFont(), ImGui::GetIO().Fonts->Fonts[0]) << c.what;
+    }
+}
+
 TEST(OutlinedText, AFloatingTextIsDrawnOverADarkOutlineThatFadesWithIt) {
     testing::HeadlessGui gui;
     ImDrawList* drawList = gui.DrawList();
