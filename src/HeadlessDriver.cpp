@@ -30,6 +30,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) {
         RegisterAllEntityTypes(s, world);
         if (bindMore) bindMore(s, world);
     };
+    game.audioManager->output = options.audioOutput;
     game.setup(frameContext, frameContext.graph, GameParameterSet(frameContext), {});
     StartFreePlayWorld(state());
 }

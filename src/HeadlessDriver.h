@@ -5,6 +5,7 @@
 #include "AppRunner.h"
 #include "FrameContext.h"
 #include "TreeGame.h"
+#include "audio/AudioManager.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +20,11 @@ struct HeadlessOptions {
     std::string parameterDocumentPath;
     // Runs after the registration on every world set up, to bind further classes (test entities).
     std::function<void(TreeGameState&, GameWorld&)> bindMore;
+    // Nobody listens to a headless game: its sounds are loaded, started and eased as the game's, but
+    // mixed only when asked. The game's own output (a sound card, else a silent output that mixes as
+    // the frame clock moves) mixed a quarter of a second of silence and decoded the music on for every
+    // long made-up frame, more than half of what a year of an empty world costs a test.
+    AudioOutput audioOutput = AudioOutput::Loopback;
 };
 
 class HeadlessGame {

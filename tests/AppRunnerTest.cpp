@@ -4,6 +4,7 @@
 #include "FrameContext.h"
 #include "StartUp.h"
 #include "TempFolder.h"
+#include "base/FatalExpectation.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -145,6 +146,8 @@ TEST(AppRunner, FindsAssetsInTheAssetFolder) {
 
 TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
     SetAssetFolder(WILDMERE_ASSET_DIR);
+    // The child names its frames from the debug information the test process has already read.
+    ::Process::testing::ReadDebugInformationOnce();
     EXPECT_DEATH(assetPath("no_such_forest.json"), "Missing asset 'no_such_forest.json'");
 }
 

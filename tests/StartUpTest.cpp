@@ -3,6 +3,7 @@
 
 #include "AppRunner.h"
 #include "TempFolder.h"
+#include "base/FatalExpectation.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,8 @@ TEST(StartUpDeathTest, UnusableParameterDocumentEndsTheStartWithItsReason) {
         FrameContext context;
         const std::string error = LoadTreeGameDocument(context);
         EXPECT_NE(error, "") << c.text;
+        // The child names its frames from the debug information the test process has already read.
+        ::Process::testing::ReadDebugInformationOnce();
         EXPECT_DEATH(FailOnTreeGameError(error), c.reason) << c.text;
     }
     SetAssetFolder("");

@@ -1,3 +1,5 @@
+#include "audio/AudioManager.h"
+#include "audio/KeptSounds.h"
 #include "base/ProcessReset.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
     logger->set_level(spdlog::level::info);
     spdlog::set_default_logger(logger);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessResetBeforeEachTest);
+    // Many tests start a game, and decoding its sound effects under the sanitizers was a good share of
+    // every start: each effect is decoded once for the process, and again only when its file changed.
+    Process::KeepDecodedSounds(true);
     return RUN_ALL_TESTS();
 }
 

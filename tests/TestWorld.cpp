@@ -19,6 +19,7 @@
 #include "view/Camera.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,10 +29,13 @@ std::string ShippedParameterDocument() {
     return std::string(WILDMERE_SOURCE_DIR) + "/assets/tree_game.json";
 }
 
-const GraphNode& ShippedParameters() {
-    // Reading and checking the document is the dearest part of a world's set-up; every world of the
-    // process loads its values from this one copy.
-    static const Graph document = [] {
+namespace {
+
+// Reading and checking the document is the dearest part of a world's set-up; every world of the
+// process loads its values from this one copy. Only TestWorld loads from it in place, and a load
+// without createMissing only reads the set (TestWorld checks it added nothing).
+GraphNode& ShippedParameterNode() {
+    static Graph document = [] {
         Graph graph;
         uint64_t nodeIds = 1;
         const std::string error = LoadParameterDocument(ShippedParameterDocument(), nodeIds, graph);
@@ -44,12 +48,23 @@ const GraphNode& ShippedParameters() {
     return document.nodes.back();
 }
 
+} // namespace
+
+const GraphNode& ShippedParameters() {
+    return ShippedParameterNode();
+}
+
 TestWorld::TestWorld(TestParameters parameters) : _state(std::make_unique<TreeGameState>()) {
     TreeGameState& state = *_state;
     if (parameters == TestParameters::Shipped) {
-        // The values are read from a copy: loading may keep references into the set it reads.
-        GraphNode node = ShippedParameters();
+        // Read in place: copying the thousands of parameters for every world was a twentieth of a
+        // whole test run. Without createMissing and the name index a load only looks values up and
+        // copies them out; one that added a parameter would have changed the shared set.
+        GraphNode& node = ShippedParameterNode();
+        GAME_ASSERT(!node.createMissing && !node.useNameIndex);
+        const std::size_t count = node.parameters.size();
         state.parameters.load(node);
+        GAME_ASSERT(node.parameters.size() == count && node.nameIndex.empty());
         state.parameters.game.currentWind = state.parameters.game.standardWind;
     }
     state._registerEntityTypes = RegisterAllEntityTypes;

@@ -1,4 +1,5 @@
 #include "audio/AudioManager.h"
+#include "audio/KeptSounds.h"
 
 #include "AppRunner.h"
 #include "TreeGameState.h"
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace Process {
 
@@ -356,10 +359,81 @@ bool AudioManager::advanceLoading(TreeGameState& state) {
     return true;
 }
 
+namespace {
+
+// A sound file as decoded, with what identified the file then.
+struct KeptSound {
+    std::uintmax_t fileSize = 0;
+    std::filesystem::file_time_type written;
+    int channels = 0;
+    int rate = 0;
+    std::vector<short> samples;
+};
+
+struct KeptSounds {
+    std::mutex mutex;
+    bool keep = false;
+    std::map<std::string, KeptSound> byPath;
+};
+
+// Nothing to put back between tests: a kept sound is taken only while its file is unchanged, so it is
+// always what decoding the file now would give.
+KeptSounds& SoundsKeptForTheProcess() {
+    static KeptSounds kept;
+    return kept;
+}
+
+// The file's size and modification time; false when it has none (gone, not a plain file).
+bool FileIdentity(const std::string& path, std::uintmax_t& size, std::filesystem::file_time_type& written) {
+    std::error_code error;
+    size = std::filesystem::file_size(path, error);
+    if (error) return false;
+    written = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+} // namespace
+
+void KeepDecodedSounds(bool keep) {
+    KeptSounds& kept = SoundsKeptForTheProcess();
+    const std::lock_guard lock(kept.mutex);
+    kept.keep = keep;
+    if (!keep) kept.byPath.clear();
+}
+
 // Decodes a file once; later instances of the same file share the buffer. 0 when it cannot be read.
 uint32_t AudioManager::decodedBuffer(const std::string& path) {
     if (const auto found = bufferByFile.find(path); found != bufferByFile.end()) return found->second;
     uint32_t buffer = 0;
+    KeptSounds& kept = SoundsKeptForTheProcess();
+    std::uintmax_t fileSize = 0;
+    std::filesystem::file_time_type written;
+    bool keep = false;
+    {
+        const std::lock_guard lock(kept.mutex);
+        keep = kept.keep && FileIdentity(path, fileSize, written);
+        if (keep) {
+            const auto found = kept.byPath.find(path);
+            if (found != kept.byPath.end() && found->second.fileSize == fileSize &&
+                found->second.written == written) {
+                const KeptSound& sound = found->second;
+                alGenBuffers(1, &buffer);
+                alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                             sound.samples.data(), static_cast<ALsizei>(sound.samples.size() * sizeof(short)),
+                             sound.rate);
+                if (alGetError() != AL_NO_ERROR) {
+                    LOG_ERROR("Sound file '{:s}' was refused by the audio output: that sound stays silent",
+                              path);
+                    alDeleteBuffers(1, &buffer);
+                    buffer = 0;
+                } else {
+                    ownedBuffers.push_back(buffer);
+                }
+                bufferByFile[path] = buffer;
+                return buffer;
+            }
+        }
+    }
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, bytes)) {
         LOG_ERROR("Missing sound file '{:s}': that sound stays silent", path);
@@ -371,6 +445,13 @@ uint32_t AudioManager::decodedBuffer(const std::string& path) {
         if (frames <= 0 || samples == nullptr || channels < 1 || channels > 2 || rate <= 0) {
             LOG_ERROR("Sound file '{:s}' could not be decoded: that sound stays silent", path);
         } else {
+            if (keep) {
+                KeptSound sound{fileSize, written, channels, rate,
+                                std::vector<short>(samples, samples + static_cast<std::size_t>(frames) *
+                                                                          static_cast<std::size_t>(channels))};
+                const std::lock_guard lock(kept.mutex);
+                if (kept.keep) kept.byPath[path] = std::move(sound);
+            }
             alGenBuffers(1, &buffer);
             alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples,
                          frames * channels * static_cast<int>(sizeof(short)), rate);

@@ -3,6 +3,7 @@
 // tests render short stretches of the mixed output and check that sound is there where something
 // plays and that it is silent where nothing does.
 #include "audio/AudioManager.h"
+#include "audio/KeptSounds.h"
 #include "TestPaths.h"
 
 #include "TempFolder.h"
@@ -479,6 +480,28 @@ TEST_F(ShortPlaylist, AnEmptyMusicFolderLeavesNoTrackAndNoSongName) {
     EXPECT_LT(Peak(Render(audio, 0.1f)), kSilence);
     audio.playTree();
     EXPECT_GT(Peak(Render(audio, 0.5f)), 0.01f) << "the effects still work";
+}
+
+// The test program keeps the sounds it decoded for the process: a manager set up after another takes
+// them, but a file changed since is decoded afresh, never taken from what was kept.
+TEST_F(ShortPlaylist, ASoundFileChangedSinceItWasKeptIsDecodedAfresh) {
+    KeepDecodedSounds(true);
+    start(folder.slash());
+    ASSERT_TRUE(audio.celebrationSound.loaded());
+    ASSERT_TRUE(audio.woodpeckerSound.loaded());
+    std::ofstream(folder / "audio/celebration.ogg", std::ios::trunc) << "not a sound";
+
+    AudioManager again;
+    again.output = AudioOutput::Loopback;
+    again.assetFolder = folder.slash();
+    again.setup(game);
+    EXPECT_FALSE(again.celebrationSound.loaded()) << "the damaged file, not the sound kept from before";
+    ASSERT_TRUE(again.woodpeckerSound.loaded());
+    again.setMusicVolume(0.0f, game.settings);
+    again.playCelebration();
+    EXPECT_LT(Peak(RenderSettled(again, 0.3f)), kSilence);
+    again.playWoodpecker(game);
+    EXPECT_GT(Peak(Render(again, 0.3f)), 0.01f) << "the kept sound plays";
 }
 
 TEST_F(ShortPlaylist, MissingOrUndecodableFilesLeaveOnlyThoseSoundsSilent) {

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "base/Log.h"
 #include "base/Logging.h"
+#include "base/FatalExpectation.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ TEST(QualifiedFunctionName, StripsReturnTypeAndParameters) {
 TEST(GameAssertDeathTest, LogsConditionStackAndBacktraceThenAborts) {
     const Testing::TempFolder folder;
     const std::string logPath = folder / "assert_logs.txt";
+    // The child names its frames from the debug information the test process has already read.
+    ::Process::testing::ReadDebugInformationOnce();
     EXPECT_DEATH(
         {
             SetupLogging(logPath);

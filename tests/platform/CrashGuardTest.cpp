@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "base/Log.h"
 #include "base/Logging.h"
+#include "base/FatalExpectation.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ void EscapingFromAThread(void (*body)()) {
 std::string RunCrash(const CrashCase& crashCase) {
     const Testing::TempFolder folder;
     const std::string logPath = folder / (std::string(crashCase.name) + ".txt");
+    // The child names its frames from the debug information the test process has already read.
+    ::Process::testing::ReadDebugInformationOnce();
     EXPECT_DEATH(
         {
             SetupLogging(logPath);

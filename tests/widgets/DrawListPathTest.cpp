@@ -1,6 +1,7 @@
 #include "widgets/DrawListAdditions.h"
 
 #include "widgets/HeadlessGui.h"
+#include "base/FatalExpectation.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,8 @@ TEST(PerPointPath, EachDrawListKeepsItsOwnEntries) {
 }
 
 TEST(PerPointPathDeathTest, StrokingAPathWithPointsThatHaveNoEntriesIsCaught) {
+    // The child names its frames from the debug information the test process has already read.
+    ::Process::testing::ReadDebugInformationOnce();
     EXPECT_DEATH(
         {
             HeadlessGui gui;
