@@ -67,18 +67,62 @@ NeighborList& NeighborsOfEntity(EntityLinkResolver& resolver, EntityType type, u
 }
 
 std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id) {
+    // Each member is looked up once: when the first list that names it is pruned (the start: when it
+    // is visited). Nothing is removed while the walk runs, so a link to a member met before is kept
+    // without asking again, and the member's visit takes its list from the entity found then. The
+    // walk and its pruning are those of prune followed by the walk over the pruned list.
+    struct Met {
+        EntityNeighbor neighbor;
+        Entity* entity = nullptr; // null: not looked up yet, or gone
+    };
+    // Scratch kept from walk to walk, so that a walk does not allocate for it.
+    thread_local std::vector<Met> toVisit;
+    thread_local std::vector<Entity*> reachedEntities;
+    toVisit.clear();
+    reachedEntities.clear();
     std::vector<EntityNeighbor> reached;
-    std::vector<EntityNeighbor> toVisit{{type, id, 0}};
+    toVisit.push_back({{type, id, 0}, nullptr});
+    // The living entity of a member already met, or null when it was not met (or was gone).
+    const auto metAlive = [&](EntityType t, uint64_t i, bool& met) -> Entity* {
+        for (std::size_t k = 0; k < reached.size(); ++k)
+            if (reached[k].entityType == t && reached[k].entityId == i) {
+                met = true;
+                return reachedEntities[k];
+            }
+        for (const Met& waiting : toVisit)
+            if (waiting.neighbor.entityType == t && waiting.neighbor.entityId == i) {
+                met = true;
+                return waiting.entity;
+            }
+        met = false;
+        return nullptr;
+    };
     while (!toVisit.empty()) {
-        const EntityNeighbor visit = toVisit.back();
+        const Met visit = toVisit.back();
         toVisit.pop_back();
-        if (Lists(reached, visit)) continue;
-        reached.push_back(visit);
-        NeighborList& links = NeighborsOfEntity(resolver, visit.entityType, visit.entityId);
-        links.prune(resolver);
-        for (const EntityNeighbor& link : links.entries) {
-            const EntityNeighbor target{link.entityType, link.entityId, 0};
-            if (!Lists(reached, target) && !Lists(toVisit, target)) toVisit.push_back(target);
+        if (Lists(reached, visit.neighbor)) continue;
+        const EntityType visitType = visit.neighbor.entityType;
+        Entity* entity = visit.entity;
+        if (entity == nullptr && KeepsNeighbors(visitType))
+            entity = resolver.findEntity(visitType, visit.neighbor.entityId);
+        reached.push_back(visit.neighbor);
+        reachedEntities.push_back(entity);
+        NeighborList* links = entity != nullptr && KeepsNeighbors(visitType)
+                                  ? resolver.neighborsOf(*entity, visitType)
+                                  : nullptr;
+        if (links == nullptr) continue;
+        std::vector<EntityNeighbor>& entries = links->entries;
+        for (std::size_t k = 0; k < entries.size();) {
+            const EntityNeighbor link = entries[k];
+            bool met = false;
+            Entity* found = metAlive(link.entityType, link.entityId, met);
+            if (found == nullptr) found = resolver.findEntity(link.entityType, link.entityId);
+            if (found == nullptr) {
+                k = links->removeAt(k);
+                continue;
+            }
+            if (!met) toVisit.push_back({{link.entityType, link.entityId, 0}, found});
+            ++k;
         }
     }
     return reached;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 namespace Process {
 namespace {
@@ -138,6 +140,85 @@ TEST(NeighborList, NetworksAreCollectedDepthFirstFromTheStart) {
               Path({{EntityType::Birch, t1}, {EntityType::Groundwater, water}, {EntityType::Birch, t2}}));
     EXPECT_EQ(world.containers[EntityType::Birch].entityWithId<LinkedEntity>(t1).neighbors.size(), 2u);
     EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), Path({{EntityType::Mycelium, m}}));
+}
+
+// The walk as plainly written: each met list pruned whole, then followed.
+std::vector<EntityNeighbor> PlainConnectedNetwork(NetworkWorld& world, EntityType type, uint64_t id) {
+    std::vector<EntityNeighbor> reached;
+    std::vector<EntityNeighbor> toVisit{{type, id, 0}};
+    const auto lists = [](const std::vector<EntityNeighbor>& list, const EntityNeighbor& n) {
+        return std::any_of(list.begin(), list.end(), [&](const EntityNeighbor& e) {
+            return e.entityType == n.entityType && e.entityId == n.entityId;
+        });
+    };
+    while (!toVisit.empty()) {
+        const EntityNeighbor visit = toVisit.back();
+        toVisit.pop_back();
+        if (lists(reached, visit)) continue;
+        reached.push_back(visit);
+        NeighborList& links = NeighborsOfEntity(world, visit.entityType, visit.entityId);
+        links.prune(world);
+        for (const EntityNeighbor& link : links.entries) {
+            const EntityNeighbor target{link.entityType, link.entityId, 0};
+            if (!lists(reached, target) && !lists(toVisit, target)) toVisit.push_back(target);
+        }
+    }
+    return reached;
+}
+
+// Every list of the world, by kind and id.
+std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> AllLists(NetworkWorld& world) {
+    std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> all;
+    for (auto& [type, container] : world.containers) {
+        if (type == EntityType::Deer) continue;
+        for (int i = 0; i < container.size(); ++i)
+            all[{type, container.idOfEntityAtIndex(i)}] = container.at<LinkedEntity>(i).neighbors.entries;
+    }
+    return all;
+}
+
+// Networks tangled at random (one-way links, links through several branches, links to themselves, to
+// deer and to members that are gone, starts that are gone): the walk meets, orders and prunes as the
+// plain walk does.
+TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
+    const EntityType kinds[] = {EntityType::Birch, EntityType::Oak, EntityType::Mycelium,
+                                EntityType::Groundwater, EntityType::Deer};
+    // The same tangle each time for the same round.
+    const auto tangle = [&kinds](NetworkWorld& world, int round) {
+        std::mt19937 random(static_cast<unsigned>(71 + round));
+        std::vector<std::pair<EntityType, uint64_t>> members;
+        for (int k = 0; k < 14; ++k) {
+            const EntityType type = kinds[random() % 5];
+            members.emplace_back(type, world.add(type));
+        }
+        for (int k = 0; k < 40; ++k) {
+            const auto& [fromType, fromId] = members[random() % members.size()];
+            const auto& [toType, toId] = members[random() % members.size()];
+            if (fromType == EntityType::Deer) continue;
+            world.containers[fromType].entityWithId<LinkedEntity>(fromId).neighbors.add(toType, toId,
+                                                                                        random() % 3);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const auto& [type, id] = members[random() % members.size()];
+            if (world.findEntity(type, id) == nullptr) continue;
+            if (type == EntityType::Deer)
+                world.containers[type].deleteEntityWithId<PlainEntity>(id);
+            else
+                world.remove(type, id);
+        }
+        return members;
+    };
+    for (int round = 0; round < 60; ++round) {
+        NetworkWorld world;
+        NetworkWorld plain;
+        const auto members = tangle(world, round);
+        tangle(plain, round);
+        for (const auto& [type, id] : members) {
+            ASSERT_EQ(ConnectedNetwork(world, type, id), PlainConnectedNetwork(plain, type, id))
+                << "round " << round << ", start " << ToInt(type) << " " << id;
+            ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
+        }
+    }
 }
 
 } // namespace

@@ -196,7 +196,8 @@ void Frog::update(TreeGameState& state) {
         if (searchPrey(state)) info.dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
     }
 
-    if (meshUsable()) mesh.updatePosedVertices();
+    // The step reads joints only (the mouth, the box): the posed corners are worked out by the drawing
+    // when the frog is in view.
     const vec2 mouthAt = mouth();
     tonguePosition = mouthAt;
     if (hasPrey()) attack(state, mouthAt);

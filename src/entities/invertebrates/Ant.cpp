@@ -53,6 +53,28 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
     return tree.treeBranches[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
+// What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
+// taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
+// (-1 for none).
+template <class E> E* AntFindByHint(GameWorld& world, EntityType type, uint64_t id, int32_t& hint) {
+    EntityVectorV2* container = ReferencedContainer(world, type, id);
+    if (container == nullptr || !container->holdsClass<E>()) return nullptr;
+    if (container->idAtIndexOrZero(hint) == id) return &container->at<E>(hint);
+    E* found = container->findEntity<E>(id);
+    hint = found != nullptr ? container->indexOfEntity<E>(*found) : -1;
+    return found;
+}
+
+// The branch of the tree with that id, through the index it stood at last time while that index still
+// holds it.
+Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+    EntityVector<Branch>& branches = tree.treeBranches;
+    if (id != 0 && branches.idAtIndexOrZero(hint) == id) return &branches[hint];
+    Branch* branch = branches.findEntity(id);
+    hint = branch != nullptr ? branches.indexOfEntity(*branch) : -1;
+    return branch;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -60,13 +82,26 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
 // ---------------------------------------------------------------------------------------------------
 
 void Ant::update(TreeGameState& state) {
+    step(state, GroundPathOf(state));
+}
+
+void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
+    if (!ants.holdsClass<Ant>()) return;
+    // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
+    const Path* ground = GroundPathOf(state);
+    const int count = ants.size();
+    for (int i = 0; i < count; ++i)
+        ants.at<Ant>(i).step(state, ground);
+}
+
+void Ant::step(TreeGameState& state, const Path* ground) {
     GameWorld& world = state.world;
     Tree* tree = isTreeType(targetTreeEntityType)
-                     ? FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId)
+                     ? AntFindByHint<Tree>(world, targetTreeEntityType, targetTreeId, treeIndexHint)
                      : nullptr;
-    const Branch* target = tree != nullptr ? tree->treeBranches.findEntity(targetBranchId) : nullptr;
-    const AntHill* hill = FindLivingAs<AntHill>(world, T::AntHill, hillId);
-    const Path* ground = GroundPathOf(state);
+    const Branch* target =
+        tree != nullptr ? AntBranchByHint(*tree, targetBranchId, branchIndexHint) : nullptr;
+    const AntHill* hill = AntFindByHint<AntHill>(world, T::AntHill, hillId, hillIndexHint);
     if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr ||
         world.stormEndT != -1.0f) {
         MarkForRemoval(state, T::Ant, *this);

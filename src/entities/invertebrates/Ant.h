@@ -12,6 +12,7 @@
 namespace Process {
 
 class Branch;
+class EntityVectorV2;
 class GameWorld;
 class Path;
 class Tree;
@@ -39,8 +40,15 @@ class Ant : public Entity {
     float currentPathOffset = 0.0f;
     float maxWinterAmount = 0.1f; // it dies when the winter grows colder than this
     float walkCycleOffset = 0.0f; // phase of its legs and antennae
+    // Where its tree, its target branch and its hill stood in their containers when last found: tried
+    // first, and taken only while they still hold the ids. Not saved.
+    int32_t treeIndexHint = -1;
+    int32_t branchIndexHint = -1;
+    int32_t hillIndexHint = -1;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every ant: what is the same for all of them (the ground) is found once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& ants);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -53,6 +61,8 @@ class Ant : public Entity {
     const Branch* walkedBranch(GameWorld& world, const Tree** tree = nullptr) const;
 
   private:
+    // One step on the ground path given (null when the world has none).
+    void step(TreeGameState& state, const Path* ground);
     // The leg that follows the one just finished; false when the ant has gone into its hill.
     bool startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target);
     // Turns the ant home along the ground from the foot of its tree.

@@ -179,6 +179,27 @@ TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
     }
 }
 
+TEST_F(AntTest, AntsKeepToTheirOwnHillWhenAnotherHillsGoingMovesItInItsContainer) {
+    AntHill& first = hillAt(-250.0f);
+    ASSERT_TRUE(first.onClick(state(), vec2(-250.0f, -60.0f), false));
+    AntHill& second = hillAt(250.0f);
+    ASSERT_TRUE(second.onClick(state(), vec2(250.0f, -60.0f), false));
+    const uint64_t firstId = hillId(0), secondId = hillId(1);
+    step();
+    ASSERT_EQ(count(T::Ant), 6);
+    // The first hill goes at once: the second takes its place at the front of the container.
+    hills().deleteEntityWithId<AntHill>(firstId);
+    ASSERT_EQ(hillId(0), secondId);
+    step();
+    ASSERT_EQ(count(T::Ant), 3) << "the first hill's ants end, the second's walk on";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ant(i).hillId, secondId);
+    const vec2 before = ant(0).position;
+    step();
+    EXPECT_EQ(count(T::Ant), 3);
+    EXPECT_NE(ant(0).position, before);
+}
+
 TEST_F(AntTest, ASavedAntWhosePlaceInItsTreeIsGoneTurnsHomeInsteadOfReadingPastTheChain) {
     AntHill& h = hillAt(-250.0f);
     Ant& a = clickOutAnts(h);
