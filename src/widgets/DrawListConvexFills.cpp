@@ -52,37 +52,20 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, Im
     const unsigned inner = list->_VtxCurrentIdx;
     const unsigned outer = inner + 1;
 
-    // The corners are copied first: written vertices may not be read back as corners, so the
-    // compiler keeps the loops below in registers.
-    ImVec2 corner[kMostConvexCorners];
-    for (int i = 0; i < count; ++i)
-        corner[i] = points[i];
-
-    ImDrawIdx* __restrict index = list->_IdxWritePtr;
+    ImDrawIdx* index = list->_IdxWritePtr;
     for (int i = 2; i < count; ++i) {
         index[0] = static_cast<ImDrawIdx>(inner);
         index[1] = static_cast<ImDrawIdx>(inner + ((i - 1) << 1));
         index[2] = static_cast<ImDrawIdx>(inner + (i << 1));
         index += 3;
     }
-    for (int i1 = 0, i0 = count - 1; i1 < count; i0 = i1++) {
-        const auto at = static_cast<unsigned>(i1 << 1);
-        const auto before = static_cast<unsigned>(i0 << 1);
-        index[0] = static_cast<ImDrawIdx>(inner + at);
-        index[1] = static_cast<ImDrawIdx>(inner + before);
-        index[2] = static_cast<ImDrawIdx>(outer + before);
-        index[3] = static_cast<ImDrawIdx>(outer + before);
-        index[4] = static_cast<ImDrawIdx>(outer + at);
-        index[5] = static_cast<ImDrawIdx>(inner + at);
-        index += 6;
-    }
 
     // Each corner's fringe runs along the mean of its two edges' normals, lengthened as the corner
     // sharpens (at most tenfold). The normal of the edge into corner 0 is the last edge's.
-    ImDrawVert* __restrict vertex = list->_VtxWritePtr;
-    ImVec2 incoming = ConvexFillEdgeNormal(corner[count - 1], corner[0]);
-    for (int i1 = 0; i1 < count; ++i1) {
-        const ImVec2 outgoing = ConvexFillEdgeNormal(corner[i1], corner[i1 + 1 < count ? i1 + 1 : 0]);
+    ImDrawVert* vertex = list->_VtxWritePtr;
+    ImVec2 incoming = ConvexFillEdgeNormal(points[count - 1], points[0]);
+    for (int i1 = 0, i0 = count - 1; i1 < count; i0 = i1++) {
+        const ImVec2 outgoing = ConvexFillEdgeNormal(points[i1], points[i1 + 1 < count ? i1 + 1 : 0]);
         float mx = (incoming.x + outgoing.x) * 0.5f;
         float my = (incoming.y + outgoing.y) * 0.5f;
         const float lengthSquared = mx * mx + my * my;
@@ -94,7 +77,7 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, Im
         }
         mx *= halfFringe;
         my *= halfFringe;
-        const ImVec2 p = corner[i1];
+        const ImVec2 p = points[i1];
         vertex[0].pos = ImVec2(p.x - mx, p.y - my);
         vertex[0].uv = uv;
         vertex[0].col = color;
@@ -102,6 +85,16 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, Im
         vertex[1].uv = uv;
         vertex[1].col = transparent;
         vertex += 2;
+
+        const auto corner = static_cast<unsigned>(i1 << 1);
+        const auto before = static_cast<unsigned>(i0 << 1);
+        index[0] = static_cast<ImDrawIdx>(inner + corner);
+        index[1] = static_cast<ImDrawIdx>(inner + before);
+        index[2] = static_cast<ImDrawIdx>(outer + before);
+        index[3] = static_cast<ImDrawIdx>(outer + before);
+        index[4] = static_cast<ImDrawIdx>(outer + corner);
+        index[5] = static_cast<ImDrawIdx>(inner + corner);
+        index += 6;
         incoming = outgoing;
     }
     list->_VtxWritePtr = vertex;
