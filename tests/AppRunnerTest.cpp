@@ -1,4 +1,5 @@
 #include "AppRunner.h"
+#include "ScreenshotWindow.h"
 #include "TestPaths.h"
 
 #include "FrameContext.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace Process {
 namespace {
@@ -149,6 +151,28 @@ TEST(AppRunnerDeathTest, MissingAssetIsFatal) {
     // The child names its frames from the debug information the test process has already read.
     ::Process::testing::ReadDebugInformationOnce();
     EXPECT_DEATH(assetPath("no_such_forest.json"), "Missing asset 'no_such_forest.json'");
+}
+
+// The PNG a scripted run keeps reads back as the very picture: every pixel of an odd width (rows not a
+// multiple of four bytes) and of the display's size, each channel with its own pattern.
+TEST(PictureFile, SavedPicturesReadBackPixelForPixel) {
+    const Testing::TempFolder folder;
+    for (const auto& [width, height] : {std::pair{7, 5}, std::pair{1280, 800}}) {
+        Testing::Picture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.rgb.resize(picture.pixelCount() * 3);
+        for (std::size_t i = 0; i < picture.rgb.size(); ++i)
+            picture.rgb[i] = static_cast<unsigned char>((i * 37 + i / 3 * 11 + i % 3 * 101) % 256);
+        const std::string path = folder.slash() + std::to_string(width) + ".png";
+        ASSERT_TRUE(Testing::SavePicture(picture, path)) << width;
+        const Testing::Picture read = Testing::LoadPicture(path);
+        EXPECT_EQ(read.width, width);
+        EXPECT_EQ(read.height, height);
+        EXPECT_TRUE(read.rgb == picture.rgb) << width << " x " << height;
+    }
+    EXPECT_FALSE(Testing::SavePicture({}, folder.slash() + "empty.png")) << "no picture, no file";
+    EXPECT_FALSE(std::filesystem::exists(folder.slash() + "empty.png"));
 }
 
 TEST(FrameRateMeter, AveragesAFewFramesAndCountsAHitchWhole) {

@@ -3,6 +3,7 @@
 #include "ScriptedRunPacing.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
+#include "display/DisplayGrab.h"
 
 #include <algorithm>
 #include <csignal>
@@ -277,27 +278,74 @@ bool PressUntilMore(const std::string& display, const std::string& output, const
 // Pictures
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The display as it is now, read from the server (see DisplayGrab.h); empty when it cannot be read.
+Picture GrabDisplay(const std::string& display) {
+    Picture picture;
+    if (!GrabDisplayRgb(display, picture.width, picture.height, picture.rgb)) return {};
+    return picture;
+}
+
+} // namespace
+
 bool ScreenshotOf(const std::string& display, const std::string& path) {
-    return std::system(
-               ("import -display " + display + " -window root " + path + " >/dev/null 2>&1").c_str()) == 0;
+    return SavePicture(GrabDisplay(display), path);
 }
 
 Picture ShootDisplay(const std::string& display, const std::string& path) {
     std::filesystem::remove(path);
-    if (!ScreenshotOf(display, path)) return {};
-    return LoadPicture(path);
+    Picture picture = GrabDisplay(display);
+    if (!SavePicture(picture, path)) return {};
+    return picture;
 }
+
+namespace {
+
+// Looks at the display until `shows` holds for a look or the deadline passes; `nextLook` waits until a
+// new look could show something new (true), or returns false when the time is up.
+Picture LookUntil(const std::string& display, const std::string& path,
+                  const std::function<bool(const Picture&)>& shows, std::chrono::steady_clock::time_point deadline,
+                  const std::function<bool()>& nextLook) {
+    // Each look is read from the display; only the last, the one the test checks again, is written
+    // for a person to look at.
+    std::filesystem::remove(path);
+    Picture last;
+    for (;;) {
+        last = GrabDisplay(display);
+        if (!last.empty() && shows(last)) break;
+        if (std::chrono::steady_clock::now() >= deadline || !nextLook()) break;
+    }
+    if (!SavePicture(last, path)) return {};
+    return last;
+}
+
+} // namespace
 
 Picture ShootUntil(const std::string& display, const std::string& path,
                    const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit) {
-    Picture last;
-    WaitUntil(
-        [&] {
-            last = ShootDisplay(display, path);
-            return !last.empty() && shows(last);
-        },
-        limit);
-    return last;
+    // Without the program's frame count, the looks are spaced by their own cost: looking takes at
+    // most a fifth of the time, so the test never takes the processor from the program it watches.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto lookStarted = std::chrono::steady_clock::now();
+    return LookUntil(display, path, shows, deadline, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const auto spacing = std::max<std::chrono::steady_clock::duration>(4 * (now - lookStarted), 20ms);
+        std::this_thread::sleep_until(std::min(now + spacing, deadline));
+        lookStarted = std::chrono::steady_clock::now();
+        return lookStarted < deadline;
+    });
+}
+
+Picture ShootUntil(const std::string& display, const std::string& output, const std::string& path,
+                   const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit) {
+    if (FramesDrawn(output) < 0) return ShootUntil(display, path, shows, limit);
+    // The display shows something new only once the game has drawn another frame.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    return LookUntil(display, path, shows, deadline, [&] {
+        const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        return left.count() > 0 && WaitForFrames(output, 1, left);
+    });
 }
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
@@ -324,14 +372,19 @@ std::vector<int> WhiteTextRows(const Picture& picture) {
 std::vector<int> SettledMenuRows(const std::string& display, const std::string& output,
                                  const std::string& path, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::vector<int> previous = WhiteTextRows(ShootDisplay(display, path));
+    std::filesystem::remove(path);
+    Picture last = GrabDisplay(display);
+    std::vector<int> previous = WhiteTextRows(last);
     while (std::chrono::steady_clock::now() < deadline) {
         const int target = std::max(FramesDrawn(output), 0) + kFramesToShowInput;
         WaitUntil([&] { return FramesDrawn(output) >= target; }, Remaining(deadline));
-        std::vector<int> rows = WhiteTextRows(ShootDisplay(display, path));
-        if (!rows.empty() && rows == previous) return rows;
+        last = GrabDisplay(display);
+        std::vector<int> rows = WhiteTextRows(last);
+        if (!rows.empty() && rows == previous) break;
         previous = std::move(rows);
     }
+    // The picture the rows were read from, for a person to look at.
+    SavePicture(last, path);
     return previous;
 }
 
@@ -493,7 +546,7 @@ bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expe
 Picture GameOnOwnDisplay::shootUntil(const std::string& path,
                                      const std::function<bool(const Picture&)>& shows,
                                      std::chrono::seconds limit) const {
-    return ShootUntil(_display.name(), path, shows, limit);
+    return ShootUntil(_display.name(), _output, path, shows, limit);
 }
 
 Picture GameOnOwnDisplay::shoot(const std::string& path) const {
@@ -503,7 +556,7 @@ Picture GameOnOwnDisplay::shoot(const std::string& path) const {
 
 std::string MissingDisplayTools() {
     if (!std::getenv("DISPLAY")) return "needs a display; scripts/test runs the tests under Xvfb";
-    for (const char* tool : {"xdotool", "Xvfb", "import"})
+    for (const char* tool : {"xdotool", "Xvfb"})
         if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
             return std::string(tool) + " is not installed";
     return {};

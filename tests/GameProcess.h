@@ -161,6 +161,10 @@ Picture ShootDisplay(const std::string& display, const std::string& path);
 // failure points at what was last seen.
 Picture ShootUntil(const std::string& display, const std::string& path,
                    const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit);
+// The same for a game started by GameProcess writing `output`: a new picture is taken once the game
+// has drawn another frame.
+Picture ShootUntil(const std::string& display, const std::string& output, const std::string& path,
+                   const std::function<bool(const Picture&)>& shows, std::chrono::seconds limit);
 
 // The rows of pure white text in the middle column of the picture (the enabled link buttons of a menu),
 // as the screen y of each row's middle, top to bottom.

@@ -4,10 +4,13 @@
 #include <GL/gl.h>
 #include <imgui.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace Process::Testing {
@@ -20,6 +23,54 @@ Picture LoadPicture(const std::string& path) {
     picture.rgb.assign(data, data + picture.pixelCount() * 3);
     stbi_image_free(data);
     return picture;
+}
+
+namespace {
+
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xffu));
+}
+
+void AppendPngChunk(std::string& out, const char* type, const std::string& data) {
+    AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.append(type, 4);
+    out += data;
+    const auto* checked = reinterpret_cast<const Bytef*>(out.data() + typeAt);
+    AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0, checked, static_cast<uInt>(out.size() - typeAt))));
+}
+
+} // namespace
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+    if (picture.empty()) return false;
+    // Rows unfiltered and zlib's fastest level: a scripted run keeps many pictures, and the image
+    // library's own compressor took a second of processor for each, more than the game's frames.
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 3;
+    std::vector<unsigned char> rows((row + 1) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        unsigned char* out = rows.data() + static_cast<std::size_t>(y) * (row + 1);
+        out[0] = 0; // no filter
+        std::memcpy(out + 1, picture.rgb.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, rows.data(), static_cast<uLong>(rows.size()),
+                  Z_BEST_SPEED) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::string header;
+    AppendBigEndian(header, static_cast<std::uint32_t>(picture.width));
+    AppendBigEndian(header, static_cast<std::uint32_t>(picture.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits a channel, RGB, no interlacing
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    AppendPngChunk(file, "IHDR", header);
+    AppendPngChunk(file, "IDAT", packed);
+    AppendPngChunk(file, "IEND", {});
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(file.data(), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(stream);
 }
 
 double ChangedShare(const Picture& a, const Picture& b) {
@@ -166,9 +217,7 @@ void ScreenshotWindow::ReadBack(const Pending& pending) {
         std::copy_n(raw.data() + static_cast<std::size_t>(picture.height - 1 - y) * row, row,
                     picture.rgb.data() + static_cast<std::size_t>(y) * row);
     ScreenshotWindow& window = *pending.window;
-    if (!stbi_write_png(window.path(pending.name).c_str(), picture.width, picture.height, 3,
-                        picture.rgb.data(), static_cast<int>(row)))
-        window._saved = false;
+    if (!SavePicture(picture, window.path(pending.name))) window._saved = false;
     window._pictures[pending.name] = std::move(picture);
 }
 

@@ -39,6 +39,8 @@ struct Picture {
 
 // The PNG at the path as RGB, or an empty picture when it cannot be read.
 Picture LoadPicture(const std::string& path);
+// Writes the picture as a PNG at the path; false when it is empty or could not be written.
+bool SavePicture(const Picture& picture, const std::string& path);
 
 // The share of pixels that differ between two pictures; 1 when their sizes differ or one is empty.
 double ChangedShare(const Picture& a, const Picture& b);

@@ -188,6 +188,9 @@ TEST_F(FrogAndDragonflyProcessTest,
                 Picture p;
                 const auto deadline = std::chrono::steady_clock::now() + 120s;
                 while (!done && std::chrono::steady_clock::now() < deadline) {
+                    // A new look only once the game has drawn another frame (the takers start two
+                    // frames apart, so each sees other frames of the leap).
+                    WaitForFrames(run.outputPath(), 1);
                     p = ShootDisplay(run.display(), path);
                     if (!p.empty() && over(p)) break;
                 }

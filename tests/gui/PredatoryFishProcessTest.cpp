@@ -98,8 +98,11 @@ TEST_F(PredatoryFishProcessTest, ACatfishIsBoughtIntoADeepLakeAndThePerchPikeAnd
     };
     FishPixels first;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!showsAll(first) && std::chrono::steady_clock::now() < deadline)
+    // A new look only once the game has drawn another frame: the same frame shows nothing new.
+    while (!showsAll(first) && std::chrono::steady_clock::now() < deadline) {
+        WaitForFrames(run.outputPath(), 1);
         first = FishPixelsIn(ShootDisplay(run.display(), PicturePath(_folder, "deep_lake_bought.png")));
+    }
     ASSERT_FALSE(first.perch.empty()) << "a perch shows in the lake";
     ASSERT_FALSE(first.pike.empty()) << "so does a pike";
     ASSERT_GT(first.catfish.size(), 40u) << "and the catfish";
@@ -109,6 +112,7 @@ TEST_F(PredatoryFishProcessTest, ACatfishIsBoughtIntoADeepLakeAndThePerchPikeAnd
     bool pikeMoved = false;
     bool catfishMoved = false;
     while (!(perchMoved && pikeMoved && catfishMoved) && std::chrono::steady_clock::now() < deadline + 60s) {
+        WaitForFrames(run.outputPath(), 1);
         const FishPixels now = FishPixelsIn(ShootDisplay(run.display(), PicturePath(_folder, "deep_lake_later.png")));
         perchMoved |= !now.perch.empty() && now.perch != first.perch;
         pikeMoved |= !now.pike.empty() && now.pike != first.pike;

@@ -91,8 +91,11 @@ TEST_F(WaterLifeProcessTest, LiceAndASticklebackAreBoughtIntoAPondAndSeenMoving)
     // The panel closes over a few frames: the first shot that shows the fish is the one compared.
     Animals first;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (first.bellies.empty() && std::chrono::steady_clock::now() < deadline)
+    // A new look only once the game has drawn another frame: the same frame shows nothing new.
+    while (first.bellies.empty() && std::chrono::steady_clock::now() < deadline) {
+        WaitForFrames(run.outputPath(), 1);
         first = AnimalsIn(ShootDisplay(run.display(), PicturePath(_folder, "pond_bought.png")));
+    }
     ASSERT_FALSE(first.bellies.empty()) << "the stickleback shows in the lake";
     EXPECT_FALSE(first.lice.empty()) << "so do the lice";
 
@@ -100,6 +103,7 @@ TEST_F(WaterLifeProcessTest, LiceAndASticklebackAreBoughtIntoAPondAndSeenMoving)
     bool fishMoved = false;
     bool liceMoved = false;
     while (!(fishMoved && liceMoved) && std::chrono::steady_clock::now() < deadline + 60s) {
+        WaitForFrames(run.outputPath(), 1);
         const Animals now = AnimalsIn(ShootDisplay(run.display(), PicturePath(_folder, "pond_later.png")));
         fishMoved |= !now.bellies.empty() && now.bellies != first.bellies;
         liceMoved |= !now.lice.empty() && now.lice != first.lice;
