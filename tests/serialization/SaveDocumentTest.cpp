@@ -347,6 +347,42 @@ TEST(SaveDocument, DamagedFilesGiveAnErrorTextAndLeaveTheDocumentAsItWas) {
     }
 }
 
+// A saved world's text, deflated in many pieces and read as a large document (inflated straight from
+// the archive, parsed where it stands), reads as the whole-file read gives it, and data damaged
+// anywhere, early or late, is refused as damaged.
+TEST(SaveDocument, ALargeDocumentOfManyPiecesReadsAsAWholeReadAndRefusesDamage) {
+    TempFolder folder;
+    std::string text = "{\"world\":[";
+    for (int i = 0; i < 60000; ++i)
+        text += "{\"id\":" + std::to_string(i) + ",\"x\":" + std::to_string(i * 0.37) + ",\"name\":\"tree \\u00e5" +
+                std::to_string(i % 97) + "\"},";
+    text += "null]}";
+    ASSERT_GT(text.size(), 2u << 20); // more than one deflated piece
+    const std::string path = folder / "large.zip";
+    ASSERT_EQ(SaveTextToFile(path, text), "");
+    rapidjson::Document whole;
+    ASSERT_EQ(LoadDocumentFromFile(path, whole), "");
+    {
+        LargeDocument large;
+        ASSERT_EQ(large.load(path), "");
+        ASSERT_NE(large.document(), nullptr);
+        EXPECT_TRUE(*large.document() == whole);
+    }
+
+    const std::string archive = ReadTextFile(path);
+    for (const double at : {0.1, 0.5, 0.97}) {
+        std::string damaged = archive;
+        const auto i = static_cast<std::size_t>(static_cast<double>(archive.size()) * at);
+        for (std::size_t k = i; k < i + 8; ++k)
+            damaged[k] = static_cast<char>(damaged[k] ^ 0x5a);
+        const std::string damagedPath = folder / "damaged.zip";
+        WriteTextFile(damagedPath, damaged);
+        LargeDocument large;
+        const std::string error = large.load(damagedPath);
+        EXPECT_NE(error.find("damaged.zip"), std::string::npos) << at << ": " << error;
+    }
+}
+
 TEST(SaveDocument, AFolderAtTheLoadPathIsAnError) {
     TempFolder folder;
     fs::create_directory(folder / "forest.json");
