@@ -3,6 +3,7 @@
 #include "TreeGameState.h"
 #include "base/Log.h"
 #include "container/EntityVectorAccess.h"
+#include "container/FindByHint.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntHill.h"
 #include "entities/terrain/Ground.h"
@@ -59,20 +60,13 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
 template <class E> E* AntFindByHint(GameWorld& world, EntityType type, uint64_t id, int32_t& hint) {
     EntityVectorV2* container = ReferencedContainer(world, type, id);
     if (container == nullptr || !container->holdsClass<E>()) return nullptr;
-    if (container->idAtIndexOrZero(hint) == id) return &container->at<E>(hint);
-    E* found = container->findEntity<E>(id);
-    hint = found != nullptr ? container->indexOfEntity<E>(*found) : -1;
-    return found;
+    return FindByHint<E>(*container, id, hint);
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
 // holds it.
 Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
-    EntityVector<Branch>& branches = tree.treeBranches;
-    if (id != 0 && branches.idAtIndexOrZero(hint) == id) return &branches[hint];
-    Branch* branch = branches.findEntity(id);
-    hint = branch != nullptr ? branches.indexOfEntity(*branch) : -1;
-    return branch;
+    return FindByHint(tree.treeBranches, id, hint);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/EntityVectorAccess.h"
+#include "container/FindByHint.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "model/Activity.h"
@@ -122,19 +123,12 @@ Tree* TreeByHint(GameWorld& world, EntityType species, uint64_t id, int32_t& hin
     if (!isTreeType(species)) return nullptr;
     EntityVectorV2& trees = world.untypedContainer(species);
     if (!trees.holdsClass<Tree>()) return nullptr;
-    if (id != 0 && trees.idAtIndexOrZero(hint) == id) return &trees.at<Tree>(hint);
-    Tree* tree = trees.findEntity<Tree>(id);
-    hint = tree != nullptr ? trees.indexOfEntity<Tree>(*tree) : -1;
-    return tree;
+    return FindByHint<Tree>(trees, id, hint);
 }
 
 // The same for a branch of the tree's branches.
 Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
-    EntityVector<Branch>& branches = tree.treeBranches;
-    if (id != 0 && branches.idAtIndexOrZero(hint) == id) return &branches[hint];
-    Branch* branch = branches.findEntity(id);
-    hint = branch != nullptr ? branches.indexOfEntity(*branch) : -1;
-    return branch;
+    return FindByHint(tree.treeBranches, id, hint);
 }
 
 } // namespace
@@ -264,10 +258,7 @@ template <class Due> void CollectDueSeeds(int count, Due due, std::vector<int32_
 } // namespace
 
 Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint) {
-    if (id != 0 && seeds.idAtIndexOrZero(hint) == id) return &seeds.at<Seed>(hint);
-    Seed* seed = seeds.findEntity<Seed>(id);
-    hint = seed != nullptr ? seeds.indexOfEntity<Seed>(*seed) : -1;
-    return seed;
+    return FindByHint<Seed>(seeds, id, hint);
 }
 
 std::vector<int32_t>& SeedHintsInStep(Branch& branch) {
