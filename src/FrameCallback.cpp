@@ -180,7 +180,8 @@ void GameSession::beforeNewFrame() {
     FontLoader& fonts = GlobalFontLoader();
     // The first frame waits for the first atlas (begun during the set-up in the game); later ones (a
     // language switch, new characters) are built beside the frames, so no frame waits for them. The
-    // other languages' atlases are built ahead after the first frame and kept, so a switch shows at once.
+    // other languages' atlases are built ahead once the language list shows or a switch was made, and
+    // kept, so a pick from the list shows at once.
     fonts.backgroundRebuilds = true;
     fonts.prebuildOtherSets = true;
     if (fonts.loadMissingGlyphs(ImGui::GetIO().Fonts, state.localization, state.settings.uiScale,

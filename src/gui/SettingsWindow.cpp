@@ -9,6 +9,7 @@
 #include "gui/WindowFrames.h"
 #include "gui/WindowText.h"
 #include "serialization/UserSettingsJson.h"
+#include "text/FontLoader.h"
 #include "widgets/TextAdditions.h"
 #include "widgets/TextHelpers.h"
 
@@ -141,6 +142,8 @@ void ShowQualityRow(TreeGameState& state, float s) {
 }
 
 void ShowLanguageRow(TreeGameState& state, float s) {
+    // A pick from the list below shows at once when its atlas is already kept.
+    GlobalFontLoader().askForOtherSets();
     ImGui::AlignTextToFramePadding();
     TextRecorded(Text(state, "language"));
     ImGui::SameLine(0.0f, 10.0f * GuiScale(state));

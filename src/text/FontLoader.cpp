@@ -449,6 +449,8 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
             else
                 language = current;
             timeSwitch(true);
+            // One switch is often followed by another (Alt+X walks through them all).
+            _otherSetsAsked = true;
         }
     }
 
@@ -509,7 +511,8 @@ bool FontLoader::loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& tabl
         _switch.shown = true;
     // Not beside the first frames: they are the player's first sight of the game, and the driver's
     // first work on them is heavy.
-    if (prebuildOtherSets && backgroundRebuilds && _framesWithAtlas >= kFramesBeforeBuildingAhead && _builds.empty())
+    if (prebuildOtherSets && _otherSetsAsked && backgroundRebuilds && _framesWithAtlas >= kFramesBeforeBuildingAhead &&
+        _builds.empty())
         startPrebuild(table, uiScale, dpiFontFactor, scale);
     return replaced;
 }
@@ -576,6 +579,7 @@ void FontLoader::reset() {
     _lastCallAt = {};
     _previousCallAt = {};
     _framesWithAtlas = 0;
+    _otherSetsAsked = false;
 }
 
 FontLoader& GlobalFontLoader() {

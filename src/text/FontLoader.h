@@ -73,9 +73,12 @@ class FontLoader {
     // their texture is made after the frame in flight, and the new atlas takes the old one's place at
     // the call after that. A text that lacks a glyph shows a blank meanwhile, as for one frame without.
     bool backgroundRebuilds = false;
-    // On (the game), with background rebuilds: once the first atlas has drawn a few frames, the atlases
-    // of the other language sets are built one after another beside the frames (the next languages of
-    // Alt+X first) and kept. Kept too, whether or not this is on, is the atlas of a set switched away from,
+    // On (the game), with background rebuilds: once the other sets are asked for (askForOtherSets: the
+    // language list shows) or a switch to another set was met, and the first atlas has drawn a few frames,
+    // the atlases of the other language sets are built one after another beside the frames (the next
+    // languages of Alt+X first) and kept. Not before: most runs never change the language, and the other
+    // three atlases (two of them Chinese and Japanese, with thousands of glyphs) cost more processor at
+    // every start than the whole first atlas. Kept too, whether or not this is on, is the atlas of a set switched away from,
     // with the glyphs added to it. A switch to a set with a kept atlas at the scale puts it in place at
     // once, in the call that meets the switch; a switch within a set needs no new atlas at all.
     bool prebuildOtherSets = false;
@@ -93,6 +96,11 @@ class FontLoader {
     // logs how long that took from the change and the longest frame meanwhile.
     bool loadMissingGlyphs(ImFontAtlas*& atlas, const Localization& table, float uiScale, float dpiFontFactor,
                            float dpiWindowFactor);
+
+    // The player may soon switch to any language (the settings show the language list): the other sets'
+    // atlases are built ahead from the next call on, so a pick shows at once.
+    void askForOtherSets() { _otherSetsAsked = true; }
+    bool otherSetsAsked() const { return _otherSetsAsked; }
 
     // Starts the first atlas, for the table's language at the scale, on a thread of its own, so the
     // game's other loading runs beside it; the first call of loadMissingGlyphs waits for it and puts it
@@ -163,6 +171,7 @@ class FontLoader {
     SwitchTiming _switch;
     std::chrono::steady_clock::time_point _lastCallAt{}, _previousCallAt{};
     int _framesWithAtlas = 0; // calls since the first atlas was in place
+    bool _otherSetsAsked = false;
 
     const MappedFile* mappedFile(const FontFilePlan& file);
     void addFonts(ImFontAtlas& atlas, Language current, std::vector<GlyphList>& lists,

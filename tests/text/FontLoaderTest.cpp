@@ -287,8 +287,9 @@ TEST_F(FontLoading, ASwitchBackPutsTheKeptAtlasInPlaceAtOnce) {
     testing::internal::GetCapturedStdout();
 }
 
-// Built ahead after the first frame, the other sets' atlases serve every later switch at once, the
-// main menu's entries in the large menu font included (it starts small in Chinese and Japanese).
+// Built ahead once asked for (the language list shows), the other sets' atlases serve every later
+// switch at once, the main menu's entries in the large menu font included (it starts small in Chinese
+// and Japanese). Until asked, nothing is built beside the frames.
 TEST_F(FontLoading, AtlasesBuiltAheadServeEverySwitchAtOnce) {
     if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     table.setupFromText("k\tc\ten\tzh\tsv\tja\tfr\tde\tru\tes\tpt\n"
@@ -298,6 +299,11 @@ TEST_F(FontLoading, AtlasesBuiltAheadServeEverySwitchAtOnce) {
     ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(loader.building()) << "nothing beside the first frames";
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(loader.building()) << "no other set before it is asked for";
+    EXPECT_FALSE(loader.hasKeptAtlas(Language::ChineseSimplified));
+    loader.askForOtherSets();
     // A frame's call each time it looks again, until the other sets are kept.
     Testing::WaitUntil(
         [&] {
