@@ -53,9 +53,15 @@ std::map<std::string, std::string> GameEnvironment(const std::map<std::string, s
         environment["LSAN_OPTIONS"] = std::string("suppressions=") + WILDMERE_SOURCE_DIR + "/tests/lsan.supp";
     // The game unloads the display driver at exit, after which the leak check can neither name nor
     // suppress the driver's own allocations; the game's code is leak-checked in-process instead.
+    // The sanitizer's allocator keeps the memory freed in a run instead of handing it back to the system
+    // every few seconds: each hand-back is a system call that flushes every processor's address cache,
+    // and the driver frees large vertex buffers at every frame. Every check stays as it is (the freed
+    // memory still waits in quarantine and stays poisoned); a run is short, so it only holds a little
+    // more memory.
+    const std::string gameSanitizerOptions = "detect_leaks=0:allocator_release_to_os_interval_ms=-1";
     environment["ASAN_OPTIONS"] = environment.count("ASAN_OPTIONS")
-                                      ? environment["ASAN_OPTIONS"] + ":detect_leaks=0"
-                                      : "detect_leaks=0";
+                                      ? environment["ASAN_OPTIONS"] + ":" + gameSanitizerOptions
+                                      : gameSanitizerOptions;
     // Paced like a display with vertical sync (kScriptedFrameRateLimit says why).
     if (!environment.count("WILDMERE_FRAME_RATE_LIMIT"))
         environment["WILDMERE_FRAME_RATE_LIMIT"] = kScriptedFrameRateLimit;

@@ -228,11 +228,13 @@ TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
     loader.backgroundRebuilds = true;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(loader.otherSetsAsked());
 
     table.setLanguage(static_cast<int>(Language::ChineseSimplified));
     RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // forest, in the menu's font
     EXPECT_FALSE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(loader.rebuilding());
+    EXPECT_TRUE(loader.otherSetsAsked()) << "a first switch has the rest built ahead for the next";
     EXPECT_EQ(loader.language, Language::ChineseSimplified);
     RecordMissingCodepoints(atlas->Fonts[6], "\xE6\xA3\xAE"); // the old atlas draws it blank meanwhile
     ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 1.0f));
