@@ -1,4 +1,4 @@
-// The twelve species in a real window, grown side by side for some simulated years, in summer,
+// The twelve species in a real window, grown side by side for a simulated year, in summer,
 // autumn and winter, and up close. Each picture is one frame of the world view in six panels (three
 // across, two down); the PNGs are kept for a person to look at
 // when WILDMERE_TEST_PICTURES names a folder.
@@ -40,7 +40,9 @@ class Forest {
             world.plant(type, vec2(x, 0.0f));
             x += kTreeSpacing;
         }
-        world.growYears(3.0f);
+        // A tree stands at about its full size after its first year: two more years changed none of
+        // the pictures visibly and took two thirds of the test's processor time.
+        world.growYears(1.0f);
         world.game().showMainMenu = false;
     }
 
