@@ -95,12 +95,22 @@
 #include "model/EntityInfo.h"
 #include "model/WeatherParticles.h"
 #include "registry/BindClass.h"
+#include "registry/ClassBinderInstances.h"
 #include "registry/TypeRegistration.h"
 #include "view/RendererLayers.h"
 
 #include <map>
 
 namespace Process {
+
+// Compiled in each family's file.
+WILDMERE_BINDERS_DECLARED(WILDMERE_MAMMAL_BINDERS)
+WILDMERE_BINDERS_DECLARED(WILDMERE_BIRD_BINDERS)
+WILDMERE_BINDERS_DECLARED(WILDMERE_COLDBLOODED_BINDERS)
+WILDMERE_BINDERS_DECLARED(WILDMERE_INVERTEBRATE_BINDERS)
+WILDMERE_BINDERS_DECLARED(WILDMERE_PLANT_BINDERS)
+WILDMERE_BINDERS_DECLARED(WILDMERE_WORLD_BINDERS)
+WILDMERE_WORLD_OWN_BINDERS(extern)
 
 namespace {
 

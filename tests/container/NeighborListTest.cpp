@@ -52,7 +52,7 @@ class NetworkWorld : public EntityLinkResolver {
     std::map<EntityType, EntityVectorV2> containers;
 };
 
-std::vector<EntityNeighbor> Path(std::initializer_list<std::pair<EntityType, uint64_t>> steps) {
+std::vector<EntityNeighbor> NeighborPath(std::initializer_list<std::pair<EntityType, uint64_t>> steps) {
     std::vector<EntityNeighbor> path;
     for (const auto& [type, id] : steps)
         path.push_back({type, id, 0});
@@ -119,7 +119,7 @@ TEST(NeighborList, NetworksAreCollectedDepthFirstFromTheStart) {
     world.link(EntityType::Birch, t1, EntityType::Birch, t2);
     world.link(EntityType::Birch, t2, EntityType::Birch, t1);
     EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1),
-              Path({{EntityType::Birch, t1}, {EntityType::Birch, t2}}));
+              NeighborPath({{EntityType::Birch, t1}, {EntityType::Birch, t2}}));
 
     // t1 → mycelium → oak; t1 → groundwater. The last link of a list is followed first.
     const uint64_t m = world.add(EntityType::Mycelium), oak = world.add(EntityType::Oak);
@@ -128,18 +128,19 @@ TEST(NeighborList, NetworksAreCollectedDepthFirstFromTheStart) {
     world.link(EntityType::Birch, t1, EntityType::Groundwater, water);
     world.link(EntityType::Mycelium, m, EntityType::Oak, oak);
     world.link(EntityType::Oak, oak, EntityType::Birch, t1);
-    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1), Path({{EntityType::Birch, t1},
-                                                                    {EntityType::Groundwater, water},
-                                                                    {EntityType::Mycelium, m},
-                                                                    {EntityType::Oak, oak},
-                                                                    {EntityType::Birch, t2}}));
+    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1), NeighborPath({{EntityType::Birch, t1},
+                                                                            {EntityType::Groundwater, water},
+                                                                            {EntityType::Mycelium, m},
+                                                                            {EntityType::Oak, oak},
+                                                                            {EntityType::Birch, t2}}));
 
     // A dead link is pruned on the way and not followed; a gone start yields itself alone.
     world.remove(EntityType::Mycelium, m);
-    EXPECT_EQ(ConnectedNetwork(world, EntityType::Birch, t1),
-              Path({{EntityType::Birch, t1}, {EntityType::Groundwater, water}, {EntityType::Birch, t2}}));
+    EXPECT_EQ(
+        ConnectedNetwork(world, EntityType::Birch, t1),
+        NeighborPath({{EntityType::Birch, t1}, {EntityType::Groundwater, water}, {EntityType::Birch, t2}}));
     EXPECT_EQ(world.containers[EntityType::Birch].entityWithId<LinkedEntity>(t1).neighbors.size(), 2u);
-    EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), Path({{EntityType::Mycelium, m}}));
+    EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), NeighborPath({{EntityType::Mycelium, m}}));
 }
 
 // The walk as plainly written: each met list pruned whole, then followed.

@@ -160,9 +160,9 @@ TEST_F(FontLoading, BuildsEightSlotsAndAddsMissingGlyphsOnDemand) {
     for (int i = 0; i < 100; ++i)
         RecordMissingCodepoints(atlas->Fonts[0], "森 林");
     EXPECT_EQ(MissingCodepoints(atlas->Fonts[0]).size(), 300u);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "missing font triggered at index: 0, character: 0x68EE\n"
               "missing font triggered at index: 0, character: 0x6797\n");
     EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "drawn from the next frame on";
@@ -194,7 +194,7 @@ bool RunUntilReplaced(FontLoader& loader, ImFontAtlas*& atlas, const Localizatio
 TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
     if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     loader.backgroundRebuilds = true;
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f)) << "the first atlas at once";
     const ImFontAtlas* first = atlas;
 
@@ -217,7 +217,7 @@ TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
     ASSERT_TRUE(RunUntilReplaced(loader, atlas, table, 2.0f));
     EXPECT_NEAR(atlas->Fonts[3]->FontSize, 56.0f, 1e-3);
     EXPECT_NE(atlas->Fonts[0]->FindGlyphNoFallback(0x6797), nullptr) << "added glyphs stay";
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
 }
 
 // A language switch is one rebuild: what the first frames in the new language report (the menu font
@@ -226,7 +226,7 @@ TEST_F(FontLoading, RebuildsBesideTheFramesWhileTheAtlasInUseDraws) {
 TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
     if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     loader.backgroundRebuilds = true;
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     EXPECT_FALSE(loader.otherSetsAsked());
 
@@ -246,7 +246,7 @@ TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
     EXPECT_EQ(loader.language, Language::Japanese);
     EXPECT_EQ(atlas->Fonts[6]->FindGlyphNoFallback(0x68EE), nullptr) << "Chinese additions are not kept";
     EXPECT_FALSE(loader.rebuilding());
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
 }
 
 // A set switched away from keeps its atlas, with what was added to it: a switch back puts it in place in
@@ -255,7 +255,7 @@ TEST_F(FontLoading, ALanguageSwitchIsOneRebuildWithWhatItsFirstFramesReport) {
 TEST_F(FontLoading, ASwitchBackPutsTheKeptAtlasInPlaceAtOnce) {
     if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
     loader.backgroundRebuilds = true;
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f));
     const ImFontAtlas* english = atlas;
     table.setLanguage(static_cast<int>(Language::Swedish));
@@ -286,7 +286,7 @@ TEST_F(FontLoading, ASwitchBackPutsTheKeptAtlasInPlaceAtOnce) {
     EXPECT_NEAR(atlas->Fonts[3]->FontSize, 42.0f, 1e-3);
     EXPECT_EQ(atlas->Fonts[0]->FindGlyphNoFallback(0x68EE), nullptr) << "Chinese additions stay Chinese";
     EXPECT_FALSE(loader.rebuilding());
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
 }
 
 // Built ahead once asked for (the language list shows), the other sets' atlases serve every later
@@ -332,7 +332,7 @@ TEST_F(FontLoading, AtlasesBuiltAheadServeEverySwitchAtOnce) {
 // draws that frame, and the right one follows beside the frames.
 TEST_F(FontLoading, AFirstAtlasBegunBeforeTheFramesIsInPlaceForTheFirst) {
     if (!fontsInstalled()) GTEST_SKIP() << "font packages not installed";
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     loader.backgroundRebuilds = true;
     table.setLanguage(static_cast<int>(Language::Russian));
     loader.startFirstBuild(table, 1.0f, 1.0f, 1.0f);
@@ -359,7 +359,7 @@ TEST_F(FontLoading, AFirstAtlasBegunBeforeTheFramesIsInPlaceForTheFirst) {
     EXPECT_NEAR(other.atlas->Fonts[3]->FontSize, 42.0f, 1e-3);
     EXPECT_NE(other.atlas->Fonts[3]->FindGlyphNoFallback(0x0416), nullptr);
     EXPECT_FALSE(early.rebuilding());
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
 }
 
 // Every character the table's texts use in a language is drawn in that language: in its atlas from the
@@ -383,9 +383,9 @@ TEST_F(FontLoading, EveryCharacterOfTheTextTableIsDrawnInItsLanguage) {
         }
         for (int slot : {0, 2, 3, 5, 6})
             RecordMissingCodepoints(atlas->Fonts[slot], used);
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
         loader.loadMissingGlyphs(atlas, table, 1.0f, 1.0f, 1.0f);
-        testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStdout();
         for (uint32_t c : points) {
             // A zero-width space draws nothing in any font.
             if (c == 0x200B) continue;
