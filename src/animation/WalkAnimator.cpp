@@ -82,6 +82,14 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
 float GroundDistanceBelow(const Path& ground, vec2 point) {
     ground.updateSegmentsIfNeeded();
     vec2 hit(0.0f);
+    // Whatever the ray meets lies no lower than the path's lowest point: a window reaching a unit past
+    // it keeps every hit, and lets the ray skip the chords far to either side instead of testing every
+    // chord of the ground. A point outside the path's span, or at or below its lowest point, keeps the
+    // unbounded ray.
+    const vec2 low = ground.getBoundsMax();
+    const vec2 left = ground.getBoundsMin();
+    if (point.x > left.x && point.x < low.x && point.y < low.y)
+        return ground.raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, (low.y - point.y) + 1.0f, hit);
     return ground.raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, FLT_MAX, hit);
 }
 
