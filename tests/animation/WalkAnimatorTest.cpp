@@ -559,6 +559,31 @@ TEST(WalkAnimatorActions, LoopWalkWrapsTheOffset) {
     }
 }
 
+// Each step ends with every knee where its leg's hip and ankle put it, feet in the air or not: the legs
+// are solved once the feet are placed, not before.
+TEST(WalkAnimatorGait, EveryStepEndsWithTheKneesSolvedForTheFeet) {
+    const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 0, 0, 0, 0, 0});
+    for (const Family& f : kFamily) {
+        SCOPED_TRACE(f.mesh);
+        Walker w(f.mesh, f.traits(), ground, 600.0f, f.scale);
+        w.startWalking(240.0f);
+        int stepsWithFeetUp = 0;
+        for (int s = 0; s < 240; ++s) {
+            w.step();
+            if (!w.animator._legMovements.empty()) ++stepsWithFeetUp;
+            Mesh solved = w.mesh;
+            solved.solveIK(-1);
+            for (const IKHandle& leg : w.mesh.ikHandles) {
+                const vec2 knee = w.joint(leg.midJointI);
+                const vec2 expected = solved.pose[static_cast<size_t>(leg.midJointI)].position;
+                ASSERT_NEAR(knee.x, expected.x, 1e-4f) << "step " << s;
+                ASSERT_NEAR(knee.y, expected.y, 1e-4f) << "step " << s;
+            }
+        }
+        EXPECT_GT(stepsWithFeetUp, 60);
+    }
+}
+
 // The distance to the ground below a point is the first ground the straight-down ray meets, wherever
 // the point stands: above hills and hollows, on a key frame's x, below the lowest ground, outside the
 // ground's span, not a number.
