@@ -77,11 +77,28 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
     }
 }
 
+// Whether no leg's knee is the hip or the ankle of a leg: then a knee follows from its own leg's hip
+// and ankle alone, and the last solve of a leg decides its knee whatever solves came before.
+bool KneesStandAlone(const Mesh& mesh) {
+    for (const IKHandle& leg : mesh.ikHandles)
+        for (const IKHandle& other : mesh.ikHandles)
+            if (leg.midJointI == other.rootJointI || leg.midJointI == other.tipJointI) return false;
+    return true;
+}
+
 } // namespace
 
 float GroundDistanceBelow(const Path& ground, vec2 point) {
     ground.updateSegmentsIfNeeded();
     vec2 hit(0.0f);
+    // Whatever the ray meets lies no lower than the path's lowest point: a window reaching a unit past
+    // it keeps every hit, and lets the ray skip the chords far to either side instead of testing every
+    // chord of the ground. A point outside the path's span, or at or below its lowest point, keeps the
+    // unbounded ray.
+    const vec2 low = ground.getBoundsMax();
+    const vec2 left = ground.getBoundsMin();
+    if (point.x > left.x && point.x < low.x && point.y < low.y)
+        return ground.raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, (low.y - point.y) + 1.0f, hit);
     return ground.raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, FLT_MAX, hit);
 }
 
@@ -606,11 +623,25 @@ void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
 
 void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
     if (_legMovements.empty()) return;
+    // Every leg is solved once the feet are placed, and nothing in between reads a knee: while the
+    // knees stand alone, a foot is placed without solving its leg first.
+    const bool solveEach = !KneesStandAlone(mesh);
+    auto place = [&](int32_t ankle, vec2 position) {
+        if (solveEach) {
+            placeJoint(mesh, ankle, position);
+            return;
+        }
+        mesh.pose[ankle].position = position;
+        const auto below = _ankleDescendantJoints.find(ankle);
+        if (below == _ankleDescendantJoints.end()) return;
+        for (const int32_t d : below->second)
+            mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
+    };
     for (auto& [ankle, m] : _legMovements) {
         m.t += dt;
         const float u = m.t / stepDuration;
         if (u >= 1.0f) {
-            placeJoint(mesh, ankle, m.endPos);
+            place(ankle, m.endPos);
             continue;
         }
         auto along = [u](float from, float to) {
@@ -620,7 +651,7 @@ void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
         const float x = along(m.startPos.x, m.endPos.x);
         const float y = static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) -
                                            std::sin(static_cast<double>(u) * M_PI) * stepHeight);
-        placeJoint(mesh, ankle, vec2(x, y));
+        place(ankle, vec2(x, y));
     }
     mesh.solveIK(-1);
     std::erase_if(_legMovements, [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
@@ -635,7 +666,9 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
         if (traits().sway) traits().sway(*this, mesh);
     }
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
-    mesh.solveIK(-1);
+    // A foot in the air has advanceFeetInTheAir solve every leg once the feet are placed; nothing
+    // before that reads a knee.
+    if (_legMovements.empty() || !KneesStandAlone(mesh)) mesh.solveIK(-1);
     advanceFeetInTheAir(mesh, dt);
 }
 

@@ -64,10 +64,6 @@ bool PointInRectWithMargins(vec2 p, vec2 min, vec2 max, float marginX, float mar
     return PointInRect(p, min - m, max + m);
 }
 
-bool BoxesOverlap(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
-    return aMin.x < bMax.x && aMax.x > bMin.x && aMin.y < bMax.y && aMax.y > bMin.y;
-}
-
 float RemapClamped(float x, float a, float b, float c, float d) {
     const float v = (x - a) / (b - a) * (d - c) + c;
     return std::clamp(v, std::min(c, d), std::max(c, d));

@@ -33,8 +33,11 @@ float Cross2D(vec2 a, vec2 b);
 bool PointInRect(vec2 p, vec2 min, vec2 max);
 bool PointInRectWithMargin(vec2 p, vec2 min, vec2 max, float margin);
 bool PointInRectWithMargins(vec2 p, vec2 min, vec2 max, float marginX, float marginY);
-// Strict: boxes that only touch do not overlap.
-bool BoxesOverlap(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax);
+// Strict: boxes that only touch do not overlap. Inline: the growth of a mycelium and the walks over
+// branches and threads ask it millions of times a second.
+inline bool BoxesOverlap(vec2 aMin, vec2 aMax, vec2 bMin, vec2 bMax) {
+    return aMin.x < bMax.x && aMax.x > bMin.x && aMin.y < bMax.y && aMax.y > bMin.y;
+}
 
 // Maps x from [a, b] to [c, d] and clamps to the interval between c and d.
 float RemapClamped(float x, float a, float b, float c, float d);

@@ -16,6 +16,7 @@ namespace Process {
 namespace {
 
 using Testing::FlatGround;
+using Testing::GroundPath;
 using Testing::SlopedGround;
 using Testing::Walker;
 
@@ -555,6 +556,56 @@ TEST(WalkAnimatorActions, LoopWalkWrapsTheOffset) {
             previous = a._pathOffset;
         }
         EXPECT_TRUE(wrapped) << speed;
+    }
+}
+
+// Each step ends with every knee where its leg's hip and ankle put it, feet in the air or not: the legs
+// are solved once the feet are placed, not before.
+TEST(WalkAnimatorGait, EveryStepEndsWithTheKneesSolvedForTheFeet) {
+    const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 0, 0, 0, 0, 0});
+    for (const Family& f : kFamily) {
+        SCOPED_TRACE(f.mesh);
+        Walker w(f.mesh, f.traits(), ground, 600.0f, f.scale);
+        w.startWalking(240.0f);
+        int stepsWithFeetUp = 0;
+        for (int s = 0; s < 240; ++s) {
+            w.step();
+            if (!w.animator._legMovements.empty()) ++stepsWithFeetUp;
+            Mesh solved = w.mesh;
+            solved.solveIK(-1);
+            for (const IKHandle& leg : w.mesh.ikHandles) {
+                const vec2 knee = w.joint(leg.midJointI);
+                const vec2 expected = solved.pose[static_cast<size_t>(leg.midJointI)].position;
+                ASSERT_NEAR(knee.x, expected.x, 1e-4f) << "step " << s;
+                ASSERT_NEAR(knee.y, expected.y, 1e-4f) << "step " << s;
+            }
+        }
+        EXPECT_GT(stepsWithFeetUp, 60);
+    }
+}
+
+// The distance to the ground below a point is the first ground the straight-down ray meets, wherever
+// the point stands: above hills and hollows, on a key frame's x, below the lowest ground, outside the
+// ground's span, not a number.
+TEST(WalkAnimatorGait, GroundDistanceBelowIsTheFirstGroundStraightDown) {
+    const Path hills = GroundPath(-1000.0f, {0, 80, -60, 120, -90, 40, 0, 200, -150, 10, 0});
+    const Path flat = FlatGround(25.0f);
+    const float nan = std::nanf("");
+    for (const Path* ground : {&hills, &flat}) {
+        for (const vec2 point : {vec2(-950.0f, -500.0f), vec2(-400.0f, -30.0f), vec2(-200.0f, -2000.0f),
+                                 vec2(0.0f, -10.0f), vec2(133.5f, 100.0f), vec2(401.0f, 150.0f),
+                                 vec2(650.0f, 199.0f), vec2(-999.0f, -5.0f), vec2(-1000.0f, -5.0f),
+                                 vec2(-1200.0f, -50.0f), vec2(5000.0f, -50.0f), vec2(300.0f, 500.0f),
+                                 vec2(300.0f, 25.0f), vec2(nan, 0.0f), vec2(0.0f, nan)}) {
+            SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
+            vec2 hit(0.0f);
+            const float expected = ground->raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, FLT_MAX, hit);
+            const float found = GroundDistanceBelow(*ground, point);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(found));
+            else
+                EXPECT_EQ(found, expected);
+        }
     }
 }
 

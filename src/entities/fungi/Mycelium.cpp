@@ -272,9 +272,19 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
         }
     }
 
-    for (int n = 0; n < myceliums.size(); ++n) {
+    // Another mycelium's box holds its threads' boxes (it is worked out again whenever a thread grows,
+    // and a cut only shrinks a thread), so one whose box misses the segment's cannot be crossed. Two
+    // boxes lag behind their threads and are not trusted: the mycelium's own, which does not yet hold
+    // what it grows this step, and the empty box of one spawned this step that has not stepped yet.
+    const vec2 segmentMin = glm::min(start, end);
+    const vec2 segmentMax = glm::max(start, end);
+    const int count = myceliums.size();
+    for (int n = 0; n < count; ++n) {
         const Mycelium& other = myceliums.at<Mycelium>(n);
         if (!BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax)) continue;
+        if (&other != &mycelium && other.boundsMin != other.boundsMax &&
+            !BoxesOverlap(segmentMin, segmentMax, other.boundsMin, other.boundsMax))
+            continue;
         float distance = 0.0f;
         const auto [thread, vertex] = other.findThreadCrossing(start, end, distance);
         if (thread == -1) continue;
