@@ -65,6 +65,13 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// The CPU time of every thread of the process: the saving thread's and its helpers' together.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 void CountForest(benchmark::State& bench, TreeTestWorld& world) {
     GameWorld& gameWorld = world.game().world;
     int64_t branches = 0;
@@ -216,7 +223,7 @@ void ForestSave(benchmark::State& bench, bench::KeptForest& forest) {
     // Wall time is what the player waits for; the thread's CPU time is the steadier figure on a
     // machine that other work shares.
     double snapshotSeconds = 0.0, snapshotCpuSeconds = 0.0;
-    double fileSeconds = 0.0, fileCpuSeconds = 0.0;
+    double fileSeconds = 0.0, fileCpuSeconds = 0.0, fileAllCpuSeconds = 0.0;
     for (auto _ : bench) {
         // The game steps between saves: ten seconds of world time, branches growing, seeds ripening.
         bench.PauseTiming();
@@ -227,9 +234,11 @@ void ForestSave(benchmark::State& bench, bench::KeptForest& forest) {
         const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(world.game());
         const auto taken = std::chrono::steady_clock::now();
         const double takenCpu = ThreadCpuSeconds();
+        const double takenAllCpu = ProcessCpuSeconds();
         const std::string error = SaveWorldSnapshotToFile(path, *snapshot, world.game());
         const auto written = std::chrono::steady_clock::now();
         const double writtenCpu = ThreadCpuSeconds();
+        const double writtenAllCpu = ProcessCpuSeconds();
         if (!error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
@@ -238,12 +247,15 @@ void ForestSave(benchmark::State& bench, bench::KeptForest& forest) {
         fileSeconds += std::chrono::duration<double>(written - taken).count();
         snapshotCpuSeconds += takenCpu - startCpu;
         fileCpuSeconds += writtenCpu - takenCpu;
+        fileAllCpuSeconds += writtenAllCpu - takenAllCpu;
     }
     const double n = static_cast<double>(bench.iterations());
     bench.counters["mainThreadMs"] = 1000.0 * snapshotSeconds / n;
     bench.counters["workerMs"] = 1000.0 * fileSeconds / n;
     bench.counters["mainThreadCpuMs"] = 1000.0 * snapshotCpuSeconds / n;
     bench.counters["workerCpuMs"] = 1000.0 * fileCpuSeconds / n;
+    // With the helpers that write records and deflate beside the worker.
+    bench.counters["workerAndHelpersCpuMs"] = 1000.0 * fileAllCpuSeconds / n;
     std::error_code ignored;
     bench.counters["fileMB"] =
         static_cast<double>(std::filesystem::file_size(path, ignored)) / (1024.0 * 1024.0);
@@ -290,23 +302,26 @@ void ForestLoad(benchmark::State& bench, bench::KeptForest& forest) {
         bench.SkipWithError(error.c_str());
         return;
     }
-    double loadCpuSeconds = 0.0;
+    double loadCpuSeconds = 0.0, loadAllCpuSeconds = 0.0;
     for (auto _ : bench) {
         bench.PauseTiming();
         auto loaded = std::make_unique<TreeTestWorld>();
         bench.ResumeTiming();
         const double startCpu = ThreadCpuSeconds();
+        const double startAllCpu = ProcessCpuSeconds();
         if (const std::string error = LoadWorldFromFile(path, loaded->game()); !error.empty()) {
             bench.SkipWithError(error.c_str());
             return;
         }
         loadCpuSeconds += ThreadCpuSeconds() - startCpu;
+        loadAllCpuSeconds += ProcessCpuSeconds() - startAllCpu;
         benchmark::DoNotOptimize(CountTrees(loaded->game().world));
         bench.PauseTiming();
         loaded.reset();
         bench.ResumeTiming();
     }
     bench.counters["loadCpuMs"] = 1000.0 * loadCpuSeconds / static_cast<double>(bench.iterations());
+    bench.counters["loadAndHelpersCpuMs"] = 1000.0 * loadAllCpuSeconds / static_cast<double>(bench.iterations());
 }
 const bool kLoadRegistered = [] {
     for (benchmark::internal::Benchmark* benchmark : RegisterPerForest("Load", ForestLoad))

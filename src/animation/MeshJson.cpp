@@ -124,69 +124,89 @@ std::string MeshToJSONText(const Mesh& mesh) {
 
 namespace {
 
+// Where a value stands in the mesh ("mesh.vertices[3].weights[1]"), spelled out only for a message:
+// a read that succeeds builds no text. Each place refers to the one it stands in, which outlives it.
+struct Where {
+    const Where* parent = nullptr;
+    const char* key = nullptr; // after a dot, or the start when there is no parent
+    long index = -1;           // in brackets after the key, when not negative
+
+    Where at(const char* k, long i = -1) const { return {this, k, i}; }
+    Where item(long i) const { return {this, nullptr, i}; }
+    std::string text() const {
+        std::string out = parent != nullptr ? parent->text() : std::string();
+        if (key != nullptr) {
+            if (parent != nullptr) out += '.';
+            out += key;
+        }
+        if (index >= 0) out += fmt::format("[{}]", index);
+        return out;
+    }
+};
+
 // Reads with a path for messages; the first failure sticks and later reads do nothing.
 class Reader {
   public:
     std::string error;
 
     bool failed() const { return !error.empty(); }
-    bool fail(const std::string& path, const char* what) {
-        if (error.empty()) error = fmt::format("{}: {}", path, what);
+    bool fail(const Where& path, const char* what) {
+        if (error.empty()) error = fmt::format("{}: {}", path.text(), what);
         return false;
     }
 
     // The member, when present; a present member of another kind than `isKind` fails.
     template <typename Check>
-    const JsonValue* member(const JsonValue& object, const char* key, const std::string& path, Check isKind,
+    const JsonValue* member(const JsonValue& object, const char* key, const Where& path, Check isKind,
                             const char* expected) {
         if (failed()) return nullptr;
         const JsonValue* m = FindMember(object, key);
         if (!m) return nullptr;
         if (!isKind(*m)) {
-            fail(path + "." + key, expected);
+            fail(path.at(key), expected);
             return nullptr;
         }
         return m;
     }
 
-    const JsonValue* array(const JsonValue& o, const char* key, const std::string& path) {
+    const JsonValue* array(const JsonValue& o, const char* key, const Where& path) {
         return member(
             o, key, path, [](const JsonValue& v) { return v.IsArray(); }, "expected an array");
     }
 
-    void readInt(const JsonValue& o, const char* key, const std::string& path, int32_t& out) {
+    void readInt(const JsonValue& o, const char* key, const Where& path, int32_t& out) {
         int32_t value = 0;
         if (member(
                 o, key, path, [&value](const JsonValue& v) { return NumberAsInt(v, value); },
                 "expected a 32-bit integer"))
             out = value;
     }
-    bool number(const JsonValue& v, const std::string& path, float& out) {
+    bool number(const JsonValue& v, const Where& path, float& out) {
         if (!v.IsNumber()) return fail(path, "expected a number");
         const double d = v.GetDouble();
         if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) return fail(path, "number out of float range");
         out = static_cast<float>(d);
         return true;
     }
-    void readFloat(const JsonValue& o, const char* key, const std::string& path, float& out) {
+    void readFloat(const JsonValue& o, const char* key, const Where& path, float& out) {
         if (failed()) return;
-        if (const JsonValue* m = FindMember(o, key)) number(*m, path + "." + key, out);
+        if (const JsonValue* m = FindMember(o, key)) number(*m, path.at(key), out);
     }
-    void readBool(const JsonValue& o, const char* key, const std::string& path, bool& out) {
+    void readBool(const JsonValue& o, const char* key, const Where& path, bool& out) {
         if (const JsonValue* m = member(
                 o, key, path, [](const JsonValue& v) { return v.IsBool(); }, "expected true or false"))
             out = m->GetBool();
     }
-    void readString(const JsonValue& o, const char* key, const std::string& path, std::string& out) {
+    void readString(const JsonValue& o, const char* key, const Where& path, std::string& out) {
         if (const JsonValue* m = member(
                 o, key, path, [](const JsonValue& v) { return v.IsString(); }, "expected a text"))
             out.assign(m->GetString(), m->GetStringLength());
     }
     template <int N>
-    void readVec(const JsonValue& o, const char* key, const std::string& path, glm::vec<N, float>& out) {
+    void readVec(const JsonValue& o, const char* key, const Where& path, glm::vec<N, float>& out) {
         const JsonValue* m = array(o, key, path);
         if (!m) return;
-        const std::string p = path + "." + key;
+        const Where p = path.at(key);
         if (m->Size() != N) {
             fail(p, N == 2 ? "expected 2 numbers" : N == 3 ? "expected 3 numbers" : "expected 4 numbers");
             return;
@@ -200,13 +220,13 @@ class Reader {
 
     // Resizes `list` to the array's length and reads element i into list[i].
     template <typename T, typename F>
-    void readList(const JsonValue& o, const char* key, const std::string& path, std::vector<T>& list,
+    void readList(const JsonValue& o, const char* key, const Where& path, std::vector<T>& list,
                   const F& readElement) {
         const JsonValue* m = array(o, key, path);
         if (!m) return;
         list.resize(m->Size());
         for (rapidjson::SizeType i = 0; i < m->Size() && !failed(); ++i) {
-            const std::string p = fmt::format("{}.{}[{}]", path, key, i);
+            const Where p = path.at(key, static_cast<long>(i));
             if (!(*m)[i].IsObject()) {
                 fail(p, "expected an object");
                 return;
@@ -215,10 +235,10 @@ class Reader {
         }
     }
 
-    void readKeys(const JsonValue& keys, const std::string& path, Curve& curve) {
+    void readKeys(const JsonValue& keys, const Where& path, Curve& curve) {
         curve.resize(keys.Size());
         for (rapidjson::SizeType k = 0; k < keys.Size() && !failed(); ++k) {
-            const std::string p = fmt::format("{}[{}]", path, k);
+            const Where p = path.item(static_cast<long>(k));
             const JsonValue& key = keys[k];
             if (!key.IsObject()) {
                 fail(p, "expected a curve key object");
@@ -235,38 +255,38 @@ class Reader {
             readVec(key, "outDir", p, curve[k].outDir);
         }
     }
-    void readCurve(const JsonValue& o, const char* key, const std::string& path, Curve& curve) {
-        if (const JsonValue* m = array(o, key, path)) readKeys(*m, path + "." + key, curve);
+    void readCurve(const JsonValue& o, const char* key, const Where& path, Curve& curve) {
+        if (const JsonValue* m = array(o, key, path)) readKeys(*m, path.at(key), curve);
     }
-    void readCurveList(const JsonValue& o, const char* key, const std::string& path,
+    void readCurveList(const JsonValue& o, const char* key, const Where& path,
                        std::vector<Curve>& list) {
-        readList(o, key, path, list, [this](const JsonValue& e, const std::string& p, Curve& curve) {
-            if (const JsonValue* v = array(e, "v", p)) readKeys(*v, p + ".v", curve);
+        readList(o, key, path, list, [this](const JsonValue& e, const Where& p, Curve& curve) {
+            if (const JsonValue* v = array(e, "v", p)) readKeys(*v, p.at("v"), curve);
         });
     }
 
-    void readJoint(const JsonValue& e, const std::string& p, Joint& j) {
+    void readJoint(const JsonValue& e, const Where& p, Joint& j) {
         readString(e, "name", p, j.name);
         readVec(e, "position", p, j.position);
         readInt(e, "parentI", p, j.parentI);
     }
 
     void readMesh(const JsonValue& root, Mesh& mesh) {
-        const std::string path = "mesh";
+        const Where path{nullptr, "mesh", -1};
         if (!root.IsObject()) {
             fail(path, "expected an object");
             return;
         }
         readList(root, "vertices", path, mesh.vertices,
-                 [this](const JsonValue& e, const std::string& p, Vertex& v) {
+                 [this](const JsonValue& e, const Where& p, Vertex& v) {
                      readVec(e, "position", p, v.position);
                      if (const JsonValue* w = array(e, "weights", p)) {
                          if (w->Size() != 3) {
-                             fail(p + ".weights", "expected exactly 3 weights");
+                             fail(p.at("weights"), "expected exactly 3 weights");
                              return;
                          }
                          for (rapidjson::SizeType i = 0; i < 3; ++i) {
-                             const std::string wp = fmt::format("{}.weights[{}]", p, i);
+                             const Where wp = p.at("weights", static_cast<long>(i));
                              if (!(*w)[i].IsObject()) {
                                  fail(wp, "expected an object");
                                  return;
@@ -277,27 +297,27 @@ class Reader {
                      }
                  });
         readList(root, "triangles", path, mesh.triangles,
-                 [this](const JsonValue& e, const std::string& p, Triangle& t) {
+                 [this](const JsonValue& e, const Where& p, Triangle& t) {
                      readVec(e, "color", p, t.color);
                      if (const JsonValue* idx = array(e, "indices", p)) {
                          if (idx->Size() != 3) {
-                             fail(p + ".indices", "expected exactly 3 indices");
+                             fail(p.at("indices"), "expected exactly 3 indices");
                              return;
                          }
                          for (rapidjson::SizeType i = 0; i < 3; ++i) {
                              if (!NumberAsInt((*idx)[i], t.indices[i])) {
-                                 fail(p + ".indices", "expected 32-bit integers");
+                                 fail(p.at("indices"), "expected 32-bit integers");
                                  return;
                              }
                          }
                      }
                  });
-        auto joint = [this](const JsonValue& e, const std::string& p, Joint& j) { readJoint(e, p, j); };
+        auto joint = [this](const JsonValue& e, const Where& p, Joint& j) { readJoint(e, p, j); };
         readList(root, "joints", path, mesh.joints, joint);
         readList(root, "pose", path, mesh.pose, joint);
         readList(root, "animationStartPose", path, mesh.animationStartPose, joint);
         readList(root, "ikHandles", path, mesh.ikHandles,
-                 [this](const JsonValue& e, const std::string& p, IKHandle& h) {
+                 [this](const JsonValue& e, const Where& p, IKHandle& h) {
                      readInt(e, "rootJointI", p, h.rootJointI);
                      readInt(e, "midJointI", p, h.midJointI);
                      readInt(e, "tipJointI", p, h.tipJointI);
@@ -306,7 +326,7 @@ class Reader {
                      readBool(e, "midJointIsLeftOfLine", p, h.midJointIsLeftOfLine);
                  });
         readList(root, "animations", path, mesh.animations,
-                 [this](const JsonValue& e, const std::string& p, MeshAnimation& m) {
+                 [this](const JsonValue& e, const Where& p, MeshAnimation& m) {
                      readString(e, "name", p, m.name);
                      readInt(e, "framesPerSecond", p, m.framesPerSecond);
                      readInt(e, "durationInFrames", p, m.durationInFrames);
@@ -320,7 +340,7 @@ class Reader {
                      readCurveList(e, "ikHandlesJointY", p, m.ikHandlesJointY);
                  });
         readList(root, "decals", path, mesh.decals,
-                 [this](const JsonValue& e, const std::string& p, Decal& d) {
+                 [this](const JsonValue& e, const Where& p, Decal& d) {
                      readInt(e, "vertexI", p, d.vertexI);
                      readInt(e, "triangleI", p, d.triangleI);
                      readVec(e, "barycentric", p, d.barycentric);

@@ -95,14 +95,13 @@ template <class T> class TypedContainerSnapshot final : public ContainerSnapshot
     std::vector<uint64_t> ids;
     std::vector<T> entities;
 
-    void write(JsonTextWriter& out, TreeGameState& state) const override {
+    void writeAroundRecords(JsonTextWriter& out, const std::function<void()>& records) const override {
         out.startObject();
         out.key(kUsesEntityIdsKey);
         out.boolean(usesIds);
         out.key(kEntitiesKey);
         out.startArray();
-        for (const T& entity : entities)
-            WriteSavedRecord(entity, out, state);
+        records();
         out.endArray();
         if (usesIds) {
             out.key(kIndexToEntityIdKey);
@@ -114,6 +113,10 @@ template <class T> class TypedContainerSnapshot final : public ContainerSnapshot
             out.uint64(nextId);
         }
         out.endObject();
+    }
+    std::size_t recordCount() const override { return entities.size(); }
+    void writeRecord(std::size_t i, JsonTextWriter& out, TreeGameState& state) const override {
+        WriteSavedRecord(entities[i], out, state);
     }
 };
 

@@ -6,12 +6,20 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Process {
@@ -85,6 +93,9 @@ struct JsonTextWriter::Parts {
     bool ok = true;
     std::function<void(std::string_view)> sink;
     std::size_t pieceBytes = 0;
+    // While writing apart: where releaseScratch() was called, from `apartStart` on.
+    std::vector<std::size_t>* releases = nullptr;
+    std::size_t apartStart = 0;
 };
 
 JsonTextWriter::JsonTextWriter() : _parts(std::make_unique<Parts>()) {}
@@ -132,10 +143,59 @@ void JsonTextWriter::value(const JSONValue& value) {
     _parts->ok = value.Accept(_parts->writer) && _parts->ok;
 }
 
+void JsonTextWriter::take(const TextWrittenApart& values) {
+    Parts& p = *_parts;
+    const std::string_view text(values.text);
+    auto release = values.releases.begin();
+    // Released before the first value: before its separator.
+    for (; release != values.releases.end() && *release == 0; ++release)
+        releaseScratch();
+    if (text.empty()) {
+        for (; release != values.releases.end(); ++release)
+            releaseScratch();
+        return;
+    }
+    // The writer puts the separator before the first value and counts it (the later ones carry
+    // their own); the text is then copied in runs between the points where it was released.
+    p.ok = p.writer.RawValue(text.data(), 0, rapidjson::kObjectType) && p.ok;
+    std::size_t at = 0;
+    for (; release != values.releases.end(); ++release) {
+        const std::size_t end = std::min(*release, text.size());
+        if (end > at) std::memcpy(p.buffer.Push(end - at), text.data() + at, end - at);
+        at = std::max(at, end);
+        releaseScratch();
+    }
+    if (text.size() > at) std::memcpy(p.buffer.Push(text.size() - at), text.data() + at, text.size() - at);
+}
+
+TextWrittenApart JsonTextWriter::writeApart(std::size_t task,
+                                            const std::function<void(std::size_t, JsonTextWriter&)>& write) {
+    Parts& p = *_parts;
+    p.buffer.Clear();
+    p.writer.Reset(p.buffer);
+    p.scratch.Clear();
+    p.ok = true;
+    TextWrittenApart values;
+    // The values stand as they will in the taking writer: inside an array, each after the first
+    // following a separator.
+    startArray();
+    p.apartStart = p.buffer.GetSize();
+    p.releases = &values.releases;
+    struct StopNoting {
+        Parts& parts;
+        ~StopNoting() { parts.releases = nullptr; }
+    } stopNoting{p};
+    write(task, *this);
+    values.ok = p.ok;
+    if (values.ok) values.text.assign(text().substr(p.apartStart));
+    return values;
+}
+
 JSONAllocator& JsonTextWriter::scratch() {
     return _parts->scratch;
 }
 void JsonTextWriter::releaseScratch() {
+    if (_parts->releases != nullptr) _parts->releases->push_back(_parts->buffer.GetSize() - _parts->apartStart);
     _parts->scratch.Clear();
     if (_parts->sink && _parts->buffer.GetSize() >= _parts->pieceBytes) flush();
 }
@@ -165,6 +225,101 @@ std::string JsonTextWriter::error() const {
 
 std::string_view JsonTextWriter::text() const {
     return std::string_view(_parts->buffer.GetString(), _parts->buffer.GetSize());
+}
+
+struct ValuesWrittenApart::Parts {
+    std::function<void(std::size_t, JsonTextWriter&)> write;
+    std::size_t tasks = 0;
+    std::vector<std::promise<TextWrittenApart>> promised;
+    std::vector<std::future<TextWrittenApart>> written;
+    // How far helpers may run ahead of the task taken last.
+    std::size_t window = 0;
+    std::size_t nextTaken = 0; // the taking thread's own
+
+    std::mutex lock;
+    std::condition_variable roomOrStop;
+    std::size_t nextToWrite = 0; // guarded by `lock`, as the two below
+    std::size_t taken = 0;
+    bool stopping = false;
+    std::vector<std::thread> helpers;
+
+    void help() {
+        JsonTextWriter writer;
+        for (;;) {
+            std::size_t task = 0;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                roomOrStop.wait(guard, [this] { return stopping || nextToWrite >= tasks || nextToWrite < taken + window; });
+                if (stopping || nextToWrite >= tasks) return;
+                task = nextToWrite++;
+            }
+            try {
+                promised[task].set_value(writer.writeApart(task, write));
+            } catch (...) {
+                promised[task].set_exception(std::current_exception());
+            }
+        }
+    }
+};
+
+ValuesWrittenApart::ValuesWrittenApart(std::size_t tasks, std::function<void(std::size_t, JsonTextWriter&)> write,
+                                       int helpers)
+    : _parts(std::make_unique<Parts>()) {
+    Parts& p = *_parts;
+    p.write = std::move(write);
+    p.tasks = tasks;
+    const std::size_t helperCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(helpers, 0)), tasks);
+    if (helperCount == 0) return;
+    constexpr std::size_t kTasksAheadPerHelper = 4;
+    p.window = helperCount * kTasksAheadPerHelper;
+    p.promised.resize(tasks);
+    p.written.reserve(tasks);
+    p.helpers.reserve(helperCount);
+    for (std::promise<TextWrittenApart>& promise : p.promised)
+        p.written.push_back(promise.get_future());
+    for (std::size_t h = 0; h < helperCount; ++h) {
+        try {
+            p.helpers.emplace_back([&p] { p.help(); });
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: those started do every task
+        }
+    }
+}
+
+ValuesWrittenApart::~ValuesWrittenApart() {
+    Parts& p = *_parts;
+    {
+        const std::lock_guard<std::mutex> guard(p.lock);
+        p.stopping = true;
+    }
+    p.roomOrStop.notify_all();
+    for (std::thread& helper : p.helpers)
+        helper.join();
+}
+
+void ValuesWrittenApart::takeNext(JsonTextWriter& out) {
+    Parts& p = *_parts;
+    const std::size_t task = p.nextTaken++;
+    if (task >= p.tasks) return;
+    if (p.helpers.empty()) {
+        p.write(task, out);
+        return;
+    }
+    TextWrittenApart values = p.written[task].get();
+    {
+        const std::lock_guard<std::mutex> guard(p.lock);
+        p.taken = task + 1;
+    }
+    p.roomOrStop.notify_all();
+    if (values.ok)
+        out.take(values);
+    else
+        p.write(task, out);
+}
+
+int SaveRecordHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 2 ? 0 : static_cast<int>(std::min(3u, cores - 2));
 }
 
 char* WriteFloatText(float value, char* out) {

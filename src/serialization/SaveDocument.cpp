@@ -464,6 +464,9 @@ uint32_t LittleEndianAt(std::string_view bytes, std::size_t at, int count) {
     return value;
 }
 
+// How much of a save's text inflates before its checksum is handed to a helper.
+constexpr std::size_t kInflateStretchBytes = 4 << 20;
+
 // The archive's one entry inflated straight from its bytes with zlib, which is several times faster
 // than through the archive library's layers. Only for the plain case (one deflated file, no
 // encryption, no 64-bit sizes), and only when the data inflate to exactly the size and checksum the
@@ -508,13 +511,44 @@ bool InflateOnlyEntryDirectly(std::string_view archive, zip_t* zip, PrefaultedMe
     memory = PrefaultedMemory(static_cast<std::size_t>(stat.size) + 1);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + dataStart));
     stream.avail_in = static_cast<uInt>(stat.comp_size);
-    stream.next_out = reinterpret_cast<Bytef*>(memory.data());
-    stream.avail_out = static_cast<uInt>(memory.size());
-    const int status = inflate(&stream, Z_FINISH);
+    // The text inflates in stretches, and each stretch's checksum is taken on a helper thread while
+    // the next one inflates (on a machine of one or two cores, here between them).
+    const bool helped = std::thread::hardware_concurrency() > 2;
+    std::vector<std::future<uLong>> sums;
+    std::vector<std::size_t> sumLengths;
+    int status = Z_OK;
+    std::size_t done = 0;
+    while (status == Z_OK && done < memory.size()) {
+        const std::size_t room = std::min(kInflateStretchBytes, memory.size() - done);
+        stream.next_out = reinterpret_cast<Bytef*>(memory.data() + done);
+        stream.avail_out = static_cast<uInt>(room);
+        status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t made = room - stream.avail_out;
+        if (made == 0) break;
+        const auto* stretch = reinterpret_cast<const Bytef*>(memory.data() + done);
+        auto sum = [stretch, made] { return crc32_z(crc32(0L, Z_NULL, 0), stretch, made); };
+        std::future<uLong> summed;
+        if (helped) {
+            try {
+                summed = std::async(std::launch::async, sum);
+            } catch (const std::system_error&) {
+            }
+        }
+        if (!summed.valid()) {
+            std::promise<uLong> here;
+            here.set_value(sum());
+            summed = here.get_future();
+        }
+        sums.push_back(std::move(summed));
+        sumLengths.push_back(made);
+        done += made;
+    }
     length = stream.total_out;
     inflateEnd(&stream);
-    return status == Z_STREAM_END && length == stat.size &&
-           crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory.data()), length) == stat.crc;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        crc = crc32_combine(crc, sums[i].get(), static_cast<z_off_t>(sumLengths[i]));
+    return status == Z_STREAM_END && length == stat.size && crc == stat.crc;
 }
 
 } // namespace

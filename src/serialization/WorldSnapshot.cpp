@@ -9,10 +9,20 @@
 #include "serialization/SaveDocument.h"
 #include "serialization/WorldJson.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace Process {
 
 namespace {
 constexpr std::size_t kSaveTextPieceBytes = 512 * 1024;
+
+// How many consecutive records of a kind a save's helper thread takes at a time: a tree's record is
+// large (tens of kilobytes) and goes alone, the others' few hundred bytes go a few dozen together.
+std::size_t SavedRecordsPerTask(EntityType type) {
+    return isTreeType(type) ? 1 : 64;
+}
 } // namespace
 
 WorldSnapshot::WorldSnapshot() : members(rapidjson::kObjectType) {}
@@ -36,6 +46,33 @@ std::unique_ptr<WorldSnapshot> TakeWorldSnapshot(TreeGameState& state) {
 
 bool WriteWorldSnapshot(const WorldSnapshot& snapshot, TreeGameState& state, JsonTextWriter& out,
                         std::string& error) {
+    // The entities' records, nearly all of the text, are written on helper threads a few at a time
+    // (a tree, a few dozen seeds) and taken in their order, so the text is the one this thread alone
+    // would write; the rest, the world's members and each container's frame, is written here.
+    struct Task {
+        const ContainerSnapshot* container;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Task> tasks;
+    std::vector<std::size_t> tasksOfContainer;
+    for (const auto& [type, snapshotOfContainer] : snapshot.containers) {
+        const ContainerSnapshot& container = *snapshotOfContainer;
+        const std::size_t count = container.recordCount();
+        const std::size_t perTask = SavedRecordsPerTask(type);
+        tasksOfContainer.push_back((count + perTask - 1) / perTask);
+        for (std::size_t first = 0; first < count; first += perTask)
+            tasks.push_back({&container, first, std::min(first + perTask, count)});
+    }
+    ValuesWrittenApart records(
+        tasks.size(),
+        [&tasks, &state](std::size_t t, JsonTextWriter& to) {
+            const Task& task = tasks[t];
+            for (std::size_t i = task.first; i < task.end; ++i)
+                task.container->writeRecord(i, to, state);
+        },
+        SaveRecordHelpers());
+
     out.startObject();
     out.key("world");
     out.startObject();
@@ -45,10 +82,14 @@ bool WriteWorldSnapshot(const WorldSnapshot& snapshot, TreeGameState& state, Jso
     }
     out.key("entities");
     out.startArray();
-    for (const auto& [type, container] : snapshot.containers) {
+    for (std::size_t c = 0; c < snapshot.containers.size(); ++c) {
+        const auto& [type, container] = snapshot.containers[c];
         out.startArray();
         out.string(EntityTypeToString(type));
-        container->write(out, state);
+        container->writeAroundRecords(out, [&] {
+            for (std::size_t t = 0; t < tasksOfContainer[c]; ++t)
+                records.takeNext(out);
+        });
         out.endArray();
     }
     out.endArray();

@@ -32,9 +32,11 @@ struct WorldSnapshot {
 // Main thread. Applies the world's marked deletions first, as every save does.
 std::unique_ptr<WorldSnapshot> TakeWorldSnapshot(TreeGameState& state);
 
-// Any thread: the save document {"world": {...}} as compact text. The state is handed to the entity
-// writers only because their slot takes it; nothing of it is read. False with the reason in `error`
-// when the writer refuses a value.
+// Any thread: the save document {"world": {...}} as compact text. The entities' records are written
+// on up to three helper threads (SaveRecordHelpers) and taken in order: the text is the one a single
+// thread writes, handed on in the same pieces. The state is handed to the entity writers only because
+// their slot takes it; nothing of it is read. False with the reason in `error` when the writer refuses
+// a value.
 bool WriteWorldSnapshot(const WorldSnapshot& snapshot, TreeGameState& state, JsonTextWriter& out,
                         std::string& error);
 

@@ -103,6 +103,11 @@ TEST(MeshFile, InvalidMeshesAreLoadFailuresWithAReason) {
         {"{\"vertices\": [", "offset 14"},
         {"[]", "mesh: expected an object"},
         {R"({"vertices":{}})", "mesh.vertices: expected an array"},
+        // A failure names the whole path to the value.
+        {R"({"vertices":[{"position":[0,0]},{"weights":[{},{"value":"x"},{}]}]})",
+         "mesh.vertices[1].weights[1].value: expected a number"},
+        {R"({"animations":[{},{"keyFramesX":[{"v":[{"value":[0,0],"inDir":[0,0],"outDir":[0]}]}]}]})",
+         "mesh.animations[1].keyFramesX[0].v[0].outDir: expected 2 numbers"},
         {R"({"vertices":[{"position":[1]}]})", "expected 2 numbers"},
         {R"({"vertices":[{"weights":[{"jointI":0},{"jointI":0}]}]})", "expected exactly 3 weights"},
         {R"({"triangles":[{"indices":[0,1.5,2]}]})", "expected 32-bit integers"},

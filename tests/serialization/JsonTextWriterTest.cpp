@@ -1,5 +1,5 @@
-// The save text's numbers read back as the floats that were written, and a save taken in as pieces
-// of text is the file the whole text makes.
+// The save text's numbers read back as the floats that were written, a save taken in as pieces of
+// text is the file the whole text makes, and records written on helper threads are the same text.
 #include "serialization/JsonTextWriter.h"
 
 #include "TempFolder.h"
@@ -13,7 +13,9 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -88,6 +90,86 @@ TEST(JsonTextWriterTest, ASaveTakenInPiecesIsTheFileOfTheWholeText) {
         rapidjson::Document expected;
         expected.Parse(whole.data(), whole.size());
         EXPECT_TRUE(read == expected) << name;
+    }
+}
+
+// Values written apart on helper threads come out as one writer writing them in turn gives them: the
+// same text, handed on in the same pieces (so the same archive), whatever the tasks and helpers, with
+// records of very different sizes, records built in scratch memory, tasks that write nothing and
+// tasks whose one value holds records released inside it (as a container's record holds its
+// entities').
+TEST(JsonTextWriterTest, ValuesWrittenApartAreTheTextAndPiecesOfOneWriter) {
+    auto writeRecord = [](std::size_t i, JsonTextWriter& out) {
+        if (i % 7 == 3) {
+            // Built as a value in the writer's scratch memory, as kinds without a streamed record are.
+            JSONValue value(rapidjson::kObjectType);
+            value.AddMember("scratch", JSONValue(static_cast<uint64_t>(i)), out.scratch());
+            out.value(value);
+        } else {
+            out.startObject();
+            out.key("index");
+            out.uint64(i);
+            out.key("points");
+            out.startArray();
+            // Some records a hundred times larger than others.
+            for (std::size_t p = 0; p < (i % 11 == 0 ? 400 : 3); ++p)
+                out.number(static_cast<float>(i * 31 + p) * 0.013f);
+            out.endArray();
+            out.endObject();
+        }
+        out.releaseScratch();
+    };
+    // Task t writes the records from bounds[t] to bounds[t + 1]; every fifth inside one object.
+    auto taskWriter = [&writeRecord](const std::vector<std::size_t>& bounds) {
+        return [&writeRecord, &bounds](std::size_t t, JsonTextWriter& out) {
+            const bool framed = t % 5 == 4;
+            if (framed) {
+                out.startObject();
+                out.key("inner");
+                out.startArray();
+            }
+            for (std::size_t i = bounds[t]; i < bounds[t + 1]; ++i)
+                writeRecord(i, out);
+            if (framed) {
+                out.endArray();
+                out.endObject();
+            }
+        };
+    };
+    // The pieces handed on, each as text.
+    auto written = [](const std::function<void(JsonTextWriter&)>& writeAll) {
+        std::vector<std::string> pieces;
+        JsonTextWriter out;
+        out.drainInto([&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 2000);
+        out.startObject();
+        out.key("records");
+        out.startArray();
+        writeAll(out);
+        out.endArray();
+        out.endObject();
+        EXPECT_TRUE(out.ok());
+        out.flush();
+        return pieces;
+    };
+    std::vector<std::size_t> many;
+    for (std::size_t i = 0; i <= 1000; i += 1 + i % 13)
+        many.push_back(i);
+    const std::vector<std::vector<std::size_t>> taskBounds = {{0}, {0, 0}, {0, 1}, {0, 3, 3, 10, 10, 11}, many};
+    for (const std::vector<std::size_t>& bounds : taskBounds) {
+        const std::size_t tasks = bounds.size() - 1;
+        const auto writeTask = taskWriter(bounds);
+        const std::vector<std::string> inTurn = written([&](JsonTextWriter& out) {
+            for (std::size_t t = 0; t < tasks; ++t)
+                writeTask(t, out);
+        });
+        for (const int helpers : {0, 1, 3}) {
+            const std::vector<std::string> apart = written([&](JsonTextWriter& out) {
+                ValuesWrittenApart values(tasks, writeTask, helpers);
+                for (std::size_t t = 0; t < tasks; ++t)
+                    values.takeNext(out);
+            });
+            EXPECT_EQ(apart, inTurn) << tasks << " tasks, " << helpers << " helpers";
+        }
     }
 }
 

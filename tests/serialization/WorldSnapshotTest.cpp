@@ -101,6 +101,37 @@ TEST_F(WorldSnapshotTest, ASavedSnapshotLoadsBackIntoTheSameWorld) {
     }
 }
 
+// The archive a snapshot is saved as, with its records written on helper threads, is byte for byte the
+// archive of the whole document's text written at once, but for the time it was written.
+TEST_F(WorldSnapshotTest, ASavedSnapshotIsTheArchiveOfTheWholeDocument) {
+    const Testing::TempFolder folder;
+    const std::string snapshotPath = folder.path() + "/snapshot.zip";
+    const std::string documentPath = folder.path() + "/document.zip";
+    const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(forest->game());
+    ASSERT_EQ(SaveWorldSnapshotToFile(snapshotPath, *snapshot, forest->game()), "");
+    const std::string text = DocumentText(forest->game());
+    // Below the size of one deflated piece, however the text reaches the archive.
+    ASSERT_LT(text.size(), std::size_t(2) << 20);
+    ASSERT_EQ(SaveTextToFile(documentPath, text), "");
+
+    // The archive's time and date: in the local header and in the one directory entry.
+    auto withoutTime = [](std::string bytes) {
+        constexpr std::size_t kEndRecordBytes = 22;
+        EXPECT_GT(bytes.size(), kEndRecordBytes);
+        const std::size_t end = bytes.size() - kEndRecordBytes;
+        std::size_t directory = 0;
+        for (int i = 3; i >= 0; --i)
+            directory = (directory << 8) | static_cast<unsigned char>(bytes[end + 16 + static_cast<std::size_t>(i)]);
+        for (const std::size_t at : {std::size_t(10), directory + 12})
+            bytes.replace(at, 4, 4, '\0');
+        return bytes;
+    };
+    std::string snapshotBytes, documentBytes;
+    ASSERT_EQ(ReadFileBytes(snapshotPath, snapshotBytes), "");
+    ASSERT_EQ(ReadFileBytes(documentPath, documentBytes), "");
+    EXPECT_EQ(withoutTime(snapshotBytes), withoutTime(documentBytes));
+}
+
 // A save written by the game before saves were snapshots (the whole document built at once, the
 // archive made by the archive library): three young trees with their seeds load, and save again with
 // every container and id.
