@@ -86,6 +86,17 @@ bool KneesStandAlone(const Mesh& mesh) {
     return true;
 }
 
+// Puts an ankle at `position` and carries the joints below it (the foot, the toes) along, as they
+// stand from it at rest.
+void MoveAnkleAndBelow(Mesh& mesh, const std::unordered_map<int32_t, std::unordered_set<int32_t>>& below,
+                       int32_t ankle, vec2 position) {
+    mesh.pose[ankle].position = position;
+    const auto joints = below.find(ankle);
+    if (joints == below.end()) return;
+    for (const int32_t d : joints->second)
+        mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
+}
+
 } // namespace
 
 float GroundDistanceBelow(const Path& ground, vec2 point) {
@@ -269,10 +280,7 @@ void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, f
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
     mesh.pose[joint].position = position;
     mesh.solveIK(joint);
-    const auto below = _ankleDescendantJoints.find(joint);
-    if (below == _ankleDescendantJoints.end()) return;
-    for (const int32_t d : below->second)
-        mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[joint].position);
+    MoveAnkleAndBelow(mesh, _ankleDescendantJoints, joint, position);
 }
 
 void WalkAnimator::keepIKHandleLengths(Mesh& mesh) const {
@@ -627,15 +635,10 @@ void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
     // knees stand alone, a foot is placed without solving its leg first.
     const bool solveEach = !KneesStandAlone(mesh);
     auto place = [&](int32_t ankle, vec2 position) {
-        if (solveEach) {
+        if (solveEach)
             placeJoint(mesh, ankle, position);
-            return;
-        }
-        mesh.pose[ankle].position = position;
-        const auto below = _ankleDescendantJoints.find(ankle);
-        if (below == _ankleDescendantJoints.end()) return;
-        for (const int32_t d : below->second)
-            mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
+        else
+            MoveAnkleAndBelow(mesh, _ankleDescendantJoints, ankle, position);
     };
     for (auto& [ankle, m] : _legMovements) {
         m.t += dt;
