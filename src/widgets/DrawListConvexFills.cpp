@@ -5,6 +5,7 @@
 // These write the very same vertices and indices, number for number (a test compares them with the
 // library's), so the picture does not change. The link step routes every call to those four from
 // outside the library's own drawing unit here (--wrap, see CMakeLists.txt).
+#include "widgets/DrawListWriting.h"
 #include "widgets/ImGuiCompat.h"
 
 #include <cmath>
@@ -42,13 +43,17 @@ inline ImVec2 ConvexFillEdgeNormal(const ImVec2& a, const ImVec2& b) {
     return ImVec2(dy, -dx);
 }
 
-void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, ImU32 color) {
+// `Corners` is the corner count when it is known as the code is compiled (triangles and quads, most of
+// what is filled), 0 when `count` gives it: the same steps either way, unrolled for the known ones.
+template <int Corners>
+void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int runtimeCount, ImU32 color) {
+    const int count = Corners != 0 ? Corners : runtimeCount;
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
     const float halfFringe = list->_FringeScale * 0.5f;
     const ImU32 transparent = color & ~IM_COL32_A_MASK;
     const int indexCount = (count - 2) * 3 + count * 6;
     const int vertexCount = count * 2;
-    list->PrimReserve(indexCount, vertexCount);
+    ReserveInPlace(list, indexCount, vertexCount);
     const unsigned inner = list->_VtxCurrentIdx;
     const unsigned outer = inner + 1;
 
@@ -105,7 +110,7 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int count, Im
 void FillConvexPlain(ImDrawList* list, const ImVec2* points, int count, ImU32 color) {
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
     const int indexCount = (count - 2) * 3;
-    list->PrimReserve(indexCount, count);
+    ReserveInPlace(list, indexCount, count);
     ImDrawVert* vertex = list->_VtxWritePtr;
     for (int i = 0; i < count; ++i) {
         vertex[i].pos = points[i];
@@ -130,7 +135,13 @@ void FillConvex(ImDrawList* list, const ImVec2* points, int count, ImU32 color) 
     if (count > kMostConvexCorners) {
         __real__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(list, points, count, color);
     } else if (list->Flags & ImDrawListFlags_AntiAliasedFill) {
-        FillConvexAntiAliased(list, points, count, color);
+        if (count == 3) {
+            FillConvexAntiAliased<3>(list, points, count, color);
+        } else if (count == 4) {
+            FillConvexAntiAliased<4>(list, points, count, color);
+        } else {
+            FillConvexAntiAliased<0>(list, points, count, color);
+        }
     } else {
         FillConvexPlain(list, points, count, color);
     }

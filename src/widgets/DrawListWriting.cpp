@@ -10,7 +10,7 @@ unsigned ReservePrimitive(ImDrawList* drawList, int indexCount, int vertexCount)
     // join unrelated vertices into triangles across the screen.
     GAME_ASSERT(sizeof(ImDrawIdx) > 2 || (drawList->Flags & ImDrawListFlags_AllowVtxOffset) ||
                 drawList->_VtxCurrentIdx + static_cast<unsigned>(vertexCount) <= 65536u);
-    drawList->PrimReserve(indexCount, vertexCount);
+    ReserveInPlace(drawList, indexCount, vertexCount);
     return drawList->_VtxCurrentIdx;
 }
 

@@ -10,6 +10,27 @@ namespace Process {
 unsigned ReservePrimitive(ImDrawList* drawList, int indexCount, int vertexCount);
 void CommitPrimitive(ImDrawList* drawList, int indexCount, int vertexCount);
 
+// The library's PrimReserve, with its common case here where the compiler sees it: while the buffers
+// have room and no new vertex offset starts, it only moves the sizes and the write pointers on. Every
+// other case (growth, a new offset) goes to the library's own, so the draw list ends up the same.
+inline void ReserveInPlace(ImDrawList* drawList, int indexCount, int vertexCount) {
+    const bool newOffset = sizeof(ImDrawIdx) == 2 &&
+                           drawList->_VtxCurrentIdx + static_cast<unsigned>(vertexCount) >= (1u << 16) &&
+                           (drawList->Flags & ImDrawListFlags_AllowVtxOffset) != 0;
+    ImVector<ImDrawVert>& vertices = drawList->VtxBuffer;
+    ImVector<ImDrawIdx>& indices = drawList->IdxBuffer;
+    if (newOffset || vertices.Size + vertexCount > vertices.Capacity ||
+        indices.Size + indexCount > indices.Capacity) {
+        drawList->PrimReserve(indexCount, vertexCount);
+        return;
+    }
+    drawList->CmdBuffer.Data[drawList->CmdBuffer.Size - 1].ElemCount += static_cast<unsigned>(indexCount);
+    drawList->_VtxWritePtr = vertices.Data + vertices.Size;
+    vertices.Size += vertexCount;
+    drawList->_IdxWritePtr = indices.Data + indices.Size;
+    indices.Size += indexCount;
+}
+
 inline void WriteVertex(ImDrawVert*& out, ImVec2 pos, ImVec2 uv, ImU32 color) {
     out->pos = pos;
     out->uv = uv;

@@ -31,10 +31,15 @@ namespace {
 using testing::HeadlessGui;
 
 // A list as a frame starts it, optionally with `filler` vertices already in it (a vertex offset is
-// taken past 65,535), drawn with or without anti-aliased fill.
-void StartList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int filler) {
+// taken past 65,535), drawn with or without anti-aliased fill. A roomy list has its buffers grown ahead,
+// as a list has in every frame after the first, so a shape is written without growing them.
+void StartList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int filler, bool roomy) {
     list._Data = frame._Data;
     list._ResetForNewFrame();
+    if (roomy) {
+        list.VtxBuffer.reserve(filler + 1024);
+        list.IdxBuffer.reserve(4096);
+    }
     list.Flags = ImDrawListFlags_AllowVtxOffset | (antiAliased ? ImDrawListFlags_AntiAliasedFill : 0);
     list.PushClipRectFullScreen();
     if (filler > 0) {
@@ -46,14 +51,14 @@ void StartList(ImDrawList& list, const ImDrawList& frame, bool antiAliased, int 
 
 // Draws the same shape through the library and through our writer and expects the same lists.
 void ExpectSameAsLibrary(const ImDrawList& frame, const std::string& name, bool antiAliased, int filler,
-                         const std::function<void(ImDrawList&)>& library,
+                         bool roomy, const std::function<void(ImDrawList&)>& library,
                          const std::function<void(ImDrawList&)>& ours) {
     SCOPED_TRACE(name + (antiAliased ? ", anti-aliased" : ", plain") + ", " + std::to_string(filler) +
-                 " vertices before");
+                 " vertices before" + (roomy ? ", roomy" : ""));
     ImDrawList expected(nullptr);
     ImDrawList actual(nullptr);
-    StartList(expected, frame, antiAliased, filler);
-    StartList(actual, frame, antiAliased, filler);
+    StartList(expected, frame, antiAliased, filler, roomy);
+    StartList(actual, frame, antiAliased, filler, roomy);
     library(expected);
     ours(actual);
     ASSERT_EQ(actual.VtxBuffer.Size, expected.VtxBuffer.Size);
@@ -108,17 +113,18 @@ TEST(ConvexFill, WritesWhatTheLibraryWritesForEveryShape) {
             const int rounds = filler > 0 ? 3 : 40;
             for (int round = 0; round < rounds; ++round) {
                 const ImU32 color = colors[round % 3];
+                const bool roomy = round % 2 == 1;
                 const int count = 1 + round % 12 + (round == rounds - 1 ? 60 : 0);
                 const std::vector<ImVec2> p = ConvexCorners(random, count);
                 ExpectSameAsLibrary(
-                    frame, "polygon of " + std::to_string(count), antiAliased, filler,
+                    frame, "polygon of " + std::to_string(count), antiAliased, filler, roomy,
                     [&](ImDrawList& l) {
                         __real__ZN10ImDrawList19AddConvexPolyFilledEPK6ImVec2ij(&l, p.data(), count, color);
                     },
                     [&](ImDrawList& l) { l.AddConvexPolyFilled(p.data(), count, color); });
                 const std::vector<ImVec2> t = ConvexCorners(random, 3);
                 ExpectSameAsLibrary(
-                    frame, "triangle", antiAliased, filler,
+                    frame, "triangle", antiAliased, filler, roomy,
                     [&](ImDrawList& l) {
                         __real__ZN10ImDrawList17AddTriangleFilledERK6ImVec2S2_S2_j(&l, t[0], t[1], t[2],
                                                                                    color);
@@ -126,7 +132,7 @@ TEST(ConvexFill, WritesWhatTheLibraryWritesForEveryShape) {
                     [&](ImDrawList& l) { l.AddTriangleFilled(t[0], t[1], t[2], color); });
                 const std::vector<ImVec2> q = ConvexCorners(random, 4);
                 ExpectSameAsLibrary(
-                    frame, "quad", antiAliased, filler,
+                    frame, "quad", antiAliased, filler, roomy,
                     [&](ImDrawList& l) {
                         __real__ZN10ImDrawList13AddQuadFilledERK6ImVec2S2_S2_S2_j(&l, q[0], q[1], q[2], q[3],
                                                                                   color);
@@ -143,7 +149,7 @@ TEST(ConvexFill, WritesWhatTheLibraryWritesForEveryShape) {
                         frame,
                         "circle of " + std::to_string(segments) + " segments, radius " +
                             std::to_string(radius),
-                        antiAliased, filler,
+                        antiAliased, filler, segments % 2 == 1,
                         [&](ImDrawList& l) {
                             __real__ZN10ImDrawList15AddCircleFilledERK6ImVec2fji(&l, center, radius, color,
                                                                                  segments);

@@ -15,6 +15,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Process {
@@ -63,11 +64,19 @@ void DrawBerryBushStem(const BerryBush::Stem& stem, const BerryBushParameters& p
     const ImU32 inner = ColorToU32(C);
     const ImU32 outer = ColorToU32(vec4(0.9f * C.r, 0.9f * C.g, 0.9f * C.b, C.a));
 
+    // The stem's few points go to the stroke straight from here, not point by point through the path.
     const auto& points = outline.points;
-    for (int i = 0; i < outline.count; ++i)
-        PathLineToEx(drawList, ToImVec2(points[static_cast<size_t>(i)]),
-                     outline.widths[static_cast<size_t>(i)], outer, inner);
-    PathStrokeEx(drawList);
+    constexpr size_t kMostPoints = BerryBush::kSegmentCount + 1;
+    std::array<ImVec2, kMostPoints> strokePoints;
+    std::array<ImU32, kMostPoints> outers;
+    std::array<ImU32, kMostPoints> inners;
+    for (size_t i = 0; i < static_cast<size_t>(outline.count); ++i) {
+        strokePoints[i] = ToImVec2(points[i]);
+        outers[i] = outer;
+        inners[i] = inner;
+    }
+    AddPolylineEx(drawList, strokePoints.data(), outline.count, outline.widths.data(), outers.data(),
+                  inners.data());
 
     if (state.winterAmount != 0.0f) return;
     for (int i = 0; i <= last; ++i) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Process {
 
@@ -46,6 +47,36 @@ void ForChosenPoints(int pointCount, int segment, int step, bool coarse, bool en
         last = j;
     }
     if (last != pointCount - 1 && pointCount - 1 >= first) visit(pointCount - 1);
+}
+
+// The stroke's points with their widths and side colours, gathered along the branch and written in
+// one go (the draw list's own path would look its per-point lists up at every point). Kept between
+// branches only for its memory.
+struct BranchStroke {
+    std::vector<ImVec2> points;
+    std::vector<float> widths;
+    std::vector<ImU32> right;
+    std::vector<ImU32> left;
+
+    void add(ImVec2 point, float width, ImU32 rightColor, ImU32 leftColor) {
+        points.push_back(point);
+        widths.push_back(width);
+        right.push_back(rightColor);
+        left.push_back(leftColor);
+    }
+    void strokeAndClear(ImDrawList* drawList) {
+        AddPolylineEx(drawList, points.data(), static_cast<int>(points.size()), widths.data(), right.data(),
+                      left.data(), kFadeMask);
+        points.clear();
+        widths.clear();
+        right.clear();
+        left.clear();
+    }
+};
+
+BranchStroke& SharedBranchStroke() {
+    static BranchStroke stroke;
+    return stroke;
 }
 
 } // namespace
@@ -93,6 +124,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
     ImU32 color2 = 0;
     bool anyPoint = false;
     bool clipped = false;
+    BranchStroke& stroke = SharedBranchStroke();
 
     for (int i = 0; i < segmentCount && !clipped; ++i) {
         const std::vector<PathPoint>& points = segments[static_cast<std::size_t>(i)].points;
@@ -135,8 +167,7 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
                 displacement = WindDisplacement(context, WindNoise(context, x), share);
             }
             const float width = (clipLength - along) * widthScale;
-            PathLineToEx(drawList, ToImVec2(WorldToScreen(context.view, x + displacement)), width, color1,
-                         color2);
+            stroke.add(ToImVec2(WorldToScreen(context.view, x + displacement)), width, color1, color2);
             anyPoint = true;
             previous = x;
             previousLength = along;
@@ -148,11 +179,10 @@ void TreeRenderer::drawBranch(const Branch& branch, float parentLength, ImDrawLi
         const float tipLength =
             std::min(branch.widthAtOffset(branch.length), values.maxSegmentLength * kTipLengthShare);
         const vec2 direction = path.directionAtDistance(branch.length);
-        PathLineToEx(drawList,
-                     ToImVec2(WorldToScreen(context.view, previous + displacement + direction * tipLength)),
-                     0.0f, color1, color2);
+        stroke.add(ToImVec2(WorldToScreen(context.view, previous + displacement + direction * tipLength)),
+                   0.0f, color1, color2);
     }
-    PathStrokeEx(drawList, kFadeMask);
+    stroke.strokeAndClear(drawList);
 }
 
 } // namespace Process

@@ -19,6 +19,7 @@
 #include "parameters/Random.h"
 #include "parameters/TreeParameters.h"
 #include "view/DrawState.h"
+#include "widgets/DrawListWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ void CopyStamp(ImDrawList* drawList, const ImDrawList& stamp, vec2 at, float cos
     const int indexCount = stamp.IdxBuffer.Size;
     const int vertexCount = stamp.VtxBuffer.Size;
     if (vertexCount == 0) return;
-    drawList->PrimReserve(indexCount, vertexCount);
+    ReserveInPlace(drawList, indexCount, vertexCount);
     const auto first = static_cast<ImDrawIdx>(drawList->_VtxCurrentIdx);
     ImDrawIdx* indices = drawList->_IdxWritePtr;
     for (int i = 0; i < indexCount; ++i)
@@ -195,13 +196,15 @@ bool DrawSegmentQuad(const FoliageFrame& frame, const TreeFoliage& tree, const B
         b += WindDisplacement(context, ends.nextNoise, branch.windShareAtOffset(lb));
     }
     const float light = std::min((ends.sun.x + ends.nextSun.x) * 0.5f, (ends.sun.y + ends.nextSun.y) * 0.5f);
-    const ImU32 rgb = LeafRgb(tree, random.uniform(0.0f, 1.0f), light * frame.shade);
+    // The colour is drawn from the seed first but worked out only for a quad that shows.
+    const float colorMix = random.uniform(0.0f, 1.0f);
     const float stays = random.uniform(0.1f, 0.9f);
     const float survives = random.uniform(0.01f, 0.99f);
     const bool shown = !ends.burnt && ends.eaten <= 0.0f && light >= kMinimumSunshine &&
                        (stays >= frame.state.winterAmount || !tree.winterDrop) &&
                        survives <= tree.tree.health;
     if (shown) {
+        const ImU32 rgb = LeafRgb(tree, colorMix, light * frame.shade);
         const vec2 along = b - a;
         const vec2 d = vec2(-along.y, along.x) * kQuadHalfWidth;
         frame.drawList->AddQuadFilled(ToImVec2(WorldToScreen(context.view, a - d)),
