@@ -1,6 +1,8 @@
 #include "SimulationStep.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
@@ -13,6 +15,10 @@
 #include "model/WorldExtension.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -154,18 +160,86 @@ bool ContainerHasPendingWork(const EntityVectorV2& container) {
            !container.pendingDeletionIndexSet().empty() || container.pendingInsertionCount() > 0;
 }
 
+// The links of one species' trees that were last all found alive, in the order of a walk over the
+// trees and their lists, with the containers they name as those stood then. While the walk meets the
+// same links, no container named has lost an entity (its size grew by as many as its next id, and no
+// container anywhere was read afresh or destroyed), every link still names an entity that is there.
+struct KeptLinks {
+    struct Target {
+        EntityType type = EntityType::None;
+        const EntityVectorV2* container = nullptr;
+        int64_t size = 0;
+        uint64_t nextId = 0;
+    };
+    const EntityVectorV2* trees = nullptr;
+    uint64_t resets = 0;
+    std::vector<std::pair<EntityType, uint64_t>> links;
+    std::vector<Target> targets;
+
+    bool stillAlive(GameWorld& world, const EntityVectorV2& species) const {
+        if (trees != &species || resets != ContainerResetCount()) return false;
+        for (const Target& target : targets) {
+            const EntityVectorV2& container = world.untypedContainer(target.type);
+            const int64_t grown = static_cast<int64_t>(container.size()) - target.size;
+            if (&container != target.container || grown < 0 ||
+                static_cast<uint64_t>(grown) != container.nextEntityId() - target.nextId)
+                return false;
+        }
+        return true;
+    }
+};
+
+std::array<KeptLinks, kTreeSpeciesCount> keptLinks;
+WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {}; });
+
 // What a tree species' pass does besides its container's marks: for every tree, it drops the links to
 // entities that are gone and applies the marks and queued additions of both branch lists. A container
-// that holds another class (a test's stand-in) is not looked into.
-bool TreeListsHaveWork(TreeGameState& state, EntityVectorV2& trees) {
+// that holds another class (a test's stand-in) is not looked into. Links are looked up only when they
+// differ from those last found alive or an entity may have left since.
+bool TreeListsHaveWork(TreeGameState& state, EntityType species, EntityVectorV2& trees) {
     if (!trees.holdsClass<Tree>()) return true;
-    WorldLinks links(state);
+    KeptLinks& kept = keptLinks[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
+    bool same = kept.stillAlive(state.world, trees);
+    std::size_t k = 0;
     for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
         for (const EntityVector<Branch>* branches : {&tree->treeBranches, &tree->rootBranches})
             if (!branches->pendingDeletionIds().empty() || branches->pendingInsertionCount() > 0) return true;
-        for (const EntityNeighbor& link : tree->neighbors.entries)
-            if (links.findEntity(link.entityType, link.entityId) == nullptr) return true;
+        if (!same) continue;
+        const std::vector<EntityNeighbor>& entries = tree->neighbors.entries;
+        if (entries.size() > kept.links.size() - k) {
+            same = false;
+            continue;
+        }
+        for (const EntityNeighbor& link : entries) {
+            const std::pair<EntityType, uint64_t>& known = kept.links[k++];
+            if (known.first != link.entityType || known.second != link.entityId) {
+                same = false;
+                break;
+            }
+        }
     }
+    if (same && k == kept.links.size()) return false;
+
+    kept.trees = nullptr;
+    kept.links.clear();
+    kept.targets.clear();
+    WorldLinks links(state);
+    for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
+        for (const EntityNeighbor& link : tree->neighbors.entries) {
+            if (links.findEntity(link.entityType, link.entityId) == nullptr) return true;
+            kept.links.emplace_back(link.entityType, link.entityId);
+            const bool known =
+                std::any_of(kept.targets.begin(), kept.targets.end(),
+                            [&link](const KeptLinks::Target& t) { return t.type == link.entityType; });
+            if (!known) {
+                const EntityVectorV2& container = state.world.untypedContainer(link.entityType);
+                kept.targets.push_back(
+                    {link.entityType, &container, container.size(), container.nextEntityId()});
+            }
+        }
+    }
+    kept.trees = &trees;
+    kept.resets = ContainerResetCount();
     return false;
 }
 
@@ -174,7 +248,7 @@ bool TreeListsHaveWork(TreeGameState& state, EntityVectorV2& trees) {
 bool PendingPassHasWork(TreeGameState& state, EntityType type) {
     EntityVectorV2& container = state.world.untypedContainer(type);
     if (ContainerHasPendingWork(container)) return true;
-    return isTreeType(type) && TreeListsHaveWork(state, container);
+    return isTreeType(type) && TreeListsHaveWork(state, type, container);
 }
 
 void UpdateAllEntities(TreeGameState& state) {

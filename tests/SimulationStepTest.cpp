@@ -3,11 +3,14 @@
 #include "HeadlessDriver.h"
 #include "TreeGameState.h"
 
+#include "entities/terrain/Groundwater.h"
 #include "entities/trees/TreeTestWorld.h"
 #include "model/Reproduction.h"
 #include "registry/RegistryTestClasses.h"
 
 #include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <functional>
@@ -285,6 +288,109 @@ TEST_F(SimulationStepTest, ATreesLinkToAnEntityRemovedAfterItsPassGoesBeforeTheS
     ReproduceType(state, EntityType::Birch, state.entityTypeRecord(EntityType::Birch));
     EXPECT_FALSE(world.tree(EntityType::Birch, 0).neighbors.contains(EntityType::Groundwater, pocketId, 0));
     EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
+}
+
+// What the species' pass would find without the links kept from earlier looks: a tree with a link
+// to an entity that is gone.
+bool SomeLinkIsDangling(TreeGameState& state, EntityType species) {
+    EntityVectorV2& trees = state.world.untypedContainer(species);
+    for (int i = 0; i < trees.size(); ++i)
+        for (const EntityNeighbor& link : trees.at<Tree>(i).neighbors.entries)
+            if (state.entityTypeRecord(link.entityType).findEntity(link.entityId) == nullptr) return true;
+    return false;
+}
+
+// The pass's look for work keeps the links it found alive and passes over them while they and the
+// containers they name stay as they were; every change that can leave a link dangling must be seen.
+TEST_F(SimulationStepTest, TheLookForDanglingTreeLinksSeesEveryWayALinkCanLoseItsEntity) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        std::function<void(testing::TreeTestWorld&, uint64_t pocketA, uint64_t pocketB)> apply;
+    };
+    const auto removeNow = [](testing::TreeTestWorld& world, T type, uint64_t id) {
+        TreeGameState& state = world.game();
+        state.entityTypeRecord(type).removeEntity(state.entityTypeRecord(type).findEntity(id), true);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&, uint64_t, uint64_t) {}},
+        {"a linked pocket removed",
+         [&](auto& world, uint64_t a, uint64_t) { removeNow(world, T::Groundwater, a); }},
+        {"a linked pocket removed and another added",
+         [&](auto& world, uint64_t, uint64_t b) {
+             removeNow(world, T::Groundwater, b);
+             world.addGroundwater(vec2(5000.0f, 300.0f), 40.0f);
+         }},
+        {"a pocket added",
+         [](auto& world, uint64_t, uint64_t) { world.addGroundwater(vec2(5000.0f, 300.0f), 40.0f); }},
+        {"a link to an id never used",
+         [](auto& world, uint64_t, uint64_t) {
+             world.tree(T::Oak, 0).neighbors.add(T::Groundwater, 999, 0);
+         }},
+        {"a link's id changed in place",
+         [](auto& world, uint64_t, uint64_t) {
+             world.tree(T::Birch, 0).neighbors.entries[0].entityId = 999;
+         }},
+        {"a linked tree removed",
+         [&](auto& world, uint64_t, uint64_t) {
+             removeNow(world, T::Oak, world.container(T::Oak).idOfEntityAtIndex(0));
+         }},
+        {"the pockets read back as they were",
+         [](auto& world, uint64_t, uint64_t) {
+             TreeGameState& state = world.game();
+             EntityVectorV2& pockets = state.world.untypedContainer(T::Groundwater);
+             rapidjson::Document document(rapidjson::kObjectType);
+             const JSONValue record = pockets.JSONRepresentation(document.GetAllocator(), state);
+             pockets.setupFromJSON(record, state);
+         }},
+        {"the pockets read back without a linked one, as many of them and the same next id",
+         [&](auto& world, uint64_t a, uint64_t) {
+             TreeGameState& state = world.game();
+             EntityVectorV2& pockets = state.world.untypedContainer(T::Groundwater);
+             rapidjson::Document document(rapidjson::kObjectType);
+             JSONAllocator& allocator = document.GetAllocator();
+             world.addGroundwater(vec2(5000.0f, 300.0f), 40.0f);
+             const uint64_t c = pockets.lastEntityId();
+             const JSONValue all = pockets.JSONRepresentation(allocator, state);
+             removeNow(world, T::Groundwater, c);
+             const JSONValue withA = pockets.JSONRepresentation(allocator, state);
+             pockets.setupFromJSON(all, state);
+             removeNow(world, T::Groundwater, a);
+             const JSONValue withoutA = pockets.JSONRepresentation(allocator, state);
+             pockets.setupFromJSON(withA, state);
+             // The looks keep the links as found with the pocket there, then the pockets change.
+             for (const T species : {T::Birch, T::Oak})
+                 EXPECT_FALSE(PendingPassHasWork(state, species));
+             pockets.setupFromJSON(withoutA, state);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        testing::TreeTestWorld world;
+        TreeGameState& state = world.game();
+        world.plant(T::Birch, vec2(0.0f));
+        world.plant(T::Birch, vec2(400.0f));
+        world.plant(T::Oak, vec2(800.0f));
+        EntityVectorV2& pockets = world.container(T::Groundwater);
+        world.addGroundwater(vec2(3000.0f, 200.0f), 50.0f);
+        const uint64_t idA = pockets.lastEntityId();
+        world.addGroundwater(vec2(3500.0f, 200.0f), 50.0f);
+        const uint64_t idB = pockets.lastEntityId();
+        const uint64_t oak = world.container(T::Oak).idOfEntityAtIndex(0);
+        world.tree(T::Birch, 0).neighbors.add(T::Groundwater, idA, 0);
+        world.tree(T::Birch, 0).neighbors.add(T::Groundwater, idB, 0);
+        world.tree(T::Birch, 1).neighbors.add(T::Oak, oak, 0);
+        world.tree(T::Oak, 0).neighbors.add(T::Groundwater, idA, 0);
+        ProcessAllPendingDeletions(state);
+        for (const T species : {T::Birch, T::Oak})
+            ASSERT_FALSE(PendingPassHasWork(state, species));
+
+        c.apply(world, idA, idB);
+        for (int look = 0; look < 2; ++look)
+            for (const T species : {T::Birch, T::Oak})
+                EXPECT_EQ(PendingPassHasWork(state, species), SomeLinkIsDangling(state, species))
+                    << EntityTypeToString(species) << ", look " << look;
+    }
 }
 
 TEST_F(SimulationStepTest, UnlimitedBalancePointsRefillEveryFrame) {

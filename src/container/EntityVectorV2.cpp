@@ -1,10 +1,12 @@
 #include "container/EntityVectorV2.h"
 
+#include "container/ContainerResets.h"
 #include "container/ContainerSnapshot.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Process {
@@ -47,7 +49,20 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
     }
 }
 
+namespace {
+std::atomic<uint64_t> containerResets{0};
+} // namespace
+
+uint64_t ContainerResetCount() {
+    return containerResets.load(std::memory_order_relaxed);
+}
+
+void CountContainerReset() {
+    containerResets.fetch_add(1, std::memory_order_relaxed);
+}
+
 EntityVectorV2::~EntityVectorV2() {
+    CountContainerReset();
     if (!_buffer.empty() && _classOperations)
         _classOperations->destroy(_buffer.data(), _buffer.size() / _classOperations->byteSize);
 }
@@ -181,6 +196,8 @@ JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameS
 }
 
 void EntityVectorV2::setupFromJSON(const JSONValue& value, TreeGameState& state) {
+    // The entities read replace those there were.
+    CountContainerReset();
     if (_setupFromJSONFunction) _setupFromJSONFunction(value, state);
 }
 

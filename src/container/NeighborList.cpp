@@ -1,6 +1,9 @@
 #include "container/NeighborList.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Process {
 
@@ -66,47 +69,100 @@ NeighborList& NeighborsOfEntity(EntityLinkResolver& resolver, EntityType type, u
     return list ? *list : none;
 }
 
+namespace {
+
+// The members a walk has met (reached or waiting), by kind and id, with the entity found for each: an
+// open-addressed table kept from walk to walk, whose slots count as empty unless stamped by this walk,
+// so a walk neither allocates once it has grown nor clears it.
+class MetMembers {
+  public:
+    struct Slot {
+        uint64_t id = 0;
+        uint32_t stamp = 0;
+        EntityType type = EntityType::None;
+        Entity* entity = nullptr;
+    };
+
+    void startWalk() {
+        if (++stamp == 0) {
+            // Once in four billion walks: no slot may look stamped by the new walk.
+            for (Slot& slot : slots)
+                slot.stamp = 0;
+            stamp = 1;
+        }
+        count = 0;
+        if (slots.empty()) slots.resize(kInitialSlots);
+    }
+    // The member's slot, or null when the walk has not met it.
+    Slot* find(EntityType type, uint64_t id) {
+        for (std::size_t i = home(type, id);; i = (i + 1) & (slots.size() - 1)) {
+            Slot& slot = slots[i];
+            if (slot.stamp != stamp) return nullptr;
+            if (slot.id == id && slot.type == type) return &slot;
+        }
+    }
+    // Enters a member the walk has not met.
+    void add(EntityType type, uint64_t id, Entity* entity) {
+        if (2 * (count + 1) > slots.size()) grow();
+        place({id, stamp, type, entity});
+        ++count;
+    }
+
+  private:
+    static constexpr std::size_t kInitialSlots = 64;
+
+    std::size_t home(EntityType type, uint64_t id) const {
+        const uint64_t key = (id ^ (static_cast<uint64_t>(ToInt(type)) << 56)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(key >> 32) & (slots.size() - 1);
+    }
+    void place(const Slot& entry) {
+        std::size_t i = home(entry.type, entry.id);
+        while (slots[i].stamp == stamp)
+            i = (i + 1) & (slots.size() - 1);
+        slots[i] = entry;
+    }
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.stamp == stamp) place(slot);
+    }
+
+    std::vector<Slot> slots;
+    uint32_t stamp = 0;
+    std::size_t count = 0;
+};
+
+} // namespace
+
 std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id) {
     // Each member is looked up once: when the first list that names it is pruned (the start: when it
     // is visited). Nothing is removed while the walk runs, so a link to a member met before is kept
     // without asking again, and the member's visit takes its list from the entity found then. The
-    // walk and its pruning are those of prune followed by the walk over the pruned list.
-    struct Met {
+    // walk and its pruning are those of prune followed by the walk over the pruned list. A member is
+    // entered among those met once, when it first waits for its visit, so none waits twice.
+    struct Waiting {
         EntityNeighbor neighbor;
-        Entity* entity = nullptr; // null: not looked up yet, or gone
+        Entity* entity = nullptr; // null: not looked up yet
     };
     // Scratch kept from walk to walk, so that a walk does not allocate for it.
-    thread_local std::vector<Met> toVisit;
-    thread_local std::vector<Entity*> reachedEntities;
+    thread_local std::vector<Waiting> toVisit;
+    thread_local MetMembers met;
     toVisit.clear();
-    reachedEntities.clear();
+    met.startWalk();
     std::vector<EntityNeighbor> reached;
     toVisit.push_back({{type, id, 0}, nullptr});
-    // The living entity of a member already met, or null when it was not met (or was gone).
-    const auto metAlive = [&](EntityType t, uint64_t i, bool& met) -> Entity* {
-        for (std::size_t k = 0; k < reached.size(); ++k)
-            if (reached[k].entityType == t && reached[k].entityId == i) {
-                met = true;
-                return reachedEntities[k];
-            }
-        for (const Met& waiting : toVisit)
-            if (waiting.neighbor.entityType == t && waiting.neighbor.entityId == i) {
-                met = true;
-                return waiting.entity;
-            }
-        met = false;
-        return nullptr;
-    };
+    met.add(type, id, nullptr);
     while (!toVisit.empty()) {
-        const Met visit = toVisit.back();
+        const Waiting visit = toVisit.back();
         toVisit.pop_back();
-        if (Lists(reached, visit.neighbor)) continue;
         const EntityType visitType = visit.neighbor.entityType;
         Entity* entity = visit.entity;
-        if (entity == nullptr && KeepsNeighbors(visitType))
+        if (entity == nullptr && KeepsNeighbors(visitType)) {
             entity = resolver.findEntity(visitType, visit.neighbor.entityId);
+            met.find(visitType, visit.neighbor.entityId)->entity = entity;
+        }
         reached.push_back(visit.neighbor);
-        reachedEntities.push_back(entity);
         NeighborList* links = entity != nullptr && KeepsNeighbors(visitType)
                                   ? resolver.neighborsOf(*entity, visitType)
                                   : nullptr;
@@ -114,14 +170,17 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
         std::vector<EntityNeighbor>& entries = links->entries;
         for (std::size_t k = 0; k < entries.size();) {
             const EntityNeighbor link = entries[k];
-            bool met = false;
-            Entity* found = metAlive(link.entityType, link.entityId, met);
+            MetMembers::Slot* known = met.find(link.entityType, link.entityId);
+            Entity* found = known != nullptr ? known->entity : nullptr;
             if (found == nullptr) found = resolver.findEntity(link.entityType, link.entityId);
             if (found == nullptr) {
                 k = links->removeAt(k);
                 continue;
             }
-            if (!met) toVisit.push_back({{link.entityType, link.entityId, 0}, found});
+            if (known == nullptr) {
+                toVisit.push_back({{link.entityType, link.entityId, 0}, found});
+                met.add(link.entityType, link.entityId, found);
+            }
             ++k;
         }
     }

@@ -180,19 +180,21 @@ std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> AllLists(
 
 // Networks tangled at random (one-way links, links through several branches, links to themselves, to
 // deer and to members that are gone, starts that are gone): the walk meets, orders and prunes as the
-// plain walk does.
+// plain walk does. The later rounds tangle networks larger than the walk's first table of members.
 TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
     const EntityType kinds[] = {EntityType::Birch, EntityType::Oak, EntityType::Mycelium,
                                 EntityType::Groundwater, EntityType::Deer};
     // The same tangle each time for the same round.
+    constexpr int kSmallRounds = 60;
     const auto tangle = [&kinds](NetworkWorld& world, int round) {
         std::mt19937 random(static_cast<unsigned>(71 + round));
+        const bool large = round >= kSmallRounds;
         std::vector<std::pair<EntityType, uint64_t>> members;
-        for (int k = 0; k < 14; ++k) {
+        for (int k = 0; k < (large ? 150 : 14); ++k) {
             const EntityType type = kinds[random() % 5];
             members.emplace_back(type, world.add(type));
         }
-        for (int k = 0; k < 40; ++k) {
+        for (int k = 0; k < (large ? 450 : 40); ++k) {
             const auto& [fromType, fromId] = members[random() % members.size()];
             const auto& [toType, toId] = members[random() % members.size()];
             if (fromType == EntityType::Deer) continue;
@@ -209,7 +211,7 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
         }
         return members;
     };
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < kSmallRounds + 6; ++round) {
         NetworkWorld world;
         NetworkWorld plain;
         const auto members = tangle(world, round);
