@@ -40,7 +40,9 @@ const Ground* WorldGround(TreeGameState& state) {
 
 // The kinds a thread links to: other myceliums, groundwater pockets and the trees whose roots it meets.
 bool IsLinkedKind(EntityType type) {
-    return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
+    // Asked for every link of every mycelium each step: the tree range is tested here, not called.
+    return type == EntityType::Mycelium || type == EntityType::Groundwater ||
+           (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd));
 }
 
 // How many entities of the linked kinds have left the world so far. A container hands out each id
@@ -279,8 +281,9 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     const vec2 segmentMin = glm::min(start, end);
     const vec2 segmentMax = glm::max(start, end);
     const int count = myceliums.size();
+    const Mycelium* const first = myceliums.begin<Mycelium>();
     for (int n = 0; n < count; ++n) {
-        const Mycelium& other = myceliums.at<Mycelium>(n);
+        const Mycelium& other = first[n];
         if (!BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax)) continue;
         if (&other != &mycelium && other.boundsMin != other.boundsMax &&
             !BoxesOverlap(segmentMin, segmentMax, other.boundsMin, other.boundsMax))
@@ -354,11 +357,26 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) {
+    if (!myceliums.holdsClass<Mycelium>()) return;
+    // Nothing a mycelium's update does adds or removes an entity of a linked kind (a mycelium that
+    // lost its mushroom is only marked), so the count of those gone holds for the whole pass. Nor is
+    // a mycelium added while they update, so neither the count nor the addresses move.
+    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
+    const int count = myceliums.size();
+    Mycelium* const first = myceliums.begin<Mycelium>();
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, myceliums.idOfEntityAtIndex(i), gone);
+}
+
 void Mycelium::update(TreeGameState& state) {
+    step(state, Myceliums(state.world).idOfEntity(*this), static_cast<uint32_t>(LinkedKindsGone(state.world)));
+}
+
+void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
-    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
     if (gone != _linkedKindsGoneAtPrune ||
         !std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
                      [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); })) {
@@ -366,7 +384,6 @@ void Mycelium::update(TreeGameState& state) {
         _linkedKindsGoneAtPrune = gone;
     }
     EntityVectorV2& myceliums = Myceliums(state.world);
-    const uint64_t ownId = myceliums.idOfEntity(*this);
     const float now = state.world.t;
 
     bool changed = false;

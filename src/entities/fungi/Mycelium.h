@@ -17,6 +17,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 class TreeGameState;
 
 // A thread of another mycelium that grew into this one: who, and which of our segments it reached.
@@ -86,6 +87,8 @@ class Mycelium : public Entity {
     float _quietMaxLength = 0.0f;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every mycelium, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& myceliums);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -107,6 +110,10 @@ class Mycelium : public Entity {
     void noteQuietThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
+
+  private:
+    // One update, given the mycelium's id and how many entities of the linked kinds have gone.
+    void step(TreeGameState& state, uint64_t ownId, uint32_t linkedKindsGone);
 };
 
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
