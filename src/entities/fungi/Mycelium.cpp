@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
+#include "entities/fungi/MyceliumNetwork.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
@@ -370,7 +371,8 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
 }
 
 void Mycelium::update(TreeGameState& state) {
-    step(state, Myceliums(state.world).idOfEntity(*this), static_cast<uint32_t>(LinkedKindsGone(state.world)));
+    step(state, Myceliums(state.world).idOfEntity(*this),
+         static_cast<uint32_t>(LinkedKindsGone(state.world)));
 }
 
 void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
@@ -387,8 +389,8 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
     const float now = state.world.t;
 
     bool changed = false;
-    const bool quiet = _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
-                       !(now - _quietSinceT > kLostCollisionInterval);
+    const bool quiet = _quietThreads != 0 && _quietThreads == threads.size() &&
+                       _quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval);
     for (std::size_t i = 0; !quiet && i < threads.size(); ++i) {
         MyceliumThread& thread = threads[i];
         if (thread.isFinished(maxLength) && thread.collidingEntityId != 0 &&
@@ -428,12 +430,9 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        groundwaterCount = 0;
-        int32_t trees = 0;
-        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
-            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
-            if (isTreeType(member.entityType)) ++trees;
-        }
+        const MyceliumNetworkCensus census = CountNetwork(links, EntityType::Mycelium, ownId);
+        groundwaterCount = census.groundwater;
+        const int32_t trees = census.trees;
         if (trees > 1) {
             int32_t& connected = state.world.entityStats[mushroomType]
                                      .entries[BPHistoryType::NumberOf]
