@@ -389,12 +389,11 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
     const float now = state.world.t;
 
     bool changed = false;
-    const bool quiet = _quietThreads != 0 && _quietThreads == threads.size() &&
-                       _quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval);
-    for (std::size_t i = 0; !quiet && i < threads.size(); ++i) {
-        MyceliumThread& thread = threads[i];
-        if (thread.isFinished(maxLength) && thread.collidingEntityId != 0 &&
-            now - thread.lastCollisionCheckT > kLostCollisionInterval) {
+    const bool settled =
+        _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength;
+    if (!settled || now - _quietSinceT > kLostCollisionInterval) {
+        // A thread stopped by something it no longer links to grows on.
+        const auto keepOrLoseCollision = [&](MyceliumThread& thread) {
             thread.lastCollisionCheckT = now;
             if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
                 !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
@@ -403,12 +402,45 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
                 thread.collidingEntityId = 0;
                 thread.collidingBranchId = 0;
             }
+        };
+        std::size_t i = 0;
+        bool walkAll = !settled;
+        if (settled) {
+            // Every thread has stopped, and only a lost collision sets one growing again: until one
+            // does, the colliding threads are all there is to look at, and the same look finds the
+            // next check that is due.
+            float since = std::numeric_limits<float>::infinity();
+            for (; i < threads.size(); ++i) {
+                MyceliumThread& thread = threads[i];
+                if (thread.collidingEntityId == 0) continue;
+                if (now - thread.lastCollisionCheckT > kLostCollisionInterval) {
+                    keepOrLoseCollision(thread);
+                    if (!thread.isFinished(maxLength)) break;
+                    if (thread.collidingEntityId == 0) continue;
+                }
+                since = std::min(since, thread.lastCollisionCheckT);
+            }
+            if (i < threads.size()) {
+                threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+                ++i;
+                walkAll = true;
+            } else {
+                _quietSinceT = since;
+            }
         }
-        if (!threads[i].isFinished(maxLength))
-            threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+        for (; walkAll && i < threads.size(); ++i) {
+            MyceliumThread& thread = threads[i];
+            if (thread.isFinished(maxLength)) {
+                if (thread.collidingEntityId == 0 ||
+                    !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
+                    continue;
+                keepOrLoseCollision(thread);
+                if (thread.isFinished(maxLength)) continue;
+            }
+            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+        }
+        if (walkAll) noteQuietThreads();
     }
-
-    if (!quiet) noteQuietThreads();
 
     if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
         boundsMin = vec2(kMaxFloat);

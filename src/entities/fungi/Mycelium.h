@@ -80,7 +80,8 @@ class Mycelium : public Entity {
     float maxLength = kDefaultMaxLength;
     // Not saved: while every thread has stopped growing, the walk over them only looks for a lost
     // collision, and none is due before the earliest last check (`_quietSinceT`) is that interval
-    // past. `_quietThreads` is the thread count it was found for, 0 when the walk must run; whatever
+    // past, and when one is, only the colliding threads are looked at until one of them grows again.
+    // `_quietThreads` is the thread count it was found for, 0 when the full walk must run; whatever
     // changes threads other than the walk (a read, a cut, a trim) sets it to 0.
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
