@@ -121,8 +121,8 @@ bool MyceliumThread::operator==(const MyceliumThread& o) const {
            boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
 }
 
-void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
-                          float maxLength) {
+void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed, float maxLength,
+                          MyceliumCandidates* candidates) {
     const float d = distancePerSecond * state.stepLength;
     tipDistance += d;
     totalLength += d;
@@ -147,9 +147,9 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
 
     int32_t crossedThread = -1;
     int32_t crossedVertex = -1;
-    const bool hit =
-        RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len, collidingEntityType,
-                               collidingEntityId, collidingBranchId, crossedThread, crossedVertex);
+    const bool hit = RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len,
+                                            collidingEntityType, collidingEntityId, collidingBranchId,
+                                            crossedThread, crossedVertex, candidates);
 
     // Groundwater is tested at the unshortened end.
     EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
@@ -200,7 +200,7 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
     int32_t forkCrossedVertex = -1;
     const bool forkHit =
         RaycastMyceliumSegment(state, mycelium, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength,
-                               type, id, branchId, forkCrossedThread, forkCrossedVertex);
+                               type, id, branchId, forkCrossedThread, forkCrossedVertex, candidates);
     if (forkHit && IsSelf(type, id, ownId)) return;
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
@@ -261,7 +261,7 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
 bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex) {
+                            int32_t& outVertexIndex, MyceliumCandidates* candidates) {
     EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t ownId = myceliums.idOfEntity(mycelium);
     if (const Ground* ground = WorldGround(state);
@@ -283,21 +283,36 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     const vec2 segmentMax = glm::max(start, end);
     const int count = myceliums.size();
     const Mycelium* const first = myceliums.begin<Mycelium>();
-    for (int n = 0; n < count; ++n) {
+    const auto meetsOwnBox = [&](const Mycelium& other) {
+        return BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax);
+    };
+    const auto crosses = [&](int n) {
         const Mycelium& other = first[n];
-        if (!BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax)) continue;
         if (&other != &mycelium && other.boundsMin != other.boundsMax &&
             !BoxesOverlap(segmentMin, segmentMax, other.boundsMin, other.boundsMax))
-            continue;
+            return false;
         float distance = 0.0f;
         const auto [thread, vertex] = other.findThreadCrossing(start, end, distance);
-        if (thread == -1) continue;
+        if (thread == -1) return false;
         outDistance = distance;
         outType = EntityType::Mycelium;
         outId = myceliums.idOfEntityAtIndex(n);
         outThreadIndex = thread;
         outVertexIndex = vertex;
         return true;
+    };
+    if (candidates != nullptr) {
+        if (!candidates->found) {
+            candidates->indices.clear();
+            for (int n = 0; n < count; ++n)
+                if (meetsOwnBox(first[n])) candidates->indices.push_back(n);
+            candidates->found = true;
+        }
+        for (const int32_t n : candidates->indices)
+            if (crosses(n)) return true;
+    } else {
+        for (int n = 0; n < count; ++n)
+            if (meetsOwnBox(first[n]) && crosses(n)) return true;
     }
 
     // Only the trees whose roots reach the segment's stretch of the world, in the order of a walk
@@ -403,6 +418,9 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
                 thread.collidingBranchId = 0;
             }
         };
+        // Scratch kept from update to update, so that an update does not allocate for it.
+        thread_local MyceliumCandidates candidates;
+        candidates.found = false;
         std::size_t i = 0;
         bool walkAll = !settled;
         if (settled) {
@@ -421,7 +439,7 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
                 since = std::min(since, thread.lastCollisionCheckT);
             }
             if (i < threads.size()) {
-                threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+                threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
                 ++i;
                 walkAll = true;
             } else {
@@ -437,7 +455,7 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
                 keepOrLoseCollision(thread);
                 if (thread.isFinished(maxLength)) continue;
             }
-            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
         }
         if (walkAll) noteQuietThreads();
     }

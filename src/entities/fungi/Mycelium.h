@@ -31,6 +31,14 @@ struct MyceliumThreadCollision {
 
 class Mycelium;
 
+// The other myceliums whose boxes meet a mycelium's own (by container index, in order), found at its
+// first new segment of an update and kept for the rest of it: no mycelium's box changes while one
+// mycelium updates, its own included (it is worked out again at the end).
+struct MyceliumCandidates {
+    bool found = false;
+    std::vector<int32_t> indices;
+};
+
 struct MyceliumThread {
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
@@ -57,7 +65,9 @@ struct MyceliumThread {
     bool isFinished(float maxLength) const;
     void updateBounds();
     // Advances the tip one step; at the segment's end lays the next segment and a fork.
-    void grow(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed, float maxLength);
+    // `candidates`: the mycelium's update's list, or null to look at every mycelium.
+    void grow(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed, float maxLength,
+              MyceliumCandidates* candidates = nullptr);
 
     bool operator==(const MyceliumThread& other) const; // compares the saved members
 };
@@ -126,7 +136,7 @@ bool SpawnMycelium(TreeGameState& state, bool automatic, const vec2& origin, flo
 bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex);
+                            int32_t& outVertexIndex, MyceliumCandidates* candidates = nullptr);
 
 // Empty when a mycelium record's threads form one sound structure (two or more vertices each, every
 // parent earlier, fork, groundwater and collision vertex indices inside their threads), else what is

@@ -164,6 +164,30 @@ TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThrea
     EXPECT_TRUE(world.mycelium(mId).threads[0].isFinished(600.0f));
 }
 
+// Two tips reach their segments' ends in one update; the other myceliums near this one are found for
+// the first and kept for the second, which crosses one of them.
+TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
+    FungiTestWorld world;
+    Mycelium& other = world.spawnMycelium(vec2(0.0f, 300.0f));
+    other.threads = {Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})};
+    FitBounds(other);
+    const uint64_t otherId = world.idOf(other);
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {TipAtEnd({{200.0f, 400.0f}, {200.0f, 500.0f}}), TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    FitBounds(m);
+    world.game().world.t += 1.0f / 60.0f;
+    m.update(world.game());
+
+    const Mycelium& grown = world.mycelium(mId);
+    ASSERT_GE(grown.threads.size(), 2u);
+    EXPECT_EQ(grown.threads[0].collidingEntityId, 0u);
+    EXPECT_EQ(grown.threads[0].vertices.size(), 3u);
+    EXPECT_EQ(grown.threads[1].collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(grown.threads[1].collidingEntityId, otherId);
+    EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
+}
+
 TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
     FungiTestWorld world;
     Tree& tree =
