@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
+#include "entities/fungi/MyceliumNetwork.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
@@ -40,7 +41,9 @@ const Ground* WorldGround(TreeGameState& state) {
 
 // The kinds a thread links to: other myceliums, groundwater pockets and the trees whose roots it meets.
 bool IsLinkedKind(EntityType type) {
-    return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
+    // Asked for every link of every mycelium each step: the tree range is tested here, not called.
+    return type == EntityType::Mycelium || type == EntityType::Groundwater ||
+           (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd));
 }
 
 // How many entities of the linked kinds have left the world so far. A container hands out each id
@@ -118,8 +121,8 @@ bool MyceliumThread::operator==(const MyceliumThread& o) const {
            boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
 }
 
-void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
-                          float maxLength) {
+void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed, float maxLength,
+                          MyceliumCandidates* candidates) {
     const float d = distancePerSecond * state.stepLength;
     tipDistance += d;
     totalLength += d;
@@ -144,9 +147,9 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
 
     int32_t crossedThread = -1;
     int32_t crossedVertex = -1;
-    const bool hit =
-        RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len, collidingEntityType,
-                               collidingEntityId, collidingBranchId, crossedThread, crossedVertex);
+    const bool hit = RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len,
+                                            collidingEntityType, collidingEntityId, collidingBranchId,
+                                            crossedThread, crossedVertex, candidates);
 
     // Groundwater is tested at the unshortened end.
     EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
@@ -197,7 +200,7 @@ void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, b
     int32_t forkCrossedVertex = -1;
     const bool forkHit =
         RaycastMyceliumSegment(state, mycelium, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength,
-                               type, id, branchId, forkCrossedThread, forkCrossedVertex);
+                               type, id, branchId, forkCrossedThread, forkCrossedVertex, candidates);
     if (forkHit && IsSelf(type, id, ownId)) return;
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
@@ -258,7 +261,7 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
 bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex) {
+                            int32_t& outVertexIndex, MyceliumCandidates* candidates) {
     EntityVectorV2& myceliums = Myceliums(state.world);
     const uint64_t ownId = myceliums.idOfEntity(mycelium);
     if (const Ground* ground = WorldGround(state);
@@ -279,21 +282,37 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     const vec2 segmentMin = glm::min(start, end);
     const vec2 segmentMax = glm::max(start, end);
     const int count = myceliums.size();
-    for (int n = 0; n < count; ++n) {
-        const Mycelium& other = myceliums.at<Mycelium>(n);
-        if (!BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax)) continue;
+    const Mycelium* const first = myceliums.begin<Mycelium>();
+    const auto meetsOwnBox = [&](const Mycelium& other) {
+        return BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax);
+    };
+    const auto crosses = [&](int n) {
+        const Mycelium& other = first[n];
         if (&other != &mycelium && other.boundsMin != other.boundsMax &&
             !BoxesOverlap(segmentMin, segmentMax, other.boundsMin, other.boundsMax))
-            continue;
+            return false;
         float distance = 0.0f;
         const auto [thread, vertex] = other.findThreadCrossing(start, end, distance);
-        if (thread == -1) continue;
+        if (thread == -1) return false;
         outDistance = distance;
         outType = EntityType::Mycelium;
         outId = myceliums.idOfEntityAtIndex(n);
         outThreadIndex = thread;
         outVertexIndex = vertex;
         return true;
+    };
+    if (candidates != nullptr) {
+        if (!candidates->found) {
+            candidates->indices.clear();
+            for (int n = 0; n < count; ++n)
+                if (meetsOwnBox(first[n])) candidates->indices.push_back(n);
+            candidates->found = true;
+        }
+        for (const int32_t n : candidates->indices)
+            if (crosses(n)) return true;
+    } else {
+        for (int n = 0; n < count; ++n)
+            if (meetsOwnBox(first[n]) && crosses(n)) return true;
     }
 
     // Only the trees whose roots reach the segment's stretch of the world, in the order of a walk
@@ -354,11 +373,27 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) {
+    if (!myceliums.holdsClass<Mycelium>()) return;
+    // Nothing a mycelium's update does adds or removes an entity of a linked kind (a mycelium that
+    // lost its mushroom is only marked), so the count of those gone holds for the whole pass. Nor is
+    // a mycelium added while they update, so neither the count nor the addresses move.
+    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
+    const int count = myceliums.size();
+    Mycelium* const first = myceliums.begin<Mycelium>();
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, myceliums.idOfEntityAtIndex(i), gone);
+}
+
 void Mycelium::update(TreeGameState& state) {
+    step(state, Myceliums(state.world).idOfEntity(*this),
+         static_cast<uint32_t>(LinkedKindsGone(state.world)));
+}
+
+void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
-    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
     if (gone != _linkedKindsGoneAtPrune ||
         !std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
                      [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); })) {
@@ -366,16 +401,14 @@ void Mycelium::update(TreeGameState& state) {
         _linkedKindsGoneAtPrune = gone;
     }
     EntityVectorV2& myceliums = Myceliums(state.world);
-    const uint64_t ownId = myceliums.idOfEntity(*this);
     const float now = state.world.t;
 
     bool changed = false;
-    const bool quiet = _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
-                       !(now - _quietSinceT > kLostCollisionInterval);
-    for (std::size_t i = 0; !quiet && i < threads.size(); ++i) {
-        MyceliumThread& thread = threads[i];
-        if (thread.isFinished(maxLength) && thread.collidingEntityId != 0 &&
-            now - thread.lastCollisionCheckT > kLostCollisionInterval) {
+    const bool settled =
+        _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength;
+    if (!settled || now - _quietSinceT > kLostCollisionInterval) {
+        // A thread stopped by something it no longer links to grows on.
+        const auto keepOrLoseCollision = [&](MyceliumThread& thread) {
             thread.lastCollisionCheckT = now;
             if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
                 !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
@@ -384,12 +417,48 @@ void Mycelium::update(TreeGameState& state) {
                 thread.collidingEntityId = 0;
                 thread.collidingBranchId = 0;
             }
+        };
+        // Scratch kept from update to update, so that an update does not allocate for it.
+        thread_local MyceliumCandidates candidates;
+        candidates.found = false;
+        std::size_t i = 0;
+        bool walkAll = !settled;
+        if (settled) {
+            // Every thread has stopped, and only a lost collision sets one growing again: until one
+            // does, the colliding threads are all there is to look at, and the same look finds the
+            // next check that is due.
+            float since = std::numeric_limits<float>::infinity();
+            for (; i < threads.size(); ++i) {
+                MyceliumThread& thread = threads[i];
+                if (thread.collidingEntityId == 0) continue;
+                if (now - thread.lastCollisionCheckT > kLostCollisionInterval) {
+                    keepOrLoseCollision(thread);
+                    if (!thread.isFinished(maxLength)) break;
+                    if (thread.collidingEntityId == 0) continue;
+                }
+                since = std::min(since, thread.lastCollisionCheckT);
+            }
+            if (i < threads.size()) {
+                threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+                ++i;
+                walkAll = true;
+            } else {
+                _quietSinceT = since;
+            }
         }
-        if (!threads[i].isFinished(maxLength))
-            threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength);
+        for (; walkAll && i < threads.size(); ++i) {
+            MyceliumThread& thread = threads[i];
+            if (thread.isFinished(maxLength)) {
+                if (thread.collidingEntityId == 0 ||
+                    !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
+                    continue;
+                keepOrLoseCollision(thread);
+                if (thread.isFinished(maxLength)) continue;
+            }
+            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+        }
+        if (walkAll) noteQuietThreads();
     }
-
-    if (!quiet) noteQuietThreads();
 
     if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
         boundsMin = vec2(kMaxFloat);
@@ -411,12 +480,9 @@ void Mycelium::update(TreeGameState& state) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        groundwaterCount = 0;
-        int32_t trees = 0;
-        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
-            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
-            if (isTreeType(member.entityType)) ++trees;
-        }
+        const MyceliumNetworkCensus census = CountNetwork(links, EntityType::Mycelium, ownId);
+        groundwaterCount = census.groundwater;
+        const int32_t trees = census.trees;
         if (trees > 1) {
             int32_t& connected = state.world.entityStats[mushroomType]
                                      .entries[BPHistoryType::NumberOf]

@@ -17,6 +17,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 class TreeGameState;
 
 // A thread of another mycelium that grew into this one: who, and which of our segments it reached.
@@ -29,6 +30,14 @@ struct MyceliumThreadCollision {
 };
 
 class Mycelium;
+
+// The other myceliums whose boxes meet a mycelium's own (by container index, in order), found at its
+// first new segment of an update and kept for the rest of it: no mycelium's box changes while one
+// mycelium updates, its own included (it is worked out again at the end).
+struct MyceliumCandidates {
+    bool found = false;
+    std::vector<int32_t> indices;
+};
 
 struct MyceliumThread {
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
@@ -56,7 +65,9 @@ struct MyceliumThread {
     bool isFinished(float maxLength) const;
     void updateBounds();
     // Advances the tip one step; at the segment's end lays the next segment and a fork.
-    void grow(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed, float maxLength);
+    // `candidates`: the mycelium's update's list, or null to look at every mycelium.
+    void grow(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed, float maxLength,
+              MyceliumCandidates* candidates = nullptr);
 
     bool operator==(const MyceliumThread& other) const; // compares the saved members
 };
@@ -79,13 +90,16 @@ class Mycelium : public Entity {
     float maxLength = kDefaultMaxLength;
     // Not saved: while every thread has stopped growing, the walk over them only looks for a lost
     // collision, and none is due before the earliest last check (`_quietSinceT`) is that interval
-    // past. `_quietThreads` is the thread count it was found for, 0 when the walk must run; whatever
+    // past, and when one is, only the colliding threads are looked at until one of them grows again.
+    // `_quietThreads` is the thread count it was found for, 0 when the full walk must run; whatever
     // changes threads other than the walk (a read, a cut, a trim) sets it to 0.
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every mycelium, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& myceliums);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -107,6 +121,10 @@ class Mycelium : public Entity {
     void noteQuietThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
+
+  private:
+    // One update, given the mycelium's id and how many entities of the linked kinds have gone.
+    void step(TreeGameState& state, uint64_t ownId, uint32_t linkedKindsGone);
 };
 
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
@@ -118,7 +136,7 @@ bool SpawnMycelium(TreeGameState& state, bool automatic, const vec2& origin, flo
 bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex);
+                            int32_t& outVertexIndex, MyceliumCandidates* candidates = nullptr);
 
 // Empty when a mycelium record's threads form one sound structure (two or more vertices each, every
 // parent earlier, fork, groundwater and collision vertex indices inside their threads), else what is

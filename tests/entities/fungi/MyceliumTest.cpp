@@ -164,6 +164,30 @@ TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThrea
     EXPECT_TRUE(world.mycelium(mId).threads[0].isFinished(600.0f));
 }
 
+// Two tips reach their segments' ends in one update; the other myceliums near this one are found for
+// the first and kept for the second, which crosses one of them.
+TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
+    FungiTestWorld world;
+    Mycelium& other = world.spawnMycelium(vec2(0.0f, 300.0f));
+    other.threads = {Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})};
+    FitBounds(other);
+    const uint64_t otherId = world.idOf(other);
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {TipAtEnd({{200.0f, 400.0f}, {200.0f, 500.0f}}), TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    FitBounds(m);
+    world.game().world.t += 1.0f / 60.0f;
+    m.update(world.game());
+
+    const Mycelium& grown = world.mycelium(mId);
+    ASSERT_GE(grown.threads.size(), 2u);
+    EXPECT_EQ(grown.threads[0].collidingEntityId, 0u);
+    EXPECT_EQ(grown.threads[0].vertices.size(), 3u);
+    EXPECT_EQ(grown.threads[1].collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(grown.threads[1].collidingEntityId, otherId);
+    EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
+}
+
 TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
     FungiTestWorld world;
     Tree& tree =
@@ -396,6 +420,73 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
     const MyceliumThread& t = world.mycelium(mId).threads[0];
     EXPECT_NE(t.collidingEntityId, treeId);
     EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+}
+
+// Threads stopped every way a thread stops, their checks due at different times: one that stays on a
+// tree, one on a tree that goes, one on itself, one grown to its length, one on the tree that goes
+// whose check comes later. The mycelium that has found all its threads stopped looks only at the
+// colliding ones; one made to walk every thread each step must come out the same, through the losses
+// and the growth after them.
+TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
+    struct Side {
+        FungiTestWorld world;
+        uint64_t mId = 0;
+        uint64_t goneTree = 0;
+        Side() {
+            const uint64_t keptTree = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+            goneTree = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+            mId = world.idOf(m);
+            const struct {
+                EntityType type;
+                uint64_t id;
+                float lastCheck;
+            } stops[] = {{EntityType::Birch, keptTree, 0.0f},
+                         {EntityType::Oak, goneTree, 0.5f},
+                         {EntityType::Mycelium, mId, 1.0f},
+                         {EntityType::None, 0, 0.2f},
+                         {EntityType::Oak, goneTree, 1.7f}};
+            m.threads.clear();
+            for (int k = 0; k < 5; ++k) {
+                const float x = -200.0f + 100.0f * static_cast<float>(k);
+                MyceliumThread thread = Thread({{x, 100.0f}, {x, 130.0f}});
+                thread.tipDistance = thread.tipMaxDistance;
+                thread.totalLength = stops[k].type == EntityType::None ? 1000.0f : 30.0f;
+                thread.collidingEntityType = stops[k].type;
+                thread.collidingEntityId = stops[k].id;
+                thread.lastCollisionCheckT = stops[k].lastCheck;
+                m.threads.push_back(thread);
+            }
+            FitBounds(m);
+            m.neighbors.add(EntityType::Birch, keptTree, 0);
+            m.neighbors.add(EntityType::Oak, goneTree, 0);
+        }
+        void step(int i, bool fullWalk) {
+            world.game().world.t += 1.0f / 60.0f;
+            if (i == 200) {
+                const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
+                oaks.removeEntity(oaks.findEntity(goneTree), true);
+            }
+            Mycelium& m = world.mycelium(mId);
+            if (fullWalk) m._quietThreads = 0;
+            m.update(world.game());
+        }
+    };
+    Side settled;
+    Side walked;
+    for (int i = 0; i < 900; ++i) {
+        settled.step(i, false);
+        walked.step(i, true);
+        const Mycelium& a = settled.world.mycelium(settled.mId);
+        const Mycelium& b = walked.world.mycelium(walked.mId);
+        ASSERT_EQ(a.threads, b.threads) << "step " << i;
+        ASSERT_EQ(a.neighbors.entries, b.neighbors.entries) << "step " << i;
+        ASSERT_EQ(settled.world.game().world.random, walked.world.game().world.random) << "step " << i;
+    }
+    const Mycelium& grown = settled.world.mycelium(settled.mId);
+    EXPECT_GT(grown.threads.size(), 5u) << "the threads that lost the oak grew on";
+    EXPECT_EQ(grown.threads[0].collidingEntityType, EntityType::Birch);
+    EXPECT_EQ(grown.threads[2].collidingEntityType, EntityType::Mycelium);
 }
 
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
