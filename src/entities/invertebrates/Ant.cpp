@@ -93,9 +93,10 @@ vec2 AntTreeBase(const Tree& tree) {
 bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index < Ant::kOnGround || index > n) return false;
-    const int32_t branches = tree.treeBranches.size();
+    // An entry is a branch when it lies in [0, branches): as unsigned, a negative one lies beyond.
+    const auto branches = static_cast<uint32_t>(tree.treeBranches.size());
     return std::all_of(target.parentIndices.begin(), target.parentIndices.end(),
-                       [branches](int32_t entry) { return entry >= 0 && entry < branches; });
+                       [branches](int32_t entry) { return static_cast<uint32_t>(entry) < branches; });
 }
 
 // The branch of the chain at an index that AntChainIntact allows (not the ground).
@@ -108,6 +109,8 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
 // The branch of the tree with that id, through the index it stood at last time while that index still
 // holds it.
 Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+    // The usual case, where the hint holds, without a call.
+    if (id != 0 && tree.treeBranches.idAtIndexOrZero(hint) == id) return &tree.treeBranches[hint];
     return FindByHint(tree.treeBranches, id, hint);
 }
 
