@@ -1,4 +1,5 @@
 #include "parameters/Path.h"
+#include "parameters/PathCursor.h"
 
 #include "parameters/Geometry.h"
 
@@ -233,6 +234,34 @@ vec2 Path::pointOnCache(float distance, vec2 fallback) const {
     size_t j = 0;
     if (!locateDistance(distance, s, j)) return end;
     return PointReaching(_segments[s].points, j, distance);
+}
+
+vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+    // Inside the path the starts' distances and each segment's points' distances never fall, so the
+    // segment the search would find is the one whose own start lies before the distance (or is the
+    // path's start) and whose end reaches it, and the point the scan would find is the first of its
+    // points that reaches it: a cursor that passes both tests is that answer. Anything else, the
+    // path's ends and distances that are not numbers, goes the usual way.
+    const float length = path.getLength(); // brings the cache up to date
+    const std::vector<PathPoint>& starts = path.segmentStarts();
+    if (starts.empty() || !(distance < length) || length == 0.0f) return path.pointAtDistance(distance, fallback);
+    const size_t count = starts.size();
+    size_t ending = static_cast<size_t>(cursor.segment) + 1;
+    const bool segmentFits = ending < count + 1 && (ending == count || !(starts[ending].distance < distance)) &&
+                             (ending == 1 || starts[ending - 1].distance < distance);
+    if (!segmentFits) ending = FirstStartReaching(starts, distance);
+    const std::vector<PathPoint>& points = path.getSegments()[ending - 1].points;
+    size_t j = cursor.point;
+    const bool pointFits = segmentFits && j < points.size() && points[j].distance >= distance &&
+                           (j == 0 || !(points[j - 1].distance >= distance));
+    if (!pointFits) {
+        j = 0;
+        while (!(points[j].distance >= distance))
+            ++j;
+    }
+    cursor.segment = static_cast<uint32_t>(ending - 1);
+    cursor.point = static_cast<uint32_t>(j);
+    return PointReaching(points, j, distance);
 }
 
 vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {

@@ -11,12 +11,63 @@
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Path.h"
+#include "parameters/PathCursor.h"
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Process {
+
+// A container an ant looks its tree or hill up in, found once for a pass over the ants: null when the
+// world has no container of that type or it does not hold E. Nothing an ant does in its step adds or
+// takes away trees or hills, so the container and its first element stay put for the pass.
+template <class E> struct AntLookup {
+    EntityVectorV2* container = nullptr;
+    E* first = nullptr;
+
+    AntLookup() = default;
+    AntLookup(GameWorld& world, EntityType type) {
+        if (ToInt(type) <= 0 || ToInt(type) >= static_cast<int>(world.entities.size())) return;
+        EntityVectorV2& found = world.untypedContainer(type);
+        if (found.entityByteSize() == 0 || !found.holdsClass<E>()) return;
+        container = &found;
+        first = found.begin<E>();
+    }
+
+    // What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
+    // taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
+    // (-1 for none).
+    E* find(uint64_t id, int32_t& hint) const {
+        if (container == nullptr || id == 0) return nullptr;
+        if (container->idAtIndexOrZero(hint) == id) return first + hint;
+        E* found = container->findEntity<E>(id);
+        hint = found != nullptr ? static_cast<int32_t>(found - first) : -1;
+        return found;
+    }
+};
+
+constexpr int kAntTreeSpecies = ToInt(EntityType::TreeTypeEnd) - ToInt(EntityType::TreeTypeStart) - 1;
+
+// What every ant of a pass looks up: the ground, the hills and each species' trees.
+struct AntPass {
+    const Path* ground = nullptr;
+    AntLookup<AntHill> hills;
+    std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
+
+    explicit AntPass(TreeGameState& state)
+        : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill) {
+        for (int s = 0; s < kAntTreeSpecies; ++s)
+            trees[static_cast<std::size_t>(s)] =
+                AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
+    }
+    Tree* tree(EntityType type, uint64_t id, int32_t& hint) const {
+        const int species = ToInt(type) - ToInt(EntityType::Birch);
+        if (species < 0 || species >= kAntTreeSpecies) return nullptr; // not a tree type
+        return trees[static_cast<std::size_t>(species)].find(id, hint);
+    }
+};
 
 namespace {
 
@@ -42,9 +93,10 @@ vec2 AntTreeBase(const Tree& tree) {
 bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index < Ant::kOnGround || index > n) return false;
-    const int32_t branches = tree.treeBranches.size();
+    // An entry is a branch when it lies in [0, branches): as unsigned, a negative one lies beyond.
+    const auto branches = static_cast<uint32_t>(tree.treeBranches.size());
     return std::all_of(target.parentIndices.begin(), target.parentIndices.end(),
-                       [branches](int32_t entry) { return entry >= 0 && entry < branches; });
+                       [branches](int32_t entry) { return static_cast<uint32_t>(entry) < branches; });
 }
 
 // The branch of the chain at an index that AntChainIntact allows (not the ground).
@@ -54,18 +106,11 @@ const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t ind
     return tree.treeBranches[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
-// What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
-// taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
-// (-1 for none).
-template <class E> E* AntFindByHint(GameWorld& world, EntityType type, uint64_t id, int32_t& hint) {
-    EntityVectorV2* container = ReferencedContainer(world, type, id);
-    if (container == nullptr || !container->holdsClass<E>()) return nullptr;
-    return FindByHint<E>(*container, id, hint);
-}
-
 // The branch of the tree with that id, through the index it stood at last time while that index still
 // holds it.
 Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+    // The usual case, where the hint holds, without a call.
+    if (id != 0 && tree.treeBranches.idAtIndexOrZero(hint) == id) return &tree.treeBranches[hint];
     return FindByHint(tree.treeBranches, id, hint);
 }
 
@@ -76,26 +121,26 @@ Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
 // ---------------------------------------------------------------------------------------------------
 
 void Ant::update(TreeGameState& state) {
-    step(state, GroundPathOf(state));
+    step(state, AntPass(state));
 }
 
 void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     if (!ants.holdsClass<Ant>()) return;
     // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
-    const Path* ground = GroundPathOf(state);
+    const AntPass pass(state);
+    Ant* const first = ants.begin<Ant>();
     const int count = ants.size();
     for (int i = 0; i < count; ++i)
-        ants.at<Ant>(i).step(state, ground);
+        first[i].step(state, pass);
 }
 
-void Ant::step(TreeGameState& state, const Path* ground) {
+void Ant::step(TreeGameState& state, const AntPass& pass) {
     GameWorld& world = state.world;
-    Tree* tree = isTreeType(targetTreeEntityType)
-                     ? AntFindByHint<Tree>(world, targetTreeEntityType, targetTreeId, treeIndexHint)
-                     : nullptr;
+    const Path* ground = pass.ground;
+    Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
     const Branch* target =
         tree != nullptr ? AntBranchByHint(*tree, targetBranchId, branchIndexHint) : nullptr;
-    const AntHill* hill = AntFindByHint<AntHill>(world, T::AntHill, hillId, hillIndexHint);
+    const AntHill* hill = pass.hills.find(hillId, hillIndexHint);
     if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr ||
         world.stormEndT != -1.0f) {
         MarkForRemoval(state, T::Ant, *this);
@@ -124,10 +169,10 @@ void Ant::step(TreeGameState& state, const Path* ground) {
         const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
         position = from + SafeNormalize(to - from) * currentPathOffset;
     } else if (currentBranchParentIndex == kOnGround) {
-        position = ground->pointAtDistance(currentPathOffset, position);
+        position = PathPointNear(*ground, currentPathOffset, pathCursor, position);
     } else {
-        position = AntChainBranch(*tree, *target, currentBranchParentIndex)
-                       .targetPath.pointAtDistance(currentPathOffset, position);
+        position = PathPointNear(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
+                                 currentPathOffset, pathCursor, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }

@@ -6,6 +6,7 @@
 // it is home, when its hill, tree or branch is gone, in a storm, when the winter grows colder than it
 // bears, or when something eats it. Ants are drawn by hand; they cannot be clicked.
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <cstdint>
 
@@ -16,6 +17,7 @@ class EntityVectorV2;
 class GameWorld;
 class Path;
 class Tree;
+struct AntPass;
 struct DrawPass;
 struct TreeGameState;
 
@@ -45,6 +47,7 @@ class Ant : public Entity {
     int32_t treeIndexHint = -1;
     int32_t branchIndexHint = -1;
     int32_t hillIndexHint = -1;
+    PathCursor pathCursor; // where its last read of the path it walks landed; not saved
 
     void update(TreeGameState& state) override;
     // The step's pass over every ant: what is the same for all of them (the ground) is found once.
@@ -61,8 +64,8 @@ class Ant : public Entity {
     const Branch* walkedBranch(GameWorld& world, const Tree** tree = nullptr) const;
 
   private:
-    // One step on the ground path given (null when the world has none).
-    void step(TreeGameState& state, const Path* ground);
+    // One step, with what the pass looked up for every ant.
+    void step(TreeGameState& state, const AntPass& pass);
     // The leg that follows the one just finished; false when the ant has gone into its hill.
     bool startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target);
     // Turns the ant home along the ground from the foot of its tree.

@@ -351,25 +351,33 @@ void AntHill::update(TreeGameState& state) {
 
 void AntHill::updateContainer(TreeGameState& state, EntityVectorV2& hills) {
     if (!hills.holdsClass<AntHill>() || hills.size() == 0) return;
-    // The hills' ids in index order, and beside each the count of its ants.
-    std::vector<std::pair<uint64_t, int>> out;
-    out.reserve(static_cast<std::size_t>(hills.size()));
-    for (int i = 0; i < hills.size(); ++i)
-        out.emplace_back(hills.idOfEntityAtIndex(i), 0);
-    std::vector<std::pair<uint64_t, int>> byId = out;
+    // The count of each hill's ants, by the hill's index. An ant's hint names its hill's index while
+    // the id there is still its hill's; otherwise its hill is looked up by id among the hills (sorted
+    // by id, each beside its index) and the hint takes the index found, as the ant's own lookup would.
+    const int hillCount = hills.size();
+    std::vector<int> out(static_cast<std::size_t>(hillCount), 0);
+    std::vector<std::pair<uint64_t, int>> byId;
+    byId.reserve(static_cast<std::size_t>(hillCount));
+    for (int i = 0; i < hillCount; ++i)
+        byId.emplace_back(hills.idOfEntityAtIndex(i), i);
     std::sort(byId.begin(), byId.end());
     EntityVectorV2& ants = Ants(state.world);
     if (ants.holdsClass<Ant>()) {
-        for (int i = 0; i < ants.size(); ++i) {
-            const uint64_t hill = ants.at<Ant>(i).hillId;
+        for (Ant *ant = ants.begin<Ant>(), *stop = ants.end<Ant>(); ant != stop; ++ant) {
+            const uint64_t hill = ant->hillId;
+            if (hill != 0 && hills.idAtIndexOrZero(ant->hillIndexHint) == hill) {
+                ++out[static_cast<std::size_t>(ant->hillIndexHint)];
+                continue;
+            }
             const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
-            if (found != byId.end() && found->first == hill) ++found->second;
+            if (found != byId.end() && found->first == hill) {
+                ++out[static_cast<std::size_t>(found->second)];
+                ant->hillIndexHint = found->second;
+            }
         }
     }
-    for (auto& [id, count] : out)
-        count = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, 0))->second;
-    for (int i = 0; i < static_cast<int>(out.size()); ++i)
-        hills.at<AntHill>(i).updateWithAntsOut(state, out[static_cast<std::size_t>(i)].second);
+    for (int i = 0; i < hillCount; ++i)
+        hills.at<AntHill>(i).updateWithAntsOut(state, out[static_cast<std::size_t>(i)]);
 }
 
 void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
