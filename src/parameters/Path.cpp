@@ -2,10 +2,12 @@
 #include "parameters/PathCursor.h"
 
 #include "parameters/Geometry.h"
+#include "parameters/PathBounds.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace Process {
 
@@ -452,23 +454,82 @@ void Path::findClosestPoint(vec2 query, vec2& outPoint, vec2& outNormal, float& 
     FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
 }
 
+namespace {
+
+// The segments a search near x looks at (at least two segments): from the one a step before x's on, as
+// far as their ends lie within a step of x.
+template <class Visit>
+void ForEachSegmentNearX(const std::vector<PathSegment>& segments, float x, Visit visit) {
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
+    const int64_t start = std::max<int64_t>(FloorIndex((x - x0) / step) - 1, 0);
+    for (size_t s = static_cast<size_t>(start); s < segments.size(); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        if (points.empty()) continue;
+        if (x - step > points.front().position.x) continue;
+        if (points.back().position.x > x + step) break;
+        visit(s);
+    }
+}
+
+} // namespace
+
 void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
                                  bool orient) const {
     updateSegmentsIfNeeded();
     if (_segments.size() < 2) return;
-    const float x0 = _segments[0].keyFrame.value.x;
-    const float step = _segments[1].keyFrame.value.x - x0;
-    const int64_t start = std::max<int64_t>(FloorIndex((query.x - x0) / step) - 1, 0);
     ClosestCandidate c;
-    for (size_t s = static_cast<size_t>(start); s < _segments.size(); ++s) {
-        const std::vector<PathPoint>& points = _segments[s].points;
-        if (points.empty()) continue;
-        if (query.x - step > points.front().position.x) continue;
-        if (points.back().position.x > query.x + step) break;
-        VisitSegmentForClosest(_segments, s, query, c);
-    }
+    ForEachSegmentNearX(_segments, query.x,
+                        [&](size_t s) { VisitSegmentForClosest(_segments, s, query, c); });
     if (!c.found) return;
     FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
+}
+
+float LeastClosestYNearX(const Path& path, float x) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    constexpr float kNothing = std::numeric_limits<float>::infinity();
+    if (segments.size() < 2) return kNothing;
+    // The search answers a sampled point of a segment it visits, or a projection onto the edge from one
+    // to its distinct neighbour, or, rounding past the length, the path's last point. A projection lies
+    // between its edge's ends up to rounding, which the margin covers. A segment ends where the next
+    // begins, so the neighbour beyond a visited segment's end lies in the next segment, already taken
+    // when that one is visited too and has a length; otherwise it is looked up.
+    float least = kNothing;
+    float greatest = -kNothing;
+    float sum = 0.0f; // not a number when any y is not
+    const auto take = [&](float y) {
+        least = std::min(least, y);
+        greatest = std::max(greatest, y);
+        sum += y;
+    };
+    const float length = path.getLength();
+    const float endReach = length - (1.0e-4f * std::fabs(length) + 1.0e-2f);
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t previous = kNone;
+    bool previousHasLength = false;
+    ForEachSegmentNearX(segments, x, [&](size_t s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        for (const PathPoint& p : points)
+            take(p.position.y);
+        // Points of one place all have one distance; so differing ones (numbers) mean a length.
+        const bool hasLength = points.front().distance < points.back().distance;
+        if (!(previous != kNone && previous + 1 == s && previousHasLength))
+            if (const PathPoint* before = DistinctNeighbour(segments, s, 0, false)) take(before->position.y);
+        if (previous != kNone && !(previous + 1 == s && hasLength))
+            if (const PathPoint* after =
+                    DistinctNeighbour(segments, previous, segments[previous].points.size() - 1, true))
+                take(after->position.y);
+        if (!(points.back().distance < endReach)) take(segments.back().points.back().position.y);
+        previous = s;
+        previousHasLength = hasLength;
+    });
+    if (previous == kNone) return kNothing;
+    if (const PathPoint* after =
+            DistinctNeighbour(segments, previous, segments[previous].points.size() - 1, true))
+        take(after->position.y);
+    if (std::isnan(sum)) return -kNothing;
+    return least - (1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f);
 }
 
 vec2 Path::closestPoint(vec2 query) const {

@@ -1,4 +1,5 @@
 #include "parameters/Path.h"
+#include "parameters/PathBounds.h"
 
 #include "parameters/Random.h"
 
@@ -8,6 +9,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace Process;
 
@@ -384,4 +387,107 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
                   ExactRaycast(path, start, vec2(0, -1), 0.0f, maxDistance, expectedHit));
         EXPECT_EQ(hit, expectedHit);
     }
+}
+
+namespace {
+
+// Ground-like paths the bound on the search near x must hold for: straight pieces with repeated ends,
+// curves whose handles turn them vertical or back over themselves, a high end the search may round to,
+// a descending order of key frames, a repeated key frame, and the least path the search takes (two key
+// frames).
+std::vector<Path> GroundLikePaths() {
+    std::vector<Path> paths;
+    paths.push_back(StraightPieces());
+    Path cliff;
+    cliff._keyFrames = {PathKey(0, 0), PathKey(100, 0, vec2(0), vec2(0, -90)),
+                        PathKey(200, -150, vec2(0, 90), vec2(0)), PathKey(300, -150), PathKey(400, -600)};
+    paths.push_back(cliff);
+    Path overhang;
+    overhang._keyFrames = {PathKey(0, 50, vec2(0), vec2(160, -60)),
+                           PathKey(100, -40, vec2(140, 30), vec2(40, 0)),
+                           PathKey(200, 10, vec2(-30, -50), vec2(0)), PathKey(300, 10)};
+    paths.push_back(overhang);
+    Path descending;
+    descending._keyFrames = {PathKey(300, 20), PathKey(200, -30, vec2(20, 10), vec2(-20, -10)),
+                             PathKey(100, 5), PathKey(0, 5)};
+    paths.push_back(descending);
+    // A key frame twice: a segment without length, beyond which the neighbours lie a segment further.
+    Path repeated;
+    repeated._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(100, 0), PathKey(200, -80),
+                           PathKey(300, -80)};
+    paths.push_back(repeated);
+    Path two;
+    two._keyFrames = {PathKey(-50, 3), PathKey(50, -7)};
+    paths.push_back(two);
+    Random random(7, 11);
+    Path wavy;
+    for (int i = 0; i < 12; ++i) {
+        const vec2 handle(random.range(0.0f, 30.0f), random.range(-40.0f, 40.0f));
+        wavy._keyFrames.push_back(
+            PathKey(40.0f * static_cast<float>(i), random.range(-60.0f, 60.0f), -handle, handle));
+    }
+    paths.push_back(wavy);
+    return paths;
+}
+
+} // namespace
+
+TEST(Path, LeastYNearXBoundsEveryPointTheSearchNearXFinds) {
+    const std::vector<Path> paths = GroundLikePaths();
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        const Path& path = paths[p];
+        path.updateSegmentsIfNeeded();
+        // Queries on every sampled point, between them, beyond both ends and far above and below.
+        std::vector<float> xs;
+        std::vector<float> ys = {-1000.0f, -1.0f, 0.0f, 1.0f, 1000.0f};
+        for (const PathSegment& segment : path.getSegments())
+            for (const PathPoint& point : segment.points) {
+                xs.insert(xs.end(), {point.position.x, point.position.x + 0.5f, point.position.x - 17.0f});
+                ys.insert(ys.end(), {point.position.y, point.position.y - 0.01f});
+            }
+        xs.insert(xs.end(), {-500.0f, -150.0f, 450.0f, 700.0f});
+        int found = 0;
+        for (const float x : xs) {
+            const float least = LeastClosestYNearX(path, x);
+            for (const float y : ys) {
+                vec2 point(x, y);
+                vec2 normal(Path::kNoNormal);
+                float distance = std::nanf("");
+                path.findClosestPointNearX(vec2(x, y), point, normal, distance, false);
+                if (std::isnan(distance)) {
+                    EXPECT_EQ(point, vec2(x, y));
+                    continue;
+                }
+                ++found;
+                ASSERT_LE(least, point.y) << "path " << p << " at (" << x << ", " << y << ")";
+            }
+            // Nothing found anywhere at x: the bound says so, and no query there is taken for landed.
+            if (least == std::numeric_limits<float>::infinity()) {
+                vec2 point(x, 0.0f);
+                float distance = std::nanf("");
+                vec2 normal(Path::kNoNormal);
+                path.findClosestPointNearX(vec2(x, 0.0f), point, normal, distance, false);
+                EXPECT_TRUE(std::isnan(distance)) << "path " << p << " at " << x;
+            }
+        }
+        // Key frames in falling x are no ground: the search finds nothing there, and the bound agrees.
+        const bool ground = path.getKeyFrames()[1].value.x > path.getKeyFrames()[0].value.x;
+        EXPECT_EQ(found > 0, ground) << "path " << p;
+    }
+}
+
+TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
+    Path flat;
+    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    for (const float x : {0.0f, 50.0f, 150.0f, 300.0f}) {
+        EXPECT_LE(LeastClosestYNearX(flat, x), 0.0f);
+        EXPECT_GT(LeastClosestYNearX(flat, x), -0.01f); // so a point hanging just above is told apart
+    }
+    EXPECT_EQ(LeastClosestYNearX(flat, 900.0f), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(LeastClosestYNearX(Path{}, 0.0f), std::numeric_limits<float>::infinity());
+
+    Path damaged = flat;
+    damaged._keyFrames[2].value.y = std::nanf("");
+    damaged.rebuild();
+    EXPECT_EQ(LeastClosestYNearX(damaged, 200.0f), -std::numeric_limits<float>::infinity());
 }

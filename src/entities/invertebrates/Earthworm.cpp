@@ -92,16 +92,17 @@ void StandOnGround(TreeGameState& state, Earthworm& worm, float x) {
 } // namespace
 
 // Asked by every worm every step: the trees are looked at where they stand, without a list of them all,
-// and the first stem box over x answers.
+// and the first stem box over x answers. Each species' trees are walked as one array once its class is
+// known, not looked up one by one.
 bool IsUnderTree(TreeGameState& state, float x) {
     for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
         EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
         if (!trees.holdsClass<Tree>()) continue;
-        for (int i = 0; i < trees.size(); ++i) {
-            const Tree& tree = trees.at<Tree>(i);
-            if (tree.treeBranches.size() == 0) continue;
-            const Branch& stem = tree.treeBranches[0];
-            if (std::min(stem.boundsMin.x, stem.boundsMax.x) <= x && x <= std::max(stem.boundsMin.x, stem.boundsMax.x))
+        for (const Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
+            if (tree->treeBranches.size() == 0) continue;
+            const Branch& stem = tree->treeBranches[0];
+            if (std::min(stem.boundsMin.x, stem.boundsMax.x) <= x &&
+                x <= std::max(stem.boundsMin.x, stem.boundsMax.x))
                 return true;
         }
     }

@@ -10,6 +10,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "model/Campaign.h"
 #include "parameters/GameParameters.h"
+#include "parameters/PathBounds.h"
 #include "parameters/Random.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
@@ -164,6 +165,9 @@ void PooBall::update(TreeGameState& state) {
                 }
             }
             point.position += point.velocity;
+            // A point above all the ground search could answer has not reached the ground: most of a
+            // landed ball's points hang so until it settles, and the search is left out for them.
+            if (!(point.position.y > LeastClosestYNearX(ground, point.position.x))) continue;
 
             vec2 onGround = point.position;
             vec2 normal(Path::kNoNormal);

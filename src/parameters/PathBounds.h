@@ -1,0 +1,14 @@
+#pragma once
+// Bounds on what the ground path's searches can answer, for callers that need only one side of the
+// answer and would rather not pay for the search.
+namespace Process {
+
+class Path;
+
+// A bound under the y of every point path.findClosestPointNearX can give for a query at x, whatever the
+// query's y: a query whose y does not exceed it never has a larger y than the point found, so a caller
+// asking only that can leave the search out. Infinity when the search looks at no segment there, minus
+// infinity when the segments there hold a y that is not a number.
+float LeastClosestYNearX(const Path& path, float x);
+
+} // namespace Process
