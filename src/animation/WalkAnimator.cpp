@@ -1,6 +1,7 @@
 #include "animation/WalkAnimator.h"
 
 #include "animation/Mesh.h"
+#include "animation/PivotRotation.h"
 #include "parameters/Path.h"
 
 #include <fmt/format.h>
@@ -21,11 +22,6 @@ constexpr float kFirstStepTime = 1.0f / 60.0f;
 constexpr float kJumpDistanceSquared = 1600.0f;
 // A foot this far (squared) off its rest spot is put down afresh.
 constexpr float kFeetFarOffSquared = 160000.0f;
-
-vec2 Transform(const mat3& m, vec2 p) {
-    const vec3 r = m * vec3(p, 1.0f);
-    return vec2(r.x, r.y);
-}
 
 // Filter weight k per 1/60 s, for a step of dt seconds.
 float StepWeight(float k, float dt) {
@@ -262,19 +258,19 @@ void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset)
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    const PivotRotation turn(mesh.pose[parent].position, angle);
     for (const int32_t i : movedSubtree(mesh, joint))
-        mesh.pose[i].position = Transform(m, mesh.pose[i].position);
+        mesh.pose[i].position = turn.apply(mesh.pose[i].position);
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    const PivotRotation turn(mesh.pose[parent].position, angle);
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 posedRoot = mesh.pose[_rootJointI].position;
     for (const int32_t i : movedSubtree(mesh, joint))
-        mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
+        mesh.pose[i].position = turn.apply(mesh.joints[i].position - restRoot + posedRoot);
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {

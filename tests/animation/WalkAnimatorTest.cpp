@@ -2,12 +2,15 @@
 // on flat and sloped ground, swimming, jumps, the nose-target actions and the loop wrap.
 #include "animation/DeerWalkAnimator.h"
 
+#include "animation/PivotRotation.h"
 #include "animation/WalkHarness.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +249,33 @@ TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
     EXPECT_NEAR(p.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+}
+
+// The subtree turns use PivotRotation instead of the matrix: each coordinate must come out as the
+// matrix puts it, bit for bit, zeros' signs included, for pivots, angles and points of every sign.
+TEST(WalkAnimatorJoints, PivotRotationIsTheRotationMatrixBitForBit) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -3.5f, 0.1f, 1234.567f, -98765.4f, 1e-30f, -2.5e-3f};
+    const float angles[] = {0.0f,  -0.0f, 1e-7f, -1e-20f, -0.03f, 0.5f, glm::half_pi<float>(),
+                            -glm::pi<float>(), 3.0f, -7.75f, 100.0f};
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (const float px : values)
+        for (const float py : values)
+            for (const float angle : angles) {
+                const vec2 pivot(px, py);
+                const mat3 m = RotationAboutPoint(mat3(1.0f), pivot, angle);
+                const PivotRotation turn(pivot, angle);
+                for (const float x : values)
+                    for (const float y : values) {
+                        const vec3 expected = m * vec3(x, y, 1.0f);
+                        const vec2 actual = turn.apply(vec2(x, y));
+                        ASSERT_EQ(bits(actual.x), bits(expected.x))
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
+                            << ")";
+                        ASSERT_EQ(bits(actual.y), bits(expected.y))
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
+                            << ")";
+                    }
+            }
 }
 
 TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
