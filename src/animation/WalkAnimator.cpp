@@ -1,6 +1,7 @@
 #include "animation/WalkAnimator.h"
 
 #include "animation/Mesh.h"
+#include "animation/PivotRotation.h"
 #include "parameters/Path.h"
 
 #include <fmt/format.h>
@@ -22,10 +23,27 @@ constexpr float kJumpDistanceSquared = 1600.0f;
 // A foot this far (squared) off its rest spot is put down afresh.
 constexpr float kFeetFarOffSquared = 160000.0f;
 
-vec2 Transform(const mat3& m, vec2 p) {
-    const vec3 r = m * vec3(p, 1.0f);
-    return vec2(r.x, r.y);
-}
+// The lower-leg set as bits over the joint indices, for the loops that ask about every joint of the
+// mesh: a hash lookup per joint cost more than the loop's own work. A mesh of more joints than the
+// bits hold asks the set itself.
+class LowerLegJoints {
+  public:
+    LowerLegJoints(const std::unordered_set<int32_t>& set, std::size_t jointCount)
+        : _set(set), _useBits(jointCount <= 64) {
+        if (!_useBits) return;
+        for (const int32_t i : set)
+            if (i >= 0 && i < 64) _bits |= uint64_t{1} << i;
+    }
+    bool holds(int32_t i) const {
+        if (!_useBits) return _set.count(i) != 0;
+        return i >= 0 && i < 64 && ((_bits >> i) & 1u) != 0;
+    }
+
+  private:
+    const std::unordered_set<int32_t>& _set;
+    bool _useBits;
+    uint64_t _bits = 0;
+};
 
 // Filter weight k per 1/60 s, for a step of dt seconds.
 float StepWeight(float k, float dt) {
@@ -83,6 +101,25 @@ bool KneesStandAlone(const Mesh& mesh) {
     for (const IKHandle& leg : mesh.ikHandles)
         for (const IKHandle& other : mesh.ikHandles)
             if (leg.midJointI == other.rootJointI || leg.midJointI == other.tipJointI) return false;
+    return true;
+}
+
+// Whether every joint hanging from a leg's knee is a lower-leg joint (the ankle and what hangs below
+// it): then no turn of a subtree above the legs pivots on a knee. A knee whose index the bits do not
+// hold answers no, which only costs the walk its shortcut.
+bool KneesCarryOnlyLowerLegs(const Mesh& mesh, const std::unordered_set<int32_t>& lowerLegs) {
+    uint64_t knees = 0;
+    for (const IKHandle& leg : mesh.ikHandles) {
+        if (leg.midJointI < 0 || leg.midJointI >= 64) return false;
+        knees |= uint64_t{1} << leg.midJointI;
+    }
+    if (knees == 0) return true;
+    const LowerLegJoints lower(lowerLegs, mesh.joints.size());
+    for (std::size_t j = 0; j < mesh.joints.size(); ++j) {
+        const int32_t parent = mesh.joints[j].parentI;
+        if (parent < 0 || parent >= 64 || ((knees >> parent) & 1u) == 0) continue;
+        if (!lower.holds(static_cast<int32_t>(j))) return false;
+    }
     return true;
 }
 
@@ -262,19 +299,19 @@ void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset)
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    const PivotRotation turn(mesh.pose[parent].position, angle);
     for (const int32_t i : movedSubtree(mesh, joint))
-        mesh.pose[i].position = Transform(m, mesh.pose[i].position);
+        mesh.pose[i].position = turn.apply(mesh.pose[i].position);
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    const mat3 m = RotationAboutPoint(mat3(1.0f), mesh.pose[parent].position, angle);
+    const PivotRotation turn(mesh.pose[parent].position, angle);
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 posedRoot = mesh.pose[_rootJointI].position;
     for (const int32_t i : movedSubtree(mesh, joint))
-        mesh.pose[i].position = Transform(m, mesh.joints[i].position - restRoot + posedRoot);
+        mesh.pose[i].position = turn.apply(mesh.joints[i].position - restRoot + posedRoot);
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
@@ -324,6 +361,10 @@ vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec
 }
 
 void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
+    carryTo(mesh, ground, pathOffset, reset, dt, true);
+}
+
+void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt, bool solveLegs) {
     const WalkTraits& t = traits();
     ground.updateSegmentsIfNeeded();
     const bool moved = pathOffset != _pathOffset;
@@ -358,8 +399,9 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
 
     // Carry the body; planted feet stay where they are in the world.
     const vec2 carry = target - oldRoot;
+    const LowerLegJoints lowerLegs(_kneeDescendantJointIndices, mesh.pose.size());
     for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (!_kneeDescendantJointIndices.count(i)) {
+        if (!lowerLegs.holds(i)) {
             mesh.pose[i].position += carry;
         } else if (reset) {
             mesh.pose[i].position =
@@ -394,7 +436,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     const float e = std::abs(_lowPassedSpeed) * (0.0033333334f / size);
     if (t.tuneGait) t.tuneGait(*this, size, e);
 
-    mesh.solveIK(-1);
+    // Below, the feet and the hips are read, never a knee.
+    if (solveLegs) mesh.solveIK(-1);
 
     auto stepping = [&](int32_t slot) { return _legMovements.count(_ankleJointIndices[slot]) != 0; };
     auto upLongerThan = [&](int32_t slot, float seconds) {
@@ -524,18 +567,22 @@ void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target)
 }
 
 void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
+    runAction(mesh, ground, dt, false);
+}
+
+void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legsSolvedLater) {
     const WalkTraits& t = traits();
     const float facing = facingDirection(mesh);
     const int32_t action = _action;
     auto is = [action](int32_t code) { return code != -1 && action == code; };
     if (action == WalkActionCode::kIdle) return;
     if (action == WalkActionCode::kMoveForwards) {
-        stepTo(mesh, ground, _pathOffset + dt * speed, false, dt);
+        carryTo(mesh, ground, _pathOffset + dt * speed, false, dt, !legsSolvedLater);
     } else if (is(t.moveToNoseTarget)) {
         _actionT += dt;
         const float n = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
         const float way = _startNosePathOffset > _targetNosePathOffset ? -1.0f : 1.0f;
-        stepTo(mesh, ground, _pathOffset + std::abs(speed) * dt * way, false, dt);
+        carryTo(mesh, ground, _pathOffset + std::abs(speed) * dt * way, false, dt, !legsSolvedLater);
         if ((n > _targetNosePathOffset ? -1.0f : 1.0f) != way) {
             _action = t.moveHeadToNoseTarget;
             _actionT = 0.0f;
@@ -631,9 +678,13 @@ void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
 
 void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
     if (_legMovements.empty()) return;
+    advanceFeet(mesh, dt, KneesStandAlone(mesh));
+}
+
+void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
     // Every leg is solved once the feet are placed, and nothing in between reads a knee: while the
     // knees stand alone, a foot is placed without solving its leg first.
-    const bool solveEach = !KneesStandAlone(mesh);
+    const bool solveEach = !kneesStandAlone;
     auto place = [&](int32_t ankle, vec2 position) {
         if (solveEach)
             placeJoint(mesh, ankle, position);
@@ -662,7 +713,11 @@ void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
 
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
-    runAction(mesh, ground, dt);
+    // The step ends with every leg solved (below, or where the feet in the air are placed). While no
+    // knee is another leg's hip or ankle, nor carries a joint the head bob and the sways turn about it,
+    // a knee solved before then is never read and is solved afresh: the walk leaves its legs unsolved.
+    const bool kneesStandAlone = KneesStandAlone(mesh);
+    runAction(mesh, ground, dt, kneesStandAlone && KneesCarryOnlyLowerLegs(mesh, _kneeDescendantJointIndices));
     const int32_t nose = traits().moveToNoseTarget;
     if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
         if (traits().deerHeadBob) bobHead(mesh);
@@ -671,8 +726,8 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
     // A foot in the air has advanceFeetInTheAir solve every leg once the feet are placed; nothing
     // before that reads a knee.
-    if (_legMovements.empty() || !KneesStandAlone(mesh)) mesh.solveIK(-1);
-    advanceFeetInTheAir(mesh, dt);
+    if (_legMovements.empty() || !kneesStandAlone) mesh.solveIK(-1);
+    if (!_legMovements.empty()) advanceFeet(mesh, dt, kneesStandAlone);
 }
 
 // ----- Checks and names

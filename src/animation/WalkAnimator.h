@@ -271,6 +271,14 @@ class WalkAnimator {
     void putFeetUnderRoot(Mesh& mesh);
 
   private:
+    // stepTo; without its closing solve of every leg when `solveLegs` is false, for a caller that
+    // solves every leg later in the step and reads no knee before that.
+    void carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt, bool solveLegs);
+    // runAction, its walks leaving the legs unsolved when `legsSolvedLater` (see update).
+    void runAction(Mesh& mesh, const Path& ground, float dt, bool legsSolvedLater);
+    // advanceFeetInTheAir with the knees' independence already known; some foot is in the air.
+    void advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone);
+
     // The joints a subtree operation on `joint` moves (its subtree less the lower legs), in rising
     // order: worked out once and kept, since the head bob turns the same few subtrees every step.
     const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const;

@@ -2,12 +2,19 @@
 // on flat and sloped ground, swimming, jumps, the nose-target actions and the loop wrap.
 #include "animation/DeerWalkAnimator.h"
 
+#include "animation/HedgehogWalkAnimator.h"
+#include "animation/MustelidWalkAnimators.h"
+#include "animation/PivotRotation.h"
 #include "animation/WalkHarness.h"
+#include "animation/WildBoarWalkAnimator.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +253,33 @@ TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
     EXPECT_NEAR(p.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+}
+
+// The subtree turns use PivotRotation instead of the matrix: each coordinate must come out as the
+// matrix puts it, bit for bit, zeros' signs included, for pivots, angles and points of every sign.
+TEST(WalkAnimatorJoints, PivotRotationIsTheRotationMatrixBitForBit) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -3.5f, 0.1f, 1234.567f, -98765.4f, 1e-30f, -2.5e-3f};
+    const float angles[] = {0.0f,  -0.0f, 1e-7f, -1e-20f, -0.03f, 0.5f, glm::half_pi<float>(),
+                            -glm::pi<float>(), 3.0f, -7.75f, 100.0f};
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (const float px : values)
+        for (const float py : values)
+            for (const float angle : angles) {
+                const vec2 pivot(px, py);
+                const mat3 m = RotationAboutPoint(mat3(1.0f), pivot, angle);
+                const PivotRotation turn(pivot, angle);
+                for (const float x : values)
+                    for (const float y : values) {
+                        const vec3 expected = m * vec3(x, y, 1.0f);
+                        const vec2 actual = turn.apply(vec2(x, y));
+                        ASSERT_EQ(bits(actual.x), bits(expected.x))
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
+                            << ")";
+                        ASSERT_EQ(bits(actual.y), bits(expected.y))
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
+                            << ")";
+                    }
+            }
 }
 
 TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
@@ -582,6 +616,86 @@ TEST(WalkAnimatorGait, EveryStepEndsWithTheKneesSolvedForTheFeet) {
         }
         EXPECT_GT(stepsWithFeetUp, 60);
     }
+}
+
+// The step as it ran when every walk solved the legs at its end and the step solved them again: the
+// reference for update, which leaves a walk's legs to the step's closing solve.
+template <class Animator> struct SolvingEveryWalk : Animator {
+    using Animator::Animator;
+    void referenceUpdate(Mesh& mesh, const Path& ground, float dt) {
+        if (!this->error.empty()) return;
+        this->runAction(mesh, ground, dt);
+        const int32_t nose = this->traits().moveToNoseTarget;
+        if (this->_action == WalkActionCode::kMoveForwards || (nose != -1 && this->_action == nose)) {
+            if (this->traits().deerHeadBob) this->bobHead(mesh);
+            if (this->traits().sway) this->traits().sway(*this, mesh);
+        }
+        if (this->loopWalk && this->_action == WalkActionCode::kMoveForwards) this->wrapLoopWalk(mesh, ground, dt);
+        mesh.solveIK(-1);
+        this->advanceFeetInTheAir(mesh, dt);
+    }
+};
+
+// Steps a walker and the reference side by side through a walk over hills, into a lake, through the
+// nose-target actions both ways and across the loop walk's wrap; every step must leave the same pose,
+// the same steps in the air, offset and action.
+template <class Animator, class... Args> void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
+    SCOPED_TRACE(meshName);
+    const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
+    Mesh mesh = Testing::LoadAnimalMesh(meshName);
+    mesh.scaleUniform(scale);
+    mesh.mirrorX();
+    Mesh referenceMesh = mesh;
+    Animator walker(args...);
+    SolvingEveryWalk<Animator> reference(args...);
+    walker.setup(mesh, ground, 600.0f);
+    reference.setup(referenceMesh, ground, 600.0f);
+    ASSERT_EQ(walker.error, "");
+    auto stepBoth = [&](int steps) {
+        for (int s = 0; s < steps; ++s) {
+            walker.update(mesh, ground, kDt);
+            reference.referenceUpdate(referenceMesh, ground, kDt);
+            ASSERT_TRUE(mesh.pose == referenceMesh.pose) << "step " << s;
+            ASSERT_TRUE(walker._legMovements == reference._legMovements) << "step " << s;
+            ASSERT_EQ(walker._pathOffset, reference._pathOffset) << "step " << s;
+            ASSERT_EQ(walker._action, reference._action) << "step " << s;
+        }
+    };
+    auto both = [&](auto&& change) {
+        change(static_cast<WalkAnimator&>(walker), mesh);
+        change(static_cast<WalkAnimator&>(reference), referenceMesh);
+    };
+    both([](WalkAnimator& a, Mesh&) {
+        a.speed = 220.0f;
+        a.startMoving();
+    });
+    stepBoth(200);
+    both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = -200.0f; });
+    stepBoth(60);
+    both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = FLT_MAX; });
+    for (const float way : {1.0f, -1.0f}) {
+        both([&](WalkAnimator& a, Mesh& m) {
+            a.moveNoseToTarget(m, ground, m.pose[static_cast<size_t>(a._noseJointI)].position + vec2(way * 300.0f, -30.0f));
+        });
+        stepBoth(400);
+    }
+    both([](WalkAnimator& a, Mesh&) {
+        a.loopWalk = true;
+        a.speed = 300.0f;
+        a.startMoving();
+    });
+    stepBoth(400);
+}
+
+// A walk leaves its legs to the step's closing solve: the step must come out as the step that solves
+// them after every walk, for walkers with and without their own sways and level walking.
+TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
+    ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("deer", 0.55f, std::cref(DeerWalkTraits()));
+    ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("reindeer", 0.4f, std::cref(ReindeerWalkTraits()));
+    ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("moose", 0.62f, std::cref(MooseWalkTraits()));
+    ExpectStepsMatchTheReference<HedgehogWalkAnimator>("hedgehog", 0.5f);
+    ExpectStepsMatchTheReference<WildBoarWalkAnimator>("wild_boar", 0.5f);
+    ExpectStepsMatchTheReference<BadgerWalkAnimator>("badger", 0.5f);
 }
 
 // The distance to the ground below a point is the first ground the straight-down ray meets, wherever

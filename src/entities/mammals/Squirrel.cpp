@@ -82,6 +82,23 @@ bool HasHangingSeeds(const Tree& tree) {
     return false;
 }
 
+// The first tree, in the order of a walk over every tree, whose foot the squirrel ran past this step
+// (from x0 to x, in its direction) and whose climbing chance then holds; null when none. Every tree
+// passed before it draws its chance. Each squirrel on the ground asks every step, so the species
+// containers are walked as plain arrays rather than through the tree walk's iterator.
+Tree* FirstTreePassedWithChance(GameWorld& world, float x0, float x, float directionX, float chance) {
+    for (int i = 0; i < kTreeSpeciesCount; ++i) {
+        EntityVectorV2& species = world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
+        if (species.empty()) continue;
+        for (Tree& tree : EntityRange<Tree>(species)) {
+            const float tx = tree.position.x;
+            const bool passed = directionX <= 0.0f ? (x0 > tx && tx >= x) : (x0 < tx && tx <= x);
+            if (passed && world.random.chance(chance)) return &tree;
+        }
+    }
+    return nullptr;
+}
+
 // The pond whose span holds the squirrel deep enough to swim, or null.
 WaterBody* SwimmingWater(TreeGameState& state, vec2 p) {
     EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
@@ -236,10 +253,8 @@ void Squirrel::walkOnGround(TreeGameState& game, float run) {
     // A seed-bearing tree it runs past is climbed (with the kind's chance): the first tree whose chance
     // holds ends the look, seeds or not.
     const float chance = SquirrelValues(game).climbTreeChance;
-    for (Tree& tree : AllTrees(game.world)) {
-        const float tx = tree.position.x;
-        const bool passed = directionX <= 0.0f ? (x0 > tx && tx >= position.x) : (x0 < tx && tx <= position.x);
-        if (!passed || !game.world.random.chance(chance)) continue;
+    if (Tree* climbed = FirstTreePassedWithChance(game.world, x0, position.x, directionX, chance)) {
+        Tree& tree = *climbed;
         if (HasHangingSeeds(tree) && !tree.treeBranches.empty()) {
             // A seed carried up from the ground is lost: the squirrel swaps it for the tree's.
             currentSeedTreeId = 0;
@@ -254,7 +269,6 @@ void Squirrel::walkOnGround(TreeGameState& game, float run) {
                       targetTreeId, position.x, position.y);
             return;
         }
-        break;
     }
 
     bool steep = false;

@@ -161,10 +161,14 @@ void Vole::walk(TreeGameState& state) {
     isEatingUnderground = false;
     if (t - lastStateSwitchTime > kVoleGrassPause) {
         EntityVectorV2& grass = state.world.untypedContainer(EntityType::TallGrass);
-        const int n = grass.holdsClass<TallGrassLeaf>() ? grass.size() : 0;
+        // Every vole on the ground looks over every blade each step: the blades are walked as a plain
+        // array, and the spot ahead is worked out once.
+        const float ahead = position.x + kVoleTuftAhead * directionX;
+        const TallGrassLeaf* blades = grass.holdsClass<TallGrassLeaf>() ? grass.begin<TallGrassLeaf>() : nullptr;
+        const int n = blades != nullptr ? grass.size() : 0;
         for (int i = 0; i < n; ++i) {
-            const TallGrassLeaf& blade = grass.at<TallGrassLeaf>(i);
-            if (!(std::fabs(position.x + kVoleTuftAhead * directionX - blade.position.x) < kVoleTuftReach)) continue;
+            const TallGrassLeaf& blade = blades[i];
+            if (!(std::fabs(ahead - blade.position.x) < kVoleTuftReach)) continue;
             if (state.winterAmount < 1.0f && state.world.random.uniform(0.0f, 1.0f) < kVoleEatChancePerStep) {
                 if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
                     state.audio->playChewing(state);
