@@ -10,13 +10,6 @@
 
 namespace Process {
 
-int32_t StemNode::childCount() const {
-    int32_t count = 0;
-    for (int32_t child : childrenI)
-        if (child != -1) ++count;
-    return count;
-}
-
 int32_t Stem::createNode(int32_t parentI, float angle) {
     if (static_cast<int32_t>(nodes.size()) >= maxNodeCount) return -1;
     if (parentI != -1 && !isValidIndex(parentI)) return -1;

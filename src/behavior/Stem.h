@@ -33,7 +33,13 @@ struct StemNode {
     int32_t parentI = -1;
     std::array<int32_t, maxChildCount> childrenI{-1, -1, -1, -1, -1, -1, -1, -1};
 
-    int32_t childCount() const;
+    // Inline: a flowering plant counts the children of every node every step.
+    int32_t childCount() const {
+        int32_t count = 0;
+        for (int32_t child : childrenI)
+            if (child != -1) ++count;
+        return count;
+    }
     bool operator==(const StemNode&) const = default;
 };
 
