@@ -49,25 +49,6 @@ BehaviorParameterType BehaviorParameterTypeFromString(std::string_view name) {
     return static_cast<BehaviorParameterType>(kParameterTypeNames.value(name));
 }
 
-int32_t BehaviorParameterWidth(BehaviorParameterType type) {
-    switch (type) {
-    case BehaviorParameterType::Float2:
-        return 2;
-    case BehaviorParameterType::Float3:
-        return 3;
-    case BehaviorParameterType::Float4:
-        return 4;
-    case BehaviorParameterType::Color3:
-        return 3;
-    case BehaviorParameterType::Color4:
-        return 4;
-    case BehaviorParameterType::EntityID:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
 // ----- Paths
 
 bool IsSafeBehaviorTreePath(std::string_view path) {

@@ -45,7 +45,25 @@ enum class BehaviorParameterType : int32_t {
 
 enum class BehaviorResult : int32_t { Running = 0, Success = 1, Failure = 2 };
 
-int32_t BehaviorParameterWidth(BehaviorParameterType type);
+// Inline: every script run stages the tree's parameters through it.
+inline int32_t BehaviorParameterWidth(BehaviorParameterType type) {
+    switch (type) {
+    case BehaviorParameterType::Float2:
+        return 2;
+    case BehaviorParameterType::Float3:
+        return 3;
+    case BehaviorParameterType::Float4:
+        return 4;
+    case BehaviorParameterType::Color3:
+        return 3;
+    case BehaviorParameterType::Color4:
+        return 4;
+    case BehaviorParameterType::EntityID:
+        return 2;
+    default:
+        return 1;
+    }
+}
 
 const char* BehaviorResultToString(BehaviorResult value);
 BehaviorResult BehaviorResultFromString(std::string_view name);

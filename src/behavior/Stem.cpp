@@ -10,13 +10,6 @@
 
 namespace Process {
 
-int32_t StemNode::childCount() const {
-    int32_t count = 0;
-    for (int32_t child : childrenI)
-        if (child != -1) ++count;
-    return count;
-}
-
 int32_t Stem::createNode(int32_t parentI, float angle) {
     if (static_cast<int32_t>(nodes.size()) >= maxNodeCount) return -1;
     if (parentI != -1 && !isValidIndex(parentI)) return -1;
@@ -67,28 +60,12 @@ bool Stem::setNodeType(int32_t index, int32_t type) {
     return true;
 }
 
-void Stem::forEachNode(int32_t start, const StemVisitor& visitor, const ParentData& parentData) {
-    if (!isValidIndex(start)) return;
-    struct Pending {
-        int32_t index;
-        ParentData parentData;
-    };
-    std::vector<Pending> pending{{start, parentData}};
-    // Every node is visited at most once along valid links; the bound also holds for links that a
-    // caller has broken by hand.
-    int64_t budget = static_cast<int64_t>(nodes.size());
-    while (!pending.empty() && budget-- > 0) {
-        const Pending current = pending.back();
-        pending.pop_back();
-        ParentData childData;
-        visitor(nodes[current.index], current.parentData, childData);
-        const auto& children = nodes[current.index].childrenI;
-        int32_t used = 0;
-        while (used < StemNode::maxChildCount && children[used] != -1)
-            ++used;
-        for (int32_t slot = used - 1; slot >= 0; --slot)
-            if (isValidIndex(children[slot])) pending.push_back({children[slot], childData});
-    }
+void StemWalkStack::grow() {
+    const std::size_t capacity = capacity_ * 2;
+    if (data_ == inline_) heap_.assign(inline_, inline_ + size_);
+    heap_.resize(capacity);
+    data_ = heap_.data();
+    capacity_ = capacity;
 }
 
 void CalculateStemPositions(Stem& stem, vec2 origin, float scale, StemSwayRule rule, const StemSway& sway) {

@@ -11,9 +11,10 @@
 #include "base/MathTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Process {
@@ -32,7 +33,13 @@ struct StemNode {
     int32_t parentI = -1;
     std::array<int32_t, maxChildCount> childrenI{-1, -1, -1, -1, -1, -1, -1, -1};
 
-    int32_t childCount() const;
+    // Inline: a flowering plant counts the children of every node every step.
+    int32_t childCount() const {
+        int32_t count = 0;
+        for (int32_t child : childrenI)
+            if (child != -1) ++count;
+        return count;
+    }
     bool operator==(const StemNode&) const = default;
 };
 
@@ -44,7 +51,40 @@ struct ParentData {
 
 enum StemNodeType : int32_t { StemSegment = 0, StemLeaf = 1, StemFlower = 2 };
 
-using StemVisitor = std::function<void(StemNode& node, const ParentData& parentData, ParentData& childData)>;
+// The nodes a stem walk has still to visit: held on the caller's stack up to a few dozen (every stem a
+// script grows), on the heap beyond. The walk runs for every growing plant every step, so it neither
+// allocates nor calls through a type-erased function in the common case.
+class StemWalkStack {
+  public:
+    // Trivial, so the stack's own storage is left unset until pushed to.
+    struct Entry {
+        int32_t index;
+        float angle;
+        vec2 position;
+    };
+
+    StemWalkStack() = default;
+    StemWalkStack(const StemWalkStack&) = delete;
+    StemWalkStack& operator=(const StemWalkStack&) = delete;
+
+    bool empty() const { return size_ == 0; }
+    void push(int32_t index, const ParentData& parentData) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = Entry{index, parentData.angle, parentData.position};
+    }
+    Entry pop() { return data_[--size_]; }
+
+  private:
+    static constexpr std::size_t kInline = 64;
+    void grow();
+
+    static_assert(std::is_trivially_default_constructible_v<Entry>);
+    Entry inline_[kInline];
+    std::vector<Entry> heap_;
+    Entry* data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+};
 
 struct Stem {
     // Scripts run every tick; a stem never needs more nodes than this, and the bound keeps a runaway
@@ -67,11 +107,33 @@ struct Stem {
     }
 
     // Depth first from `start`, parent before children, children in slot order; stops at a node's
-    // first empty slot. Iterative, so a long chain cannot exhaust the stack.
-    void forEachNode(int32_t start, const StemVisitor& visitor, const ParentData& parentData);
+    // first empty slot. Iterative, so a long chain cannot exhaust the stack. `visitor` is called as
+    // visitor(StemNode& node, const ParentData& parentData, ParentData& childData).
+    template <class Visitor> void forEachNode(int32_t start, Visitor&& visitor, const ParentData& parentData);
 
     bool operator==(const Stem&) const = default;
 };
+
+template <class Visitor>
+void Stem::forEachNode(int32_t start, Visitor&& visitor, const ParentData& parentData) {
+    if (!isValidIndex(start)) return;
+    StemWalkStack pending;
+    pending.push(start, parentData);
+    // Every node is visited at most once along valid links; the bound also holds for links that a
+    // caller has broken by hand.
+    int64_t budget = static_cast<int64_t>(nodes.size());
+    while (!pending.empty() && budget-- > 0) {
+        const StemWalkStack::Entry current = pending.pop();
+        ParentData childData;
+        visitor(nodes[current.index], ParentData{current.position, current.angle}, childData);
+        const auto& children = nodes[current.index].childrenI;
+        int32_t used = 0;
+        while (used < StemNode::maxChildCount && children[used] != -1)
+            ++used;
+        for (int32_t slot = used - 1; slot >= 0; --slot)
+            if (isValidIndex(children[slot])) pending.push(children[slot], childData);
+    }
+}
 
 // The wind and time that sway a stem's nodes.
 struct StemSway {

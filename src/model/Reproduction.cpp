@@ -45,12 +45,11 @@ template <class Visit> void ForEachPopup(TreeGameState& state, Visit&& visit) {
         visit(popups.at<InfoPopup>(i));
 }
 
-Entity* EntityAt(const EntityTypeRecord& record, int64_t index) {
-    return record.begin().entityAt(index);
-}
-
-int64_t EntityCountOf(const EntityTypeRecord& record) {
-    return record.hasNoContainer || !record.begin ? 0 : record.begin().count;
+// The range of a record's entities (empty without a container), asked for once per walk: the walks
+// here add no entity of the kind and remove none at once (a removal only marks), so it stays valid
+// throughout, and asking the record through its callable for every entity cost more than the walk.
+EntityIterator EntitiesOf(const EntityTypeRecord& record) {
+    return record.hasNoContainer || !record.begin ? EntityIterator() : record.begin();
 }
 
 // ----- Warning circles and their popups
@@ -143,10 +142,9 @@ bool FlowerCrowded(TreeGameState& state, vec2 seed) {
     int kinds = 0;
     for (const EntityInfo* info : state.entityInfosWithAttribute(EntityAttribute::Flower)) {
         if (!info->requirements.notUnderTree) continue;
-        const EntityTypeRecord& record = state.entityTypeRecord(info->type);
-        const int64_t count = EntityCountOf(record);
-        for (int64_t i = 0; i < count; ++i) {
-            if (std::abs(EntityAt(record, i)->position.x - seed.x) <= 500.0f) {
+        const EntityIterator entities = EntitiesOf(state.entityTypeRecord(info->type));
+        for (int64_t i = 0; i < entities.count; ++i) {
+            if (std::abs(entities.entityAt(i)->position.x - seed.x) <= 500.0f) {
                 ++kinds;
                 break;
             }
@@ -160,10 +158,9 @@ bool FlowerCrowded(TreeGameState& state, vec2 seed) {
 float SeedIsolation(TreeGameState& state, EntityType type, const FlyingSeed& seed) {
     float best = FLT_MAX;
     auto consider = [&](EntityType kind, auto&& measure) {
-        const EntityTypeRecord& record = state.entityTypeRecord(kind);
-        const int64_t count = EntityCountOf(record);
-        for (int64_t i = 0; i < count; ++i)
-            best = std::min(best, measure(*EntityAt(record, i)));
+        const EntityIterator entities = EntitiesOf(state.entityTypeRecord(kind));
+        for (int64_t i = 0; i < entities.count; ++i)
+            best = std::min(best, measure(*entities.entityAt(i)));
     };
     if (type == T::Dandelion) {
         consider(T::Dandelion, [&](const Entity& e) {
@@ -226,9 +223,9 @@ bool CrowdedBySmallPlant(TreeGameState& state, const EntityInfo& info, float x) 
         if (other == T::Groundwater) continue;
         const EntityTypeRecord& record = state.entityTypeRecord(other);
         if (record.info == nullptr || record.info->canBePlantedOver != info.canBePlantedOver) continue;
-        const int64_t count = EntityCountOf(record);
-        for (int64_t i = 0; i < count; ++i)
-            if (std::abs(EntityAt(record, i)->position.x - x) <= info.minSpacing) return true;
+        const EntityIterator entities = EntitiesOf(record);
+        for (int64_t i = 0; i < entities.count; ++i)
+            if (std::abs(entities.entityAt(i)->position.x - x) <= info.minSpacing) return true;
     }
     return false;
 }
@@ -243,9 +240,9 @@ std::vector<Candidate> SpawnCandidates(TreeGameState& state, EntityType type,
                                        const EntityTypeRecord& record) {
     const EntityInfo& info = *record.info;
     std::vector<Candidate> candidates;
-    const int64_t count = EntityCountOf(record);
-    for (int64_t i = 0; i < count; ++i) {
-        const vec2 from = EntityAt(record, i)->position;
+    const EntityIterator entities = EntitiesOf(record);
+    for (int64_t i = 0; i < entities.count; ++i) {
+        const vec2 from = entities.entityAt(i)->position;
         for (float side : {1.0f, -1.0f}) {
             const float x =
                 from.x + side * state.world.random.uniform(1.01f * info.minSpacing, 3.0f * info.minSpacing);
@@ -389,9 +386,10 @@ uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecor
 
 void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
     const EntityInfo& info = *record.info;
-    const int64_t count = EntityCountOf(record);
+    const EntityIterator entities = EntitiesOf(record);
+    const int64_t count = entities.count;
     for (int64_t k = 0; k < count; ++k) {
-        Entity& entity = *EntityAt(record, k);
+        Entity& entity = *entities.entityAt(k);
         if (k < info.maxEntityCount) {
             if (entity.warningCircleId != 0) ClearWarning(state, entity);
         } else if (entity.warningCircleId == 0) {
@@ -402,7 +400,7 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     const float yearDuration = state.parameters.game.yearDuration;
     const int32_t population = record.hasNoContainer ? info.maxEntityCount : static_cast<int32_t>(count);
     for (int64_t k = count - 1; k >= 0; --k) {
-        Entity& entity = *EntityAt(record, k);
+        Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId == 0) break;
         const InfoCircle* circle = FindInfoCircle(state, entity.warningCircleId);
         if (circle == nullptr) {
@@ -420,9 +418,10 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
 }
 
 void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
-    const int64_t count = EntityCountOf(record);
+    const EntityIterator entities = EntitiesOf(record);
+    const int64_t count = entities.count;
     for (int64_t k = count - 1; k >= 0; --k) {
-        Entity& entity = *EntityAt(record, k);
+        Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId != 0) continue;
         const uint64_t id = record.idOfEntity(entity);
         PlacementCheck standing;
@@ -434,7 +433,7 @@ void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record)
     }
     const float yearDuration = state.parameters.game.yearDuration;
     for (int64_t k = count - 1; k >= 0; --k) {
-        Entity& entity = *EntityAt(record, k);
+        Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId == 0) continue;
         const InfoCircle* circle = FindInfoCircle(state, entity.warningCircleId);
         if (circle == nullptr) {

@@ -4,11 +4,55 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Process {
 namespace {
+
+// The plain walk the stem's own walk must match: a heap-allocated stack and a type-erased visitor,
+// with the same visit bound for links broken by hand.
+struct Visit {
+    int32_t index;
+    ParentData parentData;
+};
+std::vector<Visit> ReferenceWalk(Stem& stem, int32_t start, const ParentData& parentData) {
+    std::vector<Visit> visits;
+    if (!stem.isValidIndex(start)) return visits;
+    const std::function<void(StemNode&, const ParentData&, ParentData&)> visitor =
+        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+            visits.push_back({static_cast<int32_t>(&node - stem.nodes.data()), parent});
+            child = {parent.position + vec2(1.0f, node.distance), parent.angle + node.angle};
+        };
+    std::vector<Visit> pending{{start, parentData}};
+    int64_t budget = static_cast<int64_t>(stem.nodes.size());
+    while (!pending.empty() && budget-- > 0) {
+        const Visit current = pending.back();
+        pending.pop_back();
+        ParentData childData;
+        visitor(stem.nodes[current.index], current.parentData, childData);
+        const auto& children = stem.nodes[current.index].childrenI;
+        int32_t used = 0;
+        while (used < StemNode::maxChildCount && children[used] != -1)
+            ++used;
+        for (int32_t slot = used - 1; slot >= 0; --slot)
+            if (stem.isValidIndex(children[slot])) pending.push_back({children[slot], childData});
+    }
+    return visits;
+}
+
+std::vector<Visit> StemWalk(Stem& stem, int32_t start, const ParentData& parentData) {
+    std::vector<Visit> visits;
+    stem.forEachNode(
+        start,
+        [&](StemNode& node, const ParentData& parent, ParentData& child) {
+            visits.push_back({static_cast<int32_t>(&node - stem.nodes.data()), parent});
+            child = {parent.position + vec2(1.0f, node.distance), parent.angle + node.angle};
+        },
+        parentData);
+    return visits;
+}
 
 TEST(StemTest, NodesLinkUnderTheirParentsInCreationOrder) {
     Stem stem;
@@ -89,6 +133,65 @@ TEST(StemTest, AWalkStopsAtTheFirstEmptySlot) {
     int visited = 0;
     stem.forEachNode(0, [&](StemNode&, const ParentData&, ParentData&) { ++visited; }, {});
     EXPECT_EQ(visited, 1);
+}
+
+TEST(StemTest, TheWalkVisitsAsAPlainDepthFirstWalkDoesOnEveryShape) {
+    // A comb: every level's first node has eight children, so dozens of siblings wait at once.
+    Stem comb;
+    comb.createNode(-1, 1.0f);
+    int32_t spine = 0;
+    for (int32_t level = 0; level < 20; ++level) {
+        int32_t first = -1;
+        for (int32_t k = 0; k < StemNode::maxChildCount; ++k) {
+            const int32_t child = comb.createNode(spine, static_cast<float>(k));
+            comb.setNodeDistance(child, static_cast<float>(level));
+            if (k == 0) first = child;
+        }
+        spine = first;
+    }
+    Stem chain;
+    chain.createNode(-1, 0.0f);
+    for (int32_t i = 1; i < 300; ++i)
+        chain.setNodeDistance(chain.createNode(i - 1, 2.0f), static_cast<float>(i));
+    Stem twice = chain; // a node listed by two parents, by hand
+    twice.nodes[0].childrenI[1] = 5;
+    Stem cycle = chain; // a child that is its own ancestor: the visit bound ends the walk
+    cycle.nodes[9].childrenI[1] = 3;
+    Stem gap = comb; // a slot emptied by hand hides the children after it
+    gap.nodes[0].childrenI[2] = -1;
+    Stem outOfRange = chain;
+    outOfRange.nodes[4].childrenI[1] = 100000;
+    outOfRange.nodes[4].childrenI[2] = -7;
+
+    struct Case {
+        const char* name;
+        Stem* stem;
+        int32_t start;
+    };
+    Stem empty;
+    const Case cases[] = {{"comb", &comb, 0},
+                          {"comb from inside", &comb, 9},
+                          {"chain", &chain, 0},
+                          {"listed twice", &twice, 0},
+                          {"cycle", &cycle, 0},
+                          {"gap", &gap, 0},
+                          {"out of range", &outOfRange, 0},
+                          {"empty", &empty, 0},
+                          {"bad start", &comb, -1},
+                          {"start past the end", &comb, 100000}};
+    const ParentData from{vec2(3.0f, -4.0f), -90.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Visit> expected = ReferenceWalk(*c.stem, c.start, from);
+        const std::vector<Visit> walked = StemWalk(*c.stem, c.start, from);
+        ASSERT_EQ(walked.size(), expected.size());
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            EXPECT_EQ(walked[i].index, expected[i].index) << "visit " << i;
+            EXPECT_EQ(walked[i].parentData.position, expected[i].parentData.position) << "visit " << i;
+            EXPECT_EQ(walked[i].parentData.angle, expected[i].parentData.angle) << "visit " << i;
+        }
+    }
+    EXPECT_EQ(StemWalk(comb, 0, from).size(), comb.nodes.size());
 }
 
 TEST(StemTest, RecordsRoundTripAndKeepAbsentMembers) {

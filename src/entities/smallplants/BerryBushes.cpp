@@ -31,6 +31,13 @@ vec2 TurnedByDrawnAngle(vec2 base, vec2 spanDegrees, Random& random) {
     return vec2(base.x * c - base.y * s, base.x * s + base.y * c);
 }
 
+// The segment a length reaches: the floor of length / perSegment. Every stem runs this twice a step; a
+// quotient that is not negative floors by truncation, which costs no rounding call, and any other (not
+// a number, or from a negative tuning) takes the floor.
+int SegmentAt(float quotient) {
+    return quotient >= 0.0f ? static_cast<int>(quotient) : static_cast<int>(std::floor(quotient));
+}
+
 template <class Bush> EntityVectorV2& Bushes(GameWorld& world, EntityType type) {
     return world.container<Bush>(type);
 }
@@ -77,8 +84,8 @@ void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& paramet
     const float longest = perSegment * static_cast<float>(BerryBush::kSegmentCount);
     const float old = stem.length;
     stem.length = std::min({old + dt * stem.lengthPerSecond, stem.maxLength, longest});
-    const int index = static_cast<int>(std::floor(old * (1.0f / perSegment)));
-    const int count = static_cast<int>(std::floor(stem.length * (1.0f / perSegment)));
+    const int index = SegmentAt(old * (1.0f / perSegment));
+    const int count = SegmentAt(stem.length * (1.0f / perSegment));
 
     if ((count != index || old == 0.0f) && count <= kLast) {
         Random& random = state.world.random;

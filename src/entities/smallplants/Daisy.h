@@ -17,6 +17,7 @@ class Daisy : public Entity {
     float maxSize = 0.0f;
     float randomSeed = 0.0f; // its colours and sway phase
     uint64_t flowerHeadEntityId = 0;
+    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -18,6 +18,10 @@ class FlowerHead : public Entity {
     EntityType flowerType = EntityType::None; // the owner
     uint64_t flowerId = 0;
     float pointMultiplier = 1.0f; // factor on the nectar points earned here
+    // Where the owner and the insect stood in their containers when last found (never saved): every
+    // head looks both up every step, and these spare it the search while they stay put.
+    int32_t flowerHint = -1;
+    int32_t targetedByHint = -1;
 
     bool isFree() const { return targetedByEntityType == EntityType::None; }
 
@@ -31,7 +35,10 @@ uint64_t AddFlowerHead(TreeGameState& state, EntityType ownerType, uint64_t owne
                        vec2 position);
 // The head with the id, or null when the id is 0 or the head is gone.
 FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id);
+// The same, trying first the index in `hint` (kept by the caller, never saved) and refreshing it.
+FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint);
 // Moves the head with the id to the point when it still exists.
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position);
+void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position);
 
 } // namespace Process

@@ -20,6 +20,7 @@ class Heather : public Entity {
     float sizePerSecond = 0.0f;
     float randomSeed = 0.0f; // its colours and leaf shapes
     uint64_t flowerHeadEntityId = 0;
+    int32_t flowerHeadHint = -1;   // where the head stood in its container when last found; never saved
     std::vector<vec2> stemOffsets; // stem points from the foot (0, 0) upwards
 
     // The stem's top relative to the foot; the foot itself for a stem without points.

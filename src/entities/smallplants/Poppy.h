@@ -23,6 +23,7 @@ class Poppy : public Entity {
     float sizePerSecond = 0.0f;
     bool isTargetedByInsect = false; // kept with the poppy; nothing sets it
     uint64_t flowerHeadEntityId = 0;
+    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -4,6 +4,7 @@
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
+#include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "serialization/EntityJson.h"
 
@@ -28,6 +29,9 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
         StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
 
     if (state.winterAmount <= 0.0f) {
+        // A record read from a save holds the ids alone.
+        flowerHeadHints.resize(flowerHeadIds.size(), -1);
+        EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
         std::size_t i = 0;
         for (const StemNode& node : stem.nodes) {
             const int32_t children = node.childCount();
@@ -39,13 +43,16 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
                     break;
                 }
             if (!flowering) continue;
-            if (i >= flowerHeadIds.size())
+            if (i >= flowerHeadIds.size()) {
                 flowerHeadIds.push_back(
                     AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
+                flowerHeadHints.push_back(-1);
+            }
             // The middle child: the centre of an umbel, the middle petal of a flower.
             const int32_t middle = node.childrenI[static_cast<std::size_t>(children / 2)];
             if (stem.isValidIndex(middle))
-                PlaceFlowerHead(state, flowerHeadIds[i], stem.nodes[middle].position);
+                if (FlowerHead* head = FindByHint<FlowerHead>(heads, flowerHeadIds[i], flowerHeadHints[i]))
+                    head->position = stem.nodes[middle].position;
             ++i;
         }
     } else if (!flowerHeadIds.empty()) {
@@ -53,6 +60,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
         for (uint64_t id : flowerHeadIds)
             if (FindFlowerHead(state, id)) heads.markEntityIDForDeletion(id);
         flowerHeadIds.clear();
+        flowerHeadHints.clear();
     }
 
     boundsMin = position + kind.boundsMinOffset;

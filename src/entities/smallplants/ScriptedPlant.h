@@ -77,6 +77,8 @@ class UmbelPlant : public Entity {
     Stem stem;
     ScriptGrowth growth; // the running tree; empty once done or when it could not be read
     std::vector<uint64_t> flowerHeadIds;
+    // Where each head stood in the heads' container when last found, beside its id (never saved).
+    std::vector<int32_t> flowerHeadHints;
     float scale = 0.4f;
 
     // Positions of every reachable node from the foot, with the wind (of the game state or a drawing

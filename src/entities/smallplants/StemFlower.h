@@ -30,6 +30,7 @@ class LilyLikeFlower : public Entity {
     float size = 0.0f;
     float maxSize = 0.0f;
     uint64_t flowerHeadId = 0;
+    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
 };
 
 // The first draw of the plant's generator, the phase of its stem's noise.

@@ -64,6 +64,7 @@ class WaterLily : public SegmentedWaterPlant {
   public:
     float lilySizeFactor = 0.0f; // size of pad and flower
     uint64_t flowerHeadId = 0;
+    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

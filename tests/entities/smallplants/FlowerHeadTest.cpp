@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace Process::testing {
 namespace {
 
@@ -98,6 +100,73 @@ TEST_F(FlowerHeadTest, PoppiesAndDaisiesMakeTheirHeadAtOnceTheLilyFamilyOnlyWhen
     lily.update(state());
     EXPECT_EQ(lily.flowerHeadId, first) << "never a second head";
     EXPECT_EQ(count(T::FlowerHead), 3);
+}
+
+// Owners keep the index their head stood at to skip the search; what they find must be what the
+// search finds, whatever has moved since.
+TEST_F(FlowerHeadTest, AHeadFoundThroughAKeptIndexIsTheHeadOfTheIdWhateverMoved) {
+    EntityVectorV2& heads = container(T::FlowerHead);
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(AddFlowerHead(state(), T::Daisy, 100 + i, 1.0f, vec2(static_cast<float>(i), 0.0f)));
+    std::vector<int32_t> hints(ids.size(), -1);
+    hints[1] = 5;      // another head's place
+    hints[2] = 100000; // past the end
+    hints[3] = -7;
+    auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            FlowerHead* found = FindFlowerHead(state(), ids[k], hints[k]);
+            EXPECT_EQ(found, FindFlowerHead(state(), ids[k])) << "head " << ids[k];
+            if (found != nullptr)
+                EXPECT_EQ(heads.idAtIndexOrZero(hints[k]), ids[k]) << "the hint follows head " << ids[k];
+            else
+                EXPECT_EQ(hints[k], -1);
+        }
+        int32_t none = 3;
+        EXPECT_EQ(FindFlowerHead(state(), 0, none), nullptr);
+        EXPECT_EQ(FindFlowerHead(state(), 999999, none), nullptr);
+    };
+    agree("fresh");
+    // Removals at once move the last heads into the holes; the kept indices now name other heads.
+    heads.deleteEntityWithId<FlowerHead>(ids[0]);
+    heads.deleteEntityWithId<FlowerHead>(ids[4]);
+    agree("after removals");
+    ids.push_back(AddFlowerHead(state(), T::Daisy, 200, 1.0f, vec2(0.0f)));
+    hints.push_back(0);
+    PlaceFlowerHead(state(), ids[6], hints[6], vec2(7.0f, -3.0f));
+    EXPECT_EQ(head(ids[6])->position, vec2(7.0f, -3.0f));
+    agree("after an addition");
+}
+
+TEST_F(FlowerHeadTest, AHeadFollowsItsOwnerAndItsInsectThroughTheirContainersMoves) {
+    for (float x : {-300.0f, 0.0f, 300.0f})
+        SpawnDaisy(state(), false, vec2(x, 0.0f), 0.0f);
+    step();
+    const uint64_t firstHead = plant<Daisy>(T::Daisy, 0).flowerHeadEntityId;
+    const uint64_t lastHead = plant<Daisy>(T::Daisy, 2).flowerHeadEntityId;
+    const uint64_t middleDaisy = idOf(T::Daisy, plant<Daisy>(T::Daisy, 1));
+    // Any kind with entities stands in for the insect: the claim only asks whether it is still there.
+    head(lastHead)->targetedByEntityType = T::Daisy;
+    head(lastHead)->targetedByEntityId = middleDaisy;
+    step();
+    ASSERT_FALSE(head(lastHead)->isFree());
+
+    // Removing the first daisy at once moves the last one into its place.
+    EntityTypeRecord& daisies = state().entityTypeRecord(T::Daisy);
+    ASSERT_TRUE(daisies.removeEntity(&plant<Daisy>(T::Daisy, 0), true));
+    step();
+    EXPECT_TRUE(head(firstHead) == nullptr || container(T::FlowerHead).entityIsMarkedForDeletion(firstHead))
+        << "its owner is gone";
+    ASSERT_NE(head(lastHead), nullptr);
+    EXPECT_FALSE(head(lastHead)->isFree()) << "the insect is still there, at another index";
+    EXPECT_FALSE(container(T::FlowerHead).entityIsMarkedForDeletion(lastHead)) << "so is the owner";
+
+    ASSERT_TRUE(daisies.removeEntity(&container(T::Daisy).entityWithId<Daisy>(middleDaisy), true));
+    step();
+    EXPECT_TRUE(head(lastHead)->isFree());
+    EXPECT_EQ(head(firstHead), nullptr);
+    EXPECT_EQ(count(T::FlowerHead), 1);
 }
 
 } // namespace
