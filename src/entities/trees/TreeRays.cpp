@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace Process {
 
@@ -37,6 +38,20 @@ bool BranchMeetsRay(const Branch& branch, const PreparedRay& ray, bool onlyWithi
 // Whether the box lies inside the area; false for anything that is not a number.
 bool BoxInside(vec2 boxMin, vec2 boxMax, vec2 areaMin, vec2 areaMax) {
     return boxMin.x >= areaMin.x && boxMin.y >= areaMin.y && boxMax.x <= areaMax.x && boxMax.y <= areaMax.y;
+}
+
+// Whether a subtree's box lies wholly to one side of the ray's line, beyond a margin that covers the
+// rounding of the exact test twice over (the path test's own band check, applied to the whole
+// subtree). The box holds every segment start of its branches up to the first one past the grown
+// length, so every chord a counted hit can lie on: a box beside the line holds no hit that counts.
+// Only for a bounded ray that counts hits within the grown length.
+bool SubtreeBesideRay(const PathRay& ray, vec2 boxMin, vec2 boxMax) {
+    const vec2 half = (boxMax - boxMin) * 0.5f;
+    const vec2 offset = (boxMin + half) - ray.origin;
+    const float margin = 2.0f * ray.margin + 8.0e-6f * (half.x + half.y);
+    const float sideways = glm::dot(ray.across, offset);
+    const float extent = std::fabs(ray.across.x) * half.x + std::fabs(ray.across.y) * half.y;
+    return std::fabs(sideways) > extent + margin;
 }
 
 const EntityVector<Branch>& ContainerOf(const Tree& tree, bool branchesNotRoots) {
@@ -184,9 +199,12 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
     const EntityVector<Branch>& branches = *tree.branches;
     int32_t hits = 0;
     int32_t at = tree.first;
+    // A ray towards the sun is long and slanted: its box takes in many subtrees its line passes far from.
+    const bool besideTest = onlyWithinGrownLength && ray.path.bounded;
     while (at < tree.end) {
         const Entry& entry = entries[static_cast<std::size_t>(at)];
-        if (!BoxesMeet(entry.boxMin, entry.boxMax, ray.boxMin, ray.boxMax)) {
+        if (!BoxesMeet(entry.boxMin, entry.boxMax, ray.boxMin, ray.boxMax) ||
+            (besideTest && SubtreeBesideRay(ray.path, entry.boxMin, entry.boxMax))) {
             at = entry.next;
             continue;
         }

@@ -220,7 +220,7 @@ TEST_F(TreeSunshine, TreesMeasuredSideBySideGetTheLightEachGetsAlone) {
     const auto shaded = std::count_if(alone.begin(), alone.end(), [](vec2 v) { return v.x < 1.0f || v.y < 1.0f; });
     ASSERT_GT(shaded, 10) << "the forest must shade itself for the comparison to tell anything";
 
-    for (const int helpers : {0, 3}) {
+    for (const int helpers : {0, 1, 3}) {
         SCOPED_TRACE(helpers);
         forgetLight();
         MeasureLightOfTrees(trees, game, helpers);
