@@ -4,7 +4,6 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "container/EntityVectorAccess.h"
-#include "entities/fungi/MyceliumNetwork.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
@@ -480,9 +479,12 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        const MyceliumNetworkCensus census = CountNetwork(links, EntityType::Mycelium, ownId);
-        groundwaterCount = census.groundwater;
-        const int32_t trees = census.trees;
+        groundwaterCount = 0;
+        int32_t trees = 0;
+        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
+            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
+            if (isTreeType(member.entityType)) ++trees;
+        }
         if (trees > 1) {
             int32_t& connected = state.world.entityStats[mushroomType]
                                      .entries[BPHistoryType::NumberOf]
