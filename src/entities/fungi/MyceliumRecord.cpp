@@ -91,14 +91,17 @@ std::string CheckMyceliumThreads(const JSONValue& record) {
             if (fork < 0 || fork >= vertexCounts[static_cast<std::size_t>(parent)])
                 return fmt::format("thread {} forks at vertex {}, outside its parent thread", i, fork);
         }
+        // A cut shortens a thread and leaves its groundwater and crossed vertices as they were, so a
+        // saved index may lie past the last vertex: the connected stretch they mark is bounded by the
+        // thread wherever they are read. Only one below the first vertex is damage.
         const int32_t groundwater = IntOr(thread, "groundwaterIndex", -1);
-        if (groundwater < -1 || groundwater >= count)
+        if (groundwater < -1)
             return fmt::format("thread {} reaches groundwater at vertex {}, outside the thread", i,
                                groundwater);
         if (const JSONValue* crossings = FindMember(thread, "otherThreadCollisions")) {
             for (const JSONValue& crossing : crossings->GetArray()) {
                 const int32_t target = IntOr(crossing, "targetVertexIndex", 0);
-                if (target < 0 || target >= count)
+                if (target < 0)
                     return fmt::format("thread {} was crossed at vertex {}, outside the thread", i, target);
             }
         }

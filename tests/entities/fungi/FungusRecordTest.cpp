@@ -94,9 +94,9 @@ TEST(FungusSaving, ADamagedThreadListIsRefusedAtLoadWithTheReason) {
         {R"([{"vertices": [[0, 0], [0, 9]], "parentI": 0, "parentVertexI": 0}])", "does not come before it"},
         {R"([{"vertices": [[0, 0], [0, 9]]}, {"vertices": [[0, 9], [1, 9]], "parentI": 0, "parentVertexI": 2}])",
          "forks at vertex 2"},
-        {R"([{"vertices": [[0, 0], [0, 9]], "groundwaterIndex": 2}])", "groundwater at vertex 2"},
-        {R"([{"vertices": [[0, 0], [0, 9]], "otherThreadCollisions": [{"targetVertexIndex": 5}]}])",
-         "crossed at vertex 5"},
+        {R"([{"vertices": [[0, 0], [0, 9]], "groundwaterIndex": -2}])", "groundwater at vertex -2"},
+        {R"([{"vertices": [[0, 0], [0, 9]], "otherThreadCollisions": [{"targetVertexIndex": -1}]}])",
+         "crossed at vertex -1"},
         {R"([{"vertices": [[0, 0], "north"]}])", "\"vertices\""},
     };
     FungiTestWorld world;
@@ -120,6 +120,30 @@ TEST(FungusSaving, ADamagedThreadListIsRefusedAtLoadWithTheReason) {
     m.setupFromJSON(document, world.game());
     EXPECT_EQ(m.threads.size(), 2u);
     EXPECT_EQ(ThreadStructureFault(m), "");
+}
+
+// A cut shortens a thread and leaves the vertex where it reached groundwater and the vertices other
+// threads crossed as they were, past its new end: the saved mycelium must come back with its threads.
+TEST(FungusSaving, AThreadCutShortComesBackWithItsThreads) {
+    FungiTestWorld world;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+    MyceliumThread thread;
+    thread.vertices = {{0.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 60.0f}, {0.0f, 90.0f}};
+    thread.groundwaterIndex = 3;
+    thread.otherThreadCollisions = {{7, 0, 3}, {8, 1, 1}};
+    m.threads = {thread};
+    m.cutThread(0, 1, vec2(0.0f, 20.0f));
+    ASSERT_EQ(m.threads[0].vertices.size(), 2u);
+
+    rapidjson::Document document;
+    const JSONValue record = m.JSONRepresentation(document.GetAllocator(), world.game());
+    EXPECT_EQ(CheckMyceliumThreads(record), "");
+    Mycelium back;
+    back.setupFromJSON(record, world.game());
+    ASSERT_EQ(back.threads.size(), 1u);
+    EXPECT_EQ(back.threads[0].vertices, m.threads[0].vertices);
+    EXPECT_EQ(back.threads[0].groundwaterIndex, 3);
+    EXPECT_EQ(back.threads[0].otherThreadCollisions, m.threads[0].otherThreadCollisions);
 }
 
 } // namespace
