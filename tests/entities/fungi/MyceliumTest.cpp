@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Process::testing {
 namespace {
@@ -134,17 +135,25 @@ TEST(Mycelium, AThreadStopsForGoodAtTheSurfaceAndAtItsOwnThreads) {
     }
 }
 
-TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThread) {
-    FungiTestWorld world;
+// Another mycelium whose one thread lies across x = 0 at y = 450, then a mycelium at (0, 400) with the
+// threads given: the ids of both.
+std::pair<uint64_t, uint64_t> SpawnBesideACrossThread(FungiTestWorld& world,
+                                                      std::vector<MyceliumThread> threads) {
     Mycelium& other = world.spawnMycelium(vec2(0.0f, 300.0f));
     other.threads = {Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})};
     FitBounds(other);
     const uint64_t otherId = world.idOf(other);
     Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
-    const uint64_t mId = world.idOf(m);
-    m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}), Thread({{200.0f, 400.0f}, {200.0f, 500.0f}})};
+    m.threads = std::move(threads);
     FitBounds(m);
-    GrowFirst(world, m);
+    return {otherId, world.idOf(m)};
+}
+
+TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThread) {
+    FungiTestWorld world;
+    const auto [otherId, mId] = SpawnBesideACrossThread(
+        world, {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}), Thread({{200.0f, 400.0f}, {200.0f, 500.0f}})});
+    GrowFirst(world, world.mycelium(mId));
 
     const MyceliumThread& t = world.mycelium(mId).threads[0];
     ASSERT_EQ(t.vertices.size(), 3u);
@@ -168,16 +177,10 @@ TEST(Mycelium, CrossingAnotherMyceliumLinksBothAndLeavesARecordOnTheCrossedThrea
 // the first and kept for the second, which crosses one of them.
 TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
     FungiTestWorld world;
-    Mycelium& other = world.spawnMycelium(vec2(0.0f, 300.0f));
-    other.threads = {Thread({{-100.0f, 450.0f}, {100.0f, 450.0f}})};
-    FitBounds(other);
-    const uint64_t otherId = world.idOf(other);
-    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
-    const uint64_t mId = world.idOf(m);
-    m.threads = {TipAtEnd({{200.0f, 400.0f}, {200.0f, 500.0f}}), TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
-    FitBounds(m);
+    const auto [otherId, mId] = SpawnBesideACrossThread(
+        world, {TipAtEnd({{200.0f, 400.0f}, {200.0f, 500.0f}}), TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})});
     world.game().world.t += 1.0f / 60.0f;
-    m.update(world.game());
+    world.mycelium(mId).update(world.game());
 
     const Mycelium& grown = world.mycelium(mId);
     ASSERT_GE(grown.threads.size(), 2u);
