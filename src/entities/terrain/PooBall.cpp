@@ -36,6 +36,22 @@ std::vector<vec2>& SharedForces() {
     return forces;
 }
 
+// A bound under the ground search's answers for every x from west to east (see LeastClosestYNearXs).
+struct GroundFloor {
+    bool taken = false;
+    float west = 0.0f;
+    float east = 0.0f;
+    float y = 0.0f;
+
+    // Around x, as wide as a ball of this size on either side.
+    void take(const Path& ground, float x, float size) {
+        taken = true;
+        west = x - size;
+        east = x + size;
+        y = LeastClosestYNearXs(ground, west, east);
+    }
+};
+
 bool IsNumber(vec2 v) {
     return !std::isnan(v.x) && !std::isnan(v.y);
 }
@@ -150,6 +166,7 @@ void PooBall::update(TreeGameState& state) {
         const Path& ground = state.world.ground().path;
         EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
         const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+        GroundFloor floor;
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             const vec2 force = forces[static_cast<std::size_t>(i)];
@@ -166,8 +183,13 @@ void PooBall::update(TreeGameState& state) {
             }
             point.position += point.velocity;
             // A point above all the ground search could answer has not reached the ground: most of a
-            // landed ball's points hang so until it settles, and the search is left out for them.
-            if (!(point.position.y > LeastClosestYNearX(ground, point.position.x))) continue;
+            // landed ball's points hang so until it settles, and the search is left out for them. One
+            // bound for the ground under the whole ball, taken where its first point asks, answers for
+            // the points near that one; a point it cannot tell about asks for its own.
+            const float x = point.position.x;
+            if (!floor.taken) floor.take(ground, x, size);
+            if (x >= floor.west && x <= floor.east && !(point.position.y > floor.y)) continue;
+            if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
 
             vec2 onGround = point.position;
             vec2 normal(Path::kNoNormal);
