@@ -132,32 +132,47 @@ void PooBall::update(TreeGameState& state) {
         forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
         const float reach = 2.5f * c;
         Random& random = state.world.random;
+        // The points' places side by side, read by every push: the sums below are those of the points'
+        // vectors, component by component.
+        float xs[kPointCount];
+        float ys[kPointCount];
+        for (int i = 0; i < n; ++i) {
+            xs[i] = springs[static_cast<std::size_t>(i)].position.x;
+            ys[i] = springs[static_cast<std::size_t>(i)].position.y;
+        }
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             if (point.hasLanded) continue;
-            vec2 force(0.0f);
+            float fx = 0.0f;
+            float fy = 0.0f;
             for (int j = 0; j < n; ++j) {
                 if (j == i) continue;
-                const vec2 apart = point.position - springs[static_cast<std::size_t>(j)].position;
-                const float d = glm::length(apart);
+                const float ax = xs[i] - xs[j];
+                const float ay = ys[i] - ys[j];
+                const float d = std::sqrt(ax * ax + ay * ay);
                 if (std::isnan(d) || d >= reach) continue;
                 const float w = 0.8f * (1.0f - d / reach);
                 if (d > 0.0f) {
-                    force += apart * w / d;
+                    fx += ax * w / d;
+                    fy += ay * w / d;
                 } else {
                     // Points on top of each other part in a random direction.
                     const float y = random.range(-1.0f, 1.0f);
                     const float x = random.range(-1.0f, 1.0f);
-                    force += vec2(x, y) * w;
+                    fx += x * w;
+                    fy += y * w;
                 }
             }
             const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
             for (std::size_t k = 0; k < joints; ++k) {
-                const vec2 toNeighbor =
-                    springs[static_cast<std::size_t>(point.neighbors[k])].position - point.position;
-                const float distance = glm::length(toNeighbor);
-                force += toNeighbor * (1.0f - point.targetDistances[k] / distance) * 0.03f * c;
+                const int32_t neighbor = point.neighbors[k];
+                const float tx = xs[neighbor] - xs[i];
+                const float ty = ys[neighbor] - ys[i];
+                const float stretch = 1.0f - point.targetDistances[k] / std::sqrt(tx * tx + ty * ty);
+                fx += tx * stretch * 0.03f * c;
+                fy += ty * stretch * 0.03f * c;
             }
+            vec2 force(fx, fy);
             force.y += gravityForce * 0.01f;
             if (!hasLanded) force += velocity * dt * 0.5f;
             forces[static_cast<std::size_t>(i)] = force;
