@@ -512,50 +512,31 @@ void ForEachSegmentNearXs(const std::vector<PathSegment>& segments, float west, 
     }
 }
 
-// The least and greatest of the ys a bound is taken over, and whether one was not a number.
-struct TakenYs {
-    float least = std::numeric_limits<float>::infinity();
-    float greatest = -std::numeric_limits<float>::infinity();
+// The bound under every y the search can answer from the segments `forEachSegment` visits (in rising
+// order): a sampled point of a segment, or a projection onto the edge from one to its distinct
+// neighbour, or, rounding past the length, the path's last point. A projection lies between its edge's
+// ends up to rounding, which the margin covers. A segment ends where the next begins, so the neighbour
+// beyond a visited segment's end lies in the next segment, already taken when that one is visited too
+// and has a length; otherwise it is looked up. More segments only lower the bound. Infinity when none
+// is visited, minus infinity when a y is not a number.
+template <class ForEachSegment>
+float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segments,
+                       ForEachSegment forEachSegment) {
+    constexpr float kNothing = std::numeric_limits<float>::infinity();
+    float least = kNothing;
+    float greatest = -kNothing;
     float sum = 0.0f; // not a number when any y is not
-
-    void take(float y) {
+    const auto take = [&](float y) {
         least = std::min(least, y);
         greatest = std::max(greatest, y);
         sum += y;
-    }
-    // Under the least y by a margin that covers the rounding of a projection; it only falls when more
-    // ys are taken.
-    float bound() const {
-        if (std::isnan(sum)) return -std::numeric_limits<float>::infinity();
-        return least - (1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f);
-    }
-};
-
-// The arc length past which the search answers the path's last point.
-float EndReach(const Path& path) {
+    };
     const float length = path.getLength();
-    return length - (1.0e-4f * std::fabs(length) + 1.0e-2f);
-}
-
-} // namespace
-
-float LeastClosestYNearX(const Path& path, float x) {
-    path.updateSegmentsIfNeeded();
-    const std::vector<PathSegment>& segments = path.getSegments();
-    constexpr float kNothing = std::numeric_limits<float>::infinity();
-    if (segments.size() < 2) return kNothing;
-    // The search answers a sampled point of a segment it visits, or a projection onto the edge from one
-    // to its distinct neighbour, or, rounding past the length, the path's last point. A projection lies
-    // between its edge's ends up to rounding, which the margin covers. A segment ends where the next
-    // begins, so the neighbour beyond a visited segment's end lies in the next segment, already taken
-    // when that one is visited too and has a length; otherwise it is looked up.
-    TakenYs ys;
-    const auto take = [&ys](float y) { ys.take(y); };
-    const float endReach = EndReach(path);
+    const float endReach = length - (1.0e-4f * std::fabs(length) + 1.0e-2f);
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t previous = kNone;
     bool previousHasLength = false;
-    ForEachSegmentNearX(segments, x, [&](size_t s) {
+    forEachSegment([&](size_t s) {
         const std::vector<PathPoint>& points = segments[s].points;
         for (const PathPoint& p : points)
             take(p.position.y);
@@ -575,7 +556,17 @@ float LeastClosestYNearX(const Path& path, float x) {
     if (const PathPoint* after =
             DistinctNeighbour(segments, previous, segments[previous].points.size() - 1, true))
         take(after->position.y);
-    return ys.bound();
+    if (std::isnan(sum)) return -kNothing;
+    return least - (1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f);
+}
+
+} // namespace
+
+float LeastClosestYNearX(const Path& path, float x) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return std::numeric_limits<float>::infinity();
+    return LeastYOfSegments(path, segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
 }
 
 float LeastClosestYNearXs(const Path& path, float west, float east) {
@@ -586,23 +577,9 @@ float LeastClosestYNearXs(const Path& path, float west, float east) {
     if (segments.size() < 2) return std::numeric_limits<float>::infinity();
     const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
     if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
-    // Everything any x's bound takes: each segment's points, its neighbours on both sides and, near
-    // the end, the last point. More ys only lower the bound.
-    TakenYs ys;
-    const float endReach = EndReach(path);
-    bool visited = false;
-    ForEachSegmentNearXs(segments, west, east, [&](size_t s) {
-        const std::vector<PathPoint>& points = segments[s].points;
-        for (const PathPoint& p : points)
-            ys.take(p.position.y);
-        if (const PathPoint* before = DistinctNeighbour(segments, s, 0, false)) ys.take(before->position.y);
-        if (const PathPoint* after = DistinctNeighbour(segments, s, points.size() - 1, true))
-            ys.take(after->position.y);
-        if (!(points.back().distance < endReach)) ys.take(segments.back().points.back().position.y);
-        visited = true;
-    });
-    if (!visited) return std::numeric_limits<float>::infinity();
-    const float bound = ys.bound();
+    // Over a superset of the segments any x of the stretch visits: under each x's own bound.
+    const float bound = LeastYOfSegments(
+        path, segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
     return std::isnan(bound) ? kUnknown : bound;
 }
 
