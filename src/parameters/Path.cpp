@@ -176,8 +176,9 @@ namespace {
 // binary search finds the start the scan from the front would: a long path (the ground, read by every
 // walker and ant each step) is no slower to read at its far end than at its start.
 size_t FirstStartReaching(const std::vector<PathPoint>& starts, float distance) {
-    const auto found = std::partition_point(starts.begin() + 1, starts.end(),
-                                            [distance](const PathPoint& start) { return start.distance < distance; });
+    const auto found =
+        std::partition_point(starts.begin() + 1, starts.end(),
+                             [distance](const PathPoint& start) { return start.distance < distance; });
     return static_cast<size_t>(found - starts.begin());
 }
 
@@ -246,10 +247,12 @@ vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fa
     // path's ends and distances that are not numbers, goes the usual way.
     const float length = path.getLength(); // brings the cache up to date
     const std::vector<PathPoint>& starts = path.segmentStarts();
-    if (starts.empty() || !(distance < length) || length == 0.0f) return path.pointAtDistance(distance, fallback);
+    if (starts.empty() || !(distance < length) || length == 0.0f)
+        return path.pointAtDistance(distance, fallback);
     const size_t count = starts.size();
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
-    const bool segmentFits = ending < count + 1 && (ending == count || !(starts[ending].distance < distance)) &&
+    const bool segmentFits = ending < count + 1 &&
+                             (ending == count || !(starts[ending].distance < distance)) &&
                              (ending == 1 || starts[ending - 1].distance < distance);
     if (!segmentFits) ending = FirstStartReaching(starts, distance);
     const std::vector<PathPoint>& points = path.getSegments()[ending - 1].points;
@@ -485,16 +488,41 @@ void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, fl
     FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
 }
 
-float LeastClosestYNearX(const Path& path, float x) {
-    path.updateSegmentsIfNeeded();
-    const std::vector<PathSegment>& segments = path.getSegments();
+namespace {
+
+// The segments a search near any x from west to east may look at: every segment ForEachSegmentNearX
+// visits for such an x is among them. Needs finite bounds, west <= east and keys stepping eastward.
+template <class Visit>
+void ForEachSegmentNearXs(const std::vector<PathSegment>& segments, float west, float east, Visit visit) {
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
+    // Every x's first segment lies from the west end's to the east end's.
+    const int64_t first = std::max<int64_t>(FloorIndex((west - x0) / step) - 1, 0);
+    const int64_t last = std::max<int64_t>(FloorIndex((east - x0) / step) - 1, 0);
+    for (size_t s = static_cast<size_t>(first); s < segments.size(); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        if (points.empty()) continue;
+        // Passed over for the west end, so for every x.
+        if (west - step > points.front().position.x) continue;
+        // Every x's search ends here, or before, without taking it.
+        if (s >= static_cast<size_t>(last) && !(east - step > points.front().position.x) &&
+            points.back().position.x > east + step)
+            break;
+        visit(s);
+    }
+}
+
+// The bound under every y the search can answer from the segments `forEachSegment` visits (in rising
+// order): a sampled point of a segment, or a projection onto the edge from one to its distinct
+// neighbour, or, rounding past the length, the path's last point. A projection lies between its edge's
+// ends up to rounding, which the margin covers. A segment ends where the next begins, so the neighbour
+// beyond a visited segment's end lies in the next segment, already taken when that one is visited too
+// and has a length; otherwise it is looked up. More segments only lower the bound. Infinity when none
+// is visited, minus infinity when a y is not a number.
+template <class ForEachSegment>
+float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segments,
+                       ForEachSegment forEachSegment) {
     constexpr float kNothing = std::numeric_limits<float>::infinity();
-    if (segments.size() < 2) return kNothing;
-    // The search answers a sampled point of a segment it visits, or a projection onto the edge from one
-    // to its distinct neighbour, or, rounding past the length, the path's last point. A projection lies
-    // between its edge's ends up to rounding, which the margin covers. A segment ends where the next
-    // begins, so the neighbour beyond a visited segment's end lies in the next segment, already taken
-    // when that one is visited too and has a length; otherwise it is looked up.
     float least = kNothing;
     float greatest = -kNothing;
     float sum = 0.0f; // not a number when any y is not
@@ -508,7 +536,7 @@ float LeastClosestYNearX(const Path& path, float x) {
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t previous = kNone;
     bool previousHasLength = false;
-    ForEachSegmentNearX(segments, x, [&](size_t s) {
+    forEachSegment([&](size_t s) {
         const std::vector<PathPoint>& points = segments[s].points;
         for (const PathPoint& p : points)
             take(p.position.y);
@@ -530,6 +558,29 @@ float LeastClosestYNearX(const Path& path, float x) {
         take(after->position.y);
     if (std::isnan(sum)) return -kNothing;
     return least - (1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f);
+}
+
+} // namespace
+
+float LeastClosestYNearX(const Path& path, float x) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return std::numeric_limits<float>::infinity();
+    return LeastYOfSegments(path, segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
+}
+
+float LeastClosestYNearXs(const Path& path, float west, float east) {
+    constexpr float kUnknown = -std::numeric_limits<float>::infinity();
+    if (!(std::isfinite(west) && std::isfinite(east) && west <= east)) return kUnknown;
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return std::numeric_limits<float>::infinity();
+    const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
+    if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
+    // Over a superset of the segments any x of the stretch visits: under each x's own bound.
+    const float bound = LeastYOfSegments(
+        path, segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
+    return std::isnan(bound) ? kUnknown : bound;
 }
 
 vec2 Path::closestPoint(vec2 query) const {

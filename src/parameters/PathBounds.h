@@ -11,4 +11,9 @@ class Path;
 // infinity when the segments there hold a y that is not a number.
 float LeastClosestYNearX(const Path& path, float x);
 
+// A bound under LeastClosestYNearX(path, x) for every x from west to east, for a small body whose
+// points would each ask: one search for them all. Minus infinity when it cannot tell (bounds that are
+// not numbers, keys that do not step eastward), infinity when no x there finds a segment.
+float LeastClosestYNearXs(const Path& path, float west, float east);
+
 } // namespace Process

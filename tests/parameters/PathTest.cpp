@@ -491,3 +491,59 @@ TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
     damaged.rebuild();
     EXPECT_EQ(LeastClosestYNearX(damaged, 200.0f), -std::numeric_limits<float>::infinity());
 }
+
+TEST(Path, LeastYNearXsBoundsTheLeastYNearEveryXOfItsStretch) {
+    const std::vector<Path> paths = GroundLikePaths();
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        const Path& path = paths[p];
+        path.updateSegmentsIfNeeded();
+        std::vector<float> xs = {-500.0f, -150.0f, 450.0f, 700.0f};
+        for (const PathSegment& segment : path.getSegments())
+            for (const PathPoint& point : segment.points)
+                xs.insert(xs.end(), {point.position.x, point.position.x + 0.5f, point.position.x - 17.0f});
+        // Stretches from a point no wider than a dropping up to wider than a key frame's step.
+        for (const float west : xs)
+            for (const float width : {0.0f, 0.5f, 24.0f, 150.0f}) {
+                const float east = west + width;
+                const float bound = LeastClosestYNearXs(path, west, east);
+                std::vector<float> inside = {west, 0.5f * (west + east), east};
+                for (const float x : xs)
+                    if (x >= west && x <= east) inside.push_back(x);
+                for (const float x : inside)
+                    ASSERT_LE(bound, LeastClosestYNearX(path, x))
+                        << "path " << p << ", stretch " << west << " to " << east << ", at " << x;
+            }
+    }
+}
+
+TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
+    Path flat;
+    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    // Useful: a point hanging just above the ground is told apart over a dropping's width.
+    const float bound = LeastClosestYNearXs(flat, 140.0f, 188.0f);
+    EXPECT_LE(bound, 0.0f);
+    EXPECT_GT(bound, -0.01f);
+
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    Path descending;
+    descending._keyFrames = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
+    struct Case {
+        const char* what;
+        const Path& path;
+        float west;
+        float east;
+        float expected;
+    };
+    const Path none;
+    const Case cases[] = {
+        {"no segment near the stretch", flat, 900.0f, 950.0f, kInf},
+        {"an empty path", none, 0.0f, 10.0f, kInf},
+        {"a west end that is not a number", flat, nan, 10.0f, -kInf},
+        {"an east end that is infinite", flat, 0.0f, kInf, -kInf},
+        {"the ends swapped", flat, 20.0f, 10.0f, -kInf},
+        {"keys stepping westward", descending, 150.0f, 160.0f, -kInf},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeastClosestYNearXs(c.path, c.west, c.east), c.expected) << c.what;
+}

@@ -36,6 +36,22 @@ std::vector<vec2>& SharedForces() {
     return forces;
 }
 
+// A bound under the ground search's answers for every x from west to east (see LeastClosestYNearXs).
+struct GroundFloor {
+    bool taken = false;
+    float west = 0.0f;
+    float east = 0.0f;
+    float y = 0.0f;
+
+    // Around x, as wide as a ball of this size on either side.
+    void take(const Path& ground, float x, float size) {
+        taken = true;
+        west = x - size;
+        east = x + size;
+        y = LeastClosestYNearXs(ground, west, east);
+    }
+};
+
 bool IsNumber(vec2 v) {
     return !std::isnan(v.x) && !std::isnan(v.y);
 }
@@ -116,32 +132,47 @@ void PooBall::update(TreeGameState& state) {
         forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
         const float reach = 2.5f * c;
         Random& random = state.world.random;
+        // The points' places side by side, read by every push: the sums below are those of the points'
+        // vectors, component by component.
+        float xs[kPointCount];
+        float ys[kPointCount];
+        for (int i = 0; i < n; ++i) {
+            xs[i] = springs[static_cast<std::size_t>(i)].position.x;
+            ys[i] = springs[static_cast<std::size_t>(i)].position.y;
+        }
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             if (point.hasLanded) continue;
-            vec2 force(0.0f);
+            float fx = 0.0f;
+            float fy = 0.0f;
             for (int j = 0; j < n; ++j) {
                 if (j == i) continue;
-                const vec2 apart = point.position - springs[static_cast<std::size_t>(j)].position;
-                const float d = glm::length(apart);
+                const float ax = xs[i] - xs[j];
+                const float ay = ys[i] - ys[j];
+                const float d = std::sqrt(ax * ax + ay * ay);
                 if (std::isnan(d) || d >= reach) continue;
                 const float w = 0.8f * (1.0f - d / reach);
                 if (d > 0.0f) {
-                    force += apart * w / d;
+                    fx += ax * w / d;
+                    fy += ay * w / d;
                 } else {
                     // Points on top of each other part in a random direction.
                     const float y = random.range(-1.0f, 1.0f);
                     const float x = random.range(-1.0f, 1.0f);
-                    force += vec2(x, y) * w;
+                    fx += x * w;
+                    fy += y * w;
                 }
             }
             const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
             for (std::size_t k = 0; k < joints; ++k) {
-                const vec2 toNeighbor =
-                    springs[static_cast<std::size_t>(point.neighbors[k])].position - point.position;
-                const float distance = glm::length(toNeighbor);
-                force += toNeighbor * (1.0f - point.targetDistances[k] / distance) * 0.03f * c;
+                const int32_t neighbor = point.neighbors[k];
+                const float tx = xs[neighbor] - xs[i];
+                const float ty = ys[neighbor] - ys[i];
+                const float stretch = 1.0f - point.targetDistances[k] / std::sqrt(tx * tx + ty * ty);
+                fx += tx * stretch * 0.03f * c;
+                fy += ty * stretch * 0.03f * c;
             }
+            vec2 force(fx, fy);
             force.y += gravityForce * 0.01f;
             if (!hasLanded) force += velocity * dt * 0.5f;
             forces[static_cast<std::size_t>(i)] = force;
@@ -150,6 +181,7 @@ void PooBall::update(TreeGameState& state) {
         const Path& ground = state.world.ground().path;
         EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
         const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+        GroundFloor floor;
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             const vec2 force = forces[static_cast<std::size_t>(i)];
@@ -166,8 +198,13 @@ void PooBall::update(TreeGameState& state) {
             }
             point.position += point.velocity;
             // A point above all the ground search could answer has not reached the ground: most of a
-            // landed ball's points hang so until it settles, and the search is left out for them.
-            if (!(point.position.y > LeastClosestYNearX(ground, point.position.x))) continue;
+            // landed ball's points hang so until it settles, and the search is left out for them. One
+            // bound for the ground under the whole ball, taken where its first point asks, answers for
+            // the points near that one; a point it cannot tell about asks for its own.
+            const float x = point.position.x;
+            if (!floor.taken) floor.take(ground, x, size);
+            if (x >= floor.west && x <= floor.east && !(point.position.y > floor.y)) continue;
+            if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
 
             vec2 onGround = point.position;
             vec2 normal(Path::kNoNormal);
