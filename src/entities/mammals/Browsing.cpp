@@ -179,11 +179,15 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
     vec2 seedTextPoint(0.0f);
     if (seeds.holdsClass<Seed>()) {
         const float r2 = kind.eatingRadius * kind.eatingRadius;
-        for (int i = 0; i < seeds.size(); ++i) {
-            Seed& seed = seeds.at<Seed>(i);
-            if (!isTreeType(seed.treeEntityType)) continue;
+        // Every seed of the world is looked at: the distance, the cheaper test, goes first, and the
+        // seeds are walked as a plain array (marking one for deletion leaves it in place).
+        Seed* const all = seeds.begin<Seed>();
+        const int n = seeds.size();
+        for (int i = 0; i < n; ++i) {
+            Seed& seed = all[i];
             const vec2 d = seed.position - nose;
             if (!(glm::dot(d, d) < r2)) continue;
+            if (!isTreeType(seed.treeEntityType)) continue;
             eatenSeed = seed.treeEntityType;
             seedTextPoint = seed.position;
             BPGain& gain = lists.seedGains[seed.treeEntityType];
