@@ -246,6 +246,7 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     k.legs = mesh.ikHandles.data();
     k.legCount = mesh.ikHandles.size();
     k.movedSubtrees.clear();
+    k.movedSlot.fill(-1);
     k.carriedKept = false;
     LegFacts& f = k.facts;
     f.lowerLegBits = 0;
@@ -311,9 +312,18 @@ const std::vector<int32_t>& WalkAnimator::carriedJoints(const Mesh& mesh) const 
 
 const std::vector<int32_t>& WalkAnimator::movedSubtree(const Mesh& mesh, int32_t joint) const {
     if (!keptFits(mesh)) keepFor(mesh);
-    for (const MovedSubtree& kept : _kept.movedSubtrees)
-        if (kept.joint == joint) return kept.moved;
-    MovedSubtree& added = _kept.movedSubtrees.emplace_back();
+    std::vector<MovedSubtree>& kept = _kept.movedSubtrees;
+    const bool slotted = joint >= 0 && joint < 64;
+    if (slotted) {
+        if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
+            return kept[static_cast<std::size_t>(slot)].moved;
+    }
+    // A joint beyond the slots, or one kept after they ran out, is looked for among all.
+    for (const MovedSubtree& k : kept)
+        if (k.joint == joint) return k.moved;
+    if (slotted && kept.size() < 128)
+        _kept.movedSlot[static_cast<std::size_t>(joint)] = static_cast<int8_t>(kept.size());
+    MovedSubtree& added = kept.emplace_back();
     added.joint = joint;
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
         if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
@@ -407,12 +417,12 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         return (mesh.pose[j].position - mesh.pose[_rootJointI].position) - restOffset(j);
     };
 
-    vec2 target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+    vec2 target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
     bool swimming = false;
     if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
         if (t.swimSpeedUp != 0.0f) {
             pathOffset += dt * speed * t.swimSpeedUp;
-            target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+            target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
         }
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;

@@ -13,6 +13,7 @@
 #include "animation/Mesh.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "parameters/PathCursor.h"
 
 #include <array>
 #include <cfloat>
@@ -334,17 +335,23 @@ class WalkAnimator {
         std::size_t legCount = 0;
         LegFacts facts;
         std::vector<MovedSubtree> movedSubtrees;
+        // Per joint below 64, its entry in movedSubtrees; -1 while it has none.
+        std::array<int8_t, 64> movedSlot;
         bool carriedKept = false;
         int32_t carriedFor = -1; // the body centre `carried` was worked out for
         std::vector<int32_t> carried;
 
-        KeptJoints() = default;
-        KeptJoints(const KeptJoints&) {}
+        KeptJoints() { movedSlot.fill(-1); }
+        KeptJoints(const KeptJoints&) : KeptJoints() {}
         KeptJoints& operator=(const KeptJoints&) {
+            forget();
+            return *this;
+        }
+        void forget() {
             valid = false;
             movedSubtrees.clear();
+            movedSlot.fill(-1);
             carriedKept = false;
-            return *this;
         }
     };
     // Whether the kept lists and facts were worked out for this mesh and the present lower-leg set.
@@ -356,15 +363,13 @@ class WalkAnimator {
     }
     void keepFor(const Mesh& mesh) const;
     mutable KeptJoints _kept;
+    // Where the body's last read of the ground landed; a hint only, not saved.
+    mutable PathCursor _groundCursor;
 
   public:
     // Drops the kept subtree lists and leg facts; for whoever changes the mesh's parent links, its legs,
     // the lower-leg set or the joints below the ankles in place.
-    void forgetMovedSubtrees() const {
-        _kept.valid = false;
-        _kept.movedSubtrees.clear();
-        _kept.carriedKept = false;
-    }
+    void forgetMovedSubtrees() const { _kept.forget(); }
 };
 
 // The gait tables' clamp: the upper bound is applied first, so a range given upside down yields its
