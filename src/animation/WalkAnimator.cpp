@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <utility>
@@ -239,12 +240,13 @@ bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t an
 void WalkAnimator::keepFor(const Mesh& mesh) const {
     KeptJoints& k = _kept;
     k.valid = true;
-    k.joints = mesh.joints.data();
-    k.jointCount = mesh.joints.size();
-    k.poseCount = mesh.pose.size();
+    k.joints = std::to_address(mesh.joints.begin());
+    k.jointsEnd = std::to_address(mesh.joints.end());
+    k.pose = std::to_address(mesh.pose.begin());
+    k.poseEnd = std::to_address(mesh.pose.end());
+    k.legs = std::to_address(mesh.ikHandles.begin());
+    k.legsEnd = std::to_address(mesh.ikHandles.end());
     k.kneeCount = _kneeDescendantJointIndices.size();
-    k.legs = mesh.ikHandles.data();
-    k.legCount = mesh.ikHandles.size();
     k.movedSubtrees.clear();
     k.movedSlot.fill(-1);
     k.carriedKept = false;
@@ -262,6 +264,17 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     f.belowAnkle.clear();
     for (const auto& [ankle, below] : _ankleDescendantJoints)
         f.belowAnkle.emplace_back(ankle, std::vector<int32_t>(below.begin(), below.end()));
+}
+
+float WalkAnimator::stepWeight(float k, float dt) const {
+    const auto kBits = std::bit_cast<uint32_t>(k);
+    const auto dtBits = std::bit_cast<uint32_t>(dt);
+    for (const KeptWeight& w : _keptWeights)
+        if (w.kept && w.k == kBits && w.dt == dtBits) return w.weight;
+    // The older entry gives way: the first is kept for the first weight asked.
+    KeptWeight& w = _keptWeights[_keptWeights[0].kept ? 1 : 0];
+    w = KeptWeight{true, kBits, dtBits, StepWeight(k, dt)};
+    return w.weight;
 }
 
 const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
@@ -455,7 +468,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     mesh.pose[_rootJointI].position = target;
 
     if (!reset || t.speedFilterOnReset) {
-        const float k = StepWeight(0.8f, dt);
+        const float k = stepWeight(0.8f, dt);
         _lowPassedSpeed = k * _lowPassedSpeed + (1.0f - k) * glm::length(carry) / dt;
     }
 
@@ -464,7 +477,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const vec2 ahead =
         swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
     const float slope = std::atan2(ahead.y, ahead.x);
-    const float kTilt = StepWeight(t.tiltWeight, dt);
+    const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
 
@@ -489,8 +502,9 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const auto it = _legMovements.find(_ankleJointIndices[slot]);
         return it != _legMovements.end() && it->second.t > seconds;
     };
-    const float bodyCos = std::cos(-_lowPassedBodyRotation);
-    const float bodySin = std::sin(-_lowPassedBodyRotation);
+    const bool bodyFrame = t.deviationInBodyFrame;
+    const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
+    const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
     for (const IKHandle& leg : mesh.ikHandles) {
         const int32_t ankle = leg.tipJointI;
         const vec2 restSpot = mesh.pose[_rootJointI].position + restOffset(ankle);
@@ -504,7 +518,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 
         vec2 d = deviation(ankle);
         const float length = glm::length(d);
-        if (t.deviationInBodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
+        if (bodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
         const bool trailing = !(d.x * facing > 0.0f);
         const float ratio = length / stepLength;
         const bool needsStep =

@@ -18,6 +18,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -316,23 +317,25 @@ class WalkAnimator {
 
     const WalkTraits* _traits;
 
-    // What movedSubtree and legFacts keep, not saved. It holds for one joint list, one list of legs and
-    // one lower-leg set: it is worked out again when the operations receive another joint or leg list
-    // (another address or length, as a copied animal's) or the lower-leg set changes size, and setup and
-    // a record read drop it. A copied or moved animator starts without it, so a record read into a copy
-    // never keeps what the copy's source had worked out.
+    // What movedSubtree and legFacts keep, not saved. It holds for one joint list, one pose, one list of
+    // legs and one lower-leg set: it is worked out again when the operations receive another joint, pose
+    // or leg list (another address or length, as a copied animal's) or the lower-leg set changes size,
+    // and setup and a record read drop it. A copied or moved animator starts without it, so a record read
+    // into a copy never keeps what the copy's source had worked out.
     struct MovedSubtree {
         int32_t joint = -1;
         std::vector<int32_t> moved;
     };
     struct KeptJoints {
         bool valid = false;
+        // The lists' ends, compared rather than their lengths, which cost a division each.
         const Joint* joints = nullptr;
-        std::size_t jointCount = 0;
-        std::size_t poseCount = 0;
-        std::size_t kneeCount = 0;
+        const Joint* jointsEnd = nullptr;
+        const Joint* pose = nullptr;
+        const Joint* poseEnd = nullptr;
         const IKHandle* legs = nullptr;
-        std::size_t legCount = 0;
+        const IKHandle* legsEnd = nullptr;
+        std::size_t kneeCount = 0;
         LegFacts facts;
         std::vector<MovedSubtree> movedSubtrees;
         // Per joint below 64, its entry in movedSubtrees; -1 while it has none.
@@ -357,14 +360,28 @@ class WalkAnimator {
     // Whether the kept lists and facts were worked out for this mesh and the present lower-leg set.
     bool keptFits(const Mesh& mesh) const {
         const KeptJoints& k = _kept;
-        return k.valid && k.joints == mesh.joints.data() && k.jointCount == mesh.joints.size() &&
-               k.poseCount == mesh.pose.size() && k.kneeCount == _kneeDescendantJointIndices.size() &&
-               k.legs == mesh.ikHandles.data() && k.legCount == mesh.ikHandles.size();
+        return k.valid && k.joints == std::to_address(mesh.joints.begin()) &&
+               k.jointsEnd == std::to_address(mesh.joints.end()) &&
+               k.pose == std::to_address(mesh.pose.begin()) &&
+               k.poseEnd == std::to_address(mesh.pose.end()) &&
+               k.legs == std::to_address(mesh.ikHandles.begin()) &&
+               k.legsEnd == std::to_address(mesh.ikHandles.end()) &&
+               k.kneeCount == _kneeDescendantJointIndices.size();
     }
     void keepFor(const Mesh& mesh) const;
     mutable KeptJoints _kept;
     // Where the body's last read of the ground landed; a hint only, not saved.
     mutable PathCursor _groundCursor;
+    // The filters' weights k^(60 dt) last worked out, by the bits of k and dt: every step asks for the
+    // same two, and a power is dear. Not saved.
+    struct KeptWeight {
+        bool kept = false;
+        uint32_t k = 0;
+        uint32_t dt = 0;
+        float weight = 0.0f;
+    };
+    mutable std::array<KeptWeight, 2> _keptWeights{};
+    float stepWeight(float k, float dt) const;
 
   public:
     // Drops the kept subtree lists and leg facts; for whoever changes the mesh's parent links, its legs,
