@@ -323,7 +323,7 @@ const std::vector<int32_t>& WalkAnimator::carriedJoints(const Mesh& mesh) const 
     return carried;
 }
 
-const std::vector<int32_t>& WalkAnimator::movedSubtree(const Mesh& mesh, int32_t joint) const {
+const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t joint) const {
     if (!keptFits(mesh)) keepFor(mesh);
     std::vector<MovedSubtree>& kept = _kept.movedSubtrees;
     const bool slotted = joint >= 0 && joint < 64;

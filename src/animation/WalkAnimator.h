@@ -308,8 +308,16 @@ class WalkAnimator {
     // Puts an ankle at `position` and carries the joints below it along, as they stand from it at rest.
     void moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const;
     // The joints a subtree operation on `joint` moves (its subtree less the lower legs), in rising
-    // order: worked out once and kept, since the head bob turns the same few subtrees every step.
-    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const;
+    // order: worked out once and kept, since the head bob turns the same few subtrees every step. The
+    // usual answer, a kept list of a joint with a slot, is found here; the rest in keepSubtree.
+    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const {
+        if (joint >= 0 && joint < 64 && keptFits(mesh)) {
+            if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
+                return _kept.movedSubtrees[static_cast<std::size_t>(slot)].moved;
+        }
+        return keepSubtree(mesh, joint);
+    }
+    const std::vector<int32_t>& keepSubtree(const Mesh& mesh, int32_t joint) const;
 
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
