@@ -63,7 +63,8 @@ class VoleGrass {
     explicit VoleGrass(TreeGameState& state) : _state(state) {}
 
     // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
-    // blade was put to, made four blades to an instruction (the same rounding in every lane).
+    // blade was put to, made four blades to an instruction (the same rounding in every lane) and asked
+    // for a hit once every 32 blades; the blades after the last 32 one by one.
     bool tuftWithin(float ahead) {
         if (!_gathered) gather();
         using Floats = float __attribute__((vector_size(16)));
