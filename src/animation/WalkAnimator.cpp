@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <utility>
@@ -22,28 +23,6 @@ constexpr float kFirstStepTime = 1.0f / 60.0f;
 constexpr float kJumpDistanceSquared = 1600.0f;
 // A foot this far (squared) off its rest spot is put down afresh.
 constexpr float kFeetFarOffSquared = 160000.0f;
-
-// The lower-leg set as bits over the joint indices, for the loops that ask about every joint of the
-// mesh: a hash lookup per joint cost more than the loop's own work. A mesh of more joints than the
-// bits hold asks the set itself.
-class LowerLegJoints {
-  public:
-    LowerLegJoints(const std::unordered_set<int32_t>& set, std::size_t jointCount)
-        : _set(set), _useBits(jointCount <= 64) {
-        if (!_useBits) return;
-        for (const int32_t i : set)
-            if (i >= 0 && i < 64) _bits |= uint64_t{1} << i;
-    }
-    bool holds(int32_t i) const {
-        if (!_useBits) return _set.count(i) != 0;
-        return i >= 0 && i < 64 && ((_bits >> i) & 1u) != 0;
-    }
-
-  private:
-    const std::unordered_set<int32_t>& _set;
-    bool _useBits;
-    uint64_t _bits = 0;
-};
 
 // Filter weight k per 1/60 s, for a step of dt seconds.
 float StepWeight(float k, float dt) {
@@ -107,31 +86,19 @@ bool KneesStandAlone(const Mesh& mesh) {
 // Whether every joint hanging from a leg's knee is a lower-leg joint (the ankle and what hangs below
 // it): then no turn of a subtree above the legs pivots on a knee. A knee whose index the bits do not
 // hold answers no, which only costs the walk its shortcut.
-bool KneesCarryOnlyLowerLegs(const Mesh& mesh, const std::unordered_set<int32_t>& lowerLegs) {
+template <class IsLowerLeg> bool KneesCarryOnlyLowerLegs(const Mesh& mesh, IsLowerLeg&& isLowerLeg) {
     uint64_t knees = 0;
     for (const IKHandle& leg : mesh.ikHandles) {
         if (leg.midJointI < 0 || leg.midJointI >= 64) return false;
         knees |= uint64_t{1} << leg.midJointI;
     }
     if (knees == 0) return true;
-    const LowerLegJoints lower(lowerLegs, mesh.joints.size());
     for (std::size_t j = 0; j < mesh.joints.size(); ++j) {
         const int32_t parent = mesh.joints[j].parentI;
         if (parent < 0 || parent >= 64 || ((knees >> parent) & 1u) == 0) continue;
-        if (!lower.holds(static_cast<int32_t>(j))) return false;
+        if (!isLowerLeg(static_cast<int32_t>(j))) return false;
     }
     return true;
-}
-
-// Puts an ankle at `position` and carries the joints below it (the foot, the toes) along, as they
-// stand from it at rest.
-void MoveAnkleAndBelow(Mesh& mesh, const std::unordered_map<int32_t, std::unordered_set<int32_t>>& below,
-                       int32_t ankle, vec2 position) {
-    mesh.pose[ankle].position = position;
-    const auto joints = below.find(ankle);
-    if (joints == below.end()) return;
-    for (const int32_t d : joints->second)
-        mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
 }
 
 } // namespace
@@ -270,22 +237,109 @@ bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t an
     return false;
 }
 
-const std::vector<int32_t>& WalkAnimator::movedSubtree(const Mesh& mesh, int32_t joint) const {
-    if (_movedSubtreesJoints != mesh.joints.data() || _movedSubtreesJointCount != mesh.joints.size() ||
-        _movedSubtreesPoseCount != mesh.pose.size() ||
-        _movedSubtreesKneeCount != _kneeDescendantJointIndices.size()) {
-        _movedSubtrees.clear();
-        _movedSubtreesJoints = mesh.joints.data();
-        _movedSubtreesJointCount = mesh.joints.size();
-        _movedSubtreesPoseCount = mesh.pose.size();
-        _movedSubtreesKneeCount = _kneeDescendantJointIndices.size();
+void WalkAnimator::keepFor(const Mesh& mesh) const {
+    KeptJoints& k = _kept;
+    k.valid = true;
+    k.joints = std::to_address(mesh.joints.begin());
+    k.jointsEnd = std::to_address(mesh.joints.end());
+    k.pose = std::to_address(mesh.pose.begin());
+    k.poseEnd = std::to_address(mesh.pose.end());
+    k.legs = std::to_address(mesh.ikHandles.begin());
+    k.legsEnd = std::to_address(mesh.ikHandles.end());
+    k.kneeCount = _kneeDescendantJointIndices.size();
+    k.movedSubtrees.clear();
+    k.movedSlot.fill(-1);
+    k.carriedKept = false;
+    LegFacts& f = k.facts;
+    f.lowerLegBits = 0;
+    f.beyondBits = false;
+    for (const int32_t i : _kneeDescendantJointIndices) {
+        if (i >= 0 && i < 64)
+            f.lowerLegBits |= uint64_t{1} << i;
+        else
+            f.beyondBits = true;
     }
-    for (const MovedSubtree& kept : _movedSubtrees)
-        if (kept.joint == joint) return kept.moved;
-    MovedSubtree& added = _movedSubtrees.emplace_back();
+    f.kneesStandAlone = KneesStandAlone(mesh);
+    f.kneesCarryOnlyLowerLegs = KneesCarryOnlyLowerLegs(mesh, [&](int32_t j) { return isLowerLeg(f, j); });
+    f.belowAnkle.clear();
+    for (const auto& [ankle, below] : _ankleDescendantJoints)
+        f.belowAnkle.emplace_back(ankle, std::vector<int32_t>(below.begin(), below.end()));
+}
+
+float WalkAnimator::stepWeight(float k, float dt) const {
+    const auto kBits = std::bit_cast<uint32_t>(k);
+    const auto dtBits = std::bit_cast<uint32_t>(dt);
+    for (const KeptWeight& w : _keptWeights)
+        if (w.kept && w.k == kBits && w.dt == dtBits) return w.weight;
+    // The older entry gives way: the first is kept for the first weight asked.
+    KeptWeight& w = _keptWeights[_keptWeights[0].kept ? 1 : 0];
+    w = KeptWeight{true, kBits, dtBits, StepWeight(k, dt)};
+    return w.weight;
+}
+
+const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
+    if (!keptFits(mesh)) keepFor(mesh);
+    return _kept.facts;
+}
+
+bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
+    if (joint >= 0 && joint < 64) return ((facts.lowerLegBits >> joint) & 1u) != 0;
+    return facts.beyondBits && _kneeDescendantJointIndices.count(joint) != 0;
+}
+
+void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const {
+    mesh.pose[ankle].position = position;
+    for (const auto& [kept, below] : facts.belowAnkle) {
+        if (kept != ankle) continue;
+        for (const int32_t d : below)
+            mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
+        return;
+    }
+}
+
+const std::vector<int32_t>& WalkAnimator::carriedJoints(const Mesh& mesh) const {
+    if (!keptFits(mesh)) keepFor(mesh);
+    if (_kept.carriedKept && _kept.carriedFor == _bodyCenterJointI) return _kept.carried;
+    // The turn overwrites its subtree only when the body centre has a parent to turn about, and its
+    // pivot must have been carried first: a subtree holding its own pivot (a parent loop) keeps the carry.
+    const std::vector<int32_t>* turned = nullptr;
+    const int32_t count = static_cast<int32_t>(mesh.joints.size());
+    if (_bodyCenterJointI >= 0 && _bodyCenterJointI < count) {
+        const int32_t parent = mesh.joints[_bodyCenterJointI].parentI;
+        if (parent != -1) {
+            turned = &movedSubtree(mesh, _bodyCenterJointI);
+            if (std::find(turned->begin(), turned->end(), parent) != turned->end()) turned = nullptr;
+        }
+    }
+    std::vector<int32_t>& carried = _kept.carried;
+    carried.clear();
+    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+        if (isLowerLeg(_kept.facts, i)) continue;
+        if (turned && std::binary_search(turned->begin(), turned->end(), i)) continue;
+        carried.push_back(i);
+    }
+    _kept.carriedKept = true;
+    _kept.carriedFor = _bodyCenterJointI;
+    return carried;
+}
+
+const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t joint) const {
+    if (!keptFits(mesh)) keepFor(mesh);
+    std::vector<MovedSubtree>& kept = _kept.movedSubtrees;
+    const bool slotted = joint >= 0 && joint < 64;
+    if (slotted) {
+        if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
+            return kept[static_cast<std::size_t>(slot)].moved;
+    }
+    // A joint beyond the slots, or one kept after they ran out, is looked for among all.
+    for (const MovedSubtree& k : kept)
+        if (k.joint == joint) return k.moved;
+    if (slotted && kept.size() < 128)
+        _kept.movedSlot[static_cast<std::size_t>(joint)] = static_cast<int8_t>(kept.size());
+    MovedSubtree& added = kept.emplace_back();
     added.joint = joint;
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
-        if (!_kneeDescendantJointIndices.count(i)) added.moved.push_back(i);
+        if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
     });
     return added.moved;
 }
@@ -317,7 +371,7 @@ void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, f
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
     mesh.pose[joint].position = position;
     mesh.solveIK(joint);
-    MoveAnkleAndBelow(mesh, _ankleDescendantJoints, joint, position);
+    moveAnkleAndBelow(mesh, legFacts(mesh), joint, position);
 }
 
 void WalkAnimator::keepIKHandleLengths(Mesh& mesh) const {
@@ -364,7 +418,8 @@ void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool
     carryTo(mesh, ground, pathOffset, reset, dt, true);
 }
 
-void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt, bool solveLegs) {
+void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt,
+                           bool solveLegs) {
     const WalkTraits& t = traits();
     ground.updateSegmentsIfNeeded();
     const bool moved = pathOffset != _pathOffset;
@@ -375,12 +430,12 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         return (mesh.pose[j].position - mesh.pose[_rootJointI].position) - restOffset(j);
     };
 
-    vec2 target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+    vec2 target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
     bool swimming = false;
     if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
         if (t.swimSpeedUp != 0.0f) {
             pathOffset += dt * speed * t.swimSpeedUp;
-            target = ground.pointAtDistance(pathOffset, vec2(0.0f));
+            target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
         }
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;
@@ -399,27 +454,30 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 
     // Carry the body; planted feet stay where they are in the world.
     const vec2 carry = target - oldRoot;
-    const LowerLegJoints lowerLegs(_kneeDescendantJointIndices, mesh.pose.size());
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (!lowerLegs.holds(i)) {
-            mesh.pose[i].position += carry;
-        } else if (reset) {
-            mesh.pose[i].position =
-                t.restShapeLegsOnReset ? target + restOffset(i) : mesh.pose[i].position + carry;
+    // The joints the body centre's turn below puts in place are left to it.
+    Joint* const pose = mesh.pose.data();
+    for (const int32_t i : carriedJoints(mesh))
+        pose[i].position += carry;
+    if (reset) {
+        const LegFacts& legs = legFacts(mesh);
+        for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
+            if (isLowerLeg(legs, i))
+                pose[i].position = t.restShapeLegsOnReset ? target + restOffset(i) : pose[i].position + carry;
         }
     }
     mesh.pose[_rootJointI].position = target;
 
     if (!reset || t.speedFilterOnReset) {
-        const float k = StepWeight(0.8f, dt);
+        const float k = stepWeight(0.8f, dt);
         _lowPassedSpeed = k * _lowPassedSpeed + (1.0f - k) * glm::length(carry) / dt;
     }
 
     const float facing = facingDirection(mesh);
     const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
-    const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
+    const vec2 ahead =
+        swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
     const float slope = std::atan2(ahead.y, ahead.x);
-    const float kTilt = StepWeight(t.tiltWeight, dt);
+    const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
 
@@ -444,8 +502,9 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const auto it = _legMovements.find(_ankleJointIndices[slot]);
         return it != _legMovements.end() && it->second.t > seconds;
     };
-    const float bodyCos = std::cos(-_lowPassedBodyRotation);
-    const float bodySin = std::sin(-_lowPassedBodyRotation);
+    const bool bodyFrame = t.deviationInBodyFrame;
+    const float bodyCos = bodyFrame ? std::cos(-_lowPassedBodyRotation) : 1.0f;
+    const float bodySin = bodyFrame ? std::sin(-_lowPassedBodyRotation) : 0.0f;
     for (const IKHandle& leg : mesh.ikHandles) {
         const int32_t ankle = leg.tipJointI;
         const vec2 restSpot = mesh.pose[_rootJointI].position + restOffset(ankle);
@@ -459,7 +518,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 
         vec2 d = deviation(ankle);
         const float length = glm::length(d);
-        if (t.deviationInBodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
+        if (bodyFrame) d = vec2(d.x * bodyCos - d.y * bodySin, d.x * bodySin + d.y * bodyCos);
         const bool trailing = !(d.x * facing > 0.0f);
         const float ratio = length / stepLength;
         const bool needsStep =
@@ -503,9 +562,9 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const float landingX = !(d.x > 0.0f) ? stepLength * a - 1.0f : 1.0f - stepLength * b;
         const bool closest = landsOnClosestPoint(slot);
         // Walking level, a foot lands on the level line, not on the ground beside it.
-        vec2 landing = level ? vec2(restSpot.x + landingX, levelY)
-                             : groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) +
-                                   vec2(0.0f, h);
+        vec2 landing =
+            level ? vec2(restSpot.x + landingX, levelY)
+                  : groundPoint(ground, closest, restSpot + vec2(landingX, 0.0f), vec2(0.0f)) + vec2(0.0f, h);
 
         const float r = std::max(e, 0.72f);
         const double reach = static_cast<double>(legLength * 1.4f * r) * 1.5015015015015014;
@@ -638,7 +697,8 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     const float s = std::sin(phase + 0.5f);
     if (bob.head != 0.0f) rotateJointSubtree(mesh, _headJointI, s * _bobFactor * bob.head);
     if (bob.ear != 0.0f) rotateJointSubtree(mesh, _earJointI, s * _bobFactor * bob.ear);
-    if (bob.nose != 0.0f) rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
+    if (bob.nose != 0.0f)
+        rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
@@ -678,18 +738,19 @@ void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
 
 void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
     if (_legMovements.empty()) return;
-    advanceFeet(mesh, dt, KneesStandAlone(mesh));
+    advanceFeet(mesh, dt, legFacts(mesh).kneesStandAlone);
 }
 
 void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
     // Every leg is solved once the feet are placed, and nothing in between reads a knee: while the
     // knees stand alone, a foot is placed without solving its leg first.
     const bool solveEach = !kneesStandAlone;
+    const LegFacts& legs = legFacts(mesh);
     auto place = [&](int32_t ankle, vec2 position) {
         if (solveEach)
             placeJoint(mesh, ankle, position);
         else
-            MoveAnkleAndBelow(mesh, _ankleDescendantJoints, ankle, position);
+            moveAnkleAndBelow(mesh, legs, ankle, position);
     };
     for (auto& [ankle, m] : _legMovements) {
         m.t += dt;
@@ -716,8 +777,9 @@ void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     // The step ends with every leg solved (below, or where the feet in the air are placed). While no
     // knee is another leg's hip or ankle, nor carries a joint the head bob and the sways turn about it,
     // a knee solved before then is never read and is solved afresh: the walk leaves its legs unsolved.
-    const bool kneesStandAlone = KneesStandAlone(mesh);
-    runAction(mesh, ground, dt, kneesStandAlone && KneesCarryOnlyLowerLegs(mesh, _kneeDescendantJointIndices));
+    const LegFacts& legs = legFacts(mesh);
+    const bool kneesStandAlone = legs.kneesStandAlone;
+    runAction(mesh, ground, dt, kneesStandAlone && legs.kneesCarryOnlyLowerLegs);
     const int32_t nose = traits().moveToNoseTarget;
     if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
         if (traits().deerHeadBob) bobHead(mesh);
@@ -763,8 +825,8 @@ std::string WalkAnimator::checkAgainstMesh(const Mesh& mesh) const {
     if (!_crouchAnimationStartPose.empty()) {
         // It becomes the mesh's start pose, whose bones are read by their parents.
         if (_crouchAnimationStartPose.size() != mesh.joints.size())
-            return fmt::format("the kept crouch pose has {} joints, the mesh {}", _crouchAnimationStartPose.size(),
-                               mesh.joints.size());
+            return fmt::format("the kept crouch pose has {} joints, the mesh {}",
+                               _crouchAnimationStartPose.size(), mesh.joints.size());
         for (size_t i = 0; i < mesh.joints.size(); ++i) {
             if (_crouchAnimationStartPose[i].parentI != mesh.joints[i].parentI)
                 return fmt::format("joint {} of the kept crouch pose has another parent than the mesh's", i);

@@ -13,14 +13,17 @@
 #include "animation/Mesh.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
+#include "parameters/PathCursor.h"
 
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Process {
@@ -49,7 +52,8 @@ inline constexpr int32_t kMoveForwards = 1;
 // above or below it.
 enum class LandingQuery { ClosestPoint, StraightDown };
 
-inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2", "Tail Tip"};
+inline constexpr std::array<const char*, 4> kTailJointNames{"Tail Base", "Tail Mid 1", "Tail Mid 2",
+                                                            "Tail Tip"};
 
 // How far the neck, head, ear and nose turn with the stride, per unit of the walker's head bob: the neck
 // by sin(phase), the head and the ear by sin(phase + 0.5), the nose by sin(phase + 1), each times the
@@ -94,8 +98,8 @@ struct WalkTraits {
                                           "Back Right Ankle"};
 
     // ----- Gait
-    float swimDepth = 120.0f;          // the root stays this far below the water surface at most
-    float paddleReach = 40.0f;         // a swimming foot strokes this far ahead of its rest spot
+    float swimDepth = 120.0f;  // the root stays this far below the water surface at most
+    float paddleReach = 40.0f; // a swimming foot strokes this far ahead of its rest spot
     // A swimmer faster than it walks: each swimming step goes this fraction of its walking step further.
     float swimSpeedUp = 0.0f;
     bool resetWhenFeetFarOff = true;   // a foot 400 units off its rest spot puts every foot down afresh
@@ -279,9 +283,41 @@ class WalkAnimator {
     // advanceFeetInTheAir with the knees' independence already known; some foot is in the air.
     void advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone);
 
+    // What the step asks of the mesh's joint tree and of the lower-leg set, worked out once and kept
+    // (see KeptJoints below) instead of every step.
+    struct LegFacts {
+        // No leg's knee is the hip or the ankle of a leg: a knee follows from its own leg's hip and
+        // ankle alone, so the last solve of a leg decides it whatever solves came before.
+        bool kneesStandAlone = true;
+        // Every joint hanging from a knee is a lower-leg joint: no subtree turn above the legs pivots on
+        // a knee.
+        bool kneesCarryOnlyLowerLegs = true;
+        // The lower-leg set as bits over the joint indices below 64; `beyondBits` when it also holds
+        // an index the bits cannot.
+        uint64_t lowerLegBits = 0;
+        bool beyondBits = false;
+        // Per ankle, the joints below it (hooves, toes), as `_ankleDescendantJoints` lists them.
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> belowAnkle;
+    };
+    // The lower-leg facts for the mesh, brought up to date with it first.
+    const LegFacts& legFacts(const Mesh& mesh) const;
+    // The joints a carry of the body must move itself, in rising order: every joint but the lower legs
+    // and those the body centre's turn, which follows the carry, puts in place from their rest offsets.
+    const std::vector<int32_t>& carriedJoints(const Mesh& mesh) const;
+    bool isLowerLeg(const LegFacts& facts, int32_t joint) const;
+    // Puts an ankle at `position` and carries the joints below it along, as they stand from it at rest.
+    void moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const;
     // The joints a subtree operation on `joint` moves (its subtree less the lower legs), in rising
-    // order: worked out once and kept, since the head bob turns the same few subtrees every step.
-    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const;
+    // order: worked out once and kept, since the head bob turns the same few subtrees every step. The
+    // usual answer, a kept list of a joint with a slot, is found here; the rest in keepSubtree.
+    const std::vector<int32_t>& movedSubtree(const Mesh& mesh, int32_t joint) const {
+        if (joint >= 0 && joint < 64 && keptFits(mesh)) {
+            if (const int8_t slot = _kept.movedSlot[static_cast<std::size_t>(joint)]; slot >= 0)
+                return _kept.movedSubtrees[static_cast<std::size_t>(slot)].moved;
+        }
+        return keepSubtree(mesh, joint);
+    }
+    const std::vector<int32_t>& keepSubtree(const Mesh& mesh, int32_t joint) const;
 
     std::string missingTailJoint(); // the set-up's text for the first needed tail joint not found
     bool landsOnClosestPoint(int32_t ankleSlot) const;
@@ -289,23 +325,76 @@ class WalkAnimator {
 
     const WalkTraits* _traits;
 
-    // What movedSubtree keeps, not saved. The lists hold for one joint list and one lower-leg set: they
-    // are worked out again when the operations receive another joint list (another address or length,
-    // as a copied animal's) or the lower-leg set changes size, and setup and a record read drop them.
+    // What movedSubtree and legFacts keep, not saved. It holds for one joint list, one pose, one list of
+    // legs and one lower-leg set: it is worked out again when the operations receive another joint, pose
+    // or leg list (another address or length, as a copied animal's) or the lower-leg set changes size,
+    // and setup and a record read drop it. A copied or moved animator starts without it, so a record read
+    // into a copy never keeps what the copy's source had worked out.
     struct MovedSubtree {
         int32_t joint = -1;
         std::vector<int32_t> moved;
     };
-    mutable std::vector<MovedSubtree> _movedSubtrees;
-    mutable const Joint* _movedSubtreesJoints = nullptr;
-    mutable std::size_t _movedSubtreesJointCount = 0;
-    mutable std::size_t _movedSubtreesPoseCount = 0;
-    mutable std::size_t _movedSubtreesKneeCount = 0;
+    struct KeptJoints {
+        bool valid = false;
+        // The lists' ends, compared rather than their lengths, which cost a division each.
+        const Joint* joints = nullptr;
+        const Joint* jointsEnd = nullptr;
+        const Joint* pose = nullptr;
+        const Joint* poseEnd = nullptr;
+        const IKHandle* legs = nullptr;
+        const IKHandle* legsEnd = nullptr;
+        std::size_t kneeCount = 0;
+        LegFacts facts;
+        std::vector<MovedSubtree> movedSubtrees;
+        // Per joint below 64, its entry in movedSubtrees; -1 while it has none.
+        std::array<int8_t, 64> movedSlot;
+        bool carriedKept = false;
+        int32_t carriedFor = -1; // the body centre `carried` was worked out for
+        std::vector<int32_t> carried;
+
+        KeptJoints() { movedSlot.fill(-1); }
+        KeptJoints(const KeptJoints&) : KeptJoints() {}
+        KeptJoints& operator=(const KeptJoints&) {
+            forget();
+            return *this;
+        }
+        void forget() {
+            valid = false;
+            movedSubtrees.clear();
+            movedSlot.fill(-1);
+            carriedKept = false;
+        }
+    };
+    // Whether the kept lists and facts were worked out for this mesh and the present lower-leg set.
+    bool keptFits(const Mesh& mesh) const {
+        const KeptJoints& k = _kept;
+        return k.valid && k.joints == std::to_address(mesh.joints.begin()) &&
+               k.jointsEnd == std::to_address(mesh.joints.end()) &&
+               k.pose == std::to_address(mesh.pose.begin()) &&
+               k.poseEnd == std::to_address(mesh.pose.end()) &&
+               k.legs == std::to_address(mesh.ikHandles.begin()) &&
+               k.legsEnd == std::to_address(mesh.ikHandles.end()) &&
+               k.kneeCount == _kneeDescendantJointIndices.size();
+    }
+    void keepFor(const Mesh& mesh) const;
+    mutable KeptJoints _kept;
+    // Where the body's last read of the ground landed; a hint only, not saved.
+    mutable PathCursor _groundCursor;
+    // The filters' weights k^(60 dt) last worked out, by the bits of k and dt: every step asks for the
+    // same two, and a power is dear. Not saved.
+    struct KeptWeight {
+        bool kept = false;
+        uint32_t k = 0;
+        uint32_t dt = 0;
+        float weight = 0.0f;
+    };
+    mutable std::array<KeptWeight, 2> _keptWeights{};
+    float stepWeight(float k, float dt) const;
 
   public:
-    // Drops the kept subtree lists; for whoever changes the mesh's parent links or the lower-leg set
-    // in place.
-    void forgetMovedSubtrees() const { _movedSubtrees.clear(); }
+    // Drops the kept subtree lists and leg facts; for whoever changes the mesh's parent links, its legs,
+    // the lower-leg set or the joints below the ankles in place.
+    void forgetMovedSubtrees() const { _kept.forget(); }
 };
 
 // The gait tables' clamp: the upper bound is applied first, so a range given upside down yields its

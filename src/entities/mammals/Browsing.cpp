@@ -10,7 +10,6 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/FlyingSeed.h"
-#include "entities/trees/LivingTrees.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "model/EntityStats.h"
@@ -83,13 +82,29 @@ float MaxLeafWidth(TreeGameState& state, EntityType species) {
 // Every leaf of every living tree, species by species, on the branches `skip` lets through; `leaf` gets
 // the tree, the branch, the key frame's index and its point, and answers whether to go on with the branch.
 template <class Skip, class Leaf> void WalkLivingLeaves(TreeGameState& state, Skip&& skip, Leaf&& leaf) {
-    ForEachTree(state.world, [&](Tree& tree) {
-        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) return;
-        const float maxWidth = MaxLeafWidth(state, tree.treeEntityType);
-        WalkBranches(tree, skip, [&](Branch& branch) {
-            ForEachLeaf(branch, maxWidth, [&](std::size_t i, vec2 at) { return leaf(tree, branch, i, at); });
-        });
-    });
+    // The trees in ForEachTree's order (species by species in type order, each in container order),
+    // walked as plain arrays: a browser looks every half second and most trees stand far from its nose,
+    // so a tree whose whole box is skipped costs no more than that look.
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
+        EntityVectorV2& trees = state.world.untypedContainer(ToEntityType(value));
+        if (!HoldsTrees(trees)) continue;
+        Tree* const first = trees.begin<Tree>();
+        const int count = trees.size();
+        for (int t = 0; t < count; ++t) {
+            Tree& tree = first[t];
+            if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) continue;
+            float maxWidth = 0.0f;
+            bool widthKnown = false;
+            WalkBranches(tree, skip, [&](Branch& branch) {
+                if (!widthKnown) {
+                    maxWidth = MaxLeafWidth(state, tree.treeEntityType);
+                    widthKnown = true;
+                }
+                ForEachLeaf(branch, maxWidth,
+                            [&](std::size_t i, vec2 at) { return leaf(tree, branch, i, at); });
+            });
+        }
+    }
 }
 
 // Kept between browses so that a browse allocates nothing once they have grown.
@@ -179,11 +194,15 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
     vec2 seedTextPoint(0.0f);
     if (seeds.holdsClass<Seed>()) {
         const float r2 = kind.eatingRadius * kind.eatingRadius;
-        for (int i = 0; i < seeds.size(); ++i) {
-            Seed& seed = seeds.at<Seed>(i);
-            if (!isTreeType(seed.treeEntityType)) continue;
+        // Every seed of the world is looked at: the distance, the cheaper test, goes first, and the
+        // seeds are walked as a plain array (marking one for deletion leaves it in place).
+        Seed* const all = seeds.begin<Seed>();
+        const int n = seeds.size();
+        for (int i = 0; i < n; ++i) {
+            Seed& seed = all[i];
             const vec2 d = seed.position - nose;
             if (!(glm::dot(d, d) < r2)) continue;
+            if (!isTreeType(seed.treeEntityType)) continue;
             eatenSeed = seed.treeEntityType;
             seedTextPoint = seed.position;
             BPGain& gain = lists.seedGains[seed.treeEntityType];

@@ -108,7 +108,8 @@ vec2 Hare::spawnRange(TreeGameState& state, int excluded) {
 
 bool Hare::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     EntityInfo& info = HareValues(state).info;
-    const WalkerSpawn spawn = ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn =
+        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
     Hare& hare = state.world.container<Hare>(EntityType::Hare).addEntity<Hare>();
     hare.directionX = spawn.direction;
     hare.groundPosition = state.world.ground().path.pointAtDistance(spawn.pathOffset);
@@ -120,6 +121,21 @@ bool Hare::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
 }
 
 void Hare::update(TreeGameState& state) {
+    step(state, state.loadMesh(kMeshFile, 1.0f));
+}
+
+void Hare::updateContainer(TreeGameState& state, EntityVectorV2& hares) {
+    if (!hares.holdsClass<Hare>()) return;
+    // A hare's step adds no hare, so the container stays where it is.
+    Hare* const first = hares.begin<Hare>();
+    const int count = hares.size();
+    if (count == 0) return;
+    Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, mesh);
+}
+
+void Hare::step(TreeGameState& state, Mesh& mesh) {
     const float t = state.world.t;
     const float dt = state.stepLength;
     HareParameters& values = HareValues(state);
@@ -143,7 +159,6 @@ void Hare::update(TreeGameState& state) {
     }
 
     if (this->state != State::WalkForwards) speed = 0.0f;
-    Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
     PoseSharedHare(mesh, pose);
 
     switch (this->state) {
@@ -180,8 +195,9 @@ void Hare::update(TreeGameState& state) {
                 lastStateSwitchTime = t;
                 lastFrameNumber = 0;
                 const auto points = static_cast<int32_t>(values.chewingPoints);
-                state.registerBPGainedFromActivity(points, EntityType::Hare, Activity::Eat, EntityType::TallGrass,
-                                                   false, groundPosition, kHareMealTextTime, Activity::Eat, points);
+                state.registerBPGainedFromActivity(points, EntityType::Hare, Activity::Eat,
+                                                   EntityType::TallGrass, false, groundPosition,
+                                                   kHareMealTextTime, Activity::Eat, points);
             }
         }
         hasWalked = true;
@@ -223,15 +239,17 @@ void Hare::update(TreeGameState& state) {
 }
 
 void Hare::poop(TreeGameState& state, const vec2* clickPoint) {
-    if (clickPoint != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.lastPoopTime = state.world.t;
+    if (clickPoint != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+        state.lastPoopTime = state.world.t;
     const float behind = directionX <= 0.0f ? kHareDroppingBehind : -kHareDroppingBehind;
     const vec2 at(position.x + behind, position.y - kHareDroppingUp);
     Random& random = state.world.random;
     const float size = random.uniform(5.0f, 7.0f);
     const float vy = random.uniform(-25.0f, 25.0f);
     const float vx = (directionX <= 0.0f ? 1.0f : -1.0f) * random.uniform(20.0f, 70.0f);
-    PooBall& ball = state.world.container<PooBall>(EntityType::PooBall)
-                        .addEntity<PooBall>(at, vec2(vx, vy), size, PooBall::kDungColor, EntityType::Hare, state);
+    PooBall& ball =
+        state.world.container<PooBall>(EntityType::PooBall)
+            .addEntity<PooBall>(at, vec2(vx, vy), size, PooBall::kDungColor, EntityType::Hare, state);
     ball.comesFromClick = clickPoint != nullptr;
     const int32_t amount = clickPoint != nullptr ? ClickAward(1, state.settings) : 1;
     const vec2 textPoint = (clickPoint != nullptr ? *clickPoint : at) - vec2(0.0f, kHareDroppingTextLift);
@@ -241,9 +259,10 @@ void Hare::poop(TreeGameState& state, const vec2* clickPoint) {
 }
 
 bool Hare::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    const float top = position.y - (this->state == State::Captured ? kHareCarriedClickHeight : kHareClickHeight);
-    if (!(position.x - kHareClickHalfWidth < point.x && point.x < position.x + kHareClickHalfWidth && top < point.y &&
-          point.y < position.y))
+    const float top =
+        position.y - (this->state == State::Captured ? kHareCarriedClickHeight : kHareClickHeight);
+    if (!(position.x - kHareClickHalfWidth < point.x && point.x < position.x + kHareClickHalfWidth &&
+          top < point.y && point.y < position.y))
         return false;
     if (isUnderwater && !state.isEraserSelected()) return false;
     if (testOnly) return true;
@@ -293,8 +312,8 @@ bool Hare::canBeHunted(TreeGameState&) {
 void Hare::loadPose(TreeGameState& state) {
     const Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
     if (pose.empty() || pose.size() == mesh.joints.size()) return;
-    LOG_ERROR("A saved hare's pose has {:d} joints where {:s} has {:d}; the hare takes its rest pose", pose.size(),
-              kMeshFile, mesh.joints.size());
+    LOG_ERROR("A saved hare's pose has {:d} joints where {:s} has {:d}; the hare takes its rest pose",
+              pose.size(), kMeshFile, mesh.joints.size());
     pose = HareRestPose(mesh);
 }
 

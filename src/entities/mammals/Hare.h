@@ -14,6 +14,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 class Mesh;
 struct TreeGameState;
 
@@ -54,6 +55,8 @@ class Hare : public Entity {
     static vec2 spawnRange(TreeGameState& state, int excluded);
 
     void update(TreeGameState& state) override;
+    // The step's pass over every hare: the shared mesh is looked up once for all of them.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& hares);
     void render(const DrawState& state, ImDrawList* drawList) override;
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     // Dropped by the player or let go by a captor: it falls straight down and hops on once it lands.
@@ -67,6 +70,10 @@ class Hare : public Entity {
     void poop(TreeGameState& state, const vec2* clickPoint);
     // After reading: a saved pose that does not fit the shared mesh is refused (logged) for the rest pose.
     void loadPose(TreeGameState& state);
+
+  private:
+    // The update, posing `mesh`, the shared hare mesh.
+    void step(TreeGameState& state, Mesh& mesh);
 };
 
 const char* HareStateToString(Hare::State state);

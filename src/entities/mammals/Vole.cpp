@@ -6,8 +6,8 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/mammals/DirtParticle.h"
-#include "entities/mammals/RootChewing.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/RootChewing.h"
 #include "entities/smallplants/TallGrass.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace Process {
 
@@ -53,8 +55,64 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 } // namespace
 
+// The x of every tall grass blade, in container order, gathered on the first ask and kept for the rest
+// of a pass over the voles: nothing a vole does adds, removes or moves grass. Every walking vole looks
+// over every blade each step, and a plain list of numbers is far cheaper to walk than the blades.
+class VoleGrass {
+  public:
+    explicit VoleGrass(TreeGameState& state) : _state(state) {}
+
+    // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
+    // blade was put to, made four blades to an instruction (the same rounding in every lane) and asked
+    // for a hit once every 32 blades; the blades after the last 32 one by one.
+    bool tuftWithin(float ahead) {
+        if (!_gathered) gather();
+        using Floats = float __attribute__((vector_size(16)));
+        using Bits = int32_t __attribute__((vector_size(16)));
+        const float* const xs = _xs.data();
+        const std::size_t n = _xs.size();
+        const Floats at = {ahead, ahead, ahead, ahead};
+        const Floats reach = {kVoleTuftReach, kVoleTuftReach, kVoleTuftReach, kVoleTuftReach};
+        const Bits noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+        auto within = [&](std::size_t i) {
+            Floats x;
+            std::memcpy(&x, xs + i, sizeof x);
+            const Floats d = at - x;
+            return reinterpret_cast<Floats>(reinterpret_cast<Bits>(d) & noSign) < reach;
+        };
+        std::size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            Bits hit = within(i);
+            for (std::size_t k = 4; k < 32; k += 4)
+                hit |= within(i + k);
+            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) return true;
+        }
+        for (; i < n; ++i)
+            if (std::fabs(ahead - xs[i]) < kVoleTuftReach) return true;
+        return false;
+    }
+
+  private:
+    void gather() {
+        _gathered = true;
+        _xs.clear();
+        EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
+        if (!grass.holdsClass<TallGrassLeaf>()) return;
+        const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
+        const int n = grass.size();
+        _xs.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            _xs.push_back(blades[i].position.x);
+    }
+
+    TreeGameState& _state;
+    bool _gathered = false;
+    std::vector<float> _xs;
+};
+
 bool Vole::isUnderground() const {
-    return state == State::DiggingDown || state == State::DiggingUp || (state == State::Eating && isEatingUnderground);
+    return state == State::DiggingDown || state == State::DiggingUp ||
+           (state == State::Eating && isEatingUnderground);
 }
 
 vec2 Vole::spawnRange(TreeGameState& state, int excluded) {
@@ -79,19 +137,36 @@ bool Vole::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
 }
 
 void Vole::update(TreeGameState& state) {
+    VoleGrass grass(state);
+    step(state, grass);
+}
+
+void Vole::updateContainer(TreeGameState& state, EntityVectorV2& voles) {
+    if (!voles.holdsClass<Vole>()) return;
+    // A vole's step adds no vole, so the container stays where it is.
+    Vole* const first = voles.begin<Vole>();
+    const int count = voles.size();
+    VoleGrass grass(state);
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, grass);
+}
+
+void Vole::step(TreeGameState& state, VoleGrass& grass) {
     const float t = state.world.t;
     EntityInfo& info = VoleValues(state).info;
 
     const bool steepTested = !isUnderwater && !isUnderground();
-    const bool newlySteep = NewlySteep(steepTested && state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
+    const bool newlySteep =
+        NewlySteep(steepTested && state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
     if (GroundWalkerTurns(info, directionX, position.x, newlySteep, t, lastDirectionSwitchT)) {
         LogTurn(EntityType::Vole, directionX, newlySteep);
         directionX = -directionX;
     }
 
-    const vec2 digPoint = this->state == State::DiggingUp
-                              ? vec2(position.x + kVoleSnoutBack * directionX, position.y - kVoleSnoutDepth * size)
-                              : vec2(position.x - kVoleSnoutBack * directionX, position.y + kVoleSnoutDepth * size);
+    const vec2 digPoint =
+        this->state == State::DiggingUp
+            ? vec2(position.x + kVoleSnoutBack * directionX, position.y - kVoleSnoutDepth * size)
+            : vec2(position.x - kVoleSnoutBack * directionX, position.y + kVoleSnoutDepth * size);
     switch (this->state) {
     case State::Eating:
         if (t - lastStateSwitchTime > kVoleMealTime) {
@@ -100,7 +175,7 @@ void Vole::update(TreeGameState& state) {
         }
         break;
     case State::Walking:
-        walk(state);
+        walk(state, grass);
         break;
     case State::DiggingDown:
         digDown(state, digPoint);
@@ -156,32 +231,22 @@ void Vole::update(TreeGameState& state) {
     boundsMax = vec2(position.x + 150.0f * size, position.y + (isUnderground() ? 180.0f : 20.0f) * size);
 }
 
-void Vole::walk(TreeGameState& state) {
+void Vole::walk(TreeGameState& state, VoleGrass& grass) {
     const float t = state.world.t;
     isEatingUnderground = false;
-    if (t - lastStateSwitchTime > kVoleGrassPause) {
-        EntityVectorV2& grass = state.world.untypedContainer(EntityType::TallGrass);
-        // Every vole on the ground looks over every blade each step: the blades are walked as a plain
-        // array, and the spot ahead is worked out once.
-        const float ahead = position.x + kVoleTuftAhead * directionX;
-        const TallGrassLeaf* blades = grass.holdsClass<TallGrassLeaf>() ? grass.begin<TallGrassLeaf>() : nullptr;
-        const int n = blades != nullptr ? grass.size() : 0;
-        for (int i = 0; i < n; ++i) {
-            const TallGrassLeaf& blade = blades[i];
-            if (!(std::fabs(ahead - blade.position.x) < kVoleTuftReach)) continue;
-            if (state.winterAmount < 1.0f && state.world.random.uniform(0.0f, 1.0f) < kVoleEatChancePerStep) {
-                if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
-                    state.audio->playChewing(state);
-                lastStateSwitchTime = t;
-                this->state = State::Eating;
-                isEatingUnderground = false;
-                const auto points = static_cast<int32_t>(VoleValues(state).chewingPoints);
-                state.registerBPGainedFromActivity(points, EntityType::Vole, Activity::Eat, EntityType::TallGrass,
-                                                   false, position, kVoleTextTime, Activity::Eat, points);
-                return;
-            }
-            break;
-        }
+    // A tuft just ahead gives one chance of a meal this step, however many blades it has.
+    if (t - lastStateSwitchTime > kVoleGrassPause &&
+        grass.tuftWithin(position.x + kVoleTuftAhead * directionX) && state.winterAmount < 1.0f &&
+        state.world.random.uniform(0.0f, 1.0f) < kVoleEatChancePerStep) {
+        if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+            state.audio->playChewing(state);
+        lastStateSwitchTime = t;
+        this->state = State::Eating;
+        isEatingUnderground = false;
+        const auto points = static_cast<int32_t>(VoleValues(state).chewingPoints);
+        state.registerBPGainedFromActivity(points, EntityType::Vole, Activity::Eat, EntityType::TallGrass,
+                                           false, position, kVoleTextTime, Activity::Eat, points);
+        return;
     }
     const Path& ground = state.world.ground().path;
     const float dt = state.stepLength;
@@ -232,9 +297,10 @@ void Vole::eatRoots(TreeGameState& state, vec2 p) {
         const int32_t count = EatRootSubtree(tree, bi);
         LOG_DEBUG("Vole ate {:d} root branches of a {:s} at ({:.0f}, {:.0f})", count,
                   EntityTypeToString(tree.treeEntityType), p.x, p.y);
-        const auto amount = static_cast<int32_t>(static_cast<float>(count) * VoleValues(state).rootChewingPoints);
-        state.registerBPGainedFromActivity(amount, EntityType::Vole, Activity::EatRoot, tree.treeEntityType, false,
-                                           position, kVoleTextTime);
+        const auto amount =
+            static_cast<int32_t>(static_cast<float>(count) * VoleValues(state).rootChewingPoints);
+        state.registerBPGainedFromActivity(amount, EntityType::Vole, Activity::EatRoot, tree.treeEntityType,
+                                           false, position, kVoleTextTime);
     }
 }
 
@@ -318,10 +384,11 @@ void CheckVolesAfterLoading(TreeGameState& state) {
     if (!voles.holdsClass<Vole>()) return;
     for (int i = 0; i < voles.size(); ++i) {
         Vole& vole = voles.at<Vole>(i);
-        if (vole.captorEntityType == EntityType::None && vole.captorEntityId == 0 && vole.state != Vole::State::Captured)
+        if (vole.captorEntityType == EntityType::None && vole.captorEntityId == 0 &&
+            vole.state != Vole::State::Captured)
             continue;
-        if (!KeepLivingReference(state, vole.captorEntityType, vole.captorEntityId, {EntityType::Owl, EntityType::Eagle},
-                                 "captor of a vole"))
+        if (!KeepLivingReference(state, vole.captorEntityType, vole.captorEntityId,
+                                 {EntityType::Owl, EntityType::Eagle}, "captor of a vole"))
             vole.setPosition(state, vole.position);
     }
 }

@@ -13,6 +13,8 @@
 
 namespace Process {
 
+class EntityVectorV2;
+class VoleGrass;
 struct DrawPass;
 struct TreeGameState;
 
@@ -51,6 +53,8 @@ class Vole : public Entity {
     bool isDigging() const { return state == State::DiggingDown || state == State::DiggingUp; }
 
     void update(TreeGameState& state) override;
+    // The step's pass over every vole: the tall grass is gathered once for all of them.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& voles);
     void render(const DrawState& state, ImDrawList* drawList) override;
     // The shaft below where it started digging, while it is underground.
     void renderTunnel(const DrawState& state, ImDrawList* drawList) const;
@@ -63,7 +67,9 @@ class Vole : public Entity {
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
   private:
-    void walk(TreeGameState& state);
+    // The update, reading the grass from `grass`.
+    void step(TreeGameState& state, VoleGrass& grass);
+    void walk(TreeGameState& state, VoleGrass& grass);
     void digDown(TreeGameState& state, vec2 digPoint);
     void digUp(TreeGameState& state);
     void eatRoots(TreeGameState& state, vec2 digPoint);

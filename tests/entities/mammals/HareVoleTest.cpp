@@ -128,7 +128,6 @@ TEST(HareTest, AHareEatsTheTallGrassItLandsAtAndIsPaidForTheMeal) {
     world.run(60);
     EXPECT_FLOAT_EQ(world.hare().position.x, x) << "it stays at its tuft while it eats";
     ASSERT_GE(StepsUntil(world, 200, [&] { return world.hare().state == Hare::State::WalkForwards; }), 0);
-
 }
 
 TEST(HareTest, AClickMakesAHoppingHareJumpAndDropADropping) {
@@ -231,10 +230,42 @@ TEST(VoleTest, AVoleDigsToARootEatsItAndThrowsDirtThatFallsAndFades) {
     EXPECT_GT(crumb.size, 0.0f);
     const vec2 v = crumb.velocity;
     MoveDirtParticles(state, 0.1f);
-    EXPECT_NEAR(dirt.at<DirtParticle>(0).velocity.y - v.y, state.parameters.animals.vole.dirt.gravity * 0.1f, 1e-3f);
+    EXPECT_NEAR(dirt.at<DirtParticle>(0).velocity.y - v.y, state.parameters.animals.vole.dirt.gravity * 0.1f,
+                1e-3f);
     for (int i = 0; i < 20; ++i)
         MoveDirtParticles(state, 0.1f);
     EXPECT_EQ(dirt.size(), 0);
+}
+
+// A walking vole looks over all the tall grass for a tuft just ahead of it (4 on, nearer than 10): one
+// blade in reach is enough for its chance of a meal wherever that blade stands among the others, and
+// blades just out of reach give none. The voles' pass tests the blades in blocks, so the one in reach
+// sits at a block's edges and beyond the last whole block.
+TEST(VoleTest, AVoleNibblesATuftJustAheadWhereverItStandsAmongTheGrass) {
+    struct Case {
+        int blades;
+        int inReach; // the index of the one blade in reach; -1 when none is
+    };
+    for (const Case c : {Case{1, 0}, Case{31, 30}, Case{32, 0}, Case{32, 31}, Case{33, 32}, Case{70, 45},
+                         Case{70, 69}, Case{0, -1}, Case{70, -1}}) {
+        SmallMammalWorld world;
+        world.putVole(0.0f, 1.0f).speed = 0.0f; // it stays by the grass
+        world.step();
+        const float ahead = world.vole().position.x + 4.0f;
+        for (int i = 0; i < c.blades; ++i) {
+            const float off = i == c.inReach ? 9.5f : 10.5f;
+            world.container(T::TallGrass).addEntity<TallGrassLeaf>().position =
+                vec2(ahead + (i % 2 == 0 ? off : -off), 0.0f);
+        }
+        const int64_t before = world.balance();
+        const int steps = StepsUntil(world, 1200, [&] { return world.vole().state == Vole::State::Eating; });
+        if (c.inReach >= 0) {
+            EXPECT_GE(steps, 0) << c.blades << " blades, in reach at " << c.inReach;
+            EXPECT_GT(world.balance(), before) << "a meal's chewing points";
+        } else {
+            EXPECT_EQ(steps, -1) << c.blades << " blades, all just out of reach";
+        }
+    }
 }
 
 TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {
@@ -247,10 +278,11 @@ TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {
     EXPECT_EQ(vole.state, Vole::State::DiggingDown);
     EXPECT_FALSE(world.vole().onClick(state, world.vole().position, false)) << "not while it digs";
     float deepest = 0.0f;
-    ASSERT_GE(StepsUntil(world, 30000, [&] {
-                  deepest = std::max(deepest, world.vole().depth);
-                  return world.vole().state == Vole::State::Walking;
-              }),
+    ASSERT_GE(StepsUntil(world, 30000,
+                         [&] {
+                             deepest = std::max(deepest, world.vole().depth);
+                             return world.vole().state == Vole::State::Walking;
+                         }),
               0);
     EXPECT_GT(deepest, 399.0f);
     EXPECT_EQ(world.infoOf(T::Vole).dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
@@ -265,7 +297,8 @@ TEST(VoleTest, RootPointsAreCappedAndARootEatenAwayEndsTheNextDig) {
     // Fifty-nine small roots hang from the first: sixty branches in all go with it.
     for (int i = 0; i < 59; ++i) {
         const float x = -290.0f + 10.0f * static_cast<float>(i);
-        SmallMammalWorld::AddBranch(tree, tree.rootBranches, world.rootIndex, {vec2(x, 60.0f), vec2(x, 120.0f)});
+        SmallMammalWorld::AddBranch(tree, tree.rootBranches, world.rootIndex,
+                                    {vec2(x, 60.0f), vec2(x, 120.0f)});
     }
     ASSERT_EQ(tree.rootBranches[world.rootIndex].ancestorIndices.size(), 60u);
     const int roots = tree.rootBranches.size();
