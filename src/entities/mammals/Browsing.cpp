@@ -12,6 +12,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/LivingTrees.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SeedIndex.h"
 #include "entities/trees/Tree.h"
 #include "model/EntityStats.h"
 #include "parameters/GameParameters.h"
@@ -20,6 +21,7 @@
 #include "serialization/EntityNames.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -179,7 +181,10 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
     vec2 seedTextPoint(0.0f);
     if (seeds.holdsClass<Seed>()) {
         const float r2 = kind.eatingRadius * kind.eatingRadius;
-        for (int i = 0; i < seeds.size(); ++i) {
+        static std::vector<int32_t> near;
+        const float reach = std::abs(kind.eatingRadius);
+        SeedsNearX(seeds, nose.x - reach, nose.x + reach, EntityType::None, near);
+        for (const int32_t i : near) {
             Seed& seed = seeds.at<Seed>(i);
             if (!isTreeType(seed.treeEntityType)) continue;
             const vec2 d = seed.position - nose;

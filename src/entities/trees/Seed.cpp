@@ -6,6 +6,7 @@
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/trees/FlyingSeed.h"
+#include "entities/trees/SeedIndex.h"
 #include "entities/trees/Tree.h"
 #include "model/Activity.h"
 #include "parameters/GameParameters.h"
@@ -411,7 +412,8 @@ void Seed::look(TreeGameState& state) {
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    if (const int index = IndexInContainer(seeds, *this); index >= 0) SetWakeKeys(seeds, index, *this);
+    const int index = IndexInContainer(seeds, *this);
+    if (index >= 0) SetWakeKeys(seeds, index, *this);
     Tree* tree = findTree(state.world);
     Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
     if (branch == nullptr || branchOffset > branch->length) {
@@ -421,7 +423,9 @@ void Seed::look(TreeGameState& state) {
     // Only a seed that lets go by itself reads its age here; the others are counted up by whoever reads
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
+    const float fromX = position.x;
     position = branch->targetPath.pointAtDistance(branchOffset);
+    if (index >= 0 && position.x != fromX) NoteSeedMoved(seeds, index, fromX, position.x);
     pathSegmentHint = SegmentReaching(branch->targetPath, branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
