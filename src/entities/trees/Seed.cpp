@@ -23,6 +23,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Process {
 
 namespace {
@@ -238,22 +242,41 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
     }
 }
 
-// The indices of the seeds `due(i)` finds due (not 0), in order. In most blocks no seed is due: one
-// test of the whole block passes over them.
-template <class Due> void CollectDueSeeds(int count, Due due, std::vector<int32_t>& indices) {
+// One bit for each of the 16 keys from `keys` on, set where the key is at most `limit`.
+uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
+#if defined(__SSE2__)
+    // Four keys to a compare; with their top bits flipped, unsigned order is the signed order the
+    // compare knows. The sixteen answers are packed to bytes, whose top bits say "later".
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+    const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(limit)), flip);
+    const auto* lanes = reinterpret_cast<const __m128i*>(keys);
+    const auto later = [&](int q) {
+        return _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128(lanes + q), flip), bound);
+    };
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(later(0), later(1)), _mm_packs_epi32(later(2), later(3)));
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+#else
+    uint32_t bits = 0;
+    for (int k = 0; k < 16; ++k)
+        bits |= static_cast<uint32_t>(keys[k] <= limit) << k;
+    return bits;
+#endif
+}
+
+// The indices of the due seeds, in order: `dueInBlock(i)` gives a bit for each seed of the block of
+// 16 from i that is due, `due(i)` says it for one seed of the last, shorter block. In most blocks no
+// seed is due.
+template <class DueInBlock, class Due>
+void CollectDueSeeds(int count, DueInBlock dueInBlock, Due due, std::vector<int32_t>& indices) {
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-        uint32_t any = 0;
-        for (int k = 0; k < kBlock; ++k)
-            any |= due(i + k);
-        if (any == 0) continue;
-        for (int k = i; k < i + kBlock; ++k)
-            if (due(k) != 0) indices.push_back(k);
-    }
+    for (; i + kBlock <= count; i += kBlock)
+        for (uint32_t bits = dueInBlock(i); bits != 0; bits &= bits - 1)
+            indices.push_back(i + std::countr_zero(bits));
     for (; i < count; ++i)
-        if (due(i) != 0) indices.push_back(i);
+        if (due(i)) indices.push_back(i);
 }
 
 } // namespace
@@ -311,15 +334,18 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
     if (state.yearPhase > kWillowSeedEnd) {
+        const uint32_t* const seasons = seeds.wakeKeys(1);
+        const uint32_t season = SeasonStep(state.yearPhase);
         CollectDueSeeds(
             count,
-            [steps, now, seasons = seeds.wakeKeys(1), season = SeasonStep(state.yearPhase)](int i) {
-                return static_cast<uint32_t>(steps[i] <= now) | static_cast<uint32_t>(seasons[i] <= season);
+            [steps, now, seasons, season](int i) {
+                return SeedKeysAtMost(steps + i, now) | SeedKeysAtMost(seasons + i, season);
             },
-            due);
+            [steps, now, seasons, season](int i) { return steps[i] <= now || seasons[i] <= season; }, due);
     } else {
         CollectDueSeeds(
-            count, [steps, now](int i) { return static_cast<uint32_t>(steps[i] <= now); }, due);
+            count, [steps, now](int i) { return SeedKeysAtMost(steps + i, now); },
+            [steps, now](int i) { return steps[i] <= now; }, due);
     }
     UpdateSeedsAt(state, first, due);
 }
