@@ -192,7 +192,8 @@ bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
 // segment starts and the segment the seed's point lay in last time, and last that segment's points.
 // The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
 // or removes trees or branches, so they stay where they are for the whole pass.
-void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>& indices) {
+void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
+                   const std::vector<int32_t>& indices) {
     constexpr std::size_t kStage = 4;
     constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
     struct Ahead {
@@ -238,7 +239,7 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
                                        std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
                 }
             }
-        first[indices[k]].Seed::update(state);
+        first[indices[k]].updateAt(state, seeds, indices[k]);
     }
 }
 
@@ -323,7 +324,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     const uint64_t frame = state.world.frameNumber;
     if (frame >= kLastKeyedStep) {
         for (int i = 0; i < count; ++i)
-            first[i].Seed::update(state);
+            first[i].updateAt(state, seeds, i);
         return;
     }
     // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
@@ -347,7 +348,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
             count, [steps, now](int i) { return SeedKeysAtMost(steps + i, now); },
             [steps, now](int i) { return steps[i] <= now; }, due);
     }
-    UpdateSeedsAt(state, first, due);
+    UpdateSeedsAt(state, seeds, first, due);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
@@ -424,21 +425,29 @@ float Seed::energyAt(GameParameters& parameters, float stepLength, uint64_t endF
 }
 
 void Seed::update(TreeGameState& state) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    updateAt(state, seeds, IndexInContainer(seeds, *this));
+}
+
+void Seed::updateAt(TreeGameState& state, EntityVectorV2& seeds, int index) {
     if (treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(randomSeed)) {
-        state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
+        seeds.markEntityForDeletion<Seed>(*this);
         return;
     }
     // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
     if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
-    look(state);
+    lookAt(state, seeds, index);
 }
 
 void Seed::look(TreeGameState& state) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    lookAt(state, seeds, IndexInContainer(seeds, *this));
+}
+
+void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
-    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    const int index = IndexInContainer(seeds, *this);
     if (index >= 0) SetWakeKeys(seeds, index, *this);
     Tree* tree = findTree(state.world);
     Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
