@@ -42,6 +42,9 @@ struct SeedStrips {
     int32_t lowestUsed = kSeedStripCount;
     int32_t highestUsed = -1;
     std::vector<std::vector<SeedEntry>> strips;
+    // Scratch of a filing anew: each seed's strip, and the seeds of each strip.
+    std::vector<int32_t> stripOfSeed;
+    std::vector<int32_t> stripSizes;
 };
 
 SeedStrips seedStrips;
@@ -63,12 +66,6 @@ void FileSeed(SeedStrips& index, int32_t strip, const SeedEntry& entry) {
     index.highestUsed = std::max(index.highestUsed, strip);
 }
 
-void FileSeedAt(SeedStrips& index, const EntityVectorV2& seeds, const Seed* first, int32_t i) {
-    const Seed& seed = first[i];
-    FileSeed(index, SeedStripOf(seed.position.x),
-             SeedEntry{seeds.idAtIndexOrZero(i), i, seed.treeEntityType});
-}
-
 void FileEverySeed(SeedStrips& index, EntityVectorV2& seeds) {
     if (index.strips.empty()) index.strips.resize(static_cast<std::size_t>(kSeedStripCount));
     for (int32_t s = index.lowestUsed; s <= index.highestUsed; ++s)
@@ -80,9 +77,26 @@ void FileEverySeed(SeedStrips& index, EntityVectorV2& seeds) {
     index.resets = ContainerResetCount();
     index.filedBelowId = seeds.nextEntityId();
     index.fileAnew = false;
-    const Seed* const first = seeds.empty() ? nullptr : seeds.begin<Seed>();
-    for (int32_t i = 0; i < seeds.size(); ++i)
-        FileSeedAt(index, seeds, first, i);
+    const int32_t count = seeds.size();
+    if (count == 0) return;
+    // The strips are counted first, so that each gets its room at once.
+    const Seed* const first = seeds.begin<Seed>();
+    index.stripOfSeed.resize(static_cast<std::size_t>(count));
+    index.stripSizes.assign(static_cast<std::size_t>(kSeedStripCount), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t strip = SeedStripOf(first[i].position.x);
+        index.stripOfSeed[static_cast<std::size_t>(i)] = strip;
+        ++index.stripSizes[static_cast<std::size_t>(strip)];
+        index.lowestUsed = std::min(index.lowestUsed, strip);
+        index.highestUsed = std::max(index.highestUsed, strip);
+    }
+    for (int32_t s = index.lowestUsed; s <= index.highestUsed; ++s)
+        index.strips[static_cast<std::size_t>(s)].reserve(
+            static_cast<std::size_t>(index.stripSizes[static_cast<std::size_t>(s)]));
+    for (int32_t i = 0; i < count; ++i)
+        index.strips[static_cast<std::size_t>(index.stripOfSeed[static_cast<std::size_t>(i)])].push_back(
+            SeedEntry{seeds.idAtIndexOrZero(i), i, first[i].treeEntityType});
+    index.entries = static_cast<std::size_t>(count);
 }
 
 // The index made to hold every seed of the container, each where its x lies.
@@ -95,8 +109,10 @@ void BringUpToDate(SeedStrips& index, EntityVectorV2& seeds) {
     }
     const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
     for (uint64_t id = index.filedBelowId; id < seeds.nextEntityId(); ++id) {
-        if (const auto found = indices.find(id); found != indices.end())
-            FileSeedAt(index, seeds, seeds.begin<Seed>(), found->second);
+        if (const auto found = indices.find(id); found != indices.end()) {
+            const Seed& seed = seeds.at<Seed>(found->second);
+            FileSeed(index, SeedStripOf(seed.position.x), SeedEntry{id, found->second, seed.treeEntityType});
+        }
     }
     index.filedBelowId = seeds.nextEntityId();
 }
