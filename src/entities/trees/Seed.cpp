@@ -141,8 +141,8 @@ Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
 namespace {
 
 // The seed's tree at the index it keeps, while that still holds it; null otherwise (the look then
-// finds it by id). Read only to ask for memory early: nothing here changes a thing.
-const Tree* HintedTree(GameWorld& world, const Seed& seed) {
+// finds it by id): what the look's own search finds through a hint that holds.
+Tree* HintedTree(GameWorld& world, const Seed& seed) {
     if (!isTreeType(seed.treeEntityType)) return nullptr;
     EntityVectorV2& trees = world.untypedContainer(seed.treeEntityType);
     if (seed.treeId == 0 || !trees.holdsClass<Tree>() ||
@@ -152,7 +152,7 @@ const Tree* HintedTree(GameWorld& world, const Seed& seed) {
 }
 
 // The same for the seed's branch of that tree.
-const Branch* HintedBranch(const Tree& tree, const Seed& seed) {
+Branch* HintedBranch(Tree& tree, const Seed& seed) {
     if (seed.branchId == 0 || tree.treeBranches.idAtIndexOrZero(seed.branchIndexHint) != seed.branchId)
         return nullptr;
     return &tree.treeBranches[seed.branchIndexHint];
@@ -197,8 +197,8 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
     constexpr std::size_t kStage = 4;
     constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
     struct Ahead {
-        const Tree* tree = nullptr;
-        const Branch* branch = nullptr;
+        Tree* tree = nullptr;
+        Branch* branch = nullptr;
     };
     std::array<Ahead, kRing> ahead{};
     GameWorld& world = state.world;
@@ -207,7 +207,7 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
         if (k + 3 * kStage < count) PrefetchLines(first[indices[k + 3 * kStage]]);
         if (k + 2 * kStage < count) {
             const Seed& seed = first[indices[k + 2 * kStage]];
-            const Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
+            Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
             if (tree != nullptr) PrefetchLines(tree->treeBranches);
             ahead[(k + 2 * kStage) % kRing] = Ahead{tree, nullptr};
         }
@@ -239,7 +239,8 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
                                        std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
                 }
             }
-        first[indices[k]].updateAt(state, seeds, indices[k]);
+        const Ahead& found = ahead[k % kRing];
+        first[indices[k]].updateAt(state, seeds, indices[k], found.tree, found.branch);
     }
 }
 
@@ -429,14 +430,14 @@ void Seed::update(TreeGameState& state) {
     updateAt(state, seeds, IndexInContainer(seeds, *this));
 }
 
-void Seed::updateAt(TreeGameState& state, EntityVectorV2& seeds, int index) {
+void Seed::updateAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     if (treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(randomSeed)) {
         seeds.markEntityForDeletion<Seed>(*this);
         return;
     }
     // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
     if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
-    lookAt(state, seeds, index);
+    lookAt(state, seeds, index, tree, branch);
 }
 
 void Seed::look(TreeGameState& state) {
@@ -444,13 +445,13 @@ void Seed::look(TreeGameState& state) {
     lookAt(state, seeds, IndexInContainer(seeds, *this));
 }
 
-void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index) {
+void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
     if (index >= 0) SetWakeKeys(seeds, index, *this);
-    Tree* tree = findTree(state.world);
-    Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
+    if (tree == nullptr) tree = findTree(state.world);
+    if (branch == nullptr && tree != nullptr) branch = findBranch(*tree);
     if (branch == nullptr || branchOffset > branch->length) {
         seeds.markEntityForDeletion<Seed>(*this);
         return;
