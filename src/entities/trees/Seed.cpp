@@ -245,7 +245,7 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
 }
 
 // One bit for each of the 16 keys from `keys` on, set where the key is at most `limit`.
-uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
+inline uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
 #if defined(__SSE2__)
     // Four keys to a compare; with their top bits flipped, unsigned order is the signed order the
     // compare knows. The sixteen answers are packed to bytes, whose top bits say "later".
@@ -266,19 +266,21 @@ uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
 #endif
 }
 
-// The indices of the due seeds, in order: `dueInBlock(i)` gives a bit for each seed of the block of
-// 16 from i that is due, `due(i)` says it for one seed of the last, shorter block. In most blocks no
-// seed is due.
-template <class DueInBlock, class Due>
-void CollectDueSeeds(int count, DueInBlock dueInBlock, Due due, std::vector<int32_t>& indices) {
+// The indices, in order, of the seeds whose wake key is at most `now`, or whose season key is at
+// most `season` (when `seasons` is given). In most blocks of sixteen no seed is due.
+void CollectDueSeeds(int count, const uint32_t* steps, uint32_t now, const uint32_t* seasons, uint32_t season,
+                     std::vector<int32_t>& indices) {
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
-    for (; i + kBlock <= count; i += kBlock)
-        for (uint32_t bits = dueInBlock(i); bits != 0; bits &= bits - 1)
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t bits = SeedKeysAtMost(steps + i, now);
+        if (seasons != nullptr) bits |= SeedKeysAtMost(seasons + i, season);
+        for (; bits != 0; bits &= bits - 1)
             indices.push_back(i + std::countr_zero(bits));
+    }
     for (; i < count; ++i)
-        if (due(i)) indices.push_back(i);
+        if (steps[i] <= now || (seasons != nullptr && seasons[i] <= season)) indices.push_back(i);
 }
 
 } // namespace
@@ -335,20 +337,9 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     const auto now = static_cast<uint32_t>(frame);
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
-    if (state.yearPhase > kWillowSeedEnd) {
-        const uint32_t* const seasons = seeds.wakeKeys(1);
-        const uint32_t season = SeasonStep(state.yearPhase);
-        CollectDueSeeds(
-            count,
-            [steps, now, seasons, season](int i) {
-                return SeedKeysAtMost(steps + i, now) | SeedKeysAtMost(seasons + i, season);
-            },
-            [steps, now, seasons, season](int i) { return steps[i] <= now || seasons[i] <= season; }, due);
-    } else {
-        CollectDueSeeds(
-            count, [steps, now](int i) { return SeedKeysAtMost(steps + i, now); },
-            [steps, now](int i) { return steps[i] <= now; }, due);
-    }
+    const bool late = state.yearPhase > kWillowSeedEnd;
+    CollectDueSeeds(count, steps, now, late ? seeds.wakeKeys(1) : nullptr,
+                    late ? SeasonStep(state.yearPhase) : 0, due);
     UpdateSeedsAt(state, seeds, first, due);
 }
 
