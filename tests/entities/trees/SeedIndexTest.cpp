@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class SeedStripsWorld {
         ASSERT_EQ(VerifySeedIndex(seeds()), "");
         std::vector<int32_t> found;
         for (const float centre :
-             {-9000.0f, -6000.0f, -4990.0f, -2000.0f, -1.0f, 0.0f, 700.0f, 2048.0f, 4500.0f})
+             {-3.0e7f, -9000.0f, -6000.0f, -4990.0f, -2000.0f, -1.0f, 0.0f, 700.0f, 2048.0f, 4500.0f, 4.0e9f})
             for (const float reach : {0.0f, 49.5f, 200.0f, 1300.0f})
                 for (const EntityType species : {EntityType::None, EntityType::Rowan}) {
                     SeedsNearX(seeds(), centre - reach, centre + reach, species, found);
@@ -80,11 +81,12 @@ class SeedStripsWorld {
                     }
                     EXPECT_TRUE(std::includes(found.begin(), found.end(), walk.begin(), walk.end()))
                         << "around " << centre << " within " << reach;
-                    for (const int32_t i : found) {
-                        ASSERT_LT(i, seeds().size());
+                    ASSERT_TRUE(found.empty() || found.back() < seeds().size());
+                    // The strips end half a million either way, the last ones holding all beyond.
+                    if (std::abs(centre) > 1.0e5f) continue;
+                    for (const int32_t i : found)
                         EXPECT_LE(std::abs(seeds().at<Seed>(i).position.x - centre),
                                   reach + 2.0f * kSeedStripWidth);
-                    }
                 }
     }
 
@@ -98,6 +100,10 @@ TEST(SeedIndex, ASearchMeetsEverySeedAWalkWouldInOrderThroughAdditionsRemovalsMo
     w.expectSearchesMeetWhatAWalkMeets("seeds hung");
     w.hangMany(30, 1);
     w.expectSearchesMeetWhatAWalkMeets("more seeds hung after a search");
+    // Far beyond the strips at either end, and nowhere at all.
+    for (const float x : {-3.0e7f, 4.0e9f, std::numeric_limits<float>::quiet_NaN()})
+        w.seeds().addEntity<Seed>().position = vec2(x, 0.0f);
+    w.expectSearchesMeetWhatAWalkMeets("seeds far away and nowhere");
 
     // Removed at once (the last seed moves into the hole) and through marks applied together.
     w.seeds().deleteEntityAtIndex<Seed>(0);
