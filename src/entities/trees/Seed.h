@@ -81,6 +81,7 @@ class Seed : public Entity {
     // The part of the update that reads the tree and branch: the seed's first step, a busy seed's
     // every step and a resting seed's slot.
     void look(TreeGameState& state);
+    // The same for a seed at `index` of `seeds`, with its tree and branch as updateAt takes them.
     void lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
                 Branch* branch = nullptr);
     // The hit test offers a click to every seed, last to first: each keeps the seed whose hanging
