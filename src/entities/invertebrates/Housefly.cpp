@@ -8,6 +8,7 @@
 #include "entities/terrain/PooBall.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SeedIndex.h"
 #include "model/EntityType.h"
 #include "parameters/Path.h"
 #include "serialization/EntityNames.h"
@@ -101,8 +102,11 @@ void Housefly::searchForTarget(TreeGameState& state) {
         candidates.emplace_back(T::PooBall, droppings.idOfEntityAtIndex(i));
     }
     AddSundewsNear(world, position.x, kTargetReach, candidates);
+    // The rowan seeds filed near it, in the container's order, tested as a walk over all of them would.
+    static std::vector<int32_t> nearSeeds;
     EntityVectorV2& seeds = world.container<Seed>(T::Seed);
-    for (int i = 0; i < seeds.size(); ++i) {
+    SeedsNearX(seeds, position.x - kTargetReach, position.x + kTargetReach, T::Rowan, nearSeeds);
+    for (const int32_t i : nearSeeds) {
         const Seed& seed = seeds.at<Seed>(i);
         if (seed.treeEntityType == T::Rowan && std::abs(seed.position.x - position.x) <= kTargetReach)
             candidates.emplace_back(T::Seed, seeds.idOfEntityAtIndex(i));
@@ -152,9 +156,10 @@ void Housefly::eat(TreeGameState& state) {
     directionX = state.world.random.chance(0.5f) ? 1.0f : -1.0f;
     const EntityType source = HouseflyVisitSource(state.world, targetEntityType, targetEntityId);
     // Feeding on a tree's seed or a sundew's nectar; anything else is a dropping to lay eggs in.
-    const Activity activity = isTreeType(source) || source == T::Sundew ? Activity::EatNectar : Activity::LayEggInPoop;
-    state.registerBPGainedFromActivity(kVisitPoints, T::Housefly, activity, source, false, position, 1.5f, activity,
-                                       kVisitPoints);
+    const Activity activity =
+        isTreeType(source) || source == T::Sundew ? Activity::EatNectar : Activity::LayEggInPoop;
+    state.registerBPGainedFromActivity(kVisitPoints, T::Housefly, activity, source, false, position, 1.5f,
+                                       activity, kVisitPoints);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -180,8 +185,9 @@ const char* HouseflyStateToString(Housefly::State state) {
 }
 
 Housefly::State HouseflyStateFromString(std::string_view name) {
-    for (const HouseflyPhase state : {HouseflyPhase::FlyingAimlessly, HouseflyPhase::FlyingTowardsTarget, HouseflyPhase::Eating, HouseflyPhase::Hibernate,
-                              HouseflyPhase::StuckInSpiderWeb})
+    for (const HouseflyPhase state :
+         {HouseflyPhase::FlyingAimlessly, HouseflyPhase::FlyingTowardsTarget, HouseflyPhase::Eating,
+          HouseflyPhase::Hibernate, HouseflyPhase::StuckInSpiderWeb})
         if (name == HouseflyStateToString(state)) return state;
     return HouseflyPhase::None;
 }

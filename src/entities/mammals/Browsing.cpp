@@ -11,6 +11,7 @@
 #include "entities/terrain/PooBall.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SeedIndex.h"
 #include "entities/trees/Tree.h"
 #include "model/EntityStats.h"
 #include "parameters/GameParameters.h"
@@ -19,6 +20,7 @@
 #include "serialization/EntityNames.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -194,12 +196,13 @@ void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& anim
     vec2 seedTextPoint(0.0f);
     if (seeds.holdsClass<Seed>()) {
         const float r2 = kind.eatingRadius * kind.eatingRadius;
-        // Every seed of the world is looked at: the distance, the cheaper test, goes first, and the
-        // seeds are walked as a plain array (marking one for deletion leaves it in place).
-        Seed* const all = seeds.begin<Seed>();
-        const int n = seeds.size();
-        for (int i = 0; i < n; ++i) {
-            Seed& seed = all[i];
+        // Only the seeds within reach of the nose along x, in container order; the distance, the
+        // cheaper test, goes before the species.
+        static std::vector<int32_t> near;
+        const float reach = std::abs(kind.eatingRadius);
+        SeedsNearX(seeds, nose.x - reach, nose.x + reach, EntityType::None, near);
+        for (const int32_t i : near) {
+            Seed& seed = seeds.at<Seed>(i);
             const vec2 d = seed.position - nose;
             if (!(glm::dot(d, d) < r2)) continue;
             if (!isTreeType(seed.treeEntityType)) continue;

@@ -15,6 +15,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/LivingTrees.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SeedIndex.h"
 #include "entities/trees/TreeBoxChanges.h"
 #include "model/GroundOffsets.h"
 #include "model/PlayerHand.h"
@@ -303,6 +304,7 @@ void FollowTrees(TreeGameState& state, const Path& ground, const EditBox& box, b
                     Seed& seed = seeds.at<Seed>(i);
                     if (seed.treeId == tree.treeId) seed.position += o;
                 }
+            NoteSeedsMoved(seeds);
         }
         CutCrossingBranches(state, tree, tree.treeBranches, ground, box, false);
         CutCrossingBranches(state, tree, tree.rootBranches, ground, box, true);

@@ -6,6 +6,7 @@
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/trees/FlyingSeed.h"
+#include "entities/trees/SeedIndex.h"
 #include "entities/trees/Tree.h"
 #include "model/Activity.h"
 #include "parameters/GameParameters.h"
@@ -21,6 +22,10 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Process {
 
@@ -136,8 +141,8 @@ Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
 namespace {
 
 // The seed's tree at the index it keeps, while that still holds it; null otherwise (the look then
-// finds it by id). Read only to ask for memory early: nothing here changes a thing.
-const Tree* HintedTree(GameWorld& world, const Seed& seed) {
+// finds it by id): what the look's own search finds through a hint that holds.
+Tree* HintedTree(GameWorld& world, const Seed& seed) {
     if (!isTreeType(seed.treeEntityType)) return nullptr;
     EntityVectorV2& trees = world.untypedContainer(seed.treeEntityType);
     if (seed.treeId == 0 || !trees.holdsClass<Tree>() ||
@@ -147,7 +152,7 @@ const Tree* HintedTree(GameWorld& world, const Seed& seed) {
 }
 
 // The same for the seed's branch of that tree.
-const Branch* HintedBranch(const Tree& tree, const Seed& seed) {
+Branch* HintedBranch(Tree& tree, const Seed& seed) {
     if (seed.branchId == 0 || tree.treeBranches.idAtIndexOrZero(seed.branchIndexHint) != seed.branchId)
         return nullptr;
     return &tree.treeBranches[seed.branchIndexHint];
@@ -187,12 +192,13 @@ bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
 // segment starts and the segment the seed's point lay in last time, and last that segment's points.
 // The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
 // or removes trees or branches, so they stay where they are for the whole pass.
-void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>& indices) {
+void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
+                   const std::vector<int32_t>& indices) {
     constexpr std::size_t kStage = 4;
     constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
     struct Ahead {
-        const Tree* tree = nullptr;
-        const Branch* branch = nullptr;
+        Tree* tree = nullptr;
+        Branch* branch = nullptr;
     };
     std::array<Ahead, kRing> ahead{};
     GameWorld& world = state.world;
@@ -201,7 +207,7 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
         if (k + 3 * kStage < count) PrefetchLines(first[indices[k + 3 * kStage]]);
         if (k + 2 * kStage < count) {
             const Seed& seed = first[indices[k + 2 * kStage]];
-            const Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
+            Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
             if (tree != nullptr) PrefetchLines(tree->treeBranches);
             ahead[(k + 2 * kStage) % kRing] = Ahead{tree, nullptr};
         }
@@ -233,26 +239,48 @@ void UpdateSeedsAt(TreeGameState& state, Seed* first, const std::vector<int32_t>
                                        std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
                 }
             }
-        first[indices[k]].Seed::update(state);
+        const Ahead& found = ahead[k % kRing];
+        first[indices[k]].updateAt(state, seeds, indices[k], found.tree, found.branch);
     }
 }
 
-// The indices of the seeds `due(i)` finds due (not 0), in order. In most blocks no seed is due: one
-// test of the whole block passes over them.
-template <class Due> void CollectDueSeeds(int count, Due due, std::vector<int32_t>& indices) {
+// One bit for each of the 16 keys from `keys` on, set where the key is at most `limit`.
+inline uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
+#if defined(__SSE2__)
+    // Four keys to a compare; with their top bits flipped, unsigned order is the signed order the
+    // compare knows. The sixteen answers are packed to bytes, whose top bits say "later".
+    const __m128i flip = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+    const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(limit)), flip);
+    const auto* lanes = reinterpret_cast<const __m128i*>(keys);
+    const auto later = [&](int q) {
+        return _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128(lanes + q), flip), bound);
+    };
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(later(0), later(1)), _mm_packs_epi32(later(2), later(3)));
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+#else
+    uint32_t bits = 0;
+    for (int k = 0; k < 16; ++k)
+        bits |= static_cast<uint32_t>(keys[k] <= limit) << k;
+    return bits;
+#endif
+}
+
+// The indices, in order, of the seeds whose wake key is at most `now`, or whose season key is at
+// most `season` (when `seasons` is given). In most blocks of sixteen no seed is due.
+void CollectDueSeeds(int count, const uint32_t* steps, uint32_t now, const uint32_t* seasons, uint32_t season,
+                     std::vector<int32_t>& indices) {
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        uint32_t any = 0;
-        for (int k = 0; k < kBlock; ++k)
-            any |= due(i + k);
-        if (any == 0) continue;
-        for (int k = i; k < i + kBlock; ++k)
-            if (due(k) != 0) indices.push_back(k);
+        uint32_t bits = SeedKeysAtMost(steps + i, now);
+        if (seasons != nullptr) bits |= SeedKeysAtMost(seasons + i, season);
+        for (; bits != 0; bits &= bits - 1)
+            indices.push_back(i + std::countr_zero(bits));
     }
     for (; i < count; ++i)
-        if (due(i) != 0) indices.push_back(i);
+        if (steps[i] <= now || (seasons != nullptr && seasons[i] <= season)) indices.push_back(i);
 }
 
 } // namespace
@@ -299,7 +327,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     const uint64_t frame = state.world.frameNumber;
     if (frame >= kLastKeyedStep) {
         for (int i = 0; i < count; ++i)
-            first[i].Seed::update(state);
+            first[i].updateAt(state, seeds, i);
         return;
     }
     // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
@@ -309,18 +337,10 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     const auto now = static_cast<uint32_t>(frame);
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
-    if (state.yearPhase > kWillowSeedEnd) {
-        CollectDueSeeds(
-            count,
-            [steps, now, seasons = seeds.wakeKeys(1), season = SeasonStep(state.yearPhase)](int i) {
-                return static_cast<uint32_t>(steps[i] <= now) | static_cast<uint32_t>(seasons[i] <= season);
-            },
-            due);
-    } else {
-        CollectDueSeeds(
-            count, [steps, now](int i) { return static_cast<uint32_t>(steps[i] <= now); }, due);
-    }
-    UpdateSeedsAt(state, first, due);
+    const bool late = state.yearPhase > kWillowSeedEnd;
+    CollectDueSeeds(count, steps, now, late ? seeds.wakeKeys(1) : nullptr,
+                    late ? SeasonStep(state.yearPhase) : 0, due);
+    UpdateSeedsAt(state, seeds, first, due);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
@@ -397,23 +417,32 @@ float Seed::energyAt(GameParameters& parameters, float stepLength, uint64_t endF
 }
 
 void Seed::update(TreeGameState& state) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    updateAt(state, seeds, IndexInContainer(seeds, *this));
+}
+
+void Seed::updateAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     if (treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(randomSeed)) {
-        state.world.container<Seed>(EntityType::Seed).markEntityForDeletion<Seed>(*this);
+        seeds.markEntityForDeletion<Seed>(*this);
         return;
     }
     // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
     if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
-    look(state);
+    lookAt(state, seeds, index, tree, branch);
 }
 
 void Seed::look(TreeGameState& state) {
+    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    lookAt(state, seeds, IndexInContainer(seeds, *this));
+}
+
+void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
-    EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
-    if (const int index = IndexInContainer(seeds, *this); index >= 0) SetWakeKeys(seeds, index, *this);
-    Tree* tree = findTree(state.world);
-    Branch* branch = tree != nullptr ? findBranch(*tree) : nullptr;
+    if (index >= 0) SetWakeKeys(seeds, index, *this);
+    if (tree == nullptr) tree = findTree(state.world);
+    if (branch == nullptr && tree != nullptr) branch = findBranch(*tree);
     if (branch == nullptr || branchOffset > branch->length) {
         seeds.markEntityForDeletion<Seed>(*this);
         return;
@@ -421,7 +450,9 @@ void Seed::look(TreeGameState& state) {
     // Only a seed that lets go by itself reads its age here; the others are counted up by whoever reads
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
+    const float fromX = position.x;
     position = branch->targetPath.pointAtDistance(branchOffset);
+    if (index >= 0 && position.x != fromX) NoteSeedMoved(seeds, index, fromX, position.x);
     pathSegmentHint = SegmentReaching(branch->targetPath, branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);

@@ -69,6 +69,10 @@ class Seed : public Entity {
     }
 
     void update(TreeGameState& state) override;
+    // The same for a seed known to stand at `index` of `seeds` (-1: kept elsewhere), with its tree and
+    // branch when the caller found them where the seed's kept indices say (else null: looked up).
+    void updateAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
+                  Branch* branch = nullptr);
     // The step's update of every seed: the seeds due in this step, in index order (see the top).
     static void updateContainer(TreeGameState& state, EntityVectorV2& seeds);
     // The seed's tree and branch, as a look-up by their ids finds them (null when gone).
@@ -77,6 +81,9 @@ class Seed : public Entity {
     // The part of the update that reads the tree and branch: the seed's first step, a busy seed's
     // every step and a resting seed's slot.
     void look(TreeGameState& state);
+    // The same for a seed at `index` of `seeds`, with its tree and branch as updateAt takes them.
+    void lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
+                Branch* branch = nullptr);
     // The hit test offers a click to every seed, last to first: each keeps the seed whose hanging
     // point is nearest (within 29), and the call for the first seed releases that one, for points.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;

@@ -1,0 +1,220 @@
+#include "entities/trees/SeedIndex.h"
+
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
+#include "container/EntityVectorAccess.h"
+#include "container/EntityVectorV2.h"
+#include "entities/trees/Seed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+namespace Process {
+
+namespace {
+
+// Strips from kLowestSeedStrip on; a seed west of the first or east of the last lies in that strip,
+// and a seed whose x is not a number lies in the first (no search range holds it anyway). Wide enough
+// for any forest the ground can carry.
+constexpr int32_t kSeedStripCount = 8192;
+constexpr int32_t kLowestSeedStrip = -kSeedStripCount / 2;
+// Entries of seeds that are gone are dropped when a search meets them; strips no search reads keep
+// theirs until the index holds this many more than twice the seeds, and is then filed anew.
+constexpr std::size_t kSeedIndexSlack = 1024;
+
+struct SeedEntry {
+    uint64_t id = 0;
+    // Where the seed stood when last found; found again by id when that index holds another.
+    int32_t index = -1;
+    EntityType species = EntityType::None;
+};
+
+struct SeedStrips {
+    const EntityVectorV2* seeds = nullptr;
+    uint64_t resets = 0;
+    // Every seed with a lower id was filed when it was first met (or is gone).
+    uint64_t filedBelowId = 0;
+    bool fileAnew = true;
+    std::size_t entries = 0;
+    // The strips that may hold entries.
+    int32_t lowestUsed = kSeedStripCount;
+    int32_t highestUsed = -1;
+    std::vector<std::vector<SeedEntry>> strips;
+    // Scratch of a filing anew: each seed's strip, and the seeds of each strip.
+    std::vector<int32_t> stripOfSeed;
+    std::vector<int32_t> stripSizes;
+};
+
+SeedStrips seedStrips;
+WILDMERE_PROCESS_RESET("the hanging seeds' strips along x", [] { seedStrips = SeedStrips(); });
+
+// Never decreasing with x (rounding keeps the order of sums), so the strips of a range's ends bound
+// those of every x within it.
+int32_t SeedStripOf(float x) {
+    const float strip = x * (1.0f / kSeedStripWidth) - static_cast<float>(kLowestSeedStrip);
+    if (!(strip >= 1.0f)) return 0;
+    if (strip >= static_cast<float>(kSeedStripCount - 1)) return kSeedStripCount - 1;
+    return static_cast<int32_t>(strip);
+}
+
+void FileSeed(SeedStrips& index, int32_t strip, const SeedEntry& entry) {
+    index.strips[static_cast<std::size_t>(strip)].push_back(entry);
+    ++index.entries;
+    index.lowestUsed = std::min(index.lowestUsed, strip);
+    index.highestUsed = std::max(index.highestUsed, strip);
+}
+
+void FileEverySeed(SeedStrips& index, EntityVectorV2& seeds) {
+    if (index.strips.empty()) index.strips.resize(static_cast<std::size_t>(kSeedStripCount));
+    for (int32_t s = index.lowestUsed; s <= index.highestUsed; ++s)
+        index.strips[static_cast<std::size_t>(s)].clear();
+    index.entries = 0;
+    index.lowestUsed = kSeedStripCount;
+    index.highestUsed = -1;
+    index.seeds = &seeds;
+    index.resets = ContainerResetCount();
+    index.filedBelowId = seeds.nextEntityId();
+    index.fileAnew = false;
+    const int32_t count = seeds.size();
+    if (count == 0) return;
+    // The strips are counted first, so that each gets its room at once.
+    const Seed* const first = seeds.begin<Seed>();
+    index.stripOfSeed.resize(static_cast<std::size_t>(count));
+    index.stripSizes.assign(static_cast<std::size_t>(kSeedStripCount), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t strip = SeedStripOf(first[i].position.x);
+        index.stripOfSeed[static_cast<std::size_t>(i)] = strip;
+        ++index.stripSizes[static_cast<std::size_t>(strip)];
+        index.lowestUsed = std::min(index.lowestUsed, strip);
+        index.highestUsed = std::max(index.highestUsed, strip);
+    }
+    for (int32_t s = index.lowestUsed; s <= index.highestUsed; ++s)
+        index.strips[static_cast<std::size_t>(s)].reserve(
+            static_cast<std::size_t>(index.stripSizes[static_cast<std::size_t>(s)]));
+    for (int32_t i = 0; i < count; ++i)
+        index.strips[static_cast<std::size_t>(index.stripOfSeed[static_cast<std::size_t>(i)])].push_back(
+            SeedEntry{seeds.idAtIndexOrZero(i), i, first[i].treeEntityType});
+    index.entries = static_cast<std::size_t>(count);
+}
+
+// The index made to hold every seed of the container, each where its x lies.
+void BringUpToDate(SeedStrips& index, EntityVectorV2& seeds) {
+    if (index.fileAnew || index.seeds != &seeds || index.resets != ContainerResetCount() ||
+        seeds.nextEntityId() < index.filedBelowId ||
+        index.entries > 2 * static_cast<std::size_t>(seeds.size()) + kSeedIndexSlack) {
+        FileEverySeed(index, seeds);
+        return;
+    }
+    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
+    for (uint64_t id = index.filedBelowId; id < seeds.nextEntityId(); ++id) {
+        if (const auto found = indices.find(id); found != indices.end()) {
+            const Seed& seed = seeds.at<Seed>(found->second);
+            FileSeed(index, SeedStripOf(seed.position.x), SeedEntry{id, found->second, seed.treeEntityType});
+        }
+    }
+    index.filedBelowId = seeds.nextEntityId();
+}
+
+// The index of the entry's seed now, its entry mended; -1 when the seed is gone.
+int32_t IndexNow(const EntityVectorV2& seeds, SeedEntry& entry) {
+    if (seeds.idAtIndexOrZero(entry.index) == entry.id) return entry.index;
+    const EntityIdToIndexMap& indices = seeds.entityIdToIndexMap();
+    const auto found = indices.find(entry.id);
+    entry.index = found != indices.end() ? found->second : -1;
+    return entry.index;
+}
+
+// Widens a search's end past anything float rounding in the caller's own distance test could let in.
+float WidenedBy(float x, float direction) {
+    return x + direction * (1.0f + std::abs(x) * 0x1p-16f);
+}
+
+} // namespace
+
+void SeedsNearX(EntityVectorV2& seeds, float lo, float hi, EntityType species, std::vector<int32_t>& out) {
+    out.clear();
+    if (!seeds.holdsClass<Seed>() || seeds.empty()) return;
+    SeedStrips& index = seedStrips;
+    BringUpToDate(index, seeds);
+    const int32_t first = std::max(SeedStripOf(WidenedBy(lo, -1.0f)), index.lowestUsed);
+    const int32_t last = std::min(SeedStripOf(WidenedBy(hi, 1.0f)), index.highestUsed);
+    for (int32_t s = first; s <= last; ++s) {
+        std::vector<SeedEntry>& strip = index.strips[static_cast<std::size_t>(s)];
+        for (std::size_t k = 0; k < strip.size();) {
+            SeedEntry& entry = strip[k];
+            if (species != EntityType::None && entry.species != species) {
+                ++k;
+                continue;
+            }
+            const int32_t at = IndexNow(seeds, entry);
+            if (at < 0) {
+                entry = strip.back();
+                strip.pop_back();
+                --index.entries;
+                continue;
+            }
+            out.push_back(at);
+            ++k;
+        }
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void NoteSeedMoved(EntityVectorV2& seeds, int32_t at, float fromX, float toX) {
+    const int32_t from = SeedStripOf(fromX);
+    const int32_t to = SeedStripOf(toX);
+    SeedStrips& index = seedStrips;
+    if (from == to || index.fileAnew || index.seeds != &seeds) return;
+    const uint64_t id = seeds.idOfEntityAtIndex(at);
+    // A seed not filed yet is filed where it is when a search comes.
+    if (id >= index.filedBelowId) return;
+    std::vector<SeedEntry>& strip = index.strips[static_cast<std::size_t>(from)];
+    const auto entry =
+        std::find_if(strip.begin(), strip.end(), [id](const SeedEntry& e) { return e.id == id; });
+    if (entry == strip.end()) {
+        // It was not where its x said: file them all anew rather than guess.
+        index.fileAnew = true;
+        return;
+    }
+    const SeedEntry moved = *entry;
+    *entry = strip.back();
+    strip.pop_back();
+    --index.entries;
+    FileSeed(index, to, moved);
+}
+
+void NoteSeedsMoved(EntityVectorV2& seeds) {
+    if (seedStrips.seeds == &seeds) seedStrips.fileAnew = true;
+}
+
+std::string VerifySeedIndex(EntityVectorV2& seeds) {
+    if (!seeds.holdsClass<Seed>()) return "the container does not hold seeds";
+    SeedStrips& index = seedStrips;
+    BringUpToDate(index, seeds);
+    std::unordered_map<uint64_t, int32_t> stripOfId;
+    std::size_t counted = 0;
+    for (int32_t s = 0; s < static_cast<int32_t>(index.strips.size()); ++s) {
+        for (SeedEntry& entry : index.strips[static_cast<std::size_t>(s)]) {
+            ++counted;
+            if (s < index.lowestUsed || s > index.highestUsed)
+                return "seed " + std::to_string(entry.id) + " lies outside the strips in use";
+            const int32_t at = IndexNow(seeds, entry);
+            if (at < 0) continue; // gone, dropped when a search meets it
+            if (!stripOfId.emplace(entry.id, s).second)
+                return "seed " + std::to_string(entry.id) + " is filed twice";
+            const Seed& seed = seeds.at<Seed>(at);
+            if (SeedStripOf(seed.position.x) != s)
+                return "seed " + std::to_string(entry.id) + " is filed away from its x";
+            if (seed.treeEntityType != entry.species)
+                return "seed " + std::to_string(entry.id) + " is filed under another species";
+        }
+    }
+    if (counted != index.entries) return "the count of entries is off";
+    if (stripOfId.size() != static_cast<std::size_t>(seeds.size()))
+        return std::to_string(seeds.size() - static_cast<int>(stripOfId.size())) + " seeds are not filed";
+    return {};
+}
+
+} // namespace Process
