@@ -24,36 +24,43 @@ void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec
     scale = state.world.random.uniformIn(kind.scaleSpan);
 }
 
+void UmbelPlant::findHeadNodes() {
+    _headNodes.clear();
+    for (const StemNode& node : stem.nodes) {
+        const int32_t children = node.childCount();
+        if (children == 0) continue;
+        bool flowering = false;
+        for (int32_t child : node.childrenI)
+            if (stem.isValidIndex(child) && stem.nodes[child].type == StemFlower) {
+                flowering = true;
+                break;
+            }
+        // The middle child: the centre of an umbel, the middle petal of a flower.
+        if (flowering) _headNodes.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
+    }
+    _headNodesFor = static_cast<int32_t>(stem.nodes.size());
+}
+
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
-    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f)
-        StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
+    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f &&
+        StepScriptGrowthInTurn(state.behaviorTrees, growth, stem).ticked)
+        _headNodesFor = -1;
 
     if (state.winterAmount <= 0.0f) {
         // A record read from a save holds the ids alone.
         flowerHeadHints.resize(flowerHeadIds.size(), -1);
+        if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
-        std::size_t i = 0;
-        for (const StemNode& node : stem.nodes) {
-            const int32_t children = node.childCount();
-            if (children == 0) continue;
-            bool flowering = false;
-            for (int32_t child : node.childrenI)
-                if (stem.isValidIndex(child) && stem.nodes[child].type == StemFlower) {
-                    flowering = true;
-                    break;
-                }
-            if (!flowering) continue;
+        for (std::size_t i = 0; i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
                 flowerHeadIds.push_back(
                     AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
                 flowerHeadHints.push_back(-1);
             }
-            // The middle child: the centre of an umbel, the middle petal of a flower.
-            const int32_t middle = node.childrenI[static_cast<std::size_t>(children / 2)];
+            const int32_t middle = _headNodes[i];
             if (stem.isValidIndex(middle))
                 if (FlowerHead* head = FindByHint<FlowerHead>(heads, flowerHeadIds[i], flowerHeadHints[i]))
                     head->position = stem.nodes[middle].position;
-            ++i;
         }
     } else if (!flowerHeadIds.empty()) {
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
@@ -71,6 +78,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
 void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind) {
     UmbelPlantRecord().read(value, *this);
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
+    _headNodesFor = -1;
 }
 
 const RecordDescription<UmbelPlant>& UmbelPlantRecord() {

@@ -80,6 +80,12 @@ class UmbelPlant : public Entity {
     // Where each head stood in the heads' container when last found, beside its id (never saved).
     std::vector<int32_t> flowerHeadHints;
     float scale = 0.4f;
+    // Never saved: the middle child of every node with a flower child, in node order, as the stem
+    // stood when it held `_headNodesFor` nodes (-1: not yet found). The stem changes only when the
+    // script ticks or a record is read, so the heads follow this list instead of every node's
+    // children each step.
+    std::vector<int32_t> _headNodes;
+    int32_t _headNodesFor = -1;
 
     // Positions of every reachable node from the foot, with the wind (of the game state or a drawing
     // state).
@@ -96,6 +102,10 @@ class UmbelPlant : public Entity {
     bool prepareToDraw(const DrawState& state);
     // Reads a saved plant and points its tree at the kind's file again.
     void readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind);
+
+  private:
+    // Fills `_headNodes` from the stem as it stands.
+    void findHeadNodes();
 };
 
 // The record of both kinds: the entity keys, "stem", "behaviorTree" while growing, "flowerHeadIds"
