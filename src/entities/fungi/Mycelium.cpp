@@ -324,6 +324,8 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     // over every tree (the first root met wins): the grid lists them.
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
+    // One ray for every root the box lets through.
+    const PathRay ray(start, direction, 0.0f, maxDistance);
     for (Tree* candidate : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
         Tree& tree = *candidate;
         if (tree.rootBranches.size() == 0) continue;
@@ -336,7 +338,7 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
             }
             root.targetPath.updateSegmentsIfNeeded();
             vec2 point(0.0f);
-            const float along = root.targetPath.raycastSegments(start, direction, 0.0f, maxDistance, point);
+            const float along = root.targetPath.raycastSegments(ray, point);
             if (along != -1.0f && along < root.length) {
                 EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
                 outDistance = glm::length(point - start);
