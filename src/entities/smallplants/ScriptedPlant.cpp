@@ -1,6 +1,7 @@
 #include "entities/smallplants/ScriptedPlant.h"
 
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
@@ -14,6 +15,13 @@ namespace Process {
 
 void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
     CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
+    _positionsOwed = false;
+}
+
+void UmbelPlant::settlePositions() {
+    if (!_positionsOwed) return;
+    CalculateStemPositions(stem, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    _positionsOwed = false;
 }
 
 void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
@@ -42,14 +50,20 @@ void UmbelPlant::findHeadNodes() {
 }
 
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
-    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f &&
-        StepScriptGrowthInTurn(state.behaviorTrees, growth, stem).ticked)
-        _headNodesFor = -1;
+    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
+        // A tick changes the stem: the positions owed for it as it stands come first. The script
+        // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).
+        if (stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride) settlePositions();
+        const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
+        GAME_ASSERT(!(turn.ticked && _positionsOwed));
+        if (turn.ticked) _headNodesFor = -1;
+    }
 
     if (state.winterAmount <= 0.0f) {
         // A record read from a save holds the ids alone.
         flowerHeadHints.resize(flowerHeadIds.size(), -1);
         if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
+        if (!_headNodes.empty()) settlePositions();
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
         for (std::size_t i = 0; i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
@@ -72,13 +86,27 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
 
     boundsMin = position + kind.boundsMinOffset;
     boundsMax = position + kind.boundsMaxOffset;
-    if (growth.isGrowing()) recalculatePositionsAndBounds(state);
+    if (growth.isGrowing()) {
+        _positionsOwed = true;
+        _owedSway = CurrentStemSway(state);
+        _owedAt = position;
+        _owedScale = scale;
+    }
 }
 
 void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind) {
     UmbelPlantRecord().read(value, *this);
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
     _headNodesFor = -1;
+    _positionsOwed = false;
+}
+
+JSONValue UmbelPlant::writeKind(JSONAllocator& allocator) const {
+    // The writer is const, but a plant never is (it lives in its container, or in a snapshot's copy
+    // that one writer alone writes): what it owes is worked out in place, so the record and the plant
+    // agree as they did when every step worked the positions out.
+    const_cast<UmbelPlant*>(this)->settlePositions();
+    return UmbelPlantRecord().write(*this, allocator);
 }
 
 const RecordDescription<UmbelPlant>& UmbelPlantRecord() {
