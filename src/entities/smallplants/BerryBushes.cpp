@@ -12,9 +12,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace Process {
 
@@ -60,10 +58,6 @@ bool Ripening(const TreeGameState& state) {
 }
 
 // Bit for bit, so a season is the same only when every step under it computes the same.
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
 bool SameSeason(const BerryBush::Season& a, const BerryBush::Season& b) {
     return a.winter == b.winter && a.ripening == b.ripening && SameBits(a.stepLength, b.stepLength) &&
            SameBits(a.lengthPerSegment, b.lengthPerSegment) &&

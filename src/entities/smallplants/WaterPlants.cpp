@@ -12,9 +12,7 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <type_traits>
 
 namespace Process {
@@ -89,8 +87,7 @@ Plant* SpawnOne(TreeGameState& state, T type, const vec2& point, float groundOff
 // The noise of the depth limit, worked out again only for an offset other than the last one (bit for
 // bit).
 float DepthNoise(WaterPlant& plant) {
-    if (!plant._depthNoiseKnown ||
-        std::bit_cast<uint32_t>(plant._depthNoiseFor) != std::bit_cast<uint32_t>(plant.maxSizeNoiseOffset)) {
+    if (!plant._depthNoiseKnown || !SameBits(plant._depthNoiseFor, plant.maxSizeNoiseOffset)) {
         plant._depthNoise = SimplexNoise1D(plant.maxSizeNoiseOffset);
         plant._depthNoiseFor = plant.maxSizeNoiseOffset;
         plant._depthNoiseKnown = true;
