@@ -120,13 +120,19 @@ bool MyceliumThread::operator==(const MyceliumThread& o) const {
            boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
 }
 
+// Small enough to be inlined into the update's walk over the threads, which calls it for every
+// growing thread every step; laying a segment is rare and stays a call.
 void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed, float maxLength,
                           MyceliumCandidates* candidates) {
     const float d = distancePerSecond * state.stepLength;
     tipDistance += d;
     totalLength += d;
     if (isFinished(maxLength) || tipDistance < tipMaxDistance) return;
+    layNextSegment(state, mycelium, k, changed, maxLength, candidates);
+}
 
+void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
+                                    float maxLength, MyceliumCandidates* candidates) {
     // The tip has reached the end of its segment: the next segment, then a fork to the other side.
     tipDistance = tipMaxDistance;
     Random& random = state.world.random;
@@ -318,6 +324,8 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     // over every tree (the first root met wins): the grid lists them.
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
+    // One ray for every root the box lets through.
+    const PathRay ray(start, direction, 0.0f, maxDistance);
     for (Tree* candidate : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
         Tree& tree = *candidate;
         if (tree.rootBranches.size() == 0) continue;
@@ -330,7 +338,7 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
             }
             root.targetPath.updateSegmentsIfNeeded();
             vec2 point(0.0f);
-            const float along = root.targetPath.raycastSegments(start, direction, 0.0f, maxDistance, point);
+            const float along = root.targetPath.raycastSegments(ray, point);
             if (along != -1.0f && along < root.length) {
                 EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
                 outDistance = glm::length(point - start);
@@ -424,25 +432,46 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
         bool walkAll = !settled;
         if (settled) {
             // Every thread has stopped, and only a lost collision sets one growing again: until one
-            // does, the colliding threads are all there is to look at, and the same look finds the
-            // next check that is due.
-            float since = std::numeric_limits<float>::infinity();
-            for (; i < threads.size(); ++i) {
-                MyceliumThread& thread = threads[i];
-                if (thread.collidingEntityId == 0) continue;
-                if (now - thread.lastCollisionCheckT > kLostCollisionInterval) {
-                    keepOrLoseCollision(thread);
-                    if (!thread.isFinished(maxLength)) break;
-                    if (thread.collidingEntityId == 0) continue;
+            // does, the colliding threads are all there is to look at. They are kept in the order of
+            // their last checks, so the due ones lead (a later check is due no sooner); those are
+            // looked at in thread order, as a walk over every thread meets them, and go to the end.
+            if (_checkOrderStale) orderCollisionChecks();
+            std::size_t due = 0;
+            while (due < _checkOrder.size() &&
+                   now - threads[static_cast<std::size_t>(_checkOrder[due])].lastCollisionCheckT >
+                       kLostCollisionInterval)
+                ++due;
+            const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
+            std::sort(_checkOrder.begin(), dueEnd);
+            thread_local std::vector<int32_t> checked;
+            checked.clear();
+            i = threads.size();
+            for (auto at = _checkOrder.begin(); at != dueEnd; ++at) {
+                MyceliumThread& thread = threads[static_cast<std::size_t>(*at)];
+                keepOrLoseCollision(thread);
+                if (!thread.isFinished(maxLength)) {
+                    i = static_cast<std::size_t>(*at);
+                    break;
                 }
-                since = std::min(since, thread.lastCollisionCheckT);
+                if (thread.collidingEntityId != 0) checked.push_back(*at);
             }
             if (i < threads.size()) {
                 threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
                 ++i;
                 walkAll = true;
             } else {
-                _quietSinceT = since;
+                // The threads just checked were checked last, after every one still waiting except
+                // those whose last check lies ahead of now (a world read so).
+                _checkOrder.erase(_checkOrder.begin(), dueEnd);
+                const auto later =
+                    std::partition_point(_checkOrder.begin(), _checkOrder.end(), [&](int32_t k) {
+                        return !(threads[static_cast<std::size_t>(k)].lastCollisionCheckT > now);
+                    });
+                _checkOrder.insert(later, checked.begin(), checked.end());
+                _quietSinceT =
+                    _checkOrder.empty()
+                        ? std::numeric_limits<float>::infinity()
+                        : threads[static_cast<std::size_t>(_checkOrder.front())].lastCollisionCheckT;
             }
         }
         for (; walkAll && i < threads.size(); ++i) {
@@ -509,6 +538,22 @@ void Mycelium::noteQuietThreads() {
     _quietThreads = static_cast<uint32_t>(threads.size());
     _quietSinceT = since;
     _quietMaxLength = maxLength;
+    _checkOrderStale = true;
+}
+
+void Mycelium::orderCollisionChecks() {
+    _checkOrder.clear();
+    for (std::size_t k = 0; k < threads.size(); ++k) {
+        const MyceliumThread& thread = threads[k];
+        // A last check that is not a number is never due and never the earliest.
+        if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
+            _checkOrder.push_back(static_cast<int32_t>(k));
+    }
+    std::stable_sort(_checkOrder.begin(), _checkOrder.end(), [&](int32_t a, int32_t b) {
+        return threads[static_cast<std::size_t>(a)].lastCollisionCheckT <
+               threads[static_cast<std::size_t>(b)].lastCollisionCheckT;
+    });
+    _checkOrderStale = false;
 }
 
 void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
@@ -661,6 +706,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         const auto [k, j] = m.findThreadCrossing(back, tip, distance);
         if (k == -1) continue;
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
+        m._checkOrderStale = true;
         thread.collidingEntityType = treeType;
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;

@@ -70,6 +70,11 @@ struct MyceliumThread {
               MyceliumCandidates* candidates = nullptr);
 
     bool operator==(const MyceliumThread& other) const; // compares the saved members
+
+  private:
+    // The rest of `grow` once the tip has reached its segment's end (a step in some hundred).
+    void layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed,
+                        float maxLength, MyceliumCandidates* candidates);
 };
 
 class Mycelium : public Entity {
@@ -96,6 +101,11 @@ class Mycelium : public Entity {
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
+    // Not saved: while settled, the colliding threads by their last check, earliest first, so the
+    // checks that are due lead the list and the rest are not looked at. Found again at the first look
+    // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
+    std::vector<int32_t> _checkOrder;
+    bool _checkOrderStale = true;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.
@@ -121,6 +131,8 @@ class Mycelium : public Entity {
     void noteQuietThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
+    // Fills `_checkOrder` from the threads as they stand.
+    void orderCollisionChecks();
 
   private:
     // One update, given the mycelium's id and how many entities of the linked kinds have gone.

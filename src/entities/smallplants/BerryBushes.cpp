@@ -53,9 +53,73 @@ bool SpawnBush(TreeGameState& state, EntityType type, const BerryBushParameters&
     return true;
 }
 
+bool Ripening(const TreeGameState& state) {
+    return state.yearPhase > (state.summerStart + state.fallStart) * 0.5f;
+}
+
+// Bit for bit, so a season is the same only when every step under it computes the same.
+bool SameSeason(const BerryBush::Season& a, const BerryBush::Season& b) {
+    return a.winter == b.winter && a.ripening == b.ripening && SameBits(a.stepLength, b.stepLength) &&
+           SameBits(a.lengthPerSegment, b.lengthPerSegment) &&
+           SameBits(a.leafSizePerSecond, b.leafSizePerSecond) &&
+           SameBits(a.berrySizePerSecond, b.berrySizePerSecond);
+}
+
+BerryBush::Season SeasonOf(const TreeGameState& state, const BerryBushParameters& parameters) {
+    return {state.winterAmount > 0.0f,
+            Ripening(state),
+            state.stepLength,
+            parameters.lengthPerSegment,
+            parameters.leafSizePerSecond,
+            parameters.berrySizePerSecond};
+}
+
+// Stores `value`; with kNote, notes in `changed` whether it differs from what was there.
+template <bool kNote> void Store(float& slot, float value, bool& changed) {
+    if constexpr (kNote) changed = changed || !SameBits(slot, value);
+    slot = value;
+}
+
+// The leaves and berries of a stem's segments up to `count` for the season. With kNote, true when
+// anything changed; without, false.
+template <bool kNote>
+bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBushParameters& parameters,
+                          TreeGameState& state) {
+    constexpr int kLast = BerryBush::kSegmentCount - 1;
+    const float dt = state.stepLength;
+    bool changed = false;
+    if (state.winterAmount > 0.0f) {
+        for (BerryBush::Segment& segment : stem.segments) {
+            Store<kNote>(segment.leafSize, 0.0f, changed);
+            Store<kNote>(segment.berrySize, 0.0f, changed);
+        }
+        return changed;
+    }
+    const bool ripening = Ripening(state);
+    for (int i = 0; i <= std::min(count, kLast); ++i) {
+        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
+        Store<kNote>(segment.leafSize,
+                     std::min(segment.leafSize + dt * parameters.leafSizePerSecond, stem.leafMaxSize),
+                     changed);
+        if (ripening) {
+            const float h = segment.hasBerry ? 1.0f : 0.0f;
+            Store<kNote>(
+                segment.berrySize,
+                std::min(segment.berrySize + dt * parameters.berrySizePerSecond * h, stem.berryMaxSize),
+                changed);
+        }
+    }
+    return changed;
+}
+
 void UpdateBush(BerryBush& bush, const BerryBushParameters& parameters, TreeGameState& state) {
-    for (BerryBush::Stem& stem : bush.stems)
-        GrowBerryBushStem(stem, parameters, state);
+    if (!bush._stillKnown || !SameSeason(bush._stillIn, SeasonOf(state, parameters))) {
+        bool changed = false;
+        for (BerryBush::Stem& stem : bush.stems)
+            if (GrowBerryBushStem(stem, parameters, state)) changed = true;
+        bush._stillKnown = !changed;
+        if (!changed) bush._stillIn = SeasonOf(state, parameters);
+    }
     bush.boundsMin = vec2(bush.position.x - 25.0f, bush.position.y - 60.0f);
     bush.boundsMax = vec2(bush.position.x + 25.0f, bush.position.y);
 }
@@ -76,7 +140,7 @@ void SetUpBerryBushStem(BerryBush::Stem& stem, Random& random, const BerryBushPa
     stem.windNoiseOffset = random.uniform(0.0f, 30.0f);
 }
 
-void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state) {
+bool GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state) {
     const float dt = state.stepLength;
     const float perSegment = parameters.lengthPerSegment;
     constexpr int kLast = BerryBush::kSegmentCount - 1;
@@ -87,7 +151,8 @@ void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& paramet
     const int index = SegmentAt(old * (1.0f / perSegment));
     const int count = SegmentAt(stem.length * (1.0f / perSegment));
 
-    if ((count != index || old == 0.0f) && count <= kLast) {
+    const bool joint = (count != index || old == 0.0f) && count <= kLast;
+    if (joint) {
         Random& random = state.world.random;
         BerryBush::Segment& segment = stem.segments[static_cast<size_t>(count)];
         const vec2 base = old == 0.0f
@@ -99,23 +164,12 @@ void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& paramet
         segment.hasBerry = count >= 2 && random.uniform(0.0f, 1.0f) < 0.5f;
     }
 
-    if (state.winterAmount > 0.0f) {
-        for (BerryBush::Segment& segment : stem.segments) {
-            segment.leafSize = 0.0f;
-            segment.berrySize = 0.0f;
-        }
-        return;
+    // A stem still lengthening has changed already: its leaves and berries grow without comparing.
+    if (joint || !SameBits(stem.length, old)) {
+        GrowLeavesAndBerries<false>(stem, count, parameters, state);
+        return true;
     }
-    const bool ripening = state.yearPhase > (state.summerStart + state.fallStart) * 0.5f;
-    for (int i = 0; i <= std::min(count, kLast); ++i) {
-        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
-        segment.leafSize = std::min(segment.leafSize + dt * parameters.leafSizePerSecond, stem.leafMaxSize);
-        if (ripening) {
-            const float h = segment.hasBerry ? 1.0f : 0.0f;
-            segment.berrySize =
-                std::min(segment.berrySize + dt * parameters.berrySizePerSecond * h, stem.berryMaxSize);
-        }
-    }
+    return GrowLeavesAndBerries<true>(stem, count, parameters, state);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -195,7 +249,26 @@ const RecordDescription<LingonberryBush>& LingonberryRecord() {
 
 } // namespace
 
-WILDMERE_ENTITY_RECORD(BlueberryBush, BlueberryRecord)
-WILDMERE_ENTITY_RECORD(LingonberryBush, LingonberryRecord)
+JSONValue BlueberryBush::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return BlueberryRecord().write(*this, allocator);
+}
+
+void BlueberryBush::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    BlueberryRecord().read(value, *this);
+    _stillKnown = false;
+}
+
+JSONValue LingonberryBush::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    return LingonberryRecord().write(*this, allocator);
+}
+
+void LingonberryBush::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    LingonberryRecord().read(value, *this);
+    _stillKnown = false;
+}
+
+WILDMERE_RECORD_CHECK(BlueberryBush, [](const JSONValue& value) { return BlueberryRecord().check(value); })
+WILDMERE_RECORD_CHECK(LingonberryBush,
+                      [](const JSONValue& value) { return LingonberryRecord().check(value); })
 
 } // namespace Process

@@ -44,6 +44,21 @@ class BerryBush : public Entity {
     };
 
     std::array<Stem, kStemCount> stems{};
+
+    // What a stem's step reads besides the stem: the season and the tuning.
+    struct Season {
+        bool winter = false;
+        bool ripening = false;
+        float stepLength = 0.0f;
+        float lengthPerSegment = 0.0f;
+        float leafSizePerSecond = 0.0f;
+        float berrySizePerSecond = 0.0f;
+    };
+    // Not saved: the season of the last update when that update changed nothing; the same step under
+    // the same season would change nothing again (a grown bush between the season's turns), so the
+    // stems are left alone until it differs. Unset (`_stillKnown` false) after a read.
+    Season _stillIn;
+    bool _stillKnown = false;
 };
 
 class BlueberryBush : public BerryBush {
@@ -70,8 +85,9 @@ bool SpawnLingonberryBush(TreeGameState& state, bool automatic, const vec2& poin
 void SetUpBerryBushStem(BerryBush::Stem& stem, Random& random, const BerryBushParameters& parameters);
 // One simulation step of one stem: its length, a new segment when the tip passes a joint, and the
 // leaves and berries of the season. A stem never sets up more segments than it holds, whatever the
-// tuning: it stops growing at the end of its last segment.
-void GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state);
+// tuning: it stops growing at the end of its last segment. False when the step changed nothing (no
+// value, and no draw from the world's generator).
+bool GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state);
 // A stem's polyline on screen: the base, then the end of every segment in use, each with its width;
 // the sway adds up towards the tip and the width falls to 0 there. No points for a stem not yet begun.
 struct BerryStemOutline {

@@ -55,7 +55,7 @@ CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {
 }
 
 JSONValue CowParsley::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return UmbelPlantRecord().write(*this, allocator);
+    return writeKind(allocator);
 }
 
 void CowParsley::setupFromJSON(const JSONValue& value, TreeGameState& state) {

@@ -75,7 +75,7 @@ UmbelPlantColors CranesbillColorsFor(const CranesbillParameters& parameters, flo
 }
 
 JSONValue Cranesbill::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return UmbelPlantRecord().write(*this, allocator);
+    return writeKind(allocator);
 }
 
 void Cranesbill::setupFromJSON(const JSONValue& value, TreeGameState& state) {

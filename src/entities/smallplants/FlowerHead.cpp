@@ -14,21 +14,45 @@ EntityVectorV2& Heads(GameWorld& world) {
     return world.container<FlowerHead>(EntityType::FlowerHead);
 }
 
+// Where the entities of a kind a link names are looked up: the type's record (null for a type outside
+// the table) and, for a record with a container, the container of its type value.
+struct LinkKind {
+    const EntityTypeRecord* record = nullptr;
+    EntityVectorV2* container = nullptr;
+};
+
+LinkKind KindOfLink(TreeGameState& state, EntityType type) {
+    const int value = ToInt(type);
+    if (value < 0 || value >= static_cast<int>(state.entityTypeRecords().size())) return {};
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    EntityVectorV2* container =
+        record.hasNoContainer || record.type != type ? nullptr : &state.world.untypedContainer(type);
+    return {&record, container};
+}
+
 // The entity of a (type, id) link through the type's record. A type outside the table or one without
 // a lookup (a damaged save may name one) finds nothing. A record with a container looks in the
 // container of its type value, so the id standing at `hint` there answers the same without the
 // search; the hint follows the entity whenever the search runs.
-bool LinkExists(TreeGameState& state, EntityType type, uint64_t id, int32_t& hint) {
-    const int value = ToInt(type);
-    if (value < 0 || value >= static_cast<int>(state.entityTypeRecords().size())) return false;
-    const EntityTypeRecord& record = state.entityTypeRecord(type);
-    EntityVectorV2* container =
-        record.hasNoContainer || record.type != type ? nullptr : &state.world.untypedContainer(type);
+bool LinkExists(const LinkKind& kind, uint64_t id, int32_t& hint) {
+    if (kind.record == nullptr) return false;
+    EntityVectorV2* container = kind.container;
     if (container != nullptr && id != 0 && container->idAtIndexOrZero(hint) == id) return true;
-    const bool found = record.findEntity && record.findEntity(id) != nullptr;
+    const bool found = kind.record->findEntity && kind.record->findEntity(id) != nullptr;
     hint =
         found && container != nullptr && container->usesEntityIds() ? container->indexOfEntityWithId(id) : -1;
     return found;
+}
+
+// A head leaves at the end of the step once its owner is gone, and lets go of an insect that is gone.
+template <class KindOf> void WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf) {
+    if (!LinkExists(kindOf(head.flowerType), head.flowerId, head.flowerHint))
+        heads.markEntityForDeletion(head);
+    if (!head.isFree() &&
+        !LinkExists(kindOf(head.targetedByEntityType), head.targetedByEntityId, head.targetedByHint)) {
+        head.targetedByEntityType = EntityType::None;
+        head.targetedByEntityId = 0;
+    }
 }
 
 } // namespace
@@ -63,12 +87,29 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 posi
 }
 
 void FlowerHead::update(TreeGameState& state) {
-    // A head whose owner is gone (or names no kind with entities) leaves at the end of this step.
-    if (!LinkExists(state, flowerType, flowerId, flowerHint)) Heads(state.world).markEntityForDeletion(*this);
-    if (!isFree() && !LinkExists(state, targetedByEntityType, targetedByEntityId, targetedByHint)) {
-        targetedByEntityType = EntityType::None;
-        targetedByEntityId = 0;
-    }
+    WatchLinks(*this, Heads(state.world), [&](EntityType type) { return KindOfLink(state, type); });
+}
+
+void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
+    if (!heads.holdsClass<FlowerHead>()) return;
+    // No record or container is added or moved during the pass, and marking a head for deletion moves
+    // no head: each kind is found once, at the first head that names it.
+    thread_local std::vector<std::pair<bool, LinkKind>> kinds;
+    kinds.assign(state.entityTypeRecords().size(), {false, LinkKind{}});
+    const auto kindOf = [&](EntityType type) {
+        const int value = ToInt(type);
+        if (value < 0 || value >= static_cast<int>(kinds.size())) return LinkKind{};
+        auto& [known, kind] = kinds[static_cast<std::size_t>(value)];
+        if (!known) {
+            kind = KindOfLink(state, type);
+            known = true;
+        }
+        return kind;
+    };
+    const int count = heads.size();
+    FlowerHead* const first = heads.begin<FlowerHead>();
+    for (int i = 0; i < count; ++i)
+        WatchLinks(first[i], heads, kindOf);
 }
 
 namespace {

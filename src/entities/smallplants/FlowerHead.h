@@ -9,6 +9,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 class FlowerHead : public Entity {
@@ -26,6 +27,8 @@ class FlowerHead : public Entity {
     bool isFree() const { return targetedByEntityType == EntityType::None; }
 
     void update(TreeGameState& state) override;
+    // The step's pass over every head, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& heads);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 };

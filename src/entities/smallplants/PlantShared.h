@@ -1,12 +1,13 @@
 #pragma once
-// Small pieces the meadow plants share: their private generator, the normalised lean of a stem, the
-// lightening of a selected plant, the leaf outline, the cull of plants drawn from their foot, and the
-// straight stem with its leaves of the poppy and the daisy.
+// What the meadow plants share: floats compared bit for bit, their private generator, the
+// normalised lean of a stem, the lightening of a selected plant, the leaf outline, the cull of plants
+// drawn from their foot, and the straight stem with its leaves of the poppy and the daisy.
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 #include "parameters/Random.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,12 @@ namespace Process {
 
 struct DrawState;
 struct TreeGameState;
+
+// Whether two floats are the same bit for bit: what a plant keeps worked out from a float is still
+// right for it when it is -0 or not a number.
+inline bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // A plant's own generator: seed and state are both the whole part of its float seed, so its shape and
 // colours come out the same in every frame. A seed below 0 or NaN (only a damaged save holds one) gives

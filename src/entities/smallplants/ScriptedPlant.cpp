@@ -1,6 +1,7 @@
 #include "entities/smallplants/ScriptedPlant.h"
 
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
@@ -14,6 +15,13 @@ namespace Process {
 
 void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
     CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
+    _positionsOwed = false;
+}
+
+void UmbelPlant::settlePositions() {
+    if (!_positionsOwed) return;
+    CalculateStemPositions(stem, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    _positionsOwed = false;
 }
 
 void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
@@ -24,36 +32,49 @@ void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec
     scale = state.world.random.uniformIn(kind.scaleSpan);
 }
 
+void UmbelPlant::findHeadNodes() {
+    _headNodes.clear();
+    for (const StemNode& node : stem.nodes) {
+        const int32_t children = node.childCount();
+        if (children == 0) continue;
+        bool flowering = false;
+        for (int32_t child : node.childrenI)
+            if (stem.isValidIndex(child) && stem.nodes[child].type == StemFlower) {
+                flowering = true;
+                break;
+            }
+        // The middle child: the centre of an umbel, the middle petal of a flower.
+        if (flowering) _headNodes.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
+    }
+    _headNodesFor = static_cast<int32_t>(stem.nodes.size());
+}
+
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
-    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f)
-        StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
+    if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
+        // A tick changes the stem: the positions owed for it as it stands come first. The script
+        // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).
+        if (stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride) settlePositions();
+        const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
+        GAME_ASSERT(!(turn.ticked && _positionsOwed));
+        if (turn.ticked) _headNodesFor = -1;
+    }
 
     if (state.winterAmount <= 0.0f) {
         // A record read from a save holds the ids alone.
         flowerHeadHints.resize(flowerHeadIds.size(), -1);
+        if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
+        if (!_headNodes.empty()) settlePositions();
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
-        std::size_t i = 0;
-        for (const StemNode& node : stem.nodes) {
-            const int32_t children = node.childCount();
-            if (children == 0) continue;
-            bool flowering = false;
-            for (int32_t child : node.childrenI)
-                if (stem.isValidIndex(child) && stem.nodes[child].type == StemFlower) {
-                    flowering = true;
-                    break;
-                }
-            if (!flowering) continue;
+        for (std::size_t i = 0; i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
                 flowerHeadIds.push_back(
                     AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
                 flowerHeadHints.push_back(-1);
             }
-            // The middle child: the centre of an umbel, the middle petal of a flower.
-            const int32_t middle = node.childrenI[static_cast<std::size_t>(children / 2)];
+            const int32_t middle = _headNodes[i];
             if (stem.isValidIndex(middle))
                 if (FlowerHead* head = FindByHint<FlowerHead>(heads, flowerHeadIds[i], flowerHeadHints[i]))
                     head->position = stem.nodes[middle].position;
-            ++i;
         }
     } else if (!flowerHeadIds.empty()) {
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
@@ -65,12 +86,27 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
 
     boundsMin = position + kind.boundsMinOffset;
     boundsMax = position + kind.boundsMaxOffset;
-    if (growth.isGrowing()) recalculatePositionsAndBounds(state);
+    if (growth.isGrowing()) {
+        _positionsOwed = true;
+        _owedSway = CurrentStemSway(state);
+        _owedAt = position;
+        _owedScale = scale;
+    }
 }
 
 void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind) {
     UmbelPlantRecord().read(value, *this);
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
+    _headNodesFor = -1;
+    _positionsOwed = false;
+}
+
+JSONValue UmbelPlant::writeKind(JSONAllocator& allocator) const {
+    // The writer is const, but a plant never is (it lives in its container, or in a snapshot's copy
+    // that one writer alone writes): what it owes is worked out in place, so the record and the plant
+    // agree as they did when every step worked the positions out.
+    const_cast<UmbelPlant*>(this)->settlePositions();
+    return UmbelPlantRecord().write(*this, allocator);
 }
 
 const RecordDescription<UmbelPlant>& UmbelPlantRecord() {

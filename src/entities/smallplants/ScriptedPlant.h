@@ -80,10 +80,26 @@ class UmbelPlant : public Entity {
     // Where each head stood in the heads' container when last found, beside its id (never saved).
     std::vector<int32_t> flowerHeadHints;
     float scale = 0.4f;
+    // Never saved: the middle child of every node with a flower child, in node order, as the stem
+    // stood when it held `_headNodesFor` nodes (-1: not yet found). The stem changes only when the
+    // script ticks or a record is read, so the heads follow this list instead of every node's
+    // children each step.
+    std::vector<int32_t> _headNodes;
+    int32_t _headNodesFor = -1;
+    // Never saved: a growing plant's nodes sway with the wind every step, but only the heads, the
+    // script's next tick, a record and drawing read their positions. A step keeps its sway, foot and
+    // scale here, and the positions are worked out from them when one of those comes, as that step
+    // would have worked them out; drawing works them out itself.
+    bool _positionsOwed = false;
+    StemSway _owedSway;
+    vec2 _owedAt{0.0f, 0.0f};
+    float _owedScale = 0.0f;
 
     // Positions of every reachable node from the foot, with the wind (of the game state or a drawing
     // state).
     void recalculatePositionsAndBounds(const StemSway& sway);
+    // The positions the last step owes, if it owes any.
+    void settlePositions();
     template <class State> void recalculatePositionsAndBounds(const State& state) {
         recalculatePositionsAndBounds(CurrentStemSway(state));
     }
@@ -96,6 +112,12 @@ class UmbelPlant : public Entity {
     bool prepareToDraw(const DrawState& state);
     // Reads a saved plant and points its tree at the kind's file again.
     void readKind(const JSONValue& value, TreeGameState& state, const UmbelPlantKind& kind);
+    // The record of both kinds, with the positions the last step owes.
+    JSONValue writeKind(JSONAllocator& allocator) const;
+
+  private:
+    // Fills `_headNodes` from the stem as it stands.
+    void findHeadNodes();
 };
 
 // The record of both kinds: the entity keys, "stem", "behaviorTree" while growing, "flowerHeadIds"

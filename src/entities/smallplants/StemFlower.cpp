@@ -124,10 +124,22 @@ template <class Self> vec2 LilyFamilyFlower<Self>::stemPoint(float h, float n) c
     return vec2(position.x + SimplexNoise1D(0.011f * h + n) * lean * Self::kKind.leanWidth, position.y - h);
 }
 
+template <class Self> vec2 LilyFamilyFlower<Self>::headPoint(float n) {
+    if (!_headKnown || !SameBits(_headFoot.x, position.x) || !SameBits(_headFoot.y, position.y) ||
+        !SameBits(_headMaxSize, maxSize) || !SameBits(_headNoise, n)) {
+        _headPoint = stemPoint(maxSize - Self::kKind.headBelowTop, n);
+        _headFoot = position;
+        _headMaxSize = maxSize;
+        _headNoise = n;
+        _headKnown = true;
+    }
+    return _headPoint;
+}
+
 template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) {
     const LilyFamilyKind& k = Self::kKind;
     UpdateStemFlower(state, *this, k.type, ownId(state.world), k.pointMultiplier, k.halfWidth,
-                     [this, &k](float n) { return stemPoint(maxSize - k.headBelowTop, n); });
+                     [this](float n) { return headPoint(n); });
 }
 
 template <class Self>
@@ -143,11 +155,13 @@ template <class Self> void LilyFamilyFlower<Self>::setupFromJSON(const JSONValue
 // the drawing in StemFlowerDrawing.cpp. Naming members rather than the whole class keeps the two
 // files from instantiating the same member twice when the build combines them into one unit.
 template vec2 LilyFamilyFlower<Lily>::stemPoint(float, float) const;
+template vec2 LilyFamilyFlower<Lily>::headPoint(float);
 template void LilyFamilyFlower<Lily>::update(TreeGameState&);
 template JSONValue LilyFamilyFlower<Lily>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Lily>::setupFromJSON(const JSONValue&, TreeGameState&);
 template uint64_t LilyFamilyFlower<Lily>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Orchid>::stemPoint(float, float) const;
+template vec2 LilyFamilyFlower<Orchid>::headPoint(float);
 template void LilyFamilyFlower<Orchid>::update(TreeGameState&);
 template JSONValue LilyFamilyFlower<Orchid>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Orchid>::setupFromJSON(const JSONValue&, TreeGameState&);

@@ -105,6 +105,16 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
 
   private:
     uint64_t ownId(GameWorld& world) const;
+    // Where the head goes: the stem near its top, which stands still while the foot, the full height
+    // and the noise offset do; worked out again only when one of them has changed (bit for bit).
+    vec2 headPoint(float n);
+
+    // Never saved.
+    bool _headKnown = false;
+    vec2 _headFoot{0.0f, 0.0f};
+    float _headMaxSize = 0.0f;
+    float _headNoise = 0.0f;
+    vec2 _headPoint{0.0f, 0.0f};
 };
 
 class Lily final : public LilyFamilyFlower<Lily> {

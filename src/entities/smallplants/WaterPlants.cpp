@@ -84,6 +84,17 @@ Plant* SpawnOne(TreeGameState& state, T type, const vec2& point, float groundOff
     return &plant;
 }
 
+// The noise of the depth limit, worked out again only for an offset other than the last one (bit for
+// bit).
+float DepthNoise(WaterPlant& plant) {
+    if (!plant._depthNoiseKnown || !SameBits(plant._depthNoiseFor, plant.maxSizeNoiseOffset)) {
+        plant._depthNoise = SimplexNoise1D(plant.maxSizeNoiseOffset);
+        plant._depthNoiseFor = plant.maxSizeNoiseOffset;
+        plant._depthNoiseKnown = true;
+    }
+    return plant._depthNoise;
+}
+
 void Grow(WaterPlant& plant, float dt) {
     plant.size = std::min(plant.size + plant.sizePerSecond * dt, plant.maxSize);
 }
@@ -183,7 +194,7 @@ void GreenAlgae::update(TreeGameState& state) {
     const float x = position.x;
     const float y = position.y;
     // Only ever shrinks: its top stays below or within 5 of the surface.
-    maxSize = std::min(maxSize, std::abs(body->surfaceY - 5.0f * SimplexNoise1D(maxSizeNoiseOffset) - y));
+    maxSize = std::min(maxSize, std::abs(body->surfaceY - 5.0f * DepthNoise(*this) - y));
     Grow(*this, state.stepLength);
     boundsMin = vec2(x - 12.0f, y - (size + 10.0f));
     boundsMax = vec2(x + 12.0f, y);
@@ -195,7 +206,7 @@ void PondWeed::update(TreeGameState& state) {
     const float x = position.x;
     const float y = position.y;
     // Follows the depth every step: its top ends 0 to 10 above the surface.
-    maxSize = std::abs(body->surfaceY - 5.0f * SimplexNoise1D(maxSizeNoiseOffset) - y - 5.0f);
+    maxSize = std::abs(body->surfaceY - 5.0f * DepthNoise(*this) - y - 5.0f);
     Grow(*this, state.stepLength);
     boundsMin = vec2(x - 16.0f, y - size);
     boundsMax = vec2(x + 16.0f, y);

@@ -26,6 +26,11 @@ class WaterPlant : public Entity {
     float sizePerSecond = 0.0f;
     float maxSizeNoiseOffset = 0.0f; // input of the depth limit's noise (algae and pond weed)
     uint64_t waterBodyId = 0;
+    // Never saved: the depth limit's noise with the offset it was worked out for (the offset never
+    // changes once drawn or read).
+    bool _depthNoiseKnown = false;
+    float _depthNoiseFor = 0.0f;
+    float _depthNoise = 0.0f;
 };
 
 class GreenAlgae : public WaterPlant {

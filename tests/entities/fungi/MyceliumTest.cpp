@@ -492,6 +492,42 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
     EXPECT_EQ(grown.threads[2].collidingEntityType, EntityType::Mycelium);
 }
 
+// A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
+// root crosses meanwhile joins them, and lets the tree go once the tree is gone.
+TEST(Mycelium, AThreadARootCrossesWhileItsMyceliumRestsIsCheckedWithTheOthers) {
+    FungiTestWorld world;
+    const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+    const uint64_t oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),
+                 Thread({{100.0f, 100.0f}, {100.0f, 130.0f}})};
+    for (MyceliumThread& thread : m.threads)
+        thread.tipDistance = thread.tipMaxDistance;
+    m.threads[0].totalLength = 30.0f; // held by the birch
+    m.threads[0].collidingEntityType = EntityType::Birch;
+    m.threads[0].collidingEntityId = birchId;
+    m.threads[1].totalLength = 1000.0f; // grown to its length, met nothing
+    m.threads[1].groundwaterIndex = 1;  // so the root rests on it without cutting it
+    m.neighbors.add(EntityType::Birch, birchId, 0);
+    FitBounds(m);
+    world.run(150); // at rest, past a check of the birch
+    ASSERT_NE(world.mycelium(mId)._quietThreads, 0u);
+
+    CrossRootWithMyceliums(world.game(), EntityType::Oak, oakId, 7, world.tree(EntityType::Oak, 0).neighbors,
+                           vec2(95.0f, 115.0f), vec2(105.0f, 115.0f));
+    ASSERT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId);
+    world.run(200);
+    EXPECT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId) << "held while the oak stands";
+
+    world.game().entityTypeRecord(EntityType::Oak).removeEntity(&world.tree(EntityType::Oak, 0), false);
+    world.run(200);
+    const Mycelium& after = world.mycelium(mId);
+    EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
+    EXPECT_EQ(after.threads[0].collidingEntityId, birchId);
+    EXPECT_EQ(after.threads.size(), 2u);
+}
+
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
     FungiTestWorld world;
     world.spawnChanterelle(vec2(0.0f, 0.0f));

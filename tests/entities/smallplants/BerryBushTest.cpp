@@ -3,6 +3,7 @@
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
+#include "serialization/JsonValues.h"
 #include "widgets/HeadlessGui.h"
 #include "widgets/TextHelpers.h"
 
@@ -116,6 +117,41 @@ TEST_F(BerryBushTest, LeavesAndBerriesFollowTheYear) {
     grow(1);
     EXPECT_GT(leaves(), 0.0f);
     EXPECT_LT(leaves(), 1.0f);
+}
+
+// A grown bush in a season that changes it no more is left alone, but a record read into it brings
+// its stems to life again: it grows them on as the bush the record came from does.
+TEST_F(BerryBushTest, ARestingBushTakesUpTheStemsOfARecordReadIntoIt) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    s.yearPhase = s.summerStart + 0.01f;
+    ASSERT_TRUE(SpawnBlueberryBush(s, false, vec2(0.0f), 0.0f));
+    ASSERT_TRUE(SpawnBlueberryBush(s, false, vec2(200.0f), 0.0f));
+    BlueberryBush& resting = plant<BlueberryBush>(T::BlueberryBush, 0);
+    BlueberryBush& young = plant<BlueberryBush>(T::BlueberryBush, 1);
+    for (BerryBush::Stem& stem : resting.stems)
+        stem.maxLength = 1.5f * s.parameters.plants.blueberry.lengthPerSegment;
+    for (int i = 0; i < 60 * 60; ++i)
+        resting.update(s);
+    ASSERT_TRUE(resting._stillKnown) << "grown, with its leaves full";
+    young.update(s);
+
+    const auto stems = [&](const BlueberryBush& bush) {
+        rapidjson::Document document;
+        const JSONValue record = bush.JSONRepresentation(document.GetAllocator(), s);
+        return JsonToText(record["stems"]);
+    };
+    rapidjson::Document document;
+    resting.setupFromJSON(young.JSONRepresentation(document.GetAllocator(), s), s);
+    // Both draw the same numbers from the world's generator, one after the other.
+    for (int i = 0; i < 600; ++i) {
+        const Random before = s.world.random;
+        young.update(s);
+        s.world.random = before;
+        resting.update(s);
+    }
+    EXPECT_EQ(stems(resting), stems(young));
+    EXPECT_GT(young.stems[0].length, 0.0f);
 }
 
 class BerryBushDrawingTest : public BerryBushTest {

@@ -212,6 +212,47 @@ TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSp
     EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
 }
 
+// A growing plant works its positions out only when something reads them: its heads, records and
+// grown shape are those of the same plant made to work them out after every step it grows.
+TEST_F(ScriptedPlantsTest, AGrowingPlantsHeadsAndRecordAreThoseOfOneWorkingItsPositionsOutEachStep) {
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill}) {
+        EntityTypeRecord& record = state().entityTypeRecord(type);
+        spawn(type);
+        const uint64_t lazyId = record.lastEntityId(state());
+        spawn(type);
+        const uint64_t eagerId = record.lastEntityId(state());
+        auto& lazy = static_cast<UmbelPlant&>(*record.findEntity(lazyId));
+        auto& eager = static_cast<UmbelPlant&>(*record.findEntity(eagerId));
+        eager.scale = lazy.scale;
+        const auto text = [&](UmbelPlant& plant) {
+            rapidjson::Document document;
+            JSONValue saved = plant.JSONRepresentation(document.GetAllocator(), state());
+            saved.RemoveMember("id");
+            saved.RemoveMember("flowerHeadIds");
+            return JsonToText(saved);
+        };
+        for (int i = 0; i < growingSeasonSteps() && lazy.growth.isGrowing(); ++i) {
+            // Both draw the same numbers from the scripts' shared generator and tick in the same steps.
+            const Random before = state().behaviorTrees.random;
+            lazy.update(state());
+            state().behaviorTrees.random = before;
+            eager.update(state());
+            if (eager.growth.isGrowing()) eager.recalculatePositionsAndBounds(state());
+            if (i == 0) eager.growth.stepsOwed = lazy.growth.stepsOwed;
+            ASSERT_EQ(lazy.flowerHeadIds.size(), eager.flowerHeadIds.size()) << ToInt(type) << " step " << i;
+            for (std::size_t k = 0; k < lazy.flowerHeadIds.size(); ++k)
+                ASSERT_EQ(head(lazy.flowerHeadIds[k])->position, head(eager.flowerHeadIds[k])->position)
+                    << ToInt(type) << " step " << i;
+            if (i % 997 == 0) ASSERT_EQ(text(lazy), text(eager)) << ToInt(type) << " step " << i;
+        }
+        EXPECT_FALSE(eager.growth.isGrowing()) << ToInt(type);
+        EXPECT_FALSE(lazy.flowerHeadIds.empty()) << ToInt(type);
+        EXPECT_EQ(lazy.stem, eager.stem) << ToInt(type);
+        EXPECT_EQ(text(lazy), text(eager)) << ToInt(type);
+    }
+}
+
 TEST_F(ScriptedPlantsTest, ASavedPlantReloadsItsTreesAndGoesOnGrowingTheSame) {
     season(0.0f, 0.0f);
     for (EntityType type : {T::CowParsley, T::Cranesbill, T::Fern}) {
