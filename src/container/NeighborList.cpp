@@ -160,9 +160,13 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
     // Scratch kept from walk to walk, so that a walk does not allocate for it.
     thread_local std::vector<Waiting> toVisit;
     thread_local MetMembers met;
+    // The size of the walk before: walks repeat over the same networks, so the answer is made room
+    // for at once instead of growing through several allocations.
+    thread_local std::size_t lastReached = 0;
     toVisit.clear();
     met.startWalk();
     std::vector<EntityNeighbor> reached;
+    reached.reserve(lastReached);
     toVisit.push_back({{type, id, 0}, nullptr});
     met.add(type, id, nullptr);
     while (!toVisit.empty()) {
@@ -196,6 +200,7 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
             ++k;
         }
     }
+    lastReached = reached.size();
     return reached;
 }
 
