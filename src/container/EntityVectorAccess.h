@@ -29,15 +29,19 @@ template <class T> void EntityVectorV2::checkClass(const char* function) const {
     GAME_ASSERT_IN(holdsClass<T>(), function);
 }
 
+// Once the class is checked, the element size is sizeof(T): the index is checked against the bytes in
+// use without dividing by a size read at run time.
 template <class T> T& EntityVectorV2::operator[](int i) {
     checkClass<T>("Process::EntityVectorV2::operator[]");
-    GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::operator[]");
+    GAME_ASSERT_IN(i >= 0 && static_cast<std::size_t>(i) * sizeof(T) < _buffer.size(),
+                   "Process::EntityVectorV2::operator[]");
     return element<T>(i);
 }
 
 template <class T> T& EntityVectorV2::at(int i) {
     checkClass<T>("Process::EntityVectorV2::at");
-    GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::at");
+    GAME_ASSERT_IN(i >= 0 && static_cast<std::size_t>(i) * sizeof(T) < _buffer.size(),
+                   "Process::EntityVectorV2::at");
     return element<T>(i);
 }
 

@@ -387,7 +387,10 @@ TEST_F(EntityVectorDeathTest, MisuseEndsTheProgram) {
 
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<PlainEntity>();
-    EXPECT_FATAL(vector.last<PlainEntity>(), "i >= 0 && i < \\(int\\)size\\(\\)");
+    // The index is checked against the bytes in use.
+    const char* const kIndexCheck =
+        "i >= 0 && static_cast<std::size_t>\\(i\\) \\* sizeof\\(T\\) < _buffer.size\\(\\)";
+    EXPECT_FATAL(vector.last<PlainEntity>(), kIndexCheck);
     EXPECT_FATAL(vector.lastEntityId(), "it != _indexToEntityId.end\\(\\)");
     Fill<PlainEntity>(vector, 2);
     const uint64_t goneId = vector.idOfEntityAtIndex(1);
@@ -397,8 +400,8 @@ TEST_F(EntityVectorDeathTest, MisuseEndsTheProgram) {
     EXPECT_FATAL(vector.at<OtherSizeEntity>(0), "holdsClass<T>\\(\\)");
     EXPECT_FATAL(vector.findEntity<OtherSizeEntity>(1), "holdsClass<T>\\(\\)");
     EXPECT_FATAL(vector.addEntity<OtherSizeEntity>(), "holdsClass<T>\\(\\)");
-    EXPECT_FATAL(vector.at<PlainEntity>(1), "i >= 0 && i < \\(int\\)size\\(\\)");
-    EXPECT_FATAL(vector.at<PlainEntity>(-1), "i >= 0 && i < \\(int\\)size\\(\\)");
+    EXPECT_FATAL(vector.at<PlainEntity>(1), kIndexCheck);
+    EXPECT_FATAL(vector.at<PlainEntity>(-1), kIndexCheck);
     EXPECT_FATAL(vector.idOfEntityAtIndex(-1), "it != _indexToEntityId.end\\(\\)");
     EXPECT_FATAL(vector.markEntityForDeletion(1), "index >= 0 && index < \\(int\\)size\\(\\)");
     EXPECT_FATAL(vector.setEntityByteSize(8), "_buffer.empty\\(\\)");
