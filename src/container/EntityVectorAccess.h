@@ -132,6 +132,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         if (_buffer.size() + sizeof(T) <= _buffer.capacity()) {
             ::new (static_cast<void*>(_buffer.data() + _buffer.size())) T(std::forward<Args>(args)...);
             _buffer.setSize(_buffer.size() + sizeof(T));
+            ++_entityCount;
         } else {
             const std::size_t oldCapacity = _buffer.capacity() / sizeof(T);
             const std::size_t newCapacity = std::max(count + 1, oldCapacity + oldCapacity / 2);
@@ -147,6 +148,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
             }
             grown.setSize((count + 1) * sizeof(T));
             _buffer = std::move(grown);
+            _entityCount = static_cast<int>(count) + 1;
         }
     } catch (...) {
         // The entity was never added: its id stays used up, but neither map names it.
