@@ -21,8 +21,9 @@ template <class T> void EntityVectorV2::setupForTypeWithoutJSON() {
 // The class itself is compared, not its size: two classes of one size read each other's bytes as
 // their own, which no later check would notice.
 template <class T> bool EntityVectorV2::holdsClass() const {
-    if (_classOperations) return _classOperations == OperationsOfClass<T>();
-    return _entityByteSize != 0 && _entityByteSize == sizeof(T);
+    // The class's own operations first: every typed access asks, and nearly always they match.
+    if (_classOperations == OperationsOfClass<T>()) return true;
+    return !_classOperations && _entityByteSize != 0 && _entityByteSize == sizeof(T);
 }
 
 template <class T> void EntityVectorV2::checkClass(const char* function) const {
