@@ -21,23 +21,28 @@ template <class T> void EntityVectorV2::setupForTypeWithoutJSON() {
 // The class itself is compared, not its size: two classes of one size read each other's bytes as
 // their own, which no later check would notice.
 template <class T> bool EntityVectorV2::holdsClass() const {
-    if (_classOperations) return _classOperations == OperationsOfClass<T>();
-    return _entityByteSize != 0 && _entityByteSize == sizeof(T);
+    // The class's own operations first: every typed access asks, and nearly always they match.
+    if (_classOperations == OperationsOfClass<T>()) return true;
+    return !_classOperations && _entityByteSize != 0 && _entityByteSize == sizeof(T);
 }
 
 template <class T> void EntityVectorV2::checkClass(const char* function) const {
     GAME_ASSERT_IN(holdsClass<T>(), function);
 }
 
+// Once the class is checked, the element size is sizeof(T): the index is checked against the bytes in
+// use without dividing by a size read at run time.
 template <class T> T& EntityVectorV2::operator[](int i) {
     checkClass<T>("Process::EntityVectorV2::operator[]");
-    GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::operator[]");
+    GAME_ASSERT_IN(i >= 0 && static_cast<std::size_t>(i) * sizeof(T) < _buffer.size(),
+                   "Process::EntityVectorV2::operator[]");
     return element<T>(i);
 }
 
 template <class T> T& EntityVectorV2::at(int i) {
     checkClass<T>("Process::EntityVectorV2::at");
-    GAME_ASSERT_IN(i >= 0 && i < (int)size(), "Process::EntityVectorV2::at");
+    GAME_ASSERT_IN(i >= 0 && static_cast<std::size_t>(i) * sizeof(T) < _buffer.size(),
+                   "Process::EntityVectorV2::at");
     return element<T>(i);
 }
 
@@ -128,6 +133,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         if (_buffer.size() + sizeof(T) <= _buffer.capacity()) {
             ::new (static_cast<void*>(_buffer.data() + _buffer.size())) T(std::forward<Args>(args)...);
             _buffer.setSize(_buffer.size() + sizeof(T));
+            ++_entityCount;
         } else {
             const std::size_t oldCapacity = _buffer.capacity() / sizeof(T);
             const std::size_t newCapacity = std::max(count + 1, oldCapacity + oldCapacity / 2);
@@ -143,6 +149,7 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
             }
             grown.setSize((count + 1) * sizeof(T));
             _buffer = std::move(grown);
+            _entityCount = static_cast<int>(count) + 1;
         }
     } catch (...) {
         // The entity was never added: its id stays used up, but neither map names it.

@@ -13,6 +13,7 @@ template <class T> void EntityVectorV2::popBack() {
     const int lastIndex = static_cast<int>(_buffer.size() / sizeof(T)) - 1;
     element<T>(lastIndex).~T();
     _buffer.setSize(_buffer.size() - sizeof(T));
+    --_entityCount;
     if (_keepsWakeKeys)
         for (std::vector<uint32_t>& keys : _wakeKeys)
             keys.pop_back();
@@ -71,6 +72,7 @@ template <class T> void EntityVectorV2::clear() {
             element<T>(i).~T();
     }
     _buffer.setSize(0);
+    _entityCount = 0;
     _pendingDeletions.clear();
     _pendingDeletionSet.clear();
     _indexToEntityId.clear();

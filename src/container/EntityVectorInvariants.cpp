@@ -11,6 +11,7 @@ namespace Process {
 std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
     if (v._entityByteSize == 0) {
         if (!v._buffer.empty()) return "an unbound container holds bytes";
+        if (v._entityCount != 0) return "an unbound container counts entities";
         return {};
     }
     if (v._buffer.size() % v._entityByteSize != 0) return "the buffer is not a whole number of entities";
@@ -19,6 +20,9 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
     if (v._classOperations && v._classOperations->byteSize != v._entityByteSize)
         return "the class operations belong to a class of another size";
     const int count = static_cast<int>(v._buffer.size() / v._entityByteSize);
+    if (v._entityCount != count)
+        return fmt::format("the container counts {} entities where its buffer holds {}", v._entityCount,
+                           count);
 
     for (const int index : v._pendingDeletionSet)
         if (index < 0 || index >= count)

@@ -33,12 +33,12 @@ EntityVectorV2::EntityVectorV2()
 
 EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
     : _usesEntityIDs(other._usesEntityIDs), _entityByteSize(other._entityByteSize),
-      _nextEntityId(other._nextEntityId), _pendingDeletions(other._pendingDeletions),
-      _pendingInsertions(other._pendingInsertions), _pendingDeletionSet(other._pendingDeletionSet),
-      _indexToEntityId(other._indexToEntityId), _entityIdToIndex(other._entityIdToIndex),
-      _idsByIndex(other._idsByIndex), _pendingDeletionIndices(other._pendingDeletionIndices),
-      _keepsWakeKeys(other._keepsWakeKeys), _wakeKeys(other._wakeKeys),
-      _JSONRepresentationFunction(other._JSONRepresentationFunction),
+      _entityCount(other._entityCount), _nextEntityId(other._nextEntityId),
+      _pendingDeletions(other._pendingDeletions), _pendingInsertions(other._pendingInsertions),
+      _pendingDeletionSet(other._pendingDeletionSet), _indexToEntityId(other._indexToEntityId),
+      _entityIdToIndex(other._entityIdToIndex), _idsByIndex(other._idsByIndex),
+      _pendingDeletionIndices(other._pendingDeletionIndices), _keepsWakeKeys(other._keepsWakeKeys),
+      _wakeKeys(other._wakeKeys), _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
     _buffer = EntityBuffer::withCapacity(other._buffer.size());

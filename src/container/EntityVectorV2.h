@@ -66,11 +66,13 @@ class EntityVectorV2 {
     void reserve(int count);
 
     // ---- Size and state ------------------------------------------------------------------------
-    // Inline: the step asks for sizes thousands of times. Whole entities only is an invariant the
-    // checker verifies, not something to test on every call.
+    // Inline: the step asks for sizes thousands of times, so the count is kept beside the storage
+    // rather than divided out of its byte count each time. That the two agree (and that the storage
+    // holds whole entities only) is an invariant the checker verifies, not something to test on every
+    // call.
     int size() const {
         GAME_ASSERT_IN(_entityByteSize > 0, "Process::EntityVectorV2::size");
-        return static_cast<int>(_buffer.size() / _entityByteSize);
+        return _entityCount;
     }
     bool empty() const { return _buffer.empty(); }
     // Whole entities the current storage holds; 0 while unbound.
@@ -199,6 +201,8 @@ class EntityVectorV2 {
     bool _usesEntityIDs = true;
     uint64_t _entityByteSize = 0;
     EntityBuffer _buffer;
+    // The entities in _buffer: its byte count over the entity size, kept with every change of it.
+    int _entityCount = 0;
     uint64_t _nextEntityId = 1;
     std::unordered_set<uint64_t> _pendingDeletions;
     std::vector<Insertion> _pendingInsertions;

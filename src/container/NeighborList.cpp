@@ -91,7 +91,7 @@ class MetMembers {
             stamp = 1;
         }
         count = 0;
-        if (slots.empty()) slots.resize(kInitialSlots);
+        if (slots.empty()) resize(kInitialSlots);
     }
     // The member's slot, or null when the walk has not met it.
     Slot* find(EntityType type, uint64_t id) {
@@ -111,9 +111,12 @@ class MetMembers {
   private:
     static constexpr std::size_t kInitialSlots = 64;
 
+    // Fibonacci hashing: the product's top bits are the well-mixed ones, so the home is taken from
+    // there (ids of one kind come in runs, which lower bits would crowd together). The kind enters
+    // below the top so that it reaches them through the product.
     std::size_t home(EntityType type, uint64_t id) const {
-        const uint64_t key = (id ^ (static_cast<uint64_t>(ToInt(type)) << 56)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(key >> 32) & (slots.size() - 1);
+        const uint64_t key = (id ^ (static_cast<uint64_t>(ToInt(type)) << 32)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(key >> shift);
     }
     void place(const Slot& entry) {
         std::size_t i = home(entry.type, entry.id);
@@ -122,13 +125,22 @@ class MetMembers {
         slots[i] = entry;
     }
     void grow() {
-        std::vector<Slot> old(slots.size() * 2);
+        std::vector<Slot> old;
         old.swap(slots);
+        resize(old.size() * 2);
         for (const Slot& slot : old)
             if (slot.stamp == stamp) place(slot);
     }
+    // A power of two: the home is the top log2(size) bits of a 64-bit product.
+    void resize(std::size_t size) {
+        slots.assign(size, Slot{});
+        shift = 64;
+        for (std::size_t s = size; s > 1; s >>= 1)
+            --shift;
+    }
 
     std::vector<Slot> slots;
+    unsigned shift = 64;
     uint32_t stamp = 0;
     std::size_t count = 0;
 };
@@ -148,9 +160,13 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
     // Scratch kept from walk to walk, so that a walk does not allocate for it.
     thread_local std::vector<Waiting> toVisit;
     thread_local MetMembers met;
+    // The size of the walk before: walks repeat over the same networks, so the answer is made room
+    // for at once instead of growing through several allocations.
+    thread_local std::size_t lastReached = 0;
     toVisit.clear();
     met.startWalk();
     std::vector<EntityNeighbor> reached;
+    reached.reserve(lastReached);
     toVisit.push_back({{type, id, 0}, nullptr});
     met.add(type, id, nullptr);
     while (!toVisit.empty()) {
@@ -184,6 +200,7 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
             ++k;
         }
     }
+    lastReached = reached.size();
     return reached;
 }
 

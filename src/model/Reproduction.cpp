@@ -2,6 +2,7 @@
 
 #include "SimulationStep.h"
 #include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -399,10 +400,13 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     }
     const float yearDuration = state.parameters.game.yearDuration;
     const int32_t population = record.hasNoContainer ? info.maxEntityCount : static_cast<int32_t>(count);
+    // Looked up once for the walk: the circles' container stays where it is while circles go.
+    EntityVectorV2* circles = nullptr;
     for (int64_t k = count - 1; k >= 0; --k) {
         Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId == 0) break;
-        const InfoCircle* circle = FindInfoCircle(state, entity.warningCircleId);
+        if (circles == nullptr) circles = &state.world.container<InfoCircle>(EntityType::InfoCircle);
+        const InfoCircle* circle = circles->findEntity<InfoCircle>(entity.warningCircleId);
         if (circle == nullptr) {
             entity.warningCircleId = 0;
             continue;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace Process {
 
@@ -37,6 +38,15 @@ int CopiedOnGrowthEntity::copies = 0;
 
 struct SavedEntity : Entity {
     int value = 0;
+};
+
+// Its construction fails when asked to.
+struct RefusingEntity : Entity {
+    int value = 0;
+    RefusingEntity() = default;
+    RefusingEntity(int v, bool refuse) : value(v) {
+        if (refuse) throw std::runtime_error("refused");
+    }
 };
 
 } // namespace
@@ -108,6 +118,28 @@ TEST_F(EntityVectorTest, GrowsByHalfItsCapacityAndKeepsEveryEntity) {
     // Growth moves entities, it never copies them.
     EXPECT_EQ(CountingEntity::counts.copied, 0);
     EXPECT_EQ(CountingEntity::counts.alive(), 13);
+    EXPECT_INVARIANTS(vector);
+}
+
+TEST_F(EntityVectorTest, AnAdditionThatFailsLeavesTheContainerAsItWas) {
+    EntityVectorV2 vector;
+    vector.setupForTypeWithoutJSON<RefusingEntity>();
+    vector.reserve(3);
+    vector.addEntity<RefusingEntity>(1, false);
+    // With room to spare, then with the storage full so that the addition would grow it.
+    for (const int held : {1, 3}) {
+        SCOPED_TRACE(held);
+        while (vector.size() < held)
+            vector.addEntity<RefusingEntity>(vector.size() + 1, false);
+        const uint64_t nextId = vector.nextEntityId();
+        EXPECT_THROW(vector.addEntity<RefusingEntity>(0, true), std::runtime_error);
+        EXPECT_EQ(vector.size(), held);
+        EXPECT_EQ(vector.nextEntityId(), nextId + 1) << "the id is used up all the same";
+        EXPECT_EQ(vector.at<RefusingEntity>(held - 1).value, held);
+        EXPECT_INVARIANTS(vector);
+    }
+    vector.addEntity<RefusingEntity>(4, false);
+    EXPECT_EQ(vector.size(), 4);
     EXPECT_INVARIANTS(vector);
 }
 
@@ -387,7 +419,10 @@ TEST_F(EntityVectorDeathTest, MisuseEndsTheProgram) {
 
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<PlainEntity>();
-    EXPECT_FATAL(vector.last<PlainEntity>(), "i >= 0 && i < \\(int\\)size\\(\\)");
+    // The index is checked against the bytes in use.
+    const char* const kIndexCheck =
+        "i >= 0 && static_cast<std::size_t>\\(i\\) \\* sizeof\\(T\\) < _buffer.size\\(\\)";
+    EXPECT_FATAL(vector.last<PlainEntity>(), kIndexCheck);
     EXPECT_FATAL(vector.lastEntityId(), "it != _indexToEntityId.end\\(\\)");
     Fill<PlainEntity>(vector, 2);
     const uint64_t goneId = vector.idOfEntityAtIndex(1);
@@ -397,8 +432,8 @@ TEST_F(EntityVectorDeathTest, MisuseEndsTheProgram) {
     EXPECT_FATAL(vector.at<OtherSizeEntity>(0), "holdsClass<T>\\(\\)");
     EXPECT_FATAL(vector.findEntity<OtherSizeEntity>(1), "holdsClass<T>\\(\\)");
     EXPECT_FATAL(vector.addEntity<OtherSizeEntity>(), "holdsClass<T>\\(\\)");
-    EXPECT_FATAL(vector.at<PlainEntity>(1), "i >= 0 && i < \\(int\\)size\\(\\)");
-    EXPECT_FATAL(vector.at<PlainEntity>(-1), "i >= 0 && i < \\(int\\)size\\(\\)");
+    EXPECT_FATAL(vector.at<PlainEntity>(1), kIndexCheck);
+    EXPECT_FATAL(vector.at<PlainEntity>(-1), kIndexCheck);
     EXPECT_FATAL(vector.idOfEntityAtIndex(-1), "it != _indexToEntityId.end\\(\\)");
     EXPECT_FATAL(vector.markEntityForDeletion(1), "index >= 0 && index < \\(int\\)size\\(\\)");
     EXPECT_FATAL(vector.setEntityByteSize(8), "_buffer.empty\\(\\)");

@@ -1,8 +1,11 @@
 #include "entities/interface/InfoCircle.h"
 
 #include "TreeGameState.h"
+#include "container/EntityVectorAccess.h"
 
 #include <imgui.h>
+
+#include <cstdint>
 
 namespace Process {
 
@@ -39,15 +42,49 @@ bool InfoCircle::onClick(TreeGameState& state, const vec2& point, bool testOnly)
     return true;
 }
 
+namespace {
+
+// What the target's record finds for the circle's target id, through the index the target stood at
+// when last found: taken while that index still holds the id in a container behind a class record
+// (whose lookup answers the entity at that index); otherwise the record looks the id up and the hint
+// takes the index found (-1 for none).
+const Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id, int32_t& hint) {
+    const EntityTypeRecord& record = state.entityTypeRecord(type);
+    if (!record.findEntity) return nullptr;
+    if (record.hasNoContainer) return record.findEntity(id);
+    EntityVectorV2& container = state.world.untypedContainer(type);
+    const uint64_t stride = container.entityByteSize();
+    if (stride != 0 && container.idAtIndexOrZero(hint) == id)
+        return reinterpret_cast<const Entity*>(container.rawBegin() + static_cast<uint64_t>(hint) * stride);
+    const Entity* found = record.findEntity(id);
+    hint = -1;
+    if (found != nullptr && stride != 0) {
+        const auto offset =
+            reinterpret_cast<std::uintptr_t>(found) - reinterpret_cast<std::uintptr_t>(container.rawBegin());
+        const auto index = static_cast<int32_t>(offset / stride);
+        if (offset % stride == 0 && container.idAtIndexOrZero(index) == id) hint = index;
+    }
+    return found;
+}
+
+} // namespace
+
 void InfoCircle::update(TreeGameState& state) {
     if (targetId == 0) return;
-    const EntityTypeRecord& record = state.entityTypeRecord(targetType);
-    const Entity* target = record.findEntity ? record.findEntity(targetId) : nullptr;
+    const Entity* target = FindTarget(state, targetType, targetId, targetIndexHint);
     if (target == nullptr) {
         state.entityTypeRecord(EntityType::InfoCircle).removeEntity(this, false);
         return;
     }
     position = target->position + offset;
+}
+
+void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) {
+    // A circle's step only marks it: nothing is added or removed while the pass runs.
+    InfoCircle* const first = circles.begin<InfoCircle>();
+    const int count = circles.size();
+    for (int i = 0; i < count; ++i)
+        first[i].update(state);
 }
 
 uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset) {

@@ -10,6 +10,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 class GameWorld;
 
 class InfoCircle : public Entity {
@@ -23,12 +24,17 @@ class InfoCircle : public Entity {
     std::string label = "i";
     vec2 labelOffset{0.5f, -1.0f}; // in interface pixels
     std::function<void(TreeGameState&)> action = [](TreeGameState&) {};
+    // Where the target stood in its container when last found; tried before its id is looked up.
+    // Never saved: a stale one only costs the lookup.
+    int32_t targetIndexHint = -1;
 
     InfoCircle() = default;
     InfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset);
 
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     void update(TreeGameState& state) override;
+    // The step's pass over every circle: each follows its target as update() does.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& circles);
     void render(const DrawState& state, ImDrawList* drawList) override;
 
     // "!" circles are hidden and inert while the player has switched such messages off.

@@ -8,10 +8,10 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/PooBall.h"
 #include "entities/terrain/WaterBody.h"
-#include "model/Campaign.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/Tree.h"
+#include "model/Campaign.h"
 #include "model/Evolution.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
@@ -79,9 +79,59 @@ bool UnderAnyExtent(const std::vector<vec2>& extents, float x) {
     return std::any_of(extents.begin(), extents.end(), [x](vec2 e) { return e.x <= x && x <= e.y; });
 }
 
-bool UnderFallenTrunk(TreeGameState& state, float x) {
-    for (const FallenTrunk& trunk : state.world.entityVector<FallenTrunk>(EntityType::FallenTrunk))
-        if (trunk.boundsMin.x <= x && x <= trunk.boundsMax.x) return true;
+bool TrunkCovers(const FallenTrunk& trunk, float x) {
+    return trunk.boundsMin.x <= x && x <= trunk.boundsMax.x;
+}
+
+bool StemCovers(const Tree& tree, float x) {
+    if (tree.treeBranches.size() == 0) return false;
+    const Branch& stem = tree.treeBranches[0];
+    return std::min(stem.boundsMin.x, stem.boundsMax.x) <= x &&
+           x <= std::max(stem.boundsMin.x, stem.boundsMax.x);
+}
+
+// The first fallen trunk over x, or -1.
+int32_t TrunkOver(TreeGameState& state, float x) {
+    const EntityRange<FallenTrunk> trunks = state.world.entityVector<FallenTrunk>(EntityType::FallenTrunk);
+    for (const FallenTrunk& trunk : trunks)
+        if (TrunkCovers(trunk, x)) return static_cast<int32_t>(&trunk - trunks.begin());
+    return -1;
+}
+
+// The first tree whose stem box lies over x: its species, and its index there (-1 for none).
+int32_t TreeOver(TreeGameState& state, float x, EntityType& species) {
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
+        EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
+        if (!trees.holdsClass<Tree>()) continue;
+        for (const Tree *first = trees.begin<Tree>(), *tree = first, *end = trees.end<Tree>(); tree != end;
+             ++tree) {
+            if (!StemCovers(*tree, x)) continue;
+            species = static_cast<EntityType>(type);
+            return static_cast<int32_t>(tree - first);
+        }
+    }
+    return -1;
+}
+
+// Whether what covered the worm when it last looked still lies over x: any cover will do, since the
+// answer is only whether some trunk or tree does.
+bool StillCovered(TreeGameState& state, EntityType type, int32_t index, float x) {
+    if (index < 0 || type == EntityType::None) return false;
+    EntityVectorV2& container = state.world.untypedContainer(type);
+    if (index >= container.size()) return false;
+    if (type == EntityType::FallenTrunk)
+        return container.holdsClass<FallenTrunk>() && TrunkCovers(container.at<FallenTrunk>(index), x);
+    return isTreeType(type) && container.holdsClass<Tree>() && StemCovers(container.at<Tree>(index), x);
+}
+
+// Under a fallen trunk or a tree: the cover found last time is tried first, then every trunk and tree.
+bool UnderCover(TreeGameState& state, Earthworm& worm, float x) {
+    if (StillCovered(state, worm.coverType, worm.coverIndex, x)) return true;
+    worm.coverType = EntityType::FallenTrunk;
+    worm.coverIndex = TrunkOver(state, x);
+    if (worm.coverIndex < 0) worm.coverIndex = TreeOver(state, x, worm.coverType);
+    if (worm.coverIndex >= 0) return true;
+    worm.coverType = EntityType::None;
     return false;
 }
 
@@ -91,22 +141,11 @@ void StandOnGround(TreeGameState& state, Earthworm& worm, float x) {
 
 } // namespace
 
-// Asked by every worm every step: the trees are looked at where they stand, without a list of them all,
-// and the first stem box over x answers. Each species' trees are walked as one array once its class is
-// known, not looked up one by one.
+// The trees are looked at where they stand, without a list of them all, and the first stem box over x
+// answers. A worm's step asks through UnderCover, which tries the cover it found last time first.
 bool IsUnderTree(TreeGameState& state, float x) {
-    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type) {
-        EntityVectorV2& trees = state.world.untypedContainer(static_cast<EntityType>(type));
-        if (!trees.holdsClass<Tree>()) continue;
-        for (const Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
-            if (tree->treeBranches.size() == 0) continue;
-            const Branch& stem = tree->treeBranches[0];
-            if (std::min(stem.boundsMin.x, stem.boundsMax.x) <= x &&
-                x <= std::max(stem.boundsMin.x, stem.boundsMax.x))
-                return true;
-        }
-    }
-    return false;
+    EntityType species = EntityType::None;
+    return TreeOver(state, x, species) >= 0;
 }
 
 bool Earthworm::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
@@ -127,7 +166,8 @@ bool Earthworm::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, fl
             x = end.west ? end.x + random.range(0.0f, 100.0f) : end.x - (100.0f - random.range(0.0f, 100.0f));
         }
     } else {
-        const vec2 extent = extents[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(extents.size()) - 1))];
+        const vec2 extent =
+            extents[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(extents.size()) - 1))];
         x = random.range(extent.x, extent.y);
         x = std::clamp(x, state.unlockedWorldWest(), state.unlockedWorldEast());
     }
@@ -171,7 +211,7 @@ void Earthworm::update(TreeGameState& state) {
     groundOffset = ground.distanceAtX(position.x) + speed * dt;
     position = ground.pointAtDistance(groundOffset, position);
 
-    const bool underCover = UnderFallenTrunk(state, position.x) || IsUnderTree(state, position.x);
+    const bool underCover = UnderCover(state, *this, position.x);
 
     bool atWater = false;
     for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {

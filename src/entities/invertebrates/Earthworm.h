@@ -27,6 +27,10 @@ class Earthworm : public Entity {
     float lastDirectionSwitchT = 0.0f;
     float timeUntilNextAutoPoop = 0.0f;
     bool hasBeenUnderTreeLastDirection = false;
+    // What covered it when it last looked (a fallen trunk or a tree species, and the index there),
+    // tried first next time. Never saved: a stale one only costs the full look.
+    EntityType coverType = EntityType::None;
+    int32_t coverIndex = -1;
 
     // Under a tree near the view when bought from the animal list, else under a random tree. False,
     // with nothing added, while the world has no tree.

@@ -10,6 +10,7 @@
 #include "view/DrawState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Process {
@@ -52,25 +53,41 @@ vec3 WebTriangle::weightsOf(vec2 p) const {
 // Anchors
 // ---------------------------------------------------------------------------------------------------
 
-bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
-    Tree* tree = FindTree(world, treeEntityType, treeEntityId);
+namespace {
+
+// The branches of the web's three anchors (first top, second top, bottom), when its tree exists and
+// every anchor's branch exists in it, grown at least to the anchor's offset; false otherwise.
+bool FindAnchorBranches(GameWorld& world, const SpiderWeb& web, std::array<const Branch*, 3>& branches) {
+    Tree* tree = FindTree(world, web.treeEntityType, web.treeEntityId);
     if (tree == nullptr) return false;
-    for (const SpiderWebAnchor* anchor : {&firstTopAnchor, &secondTopAnchor, &bottomAnchor}) {
-        const Branch* branch = tree->treeBranches.findEntity(anchor->branchId);
-        if (branch == nullptr || branch->length < anchor->offset) return false;
+    const std::array<const SpiderWebAnchor*, 3> anchors = {&web.firstTopAnchor, &web.secondTopAnchor,
+                                                           &web.bottomAnchor};
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const Branch* branch = tree->treeBranches.findEntity(anchors[i]->branchId);
+        if (branch == nullptr || branch->length < anchors[i]->offset) return false;
+        branches[i] = branch;
     }
     return true;
 }
 
-WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& wind, float windNoiseOffset) const {
-    if (!anchorsAreValid(world)) return WebTriangle{};
-    Tree& tree = *FindTree(world, treeEntityType, treeEntityId);
-    const auto swayed = [&](const SpiderWebAnchor& anchor) {
-        const Branch& branch = *tree.treeBranches.findEntity(anchor.branchId);
+} // namespace
+
+bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
+    std::array<const Branch*, 3> branches{};
+    return FindAnchorBranches(world, *this, branches);
+}
+
+WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& wind,
+                                       float windNoiseOffset) const {
+    // The tree and the branches are looked up once, for the check and the positions alike.
+    std::array<const Branch*, 3> branches{};
+    if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
+    const auto swayed = [&](const SpiderWebAnchor& anchor, const Branch& branch) {
         const vec2 p = branch.targetPath.pointAtDistance(anchor.offset);
         return branch.windDisplaced(wind, world.t, windNoiseOffset, p, anchor.offset);
     };
-    return WebTriangle{swayed(firstTopAnchor), swayed(secondTopAnchor), swayed(bottomAnchor)};
+    return WebTriangle{swayed(firstTopAnchor, *branches[0]), swayed(secondTopAnchor, *branches[1]),
+                       swayed(bottomAnchor, *branches[2])};
 }
 
 WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
@@ -166,7 +183,8 @@ void SpiderWeb::catchInsects(TreeGameState& state, uint64_t id) {
             else
                 static_cast<Housefly&>(insect).currentState = Housefly::State::StuckInSpiderWeb;
             insect.spiderWebId = id;
-            stuckEntities.push_back(StuckEntity{kind, insects.idOfEntityAtIndex(i), raw.weightsOf(insect.position)});
+            stuckEntities.push_back(
+                StuckEntity{kind, insects.idOfEntityAtIndex(i), raw.weightsOf(insect.position)});
             if (!clickWindow && spiders != nullptr) spiders->dynamicInfo.autoAbilitiesTriggeredThisYear += 1;
         }
     }
@@ -197,7 +215,8 @@ bool SpiderWeb::onClick(TreeGameState& state, const vec2& point, bool testOnly) 
     if (testOnly) return true;
     if (state.isEraserSelected()) {
         // The web itself goes in its next step, when it finds its spider gone.
-        if (Entity* spider = FindLiving(state, T::Spider, spiderEntityId)) MarkForRemoval(state, T::Spider, *spider);
+        if (Entity* spider = FindLiving(state, T::Spider, spiderEntityId))
+            MarkForRemoval(state, T::Spider, *spider);
         return true;
     }
     lastClickT = state.world.t;

@@ -27,7 +27,8 @@ constexpr float kBoxPad = 25.0f;
 Tree& TreeOver(GroundLifeTestWorld& world, float x, float half) {
     Tree& tree = world.plant(T::Birch, vec2(x, 0.0f));
     testing::TreeTestWorld::SetPath(tree.treeBranches[0], {vec2(x, 0.0f), vec2(x, -300.0f)});
-    testing::TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(x - half, -300.0f), vec2(x + half, -300.0f)});
+    testing::TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                      {vec2(x - half, -300.0f), vec2(x + half, -300.0f)});
     EXPECT_NEAR(tree.treeBranches[0].boundsMin.x, x - half - kBoxPad, 1e-3f);
     EXPECT_NEAR(tree.treeBranches[0].boundsMax.x, x + half + kBoxPad, 1e-3f);
     return tree;
@@ -83,6 +84,22 @@ TEST(EarthwormTest, CrawlsUnderItsTreeAndTurnsWhereTheCoverEndsAndAtWater) {
     EXPECT_NEAR(world.at<Earthworm>(T::Earthworm).position.x, -50.0f, 0.5f) << "snapped to the shore";
     world.run(30);
     EXPECT_GT(world.at<Earthworm>(T::Earthworm).position.x, -50.0f);
+}
+
+TEST(EarthwormTest, ATreeThatGoesCoversItNoLongerWhateverTakesItsPlace) {
+    GroundLifeTestWorld world;
+    TreeOver(world, 0.0f, 100.0f);    // its cover: -125 … 125
+    TreeOver(world, 2000.0f, 100.0f); // far away; it takes the first birch's place
+    WormAt(world, 0.0f, 1.0f);
+    world.run(40);
+    ASSERT_GT(world.at<Earthworm>(T::Earthworm).directionX, 0.0f);
+
+    ASSERT_TRUE(world.state().entityTypeRecord(T::Birch).removeEntity(&world.at<Tree>(T::Birch), false));
+    world.step();
+    ASSERT_NEAR(world.at<Tree>(T::Birch).position.x, 2000.0f, 1e-3f);
+    // Out of cover in the middle of where the tree stood: it turns back at once.
+    ASSERT_GE(world.stepUntil(5, [&] { return world.at<Earthworm>(T::Earthworm).directionX < 0.0f; }), 0);
+    EXPECT_LT(world.at<Earthworm>(T::Earthworm).position.x, 20.0f);
 }
 
 TEST(EarthwormTest, DropsByItselfWhileRestedAndAllowedAndThePlayersClickPaysDouble) {
@@ -146,7 +163,8 @@ TEST(EarthwormTest, BreaksDownAFallenTrunkAndDeadTreesBesideIt) {
         const float otherBefore = deadToo.health;
         const int32_t before = state.world.balancePoints;
         worm.poop(state, true);
-        EXPECT_EQ(state.world.balancePoints - before, c.points) << "20 (3 away from dead wood), ×4 by the click";
+        EXPECT_EQ(state.world.balancePoints - before, c.points)
+            << "20 (3 away from dead wood), ×4 by the click";
         EXPECT_EQ(world.at<FallingBranch>(T::FallingBranch).health < trunkBefore, c.trunk);
         EXPECT_EQ(dead.health < treeBefore, c.trees);
         EXPECT_EQ(deadToo.health < otherBefore, c.trees) << "every dead tree within 40";
@@ -213,7 +231,8 @@ TEST(EarthwormTest, WormsReadBackTheSameAndGoOnTheSame) {
     EXPECT_EQ(testing::SavedContainerText(second, T::Earthworm), saved);
     first.run(60);
     second.run(60);
-    EXPECT_EQ(testing::SavedContainerText(second, T::Earthworm), testing::SavedContainerText(first, T::Earthworm));
+    EXPECT_EQ(testing::SavedContainerText(second, T::Earthworm),
+              testing::SavedContainerText(first, T::Earthworm));
 }
 
 } // namespace
