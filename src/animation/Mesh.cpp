@@ -255,7 +255,17 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
     const std::vector<Joint>& base =
         (animationStartPose.size() == joints.size()) ? animationStartPose : joints;
 
+    // The handles' tips as bits, gathered once rather than searched for at every joint; a mesh of more
+    // joints than bits searches.
+    const bool tipsAsBits = pose.size() <= 64;
+    uint64_t tipBits = 0;
+    if (tipsAsBits) {
+        for (const IKHandle& handle : ikHandles) {
+            if (static_cast<uint32_t>(handle.tipJointI) < 64u) tipBits |= uint64_t{1} << handle.tipJointI;
+        }
+    }
     auto isTip = [&](int32_t h) {
+        if (tipsAsBits) return ((tipBits >> h) & 1u) != 0;
         return std::any_of(ikHandles.begin(), ikHandles.end(),
                            [h](const IKHandle& handle) { return handle.tipJointI == h; });
     };
