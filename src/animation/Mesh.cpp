@@ -51,12 +51,17 @@ const Curve* CurveAt(const std::vector<Curve>& curves, int32_t i) {
 
 // The base bone of joint h in the start posture: unit direction (or (0, -1) for a bone of no length)
 // and length.
-void BaseBone(const std::vector<Joint>& base, int32_t h, vec2& dir, float& length) {
+struct BaseBoneOf {
+    vec2 dir;
+    float length;
+};
+
+inline BaseBoneOf BaseBone(const std::vector<Joint>& base, int32_t h) {
     const int32_t o = base[h].parentI;
     const vec2 v = (o >= 0 ? base[h].position - base[o].position : vec2(0.0f));
-    length = glm::length(v);
-    dir = (length > 0.0f && !std::isnan(length)) ? v / length : vec2(0.0f, -1.0f);
-    if (!(length > 0.0f)) length = 0.0f;
+    const float length = glm::length(v);
+    const vec2 dir = (length > 0.0f && !std::isnan(length)) ? v / length : vec2(0.0f, -1.0f);
+    return {dir, length > 0.0f ? length : 0.0f};
 }
 
 } // namespace
@@ -282,9 +287,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
         }
         const int32_t o = base[h].parentI;
         if (o < 0) continue;
-        vec2 dir;
-        float length;
-        BaseBone(base, h, dir, length);
+        auto [dir, length] = BaseBone(base, h);
         if (const Curve* c = CurveAt(a.distances, h)) length += EvaluateKeyFrameCurve(*c, t);
         const Curve* rc = CurveAt(a.rotations, h);
         const float w = rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f;
@@ -307,9 +310,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
             if (pose[l].parentI != tip) continue;
             const int32_t o = base[l].parentI;
             if (o < 0) continue;
-            vec2 dir;
-            float length;
-            BaseBone(base, static_cast<int32_t>(l), dir, length);
+            auto [dir, length] = BaseBone(base, static_cast<int32_t>(l));
             if (const Curve* c = CurveAt(a.distances, static_cast<int32_t>(l)))
                 length += EvaluateKeyFrameCurve(*c, t);
             const Curve* rc = CurveAt(a.rotations, static_cast<int32_t>(l));
