@@ -5,6 +5,7 @@
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -41,6 +42,10 @@ vec2 Rotate(vec2 v, float a) {
     const float c = std::cos(a);
     const float s = std::sin(a);
     return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+bool SameBits(float x, float y) {
+    return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y);
 }
 
 // Per-joint curve lists may be shorter than the joint list; a missing curve counts as empty.
@@ -99,6 +104,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(restJointTransforms, other.restJointTransforms);
     take(restJointVisited, other.restJointVisited);
     take(restJointAngles, other.restJointAngles);
+    take(restJointInverses, other.restJointInverses);
+    take(restJointsInverted, other.restJointsInverted);
     take(posedJointTransforms, other.posedJointTransforms);
     take(posedJointVisited, other.posedJointVisited);
     take(posedJointAngles, other.posedJointAngles);
@@ -207,18 +214,37 @@ void Mesh::updatePosedVertices() {
     if (pose.size() != joints.size()) pose = joints;
     GAME_ASSERT(joints.size() == pose.size());
     const size_t n = joints.size();
-    restJointTransforms.resize(n);
-    restJointVisited.assign(n, false);
-    restJointAngles.assign(n, 0.0f);
+    const bool restKept = restJointInverses.size() == n &&
+                          std::equal(joints.begin(), joints.end(), restJointsInverted.begin(),
+                                     restJointsInverted.end(), [](const Joint& j, const Joint& k) {
+                                         return j.parentI == k.parentI &&
+                                                SameBits(j.position.x, k.position.x) &&
+                                                SameBits(j.position.y, k.position.y);
+                                     });
+    if (!restKept) {
+        restJointTransforms.resize(n);
+        restJointVisited.assign(n, false);
+        restJointAngles.assign(n, 0.0f);
+        restJointInverses.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            computeJointTransform(joints, static_cast<int32_t>(i), restJointTransforms, restJointAngles,
+                                  restJointVisited);
+            restJointInverses[i] = glm::inverse(restJointTransforms[i]);
+        }
+        restJointsInverted.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            restJointsInverted[i].position = joints[i].position;
+            restJointsInverted[i].parentI = joints[i].parentI;
+        }
+    }
     posedJointTransforms.resize(n);
     posedJointVisited.assign(n, false);
     posedJointAngles.assign(n, 0.0f);
     skinTransforms.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const int32_t j = static_cast<int32_t>(i);
-        computeJointTransform(joints, j, restJointTransforms, restJointAngles, restJointVisited);
-        computeJointTransform(pose, j, posedJointTransforms, posedJointAngles, posedJointVisited);
-        skinTransforms[i] = posedJointTransforms[i] * glm::inverse(restJointTransforms[i]);
+        computeJointTransform(pose, static_cast<int32_t>(i), posedJointTransforms, posedJointAngles,
+                              posedJointVisited);
+        skinTransforms[i] = posedJointTransforms[i] * restJointInverses[i];
     }
     posedVertices.resize(vertices.size());
     for (size_t v = 0; v < vertices.size(); ++v) {
