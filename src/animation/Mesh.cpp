@@ -209,6 +209,21 @@ void Mesh::computeJointTransform(const std::vector<Joint>& list, int32_t i, std:
     visited[i] = true;
 }
 
+namespace {
+
+// Every joint's transform in `list`, each worked out from scratch.
+void ComputeJointTransforms(const std::vector<Joint>& list, std::vector<mat3>& transforms,
+                            std::vector<float>& angles, std::vector<bool>& visited) {
+    const size_t n = list.size();
+    transforms.resize(n);
+    visited.assign(n, false);
+    angles.assign(n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        Mesh::computeJointTransform(list, static_cast<int32_t>(i), transforms, angles, visited);
+}
+
+} // namespace
+
 void Mesh::updatePosedVertices() {
     if (joints.empty()) return;
     if (pose.size() != joints.size()) pose = joints;
@@ -222,30 +237,20 @@ void Mesh::updatePosedVertices() {
                                                 SameBits(j.position.y, k.position.y);
                                      });
     if (!restKept) {
-        restJointTransforms.resize(n);
-        restJointVisited.assign(n, false);
-        restJointAngles.assign(n, 0.0f);
+        ComputeJointTransforms(joints, restJointTransforms, restJointAngles, restJointVisited);
         restJointInverses.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            computeJointTransform(joints, static_cast<int32_t>(i), restJointTransforms, restJointAngles,
-                                  restJointVisited);
+        for (size_t i = 0; i < n; ++i)
             restJointInverses[i] = glm::inverse(restJointTransforms[i]);
-        }
         restJointsInverted.resize(n);
         for (size_t i = 0; i < n; ++i) {
             restJointsInverted[i].position = joints[i].position;
             restJointsInverted[i].parentI = joints[i].parentI;
         }
     }
-    posedJointTransforms.resize(n);
-    posedJointVisited.assign(n, false);
-    posedJointAngles.assign(n, 0.0f);
+    ComputeJointTransforms(pose, posedJointTransforms, posedJointAngles, posedJointVisited);
     skinTransforms.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        computeJointTransform(pose, static_cast<int32_t>(i), posedJointTransforms, posedJointAngles,
-                              posedJointVisited);
+    for (size_t i = 0; i < n; ++i)
         skinTransforms[i] = posedJointTransforms[i] * restJointInverses[i];
-    }
     posedVertices.resize(vertices.size());
     for (size_t v = 0; v < vertices.size(); ++v) {
         const Vertex& vertex = vertices[v];
