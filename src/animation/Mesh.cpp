@@ -5,6 +5,7 @@
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -43,6 +44,10 @@ vec2 Rotate(vec2 v, float a) {
     return vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
+bool SameBits(float x, float y) {
+    return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y);
+}
+
 // Per-joint curve lists may be shorter than the joint list; a missing curve counts as empty.
 const Curve* CurveAt(const std::vector<Curve>& curves, int32_t i) {
     if (i < 0 || static_cast<size_t>(i) >= curves.size() || curves[i].empty()) return nullptr;
@@ -51,12 +56,17 @@ const Curve* CurveAt(const std::vector<Curve>& curves, int32_t i) {
 
 // The base bone of joint h in the start posture: unit direction (or (0, -1) for a bone of no length)
 // and length.
-void BaseBone(const std::vector<Joint>& base, int32_t h, vec2& dir, float& length) {
+struct BaseBoneOf {
+    vec2 dir;
+    float length;
+};
+
+inline BaseBoneOf BaseBone(const std::vector<Joint>& base, int32_t h) {
     const int32_t o = base[h].parentI;
     const vec2 v = (o >= 0 ? base[h].position - base[o].position : vec2(0.0f));
-    length = glm::length(v);
-    dir = (length > 0.0f && !std::isnan(length)) ? v / length : vec2(0.0f, -1.0f);
-    if (!(length > 0.0f)) length = 0.0f;
+    const float length = glm::length(v);
+    const vec2 dir = (length > 0.0f && !std::isnan(length)) ? v / length : vec2(0.0f, -1.0f);
+    return {dir, length > 0.0f ? length : 0.0f};
 }
 
 } // namespace
@@ -94,6 +104,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(restJointTransforms, other.restJointTransforms);
     take(restJointVisited, other.restJointVisited);
     take(restJointAngles, other.restJointAngles);
+    take(restJointInverses, other.restJointInverses);
+    take(restJointsInverted, other.restJointsInverted);
     take(posedJointTransforms, other.posedJointTransforms);
     take(posedJointVisited, other.posedJointVisited);
     take(posedJointAngles, other.posedJointAngles);
@@ -197,24 +209,48 @@ void Mesh::computeJointTransform(const std::vector<Joint>& list, int32_t i, std:
     visited[i] = true;
 }
 
+namespace {
+
+// Every joint's transform in `list`, each worked out from scratch.
+void ComputeJointTransforms(const std::vector<Joint>& list, std::vector<mat3>& transforms,
+                            std::vector<float>& angles, std::vector<bool>& visited) {
+    const size_t n = list.size();
+    transforms.resize(n);
+    visited.assign(n, false);
+    angles.assign(n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        Mesh::computeJointTransform(list, static_cast<int32_t>(i), transforms, angles, visited);
+}
+
+} // namespace
+
 void Mesh::updatePosedVertices() {
     if (joints.empty()) return;
     if (pose.size() != joints.size()) pose = joints;
     GAME_ASSERT(joints.size() == pose.size());
     const size_t n = joints.size();
-    restJointTransforms.resize(n);
-    restJointVisited.assign(n, false);
-    restJointAngles.assign(n, 0.0f);
-    posedJointTransforms.resize(n);
-    posedJointVisited.assign(n, false);
-    posedJointAngles.assign(n, 0.0f);
-    skinTransforms.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t j = static_cast<int32_t>(i);
-        computeJointTransform(joints, j, restJointTransforms, restJointAngles, restJointVisited);
-        computeJointTransform(pose, j, posedJointTransforms, posedJointAngles, posedJointVisited);
-        skinTransforms[i] = posedJointTransforms[i] * glm::inverse(restJointTransforms[i]);
+    const bool restKept = restJointInverses.size() == n &&
+                          std::equal(joints.begin(), joints.end(), restJointsInverted.begin(),
+                                     restJointsInverted.end(), [](const Joint& j, const Joint& k) {
+                                         return j.parentI == k.parentI &&
+                                                SameBits(j.position.x, k.position.x) &&
+                                                SameBits(j.position.y, k.position.y);
+                                     });
+    if (!restKept) {
+        ComputeJointTransforms(joints, restJointTransforms, restJointAngles, restJointVisited);
+        restJointInverses.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            restJointInverses[i] = glm::inverse(restJointTransforms[i]);
+        restJointsInverted.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            restJointsInverted[i].position = joints[i].position;
+            restJointsInverted[i].parentI = joints[i].parentI;
+        }
     }
+    ComputeJointTransforms(pose, posedJointTransforms, posedJointAngles, posedJointVisited);
+    skinTransforms.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        skinTransforms[i] = posedJointTransforms[i] * restJointInverses[i];
     posedVertices.resize(vertices.size());
     for (size_t v = 0; v < vertices.size(); ++v) {
         const Vertex& vertex = vertices[v];
@@ -255,7 +291,17 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
     const std::vector<Joint>& base =
         (animationStartPose.size() == joints.size()) ? animationStartPose : joints;
 
+    // The handles' tips as bits, gathered once rather than searched for at every joint; a mesh of more
+    // joints than bits searches.
+    const bool tipsAsBits = pose.size() <= 64;
+    uint64_t tipBits = 0;
+    if (tipsAsBits) {
+        for (const IKHandle& handle : ikHandles) {
+            if (static_cast<uint32_t>(handle.tipJointI) < 64u) tipBits |= uint64_t{1} << handle.tipJointI;
+        }
+    }
     auto isTip = [&](int32_t h) {
+        if (tipsAsBits) return ((tipBits >> h) & 1u) != 0;
         return std::any_of(ikHandles.begin(), ikHandles.end(),
                            [h](const IKHandle& handle) { return handle.tipJointI == h; });
     };
@@ -272,9 +318,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
         }
         const int32_t o = base[h].parentI;
         if (o < 0) continue;
-        vec2 dir;
-        float length;
-        BaseBone(base, h, dir, length);
+        auto [dir, length] = BaseBone(base, h);
         if (const Curve* c = CurveAt(a.distances, h)) length += EvaluateKeyFrameCurve(*c, t);
         const Curve* rc = CurveAt(a.rotations, h);
         const float w = rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f;
@@ -297,9 +341,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
             if (pose[l].parentI != tip) continue;
             const int32_t o = base[l].parentI;
             if (o < 0) continue;
-            vec2 dir;
-            float length;
-            BaseBone(base, static_cast<int32_t>(l), dir, length);
+            auto [dir, length] = BaseBone(base, static_cast<int32_t>(l));
             if (const Curve* c = CurveAt(a.distances, static_cast<int32_t>(l)))
                 length += EvaluateKeyFrameCurve(*c, t);
             const Curve* rc = CurveAt(a.rotations, static_cast<int32_t>(l));

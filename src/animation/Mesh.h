@@ -112,6 +112,10 @@ class Mesh {
     std::vector<mat3> restJointTransforms;
     std::vector<bool> restJointVisited;
     std::vector<float> restJointAngles;
+    // The inverted rest transforms and the rest joints they were worked out from (positions by their
+    // bits, parents), kept because the rest pose seldom changes between posings.
+    std::vector<mat3> restJointInverses;
+    std::vector<Joint> restJointsInverted;
     std::vector<mat3> posedJointTransforms;
     std::vector<bool> posedJointVisited;
     std::vector<float> posedJointAngles;

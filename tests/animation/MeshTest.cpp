@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -84,6 +85,50 @@ TEST(Mesh, SkinningCarriesVerticesAlongTheChain) {
     m.updatePosedVertices();
     EXPECT_EQ(m.pose, m.joints);
     ExpectNear(m.posedVertices[0], {3, 4});
+}
+
+// Posing keeps the rest pose's inverted transforms between calls; any change to the rest joints must
+// pose the vertices as a mesh posing afresh does, to the bit.
+TEST(Mesh, PosingAfterTheRestJointsChangeMatchesAFreshMesh) {
+    struct Case {
+        const char* change;
+        void (*apply)(Mesh&);
+    };
+    const Case cases[] = {
+        {"nothing", [](Mesh&) {}},
+        {"a rest joint moved", [](Mesh& m) { m.joints[1].position.y += 0.25f; }},
+        {"a rest joint moved to -0", [](Mesh& m) { m.joints[0].position.x = -0.0f; }},
+        {"a parent changed", [](Mesh& m) { m.joints[2].parentI = 0; }},
+        {"a joint added",
+         [](Mesh& m) {
+             m.joints.push_back(J({30, 0}, 2));
+             m.pose.push_back(J({0, 30}, 2));
+             m.vertices.push_back(V({28, 1}, 3));
+         }},
+        {"scaled", [](Mesh& m) { m.scale(vec2(2.0f, 0.5f), true); }},
+        {"mirrored", [](Mesh& m) { m.mirrorX(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Mesh kept;
+        kept.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1)};
+        kept.pose = {J({0, 0}, -1), J({7, 7}, 0), J({7, 17}, 1)};
+        kept.vertices = {V({15, 1}, 2), V({5, -1}, 1), V({1, 1}, 0)};
+        kept.vertices[0].weights[1] = {1, 0.5f};
+        kept.updatePosedVertices();
+        c.apply(kept);
+        Mesh fresh = kept;
+        fresh.restJointInverses.clear();
+        fresh.restJointsInverted.clear();
+        kept.updatePosedVertices();
+        fresh.updatePosedVertices();
+        ASSERT_EQ(kept.posedVertices.size(), fresh.posedVertices.size());
+        for (size_t v = 0; v < kept.posedVertices.size(); ++v) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(kept.posedVertices[v]),
+                      std::bit_cast<uint64_t>(fresh.posedVertices[v]))
+                << "vertex " << v;
+        }
+    }
 }
 
 TEST(Mesh, ChildListedBeforeItsParentGetsTheSameTransform) {
