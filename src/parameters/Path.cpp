@@ -256,7 +256,9 @@ namespace {
 // (the segment's index plus one). The starts' distances never fall inside a path whose length is a
 // number, so the segment the search would find is the one whose own start lies before the distance
 // (or is the path's start) and whose end reaches it: a segment that passes both tests is that answer.
-bool EndingFits(const std::vector<PathPoint>& starts, size_t ending, float distance) {
+// Every cursor read asks this once, so it is kept inline there.
+[[gnu::always_inline]] inline bool EndingFits(const std::vector<PathPoint>& starts, size_t ending,
+                                              float distance) {
     const size_t count = starts.size();
     return ending <= count && (ending == count || !(starts[ending].distance < distance)) &&
            (ending == 1 || starts[ending - 1].distance < distance);
@@ -825,7 +827,8 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
     // The boxes left are tested in the same order as without the groups.
     for (size_t g = 0; g < _chordGroups.size(); ++g) {
         float groupMargin = 0.0f;
-        if (RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
+        // A single group is its boxes' box, tested next anyway.
+        if (_chordGroups.size() > 1 && RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
         const size_t lastBox = std::min((g + 1) * kBoxesPerGroup, _chordBoxes.size());
         for (size_t b = g * kBoxesPerGroup; b < lastBox; ++b) {
             float margin = 0.0f;
