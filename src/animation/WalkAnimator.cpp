@@ -474,8 +474,8 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 
     const float facing = facingDirection(mesh);
     const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
-    const vec2 ahead =
-        swimming || level ? vec2(1.0f, 0.0f) : ground.directionAtDistance(pathOffset + lookAhead);
+    const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f)
+                                         : PathDirectionNear(ground, pathOffset + lookAhead, _groundCursor);
     const float slope = std::atan2(ahead.y, ahead.x);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;

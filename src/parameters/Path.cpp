@@ -116,6 +116,17 @@ void Path::rebuildChordBoxes() const {
             box.max = glm::max(box.max, _starts[i].position);
         }
     }
+    _chordGroups.resize((_chordBoxes.size() + kBoxesPerGroup - 1) / kBoxesPerGroup);
+    for (size_t g = 0; g < _chordGroups.size(); ++g) {
+        const size_t first = g * kBoxesPerGroup;
+        const size_t last = std::min(first + kBoxesPerGroup, _chordBoxes.size());
+        PathBox& group = _chordGroups[g];
+        group = _chordBoxes[first];
+        for (size_t b = first + 1; b < last; ++b) {
+            group.min = glm::min(group.min, _chordBoxes[b].min);
+            group.max = glm::max(group.max, _chordBoxes[b].max);
+        }
+    }
 }
 
 void Path::translate(vec2 offset) {
@@ -239,22 +250,46 @@ vec2 Path::pointOnCache(float distance, vec2 fallback) const {
     return PointReaching(_segments[s].points, j, distance);
 }
 
+namespace {
+
+// Whether a read inside the path lands in the given segment, named as FirstStartReaching names it
+// (the segment's index plus one). The starts' distances never fall inside a path whose length is a
+// number, so the segment the search would find is the one whose own start lies before the distance
+// (or is the path's start) and whose end reaches it: a segment that passes both tests is that answer.
+// Every cursor read asks this once, so it is kept inline there.
+[[gnu::always_inline]] inline bool EndingFits(const std::vector<PathPoint>& starts, size_t ending,
+                                              float distance) {
+    const size_t count = starts.size();
+    return ending <= count && (ending == count || !(starts[ending].distance < distance)) &&
+           (ending == 1 || starts[ending - 1].distance < distance);
+}
+
+// Where a read inside the path lands when the hinted segment does not fit: a reader that moved a
+// little lands in a neighbour, anything else gets the search.
+size_t EndingAround(const std::vector<PathPoint>& starts, float distance, size_t hinted) {
+    if (hinted < starts.size() && EndingFits(starts, hinted + 1, distance)) return hinted + 1;
+    if (hinted > 1 && EndingFits(starts, hinted - 1, distance)) return hinted - 1;
+    return FirstStartReaching(starts, distance);
+}
+
+// Whether a read by distance can take the cursor's way: inside a path of some length (the ends and
+// distances that are not numbers go the usual way).
+bool ReadsInside(const std::vector<PathPoint>& starts, float length, float distance) {
+    return !starts.empty() && distance < length && length != 0.0f;
+}
+
+} // namespace
+
 vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
-    // Inside the path the starts' distances and each segment's points' distances never fall, so the
-    // segment the search would find is the one whose own start lies before the distance (or is the
-    // path's start) and whose end reaches it, and the point the scan would find is the first of its
-    // points that reaches it: a cursor that passes both tests is that answer. Anything else, the
-    // path's ends and distances that are not numbers, goes the usual way.
+    // The point the scan would find is the first of the segment's points that reaches the distance,
+    // and their distances never fall: a cursor point in the right segment that passes both tests is
+    // that answer.
     const float length = path.getLength(); // brings the cache up to date
     const std::vector<PathPoint>& starts = path.segmentStarts();
-    if (starts.empty() || !(distance < length) || length == 0.0f)
-        return path.pointAtDistance(distance, fallback);
-    const size_t count = starts.size();
+    if (!ReadsInside(starts, length, distance)) return path.pointAtDistance(distance, fallback);
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
-    const bool segmentFits = ending < count + 1 &&
-                             (ending == count || !(starts[ending].distance < distance)) &&
-                             (ending == 1 || starts[ending - 1].distance < distance);
-    if (!segmentFits) ending = FirstStartReaching(starts, distance);
+    const bool segmentFits = EndingFits(starts, ending, distance);
+    if (!segmentFits) ending = EndingAround(starts, distance, ending);
     const std::vector<PathPoint>& points = path.getSegments()[ending - 1].points;
     size_t j = cursor.point;
     const bool pointFits = segmentFits && j < points.size() && points[j].distance >= distance &&
@@ -317,6 +352,19 @@ bool DirectionStartingAt(const std::vector<PathSegment>& segments, size_t segmen
 
 } // namespace
 
+namespace {
+
+// The direction where a read by distance landed: along the edge ending there, or, at the path's start
+// or past repeated points there, along the edge starting there.
+vec2 DirectionAtLanding(const std::vector<PathSegment>& segments, size_t s, size_t j) {
+    vec2 direction = kDefaultDirection;
+    if ((j > 0 || s > 0) && DirectionEndingAt(segments, s, j, direction)) return direction;
+    DirectionStartingAt(segments, s, j, direction);
+    return direction;
+}
+
+} // namespace
+
 vec2 Path::directionAtDistance(float distance) const {
     updateSegmentsIfNeeded();
     if (_segments.empty()) return kDefaultDirection;
@@ -328,13 +376,26 @@ vec2 Path::directionAtDistance(float distance) const {
     }
     size_t s = 0;
     size_t j = 0;
-    if (locateDistance(distance, s, j)) {
-        if ((j > 0 || s > 0) && DirectionEndingAt(_segments, s, j, direction)) return direction;
-        DirectionStartingAt(_segments, s, j, direction);
-        return direction;
-    }
+    if (locateDistance(distance, s, j)) return DirectionAtLanding(_segments, s, j);
     DirectionEndingAt(_segments, lastSegment, _segments[lastSegment].points.size() - 1, direction);
     return direction;
+}
+
+vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint) {
+    // Inside the path the search by distance lands in the segment found as for PathPointNear and on the first
+    // of its points that reaches the distance, which the segment's end does: as locateDistance.
+    const float length = path.getLength(); // brings the cache up to date
+    const std::vector<PathPoint>& starts = path.segmentStarts();
+    if (!ReadsInside(starts, length, distance) || starts.size() < 2)
+        return path.directionAtDistance(distance);
+    size_t ending = static_cast<size_t>(hint.segment) + 1;
+    if (!EndingFits(starts, ending, distance)) ending = EndingAround(starts, distance, ending);
+    const size_t s = ending - 1;
+    const std::vector<PathPoint>& points = path.getSegments()[s].points;
+    size_t j = 0;
+    while (!(points[j].distance >= distance))
+        ++j;
+    return DirectionAtLanding(path.getSegments(), s, j);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -342,14 +403,14 @@ vec2 Path::directionAtDistance(float distance) const {
 
 namespace {
 
+// The closest sampled point so far, by place in the segments: its position, distance and tangent
+// follow from that place, so they are worked out once for the winner rather than for every point
+// that leads for a while.
 struct ClosestCandidate {
     bool found = false;
     size_t segment = 0;
     size_t index = 0;
     float best = FLT_MAX;
-    vec2 point{0.0f};
-    float distance = 0.0f;
-    vec2 tangent{0.0f, -1.0f};
 };
 
 void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query,
@@ -362,16 +423,15 @@ void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, 
         c.segment = s;
         c.index = i;
         c.best = d2;
-        c.point = points[i].position;
-        c.distance = points[i].distance;
-        if (points.size() < 2) {
-            c.tangent = kDefaultDirection;
-        } else {
-            const vec2 before = points[i == 0 ? 0 : i - 1].position;
-            const vec2 after = points[std::min(i + 1, points.size() - 1)].position;
-            c.tangent = UnitOr(after - before, kDefaultDirection);
-        }
     }
+}
+
+// The direction at a sampled point: from its neighbour before to its neighbour after in its segment.
+vec2 SampledTangent(const std::vector<PathPoint>& points, size_t i) {
+    if (points.size() < 2) return kDefaultDirection;
+    const vec2 before = points[i == 0 ? 0 : i - 1].position;
+    const vec2 after = points[std::min(i + 1, points.size() - 1)].position;
+    return UnitOr(after - before, kDefaultDirection);
 }
 
 // The nearest sampled point before or after (segment, index) at another place: repeated points at
@@ -406,6 +466,12 @@ const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments, siz
 void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 query, ClosestCandidate& c,
                    vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
+    vec2 point = a.position;
+    float distance = a.distance;
+    // The edge the answer was projected onto, whose direction is the tangent; none when it is the
+    // sampled point itself.
+    bool onEdge = false;
+    vec2 edge{0.0f};
 
     if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
         const vec2 ab = b->position - a.position;
@@ -413,9 +479,10 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
         const vec2 f = a.position + ab * t;
         const float d2 = DistanceSquared(query, f);
         if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            c.point = f;
-            c.distance = a.distance + glm::length(f - a.position);
-            c.tangent = glm::normalize(ab);
+            point = f;
+            distance = a.distance + glm::length(f - a.position);
+            onEdge = true;
+            edge = ab;
             c.best = d2;
         }
     }
@@ -426,22 +493,24 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
         const vec2 f = before->position + ca * t;
         const float d2 = DistanceSquared(query, f);
         if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            c.point = f;
-            c.distance = before->distance + glm::length(f - before->position);
-            if (c.distance > length) {
-                c.distance = length;
-                c.point = segments.back().points.back().position;
+            point = f;
+            distance = before->distance + glm::length(f - before->position);
+            if (distance > length) {
+                distance = length;
+                point = segments.back().points.back().position;
             }
-            c.tangent = glm::normalize(ca);
+            onEdge = true;
+            edge = ca;
             c.best = d2;
         }
     }
 
-    outPoint = c.point;
-    outDistance = c.distance;
+    outPoint = point;
+    outDistance = distance;
     if (outNormal.x == Path::kNoNormal) return;
-    vec2 normal(-c.tangent.y, c.tangent.x);
-    if (orient && glm::dot(query - c.point, normal) < 0.0f) normal = -normal;
+    const vec2 tangent = onEdge ? glm::normalize(edge) : SampledTangent(segments[c.segment].points, c.index);
+    vec2 normal(-tangent.y, tangent.x);
+    if (orient && glm::dot(query - point, normal) < 0.0f) normal = -normal;
     outNormal = normal;
 }
 
@@ -753,21 +822,30 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
                            outPoint);
         return result;
     }
-    for (size_t b = 0; b < _chordBoxes.size(); ++b) {
-        float margin = 0.0f;
-        if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
-        const size_t first = b * kChordsPerBox;
-        const size_t last = std::min(first + kChordsPerBox, chords);
-        // A chord whose two ends lie beyond the band on one side passes too.
-        float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
-        for (size_t i = first; i < last; ++i) {
-            const float side = glm::dot(ray.across, _starts[i + 1].position - ray.origin);
-            const bool beside =
-                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
-            previousSide = side;
-            if (beside) continue;
-            RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best, result,
-                           outPoint);
+    // A group's box holds its boxes' chords, and its margin, grown with its size, is at least theirs:
+    // a group the ray passes holds only chords the exact test refuses, as a box the ray passes does.
+    // The boxes left are tested in the same order as without the groups.
+    for (size_t g = 0; g < _chordGroups.size(); ++g) {
+        float groupMargin = 0.0f;
+        // A single group is its boxes' box, tested next anyway.
+        if (_chordGroups.size() > 1 && RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
+        const size_t lastBox = std::min((g + 1) * kBoxesPerGroup, _chordBoxes.size());
+        for (size_t b = g * kBoxesPerGroup; b < lastBox; ++b) {
+            float margin = 0.0f;
+            if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
+            const size_t first = b * kChordsPerBox;
+            const size_t last = std::min(first + kChordsPerBox, chords);
+            // A chord whose two ends lie beyond the band on one side passes too.
+            float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
+            for (size_t i = first; i < last; ++i) {
+                const float side = glm::dot(ray.across, _starts[i + 1].position - ray.origin);
+                const bool beside =
+                    (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
+                previousSide = side;
+                if (beside) continue;
+                RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best,
+                               result, outPoint);
+            }
         }
     }
     return result;

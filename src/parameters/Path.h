@@ -52,8 +52,9 @@ struct PathRay {
 
 class Path {
   public:
-    // Chords under one ray box.
+    // Chords under one ray box, and ray boxes under one box over them.
     static constexpr std::size_t kChordsPerBox = 8;
+    static constexpr std::size_t kBoxesPerGroup = 8;
 
     static constexpr float kNoNormal = -1.0f;
 
@@ -182,8 +183,10 @@ class Path {
     mutable std::vector<PathSegment> _segments;
     mutable vec2 _boundsMin{0.0f};
     mutable vec2 _boundsMax{0.0f};
-    // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once.
+    // Boxes over runs of kChordsPerBox chords, so a ray passes over most of a long path at once, and
+    // boxes over runs of kBoxesPerGroup of them, so a ray across a long ground tests few of those.
     mutable std::vector<PathBox> _chordBoxes;
+    mutable std::vector<PathBox> _chordGroups;
 };
 
 // The curve y(x) through the key frames' values; the list must not be empty.

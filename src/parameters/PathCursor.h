@@ -21,4 +21,8 @@ struct PathCursor {
 // costs only the search.
 vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback = vec2(0.0f));
 
+// What path.directionAtDistance(distance) answers, for a reader that asks a little way from where its
+// cursor landed (a walker looking ahead of its feet): the cursor is tried first and left as it is.
+vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint);
+
 } // namespace Process

@@ -1,6 +1,7 @@
 // A read by distance through a kept cursor must answer exactly what the read without one answers,
 // however the cursor came to be: from the last read on the same path, from another path, from a path
-// that has since changed shape, or left over from nothing.
+// that has since changed shape, or left over from nothing. So must a direction read a little way from
+// where the cursor landed.
 #include "parameters/PathCursor.h"
 #include "parameters/Path.h"
 
@@ -86,15 +87,23 @@ TEST(PathCursor, AReadThroughAKeptCursorAnswersAsThePlainReadOnEveryPathAndFromA
         // The cursor carried from read to read, as a walker keeps it.
         PathCursor carried;
         const std::vector<float> distances = DistancesAlong(c.path);
-        for (const float d : distances)
+        for (const float d : distances) {
             ExpectSame(PathPointNear(c.path, d, carried, vec2(7.0f, 8.0f)),
                        c.path.pointAtDistance(d, vec2(7.0f, 8.0f)),
                        std::string(c.name) + " at " + std::to_string(d));
+            // A walker's look ahead or behind, near the cursor, into the next segments or far off.
+            for (const float ahead : {0.0f, 3.0f, -3.0f, 40.0f, -150.0f, 1000.0f})
+                ExpectSame(PathDirectionNear(c.path, d + ahead, carried),
+                           c.path.directionAtDistance(d + ahead),
+                           std::string(c.name) + " direction at " + std::to_string(d + ahead));
+        }
         // Cursors from elsewhere: another path's, far past the segments, past a segment's points.
         for (const PathCursor stale :
              {PathCursor{0, 0}, PathCursor{3, 40}, PathCursor{39, 1}, PathCursor{4000000000u, 4000000000u}}) {
             for (const float d : distances) {
                 PathCursor cursor = stale;
+                ExpectSame(PathDirectionNear(c.path, d, cursor), c.path.directionAtDistance(d),
+                           std::string(c.name) + " direction from a stale cursor at " + std::to_string(d));
                 ExpectSame(PathPointNear(c.path, d, cursor), c.path.pointAtDistance(d),
                            std::string(c.name) + " from a stale cursor at " + std::to_string(d));
             }
@@ -109,8 +118,11 @@ TEST(PathCursor, ACursorKeptWhileThePathGrowsOrMovesStillAnswersAsThePlainRead) 
     PathPointNear(path, end - 1.0f, cursor);
     // The branch grows a key frame further out, then the whole path moves: each read sees the change.
     path._keyFrames.push_back(KeyFrame{vec2(260.0f, -230.0f), vec2(-30.0f, 0.0f), vec2(0.0f)});
-    for (const float d : {end - 1.0f, end + 3.0f, end - 30.0f, 2.0f})
+    for (const float d : {end - 1.0f, end + 3.0f, end - 30.0f, 2.0f}) {
+        ExpectSame(PathDirectionNear(path, d, cursor), path.directionAtDistance(d),
+                   "direction grown, at " + std::to_string(d));
         ExpectSame(PathPointNear(path, d, cursor), path.pointAtDistance(d), "grown, at " + std::to_string(d));
+    }
     path.translate(vec2(12.5f, -3.25f));
     for (const float d : {2.0f, end - 30.0f, end + 3.0f})
         ExpectSame(PathPointNear(path, d, cursor), path.pointAtDistance(d), "moved, at " + std::to_string(d));

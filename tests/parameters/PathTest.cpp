@@ -340,7 +340,8 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
     Random random(7, 7);
     int hits = 0;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
-        Path path = WindingPath(seed, 40);
+        // Short paths, and long ones whose boxes fall into groups (the last one partly filled).
+        Path path = WindingPath(seed, seed <= 3 ? 40 : 150);
         path.getLength();
         for (int pass = 0; pass < 2; ++pass) {
             const std::vector<PathSegment>& segments = path.getSegments();
