@@ -17,6 +17,7 @@ namespace Process {
 
 class Random;
 class Tree;
+struct TreeBranchParameters;
 struct TreeGameState;
 struct TreeLeafParameters;
 struct TreeParameters;
@@ -150,6 +151,15 @@ class alignas(64) Branch {
     // ----- Growth of the shape
     // Extends the target path one segment ahead of the growth and queues a child at random spacing.
     void autoBuild(Random& random, TreeGameState& state, Tree& tree);
+    // Whether autoBuild would change anything at world time `now`: a first child spacing still to
+    // draw, an extension due, or a child due. Without any of them it leaves the branch, the random
+    // generator and the world as they were, so a tree's pass passes the branch over.
+    bool hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const;
+    // The path may grow a segment now: it is not blocked or waited long enough, the growth is near
+    // its end and the branch still below its longest.
+    bool pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const;
+    // The growth has passed the spacing drawn for the next child.
+    bool childDue() const { return autoBuildPath && length > nextChildBranchOffset; }
     // Angle of a new child against this branch's direction, in radians.
     float randomChildAngle(const TreeParameters& parameters, Random& random) const;
     TreeLeaf& addLeaf(Random& random, const TreeLeafParameters& parameters, float offset);

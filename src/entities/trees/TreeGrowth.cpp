@@ -55,8 +55,8 @@ constexpr uint64_t kSeedsNeverDue = std::numeric_limits<uint64_t>::max();
 // counted up to `countedTo`, might be older than the limit: at most one step's age is added per
 // step, and nine tenths of the room left is far more than the rounding of the additions can take.
 uint64_t SeedYoungUntil(uint64_t countedTo, float age, float limit, float stepLength) {
-    const double room = 0.9 * (static_cast<double>(limit) - static_cast<double>(age)) /
-                        static_cast<double>(stepLength);
+    const double room =
+        0.9 * (static_cast<double>(limit) - static_cast<double>(age)) / static_cast<double>(stepLength);
     // Not a number, no room, or a step of no length: every pass asks again.
     if (!(room >= 1.0) || !(stepLength > 0.0f)) return countedTo;
     return countedTo + static_cast<uint64_t>(std::min(room, 1.0e6));
@@ -365,14 +365,22 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 }
 
 void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterAmount) {
-    for (const int32_t i : stem().ancestorIndices)
-        treeBranches[i].autoBuild(random, state, *this);
-    for (const int32_t i : mainRoot().ancestorIndices)
-        rootBranches[i].autoBuild(random, state, *this);
+    // Most branches have nothing to build at a given update; asking that first, just before the
+    // branch's turn, spares them the whole call.
+    const TreeParameters& species = parameters(state);
+    const float now = state.world.t;
+    for (const int32_t i : stem().ancestorIndices) {
+        Branch& b = treeBranches[i];
+        if (b.hasPathBuildingWork(*this, species.branch, now)) b.autoBuild(random, state, *this);
+    }
+    for (const int32_t i : mainRoot().ancestorIndices) {
+        Branch& r = rootBranches[i];
+        if (r.hasPathBuildingWork(*this, species.branch, now)) r.autoBuild(random, state, *this);
+    }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.
     if (winterAmount != 0.0f) return;
-    const float spacing = parameters(state).leaf.spacing;
+    const float spacing = species.leaf.spacing;
     for (Branch& b : treeBranches.entities()) {
         if (b.isImmuneToBreaking || !(health > 0.1f) || b.index <= 0 || !b.autoBuildPath) continue;
         if (!(b.length > 3.0f * spacing) || b.aliveLeafCount != 0 || !(maxAge > age) || b.hasBurnt) continue;

@@ -90,6 +90,25 @@ bool InsertChild(TreeGameState& state, EntityType species, uint64_t treeId, bool
 
 } // namespace
 
+bool Branch::pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const {
+    const bool hasParent = !parentIndices.empty();
+    const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
+                           tree.health > 0.0f &&
+                           (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
+    if (!mayExtend || !(length < tree.branchLengthFactor() * p.maxLength) || !(tree.age < tree.maxAge))
+        return false;
+    // The stem waits for its roots when the longest of them is short of a quarter of its length.
+    const bool isStem = !hasParent && !isRoot;
+    if (isStem && length > kRootCompetitionLength && LongestFirstLevelRoot(tree) < 0.25f * length)
+        return false;
+    // Last, as the path's length is the one read that looks beyond the record.
+    return targetPath.getLength() - p.maxSegmentLength < length;
+}
+
+bool Branch::hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const {
+    return nextChildBranchOffset == 0.0f || pathExtensionDue(tree, p, now) || childDue();
+}
+
 void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
     const TreeParameters& parameters = tree.parameters(state);
     const TreeBranchParameters& p = parameters.branch;
@@ -100,75 +119,64 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
     EntityVector<Branch>& branches = tree.containerOf(*this);
     const bool hasParent = !parentIndices.empty();
     const bool isStem = !hasParent && !isRoot;
-    // The stem waits for its roots when the longest of them is short of a quarter of its length.
-    const bool heldBack =
-        isStem && length > kRootCompetitionLength && LongestFirstLevelRoot(tree) < 0.25f * length;
     const float now = state.world.t;
 
-    const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
-                           tree.health > 0.0f &&
-                           (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
-    if (mayExtend) {
+    if (pathExtensionDue(tree, p, now)) {
         const float pathLength = targetPath.getLength();
-        const bool due = pathLength - segmentLength < length &&
-                         length < tree.branchLengthFactor() * p.maxLength && tree.age < tree.maxAge &&
-                         !heldBack;
-        if (due) {
-            auto refuse = [this, now] {
-                autoBuildBlocked = true;
-                lastBlockCheckT = now;
-            };
-            const vec2 end = targetPath.getKeyFrames().back().value;
-            const float turn = (hasParent ? p.maxSegmentRotation : p.maxStemSegmentRotation) * kPi;
-            vec2 direction = Rotated(targetPath.directionAtDistance(pathLength), random.uniform(-turn, turn));
-            if (tapRoot) {
-                if (const auto water =
-                        NearestUnreachedGroundwater(state, end, kTapRootGroundwaterReach, targetPath))
-                    direction = 0.7f * direction + 0.3f * glm::normalize(*water - end);
-            }
-
-            RayQuery ray;
-            ray.origin = end;
-            ray.direction = direction;
-            ray.minDistance = targetPath.getKeyFrames().size() < 3 ? kFreshPathRayStart : kPathRayStart;
-            ray.maxDistance = segmentLength;
-            ray.onlyWithinGrownLength = isStem;
-            ray.branchesNotRoots = !isRoot;
-            if (isRoot && parentIndices.size() < 2) {
-                // A first-level root may run under its own tree and under the tree it sprouted from.
-                ray.excludedType = tree.treeEntityType;
-                ray.excludedId = tree.treeId;
-                ray.secondExcludedId = tree.parentTreeId;
-            } else if (isStem) {
-                ray.excludedType = tree.treeEntityType;
-                ray.excludedId = tree.treeId;
-            }
-            // Beeches only make room for beeches: they grow up through the crowns of other species.
-            if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
-            // Any hit refuses, so the count may stop at the first.
-            ray.enoughHits = 1;
-            const int32_t hits = CountRayHits(state, ray);
-
-            const vec2 next = end + direction * segmentLength;
-            if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {
-                refuse();
-                return;
-            }
-            const bool inStone = IsInsideStone(state, next, isRoot);
-            if (!OnOwnSideOfGround(state, next, isRoot) || inStone) {
-                refuse();
-                return;
-            }
-            targetPath._keyFrames.push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
-            SmoothAndRefresh(*this, p.smoothness);
-            calcSunshine(tree, state);
-            const vec2 pad(boundsPad());
-            growBoundsWithAncestors(branches, next - pad, next + pad);
-            state.treeGrid.noteTreeBoxes(state, tree);
+        auto refuse = [this, now] {
+            autoBuildBlocked = true;
+            lastBlockCheckT = now;
+        };
+        const vec2 end = targetPath.getKeyFrames().back().value;
+        const float turn = (hasParent ? p.maxSegmentRotation : p.maxStemSegmentRotation) * kPi;
+        vec2 direction = Rotated(targetPath.directionAtDistance(pathLength), random.uniform(-turn, turn));
+        if (tapRoot) {
+            if (const auto water =
+                    NearestUnreachedGroundwater(state, end, kTapRootGroundwaterReach, targetPath))
+                direction = 0.7f * direction + 0.3f * glm::normalize(*water - end);
         }
+
+        RayQuery ray;
+        ray.origin = end;
+        ray.direction = direction;
+        ray.minDistance = targetPath.getKeyFrames().size() < 3 ? kFreshPathRayStart : kPathRayStart;
+        ray.maxDistance = segmentLength;
+        ray.onlyWithinGrownLength = isStem;
+        ray.branchesNotRoots = !isRoot;
+        if (isRoot && parentIndices.size() < 2) {
+            // A first-level root may run under its own tree and under the tree it sprouted from.
+            ray.excludedType = tree.treeEntityType;
+            ray.excludedId = tree.treeId;
+            ray.secondExcludedId = tree.parentTreeId;
+        } else if (isStem) {
+            ray.excludedType = tree.treeEntityType;
+            ray.excludedId = tree.treeId;
+        }
+        // Beeches only make room for beeches: they grow up through the crowns of other species.
+        if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
+        // Any hit refuses, so the count may stop at the first.
+        ray.enoughHits = 1;
+        const int32_t hits = CountRayHits(state, ray);
+
+        const vec2 next = end + direction * segmentLength;
+        if (hits > 0 || (!isRoot && state.isInsideWaterBody(next))) {
+            refuse();
+            return;
+        }
+        const bool inStone = IsInsideStone(state, next, isRoot);
+        if (!OnOwnSideOfGround(state, next, isRoot) || inStone) {
+            refuse();
+            return;
+        }
+        targetPath._keyFrames.push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
+        SmoothAndRefresh(*this, p.smoothness);
+        calcSunshine(tree, state);
+        const vec2 pad(boundsPad());
+        growBoundsWithAncestors(branches, next - pad, next + pad);
+        state.treeGrid.noteTreeBoxes(state, tree);
     }
 
-    if (!autoBuildPath || !(length > nextChildBranchOffset)) return;
+    if (!childDue()) return;
     lastChildBranchOffset = length;
     nextChildBranchOffset = length + random.uniformIn(p.childSpacingSpan);
     const vec2 start = targetPath.pointAtDistance(length);
