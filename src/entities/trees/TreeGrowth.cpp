@@ -177,6 +177,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
+        if (ids.empty()) {
+            // Most branches carry none: what the walks below leave then, without them.
+            b.seedIndexHints.clear();
+            if (!(countedTo < b.seedsYoungUntil)) b.seedsYoungUntil = kSeedsNeverDue;
+            continue;
+        }
         std::vector<int32_t>& hints = SeedHintsInStep(b);
         std::size_t kept = 0;
         const auto keep = [&ids, &hints, &kept](std::size_t k) {
@@ -379,11 +385,11 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.
-    if (winterAmount != 0.0f) return;
+    if (winterAmount != 0.0f || !(health > 0.1f) || !(maxAge > age)) return;
     const float spacing = species.leaf.spacing;
     for (Branch& b : treeBranches.entities()) {
-        if (b.isImmuneToBreaking || !(health > 0.1f) || b.index <= 0 || !b.autoBuildPath) continue;
-        if (!(b.length > 3.0f * spacing) || b.aliveLeafCount != 0 || !(maxAge > age) || b.hasBurnt) continue;
+        if (b.isImmuneToBreaking || b.index <= 0 || !b.autoBuildPath) continue;
+        if (!(b.length > 3.0f * spacing) || b.aliveLeafCount != 0 || b.hasBurnt) continue;
         for (const int32_t i : b.ancestorIndices)
             treeBranches.markEntityForDeletion(i);
     }
