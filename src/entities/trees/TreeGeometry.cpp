@@ -159,21 +159,27 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
     // Only boxes change below, so the list may be walked in place.
     for (auto it = ancestorIndices.rbegin(); it != ancestorIndices.rend(); ++it) {
         Branch& x = branches[*it];
-        x.boundsMin = vec2(FLT_MAX, FLT_MAX);
-        x.boundsMax = vec2(-FLT_MAX, -FLT_MAX);
         const float pad = x.boundsPad();
+        const float length = x.length;
         x.targetPath.updateSegmentsIfNeeded();
+        // The box grows in locals and is stored once: a store into the record inside the loops could
+        // be a store into the starts or the children read there, so the compiler would write and read
+        // it back at every point.
+        vec2 lo(FLT_MAX, FLT_MAX);
+        vec2 hi(-FLT_MAX, -FLT_MAX);
         // The segments' starts side by side: one dense read instead of a block per segment.
         for (const PathPoint& start : x.targetPath.segmentStarts()) {
-            x.boundsMin = glm::min(x.boundsMin, start.position - pad);
-            x.boundsMax = glm::max(x.boundsMax, start.position + pad);
-            if (start.distance >= x.length) break;
+            lo = glm::min(lo, start.position - pad);
+            hi = glm::max(hi, start.position + pad);
+            if (start.distance >= length) break;
         }
         for (const int32_t child : x.childIndices) {
             const Branch& c = branches[child];
-            x.boundsMin = glm::min(x.boundsMin, c.boundsMin);
-            x.boundsMax = glm::max(x.boundsMax, c.boundsMax);
+            lo = glm::min(lo, c.boundsMin);
+            hi = glm::max(hi, c.boundsMax);
         }
+        x.boundsMin = lo;
+        x.boundsMax = hi;
     }
 }
 
