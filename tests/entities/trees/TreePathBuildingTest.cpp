@@ -395,5 +395,59 @@ TEST_F(TreePathBuilding, AGrowingTreeKeepsItsListsAndBoxesTrueAfterEveryRound) {
     EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
 }
 
+// The tree's pass calls a branch's path building only when the branch says it has work. Every call
+// with work draws from the generator (a first spacing, a turn or a child's angle); one without must
+// leave the generator, the branch and the queue as they were, or skipping it would change the forest.
+TEST_F(TreePathBuilding, ABranchWithoutPathWorkIsLeftExactlyAsTheCallWouldLeaveIt) {
+    Tree& tree = world.plant(EntityType::Oak, vec2(0.0f));
+    for (int round = 0; round < 8; ++round)
+        world.growShape(tree, 25.0f);
+    const TreeBranchParameters& oak = world.species(EntityType::Oak).branch;
+
+    enum class State { Growing, Old, Dead };
+    for (const State condition : {State::Growing, State::Old, State::Dead}) {
+        SCOPED_TRACE(static_cast<int>(condition));
+        if (condition == State::Old) tree.age = tree.maxAge;
+        if (condition == State::Dead) tree.health = 0.0f;
+        int withWork = 0;
+        int without = 0;
+        // Ten seconds apart, so a refused extension waits one pass and is tried again at the next.
+        for (int pass = 0; pass < 4; ++pass) {
+            const float t = 10.0f * static_cast<float>(pass);
+            game.world.t = t;
+            for (EntityVector<Branch>* records : {&tree.treeBranches, &tree.rootBranches}) {
+                for (int32_t i = 0; i < records->size(); ++i) {
+                    Branch& b = (*records)[i];
+                    // Grown wood grows on towards its path's end, so extensions and children fall due;
+                    // children that joined at the last pass stay ungrown, their first spacing undrawn.
+                    if (b.length > 0.0f) b.length = std::min(b.length + 15.0f, b.targetPath.getLength());
+                    const bool work = b.hasPathBuildingWork(tree, oak, t);
+                    const Random random = game.world.random;
+                    const std::size_t keyFrames = b.targetPath.getKeyFrames().size();
+                    const float nextChild = b.nextChildBranchOffset;
+                    const bool blocked = b.autoBuildBlocked;
+                    const float checkedAt = b.lastBlockCheckT;
+                    const std::size_t queued = records->pendingInsertionCount();
+                    b.autoBuild(game.world.random, game, tree);
+                    EXPECT_EQ(game.world.random != random, work) << "record " << i << " at " << t;
+                    if (work) {
+                        ++withWork;
+                        continue;
+                    }
+                    ++without;
+                    EXPECT_EQ(b.targetPath.getKeyFrames().size(), keyFrames);
+                    EXPECT_EQ(b.nextChildBranchOffset, nextChild);
+                    EXPECT_EQ(b.autoBuildBlocked, blocked);
+                    EXPECT_EQ(b.lastBlockCheckT, checkedAt);
+                    EXPECT_EQ(records->pendingInsertionCount(), queued);
+                }
+            }
+            world.settle();
+        }
+        EXPECT_GT(withWork, 0);
+        EXPECT_GT(without, 0);
+    }
+}
+
 } // namespace
 } // namespace Process::testing
