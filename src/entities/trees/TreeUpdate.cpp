@@ -125,6 +125,12 @@ void Tree::update(TreeGameState& state) {
         // New growth steps: the lists of what still grows are drawn up again by the next full walk.
         growingBranches.listed = false;
         growingRoots.listed = false;
+    } else if (!easing && growingBranches.holdsFor(treeBranches) && growingBranches.indices.empty() &&
+               growingRoots.holdsFor(rootBranches) && growingRoots.indices.empty()) {
+        // Most steps between full updates: nothing left to grow and no easing due, so the walks below
+        // would each go over an empty list.
+        updateSunshineStep(state);
+        return;
     }
 
     // The walks below are mostly waiting for memory. Every branch's growth and easing touch that
