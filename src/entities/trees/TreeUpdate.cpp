@@ -120,15 +120,22 @@ void Tree::update(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
     const bool fullUpdate = firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket);
     const bool easing = (frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0;
+    // The list of branches to ease holds while the records are the same and no light measurement or
+    // other light change came since it was drawn up.
+    const auto easingListHolds = [this] {
+        return easingBranches.holdsFor(treeBranches) && easingListedAtMeasurement == lightMeasurements &&
+               easingListedAtLightChange == TreeLightChangeCount();
+    };
     if (fullUpdate) {
         updateInternal(state);
         // New growth steps: the lists of what still grows are drawn up again by the next full walk.
         growingBranches.listed = false;
         growingRoots.listed = false;
-    } else if (!easing && growingBranches.holdsFor(treeBranches) && growingBranches.indices.empty() &&
+    } else if ((!easing || (easingListHolds() && easingBranches.indices.empty())) &&
+               growingBranches.holdsFor(treeBranches) && growingBranches.indices.empty() &&
                growingRoots.holdsFor(rootBranches) && growingRoots.indices.empty()) {
-        // Most steps between full updates: nothing left to grow and no easing due, so the walks below
-        // would each go over an empty list.
+        // Most steps between full updates: nothing left to grow or to ease, so the walks below would
+        // each go over an empty list.
         updateSunshineStep(state);
         return;
     }
@@ -145,9 +152,7 @@ void Tree::update(TreeGameState& state) {
     if (growing || easing) {
         std::vector<Branch>& records = treeBranches.entities();
         const bool growByList = !growing || growingBranches.holdsFor(treeBranches);
-        const bool easeByList = !easing || (easingBranches.holdsFor(treeBranches) &&
-                                            easingListedAtMeasurement == lightMeasurements &&
-                                            easingListedAtLightChange == TreeLightChangeCount());
+        const bool easeByList = !easing || easingListHolds();
         if (growByList && easeByList) {
             if (growing) {
                 for (const int32_t i : growingBranches.indices)
