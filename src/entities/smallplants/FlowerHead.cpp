@@ -30,14 +30,20 @@ LinkKind KindOfLink(TreeGameState& state, EntityType type) {
     return {&record, container};
 }
 
+// Whether the id standing at `hint` in the kind's container is the link's: then the link holds, as
+// the search below would find, and the hint stays. Every head asks this of its owner every step.
+inline bool HintHolds(const LinkKind& kind, uint64_t id, int32_t hint) {
+    return kind.container != nullptr && id != 0 && kind.container->idAtIndexOrZero(hint) == id;
+}
+
 // The entity of a (type, id) link through the type's record. A type outside the table or one without
 // a lookup (a damaged save may name one) finds nothing. A record with a container looks in the
 // container of its type value, so the id standing at `hint` there answers the same without the
 // search; the hint follows the entity whenever the search runs.
 bool LinkExists(const LinkKind& kind, uint64_t id, int32_t& hint) {
     if (kind.record == nullptr) return false;
+    if (HintHolds(kind, id, hint)) return true;
     EntityVectorV2* container = kind.container;
-    if (container != nullptr && id != 0 && container->idAtIndexOrZero(hint) == id) return true;
     const bool found = kind.record->findEntity && kind.record->findEntity(id) != nullptr;
     hint =
         found && container != nullptr && container->usesEntityIds() ? container->indexOfEntityWithId(id) : -1;
@@ -45,11 +51,16 @@ bool LinkExists(const LinkKind& kind, uint64_t id, int32_t& hint) {
 }
 
 // A head leaves at the end of the step once its owner is gone, and lets go of an insect that is gone.
+// `kindOf` hands out the kind of a type (kept by the caller while the pass runs).
 template <class KindOf> void WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf) {
-    if (!LinkExists(kindOf(head.flowerType), head.flowerId, head.flowerHint))
+    const LinkKind& owner = kindOf(head.flowerType);
+    if (!HintHolds(owner, head.flowerId, head.flowerHint) &&
+        !LinkExists(owner, head.flowerId, head.flowerHint))
         heads.markEntityForDeletion(head);
-    if (!head.isFree() &&
-        !LinkExists(kindOf(head.targetedByEntityType), head.targetedByEntityId, head.targetedByHint)) {
+    if (head.isFree()) return;
+    const LinkKind& insect = kindOf(head.targetedByEntityType);
+    if (!HintHolds(insect, head.targetedByEntityId, head.targetedByHint) &&
+        !LinkExists(insect, head.targetedByEntityId, head.targetedByHint)) {
         head.targetedByEntityType = EntityType::None;
         head.targetedByEntityId = 0;
     }
@@ -87,7 +98,11 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 posi
 }
 
 void FlowerHead::update(TreeGameState& state) {
-    WatchLinks(*this, Heads(state.world), [&](EntityType type) { return KindOfLink(state, type); });
+    LinkKind kind;
+    WatchLinks(*this, Heads(state.world), [&](EntityType type) -> const LinkKind& {
+        kind = KindOfLink(state, type);
+        return kind;
+    });
 }
 
 void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
@@ -96,10 +111,11 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     // no head: each kind is found once, at the first head that names it.
     thread_local std::vector<std::pair<bool, LinkKind>> kinds;
     kinds.assign(state.entityTypeRecords().size(), {false, LinkKind{}});
-    const auto kindOf = [&](EntityType type) {
-        const int value = ToInt(type);
-        if (value < 0 || value >= static_cast<int>(kinds.size())) return LinkKind{};
-        auto& [known, kind] = kinds[static_cast<std::size_t>(value)];
+    static const LinkKind kNone;
+    const auto kindOf = [&](EntityType type) -> const LinkKind& {
+        const auto value = static_cast<std::size_t>(ToInt(type));
+        if (value >= kinds.size()) return kNone;
+        auto& [known, kind] = kinds[value];
         if (!known) {
             kind = KindOfLink(state, type);
             known = true;
