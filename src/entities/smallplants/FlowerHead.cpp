@@ -84,9 +84,15 @@ FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id) {
     return Heads(state.world).findEntity<FlowerHead>(id);
 }
 
-FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint) {
+FlowerHead* FindFlowerHead(EntityVectorV2& heads, uint64_t id, int32_t& hint) {
     if (id == 0) return nullptr;
-    return FindByHint<FlowerHead>(Heads(state.world), id, hint);
+    // Nearly every owner finds its head where it stood last step.
+    if (heads.idAtIndexOrZero(hint) == id) return heads.begin<FlowerHead>() + hint;
+    return FindByHint<FlowerHead>(heads, id, hint);
+}
+
+FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint) {
+    return FindFlowerHead(Heads(state.world), id, hint);
 }
 
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
@@ -94,7 +100,7 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
 }
 
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position) {
-    if (FlowerHead* head = FindFlowerHead(state, id, hint)) head->position = position;
+    if (FlowerHead* head = FindFlowerHead(Heads(state.world), id, hint)) head->position = position;
 }
 
 void FlowerHead::update(TreeGameState& state) {
