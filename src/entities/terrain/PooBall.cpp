@@ -264,6 +264,7 @@ void PooBall::update(TreeGameState& state) {
         const Path& ground = state.world.ground().path;
         EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
         const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+        const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
         GroundFloor floor;
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
@@ -272,7 +273,7 @@ void PooBall::update(TreeGameState& state) {
             point.velocity += force;
             point.velocity *= 1.0f - damping;
             for (int w = 0; w < waterCount; ++w) {
-                const WaterBody& body = water.at<WaterBody>(w);
+                const WaterBody& body = bodies[w];
                 if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
                     point.position.y > body.surfaceY) {
                     point.velocity.y *= 0.5f;
