@@ -1,10 +1,15 @@
 #include "entities/smallplants/FlowerHead.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "container/FindByHint.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Process {
 
@@ -50,21 +55,67 @@ bool LinkExists(const LinkKind& kind, uint64_t id, int32_t& hint) {
     return found;
 }
 
-// A head leaves at the end of the step once its owner is gone, and lets go of an insect that is gone.
-// `kindOf` hands out the kind of a type (kept by the caller while the pass runs).
-template <class KindOf> void WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf) {
-    const LinkKind& owner = kindOf(head.flowerType);
-    if (!HintHolds(owner, head.flowerId, head.flowerHint) &&
-        !LinkExists(owner, head.flowerId, head.flowerHint))
-        heads.markEntityForDeletion(head);
-    if (head.isFree()) return;
+// A head leaves at the end of the step once its owner is gone (then this answers false), and lets go
+// of an insect that is gone. `kindOf` hands out the kind of a type (kept by the caller while the pass
+// runs). `ownerKnown`: the owner is known to be there, and is not looked up.
+template <class KindOf>
+bool WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf, bool ownerKnown = false) {
+    bool ownerThere = true;
+    if (!ownerKnown) {
+        const LinkKind& owner = kindOf(head.flowerType);
+        ownerThere = HintHolds(owner, head.flowerId, head.flowerHint) ||
+                     LinkExists(owner, head.flowerId, head.flowerHint);
+        if (!ownerThere) heads.markEntityForDeletion(head);
+    }
+    if (head.isFree()) return ownerThere;
     const LinkKind& insect = kindOf(head.targetedByEntityType);
     if (!HintHolds(insect, head.targetedByEntityId, head.targetedByHint) &&
         !LinkExists(insect, head.targetedByEntityId, head.targetedByHint)) {
         head.targetedByEntityType = EntityType::None;
         head.targetedByEntityId = 0;
     }
+    return ownerThere;
 }
+
+// What the last pass over the heads found: every head then in the container (the first `count`)
+// had its owner, in the containers of `kinds` (the heads' own among them). While no entity has left
+// any of those containers since (each grew by as many entities as ids it handed out, and none was
+// replaced wholesale), those owners are all still there and those heads stand where they stood, so
+// the next pass looks up the owners of the heads added since alone. Owners never change; an insect's
+// claim may come at any time, and is looked up every pass.
+struct KeptOwners {
+    struct Kind {
+        EntityType type = EntityType::None;
+        const EntityVectorV2* container = nullptr;
+        int size = 0;
+        uint64_t nextId = 0;
+    };
+    const EntityVectorV2* heads = nullptr;
+    uint64_t resets = 0;
+    int count = 0;
+    std::vector<Kind> kinds;
+
+    // How many heads, from the first, are known to have their owners.
+    int known(GameWorld& world, const EntityVectorV2& of) const {
+        if (heads != &of || resets != ContainerResetCount()) return 0;
+        for (const Kind& kind : kinds) {
+            const EntityVectorV2& container = world.untypedContainer(kind.type);
+            const int grown = container.size() - kind.size;
+            if (&container != kind.container || grown < 0 ||
+                static_cast<uint64_t>(grown) != container.nextEntityId() - kind.nextId)
+                return 0;
+        }
+        return count;
+    }
+    // Nothing known; the list keeps its room, so that the step does not allocate.
+    void forget() {
+        heads = nullptr;
+        count = 0;
+        kinds.clear();
+    }
+};
+KeptOwners keptOwners;
+WILDMERE_PROCESS_RESET("the flower heads' owners found", [] { keptOwners = KeptOwners(); });
 
 } // namespace
 
@@ -130,8 +181,36 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     };
     const int count = heads.size();
     FlowerHead* const first = heads.begin<FlowerHead>();
-    for (int i = 0; i < count; ++i)
-        WatchLinks(first[i], heads, kindOf);
+    const int known = std::min(keptOwners.known(state.world, heads), count);
+    // Kept when every owner was found, each in a container whose losses its size tells.
+    bool keep = true;
+    for (int i = 0; i < count; ++i) {
+        const bool ownerKnown = i < known;
+        if (!WatchLinks(first[i], heads, kindOf, ownerKnown)) keep = false;
+        if (!ownerKnown && kindOf(first[i].flowerType).container == nullptr) keep = false;
+    }
+    if (!keep) {
+        keptOwners.forget();
+        return;
+    }
+    // The kinds kept before (none lost an entity) and those the new heads name, as they stand now.
+    std::vector<KeptOwners::Kind>& kept = keptOwners.kinds;
+    if (known == 0) kept.clear();
+    const auto keepKind = [&kept, &state](EntityType type) {
+        for (const KeptOwners::Kind& kind : kept)
+            if (kind.type == type) return;
+        kept.push_back({type, &state.world.untypedContainer(type), 0, 0});
+    };
+    keepKind(EntityType::FlowerHead);
+    for (int i = known; i < count; ++i)
+        keepKind(first[i].flowerType);
+    for (KeptOwners::Kind& kind : kept) {
+        kind.size = kind.container->size();
+        kind.nextId = kind.container->nextEntityId();
+    }
+    keptOwners.heads = &heads;
+    keptOwners.resets = ContainerResetCount();
+    keptOwners.count = count;
 }
 
 namespace {
