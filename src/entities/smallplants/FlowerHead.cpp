@@ -2,13 +2,14 @@
 
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
-#include "container/ContainerResets.h"
+#include "container/ContainerMark.h"
 #include "container/FindByHint.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Process {
@@ -78,33 +79,20 @@ bool WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf, bool o
 }
 
 // What the last pass over the heads found: every head then in the container (the first `count`)
-// had its owner, in the containers of `kinds` (the heads' own among them). While no entity has left
-// any of those containers since (each grew by as many entities as ids it handed out, and none was
-// replaced wholesale), those owners are all still there and those heads stand where they stood, so
+// had its owner, in the containers of `kinds` (the heads' own among them). While none of those has
+// lost an entity since, those owners are all still there and those heads stand where they stood, so
 // the next pass looks up the owners of the heads added since alone. Owners never change; an insect's
 // claim may come at any time, and is looked up every pass.
 struct KeptOwners {
-    struct Kind {
-        EntityType type = EntityType::None;
-        const EntityVectorV2* container = nullptr;
-        int size = 0;
-        uint64_t nextId = 0;
-    };
     const EntityVectorV2* heads = nullptr;
-    uint64_t resets = 0;
     int count = 0;
-    std::vector<Kind> kinds;
+    std::vector<std::pair<EntityType, ContainerMark>> kinds;
 
     // How many heads, from the first, are known to have their owners.
     int known(GameWorld& world, const EntityVectorV2& of) const {
-        if (heads != &of || resets != ContainerResetCount()) return 0;
-        for (const Kind& kind : kinds) {
-            const EntityVectorV2& container = world.untypedContainer(kind.type);
-            const int grown = container.size() - kind.size;
-            if (&container != kind.container || grown < 0 ||
-                static_cast<uint64_t>(grown) != container.nextEntityId() - kind.nextId)
-                return 0;
-        }
+        if (heads != &of) return 0;
+        for (const auto& [type, mark] : kinds)
+            if (!mark.lostNoneSince(world.untypedContainer(type))) return 0;
         return count;
     }
     // Nothing known; the list keeps its room, so that the step does not allocate.
@@ -194,22 +182,19 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
         return;
     }
     // The kinds kept before (none lost an entity) and those the new heads name, as they stand now.
-    std::vector<KeptOwners::Kind>& kept = keptOwners.kinds;
+    auto& kept = keptOwners.kinds;
     if (known == 0) kept.clear();
-    const auto keepKind = [&kept, &state](EntityType type) {
-        for (const KeptOwners::Kind& kind : kept)
-            if (kind.type == type) return;
-        kept.push_back({type, &state.world.untypedContainer(type), 0, 0});
+    const auto keepKind = [&kept](EntityType type) {
+        for (const auto& kind : kept)
+            if (kind.first == type) return;
+        kept.emplace_back(type, ContainerMark());
     };
     keepKind(EntityType::FlowerHead);
     for (int i = known; i < count; ++i)
         keepKind(first[i].flowerType);
-    for (KeptOwners::Kind& kind : kept) {
-        kind.size = kind.container->size();
-        kind.nextId = kind.container->nextEntityId();
-    }
+    for (auto& [type, mark] : kept)
+        mark = ContainerMark::Of(state.world.untypedContainer(type));
     keptOwners.heads = &heads;
-    keptOwners.resets = ContainerResetCount();
     keptOwners.count = count;
 }
 
