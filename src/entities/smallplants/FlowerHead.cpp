@@ -1,10 +1,16 @@
 #include "entities/smallplants/FlowerHead.h"
 
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "container/FindByHint.h"
 #include "serialization/EntityJson.h"
 #include "serialization/EntityNames.h"
 #include "serialization/RecordDescription.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Process {
 
@@ -30,30 +36,74 @@ LinkKind KindOfLink(TreeGameState& state, EntityType type) {
     return {&record, container};
 }
 
+// Whether the id standing at `hint` in the kind's container is the link's: then the link holds, as
+// the search below would find, and the hint stays. Every head asks this of its owner every step.
+inline bool HintHolds(const LinkKind& kind, uint64_t id, int32_t hint) {
+    return kind.container != nullptr && id != 0 && kind.container->idAtIndexOrZero(hint) == id;
+}
+
 // The entity of a (type, id) link through the type's record. A type outside the table or one without
 // a lookup (a damaged save may name one) finds nothing. A record with a container looks in the
 // container of its type value, so the id standing at `hint` there answers the same without the
 // search; the hint follows the entity whenever the search runs.
 bool LinkExists(const LinkKind& kind, uint64_t id, int32_t& hint) {
     if (kind.record == nullptr) return false;
+    if (HintHolds(kind, id, hint)) return true;
     EntityVectorV2* container = kind.container;
-    if (container != nullptr && id != 0 && container->idAtIndexOrZero(hint) == id) return true;
     const bool found = kind.record->findEntity && kind.record->findEntity(id) != nullptr;
     hint =
         found && container != nullptr && container->usesEntityIds() ? container->indexOfEntityWithId(id) : -1;
     return found;
 }
 
-// A head leaves at the end of the step once its owner is gone, and lets go of an insect that is gone.
-template <class KindOf> void WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf) {
-    if (!LinkExists(kindOf(head.flowerType), head.flowerId, head.flowerHint))
-        heads.markEntityForDeletion(head);
-    if (!head.isFree() &&
-        !LinkExists(kindOf(head.targetedByEntityType), head.targetedByEntityId, head.targetedByHint)) {
+// A head leaves at the end of the step once its owner is gone (then this answers false), and lets go
+// of an insect that is gone. `kindOf` hands out the kind of a type (kept by the caller while the pass
+// runs). `ownerKnown`: the owner is known to be there, and is not looked up.
+template <class KindOf>
+bool WatchLinks(FlowerHead& head, EntityVectorV2& heads, KindOf&& kindOf, bool ownerKnown = false) {
+    bool ownerThere = true;
+    if (!ownerKnown) {
+        const LinkKind& owner = kindOf(head.flowerType);
+        ownerThere = HintHolds(owner, head.flowerId, head.flowerHint) ||
+                     LinkExists(owner, head.flowerId, head.flowerHint);
+        if (!ownerThere) heads.markEntityForDeletion(head);
+    }
+    if (head.isFree()) return ownerThere;
+    const LinkKind& insect = kindOf(head.targetedByEntityType);
+    if (!HintHolds(insect, head.targetedByEntityId, head.targetedByHint) &&
+        !LinkExists(insect, head.targetedByEntityId, head.targetedByHint)) {
         head.targetedByEntityType = EntityType::None;
         head.targetedByEntityId = 0;
     }
+    return ownerThere;
 }
+
+// What the last pass over the heads found: every head then in the container (the first `count`)
+// had its owner, in the containers of `kinds` (the heads' own among them). While none of those has
+// lost an entity since, those owners are all still there and those heads stand where they stood, so
+// the next pass looks up the owners of the heads added since alone. Owners never change; an insect's
+// claim may come at any time, and is looked up every pass.
+struct KeptOwners {
+    const EntityVectorV2* heads = nullptr;
+    int count = 0;
+    std::vector<std::pair<EntityType, ContainerMark>> kinds;
+
+    // How many heads, from the first, are known to have their owners.
+    int known(GameWorld& world, const EntityVectorV2& of) const {
+        if (heads != &of) return 0;
+        for (const auto& [type, mark] : kinds)
+            if (!mark.lostNoneSince(world.untypedContainer(type))) return 0;
+        return count;
+    }
+    // Nothing known; the list keeps its room, so that the step does not allocate.
+    void forget() {
+        heads = nullptr;
+        count = 0;
+        kinds.clear();
+    }
+};
+KeptOwners keptOwners;
+WILDMERE_PROCESS_RESET("the flower heads' owners found", [] { keptOwners = KeptOwners(); });
 
 } // namespace
 
@@ -73,9 +123,15 @@ FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id) {
     return Heads(state.world).findEntity<FlowerHead>(id);
 }
 
-FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint) {
+FlowerHead* FindFlowerHead(EntityVectorV2& heads, uint64_t id, int32_t& hint) {
     if (id == 0) return nullptr;
-    return FindByHint<FlowerHead>(Heads(state.world), id, hint);
+    // Nearly every owner finds its head where it stood last step.
+    if (heads.idAtIndexOrZero(hint) == id) return heads.begin<FlowerHead>() + hint;
+    return FindByHint<FlowerHead>(heads, id, hint);
+}
+
+FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint) {
+    return FindFlowerHead(Heads(state.world), id, hint);
 }
 
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
@@ -83,11 +139,15 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
 }
 
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position) {
-    if (FlowerHead* head = FindFlowerHead(state, id, hint)) head->position = position;
+    if (FlowerHead* head = FindFlowerHead(Heads(state.world), id, hint)) head->position = position;
 }
 
 void FlowerHead::update(TreeGameState& state) {
-    WatchLinks(*this, Heads(state.world), [&](EntityType type) { return KindOfLink(state, type); });
+    LinkKind kind;
+    WatchLinks(*this, Heads(state.world), [&](EntityType type) -> const LinkKind& {
+        kind = KindOfLink(state, type);
+        return kind;
+    });
 }
 
 void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
@@ -96,10 +156,11 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     // no head: each kind is found once, at the first head that names it.
     thread_local std::vector<std::pair<bool, LinkKind>> kinds;
     kinds.assign(state.entityTypeRecords().size(), {false, LinkKind{}});
-    const auto kindOf = [&](EntityType type) {
-        const int value = ToInt(type);
-        if (value < 0 || value >= static_cast<int>(kinds.size())) return LinkKind{};
-        auto& [known, kind] = kinds[static_cast<std::size_t>(value)];
+    static const LinkKind kNone;
+    const auto kindOf = [&](EntityType type) -> const LinkKind& {
+        const auto value = static_cast<std::size_t>(ToInt(type));
+        if (value >= kinds.size()) return kNone;
+        auto& [known, kind] = kinds[value];
         if (!known) {
             kind = KindOfLink(state, type);
             known = true;
@@ -108,8 +169,33 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     };
     const int count = heads.size();
     FlowerHead* const first = heads.begin<FlowerHead>();
-    for (int i = 0; i < count; ++i)
-        WatchLinks(first[i], heads, kindOf);
+    const int known = std::min(keptOwners.known(state.world, heads), count);
+    // Kept when every owner was found, each in a container whose losses its size tells.
+    bool keep = true;
+    for (int i = 0; i < count; ++i) {
+        const bool ownerKnown = i < known;
+        if (!WatchLinks(first[i], heads, kindOf, ownerKnown)) keep = false;
+        if (!ownerKnown && kindOf(first[i].flowerType).container == nullptr) keep = false;
+    }
+    if (!keep) {
+        keptOwners.forget();
+        return;
+    }
+    // The kinds kept before (none lost an entity) and those the new heads name, as they stand now.
+    auto& kept = keptOwners.kinds;
+    if (known == 0) kept.clear();
+    const auto keepKind = [&kept](EntityType type) {
+        for (const auto& kind : kept)
+            if (kind.first == type) return;
+        kept.emplace_back(type, ContainerMark());
+    };
+    keepKind(EntityType::FlowerHead);
+    for (int i = known; i < count; ++i)
+        keepKind(first[i].flowerType);
+    for (auto& [type, mark] : kept)
+        mark = ContainerMark::Of(state.world.untypedContainer(type));
+    keptOwners.heads = &heads;
+    keptOwners.count = count;
 }
 
 namespace {

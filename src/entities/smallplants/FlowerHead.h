@@ -40,6 +40,8 @@ uint64_t AddFlowerHead(TreeGameState& state, EntityType ownerType, uint64_t owne
 FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id);
 // The same, trying first the index in `hint` (kept by the caller, never saved) and refreshing it.
 FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint);
+// The same in the heads' container, for an owner that places several heads.
+FlowerHead* FindFlowerHead(EntityVectorV2& heads, uint64_t id, int32_t& hint);
 // Moves the head with the id to the point when it still exists.
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position);
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position);

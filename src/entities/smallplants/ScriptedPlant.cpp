@@ -5,7 +5,6 @@
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
 #include "container/EntityVectorAccess.h"
-#include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "serialization/EntityJson.h"
 
@@ -73,7 +72,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
             }
             const int32_t middle = _headNodes[i];
             if (stem.isValidIndex(middle))
-                if (FlowerHead* head = FindByHint<FlowerHead>(heads, flowerHeadIds[i], flowerHeadHints[i]))
+                if (FlowerHead* head = FindFlowerHead(heads, flowerHeadIds[i], flowerHeadHints[i]))
                     head->position = stem.nodes[middle].position;
         }
     } else if (!flowerHeadIds.empty()) {

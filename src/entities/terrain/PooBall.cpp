@@ -17,7 +17,14 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Process {
 
@@ -63,6 +70,80 @@ int PreviousOnRing(int b) {
 int NextOnRing(int b) {
     return (b % kRingPoints) + 1;
 }
+
+// The distances between a ball's points and the push each pair gives, for every ordered pair: row i
+// holds what point i feels from each j. `pushing` marks (one bit per j) the pairs closer than the
+// reach and apart, `touching` those within it on top of each other; neither marks a point itself.
+struct PairPushes {
+    static constexpr int kLanes = 12; // the points and one more, three blocks of four
+    alignas(16) float xs[kLanes];
+    alignas(16) float ys[kLanes];
+    alignas(16) float distance[PooBall::kPointCount][kLanes];
+    alignas(16) float pushX[PooBall::kPointCount][kLanes];
+    alignas(16) float pushY[PooBall::kPointCount][kLanes];
+    uint32_t pushing[PooBall::kPointCount];
+    uint32_t touching[PooBall::kPointCount];
+
+    // Each value is what the sum over the pair alone gives (x then y, divided as written), so the
+    // forces add up to the same floats. Only the rows of the points still in the air are measured, the
+    // only ones whose forces are asked for; `points` holds kPointCount points.
+    void measure(const std::vector<PooBallSpring>& points, float reach) {
+        constexpr int n = PooBall::kPointCount;
+        for (int i = 0; i < n; ++i) {
+            xs[i] = points[static_cast<std::size_t>(i)].position.x;
+            ys[i] = points[static_cast<std::size_t>(i)].position.y;
+        }
+        xs[n] = 0.0f;
+        ys[n] = 0.0f;
+        constexpr uint32_t kPoints = (1u << n) - 1u;
+        for (int i = 0; i < n; ++i) {
+            if (points[static_cast<std::size_t>(i)].hasLanded) continue;
+            const auto [near0, apart0] = measureBlock(i, 0, reach);
+            const auto [near4, apart4] = measureBlock(i, 4, reach);
+            const auto [near8, apart8] = measureBlock(i, 8, reach);
+            const uint32_t near = near0 | near4 << 4 | near8 << 8;
+            const uint32_t apart = apart0 | apart4 << 4 | apart8 << 8;
+            const uint32_t others = kPoints & ~(1u << i);
+            pushing[i] = near & apart & others;
+            touching[i] = near & ~apart & others;
+        }
+    }
+
+  private:
+    // Pairs (i, b) to (i, b + 3): four bits each of "nearer than the reach" and "apart".
+    std::pair<uint32_t, uint32_t> measureBlock(int i, int b, float reach) {
+#if defined(__SSE2__)
+        const __m128 ax = _mm_sub_ps(_mm_set1_ps(xs[i]), _mm_load_ps(xs + b));
+        const __m128 ay = _mm_sub_ps(_mm_set1_ps(ys[i]), _mm_load_ps(ys + b));
+        const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
+        const __m128 r = _mm_set1_ps(reach);
+        const __m128 w = _mm_mul_ps(_mm_set1_ps(0.8f), _mm_sub_ps(_mm_set1_ps(1.0f), _mm_div_ps(d, r)));
+        _mm_store_ps(distance[i] + b, d);
+        _mm_store_ps(pushX[i] + b, _mm_div_ps(_mm_mul_ps(ax, w), d));
+        _mm_store_ps(pushY[i] + b, _mm_div_ps(_mm_mul_ps(ay, w), d));
+        // A distance that is not a number, or at least the reach, pushes nothing.
+        const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, r));
+        return {static_cast<uint32_t>(_mm_movemask_ps(near)),
+                static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(d, _mm_setzero_ps())))};
+#else
+        uint32_t near = 0;
+        uint32_t apart = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int j = b + k;
+            const float ax = xs[i] - xs[j];
+            const float ay = ys[i] - ys[j];
+            const float d = std::sqrt(ax * ax + ay * ay);
+            const float w = 0.8f * (1.0f - d / reach);
+            distance[i][j] = d;
+            pushX[i][j] = ax * w / d;
+            pushY[i][j] = ay * w / d;
+            near |= static_cast<uint32_t>(!(std::isnan(d) || d >= reach)) << k;
+            apart |= static_cast<uint32_t>(d > 0.0f) << k;
+        }
+        return {near, apart};
+#endif
+    }
+};
 
 } // namespace
 
@@ -132,43 +213,45 @@ void PooBall::update(TreeGameState& state) {
         forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
         const float reach = 2.5f * c;
         Random& random = state.world.random;
-        // The points' places side by side, read by every push: the sums below are those of the points'
-        // vectors, component by component.
-        float xs[kPointCount];
-        float ys[kPointCount];
-        for (int i = 0; i < n; ++i) {
-            xs[i] = springs[static_cast<std::size_t>(i)].position.x;
-            ys[i] = springs[static_cast<std::size_t>(i)].position.y;
-        }
+        // Every push reads the points' distances: they are worked out once for all the points in the
+        // air, four pairs at a time, as the very floats each point's own sums would use, and the sums
+        // below add them in the order of the points.
+        PairPushes pairs;
+        pairs.measure(springs, reach);
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             if (point.hasLanded) continue;
             float fx = 0.0f;
             float fy = 0.0f;
-            for (int j = 0; j < n; ++j) {
-                if (j == i) continue;
-                const float ax = xs[i] - xs[j];
-                const float ay = ys[i] - ys[j];
-                const float d = std::sqrt(ax * ax + ay * ay);
-                if (std::isnan(d) || d >= reach) continue;
-                const float w = 0.8f * (1.0f - d / reach);
-                if (d > 0.0f) {
-                    fx += ax * w / d;
-                    fy += ay * w / d;
-                } else {
-                    // Points on top of each other part in a random direction.
-                    const float y = random.range(-1.0f, 1.0f);
-                    const float x = random.range(-1.0f, 1.0f);
-                    fx += x * w;
-                    fy += y * w;
+            const uint32_t pushes = pairs.pushing[i];
+            if (pairs.touching[i] == 0) {
+                for (uint32_t bits = pushes; bits != 0; bits &= bits - 1) {
+                    const int j = std::countr_zero(bits);
+                    fx += pairs.pushX[i][j];
+                    fy += pairs.pushY[i][j];
+                }
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    if ((pushes >> j & 1u) != 0) {
+                        fx += pairs.pushX[i][j];
+                        fy += pairs.pushY[i][j];
+                    } else if ((pairs.touching[i] >> j & 1u) != 0) {
+                        // Points on top of each other part in a random direction.
+                        const float w = 0.8f * (1.0f - pairs.distance[i][j] / reach);
+                        const float y = random.range(-1.0f, 1.0f);
+                        const float x = random.range(-1.0f, 1.0f);
+                        fx += x * w;
+                        fy += y * w;
+                    }
                 }
             }
             const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
             for (std::size_t k = 0; k < joints; ++k) {
                 const int32_t neighbor = point.neighbors[k];
-                const float tx = xs[neighbor] - xs[i];
-                const float ty = ys[neighbor] - ys[i];
-                const float stretch = 1.0f - point.targetDistances[k] / std::sqrt(tx * tx + ty * ty);
+                const float tx = pairs.xs[neighbor] - pairs.xs[i];
+                const float ty = pairs.ys[neighbor] - pairs.ys[i];
+                // The length of (tx, ty): the same sum of the same squares as the pair's distance.
+                const float stretch = 1.0f - point.targetDistances[k] / pairs.distance[i][neighbor];
                 fx += tx * stretch * 0.03f * c;
                 fy += ty * stretch * 0.03f * c;
             }
@@ -181,6 +264,7 @@ void PooBall::update(TreeGameState& state) {
         const Path& ground = state.world.ground().path;
         EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
         const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+        const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
         GroundFloor floor;
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
@@ -189,7 +273,7 @@ void PooBall::update(TreeGameState& state) {
             point.velocity += force;
             point.velocity *= 1.0f - damping;
             for (int w = 0; w < waterCount; ++w) {
-                const WaterBody& body = water.at<WaterBody>(w);
+                const WaterBody& body = bodies[w];
                 if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
                     point.position.y > body.surfaceY) {
                     point.velocity.y *= 0.5f;

@@ -158,17 +158,6 @@ Branch* HintedBranch(Tree& tree, const Seed& seed) {
     return &tree.treeBranches[seed.branchIndexHint];
 }
 
-// The segment whose points a read at that distance along the path reaches into: the one before the
-// first segment start at or past it (-1 for an empty path). What the path's own read searches, for
-// the update pass to ask for ahead; the lines it reads were just read by that search.
-int32_t SegmentReaching(const Path& path, float distance) {
-    const std::vector<PathPoint>& starts = path.segmentStarts();
-    std::size_t ending = 1;
-    while (ending < starts.size() && starts[ending].distance < distance)
-        ++ending;
-    return static_cast<int32_t>(std::min(ending, starts.size())) - 1;
-}
-
 // Asks for every cache line of an object.
 template <class T> void PrefetchLines(const T& object) {
     const auto* from = reinterpret_cast<const char*>(&object);
@@ -189,7 +178,7 @@ bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
 // tree, its branch, the branch's path and the path's points one after the other; to overlap those
 // misses across seeds, each seed's record is asked for a few updates ahead of its own and, once that
 // is in, its tree's lines, then its branch's and its path's, then the path's last key frame, its
-// segment starts and the segment the seed's point lay in last time, and last that segment's points.
+// segment starts and the segment the seed's last read landed in, and last the points it landed on.
 // The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
 // or removes trees or branches, so they stay where they are for the whole pass.
 void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
@@ -224,19 +213,19 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
                 const Path& path = branch->targetPath;
                 if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
                 __builtin_prefetch(path.segmentStarts().data());
-                const auto segment = static_cast<std::size_t>(first[indices[k + kStage / 2]].pathSegmentHint);
+                const std::size_t segment = first[indices[k + kStage / 2]].pathCursor.segment;
                 if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
             }
         if (k + 1 < count)
             if (const Branch* branch = ahead[(k + 1) % kRing].branch) {
-                const auto segment = static_cast<std::size_t>(first[indices[k + 1]].pathSegmentHint);
+                const PathCursor cursor = first[indices[k + 1]].pathCursor;
                 const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
-                if (segment < segments.size() && !segments[segment].points.empty()) {
-                    const std::vector<PathPoint>& points = segments[segment].points;
-                    const auto* from = reinterpret_cast<const char*>(points.data());
-                    __builtin_prefetch(from);
-                    __builtin_prefetch(from +
-                                       std::min<std::size_t>(64, points.size() * sizeof(PathPoint) - 1));
+                if (cursor.segment < segments.size() && !segments[cursor.segment].points.empty()) {
+                    // The point the last read landed on and the one before it, which the read blends.
+                    const std::vector<PathPoint>& points = segments[cursor.segment].points;
+                    const std::size_t at = std::min<std::size_t>(cursor.point, points.size() - 1);
+                    __builtin_prefetch(&points[at]);
+                    __builtin_prefetch(&points[at > 0 ? at - 1 : 0]);
                 }
             }
         const Ahead& found = ahead[k % kRing];
@@ -451,9 +440,8 @@ void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* 
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
     const float fromX = position.x;
-    position = branch->targetPath.pointAtDistance(branchOffset);
+    position = PathPointNear(branch->targetPath, branchOffset, pathCursor);
     if (index >= 0 && position.x != fromX) NoteSeedMoved(seeds, index, fromX, position.x);
-    pathSegmentHint = SegmentReaching(branch->targetPath, branchOffset);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);
     if (flowerHeadId != 0) {

@@ -16,6 +16,7 @@
 // may end), and updates only those seeds, in index order, so whatever they do happens in the same
 // order as if every seed had been called.
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <cstdint>
 #include <limits>
@@ -52,9 +53,9 @@ class Seed : public Entity {
     // found; used only while the id there is still the seed's, else found again by id. Not saved.
     int32_t treeIndexHint = -1;
     int32_t branchIndexHint = -1;
-    // The segment of the branch's path its point lay in at the last look: the update pass asks for
-    // that part of the path ahead of the look. Only ever a guess of where to read. Not saved.
-    int32_t pathSegmentHint = -1;
+    // Where the last look's read of the branch's path landed: the next look tries it first, and the
+    // update pass asks for that part of the path ahead of the look. Only ever a guess. Not saved.
+    PathCursor pathCursor;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;

@@ -169,5 +169,42 @@ TEST_F(FlowerHeadTest, AHeadFollowsItsOwnerAndItsInsectThroughTheirContainersMov
     EXPECT_EQ(count(T::FlowerHead), 1);
 }
 
+// The pass looks up only the owners of the heads added since it last found every owner, while none
+// of the containers involved has lost an entity: a head whose owner is gone after quiet steps goes
+// at the next step, whatever else came or went so that the counts stand as they stood.
+TEST_F(FlowerHeadTest, AHeadWithoutItsOwnerAfterQuietStepsIsGoneAfterTheNextStep) {
+    enum class Change { OwnerRemoved, OwnerReplacedByAnotherOfItsKind, OrphanMovedIntoAnEarlierPlace };
+    for (const Change change : {Change::OwnerRemoved, Change::OwnerReplacedByAnotherOfItsKind,
+                                Change::OrphanMovedIntoAnEarlierPlace}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        MeadowTestWorld meadow;
+        meadow.startAt(0.4f);
+        for (float x : {-300.0f, 0.0f, 300.0f})
+            SpawnPoppy(meadow.state(), false, vec2(x, 0.0f), 0.0f);
+        meadow.run(4);
+        EntityVectorV2& heads = meadow.container(T::FlowerHead);
+        const uint64_t keptHead = meadow.plant<Poppy>(T::Poppy, 2).flowerHeadEntityId;
+        EntityTypeRecord& poppies = meadow.state().entityTypeRecord(T::Poppy);
+        uint64_t doomed = 0;
+        if (change == Change::OrphanMovedIntoAnEarlierPlace) {
+            // A head naming a poppy that never was, added last; the first head's removal moves it first.
+            doomed = AddFlowerHead(meadow.state(), T::Poppy, 999999, 1.0f, vec2(0.0f));
+            heads.deleteEntityWithId<FlowerHead>(heads.idAtIndexOrZero(0));
+            ASSERT_EQ(heads.idAtIndexOrZero(0), doomed);
+        } else {
+            doomed = meadow.plant<Poppy>(T::Poppy, 0).flowerHeadEntityId;
+            ASSERT_TRUE(poppies.removeEntity(&meadow.plant<Poppy>(T::Poppy, 0), true));
+        }
+        if (change == Change::OwnerReplacedByAnotherOfItsKind) {
+            SpawnPoppy(meadow.state(), false, vec2(900.0f, 0.0f), 0.0f);
+            ASSERT_EQ(meadow.count(T::Poppy), 3) << "as many poppies as before";
+        }
+        // Marked by the heads' pass, and gone with the step's removals.
+        meadow.step();
+        EXPECT_EQ(meadow.head(doomed), nullptr);
+        EXPECT_NE(meadow.head(keptHead), nullptr);
+    }
+}
+
 } // namespace
 } // namespace Process::testing

@@ -8,8 +8,8 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Tree.h"
 #include "model/Reproduction.h"
-#include "serialization/EntityNames.h"
 #include "parameters/GameParameters.h"
+#include "serialization/EntityNames.h"
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,27 @@ TEST_F(PooBallTest, ABallIsElevenJoinedPointsThatFallAndSettleOnTheGround) {
     EXPECT_LT(n, 2000);
     drop(vec2(0.0f, -400.0f));
     EXPECT_GT(n, stepsToLand(1)) << "slower through the water";
+}
+
+// Points dropped on top of each other part in directions drawn from the world's generator, one draw
+// per pair in the order the points push: where they end and what the generator gives next are fixed.
+TEST_F(PooBallTest, PointsOnTopOfEachOtherPartTheSameWayEveryTime) {
+    PooBall& dropped = drop(vec2(0.0f, -200.0f));
+    dropped.springs[4].position = dropped.springs[1].position;
+    dropped.springs[8].position = dropped.springs[6].position;
+    world.run(12);
+    const struct {
+        int point;
+        vec2 at;
+    } golden[] = {{1, {11.7275705f, -174.361282f}},
+                  {4, {3.38850284f, -166.501709f}},
+                  {6, {3.02360058f, -173.240417f}},
+                  {8, {5.97862148f, -179.203354f}}};
+    for (const auto& [point, at] : golden) {
+        EXPECT_NEAR(ball().springs[static_cast<std::size_t>(point)].position.x, at.x, 1e-3f) << point;
+        EXPECT_NEAR(ball().springs[static_cast<std::size_t>(point)].position.y, at.y, 1e-3f) << point;
+    }
+    EXPECT_NEAR(state().world.random.range(0.0f, 1.0f), 0.516833365f, 1e-6f);
 }
 
 TEST_F(PooBallTest, ACarriedSeedLiesInTheGroundWhereTheBallLandsOnce) {
