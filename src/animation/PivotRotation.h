@@ -14,9 +14,9 @@ struct PivotRotation {
     // The products of RotationAboutPoint(mat3(1), pivot, angle) written out with the identity's ones and
     // zeros in place: what is left are the terms that can change a bit of the result. A sum with a zero
     // term stays as `+ 0.0f` where the product would turn a negative zero into a positive one.
-    PivotRotation(vec2 pivot, float angle) {
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
+    PivotRotation(vec2 pivot, float angle) : PivotRotation(pivot, std::cos(angle), std::sin(angle)) {}
+    // The same turn from the angle's cosine c and sine s, for a caller that keeps them.
+    PivotRotation(vec2 pivot, float c, float s) {
         const vec2 q(pivot.x + 0.0f, pivot.y + 0.0f);
         const vec2 r = -pivot;
         cosine = c;

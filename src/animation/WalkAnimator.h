@@ -390,6 +390,29 @@ class WalkAnimator {
     };
     mutable std::array<KeptWeight, 2> _keptWeights{};
     float stepWeight(float k, float dt) const;
+    // Trigonometry the body's tilt asks again and again, kept by the bits of what it was worked out from,
+    // so a kept answer is the answer. The ground is straight between its points: the direction ahead of
+    // the body repeats until the walker reaches the next one, and the filtered tilt settles on one angle
+    // on an even slope. Not saved; a copied or moved animator starts without them.
+    struct KeptTrig {
+        bool slopeKept = false;
+        uint64_t ahead = 0; // the direction's bits
+        float slope = 0.0f;
+        bool turnKept = false;
+        uint32_t angle = 0;
+        float cosine = 1.0f;
+        float sine = 0.0f;
+
+        KeptTrig() = default;
+        KeptTrig(const KeptTrig&) {}
+        KeptTrig& operator=(const KeptTrig&) {
+            slopeKept = false;
+            turnKept = false;
+            return *this;
+        }
+    };
+    mutable KeptTrig _keptTrig;
+    float slopeOf(vec2 ahead) const; // atan2(ahead.y, ahead.x)
 
   public:
     // Drops the kept subtree lists and leg facts; for whoever changes the mesh's parent links, its legs,
