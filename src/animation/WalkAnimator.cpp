@@ -288,6 +288,14 @@ float WalkAnimator::slopeOf(vec2 ahead) const {
     return k.slope;
 }
 
+double WalkAnimator::arcOf(float u) const {
+    const auto bits = std::bit_cast<uint32_t>(u);
+    const uint64_t key = (uint64_t{1} << 32) | bits;
+    KeptArc& kept = _keptTrig.arcs[((bits * 0x9E3779B1u) >> 26) & 63u];
+    if (kept.key != key) kept = KeptArc{key, std::sin(static_cast<double>(u) * M_PI)};
+    return kept.sine;
+}
+
 const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
     if (!keptFits(mesh)) keepFor(mesh);
     return _kept.facts;
@@ -783,8 +791,8 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
             return std::clamp(v, std::min(from, to), std::max(from, to));
         };
         const float x = along(m.startPos.x, m.endPos.x);
-        const float y = static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) -
-                                           std::sin(static_cast<double>(u) * M_PI) * stepHeight);
+        const float y =
+            static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) - arcOf(u) * stepHeight);
         place(ankle, vec2(x, y));
     }
     mesh.solveIK(-1);
