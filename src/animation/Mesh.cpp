@@ -1,6 +1,5 @@
 #include "animation/Mesh.h"
 
-#include "animation/PivotRotation.h"
 #include "base/Assert.h"
 #include "parameters/Path.h"
 
@@ -591,20 +590,6 @@ void Mesh::generateOutline() {
 
 mat3 RotationAboutPoint(const mat3& m, vec2 point, float angle) {
     return m * Translation(point) * Rotation(angle) * Translation(-point);
-}
-
-// The products of RotationAboutPoint(mat3(1), pivot, angle) written out with the identity's ones and
-// zeros in place: what is left are the terms that can change a bit of the result. A sum with a zero
-// term stays as `+ 0.0f` where the product would turn a negative zero into a positive one.
-PivotRotation::PivotRotation(vec2 pivot, float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    const vec2 q(pivot.x + 0.0f, pivot.y + 0.0f);
-    const vec2 r = -pivot;
-    cosine = c;
-    sine = s + 0.0f;
-    negatedSine = -s + 0.0f;
-    offset = vec2((c * r.x + negatedSine * r.y) + q.x, (sine * r.x + c * r.y) + q.y);
 }
 
 bool PointInTriangle(vec2 p, vec2 a, vec2 b, vec2 c) {

@@ -277,6 +277,25 @@ float WalkAnimator::stepWeight(float k, float dt) const {
     return w.weight;
 }
 
+float WalkAnimator::slopeOf(vec2 ahead) const {
+    KeptTrig& k = _keptTrig;
+    const auto bits = std::bit_cast<uint64_t>(ahead);
+    if (!k.slopeKept || k.ahead != bits) {
+        k.slopeKept = true;
+        k.ahead = bits;
+        k.slope = std::atan2(ahead.y, ahead.x);
+    }
+    return k.slope;
+}
+
+double WalkAnimator::arcOf(float u) const {
+    const auto bits = std::bit_cast<uint32_t>(u);
+    const uint64_t key = (uint64_t{1} << 32) | bits;
+    KeptArc& kept = _keptTrig.arcs[((bits * 0x9E3779B1u) >> 26) & 63u];
+    if (kept.key != key) kept = KeptArc{key, std::sin(static_cast<double>(u) * M_PI)};
+    return kept.sine;
+}
+
 const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
     if (!keptFits(mesh)) keepFor(mesh);
     return _kept.facts;
@@ -361,7 +380,15 @@ void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) co
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    const PivotRotation turn(mesh.pose[parent].position, angle);
+    KeptTrig& k = _keptTrig;
+    const auto angleBits = std::bit_cast<uint32_t>(angle);
+    if (!k.turnKept || k.angle != angleBits) {
+        k.turnKept = true;
+        k.angle = angleBits;
+        k.cosine = std::cos(angle);
+        k.sine = std::sin(angle);
+    }
+    const PivotRotation turn(mesh.pose[parent].position, k.cosine, k.sine);
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 posedRoot = mesh.pose[_rootJointI].position;
     for (const int32_t i : movedSubtree(mesh, joint))
@@ -476,7 +503,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
     const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f)
                                          : PathDirectionNear(ground, pathOffset + lookAhead, _groundCursor);
-    const float slope = std::atan2(ahead.y, ahead.x);
+    const float slope = slopeOf(ahead);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
     rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
@@ -764,8 +791,8 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
             return std::clamp(v, std::min(from, to), std::max(from, to));
         };
         const float x = along(m.startPos.x, m.endPos.x);
-        const float y = static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) -
-                                           std::sin(static_cast<double>(u) * M_PI) * stepHeight);
+        const float y =
+            static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) - arcOf(u) * stepHeight);
         place(ankle, vec2(x, y));
     }
     mesh.solveIK(-1);

@@ -390,6 +390,38 @@ class WalkAnimator {
     };
     mutable std::array<KeptWeight, 2> _keptWeights{};
     float stepWeight(float k, float dt) const;
+    // Trigonometry the step asks again and again, kept by the bits of what it was worked out from, so a
+    // kept answer is the answer. The ground is straight between its points: the direction ahead of the
+    // body repeats until the walker reaches the next one, and the filtered tilt settles on one angle on an
+    // even slope. Every step of every foot runs through the same few fractions of its arc while the
+    // step's time and the step rate stay; those are kept in a small table, where a fraction pushes out
+    // the one sharing its place. Not saved; a copied or moved animator starts without them.
+    struct KeptArc {
+        uint64_t key = 0; // the fraction's bits with the bit above them set; 0 for an empty place
+        double sine = 0.0;
+    };
+    struct KeptTrig {
+        bool slopeKept = false;
+        uint64_t ahead = 0; // the direction's bits
+        float slope = 0.0f;
+        bool turnKept = false;
+        uint32_t angle = 0;
+        float cosine = 1.0f;
+        float sine = 0.0f;
+        std::array<KeptArc, 64> arcs{};
+
+        KeptTrig() = default;
+        KeptTrig(const KeptTrig&) {}
+        KeptTrig& operator=(const KeptTrig&) {
+            slopeKept = false;
+            turnKept = false;
+            arcs.fill(KeptArc{});
+            return *this;
+        }
+    };
+    mutable KeptTrig _keptTrig;
+    float slopeOf(vec2 ahead) const; // atan2(ahead.y, ahead.x)
+    double arcOf(float u) const;     // sin(u π), the height of a foot's arc at the fraction u of its step
 
   public:
     // Drops the kept subtree lists and leg facts; for whoever changes the mesh's parent links, its legs,

@@ -197,8 +197,8 @@ TEST(WalkAnimatorJoints, SubtreeOperationsMoveTheDescendantsWhateverTheJointOrde
         m.joints.push_back({"J" + std::to_string(i), vec2(10.0f * i, 5.0f * i), parents[i]});
     WalkAnimator a(DeerWalkTraits());
     a._kneeDescendantJointIndices = {1};
-    const std::map<int32_t, std::set<int32_t>> moved = {
-        {1, {}}, {2, {2}}, {3, {3}}, {4, {4, 6}}, {5, {2, 3, 5}}, {6, {6}}, {7, {7, 8}}, {8, {7, 8}}};
+    const std::map<int32_t, std::set<int32_t>> moved = {{1, {}},        {2, {2}}, {3, {3}},    {4, {4, 6}},
+                                                        {5, {2, 3, 5}}, {6, {6}}, {7, {7, 8}}, {8, {7, 8}}};
     for (const auto& [joint, expected] : moved) {
         m.pose = m.joints;
         a.translateJointSubtree(m, joint, vec2(1.0f, 2.0f));
@@ -215,7 +215,8 @@ TEST(WalkAnimatorJoints, SubtreeOperationsMoveTheDescendantsWhateverTheJointOrde
         // A joint on the pivot itself stays put under a turn.
         std::set<int32_t> turned;
         for (const int32_t i : expected)
-            if (m.joints[i].position != m.joints[static_cast<size_t>(parents[joint])].position) turned.insert(i);
+            if (m.joints[i].position != m.joints[static_cast<size_t>(parents[joint])].position)
+                turned.insert(i);
         EXPECT_EQ(actual, turned) << "turning joint " << joint;
     }
 }
@@ -259,8 +260,9 @@ TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
 // matrix puts it, bit for bit, zeros' signs included, for pivots, angles and points of every sign.
 TEST(WalkAnimatorJoints, PivotRotationIsTheRotationMatrixBitForBit) {
     const float values[] = {0.0f, -0.0f, 1.0f, -3.5f, 0.1f, 1234.567f, -98765.4f, 1e-30f, -2.5e-3f};
-    const float angles[] = {0.0f,  -0.0f, 1e-7f, -1e-20f, -0.03f, 0.5f, glm::half_pi<float>(),
-                            -glm::pi<float>(), 3.0f, -7.75f, 100.0f};
+    const float angles[] = {
+        0.0f, -0.0f,  1e-7f, -1e-20f, -0.03f, 0.5f, glm::half_pi<float>(), -glm::pi<float>(),
+        3.0f, -7.75f, 100.0f};
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     for (const float px : values)
         for (const float py : values)
@@ -273,11 +275,11 @@ TEST(WalkAnimatorJoints, PivotRotationIsTheRotationMatrixBitForBit) {
                         const vec3 expected = m * vec3(x, y, 1.0f);
                         const vec2 actual = turn.apply(vec2(x, y));
                         ASSERT_EQ(bits(actual.x), bits(expected.x))
-                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
-                            << ")";
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x
+                            << ", " << y << ")";
                         ASSERT_EQ(bits(actual.y), bits(expected.y))
-                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x << ", " << y
-                            << ")";
+                            << "pivot (" << px << ", " << py << "), angle " << angle << ", point (" << x
+                            << ", " << y << ")";
                     }
             }
 }
@@ -618,11 +620,13 @@ TEST(WalkAnimatorGait, EveryStepEndsWithTheKneesSolvedForTheFeet) {
     }
 }
 
-// The step as it ran when every walk solved the legs at its end and the step solved them again: the
-// reference for update, which leaves a walk's legs to the step's closing solve.
+// The step as it ran when every walk solved the legs at its end and the step solved them again, and
+// worked out afresh everything the animator keeps between steps (a copy starts without it): the
+// reference for update, which leaves a walk's legs to the step's closing solve and reuses what it kept.
 template <class Animator> struct SolvingEveryWalk : Animator {
     using Animator::Animator;
     void referenceUpdate(Mesh& mesh, const Path& ground, float dt) {
+        static_cast<Animator&>(*this) = Animator(static_cast<const Animator&>(*this));
         if (!this->error.empty()) return;
         this->runAction(mesh, ground, dt);
         const int32_t nose = this->traits().moveToNoseTarget;
@@ -630,7 +634,8 @@ template <class Animator> struct SolvingEveryWalk : Animator {
             if (this->traits().deerHeadBob) this->bobHead(mesh);
             if (this->traits().sway) this->traits().sway(*this, mesh);
         }
-        if (this->loopWalk && this->_action == WalkActionCode::kMoveForwards) this->wrapLoopWalk(mesh, ground, dt);
+        if (this->loopWalk && this->_action == WalkActionCode::kMoveForwards)
+            this->wrapLoopWalk(mesh, ground, dt);
         mesh.solveIK(-1);
         this->advanceFeetInTheAir(mesh, dt);
     }
@@ -639,7 +644,8 @@ template <class Animator> struct SolvingEveryWalk : Animator {
 // Steps a walker and the reference side by side through a walk over hills, into a lake, through the
 // nose-target actions both ways and across the loop walk's wrap; every step must leave the same pose,
 // the same steps in the air, offset and action.
-template <class Animator, class... Args> void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
+template <class Animator, class... Args>
+void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
     SCOPED_TRACE(meshName);
     const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
     Mesh mesh = Testing::LoadAnimalMesh(meshName);
@@ -675,7 +681,8 @@ template <class Animator, class... Args> void ExpectStepsMatchTheReference(const
     both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = FLT_MAX; });
     for (const float way : {1.0f, -1.0f}) {
         both([&](WalkAnimator& a, Mesh& m) {
-            a.moveNoseToTarget(m, ground, m.pose[static_cast<size_t>(a._noseJointI)].position + vec2(way * 300.0f, -30.0f));
+            a.moveNoseToTarget(
+                m, ground, m.pose[static_cast<size_t>(a._noseJointI)].position + vec2(way * 300.0f, -30.0f));
         });
         stepBoth(400);
     }
@@ -687,8 +694,9 @@ template <class Animator, class... Args> void ExpectStepsMatchTheReference(const
     stepBoth(400);
 }
 
-// A walk leaves its legs to the step's closing solve: the step must come out as the step that solves
-// them after every walk, for walkers with and without their own sways and level walking.
+// A walk leaves its legs to the step's closing solve and reuses what it kept from earlier steps: the
+// step must come out as the step that solves them after every walk and keeps nothing, for walkers with
+// and without their own sways and level walking.
 TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("deer", 0.55f, std::cref(DeerWalkTraits()));
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("reindeer", 0.4f, std::cref(ReindeerWalkTraits()));
@@ -706,11 +714,11 @@ TEST(WalkAnimatorGait, GroundDistanceBelowIsTheFirstGroundStraightDown) {
     const Path flat = FlatGround(25.0f);
     const float nan = std::nanf("");
     for (const Path* ground : {&hills, &flat}) {
-        for (const vec2 point : {vec2(-950.0f, -500.0f), vec2(-400.0f, -30.0f), vec2(-200.0f, -2000.0f),
-                                 vec2(0.0f, -10.0f), vec2(133.5f, 100.0f), vec2(401.0f, 150.0f),
-                                 vec2(650.0f, 199.0f), vec2(-999.0f, -5.0f), vec2(-1000.0f, -5.0f),
-                                 vec2(-1200.0f, -50.0f), vec2(5000.0f, -50.0f), vec2(300.0f, 500.0f),
-                                 vec2(300.0f, 25.0f), vec2(nan, 0.0f), vec2(0.0f, nan)}) {
+        for (const vec2 point :
+             {vec2(-950.0f, -500.0f), vec2(-400.0f, -30.0f), vec2(-200.0f, -2000.0f), vec2(0.0f, -10.0f),
+              vec2(133.5f, 100.0f), vec2(401.0f, 150.0f), vec2(650.0f, 199.0f), vec2(-999.0f, -5.0f),
+              vec2(-1000.0f, -5.0f), vec2(-1200.0f, -50.0f), vec2(5000.0f, -50.0f), vec2(300.0f, 500.0f),
+              vec2(300.0f, 25.0f), vec2(nan, 0.0f), vec2(0.0f, nan)}) {
             SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
             vec2 hit(0.0f);
             const float expected = ground->raycastSegments(point, vec2(0.0f, 1.0f), 0.0f, FLT_MAX, hit);
