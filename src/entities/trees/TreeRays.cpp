@@ -240,7 +240,9 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
     int32_t at = tree.first;
     // A ray towards the sun is long and slanted: its box takes in many subtrees its line passes far from.
     const bool besideTest = onlyWithinGrownLength && ray.path.bounded;
-    OwnExtent* const extents = besideTest ? ownExtents(ray.path.along).data() : nullptr;
+    if (besideTest && (ownExtents.size() != entries.size() || ownExtentsAlong != ray.path.along))
+        forgetOwnExtents(ray.path.along);
+    OwnExtent* const extents = besideTest ? ownExtents.data() : nullptr;
     const float across = glm::dot(ray.path.across, ray.path.origin);
     while (at < tree.end) {
         const Entry& entry = entries[static_cast<std::size_t>(at)];
@@ -266,12 +268,9 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
     return hits;
 }
 
-std::vector<RayObstacles::OwnExtent>& RayObstacles::ownExtents(vec2 along) const {
-    if (extents.size() != entries.size() || extentsAlong != along) {
-        extents.assign(entries.size(), OwnExtent{});
-        extentsAlong = along;
-    }
-    return extents;
+void RayObstacles::forgetOwnExtents(vec2 along) const {
+    ownExtents.assign(entries.size(), OwnExtent{});
+    ownExtentsAlong = along;
 }
 
 int32_t RayObstacles::count(const RayQuery& ray) const {

@@ -121,14 +121,14 @@ class RayObstacles {
     void gather(TreeEntries& tree);
     int32_t countEntries(const TreeEntries& tree, const PreparedRay& ray, bool onlyWithinGrownLength,
                          int32_t enough) const;
-    // The own extents for rays along `along`, made again for another direction.
-    std::vector<OwnExtent>& ownExtents(vec2 along) const;
+    // Every entry's own extent unknown, to be made for rays along `along`.
+    void forgetOwnExtents(vec2 along) const;
 
     std::vector<TreeEntries> trees;
     std::vector<Entry> entries;
     // Kept while rays are counted: a batch belongs to one caller (threads each make their own).
-    mutable std::vector<OwnExtent> extents;
-    mutable vec2 extentsAlong{0.0f};
+    mutable std::vector<OwnExtent> ownExtents;
+    mutable vec2 ownExtentsAlong{0.0f};
     const Path* ground = nullptr;
     vec2 areaMin{0.0f};
     vec2 areaMax{0.0f};
