@@ -220,7 +220,8 @@ FallingBranch* RootOf(FallingBranch& piece, const PieceStep& step) {
     return FindAndRemember(step.pieces, id, piece.rootIndexHint);
 }
 
-void StepPiece(FallingBranch& piece, const PieceStep& step) {
+// Inlined into the pass, so that the registers a step uses are saved once for all pieces.
+[[gnu::always_inline]] inline void StepPiece(FallingBranch& piece, const PieceStep& step) {
     const float dt = step.dt;
     piece.framesUpdated += 1;
     piece.velocity.y += kGravity * dt;
