@@ -46,6 +46,15 @@ float WholePart(float x) {
     return truncated > x ? truncated - 1.0f : truncated;
 }
 
+// Whether an age that went from `before` to `after` in a step of `dt` passed a whole second, as
+// WholePart(before) != WholePart(after) says. A step forward never lowers the age, so the whole part
+// changed exactly when the new one lies above the old age (not a number on either side counts as a
+// change, as in the comparison of the two): one whole part is worked out instead of two.
+bool PassedWholeSecond(float before, float after, float dt) {
+    if (dt > 0.0f) return !(WholePart(after) <= before);
+    return WholePart(before) != WholePart(after);
+}
+
 // The fewest key frames between the two resting contacts of a piece.
 int MinimumContactGap(const Branch& branch) {
     const int n = branch.breakIndex != 0 ? branch.breakIndex
@@ -163,52 +172,103 @@ void FollowRoot(FallingBranch& piece, const FallingBranch& root, TreeGameState& 
 
 } // namespace
 
-void FallingBranch::update(TreeGameState& state) {
-    const float dt = state.stepLength;
-    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
-    framesUpdated += 1;
-    velocity.y += kGravity * dt;
+namespace {
 
-    FallingBranch* root = this;
-    if (rootFallingBranchId != 0) {
-        root = PieceAtHint(pieces, rootFallingBranchId, rootIndexHint);
-        if (root == nullptr) root = FindAndRemember(pieces, rootFallingBranchId, rootIndexHint);
-    }
+// What every piece of one step reads alike, read once for a pass over the container: no piece is
+// added or moved while pieces are stepped (marking one for deletion moves none).
+struct PieceStep {
+    PieceStep(TreeGameState& gameState, EntityVectorV2& container)
+        : state(gameState), pieces(container), first(container.begin<FallingBranch>()),
+          count(container.size()), dt(gameState.stepLength), year(gameState.parameters.game.yearDuration) {}
+
+    TreeGameState& state;
+    EntityVectorV2& pieces;
+    FallingBranch* first = nullptr;
+    int count = 0;
+    float dt = 0.0f;
+    float year = 0.0f;
+};
+
+// The rest of a step that most pieces skip, each out of line so that a resting piece's step stays
+// short: the fall and turn (pieces still moving), the yearly rot (once a second at most), the fading
+// (a rotted structure) and the bounds made again (every second or two).
+[[gnu::noinline]] void Fall(FallingBranch& piece, const FallingBranch& root, const PieceStep& step) {
+    FollowRoot(piece, root, step.state, step.dt);
+}
+
+[[gnu::noinline]] void RotIfYearEnded(FallingBranch& piece, float before, float year) {
+    if (std::floor(std::floor(before) / year) != std::floor(std::floor(piece.age) / year))
+        piece.health -= kYearlyRot;
+}
+
+[[gnu::noinline]] void Fade(FallingBranch& piece, const PieceStep& step) {
+    piece.alpha = std::max(piece.alpha - kFadeRate * step.dt, 0.0f);
+    if (piece.alpha <= 0.0f) step.pieces.markEntityForDeletion<FallingBranch>(piece);
+}
+
+[[gnu::noinline]] void RecalculateBoundsSoon(FallingBranch& piece, GameWorld& world) {
+    piece.nextRecalculateBoundsT = world.t + world.random.uniform(1.0f, 2.0f);
+    RecalculateBounds(piece);
+}
+
+// The root piece: at the remembered index when the piece there is the one, else from the id table.
+FallingBranch* RootOf(FallingBranch& piece, const PieceStep& step) {
+    const uint64_t id = piece.rootFallingBranchId;
+    if (id == 0) return &piece;
+    const int32_t hint = piece.rootIndexHint;
+    if (hint >= 0 && hint < step.count && step.first[hint].ownId.value() == id) return &step.first[hint];
+    return FindAndRemember(step.pieces, id, piece.rootIndexHint);
+}
+
+// Inlined into the pass, so that the registers a step uses are saved once for all pieces.
+[[gnu::always_inline]] inline void StepPiece(FallingBranch& piece, const PieceStep& step) {
+    const float dt = step.dt;
+    piece.framesUpdated += 1;
+    piece.velocity.y += kGravity * dt;
+
+    FallingBranch* const root = RootOf(piece, step);
     if (root == nullptr) {
-        pieces.markEntityForDeletion<FallingBranch>(*this);
+        step.pieces.markEntityForDeletion<FallingBranch>(piece);
         return;
     }
 
-    const float year = state.parameters.game.yearDuration;
-    const float before = age;
-    age += dt;
+    const float before = piece.age;
+    piece.age += dt;
     // The yearly rot can only come when the age passes a whole second.
-    if (year > 0.0f && WholePart(before) != WholePart(age) &&
-        std::floor(std::floor(before) / year) != std::floor(std::floor(age) / year))
-        health -= kYearlyRot;
-    if (intersectionIndex1 != -1) timeInGround += dt;
+    if (step.year > 0.0f && PassedWholeSecond(before, piece.age, dt))
+        RotIfYearEnded(piece, before, step.year);
+    if (piece.intersectionIndex1 != -1) piece.timeInGround += dt;
 
     // A resting piece neither shifts nor turns, and its segments were brought up to date in its last
     // update before it came to rest (a ground edit moves key frames and segments together).
-    const bool resting = isResting();
-    if (!resting) FollowRoot(*this, *root, state, dt);
-    intersectionIndex1 = root->intersectionIndex1;
-    intersectionIndex2 = root->intersectionIndex2;
+    const bool resting = piece.isResting();
+    if (!resting) Fall(piece, *root, step);
+    piece.intersectionIndex1 = root->intersectionIndex1;
+    piece.intersectionIndex2 = root->intersectionIndex2;
 
-    oldPosition = position;
-    if (!branch.targetPath._keyFrames.empty()) position = branch.targetPath._keyFrames.front().value;
-    fallSpeed += intersectionIndex1 == -1 ? 0.02f : 0.03f;
-    if (!resting) branch.targetPath.updateSegmentsIfNeeded();
+    piece.oldPosition = piece.position;
+    const std::vector<KeyFrame>& frames = piece.branch.targetPath._keyFrames;
+    if (!frames.empty()) piece.position = frames.front().value;
+    piece.fallSpeed += piece.intersectionIndex1 == -1 ? 0.02f : 0.03f;
+    if (!resting) piece.branch.targetPath.updateSegmentsIfNeeded();
 
-    if (root->health <= minHealth && isResting()) {
-        alpha = std::max(alpha - kFadeRate * dt, 0.0f);
-        if (alpha <= 0.0f) pieces.markEntityForDeletion<FallingBranch>(*this);
-    }
+    if (root->health <= piece.minHealth && piece.isResting()) Fade(piece, step);
 
-    if (nextRecalculateBoundsT < state.world.t) {
-        nextRecalculateBoundsT = state.world.t + state.world.random.uniform(1.0f, 2.0f);
-        RecalculateBounds(*this);
-    }
+    GameWorld& world = step.state.world;
+    if (piece.nextRecalculateBoundsT < world.t) RecalculateBoundsSoon(piece, world);
+}
+
+} // namespace
+
+void FallingBranch::update(TreeGameState& state) {
+    StepPiece(*this, PieceStep(state, state.world.untypedContainer(EntityType::FallingBranch)));
+}
+
+void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces) {
+    if (!pieces.holdsClass<FallingBranch>()) return;
+    const PieceStep step(state, pieces);
+    for (int i = 0; i < step.count; ++i)
+        StepPiece(step.first[i], step);
 }
 
 namespace {

@@ -74,6 +74,8 @@ class FallingBranch : public Entity {
     FallingBranch(Random& random, const Branch& broken, EntityType species);
 
     void update(TreeGameState& state) override;
+    // The step's pass over every piece, in container order: each as its own update would do.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& pieces);
     // Both ground contacts found: the piece lies still.
     bool isResting() const { return intersectionIndex1 != -1 && intersectionIndex2 != -1; }
 

@@ -54,6 +54,45 @@ bool SubtreeBesideRay(const PathRay& ray, vec2 boxMin, vec2 boxMax) {
     return std::fabs(sideways) > extent + margin;
 }
 
+// Where a branch lies across rays along `along` (`across` is their normal), judged by the ends of every
+// chord a hit within its grown length can lie on. A hit's offset is its chord's start distance plus a
+// share of the rise to the end distance, never below the start distance when the distances rise: a
+// chord that rises from at or past the grown length holds no hit that counts; every other is taken.
+// A branch with no such chord lies beside every ray; ends that are not finite lie beside none.
+template <class Extent> Extent OwnExtentOf(const Branch& branch, vec2 across) {
+    branch.targetPath.updateSegmentsIfNeeded();
+    const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+    float low = FLT_MAX;
+    float high = -FLT_MAX;
+    float magnitude = 0.0f;
+    bool finite = true;
+    const auto take = [&](vec2 point) {
+        const float side = glm::dot(across, point);
+        low = std::min(low, side);
+        high = std::max(high, side);
+        const float size = std::fabs(point.x) + std::fabs(point.y);
+        finite = finite && size <= FLT_MAX;
+        magnitude = std::max(magnitude, size);
+    };
+    bool endTaken = false;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        const float from = starts[i].distance;
+        if (from <= starts[i + 1].distance && from >= branch.length) {
+            endTaken = false;
+            continue;
+        }
+        if (!endTaken) take(starts[i].position);
+        take(starts[i + 1].position);
+        endTaken = true;
+    }
+    if (!finite) return Extent{true, -INFINITY, INFINITY, 0.0f};
+    if (low > high) return Extent{true, INFINITY, -INFINITY, 0.0f};
+    // The exact test measures each end from the ray's origin, this extent from the world's origin:
+    // the allowance covers that rounding of the ends' coordinates and spread far over (the ray's own
+    // margin covers its origin's).
+    return Extent{true, low, high, 1.0e-6f * magnitude + 8.0e-6f * (high - low)};
+}
+
 const EntityVector<Branch>& ContainerOf(const Tree& tree, bool branchesNotRoots) {
     return branchesNotRoots ? tree.treeBranches : tree.rootBranches;
 }
@@ -131,8 +170,8 @@ RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 bo
     : RayObstacles(state.treeGrid.treesAlong(state, boxMin.x, boxMax.x), GroundPathOf(state), filter, boxMin,
                    boxMax) {}
 
-RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath, const RayQuery& filter,
-                           vec2 boxMin, vec2 boxMax)
+RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath,
+                           const RayQuery& filter, vec2 boxMin, vec2 boxMax)
     : ground(groundPath), areaMin(boxMin), areaMax(boxMax), branchesNotRoots(filter.branchesNotRoots) {
     for (const Tree* tree : candidates) {
         if (!TreeTakesPartInRay(*tree, filter)) continue;
@@ -201,6 +240,10 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
     int32_t at = tree.first;
     // A ray towards the sun is long and slanted: its box takes in many subtrees its line passes far from.
     const bool besideTest = onlyWithinGrownLength && ray.path.bounded;
+    if (besideTest && (ownExtents.size() != entries.size() || ownExtentsAlong != ray.path.along))
+        forgetOwnExtents(ray.path.along);
+    OwnExtent* const extents = besideTest ? ownExtents.data() : nullptr;
+    const float across = glm::dot(ray.path.across, ray.path.origin);
     while (at < tree.end) {
         const Entry& entry = entries[static_cast<std::size_t>(at)];
         if (!BoxesMeet(entry.boxMin, entry.boxMax, ray.boxMin, ray.boxMax) ||
@@ -208,13 +251,26 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
             at = entry.next;
             continue;
         }
-        ++at;
+        const int32_t own = at++;
+        const Branch& branch = branches[entry.index];
+        // Most subtrees a ray's line crosses hold it only in their other branches.
+        if (extents != nullptr) {
+            OwnExtent& extent = extents[static_cast<std::size_t>(own)];
+            if (!extent.known) extent = OwnExtentOf<OwnExtent>(branch, ray.path.across);
+            const float margin = 2.0f * ray.path.margin + extent.margin;
+            if (across < extent.acrossMin - margin || across > extent.acrossMax + margin) continue;
+        }
         vec2 hit(0.0f);
         float offset = 0.0f;
-        if (!BranchMeetsRay(branches[entry.index], ray, onlyWithinGrownLength, hit, offset)) continue;
+        if (!BranchMeetsRay(branch, ray, onlyWithinGrownLength, hit, offset)) continue;
         if (++hits >= enough) break;
     }
     return hits;
+}
+
+void RayObstacles::forgetOwnExtents(vec2 along) const {
+    ownExtents.assign(entries.size(), OwnExtent{});
+    ownExtentsAlong = along;
 }
 
 int32_t RayObstacles::count(const RayQuery& ray) const {

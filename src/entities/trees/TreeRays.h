@@ -79,8 +79,8 @@ class RayObstacles {
     // The same from `candidates`, a list that holds at least every tree whose box meets the area, in
     // any order (the counts are sums), and the ground's path (null for none), without asking the world:
     // threads that measure side by side while it stands still only read it.
-    RayObstacles(const std::vector<Tree*>& candidates, const Path* ground, const RayQuery& filter, vec2 areaMin,
-                 vec2 areaMax);
+    RayObstacles(const std::vector<Tree*>& candidates, const Path* ground, const RayQuery& filter,
+                 vec2 areaMin, vec2 areaMax);
     // The count up to ray.enoughHits, as CountRayHits gives it.
     int32_t count(const RayQuery& ray) const;
     std::size_t treeCount() const { return trees.size(); }
@@ -106,12 +106,29 @@ class RayObstacles {
         bool walkRecords = false;
     };
 
+    // Where an entry's own branch lies across the rays of one direction: the extremes of the ends of
+    // every chord a counted hit can lie on, so a ray whose line passes beside them all cannot count
+    // the branch. Made for an entry when a ray of that direction first reaches it; a ray of another
+    // direction makes them all again.
+    struct OwnExtent {
+        bool known = false;
+        float acrossMin = 0.0f;
+        float acrossMax = 0.0f;
+        // The rounding allowance of the ends' coordinates and spread.
+        float margin = 0.0f;
+    };
+
     void gather(TreeEntries& tree);
     int32_t countEntries(const TreeEntries& tree, const PreparedRay& ray, bool onlyWithinGrownLength,
                          int32_t enough) const;
+    // Every entry's own extent unknown, to be made for rays along `along`.
+    void forgetOwnExtents(vec2 along) const;
 
     std::vector<TreeEntries> trees;
     std::vector<Entry> entries;
+    // Kept while rays are counted: a batch belongs to one caller (threads each make their own).
+    mutable std::vector<OwnExtent> ownExtents;
+    mutable vec2 ownExtentsAlong{0.0f};
     const Path* ground = nullptr;
     vec2 areaMin{0.0f};
     vec2 areaMax{0.0f};

@@ -40,7 +40,8 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
 // written only where it differs, so a path made ready beforehand sees no write while threads read it.
 void PrepareSunshinePath(Branch& branch, const TreeGameState& state) {
     const float tolerance = 2.0f * state.dpiScale;
-    if (!branch.isRoot && branch.targetPath.getKeyFrames().size() >= 2 && branch.targetPath._tolerance != tolerance)
+    if (!branch.isRoot && branch.targetPath.getKeyFrames().size() >= 2 &&
+        branch.targetPath._tolerance != tolerance)
         branch.targetPath._tolerance = tolerance;
     branch.targetPath.updateSegmentsIfNeeded();
 }
@@ -225,10 +226,14 @@ void Tree::updateSunshineStep(TreeGameState& state) {
     // so the trees of the other species are ruled out by their species' share of the count alone,
     // without looking this tree up in its container.
     const int own = ToInt(treeEntityType);
+    const int cursor = state.sunshineTreeIndex;
     int before = 0;
-    for (int type = ToInt(EntityType::Birch); type < own; ++type)
+    for (int type = ToInt(EntityType::Birch); type < own; ++type) {
         before += state.world.entities[static_cast<std::size_t>(type)].size();
-    const int cursorInSpecies = state.sunshineTreeIndex - before;
+        // Counts only add: the cursor already lies in a species before this one.
+        if (before > cursor) return;
+    }
+    const int cursorInSpecies = cursor - before;
     if (cursorInSpecies < 0 || cursorInSpecies >= state.world.entities[static_cast<std::size_t>(own)].size())
         return;
     if (forestIndex(state) != state.sunshineTreeIndex) return;

@@ -166,6 +166,30 @@ TEST_F(TreeBreaking, PiecesFlyWithTheStormsWindAndFadeByTheirDrawnHealth) {
     EXPECT_LE(pieces().at<FallingBranch>(2).minHealth, 0.0f);
 }
 
+// A piece's wood rots once a year: the step its age passes a year's end takes the yearly share off,
+// and the steps around it take nothing.
+TEST_F(TreeBreaking, APieceRotsOnceAsItsAgePassesEachYearsEnd) {
+    plantStem(6);
+    birch().breakBranch(game, birch().stem(), 2, false);
+    ASSERT_EQ(pieces().size(), 1);
+    const float year = game.parameters.game.yearDuration;
+    const float dt = game.stepLength;
+    ASSERT_GT(year, 1.0f);
+    ASSERT_LT(dt, 0.25f);
+    struct Case {
+        float age;
+        float rot;
+    };
+    for (const Case& c : {Case{year - 3.5f * dt, 0.01f}, Case{2.0f * year - 0.5f * dt, 0.01f},
+                          Case{0.5f * year + 0.5f, 0.0f}, Case{year + 0.5f * dt, 0.0f}}) {
+        FallingBranch& piece = pieces().at<FallingBranch>(0);
+        piece.age = c.age;
+        piece.health = 1.0f;
+        world.run(8);
+        EXPECT_FLOAT_EQ(pieces().at<FallingBranch>(0).health, 1.0f - c.rot) << "age " << c.age;
+    }
+}
+
 // A long fallen stem lies for a century of yearly rot; its limbs rot away sooner, and a twig never
 // outlasts the limb it grew on.
 TEST_F(TreeBreaking, ALongFallenStemsLimbsNeverOutlastTheWoodTheyGrewOn) {

@@ -289,28 +289,28 @@ TEST(TreeGrid, ABatchOfRaysCountsAsSingleRaysWhereSubtreeListsDoNotNest) {
 
 TEST(TreeGrid, ASlantedBatchCountsRaysThatGrazeABranchAsSingleRaysDo) {
     // A light ray is long and slanted, so its box takes in subtrees its line passes far from, and the
-    // batch passes over those by how far they lie beside the line. Rays through every segment start,
-    // and a hair to either side, must count as a single ray does; so must rays that meet only the
-    // part of a branch past its grown length, which its box leaves out.
+    // batch passes over those, and over branches, by how far they lie beside the line. Rays through
+    // every segment start, and a hair to either side, must count as a single ray does; so must rays
+    // that meet only the part of a branch past its grown length, which its box leaves out, and rays of
+    // two slants taking turns in one batch (what lies beside one slant's line is kept for that slant).
     TreeTestWorld world;
     TreeGameState& state = world.game();
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
     TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(10.0f, -300.0f), vec2(0.0f, -600.0f)});
     EntityVector<Branch>& branches = tree.treeBranches;
-    const int32_t east = TreeTestWorld::AddBranch(tree, branches, 0,
-                                                  {vec2(5.0f, -150.0f), vec2(120.0f, -190.0f), vec2(260.0f, -200.0f)})
-                             .index;
+    const int32_t east =
+        TreeTestWorld::AddBranch(tree, branches, 0,
+                                 {vec2(5.0f, -150.0f), vec2(120.0f, -190.0f), vec2(260.0f, -200.0f)})
+            .index;
     TreeTestWorld::AddBranch(tree, branches, east, {vec2(120.0f, -190.0f), vec2(150.0f, -420.0f)});
     // Grown a third of the way: the rest of its path is there for rays, but counts for none.
-    TreeTestWorld::AddBranch(tree, branches, 0, {vec2(5.0f, -400.0f), vec2(-150.0f, -380.0f), vec2(-300.0f, -420.0f)},
-                             100.0f);
+    TreeTestWorld::AddBranch(tree, branches, 0,
+                             {vec2(5.0f, -400.0f), vec2(-150.0f, -380.0f), vec2(-300.0f, -420.0f)}, 100.0f);
     TreeTestWorld::Refresh(branches);
 
     RayQuery ray;
-    ray.direction = glm::normalize(vec2(0.2f, -1.0f));
     ray.maxDistance = 500.0f;
     ray.onlyWithinGrownLength = true;
-    const vec2 across(-ray.direction.y, ray.direction.x);
     const vec2 areaMin(-700.0f, -1200.0f);
     const vec2 areaMax(700.0f, 100.0f);
     const RayObstacles batch(state, ray, areaMin, areaMax);
@@ -319,15 +319,19 @@ TEST(TreeGrid, ASlantedBatchCountsRaysThatGrazeABranchAsSingleRaysDo) {
         branch.targetPath.updateSegmentsIfNeeded();
         for (const PathPoint& start : branch.targetPath.segmentStarts()) {
             for (const float aside : {-1.0f, -1.0e-2f, -1.0e-4f, 0.0f, 1.0e-4f, 1.0e-2f, 1.0f}) {
-                ray.origin = start.position - ray.direction * 40.0f + across * aside;
-                const int32_t expected = WalkTreesOfBatch(state, ray, areaMin, areaMax);
-                EXPECT_EQ(batch.count(ray), expected) << start.position.x << ", " << start.position.y << " aside "
-                                                      << aside;
-                if (expected > 0) ++met;
+                for (const vec2 slant : {vec2(0.2f, -1.0f), vec2(-0.35f, -1.0f)}) {
+                    ray.direction = glm::normalize(slant);
+                    const vec2 across(-ray.direction.y, ray.direction.x);
+                    ray.origin = start.position - ray.direction * 40.0f + across * aside;
+                    const int32_t expected = WalkTreesOfBatch(state, ray, areaMin, areaMax);
+                    EXPECT_EQ(batch.count(ray), expected) << start.position.x << ", " << start.position.y
+                                                          << " aside " << aside << " slant " << slant.x;
+                    if (expected > 0) ++met;
+                }
             }
         }
     }
-    EXPECT_GT(met, 20);
+    EXPECT_GT(met, 40);
 }
 
 } // namespace
