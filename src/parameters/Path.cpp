@@ -436,28 +436,29 @@ vec2 SampledTangent(const std::vector<PathPoint>& points, size_t i) {
 
 // The nearest sampled point before or after (segment, index) at another place: repeated points at
 // segment joins (and zero handles) make edges of zero length, which have no direction to project on.
-const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments, size_t segment, size_t index,
-                                   bool forward) {
-    const vec2 from = segments[segment].points[index].position;
+// The walk holds one segment's points at a time and scans them as a plain array; most neighbours are
+// the next point of the same segment, found by the first test.
+[[gnu::always_inline]] inline const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments,
+                                                                 size_t segment, size_t index, bool forward) {
+    const std::vector<PathPoint>* points = &segments[segment].points;
+    const vec2 from = (*points)[index].position;
     size_t s = segment;
-    size_t i = index;
-    while (true) {
-        if (forward) {
-            ++i;
-            while (i >= segments[s].points.size()) {
-                if (++s >= segments.size()) return nullptr;
-                i = 0;
-            }
-        } else {
-            while (i == 0) {
-                if (s == 0) return nullptr;
-                --s;
-                i = segments[s].points.size();
-            }
-            --i;
+    if (forward) {
+        for (size_t i = index + 1;; i = 0) {
+            const PathPoint* p = points->data();
+            for (const size_t count = points->size(); i < count; ++i)
+                if (p[i].position != from) return &p[i];
+            if (++s >= segments.size()) return nullptr;
+            points = &segments[s].points;
         }
-        const PathPoint& p = segments[s].points[i];
-        if (p.position != from) return &p;
+    }
+    for (size_t i = index;;) {
+        const PathPoint* p = points->data();
+        while (i > 0)
+            if (p[--i].position != from) return &p[i];
+        if (s == 0) return nullptr;
+        points = &segments[--s].points;
+        i = points->size();
     }
 }
 
