@@ -64,6 +64,10 @@ vec2 UnitOr(vec2 v, vec2 fallback) {
     return len > 0.0f ? v / len : fallback;
 }
 
+bool HasNaN(const KeyFrame& k) {
+    return k.value != k.value || k.inDir != k.inDir || k.outDir != k.outDir;
+}
+
 float DistanceSquared(vec2 a, vec2 b) {
     const vec2 d = a - b;
     return glm::dot(d, d);
@@ -99,6 +103,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
         }
     }
     _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
+    _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
     _length = LengthOf(_segments);
     rebuildChordBoxes();
 }
@@ -140,6 +145,7 @@ void Path::translate(vec2 offset) {
     for (PathPoint& p : _starts)
         p.position += offset;
     if (!_segments.empty()) _lastKeyFrame.value += offset;
+    _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
     _boundsMin += offset;
     _boundsMax += offset;
     rebuildChordBoxes();

@@ -8,6 +8,7 @@
 #include <rapidjson/fwd.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace Process {
@@ -82,6 +83,9 @@ class Path {
         if (_starts.size() != source.size()) return true;
         if (_tolerance != _segmentTolerance) return true;
         if (source.empty()) return false;
+        // Equal bits are equal numbers, unless one is not a number, which equals nothing: the bitwise
+        // test answers most reads at the cost of three word compares.
+        if (std::memcmp(&_lastKeyFrame, &source.back(), sizeof(KeyFrame)) == 0) return _lastKeyFrameHasNaN;
         return !(_lastKeyFrame == source.back());
     }
     void updateSegmentsIfNeeded() const {
@@ -175,6 +179,8 @@ class Path {
     mutable float _segmentTolerance = 0.0f;
     mutable KeyFrame _lastKeyFrame;
     mutable float _length = 0.0f;
+    // Whether _lastKeyFrame holds a value that is not a number, so that it never equals its source.
+    mutable bool _lastKeyFrameHasNaN = false;
     // The first point of every segment, side by side: searches by distance and ray tests read this
     // dense list and touch a segment's own points only where they land. The chords between
     // consecutive entries are what the segment ray casts test.

@@ -159,6 +159,32 @@ TEST(Path, StalenessFollowsCountToleranceAndLastKeyFrame) {
     EXPECT_TRUE(path.segmentsAreOutdated());
 }
 
+TEST(Path, LastKeyFrameIsComparedAsNumbers) {
+    // Another sign of zero is the same number and keeps the cache; a value that is not a number equals
+    // nothing, so its cache is stale at every read, even right after a read rebuilt it or a move.
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        KeyFrame last;
+        bool stale;
+    } cases[] = {
+        {"a handle of minus zero", PathKey(400, 100, vec2(-0.0f, 0.0f), vec2(0.0f, -0.0f)), false},
+        {"a place that is not a number", PathKey(400, nan), true},
+        {"a handle that is not a number", PathKey(400, 100, vec2(0.0f, nan)), true},
+        {"an out handle that is not a number", PathKey(400, 100, vec2(0.0f), vec2(nan, 0.0f)), true},
+    };
+    for (const auto& c : cases) {
+        Path path = StraightPieces();
+        path.getLength();
+        path._keyFrames.back() = c.last;
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+        path.getLength();
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+        path.translate(vec2(10, 20));
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+    }
+}
+
 TEST(Path, TranslateKeepsTheCacheCurrent) {
     Path path = StraightPieces();
     const float length = path.getLength();
