@@ -751,8 +751,8 @@ namespace {
 
 // A quick rejection against the key frames' bounding box; the largest float as maxDistance skips the
 // window test.
-bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2 boundsMin,
-                       vec2 boundsMax) {
+[[gnu::always_inline]] inline bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance,
+                                                     float maxDistance, vec2 boundsMin, vec2 boundsMax) {
     if (direction.y < 0.0f && origin.y < boundsMin.y) return false;
     if (maxDistance == FLT_MAX) return true;
     const vec2 a = origin + direction * minDistance;
@@ -763,8 +763,9 @@ bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance, float max
 }
 
 // Tests one edge; keeps the hit when it is the nearest within the distance window so far.
-void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared, const PathPoint& a, const PathPoint& b,
-                    float& best, float& result, vec2& outPoint) {
+[[gnu::always_inline]] inline void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared,
+                                                  const PathPoint& a, const PathPoint& b, float& best,
+                                                  float& result, vec2& outPoint) {
     const float t = SegmentIntersection(origin, direction, a.position, b.position);
     if (!(t >= 0.0f)) return;
     const vec2 hit = a.position + (b.position - a.position) * t;
@@ -799,7 +800,7 @@ namespace {
 
 // Whether a box lies wholly outside the band around the ray's line, or wholly farther along or
 // behind it than the reach, with the box's own chord length added to the margin.
-bool RayPassesBox(const PathRay& ray, const PathBox& box, float& outMargin) {
+[[gnu::always_inline]] inline bool RayPassesBox(const PathRay& ray, const PathBox& box, float& outMargin) {
     const vec2 half = (box.max - box.min) * 0.5f;
     const vec2 offset = (box.min + half) - ray.origin;
     outMargin = ray.margin + 8.0e-6f * (half.x + half.y);
