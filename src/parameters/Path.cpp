@@ -192,7 +192,8 @@ namespace {
 // lie inside the path (so some start does). The starts' distances add up lengths and never fall, so a
 // binary search finds the start the scan from the front would: a long path (the ground, read by every
 // walker and ant each step) is no slower to read at its far end than at its start.
-size_t FirstStartReaching(const std::vector<PathPoint>& starts, float distance) {
+[[gnu::always_inline]] inline size_t FirstStartReaching(const std::vector<PathPoint>& starts,
+                                                        float distance) {
     const auto found =
         std::partition_point(starts.begin() + 1, starts.end(),
                              [distance](const PathPoint& start) { return start.distance < distance; });
@@ -223,7 +224,8 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
 namespace {
 
 // The point at a distance on a segment's points, given the first of them that reaches it.
-vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distance) {
+[[gnu::always_inline]] inline vec2 PointReaching(const std::vector<PathPoint>& points, size_t j,
+                                                 float distance) {
     if (j > 0 && points[j].distance != points[j - 1].distance) {
         const PathPoint& a = points[j - 1];
         const PathPoint& b = points[j];
@@ -419,8 +421,8 @@ struct ClosestCandidate {
     float best = FLT_MAX;
 };
 
-void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query,
-                            ClosestCandidate& c) {
+[[gnu::always_inline]] inline void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s,
+                                                          vec2 query, ClosestCandidate& c) {
     const std::vector<PathPoint>& points = segments[s].points;
     for (size_t i = 0; i < points.size(); ++i) {
         const float d2 = DistanceSquared(query, points[i].position);
