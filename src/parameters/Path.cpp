@@ -444,29 +444,29 @@ vec2 SampledTangent(const std::vector<PathPoint>& points, size_t i) {
 
 // The nearest sampled point before or after (segment, index) at another place: repeated points at
 // segment joins (and zero handles) make edges of zero length, which have no direction to project on.
-// The walk holds one segment's points at a time and scans them as a plain array; most neighbours are
-// the next point of the same segment, found by the first test.
+// The walk moves a pointer over one segment's points at a time; most neighbours are the next point
+// of the same segment or the one after the join, found within a few steps.
 [[gnu::always_inline]] inline const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments,
                                                                  size_t segment, size_t index, bool forward) {
-    const std::vector<PathPoint>* points = &segments[segment].points;
-    const vec2 from = (*points)[index].position;
-    size_t s = segment;
+    const PathSegment* held = segments.data() + segment;
+    const vec2 from = held->points[index].position;
     if (forward) {
-        for (size_t i = index + 1;; i = 0) {
-            const PathPoint* p = points->data();
-            for (const size_t count = points->size(); i < count; ++i)
-                if (p[i].position != from) return &p[i];
-            if (++s >= segments.size()) return nullptr;
-            points = &segments[s].points;
+        const PathSegment* const pastLast = segments.data() + segments.size();
+        const PathPoint* p = held->points.data() + index + 1;
+        while (true) {
+            for (const PathPoint* const end = held->points.data() + held->points.size(); p < end; ++p)
+                if (p->position != from) return p;
+            if (++held == pastLast) return nullptr;
+            p = held->points.data();
         }
     }
-    for (size_t i = index;;) {
-        const PathPoint* p = points->data();
-        while (i > 0)
-            if (p[--i].position != from) return &p[i];
-        if (s == 0) return nullptr;
-        points = &segments[--s].points;
-        i = points->size();
+    const PathPoint* p = held->points.data() + index;
+    while (true) {
+        for (const PathPoint* const first = held->points.data(); p > first;)
+            if ((--p)->position != from) return p;
+        if (held == segments.data()) return nullptr;
+        --held;
+        p = held->points.data() + held->points.size();
     }
 }
 
