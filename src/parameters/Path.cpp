@@ -470,10 +470,36 @@ vec2 SampledTangent(const std::vector<PathPoint>& points, size_t i) {
     }
 }
 
+// The foot of the perpendicular from the query to the line through `from` along (ex, ey): its place
+// along the edge (0 at `from`, 1 at its other end), its position and its squared distance to the
+// query. Worked out on the components in the order the vector forms take them, so it gives their bits.
+struct EdgeFoot {
+    float t;
+    vec2 position;
+    float distanceSquared;
+};
+
+[[gnu::always_inline]] inline EdgeFoot FootOnEdge(vec2 query, vec2 from, float ex, float ey) {
+    const float t = ((query.x - from.x) * ex + (query.y - from.y) * ey) / (ex * ex + ey * ey);
+    const float fx = from.x + ex * t;
+    const float fy = from.y + ey * t;
+    const float dx = query.x - fx;
+    const float dy = query.y - fy;
+    return {t, vec2(fx, fy), dx * dx + dy * dy};
+}
+
+// The length from one point to another, as glm::length of their difference.
+[[gnu::always_inline]] inline float LengthBetween(vec2 from, vec2 to) {
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // Refines the closest sampled point by projecting onto the edges on either side of it (a projection
 // counts only when it falls on the edge), then writes the outputs.
-void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 query, ClosestCandidate& c,
-                   vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) {
+[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
+                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
+                                                 vec2& outNormal, float& outDistance, bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
     vec2 point = a.position;
     float distance = a.distance;
@@ -483,34 +509,32 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
     vec2 edge{0.0f};
 
     if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
-        const vec2 ab = b->position - a.position;
-        const float t = glm::dot(query - a.position, ab) / glm::dot(ab, ab);
-        const vec2 f = a.position + ab * t;
-        const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            point = f;
-            distance = a.distance + glm::length(f - a.position);
+        const float ex = b->position.x - a.position.x;
+        const float ey = b->position.y - a.position.y;
+        const EdgeFoot foot = FootOnEdge(query, a.position, ex, ey);
+        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+            point = foot.position;
+            distance = a.distance + LengthBetween(a.position, foot.position);
             onEdge = true;
-            edge = ab;
-            c.best = d2;
+            edge = vec2(ex, ey);
+            c.best = foot.distanceSquared;
         }
     }
 
     if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
-        const vec2 ca = a.position - before->position;
-        const float t = glm::dot(query - before->position, ca) / glm::dot(ca, ca);
-        const vec2 f = before->position + ca * t;
-        const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            point = f;
-            distance = before->distance + glm::length(f - before->position);
+        const float ex = a.position.x - before->position.x;
+        const float ey = a.position.y - before->position.y;
+        const EdgeFoot foot = FootOnEdge(query, before->position, ex, ey);
+        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+            point = foot.position;
+            distance = before->distance + LengthBetween(before->position, foot.position);
             if (distance > length) {
                 distance = length;
                 point = segments.back().points.back().position;
             }
             onEdge = true;
-            edge = ca;
-            c.best = d2;
+            edge = vec2(ex, ey);
+            c.best = foot.distanceSquared;
         }
     }
 
