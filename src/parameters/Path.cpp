@@ -622,8 +622,7 @@ void ForEachSegmentNearXs(const std::vector<PathSegment>& segments, float west, 
 // and has a length; otherwise it is looked up. More segments only lower the bound. Infinity when none
 // is visited, minus infinity when a y is not a number.
 template <class ForEachSegment>
-float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segments,
-                       ForEachSegment forEachSegment) {
+float LeastYOfSegments(const std::vector<PathSegment>& segments, ForEachSegment forEachSegment) {
     constexpr float kNothing = std::numeric_limits<float>::infinity();
     float least = kNothing;
     float greatest = -kNothing;
@@ -633,7 +632,8 @@ float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segment
         greatest = std::max(greatest, y);
         sum += y;
     };
-    const float length = path.getLength();
+    // The callers brought the cache up to date, whose length is its last point's distance.
+    const float length = LengthOf(segments);
     const float endReach = length - (1.0e-4f * std::fabs(length) + 1.0e-2f);
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t previous = kNone;
@@ -668,7 +668,7 @@ float LeastClosestYNearX(const Path& path, float x) {
     path.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = path.getSegments();
     if (segments.size() < 2) return std::numeric_limits<float>::infinity();
-    return LeastYOfSegments(path, segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
+    return LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
 }
 
 float LeastClosestYNearXs(const Path& path, float west, float east) {
@@ -680,8 +680,8 @@ float LeastClosestYNearXs(const Path& path, float west, float east) {
     const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
     if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
     // Over a superset of the segments any x of the stretch visits: under each x's own bound.
-    const float bound = LeastYOfSegments(
-        path, segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
+    const float bound =
+        LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
     return std::isnan(bound) ? kUnknown : bound;
 }
 
