@@ -223,6 +223,37 @@ TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
     EXPECT_EQ(world.circles(), 0);
 }
 
+TEST(EconomyTest, AWarnedAnimalKeepsItsCircleWhenCirclesMoveAndIsWarnedAfreshWhenItsCircleGoes) {
+    SpringWorld world;
+    TreeGameState& state = world.state;
+    EntityTypeRecord& foxes = world.bind(T::Fox);
+    for (int i = 0; i < 5; ++i)
+        world.add(T::Fox, 100.0f * static_cast<float>(i));
+    foxes.info->dynamicInfo.unlockedCount = 5;
+    foxes.info->maxEntityCount = 3;
+    const float year = state.parameters.game.yearDuration;
+    auto fox = [&](int i) -> PlainEntity& { return state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i); };
+    ReproduceType(state, T::Fox, foxes);
+    ReproduceType(state, T::Fox, foxes);
+    ASSERT_EQ(world.circles(), 2);
+
+    // The fourth fox's circle goes from elsewhere, which moves the fifth fox's circle to its place.
+    DeleteInfoCircle(state, fox(3).warningCircleId);
+    state.world.t += 0.5f * year;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(fox(3).warningCircleId, 0u);
+    const uint64_t kept = fox(4).warningCircleId;
+    ASSERT_NE(FindInfoCircle(state, kept), nullptr);
+
+    // Half a year on, the fifth fox's first circle has had its year: it leaves; the fourth has a new one.
+    state.world.t += 0.6f * year;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(foxes.entityCount(), 4);
+    EXPECT_EQ(FindInfoCircle(state, kept), nullptr);
+    EXPECT_NE(fox(3).warningCircleId, 0u);
+    EXPECT_EQ(world.circles(), 1);
+}
+
 TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {
     SpringWorld world;
     EntityTypeRecord& foxes = world.bind(T::Fox);
