@@ -52,6 +52,13 @@ void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
 // Floor of a float as an index; values that are not numbers or far out of range give a negative index
 // or one beyond any container, never undefined behaviour.
 int64_t FloorIndex(float v) {
+    // Inside ±2e9 (never for not-a-number) the truncation, one lower when it lies above, is the floor:
+    // the truncation of a value with a fraction is below 2^23 and exact as a float, and a value beyond
+    // that is whole. It spares the rounding of the general case, which every search by x pays.
+    if (v > -2.0e9f && v < 2.0e9f) {
+        const auto truncated = static_cast<int64_t>(v);
+        return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
+    }
     if (std::isnan(v)) return -1;
     const double f = std::floor(static_cast<double>(v));
     if (f < -1e15) return -1;
