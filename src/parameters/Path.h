@@ -80,7 +80,9 @@ class Path {
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
     // Every read asks this first, so it looks at the path object and the last key frame only.
     bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
-        if (_starts.size() != source.size()) return true;
+        // The counts scaled by a key frame's size: the same comparison, which the compiler makes on
+        // the lists' byte lengths without the divisions that working out a count takes.
+        if (_starts.size() * sizeof(KeyFrame) != source.size() * sizeof(KeyFrame)) return true;
         if (_tolerance != _segmentTolerance) return true;
         if (source.empty()) return false;
         // Equal bits are equal numbers, unless one is not a number, which equals nothing: the bitwise
