@@ -190,14 +190,20 @@ TEST(EconomyTest, AGroupSpawnOfFourCountsFourReproductions) {
     EXPECT_EQ(Under(world.state, T::Poppy, BPHistoryType::NumberOf, Activity::AutoReproduce).value, 1);
 }
 
-TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
-    SpringWorld world;
-    TreeGameState& state = world.state;
+// Five foxes where the habitat holds three: the last two are beyond it.
+EntityTypeRecord& FiveFoxesWhereThreeFit(SpringWorld& world) {
     EntityTypeRecord& foxes = world.bind(T::Fox);
     for (int i = 0; i < 5; ++i)
         world.add(T::Fox, 100.0f * static_cast<float>(i));
     foxes.info->dynamicInfo.unlockedCount = 5;
     foxes.info->maxEntityCount = 3;
+    return foxes;
+}
+
+TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
+    SpringWorld world;
+    TreeGameState& state = world.state;
+    EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
 
     ReproduceType(state, T::Fox, foxes);
     auto warned = [&] {
@@ -226,11 +232,7 @@ TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
 TEST(EconomyTest, AWarnedAnimalKeepsItsCircleWhenCirclesMoveAndIsWarnedAfreshWhenItsCircleGoes) {
     SpringWorld world;
     TreeGameState& state = world.state;
-    EntityTypeRecord& foxes = world.bind(T::Fox);
-    for (int i = 0; i < 5; ++i)
-        world.add(T::Fox, 100.0f * static_cast<float>(i));
-    foxes.info->dynamicInfo.unlockedCount = 5;
-    foxes.info->maxEntityCount = 3;
+    EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
     const float year = state.parameters.game.yearDuration;
     auto fox = [&](int i) -> PlainEntity& { return state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i); };
     ReproduceType(state, T::Fox, foxes);
