@@ -195,8 +195,9 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
 // What a tree species' pass does besides its container's marks: for every tree, it drops the links to
 // entities that are gone and applies the marks and queued additions of both branch lists. A container
 // that holds another class (a test's stand-in) is not looked into. Links are looked up only when they
-// differ from those last found alive or an entity may have left since.
-bool TreeListsHaveWork(TreeGameState& state, EntityType species, EntityVectorV2& trees) {
+// differ from those last found alive or an entity may have left since. Kept out of line: the check
+// of every other kind, twice a step, would otherwise pay for this walk's frame.
+[[gnu::noinline]] bool TreeListsHaveWork(TreeGameState& state, EntityType species, EntityVectorV2& trees) {
     if (!trees.holdsClass<Tree>()) return true;
     KeptLinks& kept = keptLinks[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
     bool same = kept.stillAlive(state.world, trees);

@@ -2,7 +2,9 @@
 
 #include "SimulationStep.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "container/EntityVectorAccess.h"
+#include "container/FindByHint.h"
 #include "entities/fungi/BracketFungi.h"
 #include "entities/interface/InfoCircle.h"
 #include "entities/interface/InfoPopup.h"
@@ -385,6 +387,13 @@ uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecor
 
 // ----- Habitat warnings
 
+// Where the warning circle of each animal stood among the circles when last found, by the kind's type
+// value and the animal's index: a warned animal's circle is looked for at every step, and the index is
+// tried before its id is looked up. Never saved: an entry that no longer holds the circle's id (the
+// animal or the circle has moved) only costs the lookup.
+std::vector<std::vector<int32_t>> warningCircleHints;
+WILDMERE_PROCESS_RESET("the warned animals' circle places", [] { warningCircleHints.clear(); });
+
 void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
     const EntityInfo& info = *record.info;
     const EntityIterator entities = EntitiesOf(record);
@@ -402,11 +411,20 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     const int32_t population = record.hasNoContainer ? info.maxEntityCount : static_cast<int32_t>(count);
     // Looked up once for the walk: the circles' container stays where it is while circles go.
     EntityVectorV2* circles = nullptr;
+    std::vector<int32_t>* hints = nullptr;
     for (int64_t k = count - 1; k >= 0; --k) {
         Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId == 0) break;
-        if (circles == nullptr) circles = &state.world.container<InfoCircle>(EntityType::InfoCircle);
-        const InfoCircle* circle = circles->findEntity<InfoCircle>(entity.warningCircleId);
+        if (circles == nullptr) {
+            circles = &state.world.container<InfoCircle>(EntityType::InfoCircle);
+            const auto value = static_cast<std::size_t>(ToInt(type));
+            if (warningCircleHints.size() <= value) warningCircleHints.resize(value + 1);
+            hints = &warningCircleHints[value];
+            if (hints->size() < static_cast<std::size_t>(count))
+                hints->resize(static_cast<std::size_t>(count), -1);
+        }
+        const InfoCircle* circle =
+            FindByHint<InfoCircle>(*circles, entity.warningCircleId, (*hints)[static_cast<std::size_t>(k)]);
         if (circle == nullptr) {
             entity.warningCircleId = 0;
             continue;

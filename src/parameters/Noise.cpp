@@ -35,6 +35,15 @@ struct Cell {
 };
 
 inline Cell CellOf(float v) {
+    // Inside ±2e9 (never for not-a-number) the truncation, one lower when it lies above, is the floor,
+    // with the sign of v as std::floor gives it (a zero keeps its sign): the library's rounding is
+    // spared for the values every caller passes.
+    if (v > -2.0e9f && v < 2.0e9f) {
+        const int truncated = static_cast<int>(v);
+        const float below = static_cast<float>(truncated);
+        return below > v ? Cell{std::copysign(below - 1.0f, v), truncated - 1}
+                         : Cell{std::copysign(below, v), truncated};
+    }
     const float f = std::floor(v);
     if (f > -2.0e9f && f < 2.0e9f) return Cell{f, static_cast<int>(f)};
     if (std::isnan(f)) return Cell{f, 0};

@@ -52,6 +52,13 @@ void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
 // Floor of a float as an index; values that are not numbers or far out of range give a negative index
 // or one beyond any container, never undefined behaviour.
 int64_t FloorIndex(float v) {
+    // Inside ±2e9 (never for not-a-number) the truncation, one lower when it lies above, is the floor:
+    // the truncation of a value with a fraction is below 2^23 and exact as a float, and a value beyond
+    // that is whole. It spares the rounding of the general case, which every search by x pays.
+    if (v > -2.0e9f && v < 2.0e9f) {
+        const auto truncated = static_cast<int64_t>(v);
+        return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
+    }
     if (std::isnan(v)) return -1;
     const double f = std::floor(static_cast<double>(v));
     if (f < -1e15) return -1;
@@ -62,6 +69,10 @@ int64_t FloorIndex(float v) {
 vec2 UnitOr(vec2 v, vec2 fallback) {
     const float len = glm::length(v);
     return len > 0.0f ? v / len : fallback;
+}
+
+bool HasNaN(const KeyFrame& k) {
+    return k.value != k.value || k.inDir != k.inDir || k.outDir != k.outDir;
 }
 
 float DistanceSquared(vec2 a, vec2 b) {
@@ -99,6 +110,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
         }
     }
     _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
+    _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
     _length = LengthOf(_segments);
     rebuildChordBoxes();
 }
@@ -140,6 +152,7 @@ void Path::translate(vec2 offset) {
     for (PathPoint& p : _starts)
         p.position += offset;
     if (!_segments.empty()) _lastKeyFrame.value += offset;
+    _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
     _boundsMin += offset;
     _boundsMax += offset;
     rebuildChordBoxes();
@@ -186,7 +199,8 @@ namespace {
 // lie inside the path (so some start does). The starts' distances add up lengths and never fall, so a
 // binary search finds the start the scan from the front would: a long path (the ground, read by every
 // walker and ant each step) is no slower to read at its far end than at its start.
-size_t FirstStartReaching(const std::vector<PathPoint>& starts, float distance) {
+[[gnu::always_inline]] inline size_t FirstStartReaching(const std::vector<PathPoint>& starts,
+                                                        float distance) {
     const auto found =
         std::partition_point(starts.begin() + 1, starts.end(),
                              [distance](const PathPoint& start) { return start.distance < distance; });
@@ -217,7 +231,8 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
 namespace {
 
 // The point at a distance on a segment's points, given the first of them that reaches it.
-vec2 PointReaching(const std::vector<PathPoint>& points, size_t j, float distance) {
+[[gnu::always_inline]] inline vec2 PointReaching(const std::vector<PathPoint>& points, size_t j,
+                                                 float distance) {
     if (j > 0 && points[j].distance != points[j - 1].distance) {
         const PathPoint& a = points[j - 1];
         const PathPoint& b = points[j];
@@ -413,8 +428,8 @@ struct ClosestCandidate {
     float best = FLT_MAX;
 };
 
-void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s, vec2 query,
-                            ClosestCandidate& c) {
+[[gnu::always_inline]] inline void VisitSegmentForClosest(const std::vector<PathSegment>& segments, size_t s,
+                                                          vec2 query, ClosestCandidate& c) {
     const std::vector<PathPoint>& points = segments[s].points;
     for (size_t i = 0; i < points.size(); ++i) {
         const float d2 = DistanceSquared(query, points[i].position);
@@ -436,35 +451,62 @@ vec2 SampledTangent(const std::vector<PathPoint>& points, size_t i) {
 
 // The nearest sampled point before or after (segment, index) at another place: repeated points at
 // segment joins (and zero handles) make edges of zero length, which have no direction to project on.
-const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments, size_t segment, size_t index,
-                                   bool forward) {
-    const vec2 from = segments[segment].points[index].position;
-    size_t s = segment;
-    size_t i = index;
-    while (true) {
-        if (forward) {
-            ++i;
-            while (i >= segments[s].points.size()) {
-                if (++s >= segments.size()) return nullptr;
-                i = 0;
-            }
-        } else {
-            while (i == 0) {
-                if (s == 0) return nullptr;
-                --s;
-                i = segments[s].points.size();
-            }
-            --i;
+// The walk moves a pointer over one segment's points at a time; most neighbours are the next point
+// of the same segment or the one after the join, found within a few steps.
+[[gnu::always_inline]] inline const PathPoint* DistinctNeighbour(const std::vector<PathSegment>& segments,
+                                                                 size_t segment, size_t index, bool forward) {
+    const PathSegment* held = segments.data() + segment;
+    const vec2 from = held->points[index].position;
+    if (forward) {
+        const PathSegment* const pastLast = segments.data() + segments.size();
+        const PathPoint* p = held->points.data() + index + 1;
+        while (true) {
+            for (const PathPoint* const end = held->points.data() + held->points.size(); p < end; ++p)
+                if (p->position != from) return p;
+            if (++held == pastLast) return nullptr;
+            p = held->points.data();
         }
-        const PathPoint& p = segments[s].points[i];
-        if (p.position != from) return &p;
     }
+    const PathPoint* p = held->points.data() + index;
+    while (true) {
+        for (const PathPoint* const first = held->points.data(); p > first;)
+            if ((--p)->position != from) return p;
+        if (held == segments.data()) return nullptr;
+        --held;
+        p = held->points.data() + held->points.size();
+    }
+}
+
+// The foot of the perpendicular from the query to the line through `from` along (ex, ey): its place
+// along the edge (0 at `from`, 1 at its other end), its position and its squared distance to the
+// query. Worked out on the components in the order the vector forms take them, so it gives their bits.
+struct EdgeFoot {
+    float t;
+    vec2 position;
+    float distanceSquared;
+};
+
+[[gnu::always_inline]] inline EdgeFoot FootOnEdge(vec2 query, vec2 from, float ex, float ey) {
+    const float t = ((query.x - from.x) * ex + (query.y - from.y) * ey) / (ex * ex + ey * ey);
+    const float fx = from.x + ex * t;
+    const float fy = from.y + ey * t;
+    const float dx = query.x - fx;
+    const float dy = query.y - fy;
+    return {t, vec2(fx, fy), dx * dx + dy * dy};
+}
+
+// The length from one point to another, as glm::length of their difference.
+[[gnu::always_inline]] inline float LengthBetween(vec2 from, vec2 to) {
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 // Refines the closest sampled point by projecting onto the edges on either side of it (a projection
 // counts only when it falls on the edge), then writes the outputs.
-void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 query, ClosestCandidate& c,
-                   vec2& outPoint, vec2& outNormal, float& outDistance, bool orient) {
+[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
+                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
+                                                 vec2& outNormal, float& outDistance, bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
     vec2 point = a.position;
     float distance = a.distance;
@@ -474,34 +516,32 @@ void FinishClosest(const std::vector<PathSegment>& segments, float length, vec2 
     vec2 edge{0.0f};
 
     if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
-        const vec2 ab = b->position - a.position;
-        const float t = glm::dot(query - a.position, ab) / glm::dot(ab, ab);
-        const vec2 f = a.position + ab * t;
-        const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            point = f;
-            distance = a.distance + glm::length(f - a.position);
+        const float ex = b->position.x - a.position.x;
+        const float ey = b->position.y - a.position.y;
+        const EdgeFoot foot = FootOnEdge(query, a.position, ex, ey);
+        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+            point = foot.position;
+            distance = a.distance + LengthBetween(a.position, foot.position);
             onEdge = true;
-            edge = ab;
-            c.best = d2;
+            edge = vec2(ex, ey);
+            c.best = foot.distanceSquared;
         }
     }
 
     if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
-        const vec2 ca = a.position - before->position;
-        const float t = glm::dot(query - before->position, ca) / glm::dot(ca, ca);
-        const vec2 f = before->position + ca * t;
-        const float d2 = DistanceSquared(query, f);
-        if (d2 < c.best && t > 0.0f && t <= 1.0f) {
-            point = f;
-            distance = before->distance + glm::length(f - before->position);
+        const float ex = a.position.x - before->position.x;
+        const float ey = a.position.y - before->position.y;
+        const EdgeFoot foot = FootOnEdge(query, before->position, ex, ey);
+        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+            point = foot.position;
+            distance = before->distance + LengthBetween(before->position, foot.position);
             if (distance > length) {
                 distance = length;
                 point = segments.back().points.back().position;
             }
             onEdge = true;
-            edge = ca;
-            c.best = d2;
+            edge = vec2(ex, ey);
+            c.best = foot.distanceSquared;
         }
     }
 
@@ -589,8 +629,7 @@ void ForEachSegmentNearXs(const std::vector<PathSegment>& segments, float west, 
 // and has a length; otherwise it is looked up. More segments only lower the bound. Infinity when none
 // is visited, minus infinity when a y is not a number.
 template <class ForEachSegment>
-float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segments,
-                       ForEachSegment forEachSegment) {
+float LeastYOfSegments(const std::vector<PathSegment>& segments, ForEachSegment forEachSegment) {
     constexpr float kNothing = std::numeric_limits<float>::infinity();
     float least = kNothing;
     float greatest = -kNothing;
@@ -600,7 +639,8 @@ float LeastYOfSegments(const Path& path, const std::vector<PathSegment>& segment
         greatest = std::max(greatest, y);
         sum += y;
     };
-    const float length = path.getLength();
+    // The callers brought the cache up to date, whose length is its last point's distance.
+    const float length = LengthOf(segments);
     const float endReach = length - (1.0e-4f * std::fabs(length) + 1.0e-2f);
     constexpr size_t kNone = static_cast<size_t>(-1);
     size_t previous = kNone;
@@ -635,7 +675,7 @@ float LeastClosestYNearX(const Path& path, float x) {
     path.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = path.getSegments();
     if (segments.size() < 2) return std::numeric_limits<float>::infinity();
-    return LeastYOfSegments(path, segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
+    return LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
 }
 
 float LeastClosestYNearXs(const Path& path, float west, float east) {
@@ -647,8 +687,8 @@ float LeastClosestYNearXs(const Path& path, float west, float east) {
     const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
     if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
     // Over a superset of the segments any x of the stretch visits: under each x's own bound.
-    const float bound = LeastYOfSegments(
-        path, segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
+    const float bound =
+        LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
     return std::isnan(bound) ? kUnknown : bound;
 }
 
@@ -744,8 +784,8 @@ namespace {
 
 // A quick rejection against the key frames' bounding box; the largest float as maxDistance skips the
 // window test.
-bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2 boundsMin,
-                       vec2 boundsMax) {
+[[gnu::always_inline]] inline bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance,
+                                                     float maxDistance, vec2 boundsMin, vec2 boundsMax) {
     if (direction.y < 0.0f && origin.y < boundsMin.y) return false;
     if (maxDistance == FLT_MAX) return true;
     const vec2 a = origin + direction * minDistance;
@@ -756,8 +796,9 @@ bool RayMayReachBounds(vec2 origin, vec2 direction, float minDistance, float max
 }
 
 // Tests one edge; keeps the hit when it is the nearest within the distance window so far.
-void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared, const PathPoint& a, const PathPoint& b,
-                    float& best, float& result, vec2& outPoint) {
+[[gnu::always_inline]] inline void RayAgainstEdge(vec2 origin, vec2 direction, float minSquared,
+                                                  const PathPoint& a, const PathPoint& b, float& best,
+                                                  float& result, vec2& outPoint) {
     const float t = SegmentIntersection(origin, direction, a.position, b.position);
     if (!(t >= 0.0f)) return;
     const vec2 hit = a.position + (b.position - a.position) * t;
@@ -792,7 +833,7 @@ namespace {
 
 // Whether a box lies wholly outside the band around the ray's line, or wholly farther along or
 // behind it than the reach, with the box's own chord length added to the margin.
-bool RayPassesBox(const PathRay& ray, const PathBox& box, float& outMargin) {
+[[gnu::always_inline]] inline bool RayPassesBox(const PathRay& ray, const PathBox& box, float& outMargin) {
     const vec2 half = (box.max - box.min) * 0.5f;
     const vec2 offset = (box.min + half) - ray.origin;
     outMargin = ray.margin + 8.0e-6f * (half.x + half.y);

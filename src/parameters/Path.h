@@ -8,6 +8,7 @@
 #include <rapidjson/fwd.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace Process {
@@ -79,9 +80,14 @@ class Path {
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
     // Every read asks this first, so it looks at the path object and the last key frame only.
     bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
-        if (_starts.size() != source.size()) return true;
+        // The counts scaled by a key frame's size: the same comparison, which the compiler makes on
+        // the lists' byte lengths without the divisions that working out a count takes.
+        if (_starts.size() * sizeof(KeyFrame) != source.size() * sizeof(KeyFrame)) return true;
         if (_tolerance != _segmentTolerance) return true;
         if (source.empty()) return false;
+        // Equal bits are equal numbers, unless one is not a number, which equals nothing: the bitwise
+        // test answers most reads at the cost of three word compares.
+        if (std::memcmp(&_lastKeyFrame, &source.back(), sizeof(KeyFrame)) == 0) return _lastKeyFrameHasNaN;
         return !(_lastKeyFrame == source.back());
     }
     void updateSegmentsIfNeeded() const {
@@ -175,6 +181,8 @@ class Path {
     mutable float _segmentTolerance = 0.0f;
     mutable KeyFrame _lastKeyFrame;
     mutable float _length = 0.0f;
+    // Whether _lastKeyFrame holds a value that is not a number, so that it never equals its source.
+    mutable bool _lastKeyFrameHasNaN = false;
     // The first point of every segment, side by side: searches by distance and ray tests read this
     // dense list and touch a segment's own points only where they land. The chords between
     // consecutive entries are what the segment ray casts test.

@@ -190,14 +190,20 @@ TEST(EconomyTest, AGroupSpawnOfFourCountsFourReproductions) {
     EXPECT_EQ(Under(world.state, T::Poppy, BPHistoryType::NumberOf, Activity::AutoReproduce).value, 1);
 }
 
-TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
-    SpringWorld world;
-    TreeGameState& state = world.state;
+// Five foxes where the habitat holds three: the last two are beyond it.
+EntityTypeRecord& FiveFoxesWhereThreeFit(SpringWorld& world) {
     EntityTypeRecord& foxes = world.bind(T::Fox);
     for (int i = 0; i < 5; ++i)
         world.add(T::Fox, 100.0f * static_cast<float>(i));
     foxes.info->dynamicInfo.unlockedCount = 5;
     foxes.info->maxEntityCount = 3;
+    return foxes;
+}
+
+TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
+    SpringWorld world;
+    TreeGameState& state = world.state;
+    EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
 
     ReproduceType(state, T::Fox, foxes);
     auto warned = [&] {
@@ -221,6 +227,33 @@ TEST(EconomyTest, AnimalsBeyondTheirHabitatAreWarnedAndLeaveAfterAYear) {
     EXPECT_EQ(foxes.entityCount(), 3);
     EXPECT_EQ(foxes.info->dynamicInfo.unlockedCount, 3);
     EXPECT_EQ(world.circles(), 0);
+}
+
+TEST(EconomyTest, AWarnedAnimalKeepsItsCircleWhenCirclesMoveAndIsWarnedAfreshWhenItsCircleGoes) {
+    SpringWorld world;
+    TreeGameState& state = world.state;
+    EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
+    const float year = state.parameters.game.yearDuration;
+    auto fox = [&](int i) -> PlainEntity& { return state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i); };
+    ReproduceType(state, T::Fox, foxes);
+    ReproduceType(state, T::Fox, foxes);
+    ASSERT_EQ(world.circles(), 2);
+
+    // The fourth fox's circle goes from elsewhere, which moves the fifth fox's circle to its place.
+    DeleteInfoCircle(state, fox(3).warningCircleId);
+    state.world.t += 0.5f * year;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(fox(3).warningCircleId, 0u);
+    const uint64_t kept = fox(4).warningCircleId;
+    ASSERT_NE(FindInfoCircle(state, kept), nullptr);
+
+    // Half a year on, the fifth fox's first circle has had its year: it leaves; the fourth has a new one.
+    state.world.t += 0.6f * year;
+    ReproduceType(state, T::Fox, foxes);
+    EXPECT_EQ(foxes.entityCount(), 4);
+    EXPECT_EQ(FindInfoCircle(state, kept), nullptr);
+    EXPECT_NE(fox(3).warningCircleId, 0u);
+    EXPECT_EQ(world.circles(), 1);
 }
 
 TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {

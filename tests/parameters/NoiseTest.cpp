@@ -14,6 +14,19 @@ TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
     EXPECT_EQ(SimplexNoise1D(3.0f), 0.0f);
     for (int i = -300; i <= 300; i += 7)
         EXPECT_EQ(SimplexNoise1D(static_cast<float>(i)), 0.0f);
+    // Just below zero, and half a cell off whole values where a float still has halves.
+    const struct {
+        float x;
+        float expected;
+    } edges[] = {
+        {-1e-7f, -3.76701365e-07f},
+        {-2.5f, -0.062490236f},
+        {8388607.5f, -0.187470704f},
+        {-8388607.5f, 0.437431663f},
+    };
+    for (const auto& e : edges)
+        EXPECT_FLOAT_EQ(SimplexNoise1D(e.x), e.expected) << e.x;
+    EXPECT_FALSE(std::signbit(SimplexNoise1D(-0.0f)));
 }
 
 TEST(Noise, StaysNearUnitRangeAndIsZeroAtTheOrigin) {

@@ -66,6 +66,33 @@ TEST(Path, QueriesByHorizontalPosition) {
     EXPECT_EQ(untouched, 7.0f);
 }
 
+TEST(Path, SearchesByXFindTheSegmentUnderTheFloorOfX) {
+    // Key frames every 200: the segment under x is the floor of x / 200, and left of the first key frame
+    // or far beyond the last nothing is found (the outputs stay as they were).
+    const Path path = StraightPieces();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const vec2 kNothing(7, 7);
+    const struct {
+        float x;
+        vec2 expected;
+    } cases[] = {
+        {-0.25f, kNothing},         {-0.0f, vec2(0, 0)},       {0.0f, vec2(0, 0)},
+        {199.99998f, vec2(200, 0)}, {200.0f, vec2(200, 0)},    {300.5f, vec2(300.5f, 50.25f)},
+        {3.0e9f, kNothing},         {-3.0e9f, kNothing},       {kInf, kNothing},
+        {-kInf, kNothing},          {std::nanf(""), kNothing},
+    };
+    for (const auto& c : cases) {
+        vec2 point = kNothing;
+        float distance = 7.0f;
+        path.sampleAtX(c.x, point, distance);
+        ExpectVecNear(point, c.expected);
+        if (point == kNothing) EXPECT_EQ(distance, 7.0f) << c.x;
+        vec2 closest = kNothing;
+        path.closestPointAndDistanceNearX(vec2(c.x, 0.0f), closest, distance);
+        EXPECT_EQ(closest == kNothing, c.expected == kNothing) << c.x;
+    }
+}
+
 TEST(Path, QueriesByDistance) {
     const Path path = StraightPieces();
     EXPECT_EQ(path.pointAtDistance(-5), vec2(0, 0));
@@ -157,6 +184,32 @@ TEST(Path, StalenessFollowsCountToleranceAndLastKeyFrame) {
     path.getLength();
     path._keyFrames.push_back(PathKey(600, 0));
     EXPECT_TRUE(path.segmentsAreOutdated());
+}
+
+TEST(Path, LastKeyFrameIsComparedAsNumbers) {
+    // Another sign of zero is the same number and keeps the cache; a value that is not a number equals
+    // nothing, so its cache is stale at every read, even right after a read rebuilt it or a move.
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        KeyFrame last;
+        bool stale;
+    } cases[] = {
+        {"a handle of minus zero", PathKey(400, 100, vec2(-0.0f, 0.0f), vec2(0.0f, -0.0f)), false},
+        {"a place that is not a number", PathKey(400, nan), true},
+        {"a handle that is not a number", PathKey(400, 100, vec2(0.0f, nan)), true},
+        {"an out handle that is not a number", PathKey(400, 100, vec2(0.0f), vec2(nan, 0.0f)), true},
+    };
+    for (const auto& c : cases) {
+        Path path = StraightPieces();
+        path.getLength();
+        path._keyFrames.back() = c.last;
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+        path.getLength();
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+        path.translate(vec2(10, 20));
+        EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
+    }
 }
 
 TEST(Path, TranslateKeepsTheCacheCurrent) {

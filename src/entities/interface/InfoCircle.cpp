@@ -48,7 +48,8 @@ namespace {
 // when last found: taken while that index still holds the id in a container behind a class record
 // (whose lookup answers the entity at that index); otherwise the record looks the id up and the hint
 // takes the index found (-1 for none).
-const Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id, int32_t& hint) {
+[[gnu::always_inline]] inline const Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id,
+                                                       int32_t& hint) {
     const EntityTypeRecord& record = state.entityTypeRecord(type);
     if (!record.findEntity) return nullptr;
     if (record.hasNoContainer) return record.findEntity(id);
@@ -67,16 +68,22 @@ const Entity* FindTarget(TreeGameState& state, EntityType type, uint64_t id, int
     return found;
 }
 
+// A circle's step: it follows its target, or marks itself for removal once the target is gone. Kept
+// inline in the pass over every circle, where a call per circle cost as much as the step.
+[[gnu::always_inline]] inline void FollowTarget(TreeGameState& state, InfoCircle& circle) {
+    if (circle.targetId == 0) return;
+    const Entity* target = FindTarget(state, circle.targetType, circle.targetId, circle.targetIndexHint);
+    if (target == nullptr) {
+        state.entityTypeRecord(EntityType::InfoCircle).removeEntity(&circle, false);
+        return;
+    }
+    circle.position = target->position + circle.offset;
+}
+
 } // namespace
 
 void InfoCircle::update(TreeGameState& state) {
-    if (targetId == 0) return;
-    const Entity* target = FindTarget(state, targetType, targetId, targetIndexHint);
-    if (target == nullptr) {
-        state.entityTypeRecord(EntityType::InfoCircle).removeEntity(this, false);
-        return;
-    }
-    position = target->position + offset;
+    FollowTarget(state, *this);
 }
 
 void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) {
@@ -84,7 +91,7 @@ void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) 
     InfoCircle* const first = circles.begin<InfoCircle>();
     const int count = circles.size();
     for (int i = 0; i < count; ++i)
-        first[i].update(state);
+        FollowTarget(state, first[i]);
 }
 
 uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset) {
