@@ -522,7 +522,7 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
             connected = std::max(connected, trees);
         }
         for (MyceliumThread& thread : threads)
-            thread.connectedVertices.assign(thread.vertices.size(), false);
+            thread.connectedVertexCount = 0;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
     }
 }
@@ -586,9 +586,9 @@ void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
         // Walk back through the forks to the origin; loaded records are checked, so every step is inside.
         for (int32_t current = static_cast<int32_t>(&thread - threads.data()); current != -1;) {
             MyceliumThread& on = threads[static_cast<std::size_t>(current)];
-            on.connectedVertices.resize(on.vertices.size(), false);
-            for (int32_t v = 0; v <= n && v < static_cast<int32_t>(on.vertices.size()); ++v)
-                on.connectedVertices[static_cast<std::size_t>(v)] = true;
+            on.keepConnectedWithin(on.vertices.size());
+            const int32_t marked = std::min(n + 1, static_cast<int32_t>(on.vertices.size()));
+            on.connectedVertexCount = std::max(on.connectedVertexCount, marked);
             n = on.parentVertexI;
             current = on.parentI;
         }
@@ -711,8 +711,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;
         const int32_t lastVertex = static_cast<int32_t>(thread.vertices.size()) - 1;
-        const bool leadsNowhere = std::find(thread.connectedVertices.begin(), thread.connectedVertices.end(),
-                                            true) == thread.connectedVertices.end();
+        const bool leadsNowhere = !thread.isVertexConnected(0);
         if ((j == lastVertex && thread.groundwaterIndex != j) ||
             (leadsNowhere && thread.groundwaterIndex == -1))
             m.cutThread(k, j, back + glm::normalize(tip - back) * distance);

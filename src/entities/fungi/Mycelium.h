@@ -9,6 +9,7 @@
 #include "model/Entity.h"
 #include "parameters/Random.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -43,8 +44,10 @@ struct MyceliumThread {
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
     std::vector<vec2> vertices;
-    // Per vertex: on a path from a connection back to the origin. Rebuilt by the network check, not saved.
-    std::vector<bool> connectedVertices;
+    // How many vertices, from the first, lie on a path from a connection back to the origin (never
+    // negative): a path always runs back to the first vertex, so the marked ones lead the polyline.
+    // Worked out again by the network check, not saved; it may exceed the vertices left after a cut.
+    int32_t connectedVertexCount = 0;
     vec2 direction{0.0f, 1.0f};
     float distancePerSecond = 20.0f;
     float tipDistance = 0.0f;    // how far the tip has grown along the last segment
@@ -63,6 +66,14 @@ struct MyceliumThread {
 
     // Stopped by a collision its tip has reached, or grown past the mycelium's length.
     bool isFinished(float maxLength) const;
+    bool isVertexConnected(std::size_t vertex) const {
+        return vertex < static_cast<std::size_t>(connectedVertexCount);
+    }
+    // Forgets the marks beyond the first `vertexCount` vertices.
+    void keepConnectedWithin(std::size_t vertexCount) {
+        if (static_cast<std::size_t>(connectedVertexCount) > vertexCount)
+            connectedVertexCount = static_cast<int32_t>(vertexCount);
+    }
     void updateBounds();
     // Advances the tip one step; at the segment's end lays the next segment and a fork.
     // `candidates`: the mycelium's update's list, or null to look at every mycelium.

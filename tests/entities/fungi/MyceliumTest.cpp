@@ -289,9 +289,7 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     two.check();
     EXPECT_EQ(two.connectedTrees(), 2);
     for (const MyceliumThread& t : two.mycelium().threads) {
-        ASSERT_EQ(t.connectedVertices.size(), t.vertices.size());
-        EXPECT_EQ(std::count(t.connectedVertices.begin(), t.connectedVertices.end(), true), 0)
-            << "no water, nothing marked";
+        EXPECT_EQ(t.connectedVertexCount, 0) << "no water, nothing marked";
     }
 
     // With water at the fork's tip: the fork and its parent up to the fork vertex light up.
@@ -300,8 +298,8 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     two.mycelium().threads[1].groundwaterIndex = 1;
     two.check();
     EXPECT_EQ(two.mycelium().groundwaterCount, 1);
-    EXPECT_EQ(two.mycelium().threads[1].connectedVertices, (std::vector<bool>{true, true}));
-    EXPECT_EQ(two.mycelium().threads[0].connectedVertices, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(two.mycelium().threads[1].connectedVertexCount, 2);
+    EXPECT_EQ(two.mycelium().threads[0].connectedVertexCount, 2) << "the parent up to the fork vertex";
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
 }
 
