@@ -1,6 +1,9 @@
 #include "container/NeighborList.h"
 
+#include "container/ContainerResets.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,10 +24,28 @@ bool Lists(const std::vector<EntityNeighbor>& list, const EntityNeighbor& target
 }
 
 bool KeepsNeighbors(EntityType type) {
-    return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
+    // Asked for every link a walk meets: the tree range is tested here, not called.
+    return type == EntityType::Mycelium || type == EntityType::Groundwater ||
+           (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd));
 }
 
+std::atomic<uint64_t> listChanges{0};
+
 } // namespace
+
+uint64_t NeighborListChangeCount() {
+    return listChanges.load(std::memory_order_relaxed);
+}
+
+void NeighborList::countDirectChange() {
+    _changeStamp = listChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void NeighborList::clear() {
+    if (entries.empty()) return;
+    entries.clear();
+    countDirectChange();
+}
 
 bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) const {
     return std::any_of(entries.begin(), entries.end(),
@@ -34,6 +55,7 @@ bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) con
 bool NeighborList::add(EntityType type, uint64_t id, uint64_t branchId) {
     if (contains(type, id, branchId)) return false;
     entries.push_back({type, id, branchId});
+    countDirectChange();
     return true;
 }
 
@@ -41,11 +63,14 @@ bool NeighborList::remove(EntityType type, uint64_t id, std::optional<uint64_t> 
     const auto removed = std::erase_if(entries, [&](const EntityNeighbor& entry) {
         return entry.entityType == type && entry.entityId == id && (!branchId || entry.branchId == *branchId);
     });
-    return removed > 0;
+    if (removed == 0) return false;
+    countDirectChange();
+    return true;
 }
 
 std::size_t NeighborList::removeAt(std::size_t position) {
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
+    countDirectChange();
     return position;
 }
 
@@ -147,7 +172,8 @@ class MetMembers {
 
 } // namespace
 
-std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id) {
+std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                             bool* onlyListKeepers) {
     // Each member is looked up once: when the first list that names it is pruned (the start: when it
     // is visited). Nothing is removed while the walk runs, so a link to a member met before is kept
     // without asking again, and the member's visit takes its list from the entity found then. The
@@ -169,6 +195,7 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
     reached.reserve(lastReached);
     toVisit.push_back({{type, id, 0}, nullptr});
     met.add(type, id, nullptr);
+    bool keepersOnly = true;
     while (!toVisit.empty()) {
         const Waiting visit = toVisit.back();
         toVisit.pop_back();
@@ -186,6 +213,7 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
         std::vector<EntityNeighbor>& entries = links->entries;
         for (std::size_t k = 0; k < entries.size();) {
             const EntityNeighbor link = entries[k];
+            keepersOnly = keepersOnly && KeepsNeighbors(link.entityType);
             MetMembers::Slot* known = met.find(link.entityType, link.entityId);
             Entity* found = known != nullptr ? known->entity : nullptr;
             if (found == nullptr) found = resolver.findEntity(link.entityType, link.entityId);
@@ -201,7 +229,19 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
         }
     }
     lastReached = reached.size();
+    if (onlyListKeepers != nullptr) *onlyListKeepers = keepersOnly;
     return reached;
+}
+
+bool NetworkWalkMemo::holds(uint64_t kindsThatKeepListsGone) const {
+    return _listChanges == NeighborListChangeCount() && _containerResets == ContainerResetCount() &&
+           _gone == kindsThatKeepListsGone;
+}
+
+void NetworkWalkMemo::note(uint64_t kindsThatKeepListsGone, bool onlyListKeepers) {
+    _listChanges = onlyListKeepers ? NeighborListChangeCount() : kNone;
+    _containerResets = ContainerResetCount();
+    _gone = kindsThatKeepListsGone;
 }
 
 } // namespace Process

@@ -1,5 +1,6 @@
 #include "container/NeighborList.h"
 
+#include "container/ContainerResets.h"
 #include "container/EntityVectorV2.h"
 #include "container/PendingDeletions.h"
 #include "container/TestEntities.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -47,6 +49,15 @@ class NetworkWorld : public EntityLinkResolver {
     }
     NeighborList* neighborsOf(Entity& entity, EntityType type) override {
         return type == EntityType::Deer ? nullptr : &static_cast<LinkedEntity&>(entity).neighbors;
+    }
+
+    // How many entities of the kinds that keep lists have left, as the game counts them.
+    uint64_t keepersGone() {
+        uint64_t gone = 0;
+        for (auto& [type, container] : containers)
+            if (type != EntityType::Deer)
+                gone += container.nextEntityId() - static_cast<uint64_t>(container.size());
+        return gone;
     }
 
     std::map<EntityType, EntityVectorV2> containers;
@@ -96,6 +107,45 @@ TEST(NeighborList, PruningDropsLinksToEntitiesThatAreGoneAndKeepsTheOrder) {
     world.remove(EntityType::Birch, tree);
     list.prune(world);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(NeighborList, AListsChangeStampMovesExactlyWhenItsEntriesChange) {
+    NetworkWorld world;
+    const uint64_t birch = world.add(EntityType::Birch), gone = world.add(EntityType::Oak);
+    world.remove(EntityType::Oak, gone);
+    const EntityNeighbor alive{EntityType::Birch, birch, 0};
+    const EntityNeighbor dead{EntityType::Oak, gone, 0};
+    struct Case {
+        const char* change;
+        std::vector<EntityNeighbor> start;
+        std::function<void(NeighborList&)> apply;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"a new link", {alive}, [](NeighborList& l) { l.add(EntityType::Oak, 9, 0); }, true},
+        {"a link it holds", {alive}, [&](NeighborList& l) { l.add(EntityType::Birch, birch, 0); }, false},
+        {"a removal", {alive}, [&](NeighborList& l) { l.remove(EntityType::Birch, birch); }, true},
+        {"a removal of nothing", {alive}, [](NeighborList& l) { l.remove(EntityType::Oak, 7); }, false},
+        {"a removal by position", {alive}, [](NeighborList& l) { l.removeAt(0); }, true},
+        {"a prune that keeps all", {alive}, [&](NeighborList& l) { l.prune(world); }, false},
+        {"a prune that drops one", {alive, dead}, [&](NeighborList& l) { l.prune(world); }, true},
+        {"a clear", {alive}, [](NeighborList& l) { l.clear(); }, true},
+        {"a clear of nothing", {}, [](NeighborList& l) { l.clear(); }, false},
+        {"a direct write", {alive}, [](NeighborList& l) { l.countDirectChange(); }, true},
+    };
+    for (const Case& c : cases) {
+        NeighborList list;
+        EXPECT_EQ(list.changeStamp(), 0u);
+        for (const EntityNeighbor& link : c.start)
+            list.add(link.entityType, link.entityId, link.branchId);
+        const uint64_t before = list.changeStamp();
+        const uint64_t count = NeighborListChangeCount();
+        if (!c.start.empty()) EXPECT_EQ(before, count) << c.change;
+        c.apply(list);
+        EXPECT_EQ(list.changeStamp() != before, c.changes) << c.change;
+        EXPECT_EQ(NeighborListChangeCount() != count, c.changes) << c.change;
+        if (c.changes) EXPECT_EQ(list.changeStamp(), NeighborListChangeCount()) << c.change;
+    }
 }
 
 TEST(NeighborList, OnlyNetworkKindsHandOutTheirOwnList) {
@@ -220,6 +270,70 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
             ASSERT_EQ(ConnectedNetwork(world, type, id), PlainConnectedNetwork(plain, type, id))
                 << "round " << round << ", start " << ToInt(type) << " " << id;
             ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
+        }
+    }
+}
+
+// A memo of a walk holds only while a walk from the same start would find the same and prune nothing.
+TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
+    struct Case {
+        const char* change;
+        std::function<void(NetworkWorld&, uint64_t oak)> apply;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](NetworkWorld&, uint64_t) {}, true},
+        {"an entity of a linked kind added", [](NetworkWorld& w, uint64_t) { w.add(EntityType::Birch); },
+         true},
+        {"a member added and a link to it",
+         [](NetworkWorld& w, uint64_t oak) {
+             w.link(EntityType::Oak, oak, EntityType::Birch, w.add(EntityType::Birch));
+         },
+         false},
+        {"a link added to a list outside the network",
+         [](NetworkWorld& w, uint64_t) {
+             w.link(EntityType::Birch, w.add(EntityType::Birch), EntityType::Oak, 1);
+         },
+         false},
+        {"a link removed",
+         [](NetworkWorld& w, uint64_t oak) {
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.removeAt(0);
+         },
+         false},
+        {"a member removed", [](NetworkWorld& w, uint64_t oak) { w.remove(EntityType::Oak, oak); }, false},
+        {"an entity outside the network removed",
+         [](NetworkWorld& w, uint64_t) { w.remove(EntityType::Birch, w.add(EntityType::Birch)); }, false},
+        {"a container reset", [](NetworkWorld&, uint64_t) { CountContainerReset(); }, false},
+    };
+    for (const bool withDeer : {false, true}) {
+        for (const Case& c : cases) {
+            // mycelium <-> oak <-> groundwater, and a deer the mycelium names.
+            NetworkWorld world;
+            const uint64_t m = world.add(EntityType::Mycelium), oak = world.add(EntityType::Oak);
+            const uint64_t water = world.add(EntityType::Groundwater);
+            world.link(EntityType::Mycelium, m, EntityType::Oak, oak);
+            world.link(EntityType::Oak, oak, EntityType::Mycelium, m);
+            world.link(EntityType::Oak, oak, EntityType::Groundwater, water);
+            world.link(EntityType::Groundwater, water, EntityType::Oak, oak);
+            if (withDeer) world.link(EntityType::Mycelium, m, EntityType::Deer, world.add(EntityType::Deer));
+
+            NetworkWalkMemo memo;
+            EXPECT_FALSE(memo.holds(world.keepersGone())) << "nothing noted yet";
+            bool onlyListKeepers = false;
+            const std::vector<EntityNeighbor> walked =
+                ConnectedNetwork(world, EntityType::Mycelium, m, &onlyListKeepers);
+            EXPECT_EQ(onlyListKeepers, !withDeer);
+            memo.note(world.keepersGone(), onlyListKeepers);
+            c.apply(world, oak);
+            const bool holds = memo.holds(world.keepersGone());
+            EXPECT_EQ(holds, c.holds && !withDeer) << c.change << (withDeer ? ", a deer met" : "");
+            if (holds) {
+                const uint64_t changes = NeighborListChangeCount();
+                EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), walked) << c.change;
+                EXPECT_EQ(NeighborListChangeCount(), changes) << c.change << ": nothing pruned";
+            }
+            memo.forget();
+            EXPECT_FALSE(memo.holds(world.keepersGone()));
         }
     }
 }

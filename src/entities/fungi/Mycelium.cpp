@@ -401,9 +401,12 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
-    if (gone != _linkedKindsGoneAtPrune ||
-        !std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
-                     [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); })) {
+    // Whether one does is looked at again only once the list has changed.
+    if (neighbors.changeStamp() != _linkedKindsOnlyAt &&
+        std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
+                    [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); }))
+        _linkedKindsOnlyAt = neighbors.changeStamp();
+    if (gone != _linkedKindsGoneAtPrune || neighbors.changeStamp() != _linkedKindsOnlyAt) {
         neighbors.prune(links);
         _linkedKindsGoneAtPrune = gone;
     }
@@ -508,12 +511,19 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        groundwaterCount = 0;
-        int32_t trees = 0;
-        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
-            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
-            if (isTreeType(member.entityType)) ++trees;
+        if (!_networkWalk.holds(gone)) {
+            _networkGroundwater = 0;
+            _networkTrees = 0;
+            bool onlyListKeepers = false;
+            for (const EntityNeighbor& member :
+                 ConnectedNetwork(links, EntityType::Mycelium, ownId, &onlyListKeepers)) {
+                if (member.entityType == EntityType::Groundwater) ++_networkGroundwater;
+                if (isTreeType(member.entityType)) ++_networkTrees;
+            }
+            _networkWalk.note(gone, onlyListKeepers);
         }
+        groundwaterCount = _networkGroundwater;
+        const int32_t trees = _networkTrees;
         if (trees > 1) {
             int32_t& connected = state.world.entityStats[mushroomType]
                                      .entries[BPHistoryType::NumberOf]

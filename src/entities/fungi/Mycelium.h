@@ -117,6 +117,14 @@ class Mycelium : public Entity {
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
     std::vector<int32_t> _checkOrder;
     bool _checkOrderStale = true;
+    // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
+    // kind (none: not found so since the last read).
+    uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
+    // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
+    // while the walk would find the same (see NetworkWalkMemo).
+    NetworkWalkMemo _networkWalk;
+    int32_t _networkGroundwater = 0;
+    int32_t _networkTrees = 0;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.

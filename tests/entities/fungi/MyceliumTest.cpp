@@ -303,6 +303,45 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
 }
 
+// The check keeps what its last walk over the network found only while the walk would find the same:
+// a link that changes anywhere in the network, or a member that leaves, is seen at the next check.
+TEST(Mycelium, TheNetworkCheckSeesEveryChangeOfItsNetwork) {
+    Network net;
+    const uint64_t treeId = net.world.plant(EntityType::Birch, vec2(-300.0f, 0.0f)).treeId;
+    net.link(EntityType::Birch, treeId);
+    WorldLinks links(net.world.game());
+    // A pocket only the tree names, so the mycelium reaches it through the tree.
+    const auto pocketOfTheTree = [&] {
+        net.world.addGroundwater(vec2(-300.0f, 400.0f), 40.0f);
+        const uint64_t id = net.world.container(EntityType::Groundwater).lastEntityId();
+        NeighborsOfEntity(links, EntityType::Birch, treeId).add(EntityType::Groundwater, id, 0);
+        return id;
+    };
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0);
+
+    const uint64_t first = pocketOfTheTree();
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1) << "a link added to another member's list";
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1) << "nothing changed";
+
+    const EntityTypeRecord& pockets = net.world.game().entityTypeRecord(EntityType::Groundwater);
+    pockets.removeEntity(pockets.findEntity(first), true);
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0) << "the pocket left the world";
+    EXPECT_FALSE(
+        NeighborsOfEntity(links, EntityType::Birch, treeId).contains(EntityType::Groundwater, first, 0))
+        << "the walk drops the tree's link to it";
+
+    const uint64_t second = pocketOfTheTree();
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1);
+    NeighborsOfEntity(links, EntityType::Birch, treeId).remove(EntityType::Groundwater, second);
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0) << "the link was removed";
+}
+
 // A mycelium looks over its links only after an entity of a linked kind has left the world, or while
 // a link names another kind (as a read world's may): either way a link to an entity that is gone goes
 // at the next update, and the links to what stays are kept.
