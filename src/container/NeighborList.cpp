@@ -172,17 +172,24 @@ class MetMembers {
 
 } // namespace
 
-std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
-                                             bool* onlyListKeepers) {
+namespace {
+
+// A member met and waiting for its visit.
+struct Waiting {
+    EntityNeighbor neighbor;
+    Entity* entity = nullptr; // null: not looked up yet
+    int32_t from = -1;        // the reached member whose list named it first; -1: the start
+};
+
+// The walk; with `kFacts` it also fills `facts` (the walks that do not ask pay nothing for them).
+template <bool kFacts>
+std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                 NetworkWalkFacts* facts) {
     // Each member is looked up once: when the first list that names it is pruned (the start: when it
     // is visited). Nothing is removed while the walk runs, so a link to a member met before is kept
     // without asking again, and the member's visit takes its list from the entity found then. The
     // walk and its pruning are those of prune followed by the walk over the pruned list. A member is
     // entered among those met once, when it first waits for its visit, so none waits twice.
-    struct Waiting {
-        EntityNeighbor neighbor;
-        Entity* entity = nullptr; // null: not looked up yet
-    };
     // Scratch kept from walk to walk, so that a walk does not allocate for it.
     thread_local std::vector<Waiting> toVisit;
     thread_local MetMembers met;
@@ -193,9 +200,10 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
     met.startWalk();
     std::vector<EntityNeighbor> reached;
     reached.reserve(lastReached);
-    toVisit.push_back({{type, id, 0}, nullptr});
+    toVisit.push_back({{type, id, 0}, nullptr, -1});
     met.add(type, id, nullptr);
-    bool keepersOnly = true;
+    [[maybe_unused]] bool keepersOnly = true;
+    if constexpr (kFacts) facts->sameFromHere.clear();
     while (!toVisit.empty()) {
         const Waiting visit = toVisit.back();
         toVisit.pop_back();
@@ -209,11 +217,25 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
         NeighborList* links = entity != nullptr && KeepsNeighbors(visitType)
                                   ? resolver.neighborsOf(*entity, visitType)
                                   : nullptr;
+        const int32_t here = static_cast<int32_t>(reached.size()) - 1;
+        [[maybe_unused]] bool backToStart = false; // the member it was reached from leads back to the start
+        [[maybe_unused]] EntityNeighbor back;
+        if constexpr (kFacts) {
+            std::vector<uint8_t>& same = facts->sameFromHere;
+            backToStart = visit.from != -1 && same[static_cast<std::size_t>(visit.from)] != 0;
+            same.push_back(visit.from == -1 ? 1 : 0);
+            if (backToStart) back = reached[static_cast<std::size_t>(visit.from)];
+        }
         if (links == nullptr) continue;
+        [[maybe_unused]] bool listsBack = false;
         std::vector<EntityNeighbor>& entries = links->entries;
         for (std::size_t k = 0; k < entries.size();) {
             const EntityNeighbor link = entries[k];
-            keepersOnly = keepersOnly && KeepsNeighbors(link.entityType);
+            if constexpr (kFacts) {
+                keepersOnly = keepersOnly && KeepsNeighbors(link.entityType);
+                listsBack = listsBack || (backToStart && link.entityId == back.entityId &&
+                                          link.entityType == back.entityType);
+            }
             MetMembers::Slot* known = met.find(link.entityType, link.entityId);
             Entity* found = known != nullptr ? known->entity : nullptr;
             if (found == nullptr) found = resolver.findEntity(link.entityType, link.entityId);
@@ -222,15 +244,25 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
                 continue;
             }
             if (known == nullptr) {
-                toVisit.push_back({{link.entityType, link.entityId, 0}, found});
+                toVisit.push_back({{link.entityType, link.entityId, 0}, found, here});
                 met.add(link.entityType, link.entityId, found);
             }
             ++k;
         }
+        if constexpr (kFacts)
+            if (listsBack) facts->sameFromHere[static_cast<std::size_t>(here)] = 1;
     }
     lastReached = reached.size();
-    if (onlyListKeepers != nullptr) *onlyListKeepers = keepersOnly;
+    if constexpr (kFacts) facts->onlyListKeepers = keepersOnly;
     return reached;
+}
+
+} // namespace
+
+std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                             NetworkWalkFacts* facts) {
+    return facts != nullptr ? Walk<true>(resolver, type, id, facts)
+                            : Walk<false>(resolver, type, id, nullptr);
 }
 
 bool NetworkWalkMemo::holds(uint64_t kindsThatKeepListsGone) const {

@@ -74,12 +74,22 @@ class NeighborList {
 // gone, an empty list. The reference is valid until the entity's container next changes size.
 NeighborList& NeighborsOfEntity(EntityLinkResolver& resolver, EntityType type, uint64_t id);
 
+// What a network walk tells besides its members.
+struct NetworkWalkFacts {
+    // Every link the walk met names a kind that keeps a list (mycelium, tree, groundwater).
+    bool onlyListKeepers = true;
+    // Per member, in the order of the answer: whether a walk from that member meets the same members
+    // (as a set). It does when the member's list names the member it was reached from, that one's list
+    // the one before, and so on back to the start: then the start is reachable from it, and all the
+    // rest through the start. Such a walk at once after this one prunes nothing either.
+    std::vector<uint8_t> sameFromHere;
+};
+
 // Every entity reachable from the start through the neighbour lists, the start first, depth first
-// (the last link of a list is followed first). Lists met on the way are pruned. `onlyListKeepers`, when
-// given, tells whether every link the walk met names a kind that keeps a list (mycelium, tree,
-// groundwater).
+// (the last link of a list is followed first). Lists met on the way are pruned. `facts`, when given,
+// is filled for the walk.
 std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
-                                             bool* onlyListKeepers = nullptr);
+                                             NetworkWalkFacts* facts = nullptr);
 
 // When a network walk from some start was made, to tell whether a walk from there now would find the
 // same members in the same order and prune nothing: so it is while no neighbour list of the process

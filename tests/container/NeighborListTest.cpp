@@ -230,7 +230,8 @@ std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> AllLists(
 
 // Networks tangled at random (one-way links, links through several branches, links to themselves, to
 // deer and to members that are gone, starts that are gone): the walk meets, orders and prunes as the
-// plain walk does. The later rounds tangle networks larger than the walk's first table of members.
+// plain walk does, and the members it says a walk from would meet the same do. The later rounds tangle
+// networks larger than the walk's first table of members.
 TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
     const EntityType kinds[] = {EntityType::Birch, EntityType::Oak, EntityType::Mycelium,
                                 EntityType::Groundwater, EntityType::Deer};
@@ -261,6 +262,14 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
         }
         return members;
     };
+    // The members as a set.
+    const auto sorted = [](std::vector<EntityNeighbor> members) {
+        std::sort(members.begin(), members.end(), [](const EntityNeighbor& a, const EntityNeighbor& b) {
+            return std::pair(ToInt(a.entityType), a.entityId) < std::pair(ToInt(b.entityType), b.entityId);
+        });
+        return members;
+    };
+    int same = 0, notSame = 0;
     for (int round = 0; round < kSmallRounds + 6; ++round) {
         NetworkWorld world;
         NetworkWorld plain;
@@ -270,8 +279,26 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
             ASSERT_EQ(ConnectedNetwork(world, type, id), PlainConnectedNetwork(plain, type, id))
                 << "round " << round << ", start " << ToInt(type) << " " << id;
             ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
+            if (round >= kSmallRounds) continue;
+            // A member said to meet the same members does, and prunes nothing (the lists still match).
+            NetworkWalkFacts facts;
+            const std::vector<EntityNeighbor> network = ConnectedNetwork(world, type, id, &facts);
+            ASSERT_EQ(facts.sameFromHere.size(), network.size());
+            for (std::size_t k = 0; k < network.size(); ++k) {
+                if (facts.sameFromHere[k] == 0) {
+                    ++notSame;
+                    continue;
+                }
+                ++same;
+                ASSERT_EQ(sorted(ConnectedNetwork(world, network[k].entityType, network[k].entityId)),
+                          sorted(network))
+                    << "round " << round << ", member " << k;
+            }
+            ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
         }
     }
+    EXPECT_GT(same, 0);
+    EXPECT_GT(notSame, 0);
 }
 
 // A memo of a walk holds only while a walk from the same start would find the same and prune nothing.
@@ -319,11 +346,11 @@ TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
 
             NetworkWalkMemo memo;
             EXPECT_FALSE(memo.holds(world.keepersGone())) << "nothing noted yet";
-            bool onlyListKeepers = false;
+            NetworkWalkFacts facts;
             const std::vector<EntityNeighbor> walked =
-                ConnectedNetwork(world, EntityType::Mycelium, m, &onlyListKeepers);
-            EXPECT_EQ(onlyListKeepers, !withDeer);
-            memo.note(world.keepersGone(), onlyListKeepers);
+                ConnectedNetwork(world, EntityType::Mycelium, m, &facts);
+            EXPECT_EQ(facts.onlyListKeepers, !withDeer);
+            memo.note(world.keepersGone(), facts.onlyListKeepers);
             c.apply(world, oak);
             const bool holds = memo.holds(world.keepersGone());
             EXPECT_EQ(holds, c.holds && !withDeer) << c.change << (withDeer ? ", a deer met" : "");

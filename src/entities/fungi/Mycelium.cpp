@@ -511,17 +511,7 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        if (!_networkWalk.holds(gone)) {
-            _networkGroundwater = 0;
-            _networkTrees = 0;
-            bool onlyListKeepers = false;
-            for (const EntityNeighbor& member :
-                 ConnectedNetwork(links, EntityType::Mycelium, ownId, &onlyListKeepers)) {
-                if (member.entityType == EntityType::Groundwater) ++_networkGroundwater;
-                if (isTreeType(member.entityType)) ++_networkTrees;
-            }
-            _networkWalk.note(gone, onlyListKeepers);
-        }
+        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId, gone);
         groundwaterCount = _networkGroundwater;
         const int32_t trees = _networkTrees;
         if (trees > 1) {
@@ -534,6 +524,30 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
         for (MyceliumThread& thread : threads)
             thread.connectedVertexCount = 0;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
+    }
+}
+
+void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId, uint32_t gone) {
+    thread_local NetworkWalkFacts facts;
+    const std::vector<EntityNeighbor> members = ConnectedNetwork(links, EntityType::Mycelium, ownId, &facts);
+    _networkGroundwater = 0;
+    _networkTrees = 0;
+    for (const EntityNeighbor& member : members) {
+        if (member.entityType == EntityType::Groundwater) ++_networkGroundwater;
+        if (isTreeType(member.entityType)) ++_networkTrees;
+    }
+    _networkWalk.note(gone, facts.onlyListKeepers);
+    if (!facts.onlyListKeepers) return;
+    // The other myceliums a walk from would meet the same members find the same counts until
+    // something changes: they are told now, and walk again only after a change.
+    EntityVectorV2& myceliums = Myceliums(state.world);
+    for (std::size_t k = 1; k < members.size(); ++k) {
+        if (members[k].entityType != EntityType::Mycelium || facts.sameFromHere[k] == 0) continue;
+        Mycelium* other = myceliums.findEntity<Mycelium>(members[k].entityId);
+        if (other == nullptr) continue;
+        other->_networkWalk = _networkWalk;
+        other->_networkGroundwater = _networkGroundwater;
+        other->_networkTrees = _networkTrees;
     }
 }
 

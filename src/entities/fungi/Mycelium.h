@@ -156,6 +156,10 @@ class Mycelium : public Entity {
   private:
     // One update, given the mycelium's id and how many entities of the linked kinds have gone.
     void step(TreeGameState& state, uint64_t ownId, uint32_t linkedKindsGone);
+    // Counts the pockets and trees of the network, for this mycelium and the others it reaches that
+    // would count the same.
+    void walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId,
+                     uint32_t linkedKindsGone);
 };
 
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
