@@ -389,15 +389,15 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
     for (int i = 0; i < count; ++i)
-        first[i].step(state, myceliums.idOfEntityAtIndex(i), gone);
+        first[i].step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
 }
 
 void Mycelium::update(TreeGameState& state) {
-    step(state, Myceliums(state.world).idOfEntity(*this),
-         static_cast<uint32_t>(LinkedKindsGone(state.world)));
+    EntityVectorV2& myceliums = Myceliums(state.world);
+    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(LinkedKindsGone(state.world)));
 }
 
-void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
+void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t gone) {
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
@@ -410,7 +410,6 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
         neighbors.prune(links);
         _linkedKindsGoneAtPrune = gone;
     }
-    EntityVectorV2& myceliums = Myceliums(state.world);
     const float now = state.world.t;
 
     bool changed = false;
@@ -500,13 +499,15 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
         }
     }
 
-    if (mushroomType != EntityType::None) {
+    if (mushroomType != EntityType::None && !mushroomSurely(state)) {
         const int32_t typeIndex = ToInt(mushroomType);
         const bool known =
             typeIndex >= 0 && typeIndex < static_cast<int32_t>(state.entityTypeRecords().size());
         const EntityTypeRecord* record = known ? &state.entityTypeRecord(mushroomType) : nullptr;
         if (record == nullptr || !record->findEntity || record->findEntity(mushroomId) == nullptr)
             myceliums.markEntityForDeletion(*this);
+        else
+            noteMushroomFound(state);
     }
 
     if (now - nextNeighborCheckT > 0.0f) {
@@ -525,6 +526,31 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
             thread.connectedVertexCount = 0;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
     }
+}
+
+namespace {
+
+// The mushroom's kind's container, when its ids tell the entities that have gone from it.
+const EntityVectorV2* MushroomContainer(TreeGameState& state, EntityType type) {
+    const int32_t typeIndex = ToInt(type);
+    if (typeIndex < 0 || typeIndex >= static_cast<int32_t>(state.world.entities.size())) return nullptr;
+    const EntityVectorV2& kind = state.world.untypedContainer(type);
+    return kind.usesEntityIds() ? &kind : nullptr;
+}
+
+} // namespace
+
+bool Mycelium::mushroomSurely(TreeGameState& state) const {
+    if (_mushroomFoundType != mushroomType || _mushroomFoundId != mushroomId) return false;
+    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
+    return kind != nullptr && _mushroomKindMark.lostNoneSince(*kind);
+}
+
+void Mycelium::noteMushroomFound(TreeGameState& state) {
+    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
+    _mushroomFoundType = kind != nullptr ? mushroomType : EntityType::None;
+    _mushroomFoundId = mushroomId;
+    if (kind != nullptr) _mushroomKindMark = ContainerMark::Of(*kind);
 }
 
 void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId, uint32_t gone) {

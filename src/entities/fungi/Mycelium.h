@@ -5,6 +5,7 @@
 // myceliums, trees and groundwater pockets of the world form networks that a walk over the lists
 // yields whole. A mycelium dies in the first update after its mushroom is gone.
 #include "base/JSONTypes.h"
+#include "container/ContainerMark.h"
 #include "container/NeighborList.h"
 #include "model/Entity.h"
 #include "parameters/Random.h"
@@ -125,6 +126,11 @@ class Mycelium : public Entity {
     NetworkWalkMemo _networkWalk;
     int32_t _networkGroundwater = 0;
     int32_t _networkTrees = 0;
+    // Not saved: the mushroom last found (none: not found since the last read) and its kind's container
+    // as it stood then.
+    EntityType _mushroomFoundType = EntityType::None;
+    uint64_t _mushroomFoundId = 0;
+    ContainerMark _mushroomKindMark;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.
@@ -154,8 +160,12 @@ class Mycelium : public Entity {
     void orderCollisionChecks();
 
   private:
-    // One update, given the mycelium's id and how many entities of the linked kinds have gone.
-    void step(TreeGameState& state, uint64_t ownId, uint32_t linkedKindsGone);
+    // One update, given the mycelium's container and id and how many entities of the linked kinds have gone.
+    void step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t linkedKindsGone);
+    // True when the mushroom was found before and its kind's container has lost no entity since: then
+    // it is still there. False says nothing.
+    bool mushroomSurely(TreeGameState& state) const;
+    void noteMushroomFound(TreeGameState& state);
     // Counts the pockets and trees of the network, for this mycelium and the others it reaches that
     // would count the same.
     void walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -373,6 +374,60 @@ TEST(Mycelium, ALinkToAnEntityThatIsGoneGoesAtTheNextUpdate) {
     EXPECT_FALSE(net.mycelium().neighbors.contains(EntityType::Chanterelle, mushroomId, 0));
     EXPECT_TRUE(net.mycelium().neighbors.contains(EntityType::Birch, treeId, 0));
     EXPECT_EQ(net.mycelium().neighbors.size(), 1u);
+}
+
+// A mycelium asks after its mushroom only when one of the mushroom's kind may have gone, so it must
+// still notice its own going (or a change of mushroom) in its next update, and only that.
+TEST(Mycelium, AMyceliumGoesOnlyOnceItsOwnMushroomIsGone) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        std::function<void(FungiTestWorld&, uint64_t own, uint64_t other)> apply;
+        bool goes;
+    };
+    const auto removeNow = [](FungiTestWorld& world, uint64_t id) {
+        const EntityTypeRecord& record = world.game().entityTypeRecord(T::Chanterelle);
+        record.removeEntity(record.findEntity(id), true);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&, uint64_t, uint64_t) {}, false},
+        {"another mushroom added",
+         [](auto& w, uint64_t, uint64_t) { w.spawnChanterelle(vec2(600.0f, 0.0f)); }, false},
+        {"another mushroom of the kind removed",
+         [&](auto& w, uint64_t, uint64_t other) { removeNow(w, other); }, false},
+        {"its mushroom removed", [&](auto& w, uint64_t own, uint64_t) { removeNow(w, own); }, true},
+        {"its mushroom removed and another added",
+         [&](auto& w, uint64_t own, uint64_t) {
+             removeNow(w, own);
+             w.spawnChanterelle(vec2(600.0f, 0.0f));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        FungiTestWorld world;
+        const uint64_t myceliumId = world.spawnChanterelle(vec2(0.0f, 0.0f)).myceliumId;
+        const uint64_t own = world.container(T::Chanterelle).lastEntityId();
+        world.spawnChanterelle(vec2(-600.0f, 0.0f));
+        const uint64_t other = world.container(T::Chanterelle).lastEntityId();
+        const auto update = [&] { world.mycelium(myceliumId).update(world.game()); };
+        const auto goes = [&] {
+            return world.container(T::Mycelium).pendingDeletionIds().count(myceliumId) > 0;
+        };
+        update();
+        update();
+        ASSERT_FALSE(goes()) << c.change;
+        c.apply(world, own, other);
+        update();
+        EXPECT_EQ(goes(), c.goes) << c.change;
+    }
+
+    // A mycelium told of another mushroom asks after that one.
+    FungiTestWorld world;
+    const uint64_t myceliumId = world.spawnChanterelle(vec2(0.0f, 0.0f)).myceliumId;
+    world.mycelium(myceliumId).update(world.game());
+    world.mycelium(myceliumId).mushroomId = 999;
+    world.mycelium(myceliumId).update(world.game());
+    EXPECT_EQ(world.container(T::Mycelium).pendingDeletionIds().count(myceliumId), 1u);
 }
 
 TEST(Mycelium, CuttingAThreadRemovesTheForksBeyondTheCutAndRenumbersTheRest) {
