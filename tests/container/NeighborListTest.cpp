@@ -41,6 +41,10 @@ class NetworkWorld : public EntityLinkResolver {
     void link(EntityType fromType, uint64_t fromId, EntityType toType, uint64_t toId) {
         containers[fromType].entityWithId<LinkedEntity>(fromId).neighbors.add(toType, toId, 0);
     }
+    void linkBothWays(EntityType aType, uint64_t a, EntityType bType, uint64_t b) {
+        link(aType, a, bType, b);
+        link(bType, b, aType, a);
+    }
     void remove(EntityType type, uint64_t id) { containers[type].deleteEntityWithId<LinkedEntity>(id); }
 
     Entity* findEntity(EntityType type, uint64_t id) override {
@@ -338,10 +342,8 @@ TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
             NetworkWorld world;
             const uint64_t m = world.add(EntityType::Mycelium), oak = world.add(EntityType::Oak);
             const uint64_t water = world.add(EntityType::Groundwater);
-            world.link(EntityType::Mycelium, m, EntityType::Oak, oak);
-            world.link(EntityType::Oak, oak, EntityType::Mycelium, m);
-            world.link(EntityType::Oak, oak, EntityType::Groundwater, water);
-            world.link(EntityType::Groundwater, water, EntityType::Oak, oak);
+            world.linkBothWays(EntityType::Mycelium, m, EntityType::Oak, oak);
+            world.linkBothWays(EntityType::Oak, oak, EntityType::Groundwater, water);
             if (withDeer) world.link(EntityType::Mycelium, m, EntityType::Deer, world.add(EntityType::Deer));
 
             NetworkWalkMemo memo;
