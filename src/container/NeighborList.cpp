@@ -16,13 +16,6 @@ bool Matches(const EntityNeighbor& entry, EntityType type, uint64_t id, uint64_t
     return entry.entityType == type && entry.entityId == id && (branchId == 0 || entry.branchId == branchId);
 }
 
-// Whether the list names the same entity as `target`, whatever the branch.
-bool Lists(const std::vector<EntityNeighbor>& list, const EntityNeighbor& target) {
-    return std::any_of(list.begin(), list.end(), [&](const EntityNeighbor& entry) {
-        return entry.entityType == target.entityType && entry.entityId == target.entityId;
-    });
-}
-
 bool KeepsNeighbors(EntityType type) {
     // Asked for every link a walk meets: the tree range is tested here, not called.
     return type == EntityType::Mycelium || type == EntityType::Groundwater ||
