@@ -1,6 +1,9 @@
 #include "container/NeighborList.h"
 
+#include "container/ContainerResets.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,18 +16,29 @@ bool Matches(const EntityNeighbor& entry, EntityType type, uint64_t id, uint64_t
     return entry.entityType == type && entry.entityId == id && (branchId == 0 || entry.branchId == branchId);
 }
 
-// Whether the list names the same entity as `target`, whatever the branch.
-bool Lists(const std::vector<EntityNeighbor>& list, const EntityNeighbor& target) {
-    return std::any_of(list.begin(), list.end(), [&](const EntityNeighbor& entry) {
-        return entry.entityType == target.entityType && entry.entityId == target.entityId;
-    });
+bool KeepsNeighbors(EntityType type) {
+    // Asked for every link a walk meets: the tree range is tested here, not called.
+    return type == EntityType::Mycelium || type == EntityType::Groundwater ||
+           (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd));
 }
 
-bool KeepsNeighbors(EntityType type) {
-    return type == EntityType::Mycelium || type == EntityType::Groundwater || isTreeType(type);
-}
+std::atomic<uint64_t> listChanges{0};
 
 } // namespace
+
+uint64_t NeighborListChangeCount() {
+    return listChanges.load(std::memory_order_relaxed);
+}
+
+void NeighborList::countDirectChange() {
+    _changeStamp = listChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void NeighborList::clear() {
+    if (entries.empty()) return;
+    entries.clear();
+    countDirectChange();
+}
 
 bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) const {
     return std::any_of(entries.begin(), entries.end(),
@@ -34,6 +48,7 @@ bool NeighborList::contains(EntityType type, uint64_t id, uint64_t branchId) con
 bool NeighborList::add(EntityType type, uint64_t id, uint64_t branchId) {
     if (contains(type, id, branchId)) return false;
     entries.push_back({type, id, branchId});
+    countDirectChange();
     return true;
 }
 
@@ -41,11 +56,14 @@ bool NeighborList::remove(EntityType type, uint64_t id, std::optional<uint64_t> 
     const auto removed = std::erase_if(entries, [&](const EntityNeighbor& entry) {
         return entry.entityType == type && entry.entityId == id && (!branchId || entry.branchId == *branchId);
     });
-    return removed > 0;
+    if (removed == 0) return false;
+    countDirectChange();
+    return true;
 }
 
 std::size_t NeighborList::removeAt(std::size_t position) {
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
+    countDirectChange();
     return position;
 }
 
@@ -147,16 +165,24 @@ class MetMembers {
 
 } // namespace
 
-std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id) {
+namespace {
+
+// A member met and waiting for its visit.
+struct Waiting {
+    EntityNeighbor neighbor;
+    Entity* entity = nullptr; // null: not looked up yet
+    int32_t from = -1;        // the reached member whose list named it first; -1: the start
+};
+
+// The walk; with `kFacts` it also fills `facts` (the walks that do not ask pay nothing for them).
+template <bool kFacts>
+std::vector<EntityNeighbor> Walk(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                 NetworkWalkFacts* facts) {
     // Each member is looked up once: when the first list that names it is pruned (the start: when it
     // is visited). Nothing is removed while the walk runs, so a link to a member met before is kept
     // without asking again, and the member's visit takes its list from the entity found then. The
     // walk and its pruning are those of prune followed by the walk over the pruned list. A member is
     // entered among those met once, when it first waits for its visit, so none waits twice.
-    struct Waiting {
-        EntityNeighbor neighbor;
-        Entity* entity = nullptr; // null: not looked up yet
-    };
     // Scratch kept from walk to walk, so that a walk does not allocate for it.
     thread_local std::vector<Waiting> toVisit;
     thread_local MetMembers met;
@@ -167,8 +193,10 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
     met.startWalk();
     std::vector<EntityNeighbor> reached;
     reached.reserve(lastReached);
-    toVisit.push_back({{type, id, 0}, nullptr});
+    toVisit.push_back({{type, id, 0}, nullptr, -1});
     met.add(type, id, nullptr);
+    [[maybe_unused]] bool keepersOnly = true;
+    if constexpr (kFacts) facts->sameFromHere.clear();
     while (!toVisit.empty()) {
         const Waiting visit = toVisit.back();
         toVisit.pop_back();
@@ -182,10 +210,25 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
         NeighborList* links = entity != nullptr && KeepsNeighbors(visitType)
                                   ? resolver.neighborsOf(*entity, visitType)
                                   : nullptr;
+        const int32_t here = static_cast<int32_t>(reached.size()) - 1;
+        [[maybe_unused]] bool backToStart = false; // the member it was reached from leads back to the start
+        [[maybe_unused]] EntityNeighbor back;
+        if constexpr (kFacts) {
+            std::vector<uint8_t>& same = facts->sameFromHere;
+            backToStart = visit.from != -1 && same[static_cast<std::size_t>(visit.from)] != 0;
+            same.push_back(visit.from == -1 ? 1 : 0);
+            if (backToStart) back = reached[static_cast<std::size_t>(visit.from)];
+        }
         if (links == nullptr) continue;
+        [[maybe_unused]] bool listsBack = false;
         std::vector<EntityNeighbor>& entries = links->entries;
         for (std::size_t k = 0; k < entries.size();) {
             const EntityNeighbor link = entries[k];
+            if constexpr (kFacts) {
+                keepersOnly = keepersOnly && KeepsNeighbors(link.entityType);
+                listsBack = listsBack || (backToStart && link.entityId == back.entityId &&
+                                          link.entityType == back.entityType);
+            }
             MetMembers::Slot* known = met.find(link.entityType, link.entityId);
             Entity* found = known != nullptr ? known->entity : nullptr;
             if (found == nullptr) found = resolver.findEntity(link.entityType, link.entityId);
@@ -194,14 +237,36 @@ std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, Entit
                 continue;
             }
             if (known == nullptr) {
-                toVisit.push_back({{link.entityType, link.entityId, 0}, found});
+                toVisit.push_back({{link.entityType, link.entityId, 0}, found, here});
                 met.add(link.entityType, link.entityId, found);
             }
             ++k;
         }
+        if constexpr (kFacts)
+            if (listsBack) facts->sameFromHere[static_cast<std::size_t>(here)] = 1;
     }
     lastReached = reached.size();
+    if constexpr (kFacts) facts->onlyListKeepers = keepersOnly;
     return reached;
+}
+
+} // namespace
+
+std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                             NetworkWalkFacts* facts) {
+    return facts != nullptr ? Walk<true>(resolver, type, id, facts)
+                            : Walk<false>(resolver, type, id, nullptr);
+}
+
+bool NetworkWalkMemo::holds(uint64_t kindsThatKeepListsGone) const {
+    return _listChanges == NeighborListChangeCount() && _containerResets == ContainerResetCount() &&
+           _gone == kindsThatKeepListsGone;
+}
+
+void NetworkWalkMemo::note(uint64_t kindsThatKeepListsGone, bool onlyListKeepers) {
+    _listChanges = onlyListKeepers ? NeighborListChangeCount() : kNone;
+    _containerResets = ContainerResetCount();
+    _gone = kindsThatKeepListsGone;
 }
 
 } // namespace Process

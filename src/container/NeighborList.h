@@ -35,8 +35,15 @@ class EntityLinkResolver {
     ~EntityLinkResolver() = default;
 };
 
+// How many changes the functions of NeighborList have made to any list of the process so far. Process-wide
+// and only compared, so it needs no reset between tests.
+uint64_t NeighborListChangeCount();
+
 class NeighborList {
   public:
+    // Changed through the functions below, which count every change (see `changeStamp`): what keeps
+    // the answer of an earlier look at the lists relies on that. Code that writes them directly (the
+    // reader) calls `countDirectChange` after.
     std::vector<EntityNeighbor> entries;
 
     // An entry matches when type and id are equal and, only for a non-zero branchId, the branch too.
@@ -53,15 +60,54 @@ class NeighborList {
 
     std::size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
-    void clear() { entries.clear(); }
+    void clear();
+    // The process-wide change count just after this list's last change; 0 while it has had none.
+    // Two looks at one list that see the same stamp see the same entries.
+    uint64_t changeStamp() const { return _changeStamp; }
+    void countDirectChange();
+
+  private:
+    uint64_t _changeStamp = 0;
 };
 
 // The list of a mycelium, a tree or a groundwater pocket; for any other kind, or an entity that is
 // gone, an empty list. The reference is valid until the entity's container next changes size.
 NeighborList& NeighborsOfEntity(EntityLinkResolver& resolver, EntityType type, uint64_t id);
 
+// What a network walk tells besides its members.
+struct NetworkWalkFacts {
+    // Every link the walk met names a kind that keeps a list (mycelium, tree, groundwater).
+    bool onlyListKeepers = true;
+    // Per member, in the order of the answer: whether a walk from that member meets the same members
+    // (as a set). It does when the member's list names the member it was reached from, that one's list
+    // the one before, and so on back to the start: then the start is reachable from it, and all the
+    // rest through the start. Such a walk at once after this one prunes nothing either.
+    std::vector<uint8_t> sameFromHere;
+};
+
 // Every entity reachable from the start through the neighbour lists, the start first, depth first
-// (the last link of a list is followed first). Lists met on the way are pruned.
-std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id);
+// (the last link of a list is followed first). Lists met on the way are pruned. `facts`, when given,
+// is filled for the walk.
+std::vector<EntityNeighbor> ConnectedNetwork(EntityLinkResolver& resolver, EntityType type, uint64_t id,
+                                             NetworkWalkFacts* facts = nullptr);
+
+// When a network walk from some start was made, to tell whether a walk from there now would find the
+// same members in the same order and prune nothing: so it is while no neighbour list of the process
+// has changed, no container has been reset, no entity of a kind that keeps a list has left the world
+// (the caller's count, which never falls while the world runs), and every link the walk met named
+// such a kind (an entity of another kind may leave uncounted).
+class NetworkWalkMemo {
+  public:
+    bool holds(uint64_t kindsThatKeepListsGone) const;
+    // Just after the walk.
+    void note(uint64_t kindsThatKeepListsGone, bool onlyListKeepers);
+    void forget() { *this = NetworkWalkMemo(); }
+
+  private:
+    static constexpr uint64_t kNone = ~uint64_t{0}; // no change count reaches it
+    uint64_t _listChanges = kNone;
+    uint64_t _containerResets = 0;
+    uint64_t _gone = 0;
+};
 
 } // namespace Process

@@ -45,8 +45,10 @@ const RecordDescription<EntityNeighbor>& NeighborRecord() {
 } // namespace
 
 const RecordDescription<NeighborList>& NeighborListRecord() {
-    static const auto record = RecordDescription<NeighborList>().records("entries", &NeighborList::entries,
-                                                                         NeighborRecord(), kOmitWhenEmpty);
+    static const auto record =
+        RecordDescription<NeighborList>()
+            .records("entries", &NeighborList::entries, NeighborRecord(), kOmitWhenEmpty)
+            .afterReading([](NeighborList& list) { list.countDirectChange(); });
     return record;
 }
 

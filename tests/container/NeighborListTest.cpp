@@ -1,5 +1,6 @@
 #include "container/NeighborList.h"
 
+#include "container/ContainerResets.h"
 #include "container/EntityVectorV2.h"
 #include "container/PendingDeletions.h"
 #include "container/TestEntities.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -39,6 +41,10 @@ class NetworkWorld : public EntityLinkResolver {
     void link(EntityType fromType, uint64_t fromId, EntityType toType, uint64_t toId) {
         containers[fromType].entityWithId<LinkedEntity>(fromId).neighbors.add(toType, toId, 0);
     }
+    void linkBothWays(EntityType aType, uint64_t a, EntityType bType, uint64_t b) {
+        link(aType, a, bType, b);
+        link(bType, b, aType, a);
+    }
     void remove(EntityType type, uint64_t id) { containers[type].deleteEntityWithId<LinkedEntity>(id); }
 
     Entity* findEntity(EntityType type, uint64_t id) override {
@@ -47,6 +53,15 @@ class NetworkWorld : public EntityLinkResolver {
     }
     NeighborList* neighborsOf(Entity& entity, EntityType type) override {
         return type == EntityType::Deer ? nullptr : &static_cast<LinkedEntity&>(entity).neighbors;
+    }
+
+    // How many entities of the kinds that keep lists have left, as the game counts them.
+    uint64_t keepersGone() {
+        uint64_t gone = 0;
+        for (auto& [type, container] : containers)
+            if (type != EntityType::Deer)
+                gone += container.nextEntityId() - static_cast<uint64_t>(container.size());
+        return gone;
     }
 
     std::map<EntityType, EntityVectorV2> containers;
@@ -96,6 +111,45 @@ TEST(NeighborList, PruningDropsLinksToEntitiesThatAreGoneAndKeepsTheOrder) {
     world.remove(EntityType::Birch, tree);
     list.prune(world);
     EXPECT_TRUE(list.empty());
+}
+
+TEST(NeighborList, AListsChangeStampMovesExactlyWhenItsEntriesChange) {
+    NetworkWorld world;
+    const uint64_t birch = world.add(EntityType::Birch), gone = world.add(EntityType::Oak);
+    world.remove(EntityType::Oak, gone);
+    const EntityNeighbor alive{EntityType::Birch, birch, 0};
+    const EntityNeighbor dead{EntityType::Oak, gone, 0};
+    struct Case {
+        const char* change;
+        std::vector<EntityNeighbor> start;
+        std::function<void(NeighborList&)> apply;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"a new link", {alive}, [](NeighborList& l) { l.add(EntityType::Oak, 9, 0); }, true},
+        {"a link it holds", {alive}, [&](NeighborList& l) { l.add(EntityType::Birch, birch, 0); }, false},
+        {"a removal", {alive}, [&](NeighborList& l) { l.remove(EntityType::Birch, birch); }, true},
+        {"a removal of nothing", {alive}, [](NeighborList& l) { l.remove(EntityType::Oak, 7); }, false},
+        {"a removal by position", {alive}, [](NeighborList& l) { l.removeAt(0); }, true},
+        {"a prune that keeps all", {alive}, [&](NeighborList& l) { l.prune(world); }, false},
+        {"a prune that drops one", {alive, dead}, [&](NeighborList& l) { l.prune(world); }, true},
+        {"a clear", {alive}, [](NeighborList& l) { l.clear(); }, true},
+        {"a clear of nothing", {}, [](NeighborList& l) { l.clear(); }, false},
+        {"a direct write", {alive}, [](NeighborList& l) { l.countDirectChange(); }, true},
+    };
+    for (const Case& c : cases) {
+        NeighborList list;
+        EXPECT_EQ(list.changeStamp(), 0u);
+        for (const EntityNeighbor& link : c.start)
+            list.add(link.entityType, link.entityId, link.branchId);
+        const uint64_t before = list.changeStamp();
+        const uint64_t count = NeighborListChangeCount();
+        if (!c.start.empty()) EXPECT_EQ(before, count) << c.change;
+        c.apply(list);
+        EXPECT_EQ(list.changeStamp() != before, c.changes) << c.change;
+        EXPECT_EQ(NeighborListChangeCount() != count, c.changes) << c.change;
+        if (c.changes) EXPECT_EQ(list.changeStamp(), NeighborListChangeCount()) << c.change;
+    }
 }
 
 TEST(NeighborList, OnlyNetworkKindsHandOutTheirOwnList) {
@@ -180,7 +234,8 @@ std::map<std::pair<EntityType, uint64_t>, std::vector<EntityNeighbor>> AllLists(
 
 // Networks tangled at random (one-way links, links through several branches, links to themselves, to
 // deer and to members that are gone, starts that are gone): the walk meets, orders and prunes as the
-// plain walk does. The later rounds tangle networks larger than the walk's first table of members.
+// plain walk does, and the members it says a walk from would meet the same do. The later rounds tangle
+// networks larger than the walk's first table of members.
 TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
     const EntityType kinds[] = {EntityType::Birch, EntityType::Oak, EntityType::Mycelium,
                                 EntityType::Groundwater, EntityType::Deer};
@@ -211,6 +266,14 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
         }
         return members;
     };
+    // The members as a set.
+    const auto sorted = [](std::vector<EntityNeighbor> members) {
+        std::sort(members.begin(), members.end(), [](const EntityNeighbor& a, const EntityNeighbor& b) {
+            return std::pair(ToInt(a.entityType), a.entityId) < std::pair(ToInt(b.entityType), b.entityId);
+        });
+        return members;
+    };
+    int same = 0, notSame = 0;
     for (int round = 0; round < kSmallRounds + 6; ++round) {
         NetworkWorld world;
         NetworkWorld plain;
@@ -220,6 +283,86 @@ TEST(NeighborList, TheWalkMeetsAndPrunesAsThePlainWalkDoes) {
             ASSERT_EQ(ConnectedNetwork(world, type, id), PlainConnectedNetwork(plain, type, id))
                 << "round " << round << ", start " << ToInt(type) << " " << id;
             ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
+            if (round >= kSmallRounds) continue;
+            // A member said to meet the same members does, and prunes nothing (the lists still match).
+            NetworkWalkFacts facts;
+            const std::vector<EntityNeighbor> network = ConnectedNetwork(world, type, id, &facts);
+            ASSERT_EQ(facts.sameFromHere.size(), network.size());
+            for (std::size_t k = 0; k < network.size(); ++k) {
+                if (facts.sameFromHere[k] == 0) {
+                    ++notSame;
+                    continue;
+                }
+                ++same;
+                ASSERT_EQ(sorted(ConnectedNetwork(world, network[k].entityType, network[k].entityId)),
+                          sorted(network))
+                    << "round " << round << ", member " << k;
+            }
+            ASSERT_EQ(AllLists(world), AllLists(plain)) << "round " << round;
+        }
+    }
+    EXPECT_GT(same, 0);
+    EXPECT_GT(notSame, 0);
+}
+
+// A memo of a walk holds only while a walk from the same start would find the same and prune nothing.
+TEST(NeighborList, AWalkMemoHoldsOnlyWhileTheWalkWouldFindTheSame) {
+    struct Case {
+        const char* change;
+        std::function<void(NetworkWorld&, uint64_t oak)> apply;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](NetworkWorld&, uint64_t) {}, true},
+        {"an entity of a linked kind added", [](NetworkWorld& w, uint64_t) { w.add(EntityType::Birch); },
+         true},
+        {"a member added and a link to it",
+         [](NetworkWorld& w, uint64_t oak) {
+             w.link(EntityType::Oak, oak, EntityType::Birch, w.add(EntityType::Birch));
+         },
+         false},
+        {"a link added to a list outside the network",
+         [](NetworkWorld& w, uint64_t) {
+             w.link(EntityType::Birch, w.add(EntityType::Birch), EntityType::Oak, 1);
+         },
+         false},
+        {"a link removed",
+         [](NetworkWorld& w, uint64_t oak) {
+             w.containers[EntityType::Oak].entityWithId<LinkedEntity>(oak).neighbors.removeAt(0);
+         },
+         false},
+        {"a member removed", [](NetworkWorld& w, uint64_t oak) { w.remove(EntityType::Oak, oak); }, false},
+        {"an entity outside the network removed",
+         [](NetworkWorld& w, uint64_t) { w.remove(EntityType::Birch, w.add(EntityType::Birch)); }, false},
+        {"a container reset", [](NetworkWorld&, uint64_t) { CountContainerReset(); }, false},
+    };
+    for (const bool withDeer : {false, true}) {
+        for (const Case& c : cases) {
+            // mycelium <-> oak <-> groundwater, and a deer the mycelium names.
+            NetworkWorld world;
+            const uint64_t m = world.add(EntityType::Mycelium), oak = world.add(EntityType::Oak);
+            const uint64_t water = world.add(EntityType::Groundwater);
+            world.linkBothWays(EntityType::Mycelium, m, EntityType::Oak, oak);
+            world.linkBothWays(EntityType::Oak, oak, EntityType::Groundwater, water);
+            if (withDeer) world.link(EntityType::Mycelium, m, EntityType::Deer, world.add(EntityType::Deer));
+
+            NetworkWalkMemo memo;
+            EXPECT_FALSE(memo.holds(world.keepersGone())) << "nothing noted yet";
+            NetworkWalkFacts facts;
+            const std::vector<EntityNeighbor> walked =
+                ConnectedNetwork(world, EntityType::Mycelium, m, &facts);
+            EXPECT_EQ(facts.onlyListKeepers, !withDeer);
+            memo.note(world.keepersGone(), facts.onlyListKeepers);
+            c.apply(world, oak);
+            const bool holds = memo.holds(world.keepersGone());
+            EXPECT_EQ(holds, c.holds && !withDeer) << c.change << (withDeer ? ", a deer met" : "");
+            if (holds) {
+                const uint64_t changes = NeighborListChangeCount();
+                EXPECT_EQ(ConnectedNetwork(world, EntityType::Mycelium, m), walked) << c.change;
+                EXPECT_EQ(NeighborListChangeCount(), changes) << c.change << ": nothing pruned";
+            }
+            memo.forget();
+            EXPECT_FALSE(memo.holds(world.keepersGone()));
         }
     }
 }

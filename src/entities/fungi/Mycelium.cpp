@@ -389,25 +389,27 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
     for (int i = 0; i < count; ++i)
-        first[i].step(state, myceliums.idOfEntityAtIndex(i), gone);
+        first[i].step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
 }
 
 void Mycelium::update(TreeGameState& state) {
-    step(state, Myceliums(state.world).idOfEntity(*this),
-         static_cast<uint32_t>(LinkedKindsGone(state.world)));
+    EntityVectorV2& myceliums = Myceliums(state.world);
+    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(LinkedKindsGone(state.world)));
 }
 
-void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
+void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t gone) {
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
-    if (gone != _linkedKindsGoneAtPrune ||
-        !std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
-                     [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); })) {
+    // Whether one does is looked at again only once the list has changed.
+    if (neighbors.changeStamp() != _linkedKindsOnlyAt &&
+        std::all_of(neighbors.entries.begin(), neighbors.entries.end(),
+                    [](const EntityNeighbor& link) { return IsLinkedKind(link.entityType); }))
+        _linkedKindsOnlyAt = neighbors.changeStamp();
+    if (gone != _linkedKindsGoneAtPrune || neighbors.changeStamp() != _linkedKindsOnlyAt) {
         neighbors.prune(links);
         _linkedKindsGoneAtPrune = gone;
     }
-    EntityVectorV2& myceliums = Myceliums(state.world);
     const float now = state.world.t;
 
     bool changed = false;
@@ -497,23 +499,22 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
         }
     }
 
-    if (mushroomType != EntityType::None) {
+    if (mushroomType != EntityType::None && !mushroomSurely(state)) {
         const int32_t typeIndex = ToInt(mushroomType);
         const bool known =
             typeIndex >= 0 && typeIndex < static_cast<int32_t>(state.entityTypeRecords().size());
         const EntityTypeRecord* record = known ? &state.entityTypeRecord(mushroomType) : nullptr;
         if (record == nullptr || !record->findEntity || record->findEntity(mushroomId) == nullptr)
             myceliums.markEntityForDeletion(*this);
+        else
+            noteMushroomFound(state);
     }
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        groundwaterCount = 0;
-        int32_t trees = 0;
-        for (const EntityNeighbor& member : ConnectedNetwork(links, EntityType::Mycelium, ownId)) {
-            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
-            if (isTreeType(member.entityType)) ++trees;
-        }
+        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId, gone);
+        groundwaterCount = _networkGroundwater;
+        const int32_t trees = _networkTrees;
         if (trees > 1) {
             int32_t& connected = state.world.entityStats[mushroomType]
                                      .entries[BPHistoryType::NumberOf]
@@ -522,8 +523,57 @@ void Mycelium::step(TreeGameState& state, uint64_t ownId, uint32_t gone) {
             connected = std::max(connected, trees);
         }
         for (MyceliumThread& thread : threads)
-            thread.connectedVertices.assign(thread.vertices.size(), false);
+            thread.connectedVertexCount = 0;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
+    }
+}
+
+namespace {
+
+// The mushroom's kind's container, when its ids tell the entities that have gone from it.
+const EntityVectorV2* MushroomContainer(TreeGameState& state, EntityType type) {
+    const int32_t typeIndex = ToInt(type);
+    if (typeIndex < 0 || typeIndex >= static_cast<int32_t>(state.world.entities.size())) return nullptr;
+    const EntityVectorV2& kind = state.world.untypedContainer(type);
+    return kind.usesEntityIds() ? &kind : nullptr;
+}
+
+} // namespace
+
+bool Mycelium::mushroomSurely(TreeGameState& state) const {
+    if (_mushroomFoundType != mushroomType || _mushroomFoundId != mushroomId) return false;
+    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
+    return kind != nullptr && _mushroomKindMark.lostNoneSince(*kind);
+}
+
+void Mycelium::noteMushroomFound(TreeGameState& state) {
+    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
+    _mushroomFoundType = kind != nullptr ? mushroomType : EntityType::None;
+    _mushroomFoundId = mushroomId;
+    if (kind != nullptr) _mushroomKindMark = ContainerMark::Of(*kind);
+}
+
+void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId, uint32_t gone) {
+    thread_local NetworkWalkFacts facts;
+    const std::vector<EntityNeighbor> members = ConnectedNetwork(links, EntityType::Mycelium, ownId, &facts);
+    _networkGroundwater = 0;
+    _networkTrees = 0;
+    for (const EntityNeighbor& member : members) {
+        if (member.entityType == EntityType::Groundwater) ++_networkGroundwater;
+        if (isTreeType(member.entityType)) ++_networkTrees;
+    }
+    _networkWalk.note(gone, facts.onlyListKeepers);
+    if (!facts.onlyListKeepers) return;
+    // The other myceliums a walk from would meet the same members find the same counts until
+    // something changes: they are told now, and walk again only after a change.
+    EntityVectorV2& myceliums = Myceliums(state.world);
+    for (std::size_t k = 1; k < members.size(); ++k) {
+        if (members[k].entityType != EntityType::Mycelium || facts.sameFromHere[k] == 0) continue;
+        Mycelium* other = myceliums.findEntity<Mycelium>(members[k].entityId);
+        if (other == nullptr) continue;
+        other->_networkWalk = _networkWalk;
+        other->_networkGroundwater = _networkGroundwater;
+        other->_networkTrees = _networkTrees;
     }
 }
 
@@ -586,9 +636,9 @@ void Mycelium::markConnectedVertices(TreeGameState& state, uint64_t ownId) {
         // Walk back through the forks to the origin; loaded records are checked, so every step is inside.
         for (int32_t current = static_cast<int32_t>(&thread - threads.data()); current != -1;) {
             MyceliumThread& on = threads[static_cast<std::size_t>(current)];
-            on.connectedVertices.resize(on.vertices.size(), false);
-            for (int32_t v = 0; v <= n && v < static_cast<int32_t>(on.vertices.size()); ++v)
-                on.connectedVertices[static_cast<std::size_t>(v)] = true;
+            on.keepConnectedWithin(on.vertices.size());
+            const int32_t marked = std::min(n + 1, static_cast<int32_t>(on.vertices.size()));
+            on.connectedVertexCount = std::max(on.connectedVertexCount, marked);
             n = on.parentVertexI;
             current = on.parentI;
         }
@@ -711,8 +761,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;
         const int32_t lastVertex = static_cast<int32_t>(thread.vertices.size()) - 1;
-        const bool leadsNowhere = std::find(thread.connectedVertices.begin(), thread.connectedVertices.end(),
-                                            true) == thread.connectedVertices.end();
+        const bool leadsNowhere = !thread.isVertexConnected(0);
         if ((j == lastVertex && thread.groundwaterIndex != j) ||
             (leadsNowhere && thread.groundwaterIndex == -1))
             m.cutThread(k, j, back + glm::normalize(tip - back) * distance);

@@ -5,10 +5,12 @@
 // myceliums, trees and groundwater pockets of the world form networks that a walk over the lists
 // yields whole. A mycelium dies in the first update after its mushroom is gone.
 #include "base/JSONTypes.h"
+#include "container/ContainerMark.h"
 #include "container/NeighborList.h"
 #include "model/Entity.h"
 #include "parameters/Random.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -43,8 +45,10 @@ struct MyceliumThread {
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
     std::vector<vec2> vertices;
-    // Per vertex: on a path from a connection back to the origin. Rebuilt by the network check, not saved.
-    std::vector<bool> connectedVertices;
+    // How many vertices, from the first, lie on a path from a connection back to the origin (never
+    // negative): a path always runs back to the first vertex, so the marked ones lead the polyline.
+    // Worked out again by the network check, not saved; it may exceed the vertices left after a cut.
+    int32_t connectedVertexCount = 0;
     vec2 direction{0.0f, 1.0f};
     float distancePerSecond = 20.0f;
     float tipDistance = 0.0f;    // how far the tip has grown along the last segment
@@ -63,6 +67,14 @@ struct MyceliumThread {
 
     // Stopped by a collision its tip has reached, or grown past the mycelium's length.
     bool isFinished(float maxLength) const;
+    bool isVertexConnected(std::size_t vertex) const {
+        return vertex < static_cast<std::size_t>(connectedVertexCount);
+    }
+    // Forgets the marks beyond the first `vertexCount` vertices.
+    void keepConnectedWithin(std::size_t vertexCount) {
+        if (static_cast<std::size_t>(connectedVertexCount) > vertexCount)
+            connectedVertexCount = static_cast<int32_t>(vertexCount);
+    }
     void updateBounds();
     // Advances the tip one step; at the segment's end lays the next segment and a fork.
     // `candidates`: the mycelium's update's list, or null to look at every mycelium.
@@ -106,6 +118,19 @@ class Mycelium : public Entity {
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
     std::vector<int32_t> _checkOrder;
     bool _checkOrderStale = true;
+    // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
+    // kind (none: not found so since the last read).
+    uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
+    // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
+    // while the walk would find the same (see NetworkWalkMemo).
+    NetworkWalkMemo _networkWalk;
+    int32_t _networkGroundwater = 0;
+    int32_t _networkTrees = 0;
+    // Not saved: the mushroom last found (none: not found since the last read) and its kind's container
+    // as it stood then.
+    EntityType _mushroomFoundType = EntityType::None;
+    uint64_t _mushroomFoundId = 0;
+    ContainerMark _mushroomKindMark;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.
@@ -135,8 +160,16 @@ class Mycelium : public Entity {
     void orderCollisionChecks();
 
   private:
-    // One update, given the mycelium's id and how many entities of the linked kinds have gone.
-    void step(TreeGameState& state, uint64_t ownId, uint32_t linkedKindsGone);
+    // One update, given the mycelium's container and id and how many entities of the linked kinds have gone.
+    void step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t linkedKindsGone);
+    // True when the mushroom was found before and its kind's container has lost no entity since: then
+    // it is still there. False says nothing.
+    bool mushroomSurely(TreeGameState& state) const;
+    void noteMushroomFound(TreeGameState& state);
+    // Counts the pockets and trees of the network, for this mycelium and the others it reaches that
+    // would count the same.
+    void walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId,
+                     uint32_t linkedKindsGone);
 };
 
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.

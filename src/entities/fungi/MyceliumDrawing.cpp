@@ -39,10 +39,10 @@ void Mycelium::render(const DrawState& state, ImDrawList* drawList) {
     for (std::size_t k = 0; k < threads.size(); ++k) {
         MyceliumThread& thread = threads[k];
         const std::size_t n = thread.vertices.size();
-        if (thread.connectedVertices.size() != n) thread.connectedVertices.resize(n, false);
+        thread.keepConnectedWithin(n);
         if (n < 2) continue; // never so after a checked load; nothing to draw
         auto colorOf = [&](std::size_t i) {
-            if (!thread.connectedVertices[i]) return PackFaded(plain, fade);
+            if (!thread.isVertexConnected(i)) return PackFaded(plain, fade);
             const float shimmer =
                 (SimplexNoise1D(static_cast<float>(i) * 0.1f + static_cast<float>(k) + t) + 1.0f) * 0.5f;
             return PackFaded(EvaluateGradient(connectedColor, shimmer), fade);

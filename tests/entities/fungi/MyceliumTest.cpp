@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -289,9 +290,7 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     two.check();
     EXPECT_EQ(two.connectedTrees(), 2);
     for (const MyceliumThread& t : two.mycelium().threads) {
-        ASSERT_EQ(t.connectedVertices.size(), t.vertices.size());
-        EXPECT_EQ(std::count(t.connectedVertices.begin(), t.connectedVertices.end(), true), 0)
-            << "no water, nothing marked";
+        EXPECT_EQ(t.connectedVertexCount, 0) << "no water, nothing marked";
     }
 
     // With water at the fork's tip: the fork and its parent up to the fork vertex light up.
@@ -300,9 +299,48 @@ TEST(Mycelium, TheNetworkCheckCountsTreesAndMarksThePathsToWater) {
     two.mycelium().threads[1].groundwaterIndex = 1;
     two.check();
     EXPECT_EQ(two.mycelium().groundwaterCount, 1);
-    EXPECT_EQ(two.mycelium().threads[1].connectedVertices, (std::vector<bool>{true, true}));
-    EXPECT_EQ(two.mycelium().threads[0].connectedVertices, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(two.mycelium().threads[1].connectedVertexCount, 2);
+    EXPECT_EQ(two.mycelium().threads[0].connectedVertexCount, 2) << "the parent up to the fork vertex";
     EXPECT_EQ(two.connectedTrees(), 2) << "the statistic keeps the largest network";
+}
+
+// The check keeps what its last walk over the network found only while the walk would find the same:
+// a link that changes anywhere in the network, or a member that leaves, is seen at the next check.
+TEST(Mycelium, TheNetworkCheckSeesEveryChangeOfItsNetwork) {
+    Network net;
+    const uint64_t treeId = net.world.plant(EntityType::Birch, vec2(-300.0f, 0.0f)).treeId;
+    net.link(EntityType::Birch, treeId);
+    WorldLinks links(net.world.game());
+    // A pocket only the tree names, so the mycelium reaches it through the tree.
+    const auto pocketOfTheTree = [&] {
+        net.world.addGroundwater(vec2(-300.0f, 400.0f), 40.0f);
+        const uint64_t id = net.world.container(EntityType::Groundwater).lastEntityId();
+        NeighborsOfEntity(links, EntityType::Birch, treeId).add(EntityType::Groundwater, id, 0);
+        return id;
+    };
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0);
+
+    const uint64_t first = pocketOfTheTree();
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1) << "a link added to another member's list";
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1) << "nothing changed";
+
+    const EntityTypeRecord& pockets = net.world.game().entityTypeRecord(EntityType::Groundwater);
+    pockets.removeEntity(pockets.findEntity(first), true);
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0) << "the pocket left the world";
+    EXPECT_FALSE(
+        NeighborsOfEntity(links, EntityType::Birch, treeId).contains(EntityType::Groundwater, first, 0))
+        << "the walk drops the tree's link to it";
+
+    const uint64_t second = pocketOfTheTree();
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 1);
+    NeighborsOfEntity(links, EntityType::Birch, treeId).remove(EntityType::Groundwater, second);
+    net.check();
+    EXPECT_EQ(net.mycelium().groundwaterCount, 0) << "the link was removed";
 }
 
 // A mycelium looks over its links only after an entity of a linked kind has left the world, or while
@@ -336,6 +374,60 @@ TEST(Mycelium, ALinkToAnEntityThatIsGoneGoesAtTheNextUpdate) {
     EXPECT_FALSE(net.mycelium().neighbors.contains(EntityType::Chanterelle, mushroomId, 0));
     EXPECT_TRUE(net.mycelium().neighbors.contains(EntityType::Birch, treeId, 0));
     EXPECT_EQ(net.mycelium().neighbors.size(), 1u);
+}
+
+// A mycelium asks after its mushroom only when one of the mushroom's kind may have gone, so it must
+// still notice its own going (or a change of mushroom) in its next update, and only that.
+TEST(Mycelium, AMyceliumGoesOnlyOnceItsOwnMushroomIsGone) {
+    using T = EntityType;
+    struct Case {
+        const char* change;
+        std::function<void(FungiTestWorld&, uint64_t own, uint64_t other)> apply;
+        bool goes;
+    };
+    const auto removeNow = [](FungiTestWorld& world, uint64_t id) {
+        const EntityTypeRecord& record = world.game().entityTypeRecord(T::Chanterelle);
+        record.removeEntity(record.findEntity(id), true);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&, uint64_t, uint64_t) {}, false},
+        {"another mushroom added",
+         [](auto& w, uint64_t, uint64_t) { w.spawnChanterelle(vec2(600.0f, 0.0f)); }, false},
+        {"another mushroom of the kind removed",
+         [&](auto& w, uint64_t, uint64_t other) { removeNow(w, other); }, false},
+        {"its mushroom removed", [&](auto& w, uint64_t own, uint64_t) { removeNow(w, own); }, true},
+        {"its mushroom removed and another added",
+         [&](auto& w, uint64_t own, uint64_t) {
+             removeNow(w, own);
+             w.spawnChanterelle(vec2(600.0f, 0.0f));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        FungiTestWorld world;
+        const uint64_t myceliumId = world.spawnChanterelle(vec2(0.0f, 0.0f)).myceliumId;
+        const uint64_t own = world.container(T::Chanterelle).lastEntityId();
+        world.spawnChanterelle(vec2(-600.0f, 0.0f));
+        const uint64_t other = world.container(T::Chanterelle).lastEntityId();
+        const auto update = [&] { world.mycelium(myceliumId).update(world.game()); };
+        const auto goes = [&] {
+            return world.container(T::Mycelium).pendingDeletionIds().count(myceliumId) > 0;
+        };
+        update();
+        update();
+        ASSERT_FALSE(goes()) << c.change;
+        c.apply(world, own, other);
+        update();
+        EXPECT_EQ(goes(), c.goes) << c.change;
+    }
+
+    // A mycelium told of another mushroom asks after that one.
+    FungiTestWorld world;
+    const uint64_t myceliumId = world.spawnChanterelle(vec2(0.0f, 0.0f)).myceliumId;
+    world.mycelium(myceliumId).update(world.game());
+    world.mycelium(myceliumId).mushroomId = 999;
+    world.mycelium(myceliumId).update(world.game());
+    EXPECT_EQ(world.container(T::Mycelium).pendingDeletionIds().count(myceliumId), 1u);
 }
 
 TEST(Mycelium, CuttingAThreadRemovesTheForksBeyondTheCutAndRenumbersTheRest) {
