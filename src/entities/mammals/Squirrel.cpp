@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
+#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/TreeClimbing.h"
 #include "entities/terrain/Ground.h"
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace Process {
@@ -190,23 +190,18 @@ bool Squirrel::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) 
 
 namespace {
 
-// Every tree's x in the order of a walk over every tree (species by species in type order, each in
-// container order), and the places in that order sorted by x, kept from one pass over the squirrels to
-// the next: the trees seldom change, so the sorting is done again only when the gathered xs differ, bit
-// for bit, from the ones sorted last. Compared by content, they never answer for trees that are not
-// there, whichever world asks.
-struct SquirrelTreeXs {
-    std::vector<float> gathered;
-    std::vector<float> fresh;
-    std::vector<int32_t> byX; // the places of the trees whose x is a number, by x (then by place)
-    std::vector<float> sortedX;
+// The trees' xs in the order of a walk over every tree (species by species in type order, each in
+// container order), kept sorted from one pass over the squirrels to the next, with the lists a pass
+// works in: they only grow, so a pass allocates nothing once they have.
+struct SquirrelTreeLists {
+    KeptSortedXs xs;
+    std::vector<Tree*> trees; // the asking pass's trees, in the walk's order: gathered by every pass
     std::vector<int32_t> passed;
-    std::vector<Tree*> trees; // the asking pass's trees, in the walk's order: gathered afresh by every pass
 };
 
-SquirrelTreeXs& KeptSquirrelTreeXs() {
-    static SquirrelTreeXs kept;
-    return kept;
+SquirrelTreeLists& KeptSquirrelTreeLists() {
+    static SquirrelTreeLists lists;
+    return lists;
 }
 
 } // namespace
@@ -224,18 +219,19 @@ class SquirrelTrees {
     Tree* firstPassedWithChance(float x0, float x, float directionX, float chance) {
         if (!_gathered) gather();
         if (std::isnan(x0) || std::isnan(x)) return nullptr; // no x passes a test against these
-        SquirrelTreeXs& kept = KeptSquirrelTreeXs();
-        const std::vector<float>& xs = kept.sortedX;
+        SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        const std::vector<float>& xs = lists.xs.sorted();
         const bool west = directionX <= 0.0f;
         const auto from =
             west ? std::lower_bound(xs.begin(), xs.end(), x) : std::upper_bound(xs.begin(), xs.end(), x0);
         const auto to =
             west ? std::lower_bound(xs.begin(), xs.end(), x0) : std::upper_bound(xs.begin(), xs.end(), x);
         if (from >= to) return nullptr;
-        kept.passed.assign(kept.byX.begin() + (from - xs.begin()), kept.byX.begin() + (to - xs.begin()));
-        std::sort(kept.passed.begin(), kept.passed.end());
-        for (const int32_t place : kept.passed) {
-            if (_world.random.chance(chance)) return kept.trees[static_cast<std::size_t>(place)];
+        const std::vector<int32_t>& places = lists.xs.places();
+        lists.passed.assign(places.begin() + (from - xs.begin()), places.begin() + (to - xs.begin()));
+        std::sort(lists.passed.begin(), lists.passed.end());
+        for (const int32_t place : lists.passed) {
+            if (_world.random.chance(chance)) return lists.trees[static_cast<std::size_t>(place)];
         }
         return nullptr;
     }
@@ -243,34 +239,18 @@ class SquirrelTrees {
   private:
     void gather() {
         _gathered = true;
-        SquirrelTreeXs& kept = KeptSquirrelTreeXs();
-        kept.fresh.clear();
-        kept.trees.clear();
+        SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        lists.xs.start();
+        lists.trees.clear();
         for (int i = 0; i < kTreeSpeciesCount; ++i) {
             EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
             if (species.empty()) continue;
             for (Tree& tree : EntityRange<Tree>(species)) {
-                kept.trees.push_back(&tree);
-                kept.fresh.push_back(tree.position.x);
+                lists.trees.push_back(&tree);
+                lists.xs.add(tree.position.x);
             }
         }
-        const bool same = kept.fresh.size() == kept.gathered.size() &&
-                          (kept.fresh.empty() || std::memcmp(kept.fresh.data(), kept.gathered.data(),
-                                                             kept.fresh.size() * sizeof(float)) == 0);
-        if (same) return;
-        kept.gathered.swap(kept.fresh);
-        kept.byX.clear();
-        for (std::size_t place = 0; place < kept.gathered.size(); ++place)
-            if (!std::isnan(kept.gathered[place])) kept.byX.push_back(static_cast<int32_t>(place));
-        const std::vector<float>& xs = kept.gathered;
-        std::sort(kept.byX.begin(), kept.byX.end(), [&xs](int32_t a, int32_t b) {
-            const float xa = xs[static_cast<std::size_t>(a)];
-            const float xb = xs[static_cast<std::size_t>(b)];
-            return xa < xb || (!(xb < xa) && a < b);
-        });
-        kept.sortedX.clear();
-        for (const int32_t place : kept.byX)
-            kept.sortedX.push_back(xs[static_cast<std::size_t>(place)]);
+        lists.xs.finish();
     }
 
     GameWorld& _world;

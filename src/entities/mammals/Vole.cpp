@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
+#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/RootChewing.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace Process {
@@ -57,19 +57,10 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 namespace {
 
-// The blades' xs as last gathered, in container order, and the same sorted, kept from one pass over
-// the voles to the next: the grass seldom changes, so the sorting is done again only when the
-// gathered xs differ, bit for bit, from the ones sorted last. Compared by content, the list never
-// answers for grass that is not there, whichever world asks.
-struct VoleBlades {
-    std::vector<float> gathered;
-    std::vector<float> fresh;
-    std::vector<float> sorted;
-};
-
-VoleBlades& KeptVoleBlades() {
-    static VoleBlades blades;
-    return blades;
+// The blades' xs, kept sorted from one pass over the voles to the next.
+KeptSortedXs& KeptBladeXs() {
+    static KeptSortedXs xs;
+    return xs;
 }
 
 } // namespace
@@ -83,11 +74,10 @@ class VoleGrass {
     // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
     // blade is put to. The difference, rounded as the test rounds it, never rises as x rises, so the
     // blades that pass lie together in the sorted xs: the first blade whose difference falls below the
-    // reach is found by a search, and it passes when any does. A blade whose x is not a number passes
-    // no test and is left out of the sorted xs.
+    // reach is found by a search, and it passes when any does.
     bool tuftWithin(float ahead) {
         if (!_gathered) gather();
-        const std::vector<float>& xs = KeptVoleBlades().sorted;
+        const std::vector<float>& xs = KeptBladeXs().sorted();
         const auto first = std::partition_point(xs.begin(), xs.end(),
                                                 [ahead](float x) { return !(ahead - x < kVoleTuftReach); });
         return first != xs.end() && ahead - *first > -kVoleTuftReach;
@@ -96,25 +86,16 @@ class VoleGrass {
   private:
     void gather() {
         _gathered = true;
-        VoleBlades& kept = KeptVoleBlades();
-        kept.fresh.clear();
+        KeptSortedXs& xs = KeptBladeXs();
+        xs.start();
         EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
         if (grass.holdsClass<TallGrassLeaf>()) {
             const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
             const int n = grass.size();
-            kept.fresh.reserve(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i)
-                kept.fresh.push_back(blades[i].position.x);
+                xs.add(blades[i].position.x);
         }
-        const bool same = kept.fresh.size() == kept.gathered.size() &&
-                          (kept.fresh.empty() || std::memcmp(kept.fresh.data(), kept.gathered.data(),
-                                                             kept.fresh.size() * sizeof(float)) == 0);
-        if (same) return;
-        kept.gathered.swap(kept.fresh);
-        kept.sorted.clear();
-        for (const float x : kept.gathered)
-            if (!std::isnan(x)) kept.sorted.push_back(x);
-        std::sort(kept.sorted.begin(), kept.sorted.end());
+        xs.finish();
     }
 
     TreeGameState& _state;
