@@ -4,6 +4,8 @@
 // world for the winter and coming back, a mesh without a root joint, and a save.
 #include "entities/birds/AloftTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/terrain/WaterBody.h"
 #include "model/Evolution.h"
 #include "parameters/GameParameters.h"
@@ -261,28 +263,29 @@ TEST(SwiftBirdTest, AMeshWithoutARootJointPlacesNoSwiftAndASavedOneIsDressedAfre
 }
 
 // A step only notes what the pose is made of; the mesh is posed when read. Read after every step or
-// only at the save, the saved swift is the same, through climbs and dives that flap the wings.
+// only at the save, the saved swifts are the same, through climbs and dives that flap the wings. (The
+// two runs go one after the other from the process's starting values.)
 TEST(SwiftBirdTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
-    AloftTestWorld everyStep;
-    AloftTestWorld atTheEnd;
-    for (AloftTestWorld* world : {&everyStep, &atTheEnd}) {
-        world->swiftAt(vec2(0.0f, -400.0f), 0.0f);
-        world->swiftAt(vec2(-800.0f, -600.0f), 180.0f);
-    }
     int flapping = 0;
-    for (int i = 0; i < 240; ++i) {
-        everyStep.step();
-        atTheEnd.step();
-        const float flapT = everyStep.swift(0).flapT;
-        everyStep.swift(0).posedMesh();
-        everyStep.swift(1).posedMesh();
-        if (everyStep.swift(0).flapT != flapT) ADD_FAILURE() << "reading the mesh moved the wing beat";
-        if (i > 0 && std::abs(everyStep.swift(0).acceleration.y) > 0.034f) ++flapping;
-    }
+    const auto run = [&flapping](bool readEveryStep) {
+        ResetProcessWideValues();
+        AloftTestWorld world;
+        world.swiftAt(vec2(0.0f, -400.0f), 0.0f);
+        world.swiftAt(vec2(-800.0f, -600.0f), 180.0f);
+        for (int i = 0; i < 240; ++i) {
+            world.step();
+            if (!readEveryStep) continue;
+            const float flapT = world.swift(0).flapT;
+            world.swift(0).posedMesh();
+            world.swift(1).posedMesh();
+            if (world.swift(0).flapT != flapT) ADD_FAILURE() << "reading the mesh moved the wing beat";
+            if (i > 0 && std::abs(world.swift(0).acceleration.y) > 0.034f) ++flapping;
+        }
+        return testing::SavedContainerText(world, T::SwiftBird);
+    };
+    const std::string everyStep = run(true);
     EXPECT_GT(flapping, 0);
-    EXPECT_EQ(testing::SavedContainerText(atTheEnd, T::SwiftBird),
-              testing::SavedContainerText(everyStep, T::SwiftBird));
-    EXPECT_EQ(atTheEnd.swift(0).posedMesh(), everyStep.swift(0).posedMesh());
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(SwiftBirdTest, SwiftsReadBackTheSameAndFlyOnTheSame) {

@@ -3,6 +3,8 @@
 // click, how an egg flies, lands and rots away, the soil an eaten egg leaves, and a save.
 #include "entities/GroundLifeTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/birds/WoodGrouse.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
@@ -187,30 +189,25 @@ TEST(WoodGrouseTest, TheEraserTakesTheBirdAndAFloatingBirdIsOnlyTheErasersToClic
 
 // A step only notes what the pose is made of; the mesh is posed when read. Read after every step or
 // only when an egg is laid and at the save, through a turn that mirrors the mesh, the birds and their
-// eggs come out the same.
+// eggs come out the same. (The two runs go one after the other from the process's starting values.)
 TEST(WoodGrouseTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
-    GroundLifeTestWorld everyStep;
-    GroundLifeTestWorld onlyWhenNeeded;
-    for (GroundLifeTestWorld* world : {&everyStep, &onlyWhenNeeded}) {
-        world->buy<WoodGrouse>(T::WoodGrouse, 0.0f);
-        world->info(T::WoodGrouse).dynamicInfo.habitatEdgeEast =
-            world->at<WoodGrouse>(T::WoodGrouse).position.x + 60.0f;
-    }
-    for (int i = 0; i < 120; ++i) {
-        everyStep.step();
-        onlyWhenNeeded.step();
-        everyStep.at<WoodGrouse>(T::WoodGrouse).posedMesh();
-        if (i % 40 == 39) {
-            for (GroundLifeTestWorld* world : {&everyStep, &onlyWhenNeeded})
-                world->at<WoodGrouse>(T::WoodGrouse).layEgg(world->state(), std::nullopt);
+    const auto run = [](bool readEveryStep) {
+        ResetProcessWideValues();
+        GroundLifeTestWorld world;
+        world.buy<WoodGrouse>(T::WoodGrouse, 0.0f);
+        world.info(T::WoodGrouse).dynamicInfo.habitatEdgeEast =
+            world.at<WoodGrouse>(T::WoodGrouse).position.x + 60.0f;
+        for (int i = 0; i < 120; ++i) {
+            world.step();
+            if (readEveryStep) world.at<WoodGrouse>(T::WoodGrouse).posedMesh();
+            if (i % 40 == 39) world.at<WoodGrouse>(T::WoodGrouse).layEgg(world.state(), std::nullopt);
         }
-    }
-    EXPECT_LT(everyStep.at<WoodGrouse>(T::WoodGrouse).directionX, 0.0f) << "it turned";
-    EXPECT_EQ(everyStep.count(T::Egg), 3);
-    EXPECT_EQ(testing::SavedContainerText(onlyWhenNeeded, T::WoodGrouse),
-              testing::SavedContainerText(everyStep, T::WoodGrouse));
-    EXPECT_EQ(testing::SavedContainerText(onlyWhenNeeded, T::Egg),
-              testing::SavedContainerText(everyStep, T::Egg));
+        EXPECT_LT(world.at<WoodGrouse>(T::WoodGrouse).directionX, 0.0f) << "it turned";
+        EXPECT_EQ(world.count(T::Egg), 3);
+        return testing::SavedContainerText(world, T::WoodGrouse) + testing::SavedContainerText(world, T::Egg);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(WoodGrouseTest, BirdsAndEggsReadBackTheSameAndGoOnTheSame) {
