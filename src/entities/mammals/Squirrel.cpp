@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
 #include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/GroundWalker.h"
@@ -201,6 +202,7 @@ struct SquirrelTreeLists {
 
 SquirrelTreeLists& KeptSquirrelTreeLists() {
     static SquirrelTreeLists lists;
+    WILDMERE_PROCESS_RESET("the squirrels' kept tree xs", [] { lists = SquirrelTreeLists(); });
     return lists;
 }
 

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
 #include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
@@ -60,6 +61,7 @@ namespace {
 // The blades' xs, kept sorted from one pass over the voles to the next.
 KeptSortedXs& KeptBladeXs() {
     static KeptSortedXs xs;
+    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { xs = KeptSortedXs(); });
     return xs;
 }
 
