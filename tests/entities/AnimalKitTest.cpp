@@ -1,10 +1,12 @@
 // What every animal family shares: the safe normalise, the checked (type, id) lookup and its after-load
 // check, removal with its counters and payment only on a new mark, the awards with the evolutions, the
-// automatic-activity allowance, the ground walkers' turning rule and the drawing rules. The kit is
+// automatic-activity allowance, the ground walkers' turning rule, the drawing rules and the kept sorted
+// xs of a kind's neighbours. The kit is
 // family-neutral, so these tests use kinds every world has (stones, water bodies) as stand-ins.
+#include "entities/AnimalKit.h"
 #include "TestWorld.h"
 #include "UserSettings.h"
-#include "entities/AnimalKit.h"
+#include "entities/AnimalKitKeptXs.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
 #include "parameters/GameParameters.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -48,7 +51,7 @@ TEST(AnimalKitVectorTest, NormaliseGivesAUnitVectorOrNothingNeverNaN) {
         vec2 out;
     };
     const Case cases[] = {
-        {{3.0f, 4.0f}, {0.6f, 0.8f}}, {{0.0f, -2.0f}, {0.0f, -1.0f}}, {{0.0f, 0.0f}, {0.0f, 0.0f}},
+        {{3.0f, 4.0f}, {0.6f, 0.8f}},  {{0.0f, -2.0f}, {0.0f, -1.0f}}, {{0.0f, 0.0f}, {0.0f, 0.0f}},
         {{1e-8f, 0.0f}, {0.0f, 0.0f}}, {{nan, 1.0f}, {0.0f, 0.0f}},    {{inf, 0.0f}, {0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
@@ -66,7 +69,7 @@ TEST_F(AnimalKitTest, TheLookupFindsOnlyLivingEntitiesOfTheRightClass) {
     EXPECT_EQ(FindLivingAs<WaterBody>(w, T::Stone, id), nullptr) << "a kind whose class is not the one asked";
     // Pairs that name nothing are never looked up, whatever the value says.
     const std::pair<T, uint64_t> nothing[] = {
-        {T::None, id}, {T::Stone, 0}, {T{0}, id}, {T{-3}, id}, {T{kEntityTypeSlotCount + 5}, id},
+        {T::None, id},        {T::Stone, 0}, {T{0}, id}, {T{-3}, id}, {T{kEntityTypeSlotCount + 5}, id},
         {T::Stone, id + 100}, // an id never handed out
         {T::Badger, 1},       // a kind without a container yet
     };
@@ -151,7 +154,8 @@ TEST_F(AnimalKitTest, TheEraserRemovesOnlyWhileItIsHeld) {
     info.dynamicInfo.unlockedCount = 2;
 
     EXPECT_EQ(ClickWithEraser(state(), T::Stone, stone(a)), EraserClick::NotHeld);
-    EXPECT_FALSE(EraserOnlyClick(state(), T::Stone, stone(a), false)) << "the click goes on to what lies below";
+    EXPECT_FALSE(EraserOnlyClick(state(), T::Stone, stone(a), false))
+        << "the click goes on to what lies below";
     EXPECT_EQ(info.dynamicInfo.unlockedCount, 2);
 
     hold(T::Eraser);
@@ -162,6 +166,44 @@ TEST_F(AnimalKitTest, TheEraserRemovesOnlyWhileItIsHeld) {
     EXPECT_EQ(info.dynamicInfo.unlockedCount, 0);
     state().entityTypeRecord(T::Stone).processPendingDeletions();
     EXPECT_EQ(world.count(T::Stone), 0);
+}
+
+// The sorted xs follow the last gathering whatever changed: a value moved or a zero's sign flipped with
+// the count the same, one gone, none at all. Each keeps its place in the gathering, equal xs keep the
+// order they came in, an x that is not a number is left out, and a gathering like the last one is not
+// sorted again.
+TEST(AnimalKitKeptXsTest, TheSortedXsAreThoseOfTheLastGatheringWithTheirPlaces) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> gathered;
+        std::vector<float> sorted;
+        std::vector<int32_t> places;
+        bool sortedAgain;
+    };
+    const std::vector<Case> cases = {
+        {{5.0f, -1.0f, 3.0f, -1.0f}, {-1.0f, -1.0f, 3.0f, 5.0f}, {1, 3, 2, 0}, true},
+        {{5.0f, -1.0f, 3.0f, -1.0f}, {-1.0f, -1.0f, 3.0f, 5.0f}, {1, 3, 2, 0}, false},
+        {{5.0f, -1.0f, 7.0f, -1.0f}, {-1.0f, -1.0f, 5.0f, 7.0f}, {1, 3, 0, 2}, true},
+        {{0.0f, nan, 2.0f}, {0.0f, 2.0f}, {0, 2}, true},
+        {{-0.0f, nan, 2.0f}, {-0.0f, 2.0f}, {0, 2}, true},
+        {{2.0f}, {2.0f}, {0}, true},
+        {{}, {}, {}, true},
+        {{}, {}, {}, false},
+    };
+    KeptSortedXs xs;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const int64_t before = xs.sortCount();
+        xs.start();
+        for (const float x : c.gathered)
+            xs.add(x);
+        xs.finish();
+        EXPECT_EQ(xs.sortCount() - before, c.sortedAgain ? 1 : 0) << "gathering " << i;
+        EXPECT_EQ(xs.sorted(), c.sorted) << "gathering " << i;
+        EXPECT_EQ(xs.places(), c.places) << "gathering " << i;
+        for (std::size_t k = 0; k < c.sorted.size(); ++k)
+            EXPECT_EQ(std::signbit(xs.sorted()[k]), std::signbit(c.sorted[k])) << "gathering " << i;
+    }
 }
 
 TEST(AnimalKitAwardTest, AwardsFollowThePlayersEvolutions) {
@@ -213,13 +255,13 @@ TEST(AnimalKitTurnTest, WalkersTurnAtTheirHabitatEdgesAndNewSteepStepsAtMostTwic
         bool turns;
     };
     const Case cases[] = {
-        {1.0f, 501.0f, false, 10.0f, 0.0f, true},    // past the east edge facing east
-        {-1.0f, 501.0f, false, 10.0f, 0.0f, false},  // past it, but already walking back
-        {-1.0f, -501.0f, false, 10.0f, 0.0f, true},  // past the west edge facing west
-        {1.0f, 0.0f, false, 10.0f, 0.0f, false},     // inside
-        {1.0f, 0.0f, true, 10.0f, 0.0f, true},       // a steep step newly met
-        {1.0f, 501.0f, false, 10.0f, 9.6f, false},   // too soon after the last turn
-        {1.0f, 501.0f, false, 10.0f, 9.5f, false},   // exactly half a second is still too soon
+        {1.0f, 501.0f, false, 10.0f, 0.0f, true},   // past the east edge facing east
+        {-1.0f, 501.0f, false, 10.0f, 0.0f, false}, // past it, but already walking back
+        {-1.0f, -501.0f, false, 10.0f, 0.0f, true}, // past the west edge facing west
+        {1.0f, 0.0f, false, 10.0f, 0.0f, false},    // inside
+        {1.0f, 0.0f, true, 10.0f, 0.0f, true},      // a steep step newly met
+        {1.0f, 501.0f, false, 10.0f, 9.6f, false},  // too soon after the last turn
+        {1.0f, 501.0f, false, 10.0f, 9.5f, false},  // exactly half a second is still too soon
         {1.0f, 501.0f, false, 10.0f, 9.49f, true},
     };
     for (const Case& c : cases) {
@@ -259,7 +301,8 @@ TEST_F(AnimalKitTest, AFreeStandingSpecimenIsNeverHoveredNorMovedAndContainedOne
     EXPECT_EQ(loose.moveOffset, vec2(0.0f, 0.0f));
     // Nor is an entity of another kind's container taken for it.
     EXPECT_FALSE(ContainerHolds(world.container(T::WaterBody), &stone(id)));
-    EXPECT_FALSE(ContainerHolds(world.container(T::Badger), &stone(id))) << "an unbound container holds nothing";
+    EXPECT_FALSE(ContainerHolds(world.container(T::Badger), &stone(id)))
+        << "an unbound container holds nothing";
 }
 
 TEST_F(AnimalKitTest, HiddenAnimalsAndCullingGoByTheirBounds) {

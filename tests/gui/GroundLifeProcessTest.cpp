@@ -67,8 +67,8 @@ vec2 MakeMeadow(const std::string& path) {
     EXPECT_TRUE(state.entityTypeRecord(T::Earthworm).spawn(state, false, vec2(0.0f), 0.0f));
     world.step();
     EXPECT_EQ(world.count(T::Salamander) + world.count(T::Snake) + world.count(T::Earthworm), 3);
-    const WoodGrouse& placed = world.at<WoodGrouse>(T::WoodGrouse);
-    const vec2 body = placed.mesh.pose[static_cast<std::size_t>(placed.mesh.jointIndex("Body"))].position;
+    const Mesh& placed = world.at<WoodGrouse>(T::WoodGrouse).posedMesh();
+    const vec2 body = placed.pose[static_cast<std::size_t>(placed.jointIndex("Body"))].position;
     state.world.cameraCenter = kGroundLifeCamera;
     state.world.rawCameraScale = kGroundLifeScale;
     fs::create_directories(fs::path(path).parent_path());

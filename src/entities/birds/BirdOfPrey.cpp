@@ -45,8 +45,8 @@ constexpr float kBirdOfPreyTwoPi = 6.2831855f;
 // Spawned by the world: this high up.
 constexpr vec2 kBirdOfPreySpawnHeights{-300.0f, -700.0f};
 
-constexpr std::array<const char*, 7> kBirdOfPreyActionNames = {"None",    "FlyUp",  "Flying",  "FlyingToBranch",
-                                                               "Sitting", "Diving", "Captured"};
+constexpr std::array<const char*, 7> kBirdOfPreyActionNames = {
+    "None", "FlyUp", "Flying", "FlyingToBranch", "Sitting", "Diving", "Captured"};
 
 bool IsFreeOrFlying(Action action) {
     return action == Action::Flying || action == Action::Sitting;
@@ -56,12 +56,14 @@ bool IsFreeOrFlying(Action action) {
 
 const char* BirdOfPreyActionToString(BirdOfPrey::Action action, bool withCaptured) {
     const auto i = static_cast<std::size_t>(action);
-    const std::size_t count = withCaptured ? kBirdOfPreyActionNames.size() : kBirdOfPreyActionNames.size() - 1;
+    const std::size_t count =
+        withCaptured ? kBirdOfPreyActionNames.size() : kBirdOfPreyActionNames.size() - 1;
     return i < count ? kBirdOfPreyActionNames[i] : "Unknown";
 }
 
 BirdOfPrey::Action BirdOfPreyActionFromString(std::string_view name, bool withCaptured) {
-    const std::size_t count = withCaptured ? kBirdOfPreyActionNames.size() : kBirdOfPreyActionNames.size() - 1;
+    const std::size_t count =
+        withCaptured ? kBirdOfPreyActionNames.size() : kBirdOfPreyActionNames.size() - 1;
     for (std::size_t i = 0; i < count; ++i)
         if (name == kBirdOfPreyActionNames[i]) return static_cast<BirdOfPrey::Action>(i);
     return Action::None;
@@ -81,17 +83,17 @@ bool BirdOfPrey::meshUsable() const {
     return CheckBirdMesh(mesh, rules().meshNeeds).empty();
 }
 
-vec2 BirdOfPrey::grip() const {
+vec2 BirdOfPrey::grip() {
     if (!meshUsable()) return position;
-    return PosedJoint(mesh, rules().gripJoint, position);
+    return PosedJoint(posedMesh(), rules().gripJoint, position);
 }
 
 uint64_t BirdOfPrey::ownId(TreeGameState& state) {
     EntityVectorV2& container = state.world.untypedContainer(rules().type);
     if (!ContainerHolds(container, this)) return 0;
-    const int64_t index =
-        (reinterpret_cast<const std::byte*>(this) - reinterpret_cast<const std::byte*>(container.rawBegin())) /
-        static_cast<int64_t>(container.entityByteSize());
+    const int64_t index = (reinterpret_cast<const std::byte*>(this) -
+                           reinterpret_cast<const std::byte*>(container.rawBegin())) /
+                          static_cast<int64_t>(container.entityByteSize());
     return container.idOfEntityAtIndex(static_cast<int>(index));
 }
 
@@ -107,6 +109,7 @@ void BirdOfPrey::dressMesh(TreeGameState& state) {
     // Modelled facing west.
     if (directionX > 0.0f) mesh.mirrorX();
     mesh.pose = mesh.joints;
+    posePending = false;
 }
 
 void BirdOfPrey::placeNew(TreeGameState& state, bool fromAnimalList) {
@@ -124,10 +127,12 @@ void BirdOfPrey::placeNew(TreeGameState& state, bool fromAnimalList) {
     dressMesh(state);
     pose(state);
     animationCycleOffset = random.range(0.0f, 1.0f);
-    LOG_DEBUG("A {:s} took wing at ({:.0f}, {:.0f})", EntityTypeToString(rules().type), position.x, position.y);
+    LOG_DEBUG("A {:s} took wing at ({:.0f}, {:.0f})", EntityTypeToString(rules().type), position.x,
+              position.y);
 }
 
 void BirdOfPrey::afterReading(TreeGameState& state) {
+    posePending = false; // the saved mesh is posed
     if (meshUsable()) return;
     const std::string problem = CheckBirdMesh(mesh, rules().meshNeeds);
     LOG_ERROR("The saved mesh of a {:s} is unusable ({:s}): dressed afresh from '{:s}'",
@@ -248,11 +253,12 @@ void BirdOfPrey::eatCarriedPrey(TreeGameState& state) {
     if (Entity* prey = FindLiving(state, preyType, diveTargetEntityId)) {
         const PreyTaken taken = TakePrey(state, preyType, *prey, 0.0f);
         if (taken.taken) {
-            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
+            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+                state.audio->playChewing(state);
             LOG_DEBUG("A {:s} ate a {:s} at ({:.0f}, {:.0f}): {:d} points", EntityTypeToString(kind.type),
                       EntityTypeToString(preyType), position.x, position.y, taken.award);
-            state.registerBPGainedFromActivity(taken.award, kind.type, Activity::Hunt, preyType, false, position,
-                                               1.5f, Activity::Hunted, taken.award);
+            state.registerBPGainedFromActivity(taken.award, kind.type, Activity::Hunt, preyType, false,
+                                               position, 1.5f, Activity::Hunted, taken.award);
         }
     }
     dropDiveTarget();
@@ -280,7 +286,8 @@ void BirdOfPrey::dive(TreeGameState& state) {
     const vec2 size = prey->boundsMax - prey->boundsMin;
     targetPosition = vec2(prey->boundsMin.x + 0.5f * size.x, prey->boundsMin.y + kind.aimDown * size.y);
     // A prey in its burrow cannot be taken.
-    if (targetPosition.y - state.world.ground().path.closestPointNearX(targetPosition).y > kBirdOfPreyBurrowDepth) {
+    if (targetPosition.y - state.world.ground().path.closestPointNearX(targetPosition).y >
+        kBirdOfPreyBurrowDepth) {
         endDive();
         return;
     }
@@ -291,7 +298,8 @@ void BirdOfPrey::dive(TreeGameState& state) {
     const vec2 steered = kind.divesFromGrip ? g : position;
     const vec2 d = SafeNormalize(targetPosition - steered);
     position += d * kind.speed * dt;
-    if (glm::length(targetPosition - (steered + d * kind.speed * dt)) < kind.captureSpeed * dt) capture(state, *prey);
+    if (glm::length(targetPosition - (steered + d * kind.speed * dt)) < kind.captureSpeed * dt)
+        capture(state, *prey);
 }
 
 void BirdOfPrey::capture(TreeGameState& state, Entity& prey) {
@@ -333,6 +341,7 @@ void BirdOfPrey::hangFromCaptor(TreeGameState& state) {
         mesh.pose = mesh.joints;
         mesh.applyAnimation(kind.flightAnimation, 0.0f, false, east, false, 0.0f);
         ShiftPose(mesh, position - mesh.joints[static_cast<std::size_t>(root)].position);
+        posePending = false; // posed now, over any pose noted before the capture
     }
     if (FindLiving(state, captorEntityType, captorEntityId) == nullptr) setPosition(state, position);
 }
@@ -344,31 +353,49 @@ void BirdOfPrey::alignFacing() {
 
 void BirdOfPrey::pose(TreeGameState& state) {
     if (!meshUsable()) return;
-    const BirdOfPreyRules& kind = rules();
     alignFacing();
-    const float t = state.world.t;
+    poseInputs.t = state.world.t;
+    poseInputs.animationCycleOffset = animationCycleOffset;
+    poseInputs.mirrored = directionX > 0.0f;
+    poseInputs.sitting = action == Action::Sitting;
+    poseInputs.position = position;
+    poseInputs.sway = vec2(0.0f);
+    if (poseInputs.sitting) {
+        const PerchPlace place = FindPerch(state, perch());
+        if (place) poseInputs.sway = PerchSway(state, place, perch(), position);
+    }
+    posePending = true;
+}
+
+Mesh& BirdOfPrey::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    // Only a test cuts a mesh after its pose was noted: it is left as it is.
+    if (!meshUsable()) return mesh;
+    const BirdOfPreyRules& kind = rules();
+    const PoseInputs& in = poseInputs;
     const int32_t root = mesh.rootJointIndex();
     const vec2 rest = mesh.joints[static_cast<std::size_t>(root)].position;
-    const bool mirrored = directionX > 0.0f;
     mesh.pose = mesh.joints;
-    if (action == Action::Sitting) {
-        const PerchPlace place = FindPerch(state, perch());
-        const vec2 sway = place ? PerchSway(state, place, perch(), position) : vec2(0.0f);
+    if (in.sitting) {
         if (kind.perchAnimationPlays) {
             const float cycle = mesh.animationDuration(kind.perchAnimation);
-            mesh.applyAnimation(kind.perchAnimation, cycle * animationCycleOffset + t, true, mirrored, false, 0.0f);
+            mesh.applyAnimation(kind.perchAnimation, cycle * in.animationCycleOffset + in.t, true,
+                                in.mirrored, false, 0.0f);
         } else {
-            mesh.applyAnimation(kind.perchAnimation, 0.0f, false, mirrored, false, 0.0f);
+            mesh.applyAnimation(kind.perchAnimation, 0.0f, false, in.mirrored, false, 0.0f);
         }
-        ShiftPose(mesh, position + sway - rest);
-        return;
+        ShiftPose(mesh, in.position + in.sway - rest);
+        return mesh;
     }
     const float cycle = mesh.animationDuration(kind.flightAnimation);
-    const float time = cycle * animationCycleOffset + t;
-    mesh.applyAnimation(kind.flightAnimation, time, true, mirrored, false, 0.0f);
-    const float bob = cycle > 0.0f ? kBirdOfPreyBob * std::sin(kBirdOfPreyTwoPi * time / cycle + kBirdOfPreyBobPhase)
-                                   : 0.0f;
-    ShiftPose(mesh, position - rest + vec2(0.0f, bob));
+    const float time = cycle * in.animationCycleOffset + in.t;
+    mesh.applyAnimation(kind.flightAnimation, time, true, in.mirrored, false, 0.0f);
+    const float bob = cycle > 0.0f
+                          ? kBirdOfPreyBob * std::sin(kBirdOfPreyTwoPi * time / cycle + kBirdOfPreyBobPhase)
+                          : 0.0f;
+    ShiftPose(mesh, in.position - rest + vec2(0.0f, bob));
+    return mesh;
 }
 
 void BirdOfPrey::keepAboveFloor(TreeGameState& state) {
@@ -382,8 +409,8 @@ void BirdOfPrey::carry(TreeGameState& state) {
     if (!isCarrying()) return;
     const BirdOfPreyRules& kind = rules();
     Entity* prey = FindLiving(state, diveTargetEntityType, diveTargetEntityId);
-    if (prey == nullptr ||
-        !HangPrey(state, *prey, diveTargetEntityType, grip(), kind.hang, directionX, kind.turnsCarriedWalkers))
+    if (prey == nullptr || !HangPrey(state, *prey, diveTargetEntityType, grip(), kind.hang, directionX,
+                                     kind.turnsCarriedWalkers))
         dropDiveTarget();
 }
 
@@ -403,7 +430,8 @@ bool BirdOfPrey::onClick(TreeGameState& state, const vec2& point, bool testOnly)
         }
         if (heavy) bottom = position.y + kBirdOfPreyHeavyBottom;
     }
-    const bool inside = position.x - kBirdOfPreyHalfWidth < point.x && point.x < position.x + kBirdOfPreyHalfWidth &&
+    const bool inside = position.x - kBirdOfPreyHalfWidth < point.x &&
+                        point.x < position.x + kBirdOfPreyHalfWidth &&
                         position.y - kBirdOfPreyTop < point.y && point.y < bottom;
     if (!inside) return false;
     // A bird hanging in a captor's talons is reached only by the eraser: the click goes to its captor.
@@ -445,8 +473,10 @@ void CheckBirdsOfPreyAfterLoading(TreeGameState& state, EntityType type) {
         if (bird == nullptr) return;
         const BirdOfPreyRules& kind = bird->rules();
         if (bird->diveTargetEntityType != EntityType::None || bird->diveTargetEntityId != 0) {
-            const bool known = std::find(kind.prey.begin(), kind.prey.end(), bird->diveTargetEntityType) != kind.prey.end();
-            if (!known || FindLiving(state, bird->diveTargetEntityType, bird->diveTargetEntityId) == nullptr) {
+            const bool known =
+                std::find(kind.prey.begin(), kind.prey.end(), bird->diveTargetEntityType) != kind.prey.end();
+            if (!known ||
+                FindLiving(state, bird->diveTargetEntityType, bird->diveTargetEntityId) == nullptr) {
                 LOG_ERROR("A saved {:s} named a prey that is not there ({:s} {:d}): dropped",
                           EntityTypeToString(type), EntityTypeToString(bird->diveTargetEntityType),
                           bird->diveTargetEntityId);

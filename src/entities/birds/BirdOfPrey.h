@@ -49,7 +49,7 @@ struct BirdOfPreyRules {
     float captureSpeed = 600.0f;      // seizes a prey closer than this × dt to the talons
     float hang = 0.5f;                // a carried prey hangs this share of its height below its top
     std::span<const EntityType> turnsCarriedWalkers;
-    int32_t perchedLastTriangle = -1;      // drawn up to this triangle while sitting; < 0: every one
+    int32_t perchedLastTriangle = -1; // drawn up to this triangle while sitting; < 0: every one
     // Rest joints that tell which way the mesh faces: the head or face, and the tail.
     int32_t frontJoint = -1;
     int32_t backJoint = -1;
@@ -111,7 +111,7 @@ class BirdOfPrey : public Entity {
     // its own position.
     bool meshUsable() const;
     // The talons: the posed grip joint, or the bird's position with an unusable mesh.
-    vec2 grip() const;
+    vec2 grip();
     // Its own id in its kind's container (0 outside it).
     uint64_t ownId(TreeGameState& state);
 
@@ -130,13 +130,34 @@ class BirdOfPrey : public Entity {
     void sit(TreeGameState& state);
     void dive(TreeGameState& state);
     void hangFromCaptor(TreeGameState& state);
+    // Turns the mesh to the bird's facing and notes what its pose is made of, as the bird flies or sits
+    // now: the mesh is posed from that when something reads it (posedMesh).
     void pose(TreeGameState& state);
+    // The mesh as the last pose noted it. Each pose starts from the rest joints, so only the last one
+    // noted is ever made, when something reads the mesh (drawing, the talons, the record): most steps'
+    // poses are never seen.
+    Mesh& posedMesh();
     // Mirrors the mesh when it faces away from `directionX` (a captor or a save may have turned the bird).
     void alignFacing();
     void keepAboveFloor(TreeGameState& state);
     void carry(TreeGameState& state);
 
   protected:
+    // What a pose is made from: the clock and the wing beat's phase, the facing, the place, and on a
+    // perch the branch's sway.
+    struct PoseInputs {
+        float t = 0.0f;
+        float animationCycleOffset = 0.0f;
+        bool mirrored = false;
+        bool sitting = false;
+        vec2 position{0.0f, 0.0f};
+        vec2 sway{0.0f, 0.0f};
+    };
+    // Whether the mesh still waits for the pose of `poseInputs`. Not saved: the record holds the posed
+    // mesh.
+    bool posePending = false;
+    PoseInputs poseInputs;
+
     void eatCarriedPrey(TreeGameState& state);
     void capture(TreeGameState& state, Entity& prey);
     void endDive();

@@ -28,7 +28,8 @@ uint64_t DrawnBirdId(const DrawState& state, EntityType type, const BirdOfPrey& 
 void BirdOfPrey::render(const DrawState& state, ImDrawList* drawList) {
     if (!meshUsable()) return;
     const BirdOfPreyRules& kind = rules();
-    mesh.updatePosedVertices();
+    Mesh& body = posedMesh();
+    body.updatePosedVertices();
     const DrawnEntity drawn = DrawnEntityOf(state, kind.type, DrawnBirdId(state, kind.type, *this), position);
     vec2 offset = drawn.moveOffset;
     // A captured bird follows its captor while the player drags the captor.
@@ -41,7 +42,7 @@ void BirdOfPrey::render(const DrawState& state, ImDrawList* drawList) {
     ViewTransform view = state.view;
     view.cameraCenter -= offset;
     bool onScreen = false;
-    for (const vec2 p : mesh.posedVertices) {
+    for (const vec2 p : body.posedVertices) {
         const vec2 s = WorldToScreen(view, p);
         if (s.x >= 0.0f && s.y >= 0.0f && s.x <= view.viewSize.x && s.y <= view.viewSize.y) {
             onScreen = true;
@@ -49,10 +50,10 @@ void BirdOfPrey::render(const DrawState& state, ImDrawList* drawList) {
         }
     }
     if (!onScreen) return;
-    const int32_t last =
-        action == Action::Sitting && kind.perchedLastTriangle >= 0 ? kind.perchedLastTriangle : kBirdOfPreyAllTriangles;
-    mesh.drawFirstTriangles(view, drawList, last);
-    if (drawn.hovered) mesh.drawFirstTrianglesTinted(view, drawList, kind.hoverTint, last);
+    const int32_t last = action == Action::Sitting && kind.perchedLastTriangle >= 0 ? kind.perchedLastTriangle
+                                                                                    : kBirdOfPreyAllTriangles;
+    body.drawFirstTriangles(view, drawList, last);
+    if (drawn.hovered) body.drawFirstTrianglesTinted(view, drawList, kind.hoverTint, last);
 }
 
 } // namespace Process

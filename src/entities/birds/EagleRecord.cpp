@@ -21,14 +21,16 @@ const RecordDescription<Eagle>& EagleRecord() {
             .value("actionT", &Eagle::actionT)
             .value("velocity", &Eagle::velocity)
             .value("targetTreeId", &Eagle::targetTreeId)
-            .name("targetTreeEntityType", &Eagle::targetTreeEntityType, EntityTypeToString, EntityTypeFromString)
+            .name("targetTreeEntityType", &Eagle::targetTreeEntityType, EntityTypeToString,
+                  EntityTypeFromString)
             .value("targetBranchId", &Eagle::targetBranchId)
             .value("targetBranchOffset", &Eagle::targetBranchOffset)
             .value("animationCycleOffset", &Eagle::animationCycleOffset)
             .value("lastHuntT", &Eagle::lastHuntT)
             .value("hasCapturedTarget", &Eagle::hasCapturedTarget)
             .value("diveTargetEntityId", &Eagle::diveTargetEntityId)
-            .name("diveTargetEntityType", &Eagle::diveTargetEntityType, EntityTypeToString, EntityTypeFromString)
+            .name("diveTargetEntityType", &Eagle::diveTargetEntityType, EntityTypeToString,
+                  EntityTypeFromString)
             .value("targetPosition", &Eagle::targetPosition);
         return r;
     }();
@@ -47,7 +49,11 @@ BirdOfPrey::Action EagleActionFromString(std::string_view name) {
 }
 
 JSONValue Eagle::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return EagleRecord().write(*this, allocator);
+    if (!posePending) return EagleRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the bird itself waits on.
+    Eagle posed = *this;
+    posed.posedMesh();
+    return EagleRecord().write(posed, allocator);
 }
 
 void Eagle::setupFromJSON(const JSONValue& value, TreeGameState& state) {

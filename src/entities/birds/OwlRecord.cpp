@@ -22,13 +22,15 @@ const RecordDescription<Owl>& OwlRecord() {
             .value("actionT", &Owl::actionT)
             .value("velocity", &Owl::velocity)
             .value("targetTreeId", &Owl::targetTreeId)
-            .name("targetTreeEntityType", &Owl::targetTreeEntityType, EntityTypeToString, EntityTypeFromString)
+            .name("targetTreeEntityType", &Owl::targetTreeEntityType, EntityTypeToString,
+                  EntityTypeFromString)
             .value("targetBranchId", &Owl::targetBranchId)
             .value("targetBranchOffset", &Owl::targetBranchOffset)
             .value("animationCycleOffset", &Owl::animationCycleOffset)
             .value("lastHuntT", &Owl::lastHuntT)
             .value("diveTargetEntityId", &Owl::diveTargetEntityId)
-            .name("diveTargetEntityType", &Owl::diveTargetEntityType, EntityTypeToString, EntityTypeFromString)
+            .name("diveTargetEntityType", &Owl::diveTargetEntityType, EntityTypeToString,
+                  EntityTypeFromString)
             .value("hasCapturedTarget", &Owl::hasCapturedTarget)
             .name("captorEntityType", &Owl::captorEntityType, EntityTypeToString, EntityTypeFromString)
             .value("captorEntityId", &Owl::captorEntityId)
@@ -49,7 +51,11 @@ BirdOfPrey::Action OwlActionFromString(std::string_view name) {
 }
 
 JSONValue Owl::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return OwlRecord().write(*this, allocator);
+    if (!posePending) return OwlRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the bird itself waits on.
+    Owl posed = *this;
+    posed.posedMesh();
+    return OwlRecord().write(posed, allocator);
 }
 
 void Owl::setupFromJSON(const JSONValue& value, TreeGameState& state) {

@@ -69,7 +69,8 @@ bool Seagull::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, floa
     // posed is not placed (and not paid for).
     Mesh dressed;
     int32_t root = -1;
-    if (!DressAloftMesh(state, kMeshFile, kMeshScale, "seagull", kMeshAnimations, dressed, root)) return false;
+    if (!DressAloftMesh(state, kMeshFile, kMeshScale, "seagull", kMeshAnimations, dressed, root))
+        return false;
 
     const EntityInfo& kind = state.parameters.animals.seagull.info;
     vec2 at = AloftSpawnPoint(state, fromAnimalList, kind);
@@ -151,24 +152,35 @@ void Seagull::glide(TreeGameState& state) {
     // A mesh without a flight cycle (a damaged save) glides without bobbing rather than dividing by 0.
     const float cycle = mesh.animationDuration(0);
     if (cycle > 0.0f)
-        position.y += kGullBobAmplitude * std::sin(2.0f * kGullPi * std::fmod(flapT, cycle) / cycle - kGullBobPhase);
+        position.y +=
+            kGullBobAmplitude * std::sin(2.0f * kGullPi * std::fmod(flapT, cycle) / cycle - kGullBobPhase);
     pose();
 }
 
 void Seagull::pose() {
     // A mesh without its root joint (a damaged save the reader could not mend) is left unposed.
     if (!IsRootJoint(mesh, rootJointI)) return;
-    // The flight cycle moves no root joint, so the pose starts from the rest joints every step; moved
-    // onto the body from the pose of the step before, it would drift away further every step.
+    poseFlapT = flapT;
+    posePosition = position;
+    posePending = true;
+}
+
+Mesh& Seagull::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    // The flight cycle moves no root joint, so the pose starts from the rest joints every time; moved
+    // onto the body from the pose before, it would drift away further every step.
     mesh.pose = mesh.joints;
-    mesh.applyAnimation(0, flapT, true, false, false, 0.0f);
-    ShiftPose(mesh, position - mesh.joints[static_cast<std::size_t>(rootJointI)].position);
+    mesh.applyAnimation(0, poseFlapT, true, false, false, 0.0f);
+    ShiftPose(mesh, posePosition - mesh.joints[static_cast<std::size_t>(rootJointI)].position);
+    return mesh;
 }
 
 bool Seagull::poop(TreeGameState& state, std::optional<vec2> clickPoint) {
     const vec2 tail = position - kGullTailDistance * vec2(std::cos(rotation), std::sin(rotation));
-    PooBall& ball = state.world.container<PooBall>(T::PooBall)
-                        .addEntity<PooBall>(tail, vec2(0.0f), kGullDroppingSize, kGullDroppingColor, T::Seagull, state);
+    PooBall& ball =
+        state.world.container<PooBall>(T::PooBall)
+            .addEntity<PooBall>(tail, vec2(0.0f), kGullDroppingSize, kGullDroppingColor, T::Seagull, state);
     ball.comesFromClick = clickPoint.has_value();
 
     const float base = state.parameters.animals.seagull.poopPoints;
@@ -201,7 +213,8 @@ const char* SeagullStateToString(Seagull::State state) {
 }
 
 Seagull::State SeagullStateFromString(std::string_view name) {
-    return name == SeagullStateToString(GullState::FlyingAimlessly) ? GullState::FlyingAimlessly : GullState::None;
+    return name == SeagullStateToString(GullState::FlyingAimlessly) ? GullState::FlyingAimlessly
+                                                                    : GullState::None;
 }
 
 } // namespace Process

@@ -54,10 +54,20 @@ class Seagull : public Entity {
 
     // One dropping from the tail, paid at once; the player's when a click point is given. Always true.
     bool poop(TreeGameState& state, std::optional<vec2> clickPoint);
+    // The mesh as the last pose noted it. A step only notes the wing beat's clock and the place, and
+    // the mesh is posed from them when something reads it (drawing, the record): most steps' poses are
+    // never seen.
+    Mesh& posedMesh();
 
   private:
     void glide(TreeGameState& state);
     void pose();
+
+    // Whether the mesh still waits for the pose of the wing beat at `poseFlapT` on `posePosition`. Not
+    // saved: the record holds the posed mesh.
+    bool posePending = false;
+    float poseFlapT = 0.0f;
+    vec2 posePosition{0.0f, 0.0f};
 };
 
 const char* SeagullStateToString(Seagull::State state);

@@ -35,11 +35,16 @@ const RecordDescription<Seagull>& SeagullRecord() {
 } // namespace
 
 JSONValue Seagull::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return SeagullRecord().write(*this, allocator);
+    if (!posePending) return SeagullRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the gull itself waits on.
+    Seagull posed = *this;
+    posed.posedMesh();
+    return SeagullRecord().write(posed, allocator);
 }
 
 void Seagull::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     SeagullRecord().read(value, *this);
+    posePending = false; // the saved mesh is posed
     if (mesh.pose.size() != mesh.joints.size()) mesh.pose = mesh.joints;
     if (!IsRootJoint(mesh, rootJointI)) {
         if (LastRootJoint(mesh) >= 0) {
@@ -47,10 +52,11 @@ void Seagull::setupFromJSON(const JSONValue& value, TreeGameState& state) {
         } else {
             LOG_ERROR("A saved seagull had a mesh without a root joint; it is dressed afresh from '{:s}'",
                       kMeshFile);
-            if (DressAloftMesh(state, kMeshFile, kMeshScale, "seagull", kMeshAnimations, mesh, rootJointI)) pose();
+            if (DressAloftMesh(state, kMeshFile, kMeshScale, "seagull", kMeshAnimations, mesh, rootJointI))
+                pose();
         }
     }
-    mesh.updatePosedVertices();
+    posedMesh().updatePosedVertices();
 }
 WILDMERE_RECORD_CHECK(Seagull, [](const JSONValue& value) { return SeagullRecord().check(value); })
 

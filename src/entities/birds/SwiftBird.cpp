@@ -147,7 +147,8 @@ void SwiftBird::update(TreeGameState& state) {
     const bool outside = position.x > state.unlockedWorldEast() || position.x < state.unlockedWorldWest();
     if (outOfSeason && outside) {
         if (currentState != SwiftState::OutsideForest) {
-            LOG_DEBUG("A SwiftBird left the forest for the season at ({:.0f}, {:.0f})", position.x, position.y);
+            LOG_DEBUG("A SwiftBird left the forest for the season at ({:.0f}, {:.0f})", position.x,
+                      position.y);
             targetEntityType = T::None;
             targetEntityId = 0;
         }
@@ -183,7 +184,8 @@ void SwiftBird::chase(TreeGameState& state, bool entered) {
 
     Entity* prey = FindLiving(state, targetEntityType, targetEntityId);
     if (prey == nullptr || state.world.t - lastStateSwitchT > kMaxChaseSeconds) {
-        if (prey != nullptr) LOG_DEBUG("A SwiftBird gave up its chase of a {:s}", EntityTypeToString(targetEntityType));
+        if (prey != nullptr)
+            LOG_DEBUG("A SwiftBird gave up its chase of a {:s}", EntityTypeToString(targetEntityType));
         targetEntityType = T::None;
         targetEntityId = 0;
         currentState = SwiftState::FlyingAimlessly;
@@ -198,15 +200,18 @@ void SwiftBird::chase(TreeGameState& state, bool entered) {
         return;
     }
 
-    if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playFishEating(state);
+    if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+        state.audio->playFishEating(state);
     const EntityType preyType = targetEntityType;
     const EntityInfo* preyKind = state.entityTypeRecord(preyType).info;
     const int32_t worth = preyKind != nullptr ? preyKind->currentCost(state.settings.evolutions) : 0;
-    const PreyTaken taken = TakePrey(state, preyType, *prey, state.parameters.animals.swift.extraHuntingPoints);
+    const PreyTaken taken =
+        TakePrey(state, preyType, *prey, state.parameters.animals.swift.extraHuntingPoints);
     if (taken.taken) {
-        LOG_DEBUG("A SwiftBird ate a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(preyType), position.x, position.y);
-        state.registerBPGainedFromActivity(taken.award, T::SwiftBird, Activity::Hunt, preyType, false, position, 1.5f,
-                                           Activity::Hunted, worth);
+        LOG_DEBUG("A SwiftBird ate a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(preyType), position.x,
+                  position.y);
+        state.registerBPGainedFromActivity(taken.award, T::SwiftBird, Activity::Hunt, preyType, false,
+                                           position, 1.5f, Activity::Hunted, worth);
     }
     targetEntityType = T::None;
     targetEntityId = 0;
@@ -271,18 +276,31 @@ void SwiftBird::pose(float dt) {
     float along = std::clamp((pitch + kSwiftPi / 2.0f) / kSwiftPi, 0.0f, 1.0f);
     if (directionX > 0.0f) along = 1.0f - along;
 
+    poseInputs.position = position;
+    poseInputs.along = along;
+    poseInputs.lift = std::clamp((acceleration.y - 0.4f) * -1.25f, 0.0f, 1.0f);
+    poseInputs.flaps = std::abs(acceleration.y) > kSwiftFlapThreshold;
+    poseInputs.flapT = flapT;
+    posePending = true;
+    if (poseInputs.flaps) flapT += kSwiftFlapRate * dt;
+}
+
+Mesh& SwiftBird::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    // Each pose starts again from the rest pose, so only the last step's pose is ever made.
     const std::size_t root = static_cast<std::size_t>(rootJointI);
     mesh.setAnimationStartPose(mesh.joints);
     mesh.pose = mesh.joints;
-    mesh.pose[root].position = position;
-    mesh.applyAnimation(1, along, false, false, false, 0.0f);
+    mesh.pose[root].position = poseInputs.position;
+    mesh.applyAnimation(1, poseInputs.along, false, false, false, 0.0f);
     mesh.setAnimationStartPose(mesh.pose);
-    mesh.applyAnimation(0, std::clamp((acceleration.y - 0.4f) * -1.25f, 0.0f, 1.0f), false, false, false, 0.0f);
-    if (std::abs(acceleration.y) > kSwiftFlapThreshold) {
+    mesh.applyAnimation(0, poseInputs.lift, false, false, false, 0.0f);
+    if (poseInputs.flaps) {
         mesh.setAnimationStartPose(mesh.pose);
-        mesh.applyAnimation(2, flapT, true, false, false, 0.0f);
-        flapT += kSwiftFlapRate * dt;
+        mesh.applyAnimation(2, poseInputs.flapT, true, false, false, 0.0f);
     }
+    return mesh;
 }
 
 void CheckSwiftsAfterLoading(TreeGameState& state) {
@@ -314,7 +332,8 @@ const char* SwiftBirdStateToString(SwiftBird::State state) {
 }
 
 SwiftBird::State SwiftBirdStateFromString(std::string_view name) {
-    for (const SwiftState state : {SwiftState::FlyingAimlessly, SwiftState::FlyingTowardsPrey, SwiftState::OutsideForest})
+    for (const SwiftState state :
+         {SwiftState::FlyingAimlessly, SwiftState::FlyingTowardsPrey, SwiftState::OutsideForest})
         if (name == SwiftBirdStateToString(state)) return state;
     return SwiftState::None;
 }

@@ -82,11 +82,29 @@ class SwiftBird : public Entity {
     void startChase();
     // Out of the world and not back until the season allows: neither drawn nor clickable.
     bool isAway() const { return currentState == State::OutsideForest; }
+    // The mesh as the last step posed it. A step only notes what its pose is made of, and the mesh is
+    // posed from that when something reads it (drawing, the record): most steps' poses are never seen.
+    Mesh& posedMesh();
 
   private:
+    // What a step poses the mesh from: its place, its pitch along the pitch animation, its lift, and
+    // the wing beat's clock when it flaps.
+    struct PoseInputs {
+        vec2 position{0.0f, 0.0f};
+        float along = 0.0f;
+        float lift = 0.0f;
+        float flapT = 0.0f;
+        bool flaps = false;
+    };
+
     void chase(TreeGameState& state, bool entered);
     void steer(TreeGameState& state, bool outOfSeason);
     void pose(float dt);
+
+    // Whether the mesh still waits for the pose of `poseInputs`. Not saved: the record holds the posed
+    // mesh.
+    bool posePending = false;
+    PoseInputs poseInputs;
 };
 
 // After a load: a swift's prey must be a living insect or spider of the kinds it eats; any other

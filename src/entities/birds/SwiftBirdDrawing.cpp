@@ -13,14 +13,16 @@ namespace Process {
 void SwiftBird::render(const DrawState& state, ImDrawList* drawList) {
     if (isAway() || !IsRootJoint(mesh, rootJointI)) return;
     if (!BoundsOnScreen(state, boundsMin, boundsMax)) return;
-    mesh.updatePosedVertices();
+    Mesh& body = posedMesh();
+    body.updatePosedVertices();
     if (directionX > 0.0f) {
-        for (vec2& v : mesh.posedVertices)
+        for (vec2& v : body.posedVertices)
             v.x = 2.0f * position.x - v.x;
     }
-    mesh.draw(state.view, drawList);
+    body.draw(state.view, drawList);
     const uint64_t id = IdIfContained<SwiftBird>(DrawnContainer(state, EntityType::SwiftBird), *this);
-    if (id != 0 && IsHovered(state, EntityType::SwiftBird, id)) mesh.drawTinted(state.view, drawList, 0x1EFFFFFF);
+    if (id != 0 && IsHovered(state, EntityType::SwiftBird, id))
+        body.drawTinted(state.view, drawList, 0x1EFFFFFF);
 }
 
 } // namespace Process

@@ -55,17 +55,23 @@ const RecordDescription<SwiftBird>& SwiftBirdRecord() {
 } // namespace
 
 JSONValue SwiftBird::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return SwiftBirdRecord().write(*this, allocator);
+    if (!posePending) return SwiftBirdRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the swift itself waits on.
+    SwiftBird posed = *this;
+    posed.posedMesh();
+    return SwiftBirdRecord().write(posed, allocator);
 }
 
 void SwiftBird::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     SwiftBirdRecord().read(value, *this);
+    posePending = false; // the saved mesh is posed
     if (mesh.pose.size() != mesh.joints.size()) mesh.pose = mesh.joints;
     if (!IsRootJoint(mesh, rootJointI)) {
         if (LastRootJoint(mesh) >= 0) {
             rootJointI = LastRootJoint(mesh);
         } else {
-            LOG_ERROR("A saved swift had a mesh without a root joint; it is dressed afresh from '{:s}'", kMeshFile);
+            LOG_ERROR("A saved swift had a mesh without a root joint; it is dressed afresh from '{:s}'",
+                      kMeshFile);
             DressAloftMesh(state, kMeshFile, 1.0f, "swift", kMeshAnimations, mesh, rootJointI);
         }
     }

@@ -64,6 +64,7 @@ void WoodGrouse::dressMesh(TreeGameState& state) {
     mesh.scaleUniform(scale);
     mesh.mirrorX(); // modelled facing west
     mesh.pose = mesh.joints;
+    posePending = false;
 }
 
 bool WoodGrouse::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, float) {
@@ -89,21 +90,34 @@ bool WoodGrouse::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, f
 
 void WoodGrouse::pose(float t) {
     // A mesh that could not be read has no joints: the bird stays, unposed and undrawn.
+    if (mesh.rootJointIndex() < 0) return;
+    poseInputs.t = t;
+    poseInputs.animationOffset = animationOffset;
+    poseInputs.directionX = directionX;
+    poseInputs.rotation = rotation;
+    poseInputs.position = position;
+    posePending = true;
+}
+
+Mesh& WoodGrouse::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    const PoseInputs& in = poseInputs;
     const int32_t root = mesh.rootJointIndex();
-    if (root < 0) return;
-    // The walk moves no root joint, so the animation would leave the root where the last step put it,
-    // in the world: the pose starts from the rest joints every step, and only then goes onto the feet.
+    // The walk moves no root joint, so the animation would leave the root where the last pose put it,
+    // in the world: the pose starts from the rest joints every time, and only then goes onto the feet.
     mesh.pose = mesh.joints;
     // The walk was made for the mesh as modelled (facing west); facing east it plays mirrored.
-    mesh.applyAnimation(0, t + animationOffset, true, directionX > 0.0f, false, 0.0f);
-    const vec2 shift = position - mesh.joints[static_cast<std::size_t>(root)].position;
+    mesh.applyAnimation(0, in.t + in.animationOffset, true, in.directionX > 0.0f, false, 0.0f);
+    const vec2 shift = in.position - mesh.joints[static_cast<std::size_t>(root)].position;
     const vec2 pivot = mesh.pose[static_cast<std::size_t>(root)].position + shift;
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
+    const float c = std::cos(in.rotation);
+    const float s = std::sin(in.rotation);
     for (Joint& joint : mesh.pose) {
         const vec2 d = joint.position + shift - pivot;
         joint.position = pivot + vec2(d.x * c - d.y * s, d.x * s + d.y * c);
     }
+    return mesh;
 }
 
 void WoodGrouse::update(TreeGameState& state) {
@@ -154,8 +168,9 @@ void WoodGrouse::update(TreeGameState& state) {
 }
 
 bool WoodGrouse::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    mesh.updatePosedVertices();
-    if (!mesh.containsPoint(point)) return false;
+    Mesh& body = posedMesh();
+    body.updatePosedVertices();
+    if (!body.containsPoint(point)) return false;
     if (isSwimming && !state.isEraserSelected()) return false;
     if (testOnly) return true;
     if (ClickWithEraser(state, EntityType::WoodGrouse, *this) == EraserClick::Removed) return true;
@@ -171,10 +186,11 @@ void WoodGrouse::setPosition(TreeGameState& state, const vec2& point) {
 bool WoodGrouse::layEgg(TreeGameState& state, std::optional<vec2> clickPoint) {
     // The egg is placed from the back and the feet: without either (a damaged or foreign mesh), or
     // with the two on one point, there is no way to place it, and nothing is laid or paid.
-    const int32_t backI = mesh.jointIndex("Back");
-    const int32_t rootI = mesh.jointIndex("Root");
-    const vec2 back = JointPosition(mesh, "Back");
-    const vec2 root = JointPosition(mesh, "Root");
+    const Mesh& body = posedMesh();
+    const int32_t backI = body.jointIndex("Back");
+    const int32_t rootI = body.jointIndex("Root");
+    const vec2 back = JointPosition(body, "Back");
+    const vec2 root = JointPosition(body, "Root");
     if (backI < 0 || rootI < 0 || back == root) {
         LOG_WARN("A wood grouse lays no egg: its mesh lacks the back or root joint, or they coincide");
         return false;
@@ -235,8 +251,8 @@ void Egg::update(TreeGameState& state) {
         if (position.y > g.y) {
             position = g;
             hasLanded = true;
-            LOG_DEBUG("An egg of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(animalType), position.x,
-                      position.y);
+            LOG_DEBUG("An egg of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(animalType),
+                      position.x, position.y);
         }
     }
     const float r = std::max(size.x, size.y);
@@ -282,8 +298,8 @@ int Egg::EatLandedEggs(TreeGameState& state, EntityType eater, vec2 boundsMin, v
         const float factor = state.settings.hasEvolution(Evolution::MorePointsFromEggs) ? 2.0f : 1.0f;
         const auto amount = static_cast<int32_t>(egg.basePoints * pointsMultiplier * factor);
         state.registerBPGainedFromActivity(amount, eater, Activity::EatEgg, egg.animalType, false,
-                                           vec2(egg.position.x, egg.position.y - 20.0f), 0.5f, Activity::EatEgg,
-                                           amount);
+                                           vec2(egg.position.x, egg.position.y - 20.0f), 0.5f,
+                                           Activity::EatEgg, amount);
         ++eaten;
     }
     return eaten;

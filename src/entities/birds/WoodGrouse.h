@@ -18,8 +18,8 @@ class WoodGrouse : public Entity {
   public:
     static constexpr const char* kMeshFile = "wood_grouse.json";
 
-    Mesh mesh;           // scaled, mirrored to the facing and posed every step
-    float scale = 1.0f;  // the mesh's scale, drawn at spawn
+    Mesh mesh;          // scaled and mirrored to the facing; posed as posedMesh() says
+    float scale = 1.0f; // the mesh's scale, drawn at spawn
     float lastFoodSeekTime = 0.0f;
     float lastDirectionSwitchT = 0.0f;
     float timeUntilNextAutoPoop = 0.0f; // count-down to the next egg of its own
@@ -47,8 +47,27 @@ class WoodGrouse : public Entity {
 
     // The own copy of the kind's mesh at the bird's scale, facing east (its way at spawn).
     void dressMesh(TreeGameState& state);
-    // Poses the mesh at the walk's time and moves it onto the bird's feet, tilted.
+    // Notes the pose at the walk's time on the bird's feet, tilted, as the bird stands now: the mesh is
+    // posed from that when something reads it (posedMesh).
     void pose(float t);
+    // The mesh as the last pose noted it. Each pose starts from the rest joints, so only the last one
+    // noted is ever made, when something reads the mesh (drawing, a click, an egg, the record): most
+    // steps' poses are never seen.
+    Mesh& posedMesh();
+
+  private:
+    // What a pose is made from: the walk's time and phase, and where and how the bird stands.
+    struct PoseInputs {
+        float t = 0.0f;
+        float animationOffset = 0.0f;
+        float directionX = 1.0f;
+        float rotation = 0.0f;
+        vec2 position{0.0f, 0.0f};
+    };
+    // Whether the mesh still waits for the pose of `poseInputs`. Not saved: the record holds the posed
+    // mesh.
+    bool posePending = false;
+    PoseInputs poseInputs;
 };
 
 class Egg : public Entity {

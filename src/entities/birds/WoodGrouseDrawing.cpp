@@ -25,7 +25,7 @@ constexpr int kEggOutlinePoints = 16;
 void WoodGrouse::render(const DrawState& state, ImDrawList* drawList) {
     if (mesh.joints.empty()) return;
     const uint64_t id = IdIfContained<WoodGrouse>(DrawnContainer(state, EntityType::WoodGrouse), *this);
-    DrawWalkerMesh(state, drawList, EntityType::WoodGrouse, id, mesh, position, EntityType::None, 0,
+    DrawWalkerMesh(state, drawList, EntityType::WoodGrouse, id, posedMesh(), position, EntityType::None, 0,
                    kGrouseHoverTint);
 }
 

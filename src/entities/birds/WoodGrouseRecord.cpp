@@ -29,27 +29,33 @@ const RecordDescription<WoodGrouse>& WoodGrouseRecord() {
 }
 
 const RecordDescription<Egg>& EggRecord() {
-    static const auto record = RecordDescription<Egg>(EntityRecord())
-                                   .value("age", &Egg::age)
-                                   .value("rotation", &Egg::rotation)
-                                   .value("size", &Egg::size)
-                                   .value("colorMixFactor", &Egg::colorMixFactor)
-                                   .value("velocity", &Egg::velocity)
-                                   .value("rotationSpeed", &Egg::rotationSpeed)
-                                   .value("hasLanded", &Egg::hasLanded)
-                                   .value("basePoints", &Egg::basePoints)
-                                   .name("animalType", &Egg::animalType, EntityTypeToString, EntityTypeFromString);
+    static const auto record =
+        RecordDescription<Egg>(EntityRecord())
+            .value("age", &Egg::age)
+            .value("rotation", &Egg::rotation)
+            .value("size", &Egg::size)
+            .value("colorMixFactor", &Egg::colorMixFactor)
+            .value("velocity", &Egg::velocity)
+            .value("rotationSpeed", &Egg::rotationSpeed)
+            .value("hasLanded", &Egg::hasLanded)
+            .value("basePoints", &Egg::basePoints)
+            .name("animalType", &Egg::animalType, EntityTypeToString, EntityTypeFromString);
     return record;
 }
 
 } // namespace
 
 JSONValue WoodGrouse::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return WoodGrouseRecord().write(*this, allocator);
+    if (!posePending) return WoodGrouseRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the bird itself waits on.
+    WoodGrouse posed = *this;
+    posed.posedMesh();
+    return WoodGrouseRecord().write(posed, allocator);
 }
 
 void WoodGrouse::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     WoodGrouseRecord().read(value, *this);
+    posePending = false; // the saved mesh is posed
     if (mesh.joints.empty() || mesh.jointIndex("Root") < 0) {
         const float facing = directionX;
         dressMesh(state);

@@ -50,14 +50,19 @@ template <class E> struct AntLookup {
 
 constexpr int kAntTreeSpecies = ToInt(EntityType::TreeTypeEnd) - ToInt(EntityType::TreeTypeStart) - 1;
 
-// What every ant of a pass looks up: the ground, the hills and each species' trees.
+// What every ant of a pass looks up or works out alike: the ground, the hills, each species' trees,
+// how far an ant walks in the step and whether none can stay (a storm, or no ground to walk on).
 struct AntPass {
     const Path* ground = nullptr;
     AntLookup<AntHill> hills;
     std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
+    float stride = 0.0f;
+    bool noneStays = false;
 
     explicit AntPass(TreeGameState& state)
-        : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill) {
+        : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
+          stride(state.parameters.animals.ant.antSpeed * state.stepLength),
+          noneStays(ground == nullptr || state.world.stormEndT != -1.0f) {
         for (int s = 0; s < kAntTreeSpecies; ++s)
             trees[static_cast<std::size_t>(s)] =
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
@@ -90,7 +95,8 @@ vec2 AntTreeBase(const Tree& tree) {
 // Whether the ant's place in its branch chain can be read: the index names the ground, an entry of the
 // chain or the target branch, and every entry of the chain is a branch of the tree. A saved ant whose
 // tree has changed shape since may fail this.
-bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
+// Every ant asks this at every step, so it is kept inline there.
+[[gnu::always_inline]] inline bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index < Ant::kOnGround || index > n) return false;
     // An entry is a branch when it lies in [0, branches): as unsigned, a negative one lies beyond.
@@ -100,15 +106,15 @@ bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
 }
 
 // The branch of the chain at an index that AntChainIntact allows (not the ground).
-const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t index) {
+inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index >= n) return target;
     return tree.treeBranches[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it.
-Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+// holds it. Every ant asks this at every step, so it is kept inline there.
+[[gnu::always_inline]] inline Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
     // The usual case, where the hint holds, without a call.
     if (id != 0 && tree.treeBranches.idAtIndexOrZero(hint) == id) return &tree.treeBranches[hint];
     return FindByHint(tree.treeBranches, id, hint);
@@ -120,29 +126,16 @@ Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
 // One step
 // ---------------------------------------------------------------------------------------------------
 
-void Ant::update(TreeGameState& state) {
-    step(state, AntPass(state));
-}
-
-void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
-    if (!ants.holdsClass<Ant>()) return;
-    // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
-    const AntPass pass(state);
-    Ant* const first = ants.begin<Ant>();
-    const int count = ants.size();
-    for (int i = 0; i < count; ++i)
-        first[i].step(state, pass);
-}
-
-void Ant::step(TreeGameState& state, const AntPass& pass) {
-    GameWorld& world = state.world;
-    const Path* ground = pass.ground;
+// Inline in the pass over every ant, where it is the whole of the loop.
+[[gnu::always_inline]] inline void Ant::step(TreeGameState& state, const AntPass& pass) {
+    if (pass.noneStays) {
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
     Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
     const Branch* target =
         tree != nullptr ? AntBranchByHint(*tree, targetBranchId, branchIndexHint) : nullptr;
-    const AntHill* hill = pass.hills.find(hillId, hillIndexHint);
-    if (tree == nullptr || target == nullptr || hill == nullptr || ground == nullptr ||
-        world.stormEndT != -1.0f) {
+    if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
         MarkForRemoval(state, T::Ant, *this);
         return;
     }
@@ -154,7 +147,7 @@ void Ant::step(TreeGameState& state, const AntPass& pass) {
     }
 
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
-    currentPathOffset += direction * state.parameters.animals.ant.antSpeed * state.stepLength;
+    currentPathOffset += direction * pass.stride;
     const bool finished =
         direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
     // A finished leg hands over to the next one at that leg's own start; what was left over of the
@@ -169,12 +162,26 @@ void Ant::step(TreeGameState& state, const AntPass& pass) {
         const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
         position = from + SafeNormalize(to - from) * currentPathOffset;
     } else if (currentBranchParentIndex == kOnGround) {
-        position = PathPointNear(*ground, currentPathOffset, pathCursor, position);
+        position = PathPointNear(*pass.ground, currentPathOffset, pathCursor, position);
     } else {
         position = PathPointNear(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
                                  currentPathOffset, pathCursor, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
+}
+
+void Ant::update(TreeGameState& state) {
+    step(state, AntPass(state));
+}
+
+void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
+    if (!ants.holdsClass<Ant>()) return;
+    // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
+    const AntPass pass(state);
+    Ant* const first = ants.begin<Ant>();
+    const int count = ants.size();
+    for (int i = 0; i < count; ++i)
+        first[i].step(state, pass);
 }
 
 bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target) {

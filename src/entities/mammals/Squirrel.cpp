@@ -4,7 +4,9 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
+#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/TreeClimbing.h"
 #include "entities/terrain/Ground.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Process {
 
@@ -80,23 +83,6 @@ bool HasHangingSeeds(const Tree& tree) {
     for (const Branch& branch : tree.treeBranches.entities())
         if (!branch.seedIds.empty()) return true;
     return false;
-}
-
-// The first tree, in the order of a walk over every tree, whose foot the squirrel ran past this step
-// (from x0 to x, in its direction) and whose climbing chance then holds; null when none. Every tree
-// passed before it draws its chance. Each squirrel on the ground asks every step, so the species
-// containers are walked as plain arrays rather than through the tree walk's iterator.
-Tree* FirstTreePassedWithChance(GameWorld& world, float x0, float x, float directionX, float chance) {
-    for (int i = 0; i < kTreeSpeciesCount; ++i) {
-        EntityVectorV2& species = world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
-        if (species.empty()) continue;
-        for (Tree& tree : EntityRange<Tree>(species)) {
-            const float tx = tree.position.x;
-            const bool passed = directionX <= 0.0f ? (x0 > tx && tx >= x) : (x0 < tx && tx <= x);
-            if (passed && world.random.chance(chance)) return &tree;
-        }
-    }
-    return nullptr;
 }
 
 // The pond whose span holds the squirrel deep enough to swim, or null.
@@ -181,8 +167,10 @@ bool Squirrel::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) 
             if (tree.position.x <= spawn.x) west = true;
             if (tree.position.x >= spawn.x) east = true;
         }
-        if (!west) direction = 1.0f;
-        else if (!east) direction = -1.0f;
+        if (!west)
+            direction = 1.0f;
+        else if (!east)
+            direction = -1.0f;
     }
     Squirrel& squirrel = state.world.container<Squirrel>(EntityType::Squirrel).addEntity<Squirrel>();
     squirrel.directionX = direction;
@@ -198,10 +186,99 @@ bool Squirrel::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) 
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The trees a squirrel on the ground runs past
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The trees' xs in the order of a walk over every tree (species by species in type order, each in
+// container order), kept sorted from one pass over the squirrels to the next, with the lists a pass
+// works in: they only grow, so a pass allocates nothing once they have.
+struct SquirrelTreeLists {
+    KeptSortedXs xs;
+    std::vector<Tree*> trees; // the asking pass's trees, in the walk's order: gathered by every pass
+    std::vector<int32_t> passed;
+};
+
+SquirrelTreeLists& KeptSquirrelTreeLists() {
+    static SquirrelTreeLists lists;
+    WILDMERE_PROCESS_RESET("the squirrels' kept tree xs", [] { lists = SquirrelTreeLists(); });
+    return lists;
+}
+
+} // namespace
+
+// The trees of a pass over the squirrels, gathered on the first ask: nothing a squirrel does adds,
+// removes or moves a tree.
+class SquirrelTrees {
+  public:
+    explicit SquirrelTrees(GameWorld& world) : _world(world) {}
+
+    // The first tree, in the walk's order, whose foot the squirrel ran past this step (from x0 to x, in
+    // its direction: x0 > tx >= x going west, x0 < tx <= x going east) and whose climbing chance then
+    // holds; null when none. Every tree passed before it draws its chance, in the walk's order. The
+    // trees passed are those whose x lies in one stretch of the sorted xs, found by two searches.
+    Tree* firstPassedWithChance(float x0, float x, float directionX, float chance) {
+        if (!_gathered) gather();
+        if (std::isnan(x0) || std::isnan(x)) return nullptr; // no x passes a test against these
+        SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        const std::vector<float>& xs = lists.xs.sorted();
+        const bool west = directionX <= 0.0f;
+        const auto from =
+            west ? std::lower_bound(xs.begin(), xs.end(), x) : std::upper_bound(xs.begin(), xs.end(), x0);
+        const auto to =
+            west ? std::lower_bound(xs.begin(), xs.end(), x0) : std::upper_bound(xs.begin(), xs.end(), x);
+        if (from >= to) return nullptr;
+        const std::vector<int32_t>& places = lists.xs.places();
+        lists.passed.assign(places.begin() + (from - xs.begin()), places.begin() + (to - xs.begin()));
+        std::sort(lists.passed.begin(), lists.passed.end());
+        for (const int32_t place : lists.passed) {
+            if (_world.random.chance(chance)) return lists.trees[static_cast<std::size_t>(place)];
+        }
+        return nullptr;
+    }
+
+  private:
+    void gather() {
+        _gathered = true;
+        SquirrelTreeLists& lists = KeptSquirrelTreeLists();
+        lists.xs.start();
+        lists.trees.clear();
+        for (int i = 0; i < kTreeSpeciesCount; ++i) {
+            EntityVectorV2& species = _world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + i));
+            if (species.empty()) continue;
+            for (Tree& tree : EntityRange<Tree>(species)) {
+                lists.trees.push_back(&tree);
+                lists.xs.add(tree.position.x);
+            }
+        }
+        lists.xs.finish();
+    }
+
+    GameWorld& _world;
+    bool _gathered = false;
+};
+
+// ---------------------------------------------------------------------------------------------------
 // The step
 // ---------------------------------------------------------------------------------------------------
 
 void Squirrel::update(TreeGameState& game) {
+    SquirrelTrees trees(game.world);
+    step(game, trees);
+}
+
+void Squirrel::updateContainer(TreeGameState& game, EntityVectorV2& squirrels) {
+    if (!squirrels.holdsClass<Squirrel>()) return;
+    // A squirrel's step adds no squirrel, so the container stays where it is.
+    Squirrel* const first = squirrels.begin<Squirrel>();
+    const int count = squirrels.size();
+    SquirrelTrees trees(game.world);
+    for (int i = 0; i < count; ++i)
+        first[i].step(game, trees);
+}
+
+void Squirrel::step(TreeGameState& game, SquirrelTrees& trees) {
     waterBodyId = 0;
     if (state == State::WalkingOnGround) {
         accumulatedJumpDeltaY = 0.0f;
@@ -214,7 +291,7 @@ void Squirrel::update(TreeGameState& game) {
 
     switch (state) {
     case State::WalkingOnGround:
-        walkOnGround(game, run);
+        walkOnGround(game, run, trees);
         break;
     case State::Jumping:
         jump(game);
@@ -242,7 +319,7 @@ void Squirrel::update(TreeGameState& game) {
     boundsMax = position + vec2(kSquirrelHalfWidth, 0.0f);
 }
 
-void Squirrel::walkOnGround(TreeGameState& game, float run) {
+void Squirrel::walkOnGround(TreeGameState& game, float run, SquirrelTrees& trees) {
     const Path& ground = game.world.ground().path;
     const float x0 = position.x;
     directionX = overallDirectionX;
@@ -253,7 +330,7 @@ void Squirrel::walkOnGround(TreeGameState& game, float run) {
     // A seed-bearing tree it runs past is climbed (with the kind's chance): the first tree whose chance
     // holds ends the look, seeds or not.
     const float chance = SquirrelValues(game).climbTreeChance;
-    if (Tree* climbed = FirstTreePassedWithChance(game.world, x0, position.x, directionX, chance)) {
+    if (Tree* climbed = trees.firstPassedWithChance(x0, position.x, directionX, chance)) {
         Tree& tree = *climbed;
         if (HasHangingSeeds(tree) && !tree.treeBranches.empty()) {
             // A seed carried up from the ground is lost: the squirrel swaps it for the tree's.
@@ -438,7 +515,8 @@ void Squirrel::climbTree(TreeGameState& game) {
                 Seed& candidate = seeds.at<Seed>(i);
                 if (candidate.treeEntityType != treeEntityType || candidate.treeId != targetTreeId) continue;
                 const uint64_t candidateId = seeds.idOfEntityAtIndex(i);
-                if (candidate.isTargetedBySquirrel && SeedTargetedByLivingSquirrel(game, candidateId)) continue;
+                if (candidate.isTargetedBySquirrel && SeedTargetedByLivingSquirrel(game, candidateId))
+                    continue;
                 if (candidate.position.x < info.dynamicInfo.habitatEdgeWest ||
                     candidate.position.x > info.dynamicInfo.habitatEdgeEast)
                     continue;
@@ -517,9 +595,10 @@ void Squirrel::takeSeed(TreeGameState& game, Tree& tree) {
     const float points = SeedParametersOf(game, treeEntityType).seed.releasePoints;
     int amount = static_cast<int>(points * SquirrelValues(game).seedPointsFactor);
     if (isGolden) amount *= kSquirrelGoldenFactor;
-    LOG_DEBUG("A squirrel took a seed of {:s} at ({:.0f}, {:.0f})", EntityTypeToString(treeEntityType), p.x, p.y);
-    game.registerBPGainedFromActivity(amount, EntityType::Squirrel, Activity::TakeSeed, treeEntityType, false, p,
-                                       kSquirrelTextTime, Activity::TakeSeed, amount);
+    LOG_DEBUG("A squirrel took a seed of {:s} at ({:.0f}, {:.0f})", EntityTypeToString(treeEntityType), p.x,
+              p.y);
+    game.registerBPGainedFromActivity(amount, EntityType::Squirrel, Activity::TakeSeed, treeEntityType, false,
+                                      p, kSquirrelTextTime, Activity::TakeSeed, amount);
     targetSeedId = 0;
 }
 
@@ -633,8 +712,8 @@ void Squirrel::dropSeed(TreeGameState& game) {
     EntityVectorV2& flying = game.world.container<FlyingSeed>(EntityType::FlyingSeed);
     const float away = scale.x > 0.0f ? -1.0f : 1.0f;
     for (int i = 0; i < count; ++i) {
-        FlyingSeed& seed = flying.addEntity<FlyingSeed>(treeEntityType, position - vec2(0.0f, kSquirrelSeedHeight),
-                                                        game);
+        FlyingSeed& seed =
+            flying.addEntity<FlyingSeed>(treeEntityType, position - vec2(0.0f, kSquirrelSeedHeight), game);
         seed.velocity.x = away * speed * game.world.random.uniform(0.4f, 0.5f);
     }
     // Let go by a click or a hunter alike, it pays as a click: the click evolutions multiply it.
@@ -643,9 +722,9 @@ void Squirrel::dropSeed(TreeGameState& game) {
     if (isGolden) amount *= kSquirrelGoldenFactor;
     LOG_DEBUG("A squirrel let {:d} seeds of {:s} fly from ({:.0f}, {:.0f})", count,
               EntityTypeToString(treeEntityType), position.x, position.y);
-    game.registerBPGainedFromActivity(amount, EntityType::Squirrel, Activity::ReleaseSeed, treeEntityType, true,
-                                       position - vec2(0.0f, kSquirrelPointsHeight), kSquirrelTextTime,
-                                       Activity::ReleaseSeed, amount);
+    game.registerBPGainedFromActivity(amount, EntityType::Squirrel, Activity::ReleaseSeed, treeEntityType,
+                                      true, position - vec2(0.0f, kSquirrelPointsHeight), kSquirrelTextTime,
+                                      Activity::ReleaseSeed, amount);
 }
 
 void Squirrel::taken(TreeGameState& game) {
@@ -671,8 +750,8 @@ void ShiftSquirrels(TreeGameState& state, float delta, float from) {
 bool Squirrel::onClick(TreeGameState& game, const vec2& point, bool testOnly) {
     const float halfWidth = kSquirrelClickHalfWidth * std::fabs(scale.x);
     const float height = kSquirrelClickHeight * std::fabs(scale.y);
-    if (!(position.x - halfWidth < point.x && point.x < position.x + halfWidth && position.y - height < point.y &&
-          point.y < position.y))
+    if (!(position.x - halfWidth < point.x && point.x < position.x + halfWidth &&
+          position.y - height < point.y && point.y < position.y))
         return false;
     if (state == State::Captured && !hasSeed && !game.isEraserSelected()) return false;
     if (testOnly) return true;
@@ -734,7 +813,7 @@ void CheckSquirrelsAfterLoading(TreeGameState& state) {
         };
         if (squirrel.targetTreeId != 0 && tree == nullptr) {
             LOG_WARN("A saved squirrel named the tree {:s} {:d}, which is not there; dropped",
-                        EntityTypeToString(squirrel.treeEntityType), squirrel.targetTreeId);
+                     EntityTypeToString(squirrel.treeEntityType), squirrel.targetTreeId);
             squirrel.targetTreeId = 0;
         }
         dropBranch(squirrel.currentBranchId, "the branch");
@@ -748,7 +827,8 @@ void CheckSquirrelsAfterLoading(TreeGameState& state) {
         }
         if (squirrel.state == State::ClimbingTree && (tree == nullptr || squirrel.currentBranchId == 0)) {
             // Nothing left to climb on: it falls from where it was.
-            squirrel.targetTreeId = squirrel.targetBranchId = squirrel.targetSeedId = squirrel.currentBranchId = 0;
+            squirrel.targetTreeId = squirrel.targetBranchId = squirrel.targetSeedId =
+                squirrel.currentBranchId = 0;
             squirrel.state = State::Jumping;
             squirrel.velocityY = 0.0f;
         }
@@ -759,7 +839,8 @@ void CheckSquirrelsAfterLoading(TreeGameState& state) {
             continue;
         }
         if (!KeepLivingReference(state, squirrel.captorEntityType, squirrel.captorEntityId,
-                                 {EntityType::Owl, EntityType::Eagle, EntityType::Marten}, "captor of a squirrel"))
+                                 {EntityType::Owl, EntityType::Eagle, EntityType::Marten},
+                                 "captor of a squirrel"))
             squirrel.setPosition(state, squirrel.position);
     }
 }

@@ -17,7 +17,9 @@
 namespace Process {
 
 class Branch;
+class EntityVectorV2;
 class Mesh;
+class SquirrelTrees;
 class Tree;
 struct DrawPass;
 struct TreeGameState;
@@ -79,6 +81,8 @@ class Squirrel : public Entity {
     static bool Spawn(TreeGameState& state, bool nearCamera, const vec2& point, float groundOffset);
 
     void update(TreeGameState& state) override;
+    // The step's pass over every squirrel: the trees' places along the ground are looked over once.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& squirrels);
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
     // Dropped by the player or let go by its captor: it falls from the point.
     void setPosition(TreeGameState& state, const vec2& point) override;
@@ -102,7 +106,9 @@ class Squirrel : public Entity {
     bool isBlockedBySteepStep(TreeGameState& state);
 
   private:
-    void walkOnGround(TreeGameState& state, float run);
+    // One step, with the trees' places the pass looked over.
+    void step(TreeGameState& state, SquirrelTrees& trees);
+    void walkOnGround(TreeGameState& state, float run, SquirrelTrees& trees);
     void jump(TreeGameState& state);
     void walkOnFallenTrunk(TreeGameState& state);
     void takeSeed(TreeGameState& state, Tree& tree);

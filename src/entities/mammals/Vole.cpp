@@ -4,7 +4,9 @@
 #include "TreeGameState.h"
 #include "audio/AudioManager.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
+#include "entities/AnimalKitKeptXs.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/RootChewing.h"
@@ -18,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace Process {
@@ -55,59 +56,52 @@ VoleParameters& VoleValues(TreeGameState& state) {
 
 } // namespace
 
-// The x of every tall grass blade, in container order, gathered on the first ask and kept for the rest
-// of a pass over the voles: nothing a vole does adds, removes or moves grass. Every walking vole looks
-// over every blade each step, and a plain list of numbers is far cheaper to walk than the blades.
+namespace {
+
+// The blades' xs, kept sorted from one pass over the voles to the next.
+KeptSortedXs& KeptBladeXs() {
+    static KeptSortedXs xs;
+    WILDMERE_PROCESS_RESET("the voles' kept blade xs", [] { xs = KeptSortedXs(); });
+    return xs;
+}
+
+} // namespace
+
+// The x of every tall grass blade, gathered on the first ask and kept for the rest of a pass over the
+// voles: nothing a vole does adds, removes or moves grass.
 class VoleGrass {
   public:
     explicit VoleGrass(TreeGameState& state) : _state(state) {}
 
     // Whether some blade stands within the vole's reach of `ahead`: |ahead - x| < reach, the test each
-    // blade was put to, made four blades to an instruction (the same rounding in every lane) and asked
-    // for a hit once every 32 blades; the blades after the last 32 one by one.
+    // blade is put to. The difference, rounded as the test rounds it, never rises as x rises, so the
+    // blades that pass lie together in the sorted xs: the first blade whose difference falls below the
+    // reach is found by a search, and it passes when any does.
     bool tuftWithin(float ahead) {
         if (!_gathered) gather();
-        using Floats = float __attribute__((vector_size(16)));
-        using Bits = int32_t __attribute__((vector_size(16)));
-        const float* const xs = _xs.data();
-        const std::size_t n = _xs.size();
-        const Floats at = {ahead, ahead, ahead, ahead};
-        const Floats reach = {kVoleTuftReach, kVoleTuftReach, kVoleTuftReach, kVoleTuftReach};
-        const Bits noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-        auto within = [&](std::size_t i) {
-            Floats x;
-            std::memcpy(&x, xs + i, sizeof x);
-            const Floats d = at - x;
-            return reinterpret_cast<Floats>(reinterpret_cast<Bits>(d) & noSign) < reach;
-        };
-        std::size_t i = 0;
-        for (; i + 32 <= n; i += 32) {
-            Bits hit = within(i);
-            for (std::size_t k = 4; k < 32; k += 4)
-                hit |= within(i + k);
-            if ((hit[0] | hit[1] | hit[2] | hit[3]) != 0) return true;
-        }
-        for (; i < n; ++i)
-            if (std::fabs(ahead - xs[i]) < kVoleTuftReach) return true;
-        return false;
+        const std::vector<float>& xs = KeptBladeXs().sorted();
+        const auto first = std::partition_point(xs.begin(), xs.end(),
+                                                [ahead](float x) { return !(ahead - x < kVoleTuftReach); });
+        return first != xs.end() && ahead - *first > -kVoleTuftReach;
     }
 
   private:
     void gather() {
         _gathered = true;
-        _xs.clear();
+        KeptSortedXs& xs = KeptBladeXs();
+        xs.start();
         EntityVectorV2& grass = _state.world.untypedContainer(EntityType::TallGrass);
-        if (!grass.holdsClass<TallGrassLeaf>()) return;
-        const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
-        const int n = grass.size();
-        _xs.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            _xs.push_back(blades[i].position.x);
+        if (grass.holdsClass<TallGrassLeaf>()) {
+            const TallGrassLeaf* const blades = grass.begin<TallGrassLeaf>();
+            const int n = grass.size();
+            for (int i = 0; i < n; ++i)
+                xs.add(blades[i].position.x);
+        }
+        xs.finish();
     }
 
     TreeGameState& _state;
     bool _gathered = false;
-    std::vector<float> _xs;
 };
 
 bool Vole::isUnderground() const {

@@ -4,8 +4,9 @@
 // goes carries on, and both birds read back the same from a save in every action.
 #include <gtest/gtest.h>
 
-#include "entities/birds/Eagle.h"
+#include "base/ProcessReset.h"
 #include "entities/FishLakeTestWorld.h"
+#include "entities/birds/Eagle.h"
 #include "entities/birds/Owl.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/MammalTestWorld.h"
@@ -125,8 +126,10 @@ TEST(BirdOfPreyFlightTest, CruisesAtItsHeightTurnsAtTheRangeEdgeAndSitsOnTheBroa
         BirdWorld world;
         world.infoOf(c.type).dynamicInfo.habitatEdgeEast = 600.0f;
         world.perchTree(-400.0f);
-        BirdOfPrey& bird = c.type == T::Eagle ? static_cast<BirdOfPrey&>(world.putBird<Eagle>(c.type, vec2(0.0f, -500.0f), 1.0f))
-                                              : world.putBird<Owl>(c.type, vec2(0.0f, -500.0f), 1.0f);
+        BirdOfPrey& bird =
+            c.type == T::Eagle
+                ? static_cast<BirdOfPrey&>(world.putBird<Eagle>(c.type, vec2(0.0f, -500.0f), 1.0f))
+                : world.putBird<Owl>(c.type, vec2(0.0f, -500.0f), 1.0f);
         const int index = world.count(c.type) - 1;
         auto self = [&]() -> BirdOfPrey& {
             return c.type == T::Eagle ? static_cast<BirdOfPrey&>(world.eagle(index)) : world.owl(index);
@@ -160,7 +163,8 @@ TEST(BirdOfPreyFlightTest, WithoutABroadHighBranchItKeepsCruisingAndAPerchThatGo
     Tree& low = world.plant(T::Birch, vec2(-300.0f, 0.0f));
     MammalTestWorld::AddBranch(low, low.treeBranches, 0, {vec2(-500.0f, -200.0f), vec2(-100.0f, -200.0f)});
     Tree& narrow = world.plant(T::Birch, vec2(300.0f, 0.0f));
-    MammalTestWorld::AddBranch(narrow, narrow.treeBranches, 0, {vec2(300.0f, -900.0f), vec2(450.0f, -900.0f)});
+    MammalTestWorld::AddBranch(narrow, narrow.treeBranches, 0,
+                               {vec2(300.0f, -900.0f), vec2(450.0f, -900.0f)});
     world.putBird<Eagle>(T::Eagle, vec2(0.0f, -1200.0f), 1.0f);
     ASSERT_TRUE(world.stepUntil(1000, [&] { return world.eagle().directionX < 0.0f; }));
     world.step();
@@ -255,7 +259,7 @@ TEST(BirdOfPreyHuntTest, AnEagleCapturesAnOwlCarryingAVoleAndTheOwlHangsFacingIt
 
     world.run(20);
     // The owl hangs facing the eagle's way: its face on the side the eagle flies to.
-    const Mesh& mesh = world.owl().mesh;
+    const Mesh& mesh = world.owl().posedMesh();
     const bool faceEast = mesh.pose[11].position.x > mesh.pose[5].position.x;
     EXPECT_EQ(faceEast, world.eagle().directionX > 0.0f);
     EXPECT_EQ(world.owl().directionX, world.eagle().directionX);
@@ -336,8 +340,8 @@ TEST(BirdOfPreyHuntTest, AnOwlWithNoPreyOfItsKindsEndsItsDiveAndTheEagleFindsThe
     EXPECT_EQ(world.owl().action, Action::Flying);
     EXPECT_EQ(world.owl().diveTargetEntityType, T::None);
     // The eagle finds the owl.
-    const PreyRef found = NearestPrey(world.game(), Eagle::Rules().prey, world.eagle().position, 200.0f,
-                                      &world.eagle());
+    const PreyRef found =
+        NearestPrey(world.game(), Eagle::Rules().prey, world.eagle().position, 200.0f, &world.eagle());
     EXPECT_EQ(found.type, T::Owl);
     EXPECT_EQ(found.id, world.container(T::Owl).idOfEntityAtIndex(0));
 }
@@ -409,27 +413,30 @@ TEST(BirdOfPreySavingTest, BothBirdsReadBackTheSameInEveryActionCarryingIncluded
     first.perchTree(-800.0f);
     first.putVole(200.0f);
     first.putHare(-1600.0f);
-    first.putBird<Owl>(T::Owl, vec2(100.0f, -500.0f), 1.0f);   // will carry a vole
+    first.putBird<Owl>(T::Owl, vec2(100.0f, -500.0f), 1.0f);       // will carry a vole
     first.putBird<Eagle>(T::Eagle, vec2(-1500.0f, -600.0f), 1.0f); // will carry a hare
-    first.putBird<Eagle>(T::Eagle, vec2(0.0f, -1300.0f), -1.0f);    // flies
+    first.putBird<Eagle>(T::Eagle, vec2(0.0f, -1300.0f), -1.0f);   // flies
     first.run(2);
     first.owl().onClick(first.game(), first.owl().position, false);
     first.eagle(0).onClick(first.game(), first.eagle(0).position, false);
-    ASSERT_TRUE(first.stepUntil(600, [&] { return first.owl().hasCapturedTarget && first.eagle(0).hasCapturedTarget; }));
+    ASSERT_TRUE(first.stepUntil(
+        600, [&] { return first.owl().hasCapturedTarget && first.eagle(0).hasCapturedTarget; }));
 
     std::vector<Action> seen;
     for (int round = 0; round < 40; ++round) {
-        for (BirdOfPrey* bird : {static_cast<BirdOfPrey*>(&first.owl()), static_cast<BirdOfPrey*>(&first.eagle(0)),
-                                 static_cast<BirdOfPrey*>(&first.eagle(1))})
+        for (BirdOfPrey* bird :
+             {static_cast<BirdOfPrey*>(&first.owl()), static_cast<BirdOfPrey*>(&first.eagle(0)),
+              static_cast<BirdOfPrey*>(&first.eagle(1))})
             if (std::find(seen.begin(), seen.end(), bird->action) == seen.end()) seen.push_back(bird->action);
         const std::string saved = SaveWorld(first);
         BirdWorld second;
         ASSERT_EQ(LoadWorld(second, saved), "");
         ASSERT_EQ(second.count(T::Eagle), 2);
         for (int i = 0; i < 2; ++i)
-            ASSERT_EQ(BirdRecord(second, second.eagle(i)), BirdRecord(first, first.eagle(i))) << "round " << round;
+            ASSERT_EQ(BirdRecord(second, second.eagle(i)), BirdRecord(first, first.eagle(i)))
+                << "round " << round;
         ASSERT_EQ(BirdRecord(second, second.owl()), BirdRecord(first, first.owl())) << "round " << round;
-        EXPECT_EQ(second.eagle(0).mesh, first.eagle(0).mesh);
+        EXPECT_EQ(second.eagle(0).posedMesh(), first.eagle(0).posedMesh());
         EXPECT_EQ(second.owl().hasCapturedTarget, first.owl().hasCapturedTarget);
         first.run(30);
         second.run(30);
@@ -444,6 +451,38 @@ TEST(BirdOfPreySavingTest, BothBirdsReadBackTheSameInEveryActionCarryingIncluded
     EXPECT_EQ(EagleActionFromString("Captured"), Action::None);
     EXPECT_STREQ(EagleActionToString(Action::Captured), "Unknown");
     EXPECT_EQ(OwlActionFromString("Captured"), Action::Captured);
+}
+
+// A step only notes what the pose is made of; the mesh is posed when read. Read after every step or only
+// when the step needs the talons and at the save, through a dive, the carry to the perch and the sitting
+// there, the world comes out the same. (The two runs go one after the other from the process's starting
+// values: the trees' update turns are process-wide.)
+TEST(BirdOfPreySavingTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    const auto run = [](bool readEveryStep, std::vector<Action>& seen) {
+        ResetProcessWideValues();
+        BirdWorld world;
+        world.perchTree(-600.0f);
+        world.putHare(300.0f);
+        world.putBird<Eagle>(T::Eagle, vec2(0.0f, -700.0f), -1.0f);
+        world.run(2);
+        EXPECT_TRUE(world.eagle().onClick(world.game(), world.eagle().position, false));
+        int sitting = 0;
+        for (int i = 0; i < 3000 && sitting < 30; ++i) {
+            world.step();
+            const Action action = world.eagle().action;
+            if (std::find(seen.begin(), seen.end(), action) == seen.end()) seen.push_back(action);
+            sitting += action == Action::Sitting ? 1 : 0;
+            if (readEveryStep) world.eagle().posedMesh();
+        }
+        return SaveWorld(world);
+    };
+    std::vector<Action> seen;
+    std::vector<Action> seenToo;
+    const std::string everyStep = run(true, seen);
+    const std::string onlyWhenNeeded = run(false, seenToo);
+    for (const Action action : {Action::Diving, Action::FlyingToBranch, Action::Sitting})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), action), seen.end()) << static_cast<int>(action);
+    EXPECT_EQ(onlyWhenNeeded, everyStep);
 }
 
 TEST(BirdOfPreySavingTest, ALoadedBirdWithAGonePerchOrPreyOrAShortMeshRecovers) {

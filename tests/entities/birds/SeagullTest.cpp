@@ -4,6 +4,8 @@
 // move tool, a mesh without a root joint, and a save.
 #include "entities/birds/AloftTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/terrain/PooBall.h"
 #include "model/Evolution.h"
 #include "parameters/GameParameters.h"
@@ -64,7 +66,8 @@ TEST(SeagullTest, OverAPondItCruisesAboveTheWaterAndARangeWiderThanTheLandTurnsI
     ASSERT_GE(world.stepUntil(60 * 20, [&] { return world.gull().directionX < 0.0f; }), 0);
     EXPECT_NEAR(world.gull().position.x, east - 1.0f, 1e-3f);
     world.run(60 * 4);
-    EXPECT_NEAR(-world.gull().position.y, 300.0f + world.gull().idleHeight, 40.0f) << "its height over the water";
+    EXPECT_NEAR(-world.gull().position.y, 300.0f + world.gull().idleHeight, 40.0f)
+        << "its height over the water";
 }
 
 TEST(SeagullTest, DroppingsFallOnItsTimerWhileTheAllowanceLastsAndOnEveryClickCountingBothStatistics) {
@@ -106,7 +109,8 @@ TEST(SeagullTest, DroppingsFallOnItsTimerWhileTheAllowanceLastsAndOnEveryClickCo
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(world.gull().onClick(state, world.gull().position + vec2(80.0f, 60.0f), false));
     }
-    EXPECT_FALSE(world.gull().onClick(state, world.gull().position + vec2(86.0f, 0.0f), true)) << "edges are out";
+    EXPECT_FALSE(world.gull().onClick(state, world.gull().position + vec2(86.0f, 0.0f), true))
+        << "edges are out";
     EXPECT_EQ(world.count(T::PooBall), 5);
     EXPECT_TRUE(world.last<PooBall>(T::PooBall).comesFromClick);
     EXPECT_EQ(state.world.balancePoints - beforeClicks, 3 * 6);
@@ -167,9 +171,31 @@ TEST(SeagullTest, AMeshWithoutARootJointPlacesNoGullAndASavedOneIsDressedAfresh)
     ASSERT_EQ(second.count(T::Seagull), 1);
     EXPECT_EQ(second.gull().rootJointI, LastRootJoint(kept));
     second.run(5);
-    const Seagull& gull = second.gull();
-    const vec2 root = gull.mesh.pose[static_cast<std::size_t>(gull.rootJointI)].position;
+    Seagull& gull = second.gull();
+    const vec2 root = gull.posedMesh().pose[static_cast<std::size_t>(gull.rootJointI)].position;
     EXPECT_NEAR(glm::length(root - gull.position), 0.0f, 1e-2f) << "posed on the bird, not at -1";
+}
+
+// A step only notes what the pose is made of; the mesh is posed when read. Read after every step or
+// only at the save, through its glide and a dropping, the saved gulls are the same. (The
+// two runs go one after the other from the process's starting values.)
+TEST(SeagullTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    const auto run = [](bool readEveryStep) {
+        ResetProcessWideValues();
+        AloftTestWorld world;
+        world.info(T::Seagull).dynamicInfo.autoAbilitiesPerYear = 3;
+        world.buy<Seagull>(T::Seagull, 0.0f);
+        world.buy<Seagull>(T::Seagull, -900.0f);
+        for (int i = 0; i < 240; ++i) {
+            world.step();
+            if (readEveryStep) world.gull(0).posedMesh();
+            if (i == 100) world.gull(1).poop(world.state(), vec2(-900.0f, -700.0f));
+        }
+        return testing::SavedContainerText(world, T::Seagull) +
+               testing::SavedContainerText(world, T::PooBall);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(SeagullTest, GullsReadBackTheSameAndGlideOnTheSame) {
@@ -185,11 +211,13 @@ TEST(SeagullTest, GullsReadBackTheSameAndGlideOnTheSame) {
     AloftTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
     EXPECT_EQ(second.savedText(), saved);
-    EXPECT_EQ(second.gull(1).mesh, first.gull(1).mesh);
+    EXPECT_EQ(second.gull(1).posedMesh(), first.gull(1).posedMesh());
     first.run(90);
     second.run(90);
-    EXPECT_EQ(testing::SavedContainerText(second, T::Seagull), testing::SavedContainerText(first, T::Seagull));
-    EXPECT_EQ(testing::SavedContainerText(second, T::PooBall), testing::SavedContainerText(first, T::PooBall));
+    EXPECT_EQ(testing::SavedContainerText(second, T::Seagull),
+              testing::SavedContainerText(first, T::Seagull));
+    EXPECT_EQ(testing::SavedContainerText(second, T::PooBall),
+              testing::SavedContainerText(first, T::PooBall));
     EXPECT_EQ(SeagullStateFromString("Unknown"), GullState::None);
 }
 

@@ -4,6 +4,8 @@
 // world for the winter and coming back, a mesh without a root joint, and a save.
 #include "entities/birds/AloftTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/terrain/WaterBody.h"
 #include "model/Evolution.h"
 #include "parameters/GameParameters.h"
@@ -42,7 +44,8 @@ TEST(SwiftBirdTest, ABoughtSwiftFliesAtOneSpeedAndKeepsBetweenTwoHundredAndAThou
         const vec2 before = world.swift().position;
         world.step();
         const SwiftBird& swift = world.swift();
-        ASSERT_NEAR(glm::length(swift.position - before), SwiftBird::kFlightSpeed * dt, 1e-2f) << "step " << i;
+        ASSERT_NEAR(glm::length(swift.position - before), SwiftBird::kFlightSpeed * dt, 1e-2f)
+            << "step " << i;
         if (i > 0) {
             ASSERT_EQ(swift.directionX, swift.velocity.x > 0.0f ? 1.0f : -1.0f);
         }
@@ -161,7 +164,8 @@ TEST(SwiftBirdTest, ItHuntsByItselfWhileTheAllowanceLastsThreeSecondsApartAndNev
     world.swiftAt(vec2(0.0f, -400.0f), 0.0f);
     world.mosquitoAt(vec2(2500.0f, -300.0f));
     world.swift().lastHuntT = state.world.t;
-    ASSERT_TRUE(StepUntil(world, 60 * 5, [&] { return world.swift().currentState == SwiftState::FlyingTowardsPrey; }));
+    ASSERT_TRUE(StepUntil(world, 60 * 5,
+                          [&] { return world.swift().currentState == SwiftState::FlyingTowardsPrey; }));
     EXPECT_EQ(kind.dynamicInfo.autoAbilitiesTriggeredThisYear, 1);
     EXPECT_GT(state.world.t - 3.0f, 0.0f);
     world.step();
@@ -188,7 +192,8 @@ TEST(SwiftBirdTest, InWinterItLeavesTheWorldWaitsOutOfSightAndReachAndComesBackI
     const float east = state.unlockedWorldEast();
     world.swiftAt(vec2(east - 300.0f, -500.0f), 0.0f);
     world.startAt(0.0f); // the turn of the year
-    ASSERT_TRUE(StepUntil(world, 60 * 10, [&] { return world.swift().currentState == SwiftState::OutsideForest; }));
+    ASSERT_TRUE(
+        StepUntil(world, 60 * 10, [&] { return world.swift().currentState == SwiftState::OutsideForest; }));
     EXPECT_GT(world.swift().position.x, east);
     EXPECT_TRUE(IsHidden(world.swift()));
     const vec2 away = world.swift().position;
@@ -254,7 +259,33 @@ TEST(SwiftBirdTest, AMeshWithoutARootJointPlacesNoSwiftAndASavedOneIsDressedAfre
     EXPECT_EQ(second.swift().rootJointI, LastRootJoint(kept));
     EXPECT_EQ(second.swift().mesh.joints, kept.joints);
     second.run(5);
-    EXPECT_TRUE(std::isfinite(second.swift().mesh.pose[0].position.x));
+    EXPECT_TRUE(std::isfinite(second.swift().posedMesh().pose[0].position.x));
+}
+
+// A step only notes what the pose is made of; the mesh is posed when read. Read after every step or
+// only at the save, the saved swifts are the same, through climbs and dives that flap the wings. (The
+// two runs go one after the other from the process's starting values.)
+TEST(SwiftBirdTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    int flapping = 0;
+    const auto run = [&flapping](bool readEveryStep) {
+        ResetProcessWideValues();
+        AloftTestWorld world;
+        world.swiftAt(vec2(0.0f, -400.0f), 0.0f);
+        world.swiftAt(vec2(-800.0f, -600.0f), 180.0f);
+        for (int i = 0; i < 240; ++i) {
+            world.step();
+            if (!readEveryStep) continue;
+            const float flapT = world.swift(0).flapT;
+            world.swift(0).posedMesh();
+            world.swift(1).posedMesh();
+            if (world.swift(0).flapT != flapT) ADD_FAILURE() << "reading the mesh moved the wing beat";
+            if (i > 0 && std::abs(world.swift(0).acceleration.y) > 0.034f) ++flapping;
+        }
+        return testing::SavedContainerText(world, T::SwiftBird);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_GT(flapping, 0);
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(SwiftBirdTest, SwiftsReadBackTheSameAndFlyOnTheSame) {
@@ -271,10 +302,11 @@ TEST(SwiftBirdTest, SwiftsReadBackTheSameAndFlyOnTheSame) {
     AloftTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
     EXPECT_EQ(second.savedText(), saved);
-    EXPECT_EQ(second.swift(1).mesh, first.swift(1).mesh);
+    EXPECT_EQ(second.swift(1).posedMesh(), first.swift(1).posedMesh());
     first.run(60);
     second.run(60);
-    EXPECT_EQ(testing::SavedContainerText(second, T::SwiftBird), testing::SavedContainerText(first, T::SwiftBird));
+    EXPECT_EQ(testing::SavedContainerText(second, T::SwiftBird),
+              testing::SavedContainerText(first, T::SwiftBird));
     EXPECT_EQ(SwiftBirdStateFromString("Unknown"), SwiftState::None);
     EXPECT_STREQ(SwiftBirdStateToString(static_cast<SwiftState>(9)), "Unknown");
 }

@@ -3,6 +3,8 @@
 // click, how an egg flies, lands and rots away, the soil an eaten egg leaves, and a save.
 #include "entities/GroundLifeTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/birds/WoodGrouse.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
@@ -18,8 +20,9 @@ using testing::GroundLifeTestWorld;
 using T = EntityType;
 
 // A point inside the posed body, where a click on the bird lands.
-vec2 BodyPoint(const WoodGrouse& bird) {
-    return bird.mesh.pose[static_cast<std::size_t>(bird.mesh.jointIndex("Body"))].position;
+vec2 BodyPoint(WoodGrouse& bird) {
+    const Mesh& body = bird.posedMesh();
+    return body.pose[static_cast<std::size_t>(body.jointIndex("Body"))].position;
 }
 
 int EggHints(GroundLifeTestWorld& world) {
@@ -38,7 +41,8 @@ TEST(WoodGrouseTest, ABoughtBirdStandsNearTheViewAndWalksEastUntilTheEdgeTurnsIt
     EXPECT_GE(bird.scale, 0.22f);
     EXPECT_LE(bird.scale, 0.24f);
     // The mesh was modelled facing west: mirrored, the head is east of the feet.
-    EXPECT_GT(bird.mesh.pose[static_cast<std::size_t>(bird.mesh.jointIndex("Head"))].position.x, bird.position.x);
+    const Mesh& posed = bird.posedMesh();
+    EXPECT_GT(posed.pose[static_cast<std::size_t>(posed.jointIndex("Head"))].position.x, bird.position.x);
 
     const float x0 = bird.position.x;
     world.run(60);
@@ -46,9 +50,10 @@ TEST(WoodGrouseTest, ABoughtBirdStandsNearTheViewAndWalksEastUntilTheEdgeTurnsIt
 
     world.info(T::WoodGrouse).dynamicInfo.habitatEdgeEast = x0 + 150.0f;
     ASSERT_GE(world.stepUntil(120, [&] { return world.at<WoodGrouse>(T::WoodGrouse).directionX < 0.0f; }), 0);
-    const WoodGrouse& turned = world.at<WoodGrouse>(T::WoodGrouse);
+    WoodGrouse& turned = world.at<WoodGrouse>(T::WoodGrouse);
     EXPECT_LT(turned.speed, 0.0f);
-    EXPECT_LT(turned.mesh.pose[static_cast<std::size_t>(turned.mesh.jointIndex("Head"))].position.x,
+    const Mesh& turnedBody = turned.posedMesh();
+    EXPECT_LT(turnedBody.pose[static_cast<std::size_t>(turnedBody.jointIndex("Head"))].position.x,
               turned.position.x)
         << "the mesh is mirrored with the turn";
     EXPECT_GT(turned.boundsMax.x - turned.position.x, turned.position.x - turned.boundsMin.x)
@@ -182,6 +187,29 @@ TEST(WoodGrouseTest, TheEraserTakesTheBirdAndAFloatingBirdIsOnlyTheErasersToClic
     EXPECT_EQ(world.count(T::Egg), 0);
 }
 
+// A step only notes what the pose is made of; the mesh is posed when read. Read after every step or
+// only when an egg is laid and at the save, through a turn that mirrors the mesh, the birds and their
+// eggs come out the same. (The two runs go one after the other from the process's starting values.)
+TEST(WoodGrouseTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    const auto run = [](bool readEveryStep) {
+        ResetProcessWideValues();
+        GroundLifeTestWorld world;
+        world.buy<WoodGrouse>(T::WoodGrouse, 0.0f);
+        world.info(T::WoodGrouse).dynamicInfo.habitatEdgeEast =
+            world.at<WoodGrouse>(T::WoodGrouse).position.x + 60.0f;
+        for (int i = 0; i < 120; ++i) {
+            world.step();
+            if (readEveryStep) world.at<WoodGrouse>(T::WoodGrouse).posedMesh();
+            if (i % 40 == 39) world.at<WoodGrouse>(T::WoodGrouse).layEgg(world.state(), std::nullopt);
+        }
+        EXPECT_LT(world.at<WoodGrouse>(T::WoodGrouse).directionX, 0.0f) << "it turned";
+        EXPECT_EQ(world.count(T::Egg), 3);
+        return testing::SavedContainerText(world, T::WoodGrouse) + testing::SavedContainerText(world, T::Egg);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_EQ(run(false), everyStep);
+}
+
 TEST(WoodGrouseTest, BirdsAndEggsReadBackTheSameAndGoOnTheSame) {
     GroundLifeTestWorld first;
     first.info(T::WoodGrouse).dynamicInfo.autoAbilitiesPerYear = 2;
@@ -196,7 +224,8 @@ TEST(WoodGrouseTest, BirdsAndEggsReadBackTheSameAndGoOnTheSame) {
     GroundLifeTestWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, saved), "");
     EXPECT_EQ(second.savedText(), saved);
-    EXPECT_EQ(second.at<WoodGrouse>(T::WoodGrouse, 1).mesh, first.at<WoodGrouse>(T::WoodGrouse, 1).mesh);
+    EXPECT_EQ(second.at<WoodGrouse>(T::WoodGrouse, 1).posedMesh(),
+              first.at<WoodGrouse>(T::WoodGrouse, 1).posedMesh());
     first.run(90);
     second.run(90);
     EXPECT_EQ(testing::SavedContainerText(second, T::WoodGrouse),
@@ -218,7 +247,8 @@ TEST(WoodGrouseTest, ASavedBirdWhoseMeshIsDamagedIsDressedAfresh) {
     ASSERT_EQ(second.count(T::WoodGrouse), 1);
     const WoodGrouse& bird = second.at<WoodGrouse>(T::WoodGrouse);
     EXPECT_FALSE(bird.mesh.joints.empty());
-    EXPECT_EQ(bird.mesh.vertices.size(), second.state().loadMesh(WoodGrouse::kMeshFile, 1.0f).vertices.size());
+    EXPECT_EQ(bird.mesh.vertices.size(),
+              second.state().loadMesh(WoodGrouse::kMeshFile, 1.0f).vertices.size());
     second.run(5);
     EXPECT_TRUE(second.at<WoodGrouse>(T::WoodGrouse).layEgg(second.state(), std::nullopt));
 }

@@ -239,8 +239,8 @@ TEST(VoleTest, AVoleDigsToARootEatsItAndThrowsDirtThatFallsAndFades) {
 
 // A walking vole looks over all the tall grass for a tuft just ahead of it (4 on, nearer than 10): one
 // blade in reach is enough for its chance of a meal wherever that blade stands among the others, and
-// blades just out of reach give none. The voles' pass tests the blades in blocks, so the one in reach
-// sits at a block's edges and beyond the last whole block.
+// blades just out of reach give none. The voles' pass searches the blades sorted by x, so the one in
+// reach stands first, last and among them, with out-of-reach blades on both sides.
 TEST(VoleTest, AVoleNibblesATuftJustAheadWhereverItStandsAmongTheGrass) {
     struct Case {
         int blades;
@@ -266,6 +266,39 @@ TEST(VoleTest, AVoleNibblesATuftJustAheadWhereverItStandsAmongTheGrass) {
             EXPECT_EQ(steps, -1) << c.blades << " blades, all just out of reach";
         }
     }
+}
+
+// The voles keep the blades sorted from one step to the next and sort them again only when the grass
+// is not what it was: a blade moved into reach is a tuft at once; one taken away, or moved out of reach
+// while the count of blades stays the same, is none.
+TEST(VoleTest, AVoleSeesTheGrassAsItIsNowAfterBladesMoveOrGo) {
+    SmallMammalWorld world;
+    world.putVole(0.0f, 1.0f).speed = 0.0f;
+    world.step();
+    const float ahead = world.vole().position.x + 4.0f;
+    EntityVectorV2& grass = world.container(T::TallGrass);
+    for (const float off : {-10.5f, 10.5f, 30.0f})
+        grass.addEntity<TallGrassLeaf>().position = vec2(ahead + off, 0.0f);
+    const auto eats = [&] {
+        return StepsUntil(world, 600, [&] { return world.vole().state == Vole::State::Eating; }) >= 0;
+    };
+    EXPECT_FALSE(eats()) << "every blade out of reach";
+
+    const auto walks = [&] {
+        return StepsUntil(world, 600, [&] { return world.vole().state == Vole::State::Walking; }) >= 0;
+    };
+    grass.at<TallGrassLeaf>(2).position.x = ahead + 9.5f;
+    EXPECT_TRUE(eats()) << "a blade moved into reach";
+    grass.markEntityForDeletion(2);
+    ASSERT_TRUE(walks());
+    ASSERT_EQ(world.count(T::TallGrass), 2);
+    EXPECT_FALSE(eats()) << "the blade in reach taken away";
+
+    grass.at<TallGrassLeaf>(1).position.x = ahead + 9.5f;
+    EXPECT_TRUE(eats()) << "another blade moved into reach";
+    ASSERT_TRUE(walks());
+    grass.at<TallGrassLeaf>(1).position.x = ahead - 10.0f;
+    EXPECT_FALSE(eats()) << "that blade moved to just out of reach";
 }
 
 TEST(VoleTest, AClickDigsWhereNoRootLiesToItsDepthAndBackWithoutTheAllowance) {

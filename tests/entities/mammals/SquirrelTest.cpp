@@ -11,8 +11,8 @@
 #include "entities/trees/Seed.h"
 #include "model/Achievement.h"
 #include "registry/TypeRegistration.h"
-#include "widgets/HeadlessGui.h"
 #include "view/DrawState.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,40 @@ TEST(SquirrelTest, ItClimbsASeedingTreeTakesTheSeedLeapsToAnotherTreeAndLetsTheS
         60 * 300));
 }
 
+// A squirrel on the ground gives the trees it runs past in one step their chance in the order of a walk
+// over every tree, not by where they stand: the first, bare, takes the climb's chance and the seeding
+// one just before it along the way is left. The trees' places are kept from one step to the next, and
+// a tree that now stands elsewhere, their count the same, is met where it stands now.
+TEST(SquirrelTest, ItMeetsTheTreesItRunsPastInTheWalksOrderWhereverTheyNowStand) {
+    SquirrelWorld world;
+    Tree& far = world.birchWithBranch(2500.0f, -300.0f, 200.0f);
+    world.hangSeed(far, 1, 150.0f);
+    world.putSquirrel(0.0f, 1.0f).speed = 600.0f; // ten a step
+    world.step();
+    const float before = world.squirrel().position.x;
+    world.step();
+    const float x = world.squirrel().position.x;
+    const float run = x - before;
+    ASSERT_GT(run, 5.0f);
+
+    // Both stand within the next step's run: the bare one (planted first) a little further on.
+    world.birchWithBranch(x + 0.7f * run, -300.0f, 200.0f);
+    Tree& seeding = world.birchWithBranch(x + 0.3f * run, -300.0f, 200.0f);
+    world.hangSeed(seeding, 1, 150.0f);
+    world.step();
+    ASSERT_GT(world.squirrel().position.x, x + 0.7f * run) << "it ran past both";
+    EXPECT_FALSE(world.stepUntil([&] { return world.squirrel().state != State::WalkingOnGround; }, 20))
+        << "the bare tree took the chance";
+
+    // The far seeding tree, moved into the way: only its place says where the squirrel passes it.
+    Tree& moved = world.tree(T::Birch, 0);
+    ASSERT_EQ(moved.position.x, 2500.0f);
+    moved.position.x = world.squirrel().position.x + 3.0f * run;
+    const uint64_t movedId = moved.treeId;
+    ASSERT_TRUE(world.stepUntil([&] { return world.squirrel().state == State::ClimbingTree; }, 10));
+    EXPECT_EQ(world.squirrel().targetTreeId, movedId);
+}
+
 TEST(SquirrelTest, ABranchBreakingUnderItDropsItToTheGroundAndFreesTheSeedItRanTo) {
     SquirrelWorld world;
     TreeGameState& state = world.game();
@@ -104,8 +138,8 @@ TEST(SquirrelTest, ABranchBreakingUnderItDropsItToTheGroundAndFreesTheSeedItRanT
     world.putSquirrel(0.0f, 1.0f);
     ASSERT_TRUE(world.stepUntil([&] {
         const Squirrel& s = world.squirrel();
-        return s.state == State::ClimbingTree && s.currentBranchId == tree.treeBranches.idOfEntityAtIndex(1) &&
-               s.currentPathOffset > 100.0f;
+        return s.state == State::ClimbingTree &&
+               s.currentBranchId == tree.treeBranches.idOfEntityAtIndex(1) && s.currentPathOffset > 100.0f;
     }));
     const vec2 where = world.squirrel().position;
     tree.deleteBranch(state, tree.treeBranches[1]);
@@ -168,11 +202,11 @@ TEST(SquirrelTest, ASeedItMeantToTakeIsFreeAgainWhateverEndsTheRun) {
              w.click(w.squirrel());
              w.game().world.selectedToolIndex = -1;
          }},
-        {"killed by a hunter", [](SquirrelWorld& w) { TakePrey(w.game(), T::Squirrel, w.squirrel(), 50.0f); }},
+        {"killed by a hunter",
+         [](SquirrelWorld& w) { TakePrey(w.game(), T::Squirrel, w.squirrel(), 50.0f); }},
         // A mark left by a squirrel that went without a word (an older save, say): the mark alone holds
         // no seed back.
-        {"gone, its mark left",
-         [](SquirrelWorld& w) { w.container(T::Squirrel).markEntityForDeletion(0); }},
+        {"gone, its mark left", [](SquirrelWorld& w) { w.container(T::Squirrel).markEntityForDeletion(0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,10 +238,10 @@ TEST(SquirrelTest, EveryStateReadsBackTheSameAndReferencesToWhatIsGoneAreDropped
     TreeGameState& state = world.game();
     Tree& tree = world.birchWithBranch(300.0f, -300.0f, 400.0f);
     world.hangSeed(tree, 1, 380.0f);
-    world.putSquirrel(0.0f, 1.0f); // runs on the ground
-    world.putSquirrel(200.0f, 1.0f); // will climb
+    world.putSquirrel(0.0f, 1.0f);     // runs on the ground
+    world.putSquirrel(200.0f, 1.0f);   // will climb
     world.putSquirrel(-400.0f, -1.0f); // will jump
-    world.putSquirrel(900.0f, 1.0f); // will be carried
+    world.putSquirrel(900.0f, 1.0f);   // will be carried
     world.putSquirrel(1200.0f, -1.0f); // will be on a trunk
     world.run(150);
     ASSERT_EQ(world.squirrel(1).state, State::ClimbingTree);
