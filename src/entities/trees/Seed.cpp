@@ -307,6 +307,14 @@ std::vector<int32_t>& SeedHintsInStep(Branch& branch) {
     return hints;
 }
 
+int32_t IndexAmongTrees(GameWorld& world, const Tree& tree) {
+    if (!isTreeType(tree.treeEntityType)) return -1;
+    EntityVectorV2& trees = world.untypedContainer(tree.treeEntityType);
+    if (!trees.holdsClass<Tree>() || trees.empty()) return -1;
+    const Tree* first = trees.begin<Tree>();
+    return &tree >= first && &tree < first + trees.size() ? static_cast<int32_t>(&tree - first) : -1;
+}
+
 void ForgetHangingSeed(Branch& branch, uint64_t id) {
     std::vector<uint64_t>& ids = branch.seedIds;
     std::vector<int32_t>& hints = SeedHintsInStep(branch);

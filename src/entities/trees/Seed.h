@@ -117,6 +117,9 @@ Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint);
 // the new ids to be found by id; a list of hints longer than the ids (ids taken out alone) can no
 // longer say which hint is whose, and starts again without any.
 std::vector<int32_t>& SeedHintsInStep(Branch& branch);
+// Where the tree stands in its species' container, for a new seed's tree hint; -1 for a tree kept
+// elsewhere (a preview).
+int32_t IndexAmongTrees(GameWorld& world, const Tree& tree);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
 
