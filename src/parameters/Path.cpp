@@ -5,6 +5,7 @@
 #include "parameters/PathBounds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -85,6 +86,14 @@ float DistanceSquared(vec2 a, vec2 b) {
 // ---------------------------------------------------------------------------------------------------
 // Cache maintenance
 
+void PathCacheStamp::renew() {
+    // Never reset, not even between tests: the values are only ever compared, and starting again could
+    // let a new cache pass for one read before. Paths may be rebuilt beside the simulation (a loading
+    // thread), hence the atomic count.
+    static std::atomic<uint64_t> last{0};
+    _value = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     _boundsMin = vec2(FLT_MAX);
     _boundsMax = vec2(-FLT_MAX);
@@ -113,6 +122,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
     _length = LengthOf(_segments);
     rebuildChordBoxes();
+    _stamp.renew();
 }
 
 void Path::rebuildChordBoxes() const {
@@ -156,6 +166,7 @@ void Path::translate(vec2 offset) {
     _boundsMin += offset;
     _boundsMax += offset;
     rebuildChordBoxes();
+    _stamp.renew();
 }
 
 void Path::smoothLastKeyFrames(std::vector<KeyFrame>& keyFrames, float factor) {

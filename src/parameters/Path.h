@@ -8,6 +8,7 @@
 #include <rapidjson/fwd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,32 @@ struct PathPoint {
 struct PathSegment {
     KeyFrame keyFrame;
     std::vector<PathPoint> points;
+};
+
+// Which flattening a path's reads work on. Every rebuild of the cache and every move of it takes a new
+// value from one process-wide count, so two equal nonzero stamps mean the very same cached points (a
+// copy of a path keeps its cache and so its stamp); 0 says nothing, and a path moved away from is left
+// with 0, as its cache went with it. A reader that keeps what it read with the stamp may take it again
+// while the stamp is the same and the cache is not stale (the read would rebuild it first).
+class PathCacheStamp {
+  public:
+    PathCacheStamp() = default;
+    PathCacheStamp(const PathCacheStamp&) = default;
+    PathCacheStamp& operator=(const PathCacheStamp&) = default;
+    PathCacheStamp(PathCacheStamp&& from) noexcept : _value(from._value) { from._value = 0; }
+    PathCacheStamp& operator=(PathCacheStamp&& from) noexcept {
+        const uint64_t taken = from._value;
+        from._value = 0;
+        _value = taken;
+        return *this;
+    }
+
+    uint64_t value() const { return _value; }
+    // A value no cache has had before.
+    void renew();
+
+  private:
+    uint64_t _value = 0;
 };
 
 struct PathBox {
@@ -92,6 +119,12 @@ class Path {
     }
     void updateSegmentsIfNeeded() const {
         if (segmentsAreOutdated()) rebuild();
+    }
+    // The stamp of the cache as it is (see PathCacheStamp); 0 before the first rebuild.
+    uint64_t cacheStamp() const { return _stamp.value(); }
+    // Whether a read now would work on the cache that had this stamp: nonzero, the same, and not stale.
+    bool readsCacheStamped(uint64_t stamp) const {
+        return stamp != 0 && stamp == _stamp.value() && !segmentsAreOutdated();
     }
     // Moves key frames, cached points and bounds together, so the cache stays current.
     void translate(vec2 offset);
@@ -195,6 +228,8 @@ class Path {
     // boxes over runs of kBoxesPerGroup of them, so a ray across a long ground tests few of those.
     mutable std::vector<PathBox> _chordBoxes;
     mutable std::vector<PathBox> _chordGroups;
+    // Last, so that it leaves the reads' lines as they were.
+    mutable PathCacheStamp _stamp;
 };
 
 // The curve y(x) through the key frames' values; the list must not be empty.

@@ -43,19 +43,27 @@ std::vector<vec2>& SharedForces() {
     return forces;
 }
 
-// A bound under the ground search's answers for every x from west to east (see LeastClosestYNearXs).
+// The ball's bound under the ground's searches for the step. The first point that asks brings it up
+// to date: the kept one while the ground's cache is the one it was taken on and that point lies in its
+// stretch, else one taken anew around that point, as wide as the ball on either side. Any bound under
+// the searches' answers leaves out only points the searches would leave out too.
 struct GroundFloor {
-    bool taken = false;
-    float west = 0.0f;
-    float east = 0.0f;
-    float y = 0.0f;
+    PooBall& ball;
+    const Path& ground;
+    bool checked = false;
 
-    // Around x, as wide as a ball of this size on either side.
-    void take(const Path& ground, float x, float size) {
-        taken = true;
-        west = x - size;
-        east = x + size;
-        y = LeastClosestYNearXs(ground, west, east);
+    // Whether the point at (x, y) lies on or under the bound (not a number for y counts as under).
+    bool holdsUnder(float x, float y) {
+        if (!checked) {
+            checked = true;
+            if (!(ground.readsCacheStamped(ball.floorStamp) && x >= ball.floorWest && x <= ball.floorEast)) {
+                ball.floorWest = x - ball.size;
+                ball.floorEast = x + ball.size;
+                ball.floorY = LeastClosestYNearXs(ground, ball.floorWest, ball.floorEast);
+                ball.floorStamp = ground.cacheStamp();
+            }
+        }
+        return x >= ball.floorWest && x <= ball.floorEast && !(y > ball.floorY);
     }
 };
 
@@ -265,7 +273,7 @@ void PooBall::update(TreeGameState& state) {
         EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
         const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
         const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
-        GroundFloor floor;
+        GroundFloor floor{*this, ground};
         for (int i = 0; i < n; ++i) {
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
             const vec2 force = forces[static_cast<std::size_t>(i)];
@@ -283,11 +291,11 @@ void PooBall::update(TreeGameState& state) {
             point.position += point.velocity;
             // A point above all the ground search could answer has not reached the ground: most of a
             // landed ball's points hang so until it settles, and the search is left out for them. One
-            // bound for the ground under the whole ball, taken where its first point asks, answers for
-            // the points near that one; a point it cannot tell about asks for its own.
+            // bound for the ground under the whole ball, taken where its first point asks and kept from
+            // step to step while the ground stays, answers for the points near that one; a point it
+            // cannot tell about asks for its own.
             const float x = point.position.x;
-            if (!floor.taken) floor.take(ground, x, size);
-            if (x >= floor.west && x <= floor.east && !(point.position.y > floor.y)) continue;
+            if (floor.holdsUnder(x, point.position.y)) continue;
             if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
 
             vec2 onGround = point.position;

@@ -40,6 +40,14 @@ class PooBall : public Entity {
     float gravityForce = 0.0f;                        // grows while the ball falls
     EntityType seedTreeEntityType = EntityType::None; // a seed carried in it, None when none
     std::vector<PooBallSpring> springs;
+    // A bound under the ground search's answers for every x from floorWest to floorEast (see
+    // LeastClosestYNearXs), taken on the ground's cache with the stamp floorStamp (0: none). The points
+    // in the air ask it while that cache is the one the searches read, instead of taking it again every
+    // step. Not saved.
+    uint64_t floorStamp = 0;
+    float floorWest = 0.0f;
+    float floorEast = 0.0f;
+    float floorY = 0.0f;
 
     PooBall() = default;
     // A ball at the point with the animal's push; the ring's radii vary a little, drawn from the world's

@@ -166,6 +166,23 @@ template <class T> void PrefetchLines(const T& object) {
     __builtin_prefetch(from + sizeof(T) - 1);
 }
 
+// Whether the seed's last read of its branch's path stands for a read now: the same cache (see
+// PathCacheStamp) at the same offset, bit for bit.
+bool SeedReadHolds(const Seed& seed, const Path& path) {
+    return path.readsCacheStamped(seed.readStamp) &&
+           std::bit_cast<uint32_t>(seed.readOffset) == std::bit_cast<uint32_t>(seed.branchOffset);
+}
+
+// The seed's point on its branch's path, as path.pointAtDistance(branchOffset) gives it, read again only
+// when the last read no longer stands for it.
+vec2 ReadHangingPoint(Seed& seed, const Path& path) {
+    if (SeedReadHolds(seed, path)) return seed.readPoint;
+    seed.readPoint = PathPointNear(path, seed.branchOffset, seed.pathCursor);
+    seed.readStamp = path.cacheStamp();
+    seed.readOffset = seed.branchOffset;
+    return seed.readPoint;
+}
+
 // Whether the seed's update reaches its look (and so its tree and branch) in this step: what the
 // update itself tests first.
 bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
@@ -212,12 +229,17 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
             if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
                 const Path& path = branch->targetPath;
                 if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
-                __builtin_prefetch(path.segmentStarts().data());
-                const std::size_t segment = first[indices[k + kStage / 2]].pathCursor.segment;
-                if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
+                // A seed whose last read still holds (most) reads only the staleness test's lines.
+                const Seed& seed = first[indices[k + kStage / 2]];
+                if (seed.readStamp != path.cacheStamp()) {
+                    __builtin_prefetch(path.segmentStarts().data());
+                    const std::size_t segment = seed.pathCursor.segment;
+                    if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
+                }
             }
         if (k + 1 < count)
-            if (const Branch* branch = ahead[(k + 1) % kRing].branch) {
+            if (const Branch* branch = ahead[(k + 1) % kRing].branch;
+                branch != nullptr && first[indices[k + 1]].readStamp != branch->targetPath.cacheStamp()) {
                 const PathCursor cursor = first[indices[k + 1]].pathCursor;
                 const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
                 if (cursor.segment < segments.size() && !segments[cursor.segment].points.empty()) {
@@ -283,6 +305,14 @@ std::vector<int32_t>& SeedHintsInStep(Branch& branch) {
     if (hints.size() > branch.seedIds.size()) hints.clear();
     hints.resize(branch.seedIds.size(), -1);
     return hints;
+}
+
+int32_t IndexAmongTrees(GameWorld& world, const Tree& tree) {
+    if (!isTreeType(tree.treeEntityType)) return -1;
+    EntityVectorV2& trees = world.untypedContainer(tree.treeEntityType);
+    if (!trees.holdsClass<Tree>() || trees.empty()) return -1;
+    const Tree* first = trees.begin<Tree>();
+    return &tree >= first && &tree < first + trees.size() ? static_cast<int32_t>(&tree - first) : -1;
 }
 
 void ForgetHangingSeed(Branch& branch, uint64_t id) {
@@ -440,7 +470,7 @@ void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* 
     // them next, to the same sums.
     if (autoRelease) countUpTo(state, frame + 1);
     const float fromX = position.x;
-    position = PathPointNear(branch->targetPath, branchOffset, pathCursor);
+    position = ReadHangingPoint(*this, branch->targetPath);
     if (index >= 0 && position.x != fromX) NoteSeedMoved(seeds, index, fromX, position.x);
     boundsMin = position - vec2(10.0f, 0.0f);
     boundsMax = position + vec2(10.0f, 10.0f);

@@ -56,6 +56,12 @@ class Seed : public Entity {
     // Where the last look's read of the branch's path landed: the next look tries it first, and the
     // update pass asks for that part of the path ahead of the look. Only ever a guess. Not saved.
     PathCursor pathCursor;
+    // The last read of the branch's path: the stamp of the cache it read (0: none), the offset it read
+    // at and the point it found. A look that finds the path with that cache, not stale, at the same
+    // offset takes the point, which a read would give again, and leaves the path alone. Not saved.
+    uint64_t readStamp = 0;
+    float readOffset = 0.0f;
+    vec2 readPoint{0.0f};
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
@@ -111,6 +117,9 @@ Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint);
 // the new ids to be found by id; a list of hints longer than the ids (ids taken out alone) can no
 // longer say which hint is whose, and starts again without any.
 std::vector<int32_t>& SeedHintsInStep(Branch& branch);
+// Where the tree stands in its species' container, for a new seed's tree hint; -1 for a tree kept
+// elsewhere (a preview).
+int32_t IndexAmongTrees(GameWorld& world, const Tree& tree);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
 

@@ -324,6 +324,9 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             seed.treeId = treeId;
             seed.treeEntityType = treeEntityType;
             seed.branchId = treeBranches.idOfEntityAtIndex(pick);
+            // Where its first look will find the tree and the branch, unless they move before.
+            seed.treeIndexHint = IndexAmongTrees(state.world, *this);
+            seed.branchIndexHint = pick;
             seed.branchOffset = offset;
             seed.position = at;
             if (species.info.dynamicInfo.reproductionPerYear > 0 && autoSeedsReleasedThisYear < 1) {

@@ -16,6 +16,8 @@
 
 #include <rapidjson/document.h>
 
+#include <vector>
+
 namespace Process {
 namespace {
 
@@ -81,6 +83,47 @@ TEST_F(PooBallTest, ABallIsElevenJoinedPointsThatFallAndSettleOnTheGround) {
     EXPECT_LT(n, 2000);
     drop(vec2(0.0f, -400.0f));
     EXPECT_GT(n, stepsToLand(1)) << "slower through the water";
+}
+
+// A ball keeps its bound under the ground from step to step while the ground's cache stays the one it
+// was taken on. Beside a ball made to take it anew every step, it falls, lands and settles to the very
+// same floats, also when the ground rises under it while it settles and when it is pushed sideways.
+TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryStep) {
+    TestWorld fresh;
+    fresh.flatGround(0.0f);
+    fresh.game().settings.shownEntityPopups.clear();
+    std::vector<TestWorld*> worlds = {&world, &fresh};
+    for (TestWorld* w : worlds)
+        for (const vec2 at : {vec2(0.0f, -200.0f), vec2(300.0f, -40.0f)})
+            w->container(T::PooBall)
+                .addEntity<PooBall>(at, vec2(10.0f, 0.0f), 12.0f, PooBall::kDungColor, T::Deer, w->game());
+    int keptSteps = 0; // steps in which a kept bound (its stretch) differed from the one taken anew
+    for (int step = 0; step < 400; ++step) {
+        if (step == 150 || step == 230)
+            for (TestWorld* w : worlds)
+                w->ground().path.translate(vec2(0.0f, -1.5f));
+        if (step == 180)
+            for (TestWorld* w : worlds)
+                for (PooBallSpring& point : w->container(T::PooBall).at<PooBall>(1).springs)
+                    if (!point.hasLanded) point.velocity.x += 40.0f;
+        EntityVectorV2& anew = fresh.container(T::PooBall);
+        for (int i = 0; i < anew.size(); ++i)
+            anew.at<PooBall>(i).floorStamp = 0;
+        world.step();
+        fresh.step();
+        EntityVectorV2& balls = world.container(T::PooBall);
+        ASSERT_EQ(balls.size(), anew.size());
+        for (int i = 0; i < balls.size(); ++i) {
+            const PooBall& a = balls.at<PooBall>(i);
+            const PooBall& b = anew.at<PooBall>(i);
+            ASSERT_EQ(a.springs, b.springs) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.hasLanded, b.hasLanded);
+            keptSteps += a.floorWest != b.floorWest;
+        }
+    }
+    EXPECT_GT(keptSteps, 10);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(world.container(T::PooBall).at<PooBall>(i).hasLanded);
 }
 
 // Points dropped on top of each other part in directions drawn from the world's generator, one draw

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -174,6 +175,74 @@ TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
     seed.treeId = 999999;
     EXPECT_EQ(seed.findTree(world.game().world), nullptr);
     EXPECT_EQ(seed.treeIndexHint, -1);
+}
+
+TEST(SeedLook, ALookThatTakesItsLastReadAgainFindsThePointAFullReadFinds) {
+    TreeTestWorld world;
+    world.flatGround(0.0f, -4000.0f, 4000.0f);
+    Tree& planted = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
+                             {vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)});
+    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
+                             {vec2(0.0f, -80.0f), vec2(-70.0f, -130.0f), vec2(-160.0f, -150.0f)});
+    Tree& tree = world.tree(EntityType::Birch, 0);
+    const auto path = [&]() -> Path& { return tree.treeBranches[1].targetPath; };
+    const auto other = [&]() -> Path& { return tree.treeBranches[2].targetPath; };
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    Seed& seed = seeds.addEntity<Seed>();
+    seed.treeEntityType = EntityType::Birch;
+    seed.treeId = tree.treeId;
+    seed.branchId = tree.treeBranches.idOfEntityAtIndex(1);
+    seed.branchOffset = 40.0f;
+    const uint64_t seedId = seeds.lastEntityId();
+    tree.treeBranches[1].seedIds.push_back(seedId);
+
+    Path away;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool readKept; // whether the look may take its last read again
+    };
+    const std::vector<Case> cases = {
+        {"the first look", [] {}, false},
+        {"nothing changed", [] {}, true},
+        {"the branch grew a key frame",
+         [&] {
+             path()._keyFrames.push_back(KeyFrame{vec2(200.0f, -175.0f), vec2(0.0f), vec2(0.0f)});
+         },
+         false},
+        {"its last key frame moved", [&] { path()._keyFrames.back().value.y -= 20.0f; }, false},
+        {"an inner key frame moved and the cache was rebuilt",
+         [&] {
+             path()._keyFrames[1].value.x += 15.0f;
+             path().rebuild();
+         },
+         false},
+        {"the same key frames rebuilt", [&] { path().rebuild(); }, false},
+        {"the path moved over", [&] { path().translate(vec2(7.0f, -3.0f)); }, false},
+        {"nothing changed again", [] {}, true},
+        {"something else moved the seed", [&] { seed.position += vec2(5.0f, 5.0f); }, true},
+        {"the seed hangs further along", [&] { seed.branchOffset = 75.0f; }, false},
+        {"the branch took a copy of another's path", [&] { path() = other(); }, false},
+        {"the branch's path was replaced by a copy of itself", [&] { path() = Path(path()); }, true},
+        {"the branch's path was moved away", [&] { away = std::move(path()); }, false},
+        {"the path came back", [&] { path() = std::move(away); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // A cursor no read leaves: a read moves it, a kept read does not.
+        constexpr PathCursor kUntouched{777, 777};
+        seed.pathCursor = kUntouched;
+        seed.look(world.game());
+        ASSERT_FALSE(seeds.entityIsMarkedForDeletion(seedId));
+        const vec2 full = path().pointAtDistance(seed.branchOffset);
+        EXPECT_EQ(std::bit_cast<uint64_t>(seed.position), std::bit_cast<uint64_t>(full));
+        EXPECT_EQ(seed.boundsMin, full - vec2(10.0f, 0.0f));
+        // A read on a path without points lands nowhere and leaves the cursor too.
+        if (!path().getSegments().empty())
+            EXPECT_EQ(seed.pathCursor.segment == kUntouched.segment, c.readKept);
+    }
 }
 
 // A world with a willow and an oak carrying seeds of every sort of random number, driven through the
