@@ -2,32 +2,6 @@
 
 namespace Process {
 
-namespace {
-bool StrictlyBetween(EntityType type, EntityType low, EntityType high) {
-    return ToInt(type) > ToInt(low) && ToInt(type) < ToInt(high);
-}
-} // namespace
-
-bool isToolType(EntityType type) {
-    return StrictlyBetween(type, EntityType::ToolTypeStart, EntityType::ToolTypeEnd);
-}
-
-bool isPlantType(EntityType type) {
-    return StrictlyBetween(type, EntityType::PlantTypeStart, EntityType::PlantTypeEnd);
-}
-
-bool isTreeType(EntityType type) {
-    return StrictlyBetween(type, EntityType::TreeTypeStart, EntityType::TreeTypeEnd);
-}
-
-bool isSmallPlantType(EntityType type) {
-    return StrictlyBetween(type, EntityType::SmallPlantTypeStart, EntityType::SmallPlantTypeEnd);
-}
-
-bool isAnimalType(EntityType type) {
-    return StrictlyBetween(type, EntityType::AnimalTypeStart, EntityType::AnimalTypeEnd);
-}
-
 bool isPlantAttribute(EntityAttribute attribute) {
     const int32_t value = static_cast<int32_t>(attribute);
     return (value >= static_cast<int32_t>(EntityAttribute::Tree) &&

@@ -230,12 +230,33 @@ enum class StatisticType : int32_t {
     MosquitoBites = 35,
 };
 
-// Kind ranges. Each range lies strictly between its two markers; any integer is accepted.
-bool isToolType(EntityType type);       // WaterBody … CreateBranch
-bool isPlantType(EntityType type);      // Lichen … SmallPlantTypeEnd (the inner markers included)
-bool isTreeType(EntityType type);       // Birch … MountainBirch
-bool isSmallPlantType(EntityType type); // Stone … Sundew
-bool isAnimalType(EntityType type);     // Butterfly … Eagle
+// Kind ranges. Each range lies strictly between its two markers; any integer is accepted. Inline:
+// the step asks them for nearly every entity and link it meets, and the call cost more than the test.
+namespace detail {
+constexpr bool StrictlyBetween(EntityType type, EntityType low, EntityType high) {
+    return ToInt(type) > ToInt(low) && ToInt(type) < ToInt(high);
+}
+} // namespace detail
+// WaterBody … CreateBranch
+constexpr bool isToolType(EntityType type) {
+    return detail::StrictlyBetween(type, EntityType::ToolTypeStart, EntityType::ToolTypeEnd);
+}
+// Lichen … SmallPlantTypeEnd (the inner markers included)
+constexpr bool isPlantType(EntityType type) {
+    return detail::StrictlyBetween(type, EntityType::PlantTypeStart, EntityType::PlantTypeEnd);
+}
+// Birch … MountainBirch
+constexpr bool isTreeType(EntityType type) {
+    return detail::StrictlyBetween(type, EntityType::TreeTypeStart, EntityType::TreeTypeEnd);
+}
+// Stone … Sundew
+constexpr bool isSmallPlantType(EntityType type) {
+    return detail::StrictlyBetween(type, EntityType::SmallPlantTypeStart, EntityType::SmallPlantTypeEnd);
+}
+// Butterfly … Eagle
+constexpr bool isAnimalType(EntityType type) {
+    return detail::StrictlyBetween(type, EntityType::AnimalTypeStart, EntityType::AnimalTypeEnd);
+}
 
 // Attributes that open the plant list rather than the animal list.
 bool isPlantAttribute(EntityAttribute attribute);

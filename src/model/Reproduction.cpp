@@ -139,6 +139,29 @@ const std::string& AttributeNoticeKey(EntityAttribute attribute) {
     return attribute == EntityAttribute::Tree ? tree : flower;
 }
 
+// Which first-time notices have a text, for the table version they were looked up in: asked for every
+// kind every step, the answers stay the same until the table is read again or the language changes.
+struct NoticeTexts {
+    uint64_t tableVersion = 0;   // no table's
+    std::vector<uint8_t> ofKind; // by type value
+    bool tree = false;
+    bool flower = false;
+};
+NoticeTexts noticeTexts;
+WILDMERE_PROCESS_RESET("the notice texts found", [] { noticeTexts = NoticeTexts(); });
+
+const NoticeTexts& NoticeTextsOf(const Localization& table) {
+    if (noticeTexts.tableVersion == table.version()) return noticeTexts;
+    noticeTexts.tableVersion = table.version();
+    noticeTexts.ofKind.resize(kEntityTypeSlotCount);
+    for (int value = 0; value < kEntityTypeSlotCount; ++value)
+        noticeTexts.ofKind[static_cast<std::size_t>(value)] =
+            table.hasText(EntityNoticeKey(static_cast<EntityType>(value)).c_str()) ? 1 : 0;
+    noticeTexts.tree = table.hasText(AttributeNoticeKey(EntityAttribute::Tree).c_str());
+    noticeTexts.flower = table.hasText(AttributeNoticeKey(EntityAttribute::Flower).c_str());
+    return noticeTexts;
+}
+
 // ----- Seeds and candidate places
 
 bool FlowerCrowded(TreeGameState& state, vec2 seed) {
@@ -519,25 +542,31 @@ int32_t ReproductionsThisStep(int32_t perYear, int32_t doneThisYear) {
 void ShowFirstTimeNotices(TreeGameState& state) {
     if (state.world.disableTutorial) return;
     UserSettings& settings = state.settings;
+    const NoticeTexts& texts = NoticeTextsOf(state.localization);
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
     for (size_t value = 0; value < records.size(); ++value) {
         const EntityType type = static_cast<EntityType>(value);
         EntityTypeRecord& record = records[value];
-        if (record.info == nullptr || record.entityCount() == 0) continue;
+        if (record.info == nullptr) continue;
+        // A notice without a text never shows: the kinds with none (most of them) are passed over
+        // before anything else is asked.
+        EntityAttribute attribute = EntityAttribute{};
+        if (isTreeType(type)) {
+            if (texts.tree) attribute = EntityAttribute::Tree;
+        } else if (texts.flower && record.info->hasAttribute(EntityAttribute::Flower)) {
+            attribute = EntityAttribute::Flower;
+        }
+        const bool entityText = texts.ofKind[value] != 0;
+        if (attribute == EntityAttribute{} && !entityText) continue;
+        if (record.entityCount() == 0) continue;
         // Kinds kept without ids (falling leaves, bark beetles, hovering texts) have no entity a
         // notice could point at.
         if (!record.hasNoContainer && !state.world.untypedContainer(type).usesEntityIds()) continue;
-        EntityAttribute attribute = EntityAttribute{};
-        if (isTreeType(type)) {
-            attribute = EntityAttribute::Tree;
-        } else if (record.info->hasAttribute(EntityAttribute::Flower)) {
-            attribute = EntityAttribute::Flower;
-        }
         // Most steps every notice has been shown: the settings say so before any key is spelt out.
         const bool attributeNoticeDue =
             attribute != EntityAttribute{} && settings.shownAttributePopups.count(attribute) == 0;
         auto entityNoticeDue = [&] {
-            return settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
+            return entityText && settings.shownEntityPopups.count(type) == 0 && !isToolType(type) &&
                    type != T::Groundwater && type != T::Mycelium;
         };
         if (!attributeNoticeDue && !entityNoticeDue()) continue;
@@ -551,7 +580,7 @@ void ShowFirstTimeNotices(TreeGameState& state) {
             newestKnown = true;
             return newestId;
         };
-        if (attributeNoticeDue && state.localization.hasText(AttributeNoticeKey(attribute).c_str())) {
+        if (attributeNoticeDue) {
             bool reused = false;
             ForEachPopup(state, [&](InfoPopup& popup) {
                 if (popup.attribute != static_cast<int>(attribute)) return;
@@ -570,15 +599,13 @@ void ShowFirstTimeNotices(TreeGameState& state) {
 
         if (!entityNoticeDue()) continue;
         const std::string& entityKey = EntityNoticeKey(type);
-        if (state.localization.hasText(entityKey.c_str())) {
-            bool reused = false;
-            ForEachPopup(state, [&](InfoPopup& popup) {
-                if (popup.isReproductionInfo || popup.targetType != type) return;
-                reused = true;
-                if (popup.targetId == 0) popup.targetId = newest();
-            });
-            if (!reused) AddInfoPopup(state, type, newest(), NoticeOffset(type), entityKey);
-        }
+        bool reused = false;
+        ForEachPopup(state, [&](InfoPopup& popup) {
+            if (popup.isReproductionInfo || popup.targetType != type) return;
+            reused = true;
+            if (popup.targetId == 0) popup.targetId = newest();
+        });
+        if (!reused) AddInfoPopup(state, type, newest(), NoticeOffset(type), entityKey);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "serialization/EntityNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -96,7 +97,8 @@ std::string PrintfConversions(std::string_view text) {
 
 std::string ConversionKinds(std::string_view text) {
     std::string kinds;
-    ForEachConversion(text, [&](std::string_view conversion, bool cut) { kinds.push_back(KindOf(conversion, cut)); });
+    ForEachConversion(
+        text, [&](std::string_view conversion, bool cut) { kinds.push_back(KindOf(conversion, cut)); });
     return kinds;
 }
 
@@ -113,7 +115,13 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
 // Reading the table
 // ---------------------------------------------------------------------------------------------
 
+uint64_t Localization::Version::Next() {
+    static std::atomic<uint64_t> drawn{0};
+    return drawn.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Localization::clear() {
+    _version.value = Version::Next();
     for (auto& list : _entries)
         list.clear();
     for (auto& index : _textIndex)
@@ -268,7 +276,10 @@ const std::vector<Link>* Localization::links(const char* key) const {
 }
 
 void Localization::setLanguage(int language) {
-    _currentLanguage = std::clamp(language, 0, kLanguageCount - 1);
+    const int clamped = std::clamp(language, 0, kLanguageCount - 1);
+    if (clamped == _currentLanguage) return;
+    _currentLanguage = clamped;
+    _version.value = Version::Next();
 }
 
 std::vector<std::string_view> Localization::keys(Language language) const {

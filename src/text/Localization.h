@@ -73,6 +73,10 @@ class Localization {
     int language() const { return _currentLanguage; }
     // Values outside 0 … 8 are clamped.
     void setLanguage(int language);
+    // Changes whenever an answer of the lookups may change (every load, every switch of language), and
+    // no other table of the process ever has it: an answer kept beside it holds while it stays the
+    // same. A copy shares its source's, a table moved from takes a new one.
+    uint64_t version() const { return _version.value; }
 
     // Every key with a text in English, in file order (tests, tools).
     std::vector<std::string_view> keys(Language language = Language::English) const;
@@ -88,6 +92,23 @@ class Localization {
     std::array<std::unordered_map<std::string_view, std::vector<Link>>, kLanguageCount> _linkIndex;
     int _currentLanguage = 0;
 
+    // Drawn from a count of the whole process, which only grows, so it needs no reset between tests.
+    struct Version {
+        uint64_t value = Next();
+        Version() = default;
+        Version(const Version&) = default;
+        Version& operator=(const Version&) = default;
+        Version(Version&& other) noexcept : value(other.value) { other.value = Next(); }
+        Version& operator=(Version&& other) noexcept {
+            value = other.value;
+            other.value = Next();
+            return *this;
+        }
+        static uint64_t Next();
+    };
+    Version _version;
+
+    // Every load starts here.
     void clear();
 };
 

@@ -61,6 +61,33 @@ TEST(TextTable, LooksUpTheLanguageThenEnglishThenTheKey) {
     EXPECT_EQ(table.language(), static_cast<int>(Language::Portuguese));
 }
 
+// What keeps an answer of the lookups beside the version relies on this: any load, even one that
+// fails, and any switch to another language give the table a version no table had before.
+TEST(TextTable, TheVersionChangesWithEveryLoadAndSwitchOfLanguageAndOnlyThen) {
+    LogCapture log;
+    Localization table;
+    Localization other;
+    EXPECT_NE(table.version(), other.version());
+    uint64_t seen = table.version();
+    const auto changed = [&] {
+        const bool moved = table.version() != seen && table.version() != other.version();
+        seen = table.version();
+        return moved;
+    };
+    table.setupFromText(kHeader + Row("hello", "Hello", "Hej"));
+    EXPECT_TRUE(changed());
+    EXPECT_TRUE(table.hasText("hello"));
+    table.setLanguage(static_cast<int>(Language::English));
+    EXPECT_FALSE(changed()) << "lookups and the language already shown";
+    table.setLanguage(static_cast<int>(Language::Swedish));
+    EXPECT_TRUE(changed());
+    EXPECT_FALSE(table.setupFromText("too\tfew\n"));
+    EXPECT_TRUE(changed()) << "a damaged table";
+    Localization moved = std::move(table);
+    EXPECT_EQ(moved.version(), seen);
+    EXPECT_TRUE(changed()) << "the table moved from";
+}
+
 TEST(TextTable, AKeyListedTwiceKeepsTheLaterTextWhereItHasOne) {
     Localization table;
     table.setupFromText(kHeader + Row("k", "First", "Första") + Row("k", "Second", ""));

@@ -45,24 +45,6 @@ bool IsLinkedKind(EntityType type) {
            (ToInt(type) > ToInt(EntityType::TreeTypeStart) && ToInt(type) < ToInt(EntityType::TreeTypeEnd));
 }
 
-// How many entities of the linked kinds have left the world so far. A container hands out each id
-// once, so the ids it has handed out beyond the entities it holds are the ones gone (an addition that
-// failed counts too, which only costs an extra look). The figure never falls while the world runs: as
-// long as it stands still, every link that resolved at the last look still resolves.
-uint64_t LinkedKindsGone(GameWorld& world) {
-    uint64_t gone = 0;
-    auto add = [&](EntityType type) {
-        const EntityVectorV2& container = world.untypedContainer(type);
-        if (container.entityByteSize() > 0 && container.usesEntityIds())
-            gone += container.nextEntityId() - static_cast<uint64_t>(container.size());
-    };
-    add(EntityType::Mycelium);
-    add(EntityType::Groundwater);
-    for (int type = ToInt(EntityType::TreeTypeStart) + 1; type < ToInt(EntityType::TreeTypeEnd); ++type)
-        add(static_cast<EntityType>(type));
-    return gone;
-}
-
 bool IsSelf(EntityType type, uint64_t id, uint64_t ownId) {
     return type == EntityType::Mycelium && id == ownId;
 }
@@ -385,7 +367,7 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     // Nothing a mycelium's update does adds or removes an entity of a linked kind (a mycelium that
     // lost its mushroom is only marked), so the count of those gone holds for the whole pass. Nor is
     // a mycelium added while they update, so neither the count nor the addresses move.
-    const auto gone = static_cast<uint32_t>(LinkedKindsGone(state.world));
+    const auto gone = static_cast<uint32_t>(NetworkKindsGone(state.world));
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
     for (int i = 0; i < count; ++i)
@@ -394,7 +376,7 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
 
 void Mycelium::update(TreeGameState& state) {
     EntityVectorV2& myceliums = Myceliums(state.world);
-    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(LinkedKindsGone(state.world)));
+    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(NetworkKindsGone(state.world)));
 }
 
 void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t gone) {

@@ -81,6 +81,16 @@ class Tree : public Entity {
     uint64_t easingListedAtLightChange = 0;
     // How many times a branch of this tree had its light measured. Not saved.
     uint64_t lightMeasurements = 0;
+    // What the last walk over this tree's network found, kept while a walk from here would find the
+    // same members (see NetworkWalkMemo). A walk also hands it to the trees it met that would meet the
+    // same network. Not saved.
+    struct NetworkFound {
+        int32_t groundwater = 0;
+        int32_t trees = 0;
+        bool mycelium = false;
+    };
+    NetworkWalkMemo networkWalk;
+    NetworkFound networkFound;
 
     Tree() = default;
 
@@ -174,6 +184,8 @@ class Tree : public Entity {
     // The full update, once per 60 steps: growth, then the rules of health and death.
     void updateInternal(TreeGameState& state);
     void growBranches(float time, Random& random, TreeGameState& state);
+    // Walks the network from this tree into `networkFound`; `kindsGone` is NetworkKindsGone's count.
+    void walkNetwork(EntityLinkResolver& links, uint64_t kindsGone);
     void autoBuildBranches(Random& random, TreeGameState& state, float winterAmount);
     // The length a branch grows towards; `parent` is null for the stem.
     float targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const;

@@ -100,6 +100,30 @@ float Tree::targetLength(const TreeParameters& species, const Branch& branch, co
     return std::max(std::min(target, pathLength), branch.length);
 }
 
+void Tree::walkNetwork(EntityLinkResolver& links, uint64_t kindsGone) {
+    thread_local NetworkWalkFacts facts;
+    const std::vector<EntityNeighbor> members = ConnectedNetwork(links, treeEntityType, treeId, &facts);
+    NetworkFound found;
+    for (const EntityNeighbor& member : members) {
+        if (member.entityType == EntityType::Groundwater) ++found.groundwater;
+        if (isTreeType(member.entityType)) ++found.trees;
+        if (member.entityType == EntityType::Mycelium) found.mycelium = true;
+    }
+    networkFound = found;
+    networkWalk.note(kindsGone, facts.onlyListKeepers);
+    if (!facts.onlyListKeepers) return;
+    // The figures count members whatever their order, so every tree a walk from which would meet
+    // the same members finds the same figures until something changes.
+    for (std::size_t k = 1; k < members.size(); ++k) {
+        if (!isTreeType(members[k].entityType) || facts.sameFromHere[k] == 0) continue;
+        Entity* other = links.findEntity(members[k].entityType, members[k].entityId);
+        if (other == nullptr) continue;
+        Tree& tree = static_cast<Tree&>(*other);
+        tree.networkWalk = networkWalk;
+        tree.networkFound = found;
+    }
+}
+
 void Tree::updateMaxAge(TreeGameState& state, float yearDuration) {
     const float base = isShort(state) ? yearDuration : branchLengthFactor() * maxAgeAtMaxLength;
     maxAge = std::max(maxAge, base);
@@ -136,15 +160,11 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + random.range(1.0f, 2.0f);
-        groundwaterCount = 0;
-        int trees = 0;
-        bool mycelium = false;
-        for (const EntityNeighbor& member : ConnectedNetwork(links, treeEntityType, treeId)) {
-            if (member.entityType == EntityType::Groundwater) ++groundwaterCount;
-            if (isTreeType(member.entityType)) ++trees;
-            if (member.entityType == EntityType::Mycelium) mycelium = true;
-        }
-        if (trees > 1 && mycelium) {
+        const uint64_t gone = NetworkKindsGone(state.world);
+        if (!networkWalk.holds(gone)) walkNetwork(links, gone);
+        groundwaterCount = networkFound.groundwater;
+        const int trees = networkFound.trees;
+        if (trees > 1 && networkFound.mycelium) {
             int32_t& connected = state.world.entityStats[treeEntityType]
                                      .entries[BPHistoryType::NumberOf]
                                      .entries[Activity::ConnectedTree]

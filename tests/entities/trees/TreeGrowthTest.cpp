@@ -136,6 +136,43 @@ TEST_F(TreeGrowth, ARootTipInGroundwaterLinksBothWaysAndLengthensTheTree) {
     EXPECT_FLOAT_EQ(birch.branchLengthFactor(), 1.4f);
 }
 
+// A tree's network check counts the pockets its network reaches. A walk from one tree also serves the
+// trees that would meet the same network; a tree the walk reaches only through a link that it does not
+// return keeps to its own network, and every later change is seen by each tree.
+TEST_F(TreeGrowth, TheNetworkCheckCountsWhatEachTreeReachesAndSeesEveryChange) {
+    // One species each, so that no planting moves another tree.
+    Tree& a = world.plant(EntityType::Birch, vec2(-300.0f, 0.0f));
+    Tree& b = world.plant(EntityType::Oak, vec2(0.0f, 0.0f));
+    Tree& c = world.plant(EntityType::Pine, vec2(300.0f, 0.0f));
+    world.addGroundwater(vec2(0.0f, 3000.0f), 10.0f);
+    const uint64_t pocket = world.container(EntityType::Groundwater).lastEntityId();
+    a.neighbors.add(EntityType::Oak, b.treeId, 0);
+    b.neighbors.add(EntityType::Birch, a.treeId, 0);
+    a.neighbors.add(EntityType::Pine, c.treeId, 0); // not returned
+    a.neighbors.add(EntityType::Groundwater, pocket, 0);
+    game.world.t = 10.0f;
+    const auto pockets = [&](Tree& tree) {
+        tree.nextNeighborCheckT = 0.0f;
+        grow(tree);
+        return tree.groundwaterCount;
+    };
+    EXPECT_EQ(pockets(a), 1);
+    EXPECT_EQ(pockets(b), 1) << "through the tree that names it back";
+    EXPECT_EQ(pockets(c), 0) << "nothing leads back from the pine";
+
+    a.neighbors.remove(EntityType::Groundwater, pocket);
+    EXPECT_EQ(pockets(b), 0) << "a link removed from another member's list";
+    c.neighbors.add(EntityType::Groundwater, pocket, 0);
+    EXPECT_EQ(pockets(c), 1);
+    EXPECT_EQ(pockets(a), 1) << "a link added to another member's list";
+    EXPECT_EQ(pockets(b), 1);
+
+    const EntityTypeRecord& record = game.entityTypeRecord(EntityType::Groundwater);
+    record.removeEntity(record.findEntity(pocket), true);
+    EXPECT_EQ(pockets(b), 0) << "the pocket left the world";
+    EXPECT_EQ(pockets(c), 0);
+}
+
 TEST_F(TreeGrowth, AnAspenRootNearTheSurfaceSendsUpOneSproutThere) {
     world.flatGround(0.0f);
     world.plant(EntityType::Aspen, vec2(0.0f));
