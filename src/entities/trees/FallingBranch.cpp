@@ -212,7 +212,8 @@ struct PieceStep {
 }
 
 // The root piece: at the remembered index when the piece there is the one, else from the id table.
-FallingBranch* RootOf(FallingBranch& piece, const PieceStep& step) {
+// Inlined into the step: every piece asks every step, and the call cost as much as the check.
+[[gnu::always_inline]] inline FallingBranch* RootOf(FallingBranch& piece, const PieceStep& step) {
     const uint64_t id = piece.rootFallingBranchId;
     if (id == 0) return &piece;
     const int32_t hint = piece.rootIndexHint;
