@@ -304,13 +304,15 @@ bool ReadsInside(const std::vector<PathPoint>& starts, float length, float dista
     return !starts.empty() && distance < length && length != 0.0f;
 }
 
-} // namespace
-
-vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+// PathPointNear, which brings the cache up to date first when `check` is set; else the caller has.
+template <bool check>
+[[gnu::always_inline]] inline vec2 PointNear(const Path& path, float distance, PathCursor& cursor,
+                                             vec2 fallback) {
+    // Unchecked, the cache's length is the one the last rebuild took from its last point.
+    const float length = check ? path.getLength() : LengthOf(path.getSegments());
     // The point the scan would find is the first of the segment's points that reaches the distance,
     // and their distances never fall: a cursor point in the right segment that passes both tests is
     // that answer.
-    const float length = path.getLength(); // brings the cache up to date
     const std::vector<PathPoint>& starts = path.segmentStarts();
     if (!ReadsInside(starts, length, distance)) return path.pointAtDistance(distance, fallback);
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
@@ -328,6 +330,16 @@ vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fa
     cursor.segment = static_cast<uint32_t>(ending - 1);
     cursor.point = static_cast<uint32_t>(j);
     return PointReaching(points, j, distance);
+}
+
+} // namespace
+
+vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+    return PointNear<true>(path, distance, cursor, fallback);
+}
+
+vec2 PathPointNearCurrent(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+    return PointNear<false>(path, distance, cursor, fallback);
 }
 
 vec2 Path::pointAtFraction(float fraction, vec2 fallback, const std::vector<KeyFrame>& source) const {

@@ -20,6 +20,10 @@ struct PathCursor {
 // path or any other, is tried first and then holds where this read landed: one that no longer fits
 // costs only the search.
 vec2 PathPointNear(const Path& path, float distance, PathCursor& cursor, vec2 fallback = vec2(0.0f));
+// The same for a reader that brought the path's cache up to date (Path::updateSegmentsIfNeeded) and
+// knows that nothing changed the path since: it leaves out the test of whether the cache is stale,
+// which many reads of one path in a row would otherwise each make.
+vec2 PathPointNearCurrent(const Path& path, float distance, PathCursor& cursor, vec2 fallback = vec2(0.0f));
 
 // What path.directionAtDistance(distance) answers, for a reader that asks a little way from where its
 // cursor landed (a walker looking ahead of its feet): the cursor is tried first and left as it is.

@@ -84,13 +84,19 @@ TEST(PathCursor, AReadThroughAKeptCursorAnswersAsThePlainReadOnEveryPathAndFromA
                                {"one key frame", OneKeyFrame()},
                                {"empty", Path()}};
     for (Case& c : cases) {
-        // The cursor carried from read to read, as a walker keeps it.
+        // The cursor carried from read to read, as a walker keeps it; and one carried by a reader that
+        // brought the cache up to date before its reads.
         PathCursor carried;
+        PathCursor carriedOnCurrent;
+        c.path.updateSegmentsIfNeeded();
         const std::vector<float> distances = DistancesAlong(c.path);
         for (const float d : distances) {
             ExpectSame(PathPointNear(c.path, d, carried, vec2(7.0f, 8.0f)),
                        c.path.pointAtDistance(d, vec2(7.0f, 8.0f)),
                        std::string(c.name) + " at " + std::to_string(d));
+            ExpectSame(PathPointNearCurrent(c.path, d, carriedOnCurrent, vec2(7.0f, 8.0f)),
+                       c.path.pointAtDistance(d, vec2(7.0f, 8.0f)),
+                       std::string(c.name) + " on a current cache at " + std::to_string(d));
             // A walker's look ahead or behind, near the cursor, into the next segments or far off.
             for (const float ahead : {0.0f, 3.0f, -3.0f, 40.0f, -150.0f, 1000.0f})
                 ExpectSame(PathDirectionNear(c.path, d + ahead, carried),
@@ -106,6 +112,10 @@ TEST(PathCursor, AReadThroughAKeptCursorAnswersAsThePlainReadOnEveryPathAndFromA
                            std::string(c.name) + " direction from a stale cursor at " + std::to_string(d));
                 ExpectSame(PathPointNear(c.path, d, cursor), c.path.pointAtDistance(d),
                            std::string(c.name) + " from a stale cursor at " + std::to_string(d));
+                PathCursor onCurrent = stale;
+                ExpectSame(PathPointNearCurrent(c.path, d, onCurrent), c.path.pointAtDistance(d),
+                           std::string(c.name) + " on a current cache from a stale cursor at " +
+                               std::to_string(d));
             }
         }
     }
@@ -126,6 +136,12 @@ TEST(PathCursor, ACursorKeptWhileThePathGrowsOrMovesStillAnswersAsThePlainRead) 
     path.translate(vec2(12.5f, -3.25f));
     for (const float d : {2.0f, end - 30.0f, end + 3.0f})
         ExpectSame(PathPointNear(path, d, cursor), path.pointAtDistance(d), "moved, at " + std::to_string(d));
+    // A move carries the cache along, so it stays current for a reader that leaves out the test.
+    for (const float d : {2.0f, end - 30.0f, end + 3.0f}) {
+        path.translate(vec2(-1.5f, 0.75f));
+        ExpectSame(PathPointNearCurrent(path, d, cursor), path.pointAtDistance(d),
+                   "moved on a current cache, at " + std::to_string(d));
+    }
     // Cut back to its first piece: a cursor into the lost pieces no longer fits.
     path._keyFrames.resize(2);
     for (const float d : {end + 3.0f, 1.0f, path.getLength() - 0.5f})

@@ -30,6 +30,8 @@ constexpr float kFinchDescentStart = 1000.0f;
 constexpr float kFinchDescentLength = 600.0f;
 // A flying bird keeps this far above the ground (and at least at a pond's surface), except near its nest.
 constexpr float kFinchFloorClearance = 20.0f;
+// The stretch either side of it over which it keeps a bound on the ground.
+constexpr float kFinchGroundReach = 64.0f;
 constexpr float kFinchNestReach = 25.0f;
 // The bird's box around its feet.
 constexpr float kFinchHalfWidth = 22.0f;
@@ -137,14 +139,15 @@ void PlaceChaffinchWithNest(TreeGameState& state, bool fromAnimalList, Chaffinch
         }
     }
     if (chosen == nullptr && !candidates.empty())
-        chosen = candidates[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(candidates.size()) - 1))];
+        chosen = candidates[static_cast<std::size_t>(
+            random.intRange(0, static_cast<int32_t>(candidates.size()) - 1))];
 
     uint64_t nestId = 0;
     if (chosen != nullptr) {
         const std::vector<int32_t> branches = FindNestBranches(*chosen);
         if (!branches.empty()) {
-            const int32_t index =
-                branches[static_cast<std::size_t>(random.intRange(0, static_cast<int32_t>(branches.size()) - 1))];
+            const int32_t index = branches[static_cast<std::size_t>(
+                random.intRange(0, static_cast<int32_t>(branches.size()) - 1))];
             const Branch& branch = chosen->treeBranches[index];
             EntityVectorV2& nests = FinchNests(world);
             ChaffinchNest& nest = nests.addEntity<ChaffinchNest>();
@@ -268,9 +271,9 @@ void Chaffinch::update(TreeGameState& state) {
             const float c = std::fabs(position.x + kFinchAimAhead * directionX - nestPosition.x);
             const float aimX = c < kFinchAimAhead ? nestPosition.x : position.x + kFinchAimAhead * directionX;
             const float h = std::fabs(nestPosition.y - FinchGroundAt(state, nestPosition.x));
-            const float v = std::clamp(
-                kFinchCruiseHeight - (c - kFinchDescentStart) / kFinchDescentLength * (h - kFinchCruiseHeight),
-                std::min(h, kFinchCruiseHeight), std::max(h, kFinchCruiseHeight));
+            const float v = std::clamp(kFinchCruiseHeight - (c - kFinchDescentStart) / kFinchDescentLength *
+                                                                (h - kFinchCruiseHeight),
+                                       std::min(h, kFinchCruiseHeight), std::max(h, kFinchCruiseHeight));
             const vec2 aim(aimX, FinchGroundAt(state, aimX) - v);
             wobble();
             forward = SafeNormalize(aim - position);
@@ -294,14 +297,21 @@ void Chaffinch::update(TreeGameState& state) {
     if (currentAction == Action::Captured) {
         if (FindLiving(state, captorEntityType, captorEntityId) == nullptr) setPosition(state, position);
     } else {
-        const Path& ground = world.ground().path;
-        float floor = ground.closestPointNearX(position).y - kFinchFloorClearance;
-        for (const WaterBody& water : world.entityVector<WaterBody>(EntityType::WaterBody)) {
-            if (water.positionWest.x < position.x && position.x < water.positionEast.x && water.surfaceY < floor)
-                floor = water.surfaceY;
-        }
+        // Away from its nest it keeps above the ground and the water. Where the kept bound shows it high
+        // enough already, the ground's point leaves it where it is and only the water can lower it.
         const vec2 fromNest = position - nestPosition;
-        if (glm::dot(fromNest, fromNest) > kFinchNestReach * kFinchNestReach) position.y = std::min(position.y, floor);
+        if (glm::dot(fromNest, fromNest) > kFinchNestReach * kFinchNestReach) {
+            const Path& ground = world.ground().path;
+            float floor = groundBound.keepsAbove(ground, position, kFinchFloorClearance, kFinchGroundReach)
+                              ? position.y
+                              : ground.closestPointNearX(position).y - kFinchFloorClearance;
+            for (const WaterBody& water : world.entityVector<WaterBody>(EntityType::WaterBody)) {
+                if (water.positionWest.x < position.x && position.x < water.positionEast.x &&
+                    water.surfaceY < floor)
+                    floor = water.surfaceY;
+            }
+            position.y = std::min(position.y, floor);
+        }
 
         const EntityInfo& info = values.info;
         const bool pastEdge = (direction > 0.0f && position.x > info.dynamicInfo.habitatEdgeEast) ||
@@ -354,7 +364,8 @@ void Chaffinch::setHunter(TreeGameState& state, EntityType hunterType, uint64_t 
         const uint64_t selfId = IdIfContained<Chaffinch>(own, *this);
         if (Entity* previous = FindLiving(state, captorEntityType, captorEntityId);
             previous != nullptr && selfId != 0)
-            previous->releaseTarget(state, isChick ? EntityType::ChaffinchChick : EntityType::Chaffinch, selfId);
+            previous->releaseTarget(state, isChick ? EntityType::ChaffinchChick : EntityType::Chaffinch,
+                                    selfId);
     }
     captorEntityType = hunterType;
     captorEntityId = hunterId;

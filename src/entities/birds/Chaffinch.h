@@ -15,6 +15,7 @@
 // Birds of prey carry adults off (`setHunter`, `setPosition`); a carried bird stays captured until its
 // hunter lets it go or is gone, whatever happens to its nest meanwhile. Martens climb to occupied nests
 // (`OccupiedChaffinchNestOnTree`) and take the nest with its bird (`TakeChaffinchNest`).
+#include "entities/invertebrates/FlyingInsect.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ class Chaffinch : public Entity {
     uint64_t captorEntityId = 0;
     Action currentAction = Action::EnterNest;
     bool isChick = false;
+    KeptGroundBound groundBound; // shows when the ground cannot hold it down
 
     // The kind's spawn: a new adult with a nest (bought near the view's middle, else at a random tree of
     // the habitat). The point and the value are not used.

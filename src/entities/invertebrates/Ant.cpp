@@ -51,7 +51,9 @@ template <class E> struct AntLookup {
 constexpr int kAntTreeSpecies = ToInt(EntityType::TreeTypeEnd) - ToInt(EntityType::TreeTypeStart) - 1;
 
 // What every ant of a pass looks up or works out alike: the ground, the hills, each species' trees,
-// how far an ant walks in the step and whether none can stay (a storm, or no ground to walk on).
+// how far an ant walks in the step and whether none can stay (a storm, or no ground to walk on). The
+// ground's cache is brought up to date once for the pass: no ant's step changes the ground, so the
+// ants on it read it without asking again whether it is stale.
 struct AntPass {
     const Path* ground = nullptr;
     AntLookup<AntHill> hills;
@@ -63,6 +65,7 @@ struct AntPass {
         : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
           stride(state.parameters.animals.ant.antSpeed * state.stepLength),
           noneStays(ground == nullptr || state.world.stormEndT != -1.0f) {
+        if (ground != nullptr) ground->updateSegmentsIfNeeded();
         for (int s = 0; s < kAntTreeSpecies; ++s)
             trees[static_cast<std::size_t>(s)] =
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
@@ -162,7 +165,7 @@ inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int3
         const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
         position = from + SafeNormalize(to - from) * currentPathOffset;
     } else if (currentBranchParentIndex == kOnGround) {
-        position = PathPointNear(*pass.ground, currentPathOffset, pathCursor, position);
+        position = PathPointNearCurrent(*pass.ground, currentPathOffset, pathCursor, position);
     } else {
         position = PathPointNear(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
                                  currentPathOffset, pathCursor, position);

@@ -25,6 +25,8 @@ using ButterflyPhase = Butterfly::State;
 constexpr float kButterflyHalfSize = 15.0f;
 // It keeps this far above the ground.
 constexpr float kButterflyAboveGround = 20.0f;
+// The stretch either side of it over which it keeps a bound on the ground.
+constexpr float kButterflyGroundReach = 64.0f;
 // Farther than any flower can be: the first head always comes nearer.
 constexpr float kButterflyFarAway = 999999.0f;
 // The eraser reaches this far around it at a zoom of 1 and closer, farther when zoomed out.
@@ -194,8 +196,12 @@ void Butterfly::update(TreeGameState& game) {
         break;
     }
 
-    // At least 20 above the ground, and never under a pond's surface.
-    float ceiling = world.ground().path.closestPointNearX(position).y - kButterflyAboveGround;
+    // At least 20 above the ground, and never under a pond's surface. Where the kept bound shows it that
+    // high already, the ground's point leaves it where it is and only a pond can lower it.
+    const Path& ground = world.ground().path;
+    float ceiling = groundBound.keepsAbove(ground, position, kButterflyAboveGround, kButterflyGroundReach)
+                        ? position.y
+                        : ground.closestPointNearX(position).y - kButterflyAboveGround;
     EntityVectorV2& ponds = world.container<WaterBody>(T::WaterBody);
     for (int i = 0; i < ponds.size(); ++i) {
         const WaterBody& pond = ponds.at<WaterBody>(i);

@@ -6,6 +6,7 @@
 // winter and comes back, placed anew above a flower, each spring at a moment of its own. The world view
 // draws every butterfly from the one cached mesh "butterfly.json", wings beating, in its own colour of
 // the kind's gradient.
+#include "entities/invertebrates/FlyingInsect.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -53,6 +54,7 @@ class Butterfly : public Entity {
     float animationOffset = 0.0f;
     float minYearProgress = 0.0f; // year phase from which it comes out again
     float maxWinterAmount = 0.0f; // winter amount above which it is gone
+    KeptGroundBound groundBound;  // shows when the ground cannot hold it down
 
     // A new butterfly above a flower of its habitat (near the view's centre when bought). Always true.
     static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float value);

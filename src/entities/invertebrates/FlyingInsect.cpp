@@ -9,6 +9,7 @@
 #include "model/EntityInfo.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
+#include "parameters/PathBounds.h"
 #include "view/DrawState.h"
 
 #include <imgui.h>
@@ -94,11 +95,24 @@ float FlightFloorY(GameWorld& world, vec2 at) {
     return floor;
 }
 
+bool KeptGroundBound::keepsAbove(const Path& ground, vec2 point, float clearance, float reach) {
+    const float x = point.x;
+    if (!(ground.readsCacheStamped(stamp) && x >= west && x <= east)) {
+        west = x - reach;
+        east = x + reach;
+        y = LeastClosestYNearXs(ground, west, east);
+        stamp = ground.cacheStamp();
+    }
+    // Infinity says the search finds nothing there, and then answers a y of its own.
+    return x >= west && x <= east && std::isfinite(y) && point.y <= y - clearance;
+}
+
 void KeepAbovePonds(GameWorld& world, vec2& point) {
     EntityVectorV2& ponds = Ponds(world);
     for (int i = 0; i < ponds.size(); ++i) {
         const WaterBody& pond = ponds.at<WaterBody>(i);
-        if (SpanHolds(pond, point.x) && point.y + kAbovePond > pond.surfaceY) point.y = pond.surfaceY - kAbovePond;
+        if (SpanHolds(pond, point.x) && point.y + kAbovePond > pond.surfaceY)
+            point.y = pond.surfaceY - kAbovePond;
     }
 }
 
@@ -111,16 +125,20 @@ void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect) {
     insect.nextHuntT = now + random.uniform(3.0f, 5.0f);
 }
 
-bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style, const EntityInfo& kind) {
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
+                  const EntityInfo& kind) {
     GameWorld& world = state.world;
     const float now = world.t;
     const float dt = state.stepLength;
     const float floor = FlightFloorY(world, insect.position);
-    const float idleY = floor - kIdleHeight + kIdleHeightSwing * SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
+    const float idleY =
+        floor - kIdleHeight + kIdleHeightSwing * SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
     const float vx =
-        style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));
+        style.speedFactor *
+        (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));
     const float vy =
-        style.speedFactor * (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedYNoiseOffset));
+        style.speedFactor *
+        (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedYNoiseOffset));
 
     insect.targetPosition.y += idleY > insect.targetPosition.y ? vy * dt : -vy * dt;
     insect.targetPosition.x += vx * dt * insect.directionX;
@@ -161,7 +179,8 @@ void AddSundewsNear(GameWorld& world, float x, float reach, std::vector<InsectTa
     }
 }
 
-bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect, const std::vector<InsectTarget>& candidates) {
+bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect,
+                      const std::vector<InsectTarget>& candidates) {
     if (candidates.empty()) return false;
     const int pick = state.world.random.intRange(0, static_cast<int32_t>(candidates.size()) - 1);
     insect.targetEntityType = candidates[static_cast<std::size_t>(pick)].first;
@@ -195,7 +214,8 @@ void SetInsectBounds(FlyingInsect& insect, bool resting) {
     insect.boundsMax = insect.position + vec2(kInsectHalfSize);
 }
 
-bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point, bool testOnly) {
+bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point,
+                       bool testOnly) {
     const vec2 low = insect.boundsMin - vec2(kInsectHalfSize);
     const vec2 high = insect.boundsMax + vec2(kInsectHalfSize);
     if (point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y) return false;

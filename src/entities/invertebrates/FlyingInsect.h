@@ -15,6 +15,7 @@ namespace Process {
 
 class GameWorld;
 class Mesh;
+class Path;
 struct DrawState;
 struct EntityInfo;
 struct TreeGameState;
@@ -67,6 +68,22 @@ vec2 InsectSpawnPoint(TreeGameState& state, bool fromAnimalList, const EntityInf
 void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
                     SpawnGround ground, bool drawWinterThreshold = true);
 
+// A bound under the ground search's answers (Path::closestPointNearX's y) for every x from west to east
+// (see LeastClosestYNearXs), taken on the ground's cache with the stamp `stamp` (0: none). A flier that
+// keeps one from step to step leaves the search out while the bound alone shows it high enough. Not
+// saved: a new or loaded flier takes it anew.
+struct KeptGroundBound {
+    uint64_t stamp = 0;
+    float west = 0.0f;
+    float east = 0.0f;
+    float y = 0.0f;
+
+    // Whether point.y lies at least `clearance` above (not under) every y the search could answer for
+    // point.x, on the kept bound, which is taken anew `reach` either side of point.x when the ground's
+    // cache changed or point.x left its stretch. False when it cannot tell.
+    bool keepsAbove(const Path& ground, vec2 point, float clearance, float reach);
+};
+
 // The height it drifts over at x: the ground line's, or a pond's surface where that is higher.
 float FlightFloorY(GameWorld& world, vec2 at);
 // Keeps a point at least 7 above the surface of any pond whose span holds it.
@@ -77,7 +94,8 @@ void KeepAbovePonds(GameWorld& world, vec2& point);
 void StartAimlessFlight(TreeGameState& state, FlyingInsect& insect);
 // One step of the aimless flight inside the kind's range. True when a target search is due now (the
 // next one is then planned).
-bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style, const EntityInfo& kind);
+bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle& style,
+                  const EntityInfo& kind);
 
 // Flies straight towards `aim` at `speed` this step (facing it); true when it is within two steps'
 // flight of it, so it has arrived. An aim on the insect itself counts as reached.
@@ -89,7 +107,8 @@ using InsectTarget = std::pair<EntityType, uint64_t>;
 void AddSundewsNear(GameWorld& world, float x, float reach, std::vector<InsectTarget>& candidates);
 // Chooses one of the candidates with one draw of the world's generator and names it the insect's
 // target; false, with no draw, when there is none.
-bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect, const std::vector<InsectTarget>& candidates);
+bool PickInsectTarget(TreeGameState& state, FlyingInsect& insect,
+                      const std::vector<InsectTarget>& candidates);
 
 // The point at fractions `anchor` of an entity's bounds.
 vec2 PointInBounds(const Entity& entity, vec2 anchor);
@@ -102,7 +121,8 @@ void BeatWings(FlyingInsect& insect, float now);
 // Bounds 10 around it; a resting insect's collapse onto its position (invisible, ignored by hunters).
 void SetInsectBounds(FlyingInsect& insect, bool resting);
 // The eraser's click on a small insect: within 10 of its bounds, and only with the eraser held.
-bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point, bool testOnly);
+bool InsectEraserClick(TreeGameState& state, EntityType type, FlyingInsect& insect, vec2 point,
+                       bool testOnly);
 
 // An insect drawn flat from its kind's cached mesh in the rest pose: the vertex box's middle at its
 // position, `factor` world units a mesh unit, the figure (modelled facing -x) turned the way it faces.
