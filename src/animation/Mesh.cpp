@@ -68,6 +68,40 @@ inline BaseBoneOf BaseBone(const std::vector<Joint>& base, int32_t h) {
     return {dir, length > 0.0f ? length : 0.0f};
 }
 
+// The root joint as the animation places it at frame `t` (mirrored in x when `s` is -1); a coordinate
+// without a curve stays where it was.
+[[gnu::always_inline]] inline void PlayRoot(const MeshAnimation& a, float t, float s, const Joint& base,
+                                            Joint& posed) {
+    if (!a.rootJointX.empty())
+        posed.position.x = s * EvaluateKeyFrameCurve(a.rootJointX, t) + base.position.x;
+    if (!a.rootJointY.empty()) posed.position.y = EvaluateKeyFrameCurve(a.rootJointY, t) + base.position.y;
+}
+
+// Joint h's bone at frame `t`: its direction in the start posture, its length with the animation's
+// stretch, and the turn the animation adds to its parent's (mirrored when `s` is -1).
+struct PlayedBone {
+    vec2 dir;
+    float length;
+    float turn;
+};
+
+// Kept inline: it runs for every joint of every pose.
+[[gnu::always_inline]] inline PlayedBone PlayBone(const MeshAnimation& a, float t, float s,
+                                                  const std::vector<Joint>& base, int32_t h) {
+    auto [dir, length] = BaseBone(base, h);
+    if (const Curve* c = CurveAt(a.distances, h)) length += EvaluateKeyFrameCurve(*c, t);
+    const Curve* rc = CurveAt(a.rotations, h);
+    return {dir, length, rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f};
+}
+
+// The frame an animation shows at `time` seconds: wrapped round when it loops, else held at its last.
+[[gnu::always_inline]] inline float FramePosition(const MeshAnimation& a, float time, bool loop) {
+    const float f = static_cast<float>(a.framesPerSecond) * time;
+    const float duration = static_cast<float>(a.durationInFrames);
+    if (loop) return std::fmod(f, duration);
+    return duration - 1.0f < f ? duration - 1.0f : f;
+}
+
 } // namespace
 
 float MeshAnimation::durationSeconds() const {
@@ -278,14 +312,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
     updateJointOrder();
     animationJointAngles.assign(pose.size(), 0.0f);
 
-    const float f = static_cast<float>(a.framesPerSecond) * time;
-    const float duration = static_cast<float>(a.durationInFrames);
-    float t = f;
-    if (loop) {
-        t = std::fmod(f, duration);
-    } else if (duration - 1.0f < f) {
-        t = duration - 1.0f;
-    }
+    const float t = FramePosition(a, time, loop);
     const float s = mirrored ? -1.0f : 1.0f;
     const std::vector<Joint>& base =
         (animationStartPose.size() == joints.size()) ? animationStartPose : joints;
@@ -309,22 +336,16 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
     for (int32_t h : jointOrder) {
         if (joints[h].parentI == -1) {
             rootFound = true;
-            if (!a.rootJointX.empty())
-                pose[h].position.x = s * EvaluateKeyFrameCurve(a.rootJointX, t) + base[h].position.x;
-            if (!a.rootJointY.empty())
-                pose[h].position.y = EvaluateKeyFrameCurve(a.rootJointY, t) + base[h].position.y;
+            PlayRoot(a, t, s, base[h], pose[h]);
             continue;
         }
         const int32_t o = base[h].parentI;
         if (o < 0) continue;
-        auto [dir, length] = BaseBone(base, h);
-        if (const Curve* c = CurveAt(a.distances, h)) length += EvaluateKeyFrameCurve(*c, t);
-        const Curve* rc = CurveAt(a.rotations, h);
-        const float w = rc ? s * EvaluateKeyFrameCurve(*rc, t) : 0.0f;
-        const float angle = w + animationJointAngles[o];
+        const PlayedBone bone = PlayBone(a, t, s, base, h);
+        const float angle = bone.turn + animationJointAngles[o];
         animationJointAngles[h] = angle;
         if (isTip(h)) continue;
-        pose[h].position = Rotate(dir, angle) * length + pose[o].position;
+        pose[h].position = Rotate(bone.dir, angle) * bone.length + pose[o].position;
     }
     if (skipIKHandles) return t;
 
@@ -351,6 +372,60 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
     if (rotation == 0.0f || std::isnan(rotation) || !rootFound) return t;
     for (int32_t m : jointOrder) {
         pose[m].position = base[m].position + Rotate(pose[m].position - base[m].position, rotation);
+    }
+    return t;
+}
+
+float Mesh::applyAnimationAlong(int32_t animationI, float time, bool loop, bool mirrored, int32_t jointI,
+                                PosedAlong& posed) {
+    posed = PosedAlong::Nothing;
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
+    const MeshAnimation& a = animations[animationI];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0.0f;
+    if (pose.size() != joints.size()) pose = joints;
+    const std::vector<Joint>& base =
+        (animationStartPose.size() == joints.size()) ? animationStartPose : joints;
+
+    // The joints from the root down to `jointI`, gathered from the tip up. Only in one tree, without
+    // handles, whose parents are the same in the rest joints, the pose and the start posture, does each
+    // joint hang from its chain alone, and does a whole pose write every joint but the root afresh.
+    bool alone = ikHandles.empty() && updateJointOrder() && jointI >= 0 &&
+                 static_cast<size_t>(jointI) < pose.size() && pose.size() <= 64;
+    for (size_t i = 0; alone && i < joints.size(); ++i)
+        alone = pose[i].parentI == joints[i].parentI && base[i].parentI == joints[i].parentI;
+    // The kept order must still put every joint after its parent, the root first.
+    uint64_t ordered = 0;
+    for (size_t k = 0; alone && k < jointOrder.size(); ++k) {
+        const int32_t h = jointOrder[k];
+        const int32_t o = joints[static_cast<size_t>(h)].parentI;
+        alone = (k == 0 ? o == -1 : o >= 0 && ((ordered >> o) & 1u) != 0) && ((ordered >> h) & 1u) == 0;
+        ordered |= uint64_t{1} << h;
+    }
+    int32_t chain[64];
+    int32_t n = 0;
+    for (int32_t h = jointI; alone && h != -1; h = joints[h].parentI) {
+        alone = n < 64;
+        if (alone) chain[n++] = h;
+    }
+    if (!alone) {
+        posed = PosedAlong::Whole;
+        return applyAnimation(animationI, time, loop, mirrored, false, 0.0f);
+    }
+    posed = PosedAlong::Chain;
+
+    const float t = FramePosition(a, time, loop);
+    const float s = mirrored ? -1.0f : 1.0f;
+    // The same sums as applyAnimation's, joint by joint, so these joints are posed to the same bits.
+    float angle = 0.0f;
+    for (int32_t k = n - 1; k >= 0; --k) {
+        const int32_t h = chain[k];
+        if (k == n - 1) {
+            PlayRoot(a, t, s, base[h], pose[h]);
+            continue;
+        }
+        const PlayedBone bone = PlayBone(a, t, s, base, h);
+        angle = bone.turn + angle;
+        pose[h].position = Rotate(bone.dir, angle) * bone.length + pose[base[h].parentI].position;
     }
     return t;
 }

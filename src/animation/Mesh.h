@@ -152,6 +152,15 @@ class Mesh {
     // alone and returns 0. Returns the frame position used.
     float applyAnimation(int32_t animationI, float time, bool loop, bool mirrored, bool skipIKHandles,
                          float rotation);
+    // What applyAnimationAlong did to the pose.
+    enum class PosedAlong { Nothing, Chain, Whole };
+    // Poses only joint `jointI` and the joints it hangs from, to the bits applyAnimation (IK played, no
+    // rotation) would give them, and leaves the rest of the pose as it was; applyAnimation with the same
+    // arguments then makes the whole pose that it would have made. Where the chain alone cannot say
+    // that (IK handles, a broken tree) it poses the whole mesh at once. `posed` tells which it did
+    // (Nothing for an animation that cannot play). Returns the frame position used.
+    float applyAnimationAlong(int32_t animationI, float time, bool loop, bool mirrored, int32_t jointI,
+                              PosedAlong& posed);
     // Sets joint positions from the absolute key-frame curves; always loops. Returns the frame, truncated.
     int32_t applyAnimationKeyFrames(int32_t animationI, float time);
     // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1.

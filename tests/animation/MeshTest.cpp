@@ -356,6 +356,83 @@ TEST(MeshAnimation, MirroredPlaybackIsTheMirrorImage) {
     ExpectNear(skip.pose[2].position, {4, 4});
 }
 
+// A root with two limbs of two bones each; a sway that moves the root in x and one that leaves it be.
+Mesh TwoLimbs() {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 5}, 1), J({-10, 0}, 0), J({-20, -5}, 3)};
+    m.pose = m.joints;
+    MeshAnimation sway;
+    sway.framesPerSecond = 30;
+    sway.durationInFrames = 40;
+    sway.rootJointX = Linear({{0, 0}, {20, 7}, {40, 0}});
+    sway.rotations = {{},
+                      Linear({{0, 0}, {40, 0.8f}}),
+                      Linear({{0, -0.3f}, {40, 0.6f}}),
+                      {},
+                      Linear({{0, 0.2f}, {40, -0.9f}})};
+    sway.distances = {{}, {}, Linear({{0, 0}, {40, 3}})};
+    MeshAnimation still = sway;
+    still.rootJointX.clear();
+    still.durationInFrames = 30;
+    m.animations = {sway, still};
+    return m;
+}
+
+bool SamePositionBits(const std::vector<Joint>& a, const std::vector<Joint>& b,
+                      std::initializer_list<int32_t> only = {}) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (only.size() != 0 && std::find(only.begin(), only.end(), static_cast<int32_t>(i)) == only.end())
+            continue;
+        const vec2 p = a[i].position, q = b[i].position;
+        if (std::bit_cast<uint64_t>(p) != std::bit_cast<uint64_t>(q)) return false;
+    }
+    return true;
+}
+
+// Posing a joint's chain gives its joints the bits of the whole pose, played after a run of chains the
+// whole pose is the one the run of whole poses made; where a chain cannot say that the whole is posed.
+TEST(MeshAnimation, PosingAChainMatchesTheWholePoseBitForBit) {
+    Mesh whole = TwoLimbs();
+    Mesh chain = TwoLimbs();
+    const std::pair<int32_t, float> plays[] = {{0, 0.1f}, {0, 0.77f}, {1, 0.4f},
+                                               {1, 2.3f}, {0, 5.05f}, {1, 0.9f}};
+    for (auto [animation, time] : plays) {
+        const float frame = whole.applyAnimation(animation, time, true, animation == 1, false, 0.0f);
+        Mesh::PosedAlong posed = Mesh::PosedAlong::Nothing;
+        EXPECT_EQ(chain.applyAnimationAlong(animation, time, true, animation == 1, 2, posed), frame);
+        EXPECT_EQ(posed, Mesh::PosedAlong::Chain);
+        EXPECT_TRUE(SamePositionBits(chain.pose, whole.pose, {0, 1, 2})) << animation << " at " << time;
+    }
+    chain.applyAnimation(1, 0.9f, true, true, false, 0.0f);
+    EXPECT_TRUE(SamePositionBits(chain.pose, whole.pose));
+
+    Mesh::PosedAlong posed = Mesh::PosedAlong::Chain;
+    Mesh before = chain;
+    EXPECT_EQ(chain.applyAnimationAlong(7, 1.0f, true, false, 2, posed), 0.0f);
+    EXPECT_EQ(posed, Mesh::PosedAlong::Nothing);
+    EXPECT_TRUE(SamePositionBits(chain.pose, before.pose))
+        << "an animation that cannot play leaves the pose alone";
+
+    // A handle, or a pose whose parents are not the rest joints', is posed whole at once.
+    Mesh leg = Leg();
+    MeshAnimation bend;
+    bend.framesPerSecond = 10;
+    bend.durationInFrames = 10;
+    bend.rotations = {{}, Linear({{0, 0}, {10, 0.5f}}), {}, Linear({{0, 0}, {10, -0.4f}})};
+    bend.ikHandlesJointX = {Linear({{0, 0}, {10, -4}})};
+    leg.animations = {bend};
+    Mesh wholeLeg = leg;
+    Mesh tangled = TwoLimbs();
+    tangled.pose[4].parentI = 1;
+    Mesh wholeTangled = tangled;
+    for (auto [m, w] : {std::pair{&leg, &wholeLeg}, std::pair{&tangled, &wholeTangled}}) {
+        w->applyAnimation(0, 0.45f, true, false, false, 0.0f);
+        m->applyAnimationAlong(0, 0.45f, true, false, 1, posed);
+        EXPECT_EQ(posed, Mesh::PosedAlong::Whole);
+        EXPECT_TRUE(SamePositionBits(m->pose, w->pose));
+    }
+}
+
 TEST(MeshTransforms, ScaleAndMirror) {
     Mesh m;
     m.joints = {J({10, 0}, -1), J({20, 0}, 0), J({20, 10}, 1)};

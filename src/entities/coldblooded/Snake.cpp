@@ -145,7 +145,8 @@ void Snake::update(TreeGameState& state) {
     }
     const bool newlySteep =
         NewlySteep(!isUnderwater && state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
-    if ((BeyondHabitatEdge(info, directionX, position.x) || newlySteep) && TakeTurnSlot(t, lastDirectionSwitchT))
+    if ((BeyondHabitatEdge(info, directionX, position.x) || newlySteep) &&
+        TakeTurnSlot(t, lastDirectionSwitchT))
         directionX = -directionX;
     if (isUnderwater != wasUnderwater) lastStateSwitchT = t;
     speed = kSnakeSpeed;
@@ -153,7 +154,7 @@ void Snake::update(TreeGameState& state) {
     if (isUnderwater) {
         position.y = surface + 10.0f;
         position.x += directionX * kSnakeSpeed * dt;
-        mesh.applyAnimation(0, t - lastStateSwitchT, true, false, false, 0.0f);
+        animate(0, t - lastStateSwitchT);
     } else {
         if (wasUnderwater) {
             jumpAnimationStartOffsetT = 0.0f;
@@ -163,8 +164,7 @@ void Snake::update(TreeGameState& state) {
         if (t > nextSlitherT && mesh.pose.size() > kStrideJoint) {
             const float x0 = mesh.pose[kStrideJoint].position.x;
             const int32_t animation = this->state == State::Attacking ? 1 : 0;
-            const float f = mesh.applyAnimation(animation, (t - nextSlitherT) + jumpAnimationStartOffsetT, true,
-                                                false, false, 0.0f);
+            const float f = animate(animation, (t - nextSlitherT) + jumpAnimationStartOffsetT);
             const float p = lastFrameNumber;
             lastFrameNumber = f;
             if (f < p) {
@@ -174,7 +174,8 @@ void Snake::update(TreeGameState& state) {
                 const MeshAnimation* walk = mesh.animations.empty() ? nullptr : &mesh.animations[0];
                 jumpAnimationStartOffsetT =
                     walk != nullptr && walk->durationInFrames > 0 && walk->framesPerSecond > 0
-                        ? f / static_cast<float>(walk->durationInFrames) + 1.0f / static_cast<float>(walk->framesPerSecond)
+                        ? f / static_cast<float>(walk->durationInFrames) +
+                              1.0f / static_cast<float>(walk->framesPerSecond)
                         : 0.0f;
             } else {
                 const float x1 = mesh.pose[kStrideJoint].position.x;
@@ -207,6 +208,26 @@ void Snake::update(TreeGameState& state) {
     boundsMax = vec2(position.x + kSnakeBoxHalfWidth * scale, position.y + kSnakeBoxBelow * scale);
 }
 
+float Snake::animate(int32_t animation, float time) {
+    Mesh::PosedAlong posed = Mesh::PosedAlong::Nothing;
+    const float frame = mesh.applyAnimationAlong(animation, time, true, false, kStrideJoint, posed);
+    if (posed == Mesh::PosedAlong::Chain) {
+        poseAnimation = animation;
+        poseTime = time;
+        posePending = true;
+    } else if (posed == Mesh::PosedAlong::Whole) {
+        posePending = false;
+    }
+    return frame;
+}
+
+Mesh& Snake::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    mesh.applyAnimation(poseAnimation, poseTime, true, false, false, 0.0f);
+    return mesh;
+}
+
 void Snake::strike(TreeGameState& state) {
     const float t = state.world.t;
     if (hasAte || !(t - lastHuntT > kHuntInterval)) return;
@@ -222,10 +243,9 @@ void Snake::strike(TreeGameState& state) {
                     hasBeenBlockedByPrey = hasAte = true;
                     const int32_t amount = static_cast<int32_t>(
                         state.parameters.animals.salamander.tailPoints + kind.extraHuntingPoints);
-                    state.registerBPGainedFromActivity(amount, EntityType::Snake, Activity::Hunt,
-                                                       EntityType::Salamander, false,
-                                                       vec2(prey.position.x, prey.position.y - 50.0f), 1.5f,
-                                                       Activity::LoseTail, amount);
+                    state.registerBPGainedFromActivity(
+                        amount, EntityType::Snake, Activity::Hunt, EntityType::Salamander, false,
+                        vec2(prey.position.x, prey.position.y - 50.0f), 1.5f, Activity::LoseTail, amount);
                     newt.loseTail(state, EntityType::Snake);
                     return false;
                 }
@@ -233,9 +253,10 @@ void Snake::strike(TreeGameState& state) {
             const PreyTaken taken = TakePrey(state, preyType, prey, kind.extraHuntingPoints);
             if (!taken.taken) return true;
             hasAte = true;
-            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playChewing(state);
-            state.registerBPGainedFromActivity(taken.award, EntityType::Snake, Activity::Hunt, preyType, false, mouth,
-                                               1.5f, Activity::Hunted, taken.award);
+            if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+                state.audio->playChewing(state);
+            state.registerBPGainedFromActivity(taken.award, EntityType::Snake, Activity::Hunt, preyType,
+                                               false, mouth, 1.5f, Activity::Hunted, taken.award);
             return false;
         });
         if (hasBeenBlockedByPrey) return;

@@ -56,11 +56,23 @@ class Snake : public Entity {
     // Whether a strike now would find prey ahead (within 130).
     bool hasPreyInRange(TreeGameState& state) const;
     void startStrike(TreeGameState& state);
+    // The mesh as the last step left it. A step poses only the joints its stride is read from and notes
+    // the animation and its time; the rest of the mesh is posed when something reads it (drawing, the
+    // record): most steps' poses are never seen.
+    Mesh& posedMesh();
 
   private:
     bool isAhead(const Entity& prey) const;
     void strike(TreeGameState& state);
     void eatEggs(TreeGameState& state);
+    // Plays `animation` at `time` up to the stride's joint and notes it for posedMesh(); the frame.
+    float animate(int32_t animation, float time);
+
+    // Whether the mesh still waits for the rest of the pose of `poseAnimation` at `poseTime`. Not
+    // saved: the record holds the posed mesh.
+    bool posePending = false;
+    int32_t poseAnimation = 0;
+    float poseTime = 0.0f;
 };
 
 // A swimming snake is drawn under the water's front, the others with the ground walkers.

@@ -34,14 +34,18 @@ void Snake::render(const DrawState& state, ImDrawList* drawList) {
     const vec2 view = state.view.viewSize;
     if (q.x < -c || q.x > view.x + c || q.y < -c || q.y > view.y + c) return;
 
-    mesh.updatePosedVertices();
+    posedMesh().updatePosedVertices();
     if (mesh.posedVertices.size() < mesh.vertices.size()) return;
     const float t = state.world.t;
     const vec2 pivot = mesh.pose[kPivotJoint].position;
     const int32_t first =
-        this->state == State::WalkForwards && SimplexNoise1D(2.0f * t + tongueNoiseOffset) > 0.4f ? kTongueFirst : kBodyFirst;
+        this->state == State::WalkForwards && SimplexNoise1D(2.0f * t + tongueNoiseOffset) > 0.4f
+            ? kTongueFirst
+            : kBodyFirst;
     const int32_t extra =
-        this->state == State::Attacking && t - nextSlitherT + jumpAnimationStartOffsetT < 0.8f ? kMouthTriangle : -1;
+        this->state == State::Attacking && t - nextSlitherT + jumpAnimationStartOffsetT < 0.8f
+            ? kMouthTriangle
+            : -1;
 
     const std::vector<vec2> world = mesh.posedVertices;
     const float cs = std::cos(rotation);

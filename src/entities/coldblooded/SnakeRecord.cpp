@@ -39,11 +39,16 @@ const RecordDescription<Snake>& SnakeRecord() {
 } // namespace
 
 JSONValue Snake::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return SnakeRecord().write(*this, allocator);
+    if (!posePending) return SnakeRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the snake itself waits on.
+    Snake posed = *this;
+    posed.posedMesh();
+    return SnakeRecord().write(posed, allocator);
 }
 
 void Snake::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     SnakeRecord().read(value, *this);
+    posePending = false; // the saved mesh is posed
     if (mesh.joints.empty()) mesh = state.loadMesh(kMeshFile, 1.0f);
     if (mesh.pose.size() != mesh.joints.size()) mesh.pose = mesh.joints;
 }

@@ -64,7 +64,8 @@ bool SnailBackToBank(TreeGameState& state, float& x) {
     bool atWater = false;
     for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {
         if (!SnailInside(x, water)) continue;
-        x = x - water.positionWest.x <= water.positionEast.x - x ? water.positionWest.x : water.positionEast.x;
+        x = x - water.positionWest.x <= water.positionEast.x - x ? water.positionWest.x
+                                                                 : water.positionEast.x;
         atWater = true;
     }
     return atWater;
@@ -152,9 +153,9 @@ void Snail::update(TreeGameState& state) {
     lastAction = action;
     const float e = t - actionStartT;
 
-    // Posed afresh from the rest pose each step, then moved onto the ground and tilted below.
-    mesh.pose = mesh.joints;
-    const bool mirrored = directionX > 0.0f;
+    // What the body is posed from this step: nothing of it is read before the step ends.
+    int32_t animation = -1;
+    float animationT = 0.0f;
     const float curl = mesh.animationDuration(kSnailCurlAnimation);
     switch (action) {
     case Action::Walking: {
@@ -168,27 +169,31 @@ void Snail::update(TreeGameState& state) {
             speed = -speed;
             directionX = -directionX;
             mesh.mirrorX();
-            mesh.pose = mesh.joints;
         }
         x += speed * state.stepLength;
         position = ground.pointAtXWithDistance(x, groundOffset);
-        mesh.applyAnimation(kSnailCreepAnimation, e, true, directionX > 0.0f, false, 0.0f);
+        animation = kSnailCreepAnimation;
+        animationT = e;
         break;
     }
     case Action::Eating:
-        mesh.applyAnimation(kSnailCreepAnimation, e, true, mirrored, false, 0.0f);
+        animation = kSnailCreepAnimation;
+        animationT = e;
         if (e > kEatSeconds) action = Action::Walking;
         break;
     case Action::Contracting:
-        mesh.applyAnimation(kSnailCurlAnimation, kSnailCurlPace * e, false, mirrored, false, 0.0f);
+        animation = kSnailCurlAnimation;
+        animationT = kSnailCurlPace * e;
         if (kSnailCurlPace * e >= curl) action = Action::Contracted;
         break;
     case Action::Contracted:
-        mesh.applyAnimation(kSnailCurlAnimation, curl, false, mirrored, false, 0.0f);
+        animation = kSnailCurlAnimation;
+        animationT = curl;
         if (e > kCurledSeconds) action = Action::Expanding;
         break;
     case Action::Expanding:
-        mesh.applyAnimation(kSnailCurlAnimation, std::max(curl - e, 0.0f), false, mirrored, false, 0.0f);
+        animation = kSnailCurlAnimation;
+        animationT = std::max(curl - e, 0.0f);
         if (e >= curl) action = Action::Walking;
         break;
     case Action::None:
@@ -199,19 +204,32 @@ void Snail::update(TreeGameState& state) {
     const vec2 along = ground.directionAtDistance(groundOffset);
     const float slope = std::atan2(along.y, along.x);
     if (std::isfinite(slope)) rotation -= kSnailTiltEase * (rotation - slope);
-    const int32_t root = mesh.rootJointIndex();
-    const vec2 rest = root >= 0 ? mesh.joints[static_cast<std::size_t>(root)].position : vec2(0.0f);
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
-    for (Joint& joint : mesh.pose) {
-        const vec2 q = joint.position - rest;
-        joint.position = position + vec2(q.x * c - q.y * s, q.x * s + q.y * c);
-    }
+    poseNote = {animation, animationT, directionX > 0.0f, position, rotation};
+    posePending = true;
 
     if (action == Action::Walking && nextEatT <= t) eat(state);
 
     boundsMin = position - vec2(kSnailHalfWidth, kSnailHeight) * scale;
     boundsMax = position + vec2(kSnailHalfWidth, kSnailBelow) * scale;
+}
+
+Mesh& Snail::posedMesh() {
+    if (!posePending) return mesh;
+    posePending = false;
+    // Posed afresh from the rest pose, then moved onto the ground and tilted.
+    mesh.pose = mesh.joints;
+    const bool loop = poseNote.animation == kSnailCreepAnimation;
+    if (poseNote.animation >= 0)
+        mesh.applyAnimation(poseNote.animation, poseNote.time, loop, poseNote.mirrored, false, 0.0f);
+    const int32_t root = mesh.rootJointIndex();
+    const vec2 rest = root >= 0 ? mesh.joints[static_cast<std::size_t>(root)].position : vec2(0.0f);
+    const float c = std::cos(poseNote.rotation);
+    const float s = std::sin(poseNote.rotation);
+    for (Joint& joint : mesh.pose) {
+        const vec2 q = joint.position - rest;
+        joint.position = poseNote.position + vec2(q.x * c - q.y * s, q.x * s + q.y * c);
+    }
+    return mesh;
 }
 
 void Snail::eat(TreeGameState& state) {
@@ -253,8 +271,8 @@ bool Snail::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
     if (ClickWithEraser(state, EntityType::Snail, *this) == EraserClick::Removed) return true;
     if (action != Action::Walking) return true;
     action = Action::Contracting;
-    state.registerBPGainedFromActivity(kSnailCurlPoints, EntityType::Snail, Activity::CurlUp, EntityType::None, true,
-                                       vec2(position.x, position.y - 25.0f), 1.5f);
+    state.registerBPGainedFromActivity(kSnailCurlPoints, EntityType::Snail, Activity::CurlUp,
+                                       EntityType::None, true, vec2(position.x, position.y - 25.0f), 1.5f);
     LOG_DEBUG("A snail curled up: {:d} points", kSnailCurlPoints);
     return true;
 }
@@ -284,8 +302,9 @@ const char* SnailActionToString(Snail::Action action) {
 }
 
 Snail::Action SnailActionFromString(std::string_view name) {
-    for (const Snail::Action action : {Snail::Action::Walking, Snail::Action::Eating, Snail::Action::Contracting,
-                                       Snail::Action::Contracted, Snail::Action::Expanding})
+    for (const Snail::Action action :
+         {Snail::Action::Walking, Snail::Action::Eating, Snail::Action::Contracting,
+          Snail::Action::Contracted, Snail::Action::Expanding})
         if (name == SnailActionToString(action)) return action;
     return Snail::Action::None;
 }

@@ -64,11 +64,26 @@ class Snail : public Entity {
     }
     // Anything but creeping (eating or in its shell): a hunter's tongue is turned away.
     bool blocksAttacks() const { return action != Action::Walking; }
+    // The mesh as the last step left it. A step only notes what the body is posed from, and the mesh is
+    // posed when something reads it (drawing, the record): most steps' poses are never seen.
+    Mesh& posedMesh();
 
   private:
     // Its own copy of the kind's mesh at `size`, turned to face `facing`.
     void dress(TreeGameState& state, float facing, float size);
     void eat(TreeGameState& state);
+
+    // What the mesh waits to be posed from, while `posePending`: an animation (none below 0) at a time,
+    // turned east or not, then hung on the place and tilted. Not saved: the record holds the posed mesh.
+    struct PoseNote {
+        int32_t animation = -1;
+        float time = 0.0f;
+        bool mirrored = false;
+        vec2 position{0.0f, 0.0f};
+        float rotation = 0.0f;
+    };
+    PoseNote poseNote;
+    bool posePending = false;
 };
 
 const char* SnailActionToString(Snail::Action action);

@@ -16,7 +16,8 @@ void Snail::render(const DrawState& state, ImDrawList* drawList) {
     // A snail whose mesh could not be loaded has nothing to draw.
     if (mesh.joints.empty()) return;
     const uint64_t id = IdIfContained<Snail>(DrawnContainer(state, EntityType::Snail), *this);
-    DrawWalkerMesh(state, drawList, EntityType::Snail, id, mesh, position, EntityType::None, 0, kSnailHoverTint);
+    DrawWalkerMesh(state, drawList, EntityType::Snail, id, posedMesh(), position, EntityType::None, 0,
+                   kSnailHoverTint);
 }
 
 } // namespace Process

@@ -32,11 +32,16 @@ const RecordDescription<Snail>& SnailRecord() {
 } // namespace
 
 JSONValue Snail::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return SnailRecord().write(*this, allocator);
+    if (!posePending) return SnailRecord().write(*this, allocator);
+    // The record holds the mesh as posed: a copy is posed for it, the snail itself waits on.
+    Snail posed = *this;
+    posed.posedMesh();
+    return SnailRecord().write(posed, allocator);
 }
 
 void Snail::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     SnailRecord().read(value, *this);
+    posePending = false; // the saved mesh is posed
     if (mesh.joints.empty()) dress(state, directionX, scale);
 }
 

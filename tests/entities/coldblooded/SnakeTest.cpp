@@ -5,6 +5,8 @@
 // are the newt's.
 #include "entities/GroundLifeTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/birds/WoodGrouse.h"
 #include "entities/coldblooded/Salamander.h"
 #include "entities/coldblooded/Snake.h"
@@ -79,8 +81,9 @@ TEST(SnakeTest, WithoutItsAllowanceItStrikesOnlyWhenClickedAndNeverFromTheWater)
     ASSERT_TRUE(snake.onClick(state, (snake.boundsMin + snake.boundsMax) * 0.5f, false));
     EXPECT_EQ(world.at<Snake>(T::Snake).state, Snake::State::Attacking);
     ASSERT_GE(world.stepUntil(120, [&] { return !world.at<Salamander>(T::Salamander).hasTail(); }), 0);
-    ASSERT_GE(world.stepUntil(120, [&] { return world.at<Snake>(T::Snake).state == Snake::State::WalkForwards; }),
-              0)
+    ASSERT_GE(
+        world.stepUntil(120, [&] { return world.at<Snake>(T::Snake).state == Snake::State::WalkForwards; }),
+        0)
         << "a strike lasts one cycle of its animation";
 
     // Swimming: a strike ends at once and a click is only the eraser's.
@@ -126,6 +129,36 @@ TEST(SnakeTest, EatsEveryLandedEggItCrossesButNoneInTheAir) {
     EXPECT_FALSE(world.last<Egg>(T::Egg).hasLanded);
     EXPECT_TRUE(SoilFertilizersAt(world.ground().soil, state.world.ground().path.distanceAtX(10.0f))
                     .contains(T::WoodGrouse));
+}
+
+// A step poses only the joints its stride reads; the rest of the mesh is posed when read. Read after
+// every step or only at the save, through slithers, a strike and a swim out of a pond, the saved snakes
+// are the same.
+// (The two runs go one after the other from the process's starting values.)
+TEST(SnakeTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    int bodyMoves = 0;
+    const auto run = [&bodyMoves](bool readEveryStep) {
+        ResetProcessWideValues();
+        GroundLifeTestWorld world;
+        world.addWater(1200.0f, 1900.0f, -50.0f, 0.0f);
+        SnakeAt(world, 0.0f, 1.0f);
+        SnakeAt(world, -700.0f, -1.0f).startStrike(world.state());
+        SnakeAt(world, 1700.0f, 1.0f); // swims out of the pond
+        for (int i = 0; i < 200; ++i) {
+            world.step();
+            if (readEveryStep) {
+                // The head's joint hangs off the stride's chain: only a whole pose moves it.
+                const vec2 head = world.at<Snake>(T::Snake).mesh.pose[1].position;
+                for (int k = 0; k < 3; ++k)
+                    world.at<Snake>(T::Snake, k).posedMesh();
+                if (world.at<Snake>(T::Snake).mesh.pose[1].position != head) ++bodyMoves;
+            }
+        }
+        return testing::SavedContainerText(world, T::Snake);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_GT(bodyMoves, 150);
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(SnakeTest, SnakesReadBackTheSameAndGoOnTheSame) {

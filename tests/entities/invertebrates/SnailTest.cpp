@@ -3,6 +3,8 @@
 // save that reads back the same and goes on the same.
 #include "entities/GroundLifeTestWorld.h"
 
+#include "base/ProcessReset.h"
+
 #include "entities/invertebrates/Snail.h"
 #include "entities/mammals/Hunting.h"
 #include "entities/smallplants/TallGrass.h"
@@ -49,7 +51,8 @@ struct SnailWorld : GroundLifeTestWorld {
     FallingBranch& addTrunk(float x0, float x1) {
         Branch wood;
         wood.widthToLength = 20.0f / (x1 - x0);
-        testing::TreeTestWorld::SetPath(wood, {vec2(x0, -10.0f), vec2(0.5f * (x0 + x1), -10.0f), vec2(x1, -10.0f)});
+        testing::TreeTestWorld::SetPath(wood,
+                                        {vec2(x0, -10.0f), vec2(0.5f * (x0 + x1), -10.0f), vec2(x1, -10.0f)});
         EntityVectorV2& pieces = container(T::FallingBranch);
         FallingBranch& piece = pieces.addEntity<FallingBranch>(state().world.random, wood, T::Oak);
         piece.health = 1.0f;
@@ -60,7 +63,11 @@ struct SnailWorld : GroundLifeTestWorld {
         return piece;
     }
     int32_t gained(Activity activity, T target) {
-        return state().world.entityStats[T::Snail].entries[BPHistoryType::BPGained].entries[activity].entries[target];
+        return state()
+            .world.entityStats[T::Snail]
+            .entries[BPHistoryType::BPGained]
+            .entries[activity]
+            .entries[target];
     }
 };
 
@@ -283,10 +290,41 @@ TEST(SnailTest, SnailsReadBackTheSameAndGoOnTheSame) {
     SnailWorld second;
     ASSERT_EQ(testing::ReadWorldText(second, first.savedText()), "");
     EXPECT_EQ(testing::SavedContainerText(second, T::Snail), saved);
-    EXPECT_TRUE(second.snail(1).mesh == first.snail(1).mesh);
+    EXPECT_TRUE(second.snail(1).posedMesh() == first.snail(1).posedMesh());
     first.run(120);
     second.run(120);
     EXPECT_EQ(testing::SavedContainerText(second, T::Snail), testing::SavedContainerText(first, T::Snail));
+}
+
+// A step only notes what the body is posed from; the mesh is posed when read. Read after every step or
+// only at the save, through a meal, a curl and a turn at the habitat's edge, the saved snails are the
+// same. (The two runs go one after the other from the process's starting values.)
+TEST(SnailTest, ItsMeshIsPosedAsItsLastStepLeftItWheneverItIsRead) {
+    const auto run = [](bool readEveryStep) {
+        ResetProcessWideValues();
+        SnailWorld world;
+        world.addBlade(285.0f);
+        world.put(280.0f, 1.0f).nextEatT = 0.0f;
+        world.put(-450.0f, -1.0f);
+        world.put(1000.0f, 1.0f);
+        world.info(T::Snail).dynamicInfo.habitatEdgeEast = 1010.0f;
+        for (int i = 0; i < 240; ++i) {
+            world.step();
+            if (i == 5)
+                world.snail(1).onClick(world.state(), world.snail(1).position - vec2(0.0f, 5.0f), false);
+            if (!readEveryStep) continue;
+            for (int k = 0; k < 3; ++k) {
+                Snail& snail = world.snail(k);
+                const Mesh& mesh = snail.posedMesh();
+                const vec2 root = mesh.pose[static_cast<std::size_t>(mesh.rootJointIndex())].position;
+                if (glm::length(root - snail.position) > 1e-3f)
+                    ADD_FAILURE() << "the body is not on the snail";
+            }
+        }
+        return testing::SavedContainerText(world, T::Snail);
+    };
+    const std::string everyStep = run(true);
+    EXPECT_EQ(run(false), everyStep);
 }
 
 TEST(SnailTest, ARecordWithAnUnknownActionOrNoMeshComesBackCreeping) {
