@@ -66,7 +66,8 @@ void CurlStep(WalkAnimator& a, Mesh& mesh, const Path&, float dt) {
 }
 
 bool JointFits(const Mesh& mesh, int32_t i) {
-    return i >= 0 && static_cast<std::size_t>(i) < mesh.joints.size() && mesh.pose.size() == mesh.joints.size();
+    return i >= 0 && static_cast<std::size_t>(i) < mesh.joints.size() &&
+           mesh.pose.size() == mesh.joints.size();
 }
 
 const RecordDescription<SalamanderWalkAnimator>& SalamanderAnimatorRecord() {
@@ -134,6 +135,7 @@ void SalamanderWalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOff
 
 void SalamanderWalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
+    const KeptForStep kept(*this, mesh);
     if (action() == Action::MoveForwards) {
         float offset = _pathOffset + dt * speed;
         // Swimming where the ground lies deeper than the newt swims, the tail pushes it on.

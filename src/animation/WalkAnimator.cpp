@@ -247,6 +247,7 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     k.legs = std::to_address(mesh.ikHandles.begin());
     k.legsEnd = std::to_address(mesh.ikHandles.end());
     k.kneeCount = _kneeDescendantJointIndices.size();
+    k.poseMatchesJoints = mesh.pose.size() == mesh.joints.size();
     k.movedSubtrees.clear();
     k.movedSlot.fill(-1);
     k.carriedKept = false;
@@ -294,6 +295,12 @@ double WalkAnimator::arcOf(float u) const {
     KeptArc& kept = _keptTrig.arcs[((bits * 0x9E3779B1u) >> 26) & 63u];
     if (kept.key != key) kept = KeptArc{key, std::sin(static_cast<double>(u) * M_PI)};
     return kept.sine;
+}
+
+WalkAnimator::KeptForStep::KeptForStep(const WalkAnimator& animator, const Mesh& mesh)
+    : _animator(animator), _previous(animator._kept.trusted) {
+    animator.legFacts(mesh);
+    if (animator._kept.poseMatchesJoints) animator._kept.trusted = &mesh;
 }
 
 const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
@@ -442,6 +449,7 @@ vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec
 }
 
 void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
+    const KeptForStep kept(*this, mesh);
     carryTo(mesh, ground, pathOffset, reset, dt, true);
 }
 
@@ -801,6 +809,7 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
 
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
+    const KeptForStep kept(*this, mesh);
     // The step ends with every leg solved (below, or where the feet in the air are placed). While no
     // knee is another leg's hip or ankle, nor carries a joint the head bob and the sways turn about it,
     // a knee solved before then is never read and is solved afresh: the walk leaves its legs unsolved.

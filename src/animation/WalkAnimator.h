@@ -274,6 +274,23 @@ class WalkAnimator {
     // their rest offsets under the posed root.
     void putFeetUnderRoot(Mesh& mesh);
 
+    // For the span of one step: the kept lists and leg facts are brought up to date with the mesh here,
+    // once, and trusted until the scope ends instead of being checked at every subtree turn. A step
+    // writes positions and never replaces a list of the mesh or changes the lower-leg set; the one
+    // replacement an animation may make, the pose list when its length differs from the rest joints',
+    // cannot happen while the lengths agree, which the trust asks.
+    class KeptForStep {
+      public:
+        KeptForStep(const WalkAnimator& animator, const Mesh& mesh);
+        ~KeptForStep() { _animator._kept.trusted = _previous; }
+        KeptForStep(const KeptForStep&) = delete;
+        KeptForStep& operator=(const KeptForStep&) = delete;
+
+      private:
+        const WalkAnimator& _animator;
+        const Mesh* _previous;
+    };
+
   private:
     // stepTo; without its closing solve of every leg when `solveLegs` is false, for a caller that
     // solves every leg later in the step and reads no knee before that.
@@ -344,6 +361,9 @@ class WalkAnimator {
         const IKHandle* legs = nullptr;
         const IKHandle* legsEnd = nullptr;
         std::size_t kneeCount = 0;
+        bool poseMatchesJoints = false; // the pose and rest lists have the same length
+        // The mesh a step is running on, whose fit was checked when the step began (KeptForStep).
+        const Mesh* trusted = nullptr;
         LegFacts facts;
         std::vector<MovedSubtree> movedSubtrees;
         // Per joint below 64, its entry in movedSubtrees; -1 while it has none.
@@ -360,6 +380,7 @@ class WalkAnimator {
         }
         void forget() {
             valid = false;
+            trusted = nullptr;
             movedSubtrees.clear();
             movedSlot.fill(-1);
             carriedKept = false;
@@ -368,6 +389,7 @@ class WalkAnimator {
     // Whether the kept lists and facts were worked out for this mesh and the present lower-leg set.
     bool keptFits(const Mesh& mesh) const {
         const KeptJoints& k = _kept;
+        if (k.trusted == &mesh) return true;
         return k.valid && k.joints == std::to_address(mesh.joints.begin()) &&
                k.jointsEnd == std::to_address(mesh.joints.end()) &&
                k.pose == std::to_address(mesh.pose.begin()) &&

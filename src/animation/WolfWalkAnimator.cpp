@@ -40,7 +40,8 @@ bool WolfGroundInView(const WalkAnimator& a, TreeGameState& state) {
     if (state.world.untypedContainer(EntityType::Ground).size() == 0) return false;
     const vec2 ground = state.world.ground().path.pointAtDistance(a._pathOffset, vec2(0.0f));
     const vec2 screen = state.worldToScreen(ground);
-    return screen.x >= 0.0f && screen.x <= state.viewSize.x && screen.y >= 0.0f && screen.y <= state.viewSize.y;
+    return screen.x >= 0.0f && screen.x <= state.viewSize.x && screen.y >= 0.0f &&
+           screen.y <= state.viewSize.y;
 }
 
 } // namespace
@@ -92,15 +93,17 @@ void WolfWalkAnimator::attackStep(Mesh& mesh, const Path& ground, float dt, Tree
     if (_actionT == 0.0f) {
         // A lunge out of a howl starts from the howl's last pose, not from where the head was raised.
         if (previousAction() == WolfAction::Howl)
-            mesh.applyAnimation(kHowlAnimation, AnimationSeconds(mesh, kHowlAnimation), false, mirrored, true, 0.0f);
+            mesh.applyAnimation(kHowlAnimation, AnimationSeconds(mesh, kHowlAnimation), false, mirrored, true,
+                                0.0f);
         mesh.animationStartPose = mesh.pose;
         _jumpHasLanded = false;
     }
     mesh.applyAnimation(kAttackAnimation, _actionT, false, mirrored, false, _lowPassedBodyRotation);
     _actionT += dt;
     const size_t animation = static_cast<size_t>(kAttackAnimation);
-    const float frames =
-        animation < mesh.animations.size() ? static_cast<float>(mesh.animations[animation].durationInFrames) : 0.0f;
+    const float frames = animation < mesh.animations.size()
+                             ? static_cast<float>(mesh.animations[animation].durationInFrames)
+                             : 0.0f;
     if (frames * _actionT >= kAttackLandingFrames) dropFeetOnGround(mesh, ground, FootDrop::ToGroundPoint);
     if (!(_actionT < AnimationSeconds(mesh, kAttackAnimation))) {
         seatOnGroundUnderRoot(mesh, ground, kWolfSeatTime);
@@ -117,6 +120,7 @@ void WolfWalkAnimator::howlStep(Mesh& mesh, float dt, TreeGameState& state) {
 
 void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGameState& state) {
     if (!error.empty()) return;
+    const KeptForStep kept(*this, mesh);
     switch (action()) {
     case WolfAction::Attack:
         attackStep(mesh, ground, dt, state);

@@ -249,6 +249,25 @@ TEST(WalkAnimatorJoints, SubtreeOperationsFollowAChangedLowerLegSetOrMesh) {
     EXPECT_EQ(moved(a, first, 1), (std::set<int32_t>{1, 2}));
 }
 
+// A step checks its kept subtree lists against the mesh once and trusts them while it runs; the trust
+// ends with the step, so a rest list replaced between steps is followed by the next turn.
+TEST(WalkAnimatorJoints, AStepTrustsItsKeptListsOnlyWhileItRuns) {
+    const Path ground = FlatGround();
+    Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
+    w.startWalking(160.0f);
+    w.steps(3);
+    const int32_t head = w.animator._headJointI;
+    const int32_t neck = w.animator._neckJointI;
+    ASSERT_TRUE(WalkAnimator::isJointDescendant(w.mesh, head, neck));
+    // The head hangs from the root instead, in a new list: the neck's turn no longer carries it.
+    std::vector<Joint> joints = w.mesh.joints;
+    joints[static_cast<size_t>(head)].parentI = w.animator._rootJointI;
+    w.mesh.joints = std::move(joints);
+    const vec2 before = w.joint(head);
+    w.animator.rotateJointSubtree(w.mesh, neck, 0.3f);
+    EXPECT_EQ(w.joint(head), before);
+}
+
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
