@@ -113,6 +113,18 @@ class alignas(64) Branch {
     // it while the two lists are in step (see SeedHintsInStep); a cache, checked against the id at that
     // index before use. Not saved. Kept after the path, which reads best where it starts a cache line.
     std::vector<int32_t> seedIndexHints;
+    // The box of this record's own path (its children left out) as the bounds pass last worked it out,
+    // with what that box depends on: the path's cached points (by their stamp), the pad and the grown
+    // length, which decides the last point taken. While all three are the same the pass takes the box
+    // again instead of going over the points. Not saved.
+    struct OwnBox {
+        vec2 lo{0.0f};
+        vec2 hi{0.0f};
+        uint64_t pathStamp = 0;
+        float pad = 0.0f;
+        float length = 0.0f;
+    };
+    OwnBox ownBox;
 
     Branch() = default;
     Branch(const Branch&) = default;

@@ -11,6 +11,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -167,11 +168,22 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
         // it back at every point.
         vec2 lo(FLT_MAX, FLT_MAX);
         vec2 hi(-FLT_MAX, -FLT_MAX);
-        // The segments' starts side by side: one dense read instead of a block per segment.
-        for (const PathPoint& start : x.targetPath.segmentStarts()) {
-            lo = glm::min(lo, start.position - pad);
-            hi = glm::max(hi, start.position + pad);
-            if (start.distance >= length) break;
+        const uint64_t stamp = x.targetPath.cacheStamp();
+        Branch::OwnBox& own = x.ownBox;
+        // Equal bits: the walk below would take the same points with the same pad, in the same order.
+        if (stamp != 0 && own.pathStamp == stamp &&
+            std::bit_cast<uint32_t>(own.pad) == std::bit_cast<uint32_t>(pad) &&
+            std::bit_cast<uint32_t>(own.length) == std::bit_cast<uint32_t>(length)) {
+            lo = own.lo;
+            hi = own.hi;
+        } else {
+            // The segments' starts side by side: one dense read instead of a block per segment.
+            for (const PathPoint& start : x.targetPath.segmentStarts()) {
+                lo = glm::min(lo, start.position - pad);
+                hi = glm::max(hi, start.position + pad);
+                if (start.distance >= length) break;
+            }
+            own = Branch::OwnBox{lo, hi, stamp, pad, length};
         }
         for (const int32_t child : x.childIndices) {
             const Branch& c = branches[child];

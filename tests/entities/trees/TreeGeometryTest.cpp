@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -189,6 +191,50 @@ TEST(BranchBounds, HoldTheGrownPathPaddedAndEveryChildBox) {
     EXPECT_EQ(stem.boundsMax, vec2(325.0f, 50.0f));
     EXPECT_EQ(branches[1].boundsMin, vec2(-25.0f, -175.0f));
     EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndFreshBounds), "");
+}
+
+// A bounds pass takes a branch's own box again while its path, pad and grown length are the same;
+// each change between two passes must give the boxes a pass that kept nothing would give.
+TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree&) {}},
+        {"the stem grows", [](Tree& tree) { tree.stem().length = 300.0f; }},
+        {"the stem tapers faster", [](Tree& tree) { tree.stem().widthToLength = 0.75f; }},
+        {"the stem's path moves", [](Tree& tree) { tree.stem().targetPath.translate(vec2(10.0f, 0.0f)); }},
+        {"the child's path gets a point",
+         [](Tree& tree) {
+             Path& path = tree.treeBranches[1].targetPath;
+             path._keyFrames.push_back(KeyFrame{vec2(300.0f, -400.0f), vec2(0.0f), vec2(0.0f)});
+             tree.treeBranches[1].length = path.getLength();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TreeTestWorld world;
+        Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+        EntityVector<Branch>& branches = tree.treeBranches;
+        TreeTestWorld::SetPath(
+            tree.stem(),
+            {vec2(0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f), vec2(0.0f, -400.0f)},
+            200.0f);
+        tree.stem().widthToLength = 0.5f;
+        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -150.0f), vec2(300.0f, -150.0f)});
+        c.apply(tree);
+        tree.stem().recalculateSubtreeBounds(branches);
+
+        EntityVector<Branch> fresh = branches;
+        for (Branch& b : fresh.entities())
+            b.ownBox = Branch::OwnBox{};
+        fresh[0].recalculateSubtreeBounds(fresh);
+        for (int i = 0; i < branches.size(); ++i) {
+            EXPECT_EQ(branches[i].boundsMin, fresh[i].boundsMin) << "record " << i;
+            EXPECT_EQ(branches[i].boundsMax, fresh[i].boundsMax) << "record " << i;
+        }
+    }
 }
 
 } // namespace
