@@ -14,8 +14,11 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace Process {
 
@@ -281,9 +284,10 @@ uint64_t FirstRotFrame(float age, uint64_t frame, float dt, float year) {
     const double below =
         (static_cast<double>(yearsPassed) + 1.0) * static_cast<double>(year) * (1.0 - 1e-6) - 2.0;
     if (!(below > static_cast<double>(age))) return frame + 1;
-    int exponent = 0;
-    std::frexp(below, &exponent);
-    const double most = static_cast<double>(dt) + std::ldexp(1.0, exponent - 24);
+    // Twice the unit of the floats in the power of two `below` lies in, 2^(field - 149).
+    const auto field = static_cast<int>((std::bit_cast<uint32_t>(static_cast<float>(below)) >> 23) & 0xFFu);
+    const double unit = std::bit_cast<double>(static_cast<uint64_t>(field + 874) << 52);
+    const double most = static_cast<double>(dt) + unit;
     const double safe = std::floor((below - static_cast<double>(age)) / most);
     if (!(safe < 1e15)) return kNeverFrame;
     return frame + 1 + static_cast<uint64_t>(std::max(safe, 0.0));
@@ -303,8 +307,11 @@ struct RestingPieces {
     float dt = 0.0f;
     float year = 0.0f;
     bool settled = false;
-    // By piece index: when its bounds are made again.
-    std::vector<float> boundsAt;
+    // When each piece makes its bounds again, with its index: a heap, soonest first (a time that is
+    // not a number never comes, and is left out).
+    std::vector<std::pair<float, int32_t>> boundsDue;
+    // Scratch of a step: the indices of the pieces whose bounds are due.
+    std::vector<int32_t> due;
     // The earliest step in which a piece's yearly rot may come.
     uint64_t rotFrom = 0;
     // Each structure's root piece: the highest fading point of its pieces and its path's stamp.
@@ -338,7 +345,10 @@ bool QuietStep(const RestingPieces& rest, const PieceStep& step, uint64_t frame)
 // Notes what the step of `frame` left of the piece at `index` for the next pass.
 void NoteStepped(RestingPieces& rest, const FallingBranch& piece, int index, uint64_t frame,
                  const PieceStep& step) {
-    rest.boundsAt[static_cast<std::size_t>(index)] = piece.nextRecalculateBoundsT;
+    if (!std::isnan(piece.nextRecalculateBoundsT)) {
+        rest.boundsDue.emplace_back(piece.nextRecalculateBoundsT, index);
+        std::push_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
+    }
     rest.rotFrom = std::min(rest.rotFrom, FirstRotFrame(piece.age, frame, step.dt, step.year));
 }
 
@@ -392,8 +402,15 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
     RestingPieces& rest = restingPieces;
     const float t = state.world.t;
     if (QuietStep(rest, step, frame)) {
-        for (int i = 0; i < step.count; ++i) {
-            if (!(rest.boundsAt[static_cast<std::size_t>(i)] < t)) continue;
+        // The pieces whose bounds are due, in index order, as a walk over all of them meets them.
+        rest.due.clear();
+        while (!rest.boundsDue.empty() && rest.boundsDue.front().first < t) {
+            std::pop_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
+            rest.due.push_back(rest.boundsDue.back().second);
+            rest.boundsDue.pop_back();
+        }
+        std::sort(rest.due.begin(), rest.due.end());
+        for (const int32_t i : rest.due) {
             FallingBranch& piece = step.first[i];
             StepCountedPiece(piece, step, frame, step.dt);
             NoteStepped(rest, piece, i, frame, step);
@@ -405,7 +422,7 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
     // The steps the pieces were left alone in were as long as those of the pass that left them.
     const float leftDt = rest.pieces == &pieces ? rest.dt : step.dt;
     const auto count = static_cast<std::size_t>(step.count);
-    rest.boundsAt.resize(count);
+    rest.boundsDue.clear();
     rest.rotFrom = kNeverFrame;
     rest.roots.clear();
     rest.rootSlot.assign(count, -1);
