@@ -352,9 +352,18 @@ void NoteStepped(RestingPieces& rest, const FallingBranch& piece, int index, uin
     rest.rotFrom = std::min(rest.rotFrom, FirstRotFrame(piece.age, frame, step.dt, step.year));
 }
 
-// A piece's step with the steps it was left alone in (each `leftDt` long) counted up first.
-void StepCountedPiece(FallingBranch& piece, const PieceStep& step, uint64_t frame, float leftDt) {
-    piece.countUpTo(leftDt, frame);
+// The step before which the pieces of the container were last counted or left alone: the one after
+// the last pass over them, even if the step count was set anew since; for another container's pieces
+// (a pass over another world's came between) the step count.
+uint64_t LeftUntil(const RestingPieces& rest, const EntityVectorV2& pieces, uint64_t frame) {
+    return rest.pieces == &pieces ? rest.nextFrame : frame;
+}
+
+// A piece's step with the steps it was left alone in (each `leftDt` long, the last before
+// `leftUntil`) counted up first.
+void StepCountedPiece(FallingBranch& piece, const PieceStep& step, uint64_t frame, float leftDt,
+                      uint64_t leftUntil) {
+    piece.countUpTo(leftDt, leftUntil);
     StepPiece(piece, step);
     piece.firstUncountedFrame = frame + 1;
 }
@@ -383,14 +392,17 @@ float FallingBranch::ageAt(float stepLength, uint64_t endFrame) const {
 
 FallingBranch FallingBranch::savedCopy(TreeGameState& state) const {
     FallingBranch settled = *this;
-    settled.countUpTo(state.stepLength, state.world.frameNumber);
+    settled.countUpTo(state.stepLength,
+                      LeftUntil(restingPieces, state.world.untypedContainer(EntityType::FallingBranch),
+                                state.world.frameNumber));
     return settled;
 }
 
 void FallingBranch::update(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
-    StepCountedPiece(*this, PieceStep(state, state.world.untypedContainer(EntityType::FallingBranch)), frame,
-                     state.stepLength);
+    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
+    StepCountedPiece(*this, PieceStep(state, pieces), frame, state.stepLength,
+                     LeftUntil(restingPieces, pieces, frame));
     // The pass's notes no longer say what this piece is due for.
     restingPieces.settled = false;
 }
@@ -412,15 +424,16 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
         std::sort(rest.due.begin(), rest.due.end());
         for (const int32_t i : rest.due) {
             FallingBranch& piece = step.first[i];
-            StepCountedPiece(piece, step, frame, step.dt);
+            StepCountedPiece(piece, step, frame, step.dt, frame);
             NoteStepped(rest, piece, i, frame, step);
         }
         rest.nextFrame = frame + 1;
         return;
     }
 
-    // The steps the pieces were left alone in were as long as those of the pass that left them.
+    // The steps the pieces were left alone in were as long as those of the last pass over them.
     const float leftDt = rest.pieces == &pieces ? rest.dt : step.dt;
+    const uint64_t leftUntil = LeftUntil(rest, pieces, frame);
     const auto count = static_cast<std::size_t>(step.count);
     rest.boundsDue.clear();
     rest.rotFrom = kNeverFrame;
@@ -429,7 +442,7 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
     bool settled = step.dt > 0.0f;
     for (int i = 0; i < step.count; ++i) {
         FallingBranch& piece = step.first[i];
-        StepCountedPiece(piece, step, frame, leftDt);
+        StepCountedPiece(piece, step, frame, leftDt, leftUntil);
         NoteStepped(rest, piece, i, frame, step);
         if (!settled) continue;
         const FallingBranch* root = RootOf(piece, step);
@@ -490,7 +503,9 @@ const RecordDescription<FallingBranch>& FallingBranchRecord() {
 
 // A save holds the piece as of the last finished step, its sums counted up.
 JSONValue FallingBranch::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
-    if (firstUncountedFrame >= state.world.frameNumber) return FallingBranchRecord().write(*this, allocator);
+    const uint64_t counted = LeftUntil(restingPieces, state.world.untypedContainer(EntityType::FallingBranch),
+                                       state.world.frameNumber);
+    if (firstUncountedFrame >= counted) return FallingBranchRecord().write(*this, allocator);
     return FallingBranchRecord().write(savedCopy(state), allocator);
 }
 

@@ -316,8 +316,8 @@ TEST_F(TreeBreaking, TheSpeciesPassRemovesMarkedTreesAndPrunesEveryOtherOne) {
 }
 
 // The falling pieces' saved records at each checkpoint of a broken stem's wood: it falls and comes to
-// rest, makes its bounds again now and then, rots at a year's end, is pushed along as a beaver pushes
-// a trunk, and fades once a bite takes its health. With `fullPasses` every step is made to look at
+// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, rots at a
+// year's end, and fades once a bite takes its health. With `fullPasses` every step is made to look at
 // every piece (a container reset before each step says the pass's notes may be stale); otherwise
 // `leftAlone` counts the pieces the step had left alone at the checkpoints.
 std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
@@ -363,6 +363,8 @@ std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
     }
     runTo(301);
     runTo(420);
+    // A step count set anew (as a test's start in the season does) takes no step of the wood's.
+    world.startAt(0.9f);
     runTo(600);
     records.push_back(std::to_string(pieces.at<FallingBranch>(0).health));
     pieces.at<FallingBranch>(0).health = 0.0f;
