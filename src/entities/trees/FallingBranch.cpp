@@ -2,7 +2,10 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/TreeJson.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
@@ -11,8 +14,11 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace Process {
 
@@ -261,15 +267,211 @@ struct PieceStep {
 
 } // namespace
 
+// ----- Still pieces left alone
+
+namespace {
+
+constexpr uint64_t kNeverFrame = std::numeric_limits<uint64_t>::max();
+
+// The first step from which the piece's yearly rot may come, for a piece whose step of `frame` has
+// just made its age `age`: the steps before it keep floor(floor(age) / year) as it is. No step adds
+// more than dt and a unit of the largest age on the way, and the age that year's end needs is taken
+// a little lower than it is, so the step found is never later than the true one.
+uint64_t FirstRotFrame(float age, uint64_t frame, float dt, float year) {
+    if (!(year > 0.0f)) return kNeverFrame;
+    if (!(dt > 0.0f) || !std::isfinite(age)) return frame + 1;
+    const float yearsPassed = std::floor(std::floor(age) / year);
+    const double below =
+        (static_cast<double>(yearsPassed) + 1.0) * static_cast<double>(year) * (1.0 - 1e-6) - 2.0;
+    if (!(below > static_cast<double>(age))) return frame + 1;
+    // Twice the unit of the floats in the power of two `below` lies in, 2^(field - 149).
+    const auto field = static_cast<int>((std::bit_cast<uint32_t>(static_cast<float>(below)) >> 23) & 0xFFu);
+    const double unit = std::bit_cast<double>(static_cast<uint64_t>(field + 874) << 52);
+    const double most = static_cast<double>(dt) + unit;
+    const double safe = std::floor((below - static_cast<double>(age)) / most);
+    if (!(safe < 1e15)) return kNeverFrame;
+    return frame + 1 + static_cast<uint64_t>(std::max(safe, 0.0));
+}
+
+// What the last pass left, for the next one to tell whether it may leave the pieces alone: the
+// container as it stood (no piece added or gone since), every piece lying still, its root found and
+// not rotted to any of its structure's fading points. Then a step changes nothing but the sums, a
+// piece's bounds when they are due and its yearly rot, which the pass wakes it for; the wood moves
+// only with its root piece (a beaver's push, a ground edit), whose path then has a new stamp.
+struct RestingPieces {
+    const EntityVectorV2* pieces = nullptr;
+    uint64_t resets = 0;
+    int count = 0;
+    uint64_t nextId = 0;
+    uint64_t nextFrame = 0;
+    float dt = 0.0f;
+    float year = 0.0f;
+    bool settled = false;
+    // When each piece makes its bounds again, with its index: a heap, soonest first (a time that is
+    // not a number never comes, and is left out).
+    std::vector<std::pair<float, int32_t>> boundsDue;
+    // Scratch of a step: the indices of the pieces whose bounds are due.
+    std::vector<int32_t> due;
+    // The earliest step in which a piece's yearly rot may come.
+    uint64_t rotFrom = 0;
+    // Each structure's root piece: the highest fading point of its pieces and its path's stamp.
+    struct Root {
+        int32_t index = 0;
+        float fadesAt = 0.0f;
+        uint64_t stamp = 0;
+    };
+    std::vector<Root> roots;
+    // Scratch of a full pass: the slot in `roots` of each piece that is a root, or -1.
+    std::vector<int32_t> rootSlot;
+};
+
+RestingPieces restingPieces;
+WILDMERE_PROCESS_RESET("the still falling pieces", [] { restingPieces = RestingPieces(); });
+
+// Whether this step may leave every piece alone but those whose bounds are due.
+bool QuietStep(const RestingPieces& rest, const PieceStep& step, uint64_t frame) {
+    if (!rest.settled || rest.pieces != &step.pieces || rest.resets != ContainerResetCount() ||
+        rest.count != step.count || rest.nextId != step.pieces.nextEntityId() || rest.nextFrame != frame ||
+        rest.dt != step.dt || rest.year != step.year)
+        return false;
+    for (const RestingPieces::Root& root : rest.roots) {
+        const FallingBranch& piece = step.first[root.index];
+        if (!(piece.health > root.fadesAt) || !piece.branch.targetPath.readsCacheStamped(root.stamp))
+            return false;
+    }
+    return rest.rotFrom > frame;
+}
+
+// Notes what the step of `frame` left of the piece at `index` for the next pass.
+void NoteStepped(RestingPieces& rest, const FallingBranch& piece, int index, uint64_t frame,
+                 const PieceStep& step) {
+    if (!std::isnan(piece.nextRecalculateBoundsT)) {
+        rest.boundsDue.emplace_back(piece.nextRecalculateBoundsT, index);
+        std::push_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
+    }
+    rest.rotFrom = std::min(rest.rotFrom, FirstRotFrame(piece.age, frame, step.dt, step.year));
+}
+
+// The step before which the pieces of the container were last counted or left alone: the one after
+// the last pass over them, even if the step count was set anew since; for another container's pieces
+// (a pass over another world's came between) the step count.
+uint64_t LeftUntil(const RestingPieces& rest, const EntityVectorV2& pieces, uint64_t frame) {
+    return rest.pieces == &pieces ? rest.nextFrame : frame;
+}
+
+// A piece's step with the steps it was left alone in (each `leftDt` long, the last before
+// `leftUntil`) counted up first.
+void StepCountedPiece(FallingBranch& piece, const PieceStep& step, uint64_t frame, float leftDt,
+                      uint64_t leftUntil) {
+    piece.countUpTo(leftDt, leftUntil);
+    StepPiece(piece, step);
+    piece.firstUncountedFrame = frame + 1;
+}
+
+} // namespace
+
+void FallingBranch::countUpTo(float stepLength, uint64_t endFrame) {
+    if (firstUncountedFrame >= endFrame) return;
+    const uint64_t steps = endFrame - firstUncountedFrame;
+    constexpr float kNoCap = std::numeric_limits<float>::infinity();
+    // A still piece's step: as StepPiece adds for a piece lying with both contacts found.
+    framesUpdated = static_cast<int32_t>(static_cast<uint32_t>(framesUpdated) + static_cast<uint32_t>(steps));
+    velocity.y = AddedStepByStep(velocity.y, kGravity * stepLength, steps, kNoCap);
+    age = AddedStepByStep(age, stepLength, steps, kNoCap);
+    timeInGround = AddedStepByStep(timeInGround, stepLength, steps, kNoCap);
+    fallSpeed = AddedStepByStep(fallSpeed, 0.03f, steps, kNoCap);
+    oldPosition = position;
+    firstUncountedFrame = endFrame;
+}
+
+float FallingBranch::ageAt(float stepLength, uint64_t endFrame) const {
+    if (firstUncountedFrame >= endFrame) return age;
+    return AddedStepByStep(age, stepLength, endFrame - firstUncountedFrame,
+                           std::numeric_limits<float>::infinity());
+}
+
+FallingBranch FallingBranch::savedCopy(TreeGameState& state) const {
+    FallingBranch settled = *this;
+    settled.countUpTo(state.stepLength,
+                      LeftUntil(restingPieces, state.world.untypedContainer(EntityType::FallingBranch),
+                                state.world.frameNumber));
+    return settled;
+}
+
 void FallingBranch::update(TreeGameState& state) {
-    StepPiece(*this, PieceStep(state, state.world.untypedContainer(EntityType::FallingBranch)));
+    const uint64_t frame = state.world.frameNumber;
+    EntityVectorV2& pieces = state.world.untypedContainer(EntityType::FallingBranch);
+    StepCountedPiece(*this, PieceStep(state, pieces), frame, state.stepLength,
+                     LeftUntil(restingPieces, pieces, frame));
+    // The pass's notes no longer say what this piece is due for.
+    restingPieces.settled = false;
 }
 
 void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces) {
     if (!pieces.holdsClass<FallingBranch>()) return;
     const PieceStep step(state, pieces);
-    for (int i = 0; i < step.count; ++i)
-        StepPiece(step.first[i], step);
+    const uint64_t frame = state.world.frameNumber;
+    RestingPieces& rest = restingPieces;
+    const float t = state.world.t;
+    if (QuietStep(rest, step, frame)) {
+        // The pieces whose bounds are due, in index order, as a walk over all of them meets them.
+        rest.due.clear();
+        while (!rest.boundsDue.empty() && rest.boundsDue.front().first < t) {
+            std::pop_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
+            rest.due.push_back(rest.boundsDue.back().second);
+            rest.boundsDue.pop_back();
+        }
+        std::sort(rest.due.begin(), rest.due.end());
+        for (const int32_t i : rest.due) {
+            FallingBranch& piece = step.first[i];
+            StepCountedPiece(piece, step, frame, step.dt, frame);
+            NoteStepped(rest, piece, i, frame, step);
+        }
+        rest.nextFrame = frame + 1;
+        return;
+    }
+
+    // The steps the pieces were left alone in were as long as those of the last pass over them.
+    const float leftDt = rest.pieces == &pieces ? rest.dt : step.dt;
+    const uint64_t leftUntil = LeftUntil(rest, pieces, frame);
+    const auto count = static_cast<std::size_t>(step.count);
+    rest.boundsDue.clear();
+    rest.rotFrom = kNeverFrame;
+    rest.roots.clear();
+    rest.rootSlot.assign(count, -1);
+    bool settled = step.dt > 0.0f;
+    for (int i = 0; i < step.count; ++i) {
+        FallingBranch& piece = step.first[i];
+        StepCountedPiece(piece, step, frame, leftDt, leftUntil);
+        NoteStepped(rest, piece, i, frame, step);
+        if (!settled) continue;
+        const FallingBranch* root = RootOf(piece, step);
+        if (root == nullptr || !piece.isResting() || !root->isResting()) {
+            settled = false;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(root - step.first);
+        int32_t& slot = rest.rootSlot[at];
+        if (slot < 0) {
+            slot = static_cast<int32_t>(rest.roots.size());
+            rest.roots.push_back({static_cast<int32_t>(at), -std::numeric_limits<float>::infinity(), 0});
+        }
+        float& fadesAt = rest.roots[static_cast<std::size_t>(slot)].fadesAt;
+        fadesAt = std::max(fadesAt, piece.minHealth);
+    }
+    for (RestingPieces::Root& root : rest.roots) {
+        const Path& path = step.first[root.index].branch.targetPath;
+        root.stamp = path.cacheStamp();
+        if (!path.readsCacheStamped(root.stamp)) settled = false;
+    }
+    rest.settled = settled;
+    rest.pieces = &pieces;
+    rest.resets = ContainerResetCount();
+    rest.count = step.count;
+    rest.nextId = pieces.nextEntityId();
+    rest.nextFrame = frame + 1;
+    rest.dt = step.dt;
+    rest.year = step.year;
 }
 
 namespace {
@@ -299,6 +501,19 @@ const RecordDescription<FallingBranch>& FallingBranchRecord() {
 
 } // namespace
 
-WILDMERE_ENTITY_RECORD(FallingBranch, FallingBranchRecord)
+// A save holds the piece as of the last finished step, its sums counted up.
+JSONValue FallingBranch::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    const uint64_t counted = LeftUntil(restingPieces, state.world.untypedContainer(EntityType::FallingBranch),
+                                       state.world.frameNumber);
+    if (firstUncountedFrame >= counted) return FallingBranchRecord().write(*this, allocator);
+    return FallingBranchRecord().write(savedCopy(state), allocator);
+}
+
+void FallingBranch::setupFromJSON(const JSONValue& value, TreeGameState&) {
+    FallingBranchRecord().read(value, *this);
+}
+
+WILDMERE_RECORD_CHECK(FallingBranch,
+                      [](const JSONValue& value) { return FallingBranchRecord().check(value); })
 
 } // namespace Process

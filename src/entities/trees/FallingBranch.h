@@ -5,10 +5,17 @@
 // follows it one step behind when it comes first in the container. The first ground contact pins the
 // structure and the second ends the turning; once the root piece has rotted below a piece's
 // `minHealth`, the piece fades out and goes. Tree breaking makes them and sets their start.
+//
+// Most pieces of an old forest lie still, and a still piece's step only adds to a few sums (its age,
+// its time in the ground, its fall speed and velocity, its step count). While every piece lies still
+// and nothing has touched the wood, the step leaves the pieces alone but for the few whose bounds are
+// due to be made again (see updateContainer), and the sums of the steps left out are added when
+// something reads them (countUpTo), to the very floats that adding one step at a time gives.
 #include "entities/trees/Branch.h"
 #include "model/Entity.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Process {
 
@@ -68,6 +75,11 @@ class FallingBranch : public Entity {
     OwnId ownId;
     // Not saved. The index at which the root piece was last found (checked before it is trusted).
     int32_t rootIndexHint = -1;
+    // Not saved. The first step whose still-lying sums are not added yet (kAllCounted: none is
+    // missing); a save, the drawing and the piece's own next step count them up first.
+    uint64_t firstUncountedFrame = kAllCounted;
+
+    static constexpr uint64_t kAllCounted = std::numeric_limits<uint64_t>::max();
 
     FallingBranch() = default;
     // Copies the broken branch; the generator is part of the signature only.
@@ -78,6 +90,12 @@ class FallingBranch : public Entity {
     static void updateContainer(TreeGameState& state, EntityVectorV2& pieces);
     // Both ground contacts found: the piece lies still.
     bool isResting() const { return intersectionIndex1 != -1 && intersectionIndex2 != -1; }
+    // Adds the sums of every step before `endFrame` not added yet, as those steps would have.
+    void countUpTo(float stepLength, uint64_t endFrame);
+    // The age counted up to `endFrame`, leaving the piece as it is.
+    float ageAt(float stepLength, uint64_t endFrame) const;
+    // A copy counted up to the finished steps, as a save records it.
+    FallingBranch savedCopy(TreeGameState& state) const;
 
     // The piece with the id, or null once it is gone: first the piece at `indexHint` if its own id
     // says it is the one, else the container's id table, which then updates the hint. Every step,

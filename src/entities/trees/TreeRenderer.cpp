@@ -112,7 +112,8 @@ void TreeRenderer::drawFallingBranches(const DrawState& state, ImDrawList* drawL
     for (const FallingBranch& piece : EntityRange<FallingBranch>(pieces)) {
         const TreeParameters* species = SpeciesOf(state, piece.treeEntityType);
         if (species == nullptr) continue;
-        const float d = std::clamp(piece.age * kWoodDarkeningRate, 0.0f, kDarkestWood);
+        const float d = std::clamp(
+            piece.ageAt(state.stepLength, state.world.frameNumber) * kWoodDarkeningRate, 0.0f, kDarkestWood);
         const vec4 bark = species->branch.color;
         vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
         if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))

@@ -2,10 +2,16 @@
 // and every index list stays true.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
+#include "entities/trees/TreeSaving.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -307,6 +313,76 @@ TEST_F(TreeBreaking, TheSpeciesPassRemovesMarkedTreesAndPrunesEveryOtherOne) {
     EXPECT_EQ(moved.treeBranches.size(), 2);
     for (const Tree& tree : AllTrees(game.world))
         EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds), "");
+}
+
+// The falling pieces' saved records at each checkpoint of a broken stem's wood: it falls and comes to
+// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, rots at a
+// year's end, and fades once a bite takes its health. With `fullPasses` every step is made to look at
+// every piece (a container reset before each step says the pass's notes may be stale); otherwise
+// `leftAlone` counts the pieces the step had left alone at the checkpoints.
+std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
+    ResetProcessWideValues();
+    TreeTestWorld world;
+    TreeGameState& game = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    std::vector<vec2> points;
+    for (int i = 0; i <= 6; ++i)
+        points.push_back(vec2(0.0f, -50.0f * static_cast<float>(i)));
+    TreeTestWorld::SetPath(tree.stem(), points);
+    tree.stem().widthToLength = 0.02f;
+    for (const float offset : {200.0f, 250.0f}) {
+        const vec2 base = tree.stem().targetPath.pointAtDistance(offset);
+        TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                 {base, base + vec2(60.0f, -10.0f), base + vec2(120.0f, -20.0f)})
+            .parentOffset = offset;
+    }
+    world.tree(EntityType::Birch, 0).breakBranch(game, world.tree(EntityType::Birch, 0).stem(), 2, false);
+    EntityVectorV2& pieces = world.container(EntityType::FallingBranch);
+    // The year ends for the wood about eight seconds on, well after it has come to rest.
+    for (int i = 0; i < pieces.size(); ++i)
+        pieces.at<FallingBranch>(i).age = game.parameters.game.yearDuration - 8.0f;
+    pieces.at<FallingBranch>(0).health = 1.0f;
+
+    std::vector<std::string> records;
+    int steps = 0;
+    const auto runTo = [&](int until) {
+        for (; steps < until; ++steps) {
+            if (fullPasses) CountContainerReset();
+            world.run(1);
+        }
+        for (int i = 0; i < pieces.size(); ++i)
+            leftAlone += pieces.at<FallingBranch>(i).firstUncountedFrame < game.world.frameNumber ? 1 : 0;
+        records.push_back(ContainerText(world, EntityType::FallingBranch, true));
+    };
+    runTo(300);
+    for (int i = 0; i < pieces.size(); ++i) {
+        FallingBranch& piece = pieces.at<FallingBranch>(i);
+        piece.branch.targetPath.translate(vec2(5.0f, 0.0f));
+        piece.boundsMin += vec2(5.0f, 0.0f);
+        piece.boundsMax += vec2(5.0f, 0.0f);
+    }
+    runTo(301);
+    runTo(420);
+    // A step count set anew (as a test's start in the season does) takes no step of the wood's.
+    world.startAt(0.9f);
+    runTo(600);
+    records.push_back(std::to_string(pieces.at<FallingBranch>(0).health));
+    pieces.at<FallingBranch>(0).health = 0.0f;
+    runTo(660);
+    runTo(800);
+    return records;
+}
+
+TEST(FallenWood, PiecesLeftAloneWhileTheyLieStillAreSavedAsIfSteppedEveryStep) {
+    int leftAlone = 0;
+    int unused = 0;
+    const std::vector<std::string> left = BrokenStemRecords(false, leftAlone);
+    const std::vector<std::string> stepped = BrokenStemRecords(true, unused);
+    ASSERT_EQ(left.size(), stepped.size());
+    for (std::size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(FirstDifference(left[i], stepped[i]), "") << "checkpoint " << i;
+    EXPECT_GT(leftAlone, 0) << "the step never left a piece alone";
+    EXPECT_EQ(stepped[4], std::to_string(0.99f)) << "the wood rotted at its year's end";
 }
 
 } // namespace
