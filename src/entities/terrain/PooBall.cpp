@@ -303,6 +303,7 @@ struct FourBalls {
     alignas(16) float fx[PooBall::kPointCount][kLanes];
     alignas(16) float fy[PooBall::kPointCount][kLanes];
     uint32_t touching = 0; // one bit per lane
+    uint32_t inTheAir = 0; // one bit per point in the air in any lane
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
     // built ones, which a saved ball's may not be.
@@ -326,6 +327,7 @@ struct FourBalls {
             xs[p][l] = points[p].position.x;
             ys[p][l] = points[p].position.y;
             landed[p][l] = points[p].hasLanded ? 1.0f : 0.0f;
+            if (!points[p].hasLanded) inTheAir |= 1u << p;
         }
         stiffness[l] = JointStiffness(ball);
         return true;
@@ -369,6 +371,9 @@ struct FourBalls {
             const __m128 yi = y[i];
             const __m128 airI = air[i];
             for (int j = i + 1; j < n; ++j) {
+                // Only the sums of points in the air are read, and a pair on the ground in every lane
+                // touches none of them (its distance is read by no joint of a point in the air either).
+                if ((inTheAir >> i & 1u) == 0 && (inTheAir >> j & 1u) == 0) continue;
                 const __m128 ax = _mm_sub_ps(xi, x[j]);
                 const __m128 ay = _mm_sub_ps(yi, y[j]);
                 const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
@@ -393,6 +398,10 @@ struct FourBalls {
         const __m128 k = _mm_set1_ps(0.03f);
         int joint = 0;
         const auto pull = [&](int i, int neighbor) {
+            if ((inTheAir >> i & 1u) == 0) {
+                ++joint;
+                return;
+            }
             const __m128 d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
             const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint++]), d));
             const __m128 tx = _mm_sub_ps(x[neighbor], x[i]);
@@ -414,17 +423,14 @@ struct FourBalls {
         touching = static_cast<uint32_t>(_mm_movemask_ps(touch)) & ((1u << count) - 1u);
     }
 
-    // Lane l's sums into `sums`, or false when its ball must work them out in its turn.
-    bool sumsInto(int l, vec2* sums) const {
-        if ((touching >> l & 1u) != 0) return false;
-        for (int p = 0; p < PooBall::kPointCount; ++p)
-            sums[p] = vec2(fx[p][l], fy[p][l]);
-        return true;
-    }
+    // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
+    bool holds(int l) const { return (touching >> l & 1u) == 0; }
+    vec2 sumOf(int l, int point) const { return vec2(fx[point][l], fy[point][l]); }
 };
 #else
 struct FourBalls {
-    bool sumsInto(int, vec2*) const { return false; }
+    bool holds(int) const { return false; }
+    vec2 sumOf(int, int) const { return vec2(0.0f); }
 };
 #endif
 
@@ -440,8 +446,8 @@ struct FourBalls {
     // Only the points in the air are pushed; a landed point's entry is never read.
     std::vector<vec2>& forces = SharedForces();
     forces.resize(static_cast<std::size_t>(n));
-    if (ahead == nullptr || !ahead->sumsInto(lane, forces.data()))
-        SumPushesAndPulls(ball, c, state.world.random, forces.data());
+    const bool summed = ahead != nullptr && ahead->holds(lane);
+    if (!summed) SumPushesAndPulls(ball, c, state.world.random, forces.data());
     // Only a body that reaches under the ball's points in the air can slow one: the bodies before the
     // first such one and after the last are left out (a point is held by the first body in order
     // that holds it, and no body left out holds any).
@@ -452,6 +458,7 @@ struct FourBalls {
         const PooBallSpring& point = springs[static_cast<std::size_t>(i)];
         if (point.hasLanded) continue;
         vec2& force = forces[static_cast<std::size_t>(i)];
+        if (summed) force = ahead->sumOf(lane, i);
         force.y += ball.gravityForce * 0.01f;
         if (!ball.hasLanded) force += ball.velocity * dt * 0.5f;
         if (point.position.x < west) west = point.position.x;
@@ -530,7 +537,8 @@ struct FourBalls {
 }
 
 // One step of one ball; `ahead` and `lane` as for MoveBall.
-void StepBall(PooBall& ball, TreeGameState& state, const FourBalls* ahead = nullptr, int lane = 0) {
+[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state,
+                                            const FourBalls* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
     const float g = state.parameters.animals.pooBall.gravity;
     const float c = JointStiffness(ball);
@@ -569,6 +577,7 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         PooBall& ball = first[i];
         if (lane == ahead.count && i >= scanned && MovesThisStep(ball)) {
             ahead.count = 0;
+            ahead.inTheAir = 0;
             lane = 0;
             for (scanned = i; scanned < count && ahead.count < FourBalls::kLanes; ++scanned) {
                 const PooBall& next = first[scanned];
