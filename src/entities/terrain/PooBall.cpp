@@ -536,8 +536,8 @@ struct FourBalls {
     }
 }
 
-// One step of one ball; `ahead` and `lane` as for MoveBall.
-[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state,
+// One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
+[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, bool moves,
                                             const FourBalls* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
     const float g = state.parameters.animals.pooBall.gravity;
@@ -546,7 +546,7 @@ struct FourBalls {
         ball.gravityForce += dt * g;
     else
         ball.gravityForce = 3.0f * dt * g;
-    if (MovesThisStep(ball)) MoveBall(ball, state, c, ahead, lane);
+    if (moves) MoveBall(ball, state, c, ahead, lane);
 
     if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);
     if (ball.hasLanded) {
@@ -561,7 +561,7 @@ struct FourBalls {
 } // namespace
 
 void PooBall::update(TreeGameState& state) {
-    StepBall(*this, state);
+    StepBall(*this, state, MovesThisStep(*this));
 }
 
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
@@ -575,27 +575,33 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     int scanned = 0; // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
         PooBall& ball = first[i];
-        if (lane == ahead.count && i >= scanned && MovesThisStep(ball)) {
+        if (lane < ahead.count && ahead.index[lane] == i) {
+            StepBall(ball, state, true, &ahead, lane);
+            ++lane;
+            continue;
+        }
+        const bool moves = MovesThisStep(ball);
+        if (moves && lane == ahead.count && i >= scanned) {
             ahead.count = 0;
             ahead.inTheAir = 0;
             lane = 0;
             for (scanned = i; scanned < count && ahead.count < FourBalls::kLanes; ++scanned) {
                 const PooBall& next = first[scanned];
-                if (MovesThisStep(next) && ahead.load(ahead.count, next))
+                if ((scanned == i || MovesThisStep(next)) && ahead.load(ahead.count, next))
                     ahead.index[ahead.count++] = scanned;
             }
             if (ahead.count > 0) ahead.sum();
+            if (ahead.count > 0 && ahead.index[0] == i) {
+                StepBall(ball, state, true, &ahead, 0);
+                lane = 1;
+                continue;
+            }
         }
-        if (lane < ahead.count && ahead.index[lane] == i) {
-            StepBall(ball, state, &ahead, lane);
-            ++lane;
-        } else {
-            StepBall(ball, state);
-        }
+        StepBall(ball, state, moves);
     }
 #else
     for (int i = 0; i < count; ++i)
-        StepBall(first[i], state);
+        StepBall(first[i], state, MovesThisStep(first[i]));
 #endif
 }
 
