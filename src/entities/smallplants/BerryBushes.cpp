@@ -83,45 +83,88 @@ template <bool kNote> void Store(float& slot, float value, bool& changed) {
 // The leaves and berries of a stem's segments up to `count` for the season. With kNote, true when
 // anything changed; without, false.
 template <bool kNote>
-bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBushParameters& parameters,
-                          TreeGameState& state) {
+bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBush::Season& season) {
     constexpr int kLast = BerryBush::kSegmentCount - 1;
-    const float dt = state.stepLength;
+    const float dt = season.stepLength;
     bool changed = false;
-    if (state.winterAmount > 0.0f) {
+    if (season.winter) {
         for (BerryBush::Segment& segment : stem.segments) {
             Store<kNote>(segment.leafSize, 0.0f, changed);
             Store<kNote>(segment.berrySize, 0.0f, changed);
         }
         return changed;
     }
-    const bool ripening = Ripening(state);
     for (int i = 0; i <= std::min(count, kLast); ++i) {
         BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
         Store<kNote>(segment.leafSize,
-                     std::min(segment.leafSize + dt * parameters.leafSizePerSecond, stem.leafMaxSize),
-                     changed);
-        if (ripening) {
+                     std::min(segment.leafSize + dt * season.leafSizePerSecond, stem.leafMaxSize), changed);
+        if (season.ripening) {
             const float h = segment.hasBerry ? 1.0f : 0.0f;
-            Store<kNote>(
-                segment.berrySize,
-                std::min(segment.berrySize + dt * parameters.berrySizePerSecond * h, stem.berryMaxSize),
-                changed);
+            Store<kNote>(segment.berrySize,
+                         std::min(segment.berrySize + dt * season.berrySizePerSecond * h, stem.berryMaxSize),
+                         changed);
         }
     }
     return changed;
 }
 
-void UpdateBush(BerryBush& bush, const BerryBushParameters& parameters, TreeGameState& state) {
-    if (!bush._stillKnown || !SameSeason(bush._stillIn, SeasonOf(state, parameters))) {
+// GrowBerryBushStem under the season the state and tuning give; the bushes' pass works the season out
+// once for all of them.
+[[gnu::always_inline]] inline bool GrowStem(BerryBush::Stem& stem, const BerryBushParameters& parameters,
+                                            const BerryBush::Season& season, Random& random) {
+    const float dt = season.stepLength;
+    const float perSegment = season.lengthPerSegment;
+    constexpr int kLast = BerryBush::kSegmentCount - 1;
+    // The tip stops at the end of the last segment the stem holds, however long the tuning wants it.
+    const float longest = perSegment * static_cast<float>(BerryBush::kSegmentCount);
+    const float old = stem.length;
+    stem.length = std::min({old + dt * stem.lengthPerSecond, stem.maxLength, longest});
+    const int index = SegmentAt(old * (1.0f / perSegment));
+    const int count = SegmentAt(stem.length * (1.0f / perSegment));
+
+    const bool joint = (count != index || old == 0.0f) && count <= kLast;
+    if (joint) {
+        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(count)];
+        const vec2 base = old == 0.0f
+                              ? vec2(0.0f, -1.0f)
+                              : stem.segments[static_cast<size_t>(std::clamp(index, 0, kLast))].direction;
+        segment.direction = TurnedByDrawnAngle(base, parameters.segmentAngleSpan, random);
+        segment.leafDirection = TurnedByDrawnAngle(segment.direction, parameters.leafAngleSpan, random);
+        segment.berryDirection = TurnedByDrawnAngle(segment.direction, parameters.berryAngleSpan, random);
+        segment.hasBerry = count >= 2 && random.uniform(0.0f, 1.0f) < 0.5f;
+    }
+
+    // A stem still lengthening has changed already: its leaves and berries grow without comparing.
+    if (joint || !SameBits(stem.length, old)) {
+        GrowLeavesAndBerries<false>(stem, count, season);
+        return true;
+    }
+    return GrowLeavesAndBerries<true>(stem, count, season);
+}
+
+[[gnu::always_inline]] inline void UpdateBush(BerryBush& bush, const BerryBushParameters& parameters,
+                                              const BerryBush::Season& season, Random& random) {
+    if (!bush._stillKnown || !SameSeason(bush._stillIn, season)) {
         bool changed = false;
         for (BerryBush::Stem& stem : bush.stems)
-            if (GrowBerryBushStem(stem, parameters, state)) changed = true;
+            if (GrowStem(stem, parameters, season, random)) changed = true;
         bush._stillKnown = !changed;
-        if (!changed) bush._stillIn = SeasonOf(state, parameters);
+        if (!changed) bush._stillIn = season;
     }
     bush.boundsMin = vec2(bush.position.x - 25.0f, bush.position.y - 60.0f);
     bush.boundsMax = vec2(bush.position.x + 25.0f, bush.position.y);
+}
+
+// Every bush of a kind, in the container's order. A bush's step changes only the bush and the
+// world's generator, so the season, read from the state and the tuning, is the same for all of them.
+template <class Bush>
+void UpdateBushes(TreeGameState& state, EntityVectorV2& bushes, const BerryBushParameters& parameters) {
+    const BerryBush::Season season = SeasonOf(state, parameters);
+    Random& random = state.world.random;
+    Bush* const first = bushes.begin<Bush>();
+    const int count = bushes.size();
+    for (int i = 0; i < count; ++i)
+        UpdateBush(first[i], parameters, season, random);
 }
 
 } // namespace
@@ -141,35 +184,7 @@ void SetUpBerryBushStem(BerryBush::Stem& stem, Random& random, const BerryBushPa
 }
 
 bool GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state) {
-    const float dt = state.stepLength;
-    const float perSegment = parameters.lengthPerSegment;
-    constexpr int kLast = BerryBush::kSegmentCount - 1;
-    // The tip stops at the end of the last segment the stem holds, however long the tuning wants it.
-    const float longest = perSegment * static_cast<float>(BerryBush::kSegmentCount);
-    const float old = stem.length;
-    stem.length = std::min({old + dt * stem.lengthPerSecond, stem.maxLength, longest});
-    const int index = SegmentAt(old * (1.0f / perSegment));
-    const int count = SegmentAt(stem.length * (1.0f / perSegment));
-
-    const bool joint = (count != index || old == 0.0f) && count <= kLast;
-    if (joint) {
-        Random& random = state.world.random;
-        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(count)];
-        const vec2 base = old == 0.0f
-                              ? vec2(0.0f, -1.0f)
-                              : stem.segments[static_cast<size_t>(std::clamp(index, 0, kLast))].direction;
-        segment.direction = TurnedByDrawnAngle(base, parameters.segmentAngleSpan, random);
-        segment.leafDirection = TurnedByDrawnAngle(segment.direction, parameters.leafAngleSpan, random);
-        segment.berryDirection = TurnedByDrawnAngle(segment.direction, parameters.berryAngleSpan, random);
-        segment.hasBerry = count >= 2 && random.uniform(0.0f, 1.0f) < 0.5f;
-    }
-
-    // A stem still lengthening has changed already: its leaves and berries grow without comparing.
-    if (joint || !SameBits(stem.length, old)) {
-        GrowLeavesAndBerries<false>(stem, count, parameters, state);
-        return true;
-    }
-    return GrowLeavesAndBerries<true>(stem, count, parameters, state);
+    return GrowStem(stem, parameters, SeasonOf(state, parameters), state.world.random);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -187,11 +202,21 @@ bool SpawnLingonberryBush(TreeGameState& state, bool, const vec2& point, float g
 }
 
 void BlueberryBush::update(TreeGameState& state) {
-    UpdateBush(*this, state.parameters.plants.blueberry, state);
+    const BerryBushParameters& parameters = state.parameters.plants.blueberry;
+    UpdateBush(*this, parameters, SeasonOf(state, parameters), state.world.random);
+}
+
+void BlueberryBush::updateContainer(TreeGameState& state, EntityVectorV2& bushes) {
+    UpdateBushes<BlueberryBush>(state, bushes, state.parameters.plants.blueberry);
 }
 
 void LingonberryBush::update(TreeGameState& state) {
-    UpdateBush(*this, state.parameters.plants.lingonberry, state);
+    const BerryBushParameters& parameters = state.parameters.plants.lingonberry;
+    UpdateBush(*this, parameters, SeasonOf(state, parameters), state.world.random);
+}
+
+void LingonberryBush::updateContainer(TreeGameState& state, EntityVectorV2& bushes) {
+    UpdateBushes<LingonberryBush>(state, bushes, state.parameters.plants.lingonberry);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 namespace Process {
 
 struct BerryBushParameters;
+class EntityVectorV2;
 class Random;
 
 // The shared body of both kinds: a fixed-size record with no allocation of its own, so a container
@@ -64,6 +65,8 @@ class BerryBush : public Entity {
 class BlueberryBush : public BerryBush {
   public:
     void update(TreeGameState& state) override;
+    // The step's pass over every bush of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& bushes);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -72,6 +75,8 @@ class BlueberryBush : public BerryBush {
 class LingonberryBush : public BerryBush {
   public:
     void update(TreeGameState& state) override;
+    // The step's pass over every bush of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& bushes);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -17,9 +17,12 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -72,11 +75,11 @@ bool IsNumber(vec2 v) {
 }
 
 // The ring neighbours of ring point b (1 … 10): its predecessor and its successor.
-int PreviousOnRing(int b) {
-    return ((b + 8) % kRingPoints) + 1;
+constexpr int PreviousOnRing(int b) {
+    return b == 1 ? kRingPoints : b - 1;
 }
-int NextOnRing(int b) {
-    return (b % kRingPoints) + 1;
+constexpr int NextOnRing(int b) {
+    return b == kRingPoints ? 1 : b + 1;
 }
 
 // The distances between a ball's points and the push each pair gives, for every ordered pair: row i
@@ -197,147 +200,409 @@ bool PooBall::hasSoundSprings() const {
     return true;
 }
 
-void PooBall::update(TreeGameState& state) {
-    const float dt = state.stepLength;
-    const PooBallParameters& parameters = state.parameters.animals.pooBall;
-    const float g = parameters.gravity;
-    const float damping = parameters.dampingAmount;
-    float c = 0.0f;
-    if (!hasLanded) {
-        gravityForce += dt * g;
-        c = size * 0.2f;
-    } else {
-        gravityForce = 3.0f * dt * g;
-        c = size * 0.25f;
-    }
+namespace {
 
-    // A point on the ground no longer moves, so only the points still in the air are pushed: once all
-    // have landed the shape is final, however young the ball.
-    const bool inTheAir = std::any_of(springs.begin(), springs.end(),
-                                      [](const PooBallSpring& point) { return !point.hasLanded; });
-    if (!(hasLanded && age >= kSettledAge) && springs.size() == kPointCount && inTheAir) {
-        const int n = kPointCount;
-        std::vector<vec2>& forces = SharedForces();
-        forces.assign(static_cast<std::size_t>(n), vec2(0.0f));
-        const float reach = 2.5f * c;
-        Random& random = state.world.random;
-        // Every push reads the points' distances: they are worked out once for all the points in the
-        // air, four pairs at a time, as the very floats each point's own sums would use, and the sums
-        // below add them in the order of the points.
-        PairPushes pairs;
-        pairs.measure(springs, reach);
-        for (int i = 0; i < n; ++i) {
-            PooBallSpring& point = springs[static_cast<std::size_t>(i)];
-            if (point.hasLanded) continue;
-            float fx = 0.0f;
-            float fy = 0.0f;
-            const uint32_t pushes = pairs.pushing[i];
-            if (pairs.touching[i] == 0) {
-                for (uint32_t bits = pushes; bits != 0; bits &= bits - 1) {
-                    const int j = std::countr_zero(bits);
+// Whether the ball's points move this step: some still in the air, the ring sound, and not yet
+// settled. A point on the ground no longer moves, so once all have landed the shape is final, however
+// young the ball.
+bool MovesThisStep(const PooBall& ball) {
+    if (ball.hasLanded && ball.age >= kSettledAge) return false;
+    if (ball.springs.size() != PooBall::kPointCount) return false;
+    return std::any_of(ball.springs.begin(), ball.springs.end(),
+                       [](const PooBallSpring& point) { return !point.hasLanded; });
+}
+
+// The stiffness of the ball's joints and the reach of its points' pushes grow when it lands.
+float JointStiffness(const PooBall& ball) {
+    return ball.hasLanded ? ball.size * 0.25f : ball.size * 0.2f;
+}
+
+// The pushes between the points and the pulls of the joints on every point in the air, in `sums`
+// (kPointCount entries; the landed points' are left alone). Points on top of each other draw their
+// parting from the world's generator here, in the order of the points.
+void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums) {
+    const int n = PooBall::kPointCount;
+    const float reach = 2.5f * c;
+    // Every push reads the points' distances: they are worked out once for all the points in the
+    // air, four pairs at a time, as the very floats each point's own sums would use, and the sums
+    // below add them in the order of the points.
+    PairPushes pairs;
+    pairs.measure(ball.springs, reach);
+    for (int i = 0; i < n; ++i) {
+        const PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
+        if (point.hasLanded) continue;
+        float fx = 0.0f;
+        float fy = 0.0f;
+        const uint32_t pushes = pairs.pushing[i];
+        if (pairs.touching[i] == 0) {
+            for (uint32_t bits = pushes; bits != 0; bits &= bits - 1) {
+                const int j = std::countr_zero(bits);
+                fx += pairs.pushX[i][j];
+                fy += pairs.pushY[i][j];
+            }
+        } else {
+            for (int j = 0; j < n; ++j) {
+                if ((pushes >> j & 1u) != 0) {
                     fx += pairs.pushX[i][j];
                     fy += pairs.pushY[i][j];
-                }
-            } else {
-                for (int j = 0; j < n; ++j) {
-                    if ((pushes >> j & 1u) != 0) {
-                        fx += pairs.pushX[i][j];
-                        fy += pairs.pushY[i][j];
-                    } else if ((pairs.touching[i] >> j & 1u) != 0) {
-                        // Points on top of each other part in a random direction.
-                        const float w = 0.8f * (1.0f - pairs.distance[i][j] / reach);
-                        const float y = random.range(-1.0f, 1.0f);
-                        const float x = random.range(-1.0f, 1.0f);
-                        fx += x * w;
-                        fy += y * w;
-                    }
+                } else if ((pairs.touching[i] >> j & 1u) != 0) {
+                    // Points on top of each other part in a random direction.
+                    const float w = 0.8f * (1.0f - pairs.distance[i][j] / reach);
+                    const float y = random.range(-1.0f, 1.0f);
+                    const float x = random.range(-1.0f, 1.0f);
+                    fx += x * w;
+                    fy += y * w;
                 }
             }
-            const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
-            for (std::size_t k = 0; k < joints; ++k) {
-                const int32_t neighbor = point.neighbors[k];
-                const float tx = pairs.xs[neighbor] - pairs.xs[i];
-                const float ty = pairs.ys[neighbor] - pairs.ys[i];
-                // The length of (tx, ty): the same sum of the same squares as the pair's distance.
-                const float stretch = 1.0f - point.targetDistances[k] / pairs.distance[i][neighbor];
-                fx += tx * stretch * 0.03f * c;
-                fy += ty * stretch * 0.03f * c;
-            }
-            vec2 force(fx, fy);
-            force.y += gravityForce * 0.01f;
-            if (!hasLanded) force += velocity * dt * 0.5f;
-            forces[static_cast<std::size_t>(i)] = force;
         }
+        const std::size_t joints = std::min(point.neighbors.size(), point.targetDistances.size());
+        for (std::size_t k = 0; k < joints; ++k) {
+            const int32_t neighbor = point.neighbors[k];
+            const float tx = pairs.xs[neighbor] - pairs.xs[i];
+            const float ty = pairs.ys[neighbor] - pairs.ys[i];
+            // The length of (tx, ty): the same sum of the same squares as the pair's distance.
+            const float stretch = 1.0f - point.targetDistances[k] / pairs.distance[i][neighbor];
+            fx += tx * stretch * 0.03f * c;
+            fy += ty * stretch * 0.03f * c;
+        }
+        sums[i] = vec2(fx, fy);
+    }
+}
 
-        const Path& ground = state.world.ground().path;
-        EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
-        const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
-        const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
-        GroundFloor floor{*this, ground};
+// The joints buildSprings gives each point, in their order: the centre's to the ring, each ring
+// point's to the centre, its predecessor and its successor.
+constexpr std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> kBuiltJoints = [] {
+    std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> joints{};
+    for (int b = 1; b <= kRingPoints; ++b) {
+        joints[0][static_cast<std::size_t>(b - 1)] = b;
+        joints[static_cast<std::size_t>(b)][1] = PreviousOnRing(b);
+        joints[static_cast<std::size_t>(b)][2] = NextOnRing(b);
+    }
+    return joints;
+}();
+
+#if defined(__SSE2__)
+// SumPushesAndPulls for up to four balls with the joints buildSprings makes at once, one ball to a
+// lane: every lane does the very operations the sums of its own ball do, in the same order, so each
+// ball gets the same floats. Each pair is measured once: what j feels from i is the negative of what i
+// feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every point's
+// pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
+// it is (a sum that starts at +0 never becomes -0). A ball with a point in the air on top of another
+// draws from the world's generator, which must happen in its turn: its lane is marked and its sums are
+// left to it.
+struct FourBalls {
+    static constexpr int kLanes = 4;
+    static constexpr int kJoints = 4 * kRingPoints; // the centre's, then three for each ring point
+    int count = 0;                                  // lanes loaded
+    int index[kLanes] = {};                         // each lane's ball in the container
+    alignas(16) float xs[PooBall::kPointCount][kLanes];
+    alignas(16) float ys[PooBall::kPointCount][kLanes];
+    alignas(16) float landed[PooBall::kPointCount][kLanes]; // 1 for a point on the ground
+    alignas(16) float targets[kJoints][kLanes];
+    alignas(16) float stiffness[kLanes];
+    alignas(16) float fx[PooBall::kPointCount][kLanes];
+    alignas(16) float fy[PooBall::kPointCount][kLanes];
+    uint32_t touching = 0; // one bit per lane
+    uint32_t inTheAir = 0; // one bit per point in the air in any lane
+
+    // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
+    // built ones, which a saved ball's may not be.
+    bool load(int l, const PooBall& ball) {
+        const PooBallSpring* const points = ball.springs.data();
+        int joint = 0;
+        // Sizes known here, so that the comparisons are a few loads.
+        const auto joins = [&]<std::size_t kJoints>(const PooBallSpring& point, std::size_t p) {
+            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
+                std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
+                return false;
+            const float* const lengths = point.targetDistances.data();
+            for (std::size_t k = 0; k < kJoints; ++k)
+                targets[joint++][l] = lengths[k];
+            return true;
+        };
+        if (!joins.template operator()<kRingPoints>(points[0], 0)) return false;
+        for (std::size_t b = 1; b <= kRingPoints; ++b)
+            if (!joins.template operator()<3>(points[b], b)) return false;
+        for (int p = 0; p < PooBall::kPointCount; ++p) {
+            xs[p][l] = points[p].position.x;
+            ys[p][l] = points[p].position.y;
+            landed[p][l] = points[p].hasLanded ? 1.0f : 0.0f;
+            if (!points[p].hasLanded) inTheAir |= 1u << p;
+        }
+        stiffness[l] = JointStiffness(ball);
+        return true;
+    }
+
+    // The sums of the loaded lanes (the others repeat the first).
+    void sum() {
+        constexpr int n = PooBall::kPointCount;
+        for (int l = count; l < kLanes; ++l) {
+            for (int p = 0; p < n; ++p) {
+                xs[p][l] = xs[p][0];
+                ys[p][l] = ys[p][0];
+                landed[p][l] = landed[p][0];
+            }
+            for (float* joint : targets)
+                joint[l] = joint[0];
+            stiffness[l] = stiffness[0];
+        }
+        __m128 x[n];
+        __m128 y[n];
+        __m128 air[n];
+        __m128 sumX[n];
+        __m128 sumY[n];
+        for (int p = 0; p < n; ++p) {
+            x[p] = _mm_load_ps(xs[p]);
+            y[p] = _mm_load_ps(ys[p]);
+            air[p] = _mm_cmpeq_ps(_mm_load_ps(landed[p]), _mm_setzero_ps());
+            sumX[p] = _mm_setzero_ps();
+            sumY[p] = _mm_setzero_ps();
+        }
+        const __m128 c = _mm_load_ps(stiffness);
+        const __m128 reach = _mm_mul_ps(_mm_set1_ps(2.5f), c);
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 strength = _mm_set1_ps(0.8f);
+        __m128 distance[n][n]; // [i][j] for i < j
+        __m128 touch = _mm_setzero_ps();
         for (int i = 0; i < n; ++i) {
-            PooBallSpring& point = springs[static_cast<std::size_t>(i)];
-            const vec2 force = forces[static_cast<std::size_t>(i)];
-            if (!IsNumber(force) || point.hasLanded) continue;
-            point.velocity += force;
-            point.velocity *= 1.0f - damping;
-            for (int w = 0; w < waterCount; ++w) {
-                const WaterBody& body = bodies[w];
-                if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
-                    point.position.y > body.surfaceY) {
-                    point.velocity.y *= 0.5f;
-                    break;
-                }
+            __m128 ownX = sumX[i];
+            __m128 ownY = sumY[i];
+            const __m128 xi = x[i];
+            const __m128 yi = y[i];
+            const __m128 airI = air[i];
+            for (int j = i + 1; j < n; ++j) {
+                // Only the sums of points in the air are read, and a pair on the ground in every lane
+                // touches none of them (its distance is read by no joint of a point in the air either).
+                if ((inTheAir >> i & 1u) == 0 && (inTheAir >> j & 1u) == 0) continue;
+                const __m128 ax = _mm_sub_ps(xi, x[j]);
+                const __m128 ay = _mm_sub_ps(yi, y[j]);
+                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
+                const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
+                // A distance that is not a number, or at least the reach, pushes nothing.
+                const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, reach));
+                const __m128 apart = _mm_cmpgt_ps(d, _mm_setzero_ps());
+                const __m128 pushes = _mm_and_ps(near, apart);
+                const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
+                const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
+                ownX = _mm_add_ps(ownX, px);
+                ownY = _mm_add_ps(ownY, py);
+                sumX[j] = _mm_sub_ps(sumX[j], px);
+                sumY[j] = _mm_sub_ps(sumY[j], py);
+                touch = _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(airI, air[j])));
+                distance[i][j] = d;
             }
-            point.position += point.velocity;
-            // A point above all the ground search could answer has not reached the ground: most of a
-            // landed ball's points hang so until it settles, and the search is left out for them. One
-            // bound for the ground under the whole ball, taken where its first point asks and kept from
-            // step to step while the ground stays, answers for the points near that one; a point it
-            // cannot tell about asks for its own.
-            const float x = point.position.x;
-            if (floor.holdsUnder(x, point.position.y)) continue;
-            if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
+            sumX[i] = ownX;
+            sumY[i] = ownY;
+        }
+        // The joints, each point's in the order of its neighbours.
+        const __m128 k = _mm_set1_ps(0.03f);
+        int joint = 0;
+        const auto pull = [&](int i, int neighbor) {
+            if ((inTheAir >> i & 1u) == 0) {
+                ++joint;
+                return;
+            }
+            const __m128 d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
+            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint++]), d));
+            const __m128 tx = _mm_sub_ps(x[neighbor], x[i]);
+            const __m128 ty = _mm_sub_ps(y[neighbor], y[i]);
+            sumX[i] = _mm_add_ps(sumX[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(tx, stretch), k), c));
+            sumY[i] = _mm_add_ps(sumY[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(ty, stretch), k), c));
+        };
+        for (int b = 1; b <= kRingPoints; ++b)
+            pull(0, b);
+        for (int b = 1; b <= kRingPoints; ++b) {
+            pull(b, 0);
+            pull(b, PreviousOnRing(b));
+            pull(b, NextOnRing(b));
+        }
+        for (int p = 0; p < n; ++p) {
+            _mm_store_ps(fx[p], sumX[p]);
+            _mm_store_ps(fy[p], sumY[p]);
+        }
+        touching = static_cast<uint32_t>(_mm_movemask_ps(touch)) & ((1u << count) - 1u);
+    }
 
-            vec2 onGround = point.position;
-            vec2 normal(Path::kNoNormal);
-            float offset = groundOffset;
-            ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
-            if (!(point.position.y > onGround.y)) continue;
-            if (!hasLanded) {
-                for (PooBallSpring& other : springs)
-                    other.velocity.y *= 0.1f;
-                LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(animalType),
-                          onGround.x, onGround.y);
-            }
-            hasLanded = true;
-            point.hasLanded = true;
-            point.velocity = vec2(0.0f);
-            point.position = onGround;
-            position = onGround;
-            groundOffset = offset;
-            if (seedTreeEntityType != EntityType::None) {
-                // A seed the animal ate lies in the ground where its dropping landed.
-                if (HasSeedParameters(seedTreeEntityType)) {
-                    FlyingSeed& seed = state.world.container<FlyingSeed>(EntityType::FlyingSeed)
-                                           .addEntity<FlyingSeed>(seedTreeEntityType, position, state);
-                    seed.position = position;
-                    seed.groundOffset = offset;
-                    seed.hasLanded = true;
-                    seed.comesFromPoop = true;
-                }
-                seedTreeEntityType = EntityType::None;
-            }
+    // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
+    bool holds(int l) const { return (touching >> l & 1u) == 0; }
+    vec2 sumOf(int l, int point) const { return vec2(fx[point][l], fy[point][l]); }
+};
+#else
+struct FourBalls {
+    bool holds(int) const { return false; }
+    vec2 sumOf(int, int) const { return vec2(0.0f); }
+};
+#endif
+
+// The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
+// holds in its lane `lane` what SumPushesAndPulls gives for the ball as it is now, worked out before its
+// turn.
+[[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, float c, const FourBalls* ahead,
+                                int lane) {
+    const float dt = state.stepLength;
+    const float damping = state.parameters.animals.pooBall.dampingAmount;
+    const int n = PooBall::kPointCount;
+    std::vector<PooBallSpring>& springs = ball.springs;
+    // Only the points in the air are pushed; a landed point's entry is never read.
+    std::vector<vec2>& forces = SharedForces();
+    forces.resize(static_cast<std::size_t>(n));
+    const bool summed = ahead != nullptr && ahead->holds(lane);
+    if (!summed) SumPushesAndPulls(ball, c, state.world.random, forces.data());
+    // Only a body that reaches under the ball's points in the air can slow one: the bodies before the
+    // first such one and after the last are left out (a point is held by the first body in order
+    // that holds it, and no body left out holds any).
+    float west = std::numeric_limits<float>::infinity();
+    float east = -west;
+    float deepest = -west;
+    for (int i = 0; i < n; ++i) {
+        const PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+        if (point.hasLanded) continue;
+        vec2& force = forces[static_cast<std::size_t>(i)];
+        if (summed) force = ahead->sumOf(lane, i);
+        force.y += ball.gravityForce * 0.01f;
+        if (!ball.hasLanded) force += ball.velocity * dt * 0.5f;
+        if (point.position.x < west) west = point.position.x;
+        if (point.position.x > east) east = point.position.x;
+        if (point.position.y > deepest) deepest = point.position.y;
+    }
+
+    const Path& ground = state.world.ground().path;
+    EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
+    const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
+    const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
+    int firstWet = waterCount;
+    int lastWet = -1;
+    for (int w = 0; w < waterCount; ++w) {
+        const WaterBody& body = bodies[w];
+        if (east > body.positionWest.x && west < body.positionEast.x && deepest > body.surfaceY) {
+            firstWet = std::min(firstWet, w);
+            lastWet = w;
         }
     }
+    GroundFloor floor{ball, ground};
+    for (int i = 0; i < n; ++i) {
+        PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+        const vec2 force = forces[static_cast<std::size_t>(i)];
+        if (!IsNumber(force) || point.hasLanded) continue;
+        point.velocity += force;
+        point.velocity *= 1.0f - damping;
+        for (int w = firstWet; w <= lastWet; ++w) {
+            const WaterBody& body = bodies[w];
+            if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
+                point.position.y > body.surfaceY) {
+                point.velocity.y *= 0.5f;
+                break;
+            }
+        }
+        point.position += point.velocity;
+        // A point above all the ground search could answer has not reached the ground: most of a
+        // landed ball's points hang so until it settles, and the search is left out for them. One
+        // bound for the ground under the whole ball, taken where its first point asks and kept from
+        // step to step while the ground stays, answers for the points near that one; a point it
+        // cannot tell about asks for its own.
+        const float x = point.position.x;
+        if (floor.holdsUnder(x, point.position.y)) continue;
+        if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
 
-    if (hasLanded && age < kFertilisingAge) fertilizeSoil(state);
-    if (hasLanded) {
-        age += dt;
-        if (age > 0.5f * state.parameters.game.yearDuration)
-            state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(*this);
+        vec2 onGround = point.position;
+        vec2 normal(Path::kNoNormal);
+        float offset = ball.groundOffset;
+        ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
+        if (!(point.position.y > onGround.y)) continue;
+        if (!ball.hasLanded) {
+            for (PooBallSpring& other : springs)
+                other.velocity.y *= 0.1f;
+            LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(ball.animalType),
+                      onGround.x, onGround.y);
+        }
+        ball.hasLanded = true;
+        point.hasLanded = true;
+        point.velocity = vec2(0.0f);
+        point.position = onGround;
+        ball.position = onGround;
+        ball.groundOffset = offset;
+        if (ball.seedTreeEntityType != EntityType::None) {
+            // A seed the animal ate lies in the ground where its dropping landed.
+            if (HasSeedParameters(ball.seedTreeEntityType)) {
+                FlyingSeed& seed = state.world.container<FlyingSeed>(EntityType::FlyingSeed)
+                                       .addEntity<FlyingSeed>(ball.seedTreeEntityType, ball.position, state);
+                seed.position = ball.position;
+                seed.groundOffset = offset;
+                seed.hasLanded = true;
+                seed.comesFromPoop = true;
+            }
+            ball.seedTreeEntityType = EntityType::None;
+        }
     }
-    boundsMin = position - vec2(10.0f);
-    boundsMax = position + vec2(10.0f);
+}
+
+// One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
+[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, bool moves,
+                                            const FourBalls* ahead = nullptr, int lane = 0) {
+    const float dt = state.stepLength;
+    const float g = state.parameters.animals.pooBall.gravity;
+    const float c = JointStiffness(ball);
+    if (!ball.hasLanded)
+        ball.gravityForce += dt * g;
+    else
+        ball.gravityForce = 3.0f * dt * g;
+    if (moves) MoveBall(ball, state, c, ahead, lane);
+
+    if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);
+    if (ball.hasLanded) {
+        ball.age += dt;
+        if (ball.age > 0.5f * state.parameters.game.yearDuration)
+            state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(ball);
+    }
+    ball.boundsMin = ball.position - vec2(10.0f);
+    ball.boundsMax = ball.position + vec2(10.0f);
+}
+
+} // namespace
+
+void PooBall::update(TreeGameState& state) {
+    StepBall(*this, state, MovesThisStep(*this));
+}
+
+void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
+    // A ball's step adds no ball and removes none (it only marks itself), and changes no other ball:
+    // a ball's sums depend on nothing but the ball, so they can be worked out before its turn.
+    PooBall* const first = balls.begin<PooBall>();
+    const int count = balls.size();
+#if defined(__SSE2__)
+    FourBalls ahead;
+    int lane = 0;    // the next of `ahead`'s lanes to be used
+    int scanned = 0; // the balls before this one have been looked at for `ahead`
+    for (int i = 0; i < count; ++i) {
+        PooBall& ball = first[i];
+        if (lane < ahead.count && ahead.index[lane] == i) {
+            StepBall(ball, state, true, &ahead, lane);
+            ++lane;
+            continue;
+        }
+        const bool moves = MovesThisStep(ball);
+        if (moves && lane == ahead.count && i >= scanned) {
+            ahead.count = 0;
+            ahead.inTheAir = 0;
+            lane = 0;
+            for (scanned = i; scanned < count && ahead.count < FourBalls::kLanes; ++scanned) {
+                const PooBall& next = first[scanned];
+                if ((scanned == i || MovesThisStep(next)) && ahead.load(ahead.count, next))
+                    ahead.index[ahead.count++] = scanned;
+            }
+            if (ahead.count > 0) ahead.sum();
+            if (ahead.count > 0 && ahead.index[0] == i) {
+                StepBall(ball, state, true, &ahead, 0);
+                lane = 1;
+                continue;
+            }
+        }
+        StepBall(ball, state, moves);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        StepBall(first[i], state, MovesThisStep(first[i]));
+#endif
 }
 
 void PooBall::fertilizeSoil(TreeGameState& state) {

@@ -10,6 +10,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 // One mass point of a dropping.
@@ -55,6 +56,8 @@ class PooBall : public Entity {
     PooBall(vec2 point, vec2 push, float diameter, vec4 fill, EntityType animal, TreeGameState& state);
 
     void update(TreeGameState& state) override;
+    // The step's pass over every ball, in the container's order: the same as each ball's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& balls);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

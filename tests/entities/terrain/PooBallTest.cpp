@@ -16,6 +16,7 @@
 
 #include <rapidjson/document.h>
 
+#include <utility>
 #include <vector>
 
 namespace Process {
@@ -124,6 +125,50 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
     EXPECT_GT(keptSteps, 10);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(world.container(T::PooBall).at<PooBall>(i).hasLanded);
+}
+
+// The step's pass works out the pushes and pulls of up to four balls at once. Beside the same balls
+// stepped one at a time by their own update, every ball falls, lands and settles to the very same
+// floats, and the world's generator ends at the same draw: with points on top of each other in two
+// balls of one group (they draw in their turn), a saved ball whose joints are not the built ones, one
+// sinking through water and a last group of fewer than four.
+TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
+    TestWorld single;
+    single.flatGround(0.0f);
+    single.game().settings.shownEntityPopups.clear();
+    for (TestWorld* w : {&world, &single}) {
+        w->addWater(600.0f, 1000.0f, -150.0f);
+        for (int i = 0; i < 10; ++i) {
+            const float f = static_cast<float>(i);
+            PooBall& ball =
+                w->container(T::PooBall)
+                    .addEntity<PooBall>(vec2(-1800.0f + 350.0f * f, -40.0f - 10.0f * f), vec2(10.0f, 0.0f),
+                                        12.0f, PooBall::kDungColor, T::Deer, w->game());
+            if (i == 1 || i == 2) ball.springs[4].position = ball.springs[1].position;
+            if (i == 5) {
+                // Point 3 joined to its successor before its predecessor: the same ball, other joints.
+                std::swap(ball.springs[3].neighbors[1], ball.springs[3].neighbors[2]);
+                std::swap(ball.springs[3].targetDistances[1], ball.springs[3].targetDistances[2]);
+            }
+        }
+    }
+    EntityVectorV2& grouped = world.container(T::PooBall);
+    EntityVectorV2& alone = single.container(T::PooBall);
+    for (int step = 0; step < 400; ++step) {
+        PooBall::updateContainer(state(), grouped);
+        for (int i = 0; i < alone.size(); ++i)
+            alone.at<PooBall>(i).update(single.game());
+        for (int i = 0; i < grouped.size(); ++i) {
+            const PooBall& a = grouped.at<PooBall>(i);
+            const PooBall& b = alone.at<PooBall>(i);
+            ASSERT_EQ(a.springs, b.springs) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.hasLanded, b.hasLanded);
+            ASSERT_EQ(a.position, b.position);
+        }
+    }
+    for (int i = 0; i < grouped.size(); ++i)
+        EXPECT_GE(grouped.at<PooBall>(i).age, 2.0f) << "ball " << i << " has settled";
+    EXPECT_EQ(state().world.random.range(0.0f, 1.0f), single.game().world.random.range(0.0f, 1.0f));
 }
 
 // Points dropped on top of each other part in directions drawn from the world's generator, one draw
