@@ -38,6 +38,8 @@ constexpr float kSquirrelSwimDepth = 34.0f;
 // Its box around its feet.
 constexpr float kSquirrelHalfWidth = 30.0f;
 constexpr float kSquirrelHeight = 60.0f;
+// How far either side of a jumping squirrel its kept bound under the ground reaches.
+constexpr float kSquirrelJumpBoundReach = 128.0f;
 // A click hits it within this box around its feet (in units of its drawing scale).
 constexpr float kSquirrelClickHalfWidth = 35.0f;
 constexpr float kSquirrelClickHeight = 75.0f;
@@ -398,10 +400,12 @@ void Squirrel::jump(TreeGameState& game) {
     accumulatedJumpDeltaY += dy;
     velocityY += values.gravity * dt;
 
+    // Where the kept bound shows the ground under it, no point of the ground can catch it.
     const Path& ground = game.world.ground().path;
+    const bool overGround = jumpBound.keepsAbove(ground, position, 0.0f, kSquirrelJumpBoundReach);
     vec2 g(0.0f);
     float s = 0.0f;
-    ground.closestPointAndDistanceNearX(position, g, s);
+    if (!overGround) ground.closestPointAndDistanceNearX(position, g, s);
 
     if (-accumulatedJumpDeltaY >= kSquirrelGoldenRise && riseBefore < kSquirrelGoldenRise) {
         if (!isGolden) {
@@ -413,7 +417,7 @@ void Squirrel::jump(TreeGameState& game) {
             game.world.registerAchievement(game, ACH_FLYING_SQUIRREL, false);
     }
 
-    if (g.y < position.y) {
+    if (!overGround && g.y < position.y) {
         currentPathOffset = s;
         position = g;
         state = State::WalkingOnGround;
