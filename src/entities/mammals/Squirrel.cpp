@@ -327,7 +327,7 @@ void Squirrel::walkOnGround(TreeGameState& game, float run, SquirrelTrees& trees
     directionX = overallDirectionX;
     scale = vec2(-overallDirectionX, 1.0f);
     currentPathOffset += run;
-    position = ground.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(ground, currentPathOffset, pathCursor, position);
 
     // A seed-bearing tree it runs past is climbed (with the kind's chance): the first tree whose chance
     // holds ends the look, seeds or not.
@@ -556,7 +556,7 @@ void Squirrel::climbTree(TreeGameState& game) {
     currentPathOffset += dir * game.stepLength * speed;
     const vec2 a = current->targetPath.pointAtDistance(dest);
     const vec2 b = current->targetPath.pointAtDistance(initialPathOffset);
-    position = current->targetPath.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(current->targetPath, currentPathOffset, pathCursor, position);
     scale = vec2(a.x > b.x ? -1.0f : 1.0f, 1.0f);
     directionX = a.x > b.x ? 1.0f : -1.0f;
 
@@ -673,7 +673,7 @@ void Squirrel::walkOnFallenTrunk(TreeGameState& game) {
     const vec2 b = path.pointAtDistance(0.0f);
     const float along = directionX == (a.x > b.x ? 1.0f : -1.0f) ? 1.0f : -1.0f;
     currentPathOffset = std::clamp(currentPathOffset + game.stepLength * speed * along, 0.0f, length);
-    position = path.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(path, currentPathOffset, pathCursor, position);
     const bool onWood = 0.0f < currentPathOffset && currentPathOffset < length &&
                         game.world.ground().path.pointAtX(position.x).y >= position.y;
     if (!onWood) {

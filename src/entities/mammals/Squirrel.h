@@ -11,6 +11,7 @@
 // named by id and looked up on use; whatever is gone is handled where it is looked up.
 #include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <cstdint>
 #include <string_view>
@@ -72,6 +73,7 @@ class Squirrel : public Entity {
     uint64_t waterBodyId = 0;       // the pond it swims in this step, 0 when none
     bool ignoreTreeDuringJump = false;
     KeptGroundBound jumpBound; // shows in a jump when the ground cannot catch it; not saved
+    PathCursor pathCursor;     // where its last read of the path it runs on landed; not saved
     float lastDirectionSwitchT = 0.0f;
     bool wasOnSteepSegment = false;
     bool landedOnSteepSegment = false;
