@@ -29,6 +29,8 @@ constexpr float kBirdOfPreyHuntSpacing = 0.5f;
 // The floor: this far above the ground, except within this distance of its aim point.
 constexpr float kBirdOfPreyFloorClearance = 20.0f;
 constexpr float kBirdOfPreyAimSlack2 = 25.0f * 25.0f;
+// The stretch either side of it over which it keeps a bound on the ground: it flies fast and high.
+constexpr float kBirdOfPreyGroundReach = 256.0f;
 // Beyond this distance in x a bird flying to its perch keeps cruising.
 constexpr float kBirdOfPreyApproachX = 1000.0f;
 // A dive on a prey whose aim point lies deeper than this under the ground line (a burrow) ends.
@@ -399,10 +401,11 @@ Mesh& BirdOfPrey::posedMesh() {
 }
 
 void BirdOfPrey::keepAboveFloor(TreeGameState& state) {
-    const float floor =
-        FlightFloorY(state, position, kBirdOfPreyFloorClearance, diveTargetEntityType == EntityType::None);
     const vec2 d = position - targetPosition;
-    if (d.x * d.x + d.y * d.y > kBirdOfPreyAimSlack2) position.y = std::min(position.y, floor);
+    if (!(d.x * d.x + d.y * d.y > kBirdOfPreyAimSlack2)) return;
+    position.y =
+        HeightKeptAboveFloor(state, position, kBirdOfPreyFloorClearance,
+                             diveTargetEntityType == EntityType::None, groundBound, kBirdOfPreyGroundReach);
 }
 
 void BirdOfPrey::carry(TreeGameState& state) {

@@ -14,6 +14,7 @@
 // The owl is prey of the eagle in turn: a captured owl hangs in its captor's talons (action `Captured`),
 // still holding any prey of its own, until it is let go, eaten, or its captor is gone.
 #include "animation/Mesh.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "entities/birds/FlyingBird.h"
 #include "model/Entity.h"
 
@@ -92,6 +93,7 @@ class BirdOfPrey : public Entity {
     EntityType captorEntityType = EntityType::None; // the owl's captor
     uint64_t captorEntityId = 0;
     vec2 targetPosition{0.0f, 0.0f};
+    KeptGroundBound groundBound; // shows when the ground cannot hold it down; not saved
 
     virtual const BirdOfPreyRules& rules() const = 0;
 

@@ -15,7 +15,7 @@
 // Birds of prey carry adults off (`setHunter`, `setPosition`); a carried bird stays captured until its
 // hunter lets it go or is gone, whatever happens to its nest meanwhile. Martens climb to occupied nests
 // (`OccupiedChaffinchNestOnTree`) and take the nest with its bird (`TakeChaffinchNest`).
-#include "entities/invertebrates/FlyingInsect.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 
 #include <cstdint>

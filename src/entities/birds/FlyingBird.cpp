@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "animation/Mesh.h"
 #include "entities/AnimalKit.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "entities/mammals/Deer.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/terrain/Ground.h"
@@ -33,14 +34,32 @@ bool InsideWaterBody(TreeGameState& state, vec2 point) {
     return false;
 }
 
-float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater) {
-    float floor = state.world.ground().path.closestPointNearX(position).y - clearance;
-    if (!liftToWater) return floor;
+namespace {
+
+// The floor lifted to the surface of a water body whose span holds x.
+float LiftedToWater(TreeGameState& state, float x, float floor) {
     for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {
-        if (water.positionWest.x < position.x && position.x < water.positionEast.x && water.surfaceY < floor)
+        if (water.positionWest.x < x && x < water.positionEast.x && water.surfaceY < floor)
             floor = water.surfaceY;
     }
     return floor;
+}
+
+} // namespace
+
+float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater) {
+    const float floor = state.world.ground().path.closestPointNearX(position).y - clearance;
+    return liftToWater ? LiftedToWater(state, position.x, floor) : floor;
+}
+
+float HeightKeptAboveFloor(TreeGameState& state, vec2 position, float clearance, bool liftToWater,
+                           KeptGroundBound& bound, float reach) {
+    const Path& ground = state.world.ground().path;
+    // The bound shows the ground's part at position.y or under it, where it lowers nothing.
+    const float floor = bound.keepsAbove(ground, position, clearance, reach)
+                            ? position.y
+                            : ground.closestPointNearX(position).y - clearance;
+    return std::min(position.y, liftToWater ? LiftedToWater(state, position.x, floor) : floor);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -100,8 +119,8 @@ bool ChoosePerch(TreeGameState& state, const PerchRule& rule, PerchCandidates& b
     });
     if (found.empty()) return false;
     const int32_t pick = state.world.random.intRange(0, static_cast<int32_t>(found.size()) - 1);
-    const PerchCandidates::Candidate& chosen = found[static_cast<std::size_t>(std::clamp<int32_t>(
-        pick, 0, static_cast<int32_t>(found.size()) - 1))];
+    const PerchCandidates::Candidate& chosen =
+        found[static_cast<std::size_t>(std::clamp<int32_t>(pick, 0, static_cast<int32_t>(found.size()) - 1))];
     perch.treeType = chosen.treeType;
     perch.treeId = chosen.treeId;
     perch.branchId = chosen.branchId;

@@ -23,6 +23,7 @@ class Entity;
 class Mesh;
 class Tree;
 struct EntityInfo;
+struct KeptGroundBound;
 struct TreeGameState;
 
 // ---------------------------------------------------------------------------------------------------
@@ -36,6 +37,11 @@ bool InsideWaterBody(TreeGameState& state, vec2 point);
 // The lowest a bird at `position` may fly: `clearance` above the ground path there and, with
 // `liftToWater`, never below the surface of a water body whose span holds its x.
 float FlightFloorY(TreeGameState& state, vec2 position, float clearance, bool liftToWater);
+// The height a bird at `position` keeps: position.y, lowered to FlightFloorY where that lies higher. The
+// ground's search is left out while the bird's kept bound (taken `reach` either side) shows the ground
+// low enough.
+float HeightKeptAboveFloor(TreeGameState& state, vec2 position, float clearance, bool liftToWater,
+                           KeptGroundBound& bound, float reach);
 
 // ---------------------------------------------------------------------------------------------------
 // Cruising

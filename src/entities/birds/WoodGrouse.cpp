@@ -127,7 +127,7 @@ void WoodGrouse::update(TreeGameState& state) {
     EntityInfo& info = state.parameters.animals.woodGrouse.info;
 
     groundOffset += speed * dt;
-    position = ground.pointAtDistance(groundOffset, vec2(0.0f));
+    position = PathPointNear(ground, groundOffset, groundCursor, vec2(0.0f));
 
     isSwimming = false;
     for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {
@@ -154,7 +154,7 @@ void WoodGrouse::update(TreeGameState& state) {
         mesh.mirrorX();
     }
 
-    const vec2 ahead = ground.directionAtDistance(groundOffset + 10.0f * directionX);
+    const vec2 ahead = PathDirectionNear(ground, groundOffset + 10.0f * directionX, groundCursor);
     const float target = isSwimming ? 0.0f : std::atan2(ahead.y, ahead.x) * 0.5f;
     rotation += (target - rotation) * 0.05f;
 

@@ -7,6 +7,7 @@
 // (`Egg::fertilizeGround`).
 #include "animation/Mesh.h"
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <optional>
 
@@ -27,6 +28,7 @@ class WoodGrouse : public Entity {
     bool isSwimming = false;
     float rotation = 0.0f; // tilt towards the slope, eased
     bool wasOnSteepSegment = false;
+    PathCursor groundCursor; // where its last read of the ground landed; not saved
 
     // Near the view when bought from the animal list, else where another grouse can walk to. The point
     // and the size are not used.

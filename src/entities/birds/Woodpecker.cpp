@@ -37,6 +37,8 @@ constexpr float kPeckerCruiseHeight = 750.0f;
 // Farther than this from its tree in x, it cruises at height rather than heading straight for it.
 constexpr float kPeckerCruiseBeyond = 1000.0f;
 constexpr float kPeckerFloorClearance = 20.0f;
+// The stretch either side of it over which it keeps a bound on the ground.
+constexpr float kPeckerGroundReach = 128.0f;
 constexpr vec2 kPeckerAimlessSeconds{1.0f, 2.0f};
 constexpr vec2 kPeckerStaySeconds{8.0f, 16.0f};
 constexpr vec2 kPeckerPauseSeconds{1.0f, 2.0f};
@@ -131,7 +133,8 @@ void Woodpecker::setPosition(TreeGameState&, const vec2& point) {
 void Woodpecker::setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) {
     if (currentState == PeckerState::Captured) {
         const uint64_t selfId = IdIfContained<Woodpecker>(Peckers(state), *this);
-        if (Entity* previous = FindLiving(state, captorEntityType, captorEntityId); previous != nullptr && selfId != 0)
+        if (Entity* previous = FindLiving(state, captorEntityType, captorEntityId);
+            previous != nullptr && selfId != 0)
             previous->releaseTarget(state, T::Woodpecker, selfId);
     }
     captorEntityType = hunterType;
@@ -272,7 +275,8 @@ void Woodpecker::chooseTarget(TreeGameState& state) {
     });
     if (spots.empty()) return;
     const int32_t pick = state.world.random.intRange(0, static_cast<int32_t>(spots.size()) - 1);
-    const PeckerSpot& spot = spots[static_cast<std::size_t>(std::clamp<int32_t>(pick, 0, static_cast<int32_t>(spots.size()) - 1))];
+    const PeckerSpot& spot =
+        spots[static_cast<std::size_t>(std::clamp<int32_t>(pick, 0, static_cast<int32_t>(spots.size()) - 1))];
     targetTreeType = chosenType;
     targetTreeId = chosenId;
     targetBranchId = spot.branchId;
@@ -317,10 +321,11 @@ void Woodpecker::flyToTree(TreeGameState& state, bool first) {
         directionX = along.x > 0.0f ? 1.0f : -1.0f;
         nextFlyT = state.world.t + state.world.random.uniformIn(kPeckerStaySeconds);
         currentState = PeckerState::Pecking;
-        LOG_DEBUG("A Woodpecker reached its spot on a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(targetTreeType),
-                  spot.x, spot.y);
+        LOG_DEBUG("A Woodpecker reached its spot on a {:s} at ({:.0f}, {:.0f})",
+                  EntityTypeToString(targetTreeType), spot.x, spot.y);
     }
-    position.y = std::min(position.y, FlightFloorY(state, position, kPeckerFloorClearance, true));
+    position.y =
+        HeightKeptAboveFloor(state, position, kPeckerFloorClearance, true, groundBound, kPeckerGroundReach);
     flap(state);
 }
 
@@ -351,7 +356,8 @@ void Woodpecker::peck(TreeGameState& state, bool first) {
     // A mesh without a playable peck (a damaged save) counts a peck every step rather than never.
     peckAnimationProgress = frames > 0.0f && cycle > 0.0f ? frame / frames : 0.0f;
     if (peckAnimationProgress < before || !(cycle > 0.0f)) {
-        if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax)) state.audio->playWoodpecker(state);
+        if (state.audio != nullptr && state.isRectOnScreen(boundsMin, boundsMax))
+            state.audio->playWoodpecker(state);
         peckCount += 1;
         if (!timeToCreateHole)
             state.registerBPGainedFromActivity(1, T::Woodpecker, Activity::Peck, targetTreeType, false,
@@ -382,9 +388,10 @@ void Woodpecker::makeHole(TreeGameState& state) {
     hole.position = position;
     hole.boundsMin = hole.boundsMax = position;
     hole.generateOutline(state);
-    if (Tree* tree = FindTree(state.world, targetTreeType, targetTreeId)) tree->health -= kPeckerHealthPerHole;
-    LOG_DEBUG("A Woodpecker made a hole in a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(targetTreeType), position.x,
-              position.y);
+    if (Tree* tree = FindTree(state.world, targetTreeType, targetTreeId))
+        tree->health -= kPeckerHealthPerHole;
+    LOG_DEBUG("A Woodpecker made a hole in a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(targetTreeType),
+              position.x, position.y);
 }
 
 void Woodpecker::recover(TreeGameState& state, bool first) {
@@ -397,7 +404,8 @@ void Woodpecker::recover(TreeGameState& state, bool first) {
     }
     position = spot;
     const float frame = pose(1, kPeckerHeadStart * mesh.animationDuration(1));
-    const float frames = mesh.animations.size() > 1 ? static_cast<float>(mesh.animations[1].durationInFrames) : 0.0f;
+    const float frames =
+        mesh.animations.size() > 1 ? static_cast<float>(mesh.animations[1].durationInFrames) : 0.0f;
     peckAnimationProgress = frames > 0.0f ? frame / frames : 0.0f;
     if (state.world.t - lastStateSwitchT > peckRecoveryTime) currentState = PeckerState::Pecking;
 }

@@ -9,6 +9,7 @@
 // Its tree, branch and captor are (type, id) references looked up again at every step: a tree that fell,
 // a branch that broke or shrank past its spot, a hunter that is gone are simply not found.
 #include "animation/Mesh.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -55,8 +56,9 @@ class Woodpecker : public Entity {
     EntityType captorEntityType = EntityType::None;
     uint64_t captorEntityId = 0;
     Mesh mesh;
-    float lastHuntT = 0.5f; // kept in the record only
-    float nextFlyT = 0.0f;  // it stays at its tree until then
+    float lastHuntT = 0.5f;      // kept in the record only
+    float nextFlyT = 0.0f;       // it stays at its tree until then
+    KeptGroundBound groundBound; // shows when the ground cannot hold it down; not saved
 
     // One in the air 200 to 500 above the ground, near the view (bought) or anywhere in its kind's range.
     // False, and no bird, when the kind's mesh cannot be posed.

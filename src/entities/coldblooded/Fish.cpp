@@ -18,6 +18,9 @@ namespace {
 
 using T = EntityType;
 
+// How far either side of a fish its kept bound under the bed reaches.
+constexpr float kBedBoundReach = 64.0f;
+
 // +1 for a positive value, −1 otherwise.
 float SignOf(float v) {
     return v > 0.0f ? 1.0f : -1.0f;
@@ -149,12 +152,17 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
         }
     }
 
-    // The bed holds it `margin` above the ground, inside its water body's span.
-    vec2 bed = world.ground().path.closestPointNearX(vec2(position.x, position.y + model.margin));
-    bed.x = std::clamp(bed.x, body->positionWest.x, body->positionEast.x);
-    if (bed.y < position.y + model.margin) {
-        isOnGround = true;
-        position = vec2(bed.x, bed.y - model.margin);
+    // The bed holds it `margin` above the ground, inside its water body's span. Where the kept bound
+    // shows the bed that far below already, the ground's point could not hold it back.
+    const Path& ground = world.ground().path;
+    const vec2 clear(position.x, position.y + model.margin);
+    if (!bedBound.keepsAbove(ground, clear, 0.0f, kBedBoundReach)) {
+        vec2 bed = ground.closestPointNearX(clear);
+        bed.x = std::clamp(bed.x, body->positionWest.x, body->positionEast.x);
+        if (bed.y < clear.y) {
+            isOnGround = true;
+            position = vec2(bed.x, bed.y - model.margin);
+        }
     }
 
     if (world.t > nextJumpT) dart(state, model, *body, mouth);

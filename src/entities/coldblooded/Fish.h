@@ -9,6 +9,7 @@
 // eating, the bed, the dart, facing, bounds and tilt. A fish is drawn in the rest pose of its kind's
 // mesh, tilted and stretched by the strength of its last impulse, tinted with the water's colour.
 #include "container/EntityVectorV2.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -37,11 +38,11 @@ struct FishModel {
     // How far ahead of the position, in the facing direction, the mouth is. A fish with a mouth bites
     // from it and aims its chase from it; one without (0) eats and aims from its position.
     float mouthOffset = 0.0f;
-    vec2 dartReach{0.0f, 0.0f};       // a random dart's goal lies within this across and up or down
-    vec2 dartImpulse{0.0f, 0.0f};     // horizontal strength of a random dart
-    float maxVerticalImpulse = 0.0f;  // its vertical strength is the height to the goal, at most this
-    vec2 chaseImpulse{0.0f, 0.0f};    // strength of a dart at the prey
-    vec2 dartInterval{0.0f, 0.0f};    // seconds between darts
+    vec2 dartReach{0.0f, 0.0f};      // a random dart's goal lies within this across and up or down
+    vec2 dartImpulse{0.0f, 0.0f};    // horizontal strength of a random dart
+    float maxVerticalImpulse = 0.0f; // its vertical strength is the height to the goal, at most this
+    vec2 chaseImpulse{0.0f, 0.0f};   // strength of a dart at the prey
+    vec2 dartInterval{0.0f, 0.0f};   // seconds between darts
     // A fish that keeps to the deep: while it is less than `deepBelow` under the surface, a random dart's
     // goal lies `deepBias` lower. None for 0.
     float deepBelow = 0.0f;
@@ -89,6 +90,7 @@ class Fish : public Entity {
     EntityType captorEntityType = EntityType::None; // the hunter that holds the fish
     uint64_t captorEntityId = 0;
     bool isFalling = false;
+    KeptGroundBound bedBound; // shows when the bed cannot hold it back; not saved
 
     // ----- What the kinds' operations call, with their model (and, where asked, the fish's own id in
     // its container, 0 for a fish outside it)

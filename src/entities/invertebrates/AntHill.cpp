@@ -420,13 +420,26 @@ void AntHill::spawnAnt(TreeGameState& state) {
     const AntParameters& p = state.parameters.animals.ant;
     std::vector<HillTreeRef> candidates;
     const float reach = p.antMaxTreeDistance;
-    ForEachTreeWithId(world, [&](EntityType type, uint64_t id, const Tree& tree) {
-        vec2 base(0.0f);
-        if (!(tree.health > 0.0f) || !TreeBase(tree, base)) return;
-        if (!(glm::distance(base, position) < reach)) return;
-        if (WaterBetween(state, position.x, base.x)) return;
-        candidates.push_back(HillTreeRef{type, id});
-    });
+    // A foot this much farther than the reach in x lies beyond it whatever the rounding of the distance:
+    // most trees are passed over on that alone, without the distance worked out.
+    const float beyondX = reach * 1.001f + 1.0f;
+    // The trees in ForEachTreeWithId's order, walked as plain arrays; an id is read only for a candidate.
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
+        const EntityType type = ToEntityType(value);
+        EntityVectorV2& trees = world.untypedContainer(type);
+        if (!HoldsTrees(trees)) continue;
+        const Tree* const first = trees.begin<Tree>();
+        const int count = trees.size();
+        for (int i = 0; i < count; ++i) {
+            const Tree& tree = first[i];
+            vec2 base(0.0f);
+            if (!(tree.health > 0.0f) || !TreeBase(tree, base)) continue;
+            if (std::abs(base.x - position.x) > beyondX) continue;
+            if (!(glm::distance(base, position) < reach)) continue;
+            if (WaterBetween(state, position.x, base.x)) continue;
+            candidates.push_back(HillTreeRef{type, trees.idOfEntityAtIndex(i)});
+        }
+    }
     if (candidates.empty()) return;
 
     // Everything the ant needs of the hill is read before the ant is added.

@@ -32,6 +32,8 @@ constexpr float kBeeLandAbove = 3.0f;
 constexpr float kBeeLandedDistanceSq = 100.0f;
 // It never flies lower than this above the ground.
 constexpr float kBeeGroundClearance = 20.0f;
+// The stretch either side of it over which it keeps a bound on the ground.
+constexpr float kBeeGroundReach = 64.0f;
 constexpr float kBeeHalfBox = 12.0f;
 // The flower search widens through these horizontal reaches until one holds a flower head.
 constexpr float kBeeSearchRadii[] = {1200.0f, 4000.0f, 9000.0f, 200000.0f};
@@ -46,6 +48,15 @@ vec2 BeeSeek(vec2 from, vec2 p, float limit) {
     const float length = glm::length(s);
     if (length > limit && length > 0.0f) s *= limit / length;
     return s;
+}
+
+// Whether no lake's surface lies above y (each lies at y or under it): then no lake lowers a bee at y.
+bool NoSurfaceAbove(GameWorld& world, float y) {
+    EntityVectorV2& bodies = world.untypedContainer(T::WaterBody);
+    if (!bodies.holdsClass<WaterBody>()) return true;
+    const WaterBody* first = bodies.begin<WaterBody>();
+    return std::all_of(first, first + bodies.size(),
+                       [y](const WaterBody& body) { return body.surfaceY >= y; });
 }
 
 // The range hives' flowers lie in: the kind's habitat, or the unlocked forest while it spans nothing.
@@ -138,8 +149,12 @@ void Bee::update(TreeGameState& game) {
         }
     }
 
-    // Above the ground, and above the water over a lake.
-    if (const Path* ground = GroundPathOf(game); ground != nullptr && !ground->getKeyFrames().empty()) {
+    // Above the ground, and above the water over a lake. Where the kept bound shows it high enough
+    // already and no lake's surface lies above it, neither the ground nor a lake can lower it.
+    if (const Path* ground = GroundPathOf(game);
+        ground != nullptr && !ground->getKeyFrames().empty() &&
+        !(groundBound.keepsAbove(*ground, position, kBeeGroundClearance, kBeeGroundReach) &&
+          NoSurfaceAbove(world, position.y))) {
         const vec2 g = ground->closestPointNearX(position);
         float lowest = g.y - kBeeGroundClearance;
         EntityVectorV2& bodies = world.untypedContainer(T::WaterBody);
@@ -178,7 +193,8 @@ void Bee::chooseFlower(TreeGameState& game) {
     }
     lastStateSwitchTime = world.t;
     if (found.empty()) return;
-    targetFlowerHeadId = found[static_cast<std::size_t>(world.random.intRange(0, static_cast<int>(found.size()) - 1))];
+    targetFlowerHeadId =
+        found[static_cast<std::size_t>(world.random.intRange(0, static_cast<int>(found.size()) - 1))];
     state = State::FlyToFlower;
     flyToFlowerDuration = world.random.rangeIn(p.flyToFlowerTimeSpan);
 }

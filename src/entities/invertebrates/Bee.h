@@ -3,6 +3,7 @@
 // picks a flower head and hovers over it, lands when the head is free (claiming it, so one visitor
 // drinks at a time) and earns nectar points when it leaves close to the blossom. In winter it turns
 // back and goes into the hive. Drawn by hand; it cannot be clicked.
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ class Bee : public Entity {
 
     vec2 velocity{0.0f, 0.0f};
     State state = State::Idle;
-    vec2 lastPosition{0.0f, 0.0f}; // position at the start of the step: gives its facing
-    vec2 idlePosition{0.0f, 0.0f}; // where it was made
+    vec2 lastPosition{0.0f, 0.0f};   // position at the start of the step: gives its facing
+    vec2 idlePosition{0.0f, 0.0f};   // where it was made
     uint64_t targetFlowerHeadId = 0; // the head chosen last (kept after the visit)
     uint64_t hiveId = 0;
     float noiseOffsetX = 0.0f;
@@ -30,6 +31,7 @@ class Bee : public Entity {
     float idleDuration = 0.0f;
     float flyToFlowerDuration = 0.0f;
     float landOnFlowerDuration = 0.0f;
+    KeptGroundBound groundBound; // shows when the ground cannot hold it down; not saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -209,7 +209,7 @@ void Earthworm::update(TreeGameState& state) {
     }
     lastPos = position;
     groundOffset = ground.distanceAtX(position.x) + speed * dt;
-    position = ground.pointAtDistance(groundOffset, position);
+    position = PathPointNear(ground, groundOffset, groundCursor, position);
 
     const bool underCover = UnderCover(state, *this, position.x);
 

@@ -6,6 +6,7 @@
 // next to it (fallen trunks, dead trees) rots a little with every dropping, which pays more. It is
 // drawn by hand as a wriggling line; it has no mesh.
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 namespace Process {
 
@@ -31,6 +32,7 @@ class Earthworm : public Entity {
     // tried first next time. Never saved: a stale one only costs the full look.
     EntityType coverType = EntityType::None;
     int32_t coverIndex = -1;
+    PathCursor groundCursor; // where its last read of the ground landed; not saved
 
     // Under a tree near the view when bought from the animal list, else under a random tree. False,
     // with nothing added, while the world has no tree.

@@ -9,7 +9,6 @@
 #include "model/EntityInfo.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
-#include "parameters/PathBounds.h"
 #include "view/DrawState.h"
 
 #include <imgui.h>
@@ -93,18 +92,6 @@ float FlightFloorY(GameWorld& world, vec2 at) {
         if (SpanHolds(pond, ground.x) && pond.surfaceY < floor) floor = pond.surfaceY;
     }
     return floor;
-}
-
-bool KeptGroundBound::keepsAbove(const Path& ground, vec2 point, float clearance, float reach) {
-    const float x = point.x;
-    if (!(ground.readsCacheStamped(stamp) && x >= west && x <= east)) {
-        west = x - reach;
-        east = x + reach;
-        y = LeastClosestYNearXs(ground, west, east);
-        stamp = ground.cacheStamp();
-    }
-    // Infinity says the search finds nothing there, and then answers a y of its own.
-    return x >= west && x <= east && std::isfinite(y) && point.y <= y - clearance;
 }
 
 void KeepAbovePonds(GameWorld& world, vec2& point) {

@@ -4,6 +4,7 @@
 // ground or the water with its turns, the wing beat and the winter rest. A kind keeps its own state
 // machine and target search and calls these for the parts they share; the kinds differ only in how
 // fast and how loosely they drift (`FlightStyle`).
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 #include "model/EntityType.h"
 
@@ -67,22 +68,6 @@ vec2 InsectSpawnPoint(TreeGameState& state, bool fromAnimalList, const EntityInf
 // direction and size. The caller sets its state.
 void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalList, const EntityInfo& kind,
                     SpawnGround ground, bool drawWinterThreshold = true);
-
-// A bound under the ground search's answers (Path::closestPointNearX's y) for every x from west to east
-// (see LeastClosestYNearXs), taken on the ground's cache with the stamp `stamp` (0: none). A flier that
-// keeps one from step to step leaves the search out while the bound alone shows it high enough. Not
-// saved: a new or loaded flier takes it anew.
-struct KeptGroundBound {
-    uint64_t stamp = 0;
-    float west = 0.0f;
-    float east = 0.0f;
-    float y = 0.0f;
-
-    // Whether point.y lies at least `clearance` above (not under) every y the search could answer for
-    // point.x, on the kept bound, which is taken anew `reach` either side of point.x when the ground's
-    // cache changed or point.x left its stretch. False when it cannot tell.
-    bool keepsAbove(const Path& ground, vec2 point, float clearance, float reach);
-};
 
 // The height it drifts over at x: the ground line's, or a pond's surface where that is higher.
 float FlightFloorY(GameWorld& world, vec2 at);

@@ -25,6 +25,8 @@ constexpr float kSpeedTowardsSundew = 140.0f;
 constexpr float kHostSpeedFactor = 1.4f;
 // An aim this far below the ground line cannot be reached in flight.
 constexpr float kAimBelowGround = 10.0f;
+// The stretch either side of the aim over which it keeps a bound on the ground.
+constexpr float kAimBoundReach = 64.0f;
 
 } // namespace
 
@@ -96,7 +98,10 @@ void Mosquito::flyToHost(TreeGameState& state, bool entered) {
                             : std::max(kHostSpeedFactor * std::abs(host->speed), speedTowardsTarget);
     speedTowardsTarget = speed;
     if (FlyTowards(state, *this, aim, speed)) currentState = MosquitoPhase::SuckingBlood;
-    const vec2 groundUnderAim = state.world.ground().path.closestPointNearX(aim);
+    // Where the kept bound shows the aim shallow enough, no point of the ground can show it deeper.
+    const Path& ground = state.world.ground().path;
+    if (aimBound.keepsWithinDepth(ground, aim, kAimBelowGround, kAimBoundReach)) return;
+    const vec2 groundUnderAim = ground.closestPointNearX(aim);
     if (aim.y - groundUnderAim.y > kAimBelowGround) currentState = MosquitoPhase::FlyingAimlessly;
 }
 
@@ -140,8 +145,9 @@ const char* MosquitoStateToString(Mosquito::State state) {
 }
 
 Mosquito::State MosquitoStateFromString(std::string_view name) {
-    for (const MosquitoPhase state : {MosquitoPhase::FlyingAimlessly, MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood, MosquitoPhase::Hibernate,
-                              MosquitoPhase::StuckInSpiderWeb})
+    for (const MosquitoPhase state :
+         {MosquitoPhase::FlyingAimlessly, MosquitoPhase::FlyingTowardsPrey, MosquitoPhase::SuckingBlood,
+          MosquitoPhase::Hibernate, MosquitoPhase::StuckInSpiderWeb})
         if (name == MosquitoStateToString(state)) return state;
     return MosquitoPhase::None;
 }

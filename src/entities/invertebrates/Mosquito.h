@@ -33,6 +33,7 @@ class Mosquito : public FlyingInsect {
 
     State currentState = State::None;
     State lastState = State::None;
+    KeptGroundBound aimBound; // shows when the aim cannot lie too deep under the ground; not saved
 
     // Sets one loose near the view (bought) or anywhere in the kind's range. Always true.
     static bool Spawn(TreeGameState& state, bool fromAnimalList, const vec2& point, float value);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace Process {
 
@@ -77,21 +78,58 @@ bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
     return FindAnchorBranches(world, *this, branches);
 }
 
+namespace {
+
+// The anchors' points on their branches (found by FindAnchorBranches), swayed by the wind at time t.
+WebTriangle SwayedAnchors(const SpiderWeb& web, const std::array<const Branch*, 3>& branches,
+                          const WindParameters& wind, float t, float windNoiseOffset) {
+    const auto swayed = [&](const SpiderWebAnchor& anchor, const Branch& branch) {
+        const vec2 p = branch.targetPath.pointAtDistance(anchor.offset);
+        return branch.windDisplaced(wind, t, windNoiseOffset, p, anchor.offset);
+    };
+    return WebTriangle{swayed(web.firstTopAnchor, *branches[0]), swayed(web.secondTopAnchor, *branches[1]),
+                       swayed(web.bottomAnchor, *branches[2])};
+}
+
+} // namespace
+
 WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& wind,
                                        float windNoiseOffset) const {
     // The tree and the branches are looked up once, for the check and the positions alike.
     std::array<const Branch*, 3> branches{};
     if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
-    const auto swayed = [&](const SpiderWebAnchor& anchor, const Branch& branch) {
-        const vec2 p = branch.targetPath.pointAtDistance(anchor.offset);
-        return branch.windDisplaced(wind, world.t, windNoiseOffset, p, anchor.offset);
-    };
-    return WebTriangle{swayed(firstTopAnchor, *branches[0]), swayed(secondTopAnchor, *branches[1]),
-                       swayed(bottomAnchor, *branches[2])};
+    return SwayedAnchors(*this, branches, wind, world.t, windNoiseOffset);
 }
 
 WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
-    return anchorPositions(state.world, state.parameters.game.currentWind, state.windNoiseOffset);
+    GameWorld& world = state.world;
+    std::array<const Branch*, 3> branches{};
+    if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
+    const WindParameters& wind = state.parameters.game.currentWind;
+    // Everything a swayed point is worked out from besides the branch paths' points, which their
+    // cache stamps stand for (a read rebuilds a stale cache first, under a new stamp).
+    const std::array<float, 6> clock = {world.t,
+                                        state.windNoiseOffset,
+                                        wind.noiseFrequency,
+                                        wind.noiseIntensity.x,
+                                        wind.noiseIntensity.y,
+                                        wind.noiseSpeed};
+    const std::array<const SpiderWebAnchor*, 3> anchors = {&firstTopAnchor, &secondTopAnchor, &bottomAnchor};
+    std::array<float, 9> shape{};
+    bool same = std::memcmp(clock.data(), _kept.clock.data(), sizeof(clock)) == 0;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        shape[3 * i] = anchors[i]->offset;
+        shape[3 * i + 1] = branches[i]->length;
+        shape[3 * i + 2] = branches[i]->rootNoiseProgress;
+        same = same && branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]);
+    }
+    if (same && std::memcmp(shape.data(), _kept.anchors.data(), sizeof(shape)) == 0) return _kept.swayed;
+    _kept.swayed = SwayedAnchors(*this, branches, wind, world.t, state.windNoiseOffset);
+    _kept.clock = clock;
+    _kept.anchors = shape;
+    for (std::size_t i = 0; i < anchors.size(); ++i)
+        _kept.stamps[i] = branches[i]->targetPath.cacheStamp();
+    return _kept.swayed;
 }
 
 WebTriangle SpiderWeb::anchorPositions(const DrawState& state) const {

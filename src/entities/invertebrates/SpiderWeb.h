@@ -10,6 +10,7 @@
 #include "model/Entity.h"
 #include "model/EntityType.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,6 +107,19 @@ class SpiderWeb : public Entity {
     void generateGeometry(TreeGameState& state);
 
   private:
+    // The anchors' swayed points the step last worked out, with what they came from: the clock, the
+    // noise offset and the wind, and for each anchor its offset, its branch's length and root share of
+    // the sway and the stamp of its branch path's cache (0: nothing kept). The web's step and its
+    // spider's both ask in one step, with the trees' step between them; the second asking takes the
+    // points again while every input is the same, bit for bit. Not saved; drawing never reads it.
+    struct KeptSway {
+        std::array<float, 6> clock{};
+        std::array<float, 9> anchors{};
+        std::array<uint64_t, 3> stamps{};
+        WebTriangle swayed;
+    };
+    mutable KeptSway _kept;
+
     void catchInsects(TreeGameState& state, uint64_t id);
     void pinCaughtInsects(TreeGameState& state, const WebTriangle& now);
 };

@@ -38,6 +38,8 @@ constexpr float kSquirrelSwimDepth = 34.0f;
 // Its box around its feet.
 constexpr float kSquirrelHalfWidth = 30.0f;
 constexpr float kSquirrelHeight = 60.0f;
+// How far either side of a jumping squirrel its kept bound under the ground reaches.
+constexpr float kSquirrelJumpBoundReach = 128.0f;
 // A click hits it within this box around its feet (in units of its drawing scale).
 constexpr float kSquirrelClickHalfWidth = 35.0f;
 constexpr float kSquirrelClickHeight = 75.0f;
@@ -325,7 +327,7 @@ void Squirrel::walkOnGround(TreeGameState& game, float run, SquirrelTrees& trees
     directionX = overallDirectionX;
     scale = vec2(-overallDirectionX, 1.0f);
     currentPathOffset += run;
-    position = ground.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(ground, currentPathOffset, pathCursor, position);
 
     // A seed-bearing tree it runs past is climbed (with the kind's chance): the first tree whose chance
     // holds ends the look, seeds or not.
@@ -398,10 +400,12 @@ void Squirrel::jump(TreeGameState& game) {
     accumulatedJumpDeltaY += dy;
     velocityY += values.gravity * dt;
 
+    // Where the kept bound shows the ground under it, no point of the ground can catch it.
     const Path& ground = game.world.ground().path;
+    const bool overGround = jumpBound.keepsAbove(ground, position, 0.0f, kSquirrelJumpBoundReach);
     vec2 g(0.0f);
     float s = 0.0f;
-    ground.closestPointAndDistanceNearX(position, g, s);
+    if (!overGround) ground.closestPointAndDistanceNearX(position, g, s);
 
     if (-accumulatedJumpDeltaY >= kSquirrelGoldenRise && riseBefore < kSquirrelGoldenRise) {
         if (!isGolden) {
@@ -413,7 +417,7 @@ void Squirrel::jump(TreeGameState& game) {
             game.world.registerAchievement(game, ACH_FLYING_SQUIRREL, false);
     }
 
-    if (g.y < position.y) {
+    if (!overGround && g.y < position.y) {
         currentPathOffset = s;
         position = g;
         state = State::WalkingOnGround;
@@ -552,7 +556,7 @@ void Squirrel::climbTree(TreeGameState& game) {
     currentPathOffset += dir * game.stepLength * speed;
     const vec2 a = current->targetPath.pointAtDistance(dest);
     const vec2 b = current->targetPath.pointAtDistance(initialPathOffset);
-    position = current->targetPath.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(current->targetPath, currentPathOffset, pathCursor, position);
     scale = vec2(a.x > b.x ? -1.0f : 1.0f, 1.0f);
     directionX = a.x > b.x ? 1.0f : -1.0f;
 
@@ -669,7 +673,7 @@ void Squirrel::walkOnFallenTrunk(TreeGameState& game) {
     const vec2 b = path.pointAtDistance(0.0f);
     const float along = directionX == (a.x > b.x ? 1.0f : -1.0f) ? 1.0f : -1.0f;
     currentPathOffset = std::clamp(currentPathOffset + game.stepLength * speed * along, 0.0f, length);
-    position = path.pointAtDistance(currentPathOffset, position);
+    position = PathPointNear(path, currentPathOffset, pathCursor, position);
     const bool onWood = 0.0f < currentPathOffset && currentPathOffset < length &&
                         game.world.ground().path.pointAtX(position.x).y >= position.y;
     if (!onWood) {

@@ -9,7 +9,9 @@
 // meshes (SquirrelDrawing.cpp). Its motion is computed here, by arc length along the path it is on (the
 // ground, a branch or a fallen trunk) or free in a jump. Trees, branches, seeds, trunks and captors are
 // named by id and looked up on use; whatever is gone is handled where it is looked up.
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <cstdint>
 #include <string_view>
@@ -70,6 +72,8 @@ class Squirrel : public Entity {
     float overallDirectionX = 1.0f; // running direction on the ground, ±1
     uint64_t waterBodyId = 0;       // the pond it swims in this step, 0 when none
     bool ignoreTreeDuringJump = false;
+    KeptGroundBound jumpBound; // shows in a jump when the ground cannot catch it; not saved
+    PathCursor pathCursor;     // where its last read of the path it runs on landed; not saved
     float lastDirectionSwitchT = 0.0f;
     bool wasOnSteepSegment = false;
     bool landedOnSteepSegment = false;

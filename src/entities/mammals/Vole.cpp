@@ -245,8 +245,9 @@ void Vole::walk(TreeGameState& state, VoleGrass& grass) {
     const Path& ground = state.world.ground().path;
     const float dt = state.stepLength;
     groundOffset += speed * dt * directionX;
-    position = ground.pointAtDistance(groundOffset, position);
-    groundForward += (ground.directionAtDistance(groundOffset) - groundForward) * kVoleHeadingEase * dt;
+    position = PathPointNear(ground, groundOffset, groundCursor, position);
+    groundForward +=
+        (PathDirectionNear(ground, groundOffset, groundCursor) - groundForward) * kVoleHeadingEase * dt;
 }
 
 void Vole::digDown(TreeGameState& state, vec2 digPoint) {

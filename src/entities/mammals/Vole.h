@@ -7,6 +7,7 @@
 #include "animation/Mesh.h"
 #include "base/MathTypes.h"
 #include "model/Entity.h"
+#include "parameters/PathCursor.h"
 
 #include <cstdint>
 #include <string_view>
@@ -44,6 +45,7 @@ class Vole : public Entity {
     float velocityY = 0.0f;
     EntityType captorEntityType = EntityType::None;
     uint64_t captorEntityId = 0;
+    PathCursor groundCursor; // where its last read of the ground landed; not saved
 
     static bool Spawn(TreeGameState& state, bool nearCamera, const vec2& point, float groundOffset);
     static vec2 spawnRange(TreeGameState& state, int excluded);

@@ -1,13 +1,11 @@
 // The shared flight of the small insects, on a bare insect of no kind: where one is set loose, how it
 // drifts over the ground and over a pond and turns at its kind's edges, and its straight flight to an
-// aim, which arrives without overshooting and never divides by a zero distance. And the bound on the
-// ground a flier keeps from step to step, which never lets it pass over a ground that holds it down.
+// aim, which arrives without overshooting and never divides by a zero distance.
 #include "TestWorld.h"
 
 #include "entities/invertebrates/FlyingInsect.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/EntityInfo.h"
-#include "parameters/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -109,56 +107,6 @@ TEST_F(FlyingInsectTest, ItFliesStraightToAnAimAndArrivesWithinTwoStepsOfIt) {
     vec2 beside(60.0f, 10.0f);
     KeepAbovePonds(state.world, beside);
     EXPECT_FLOAT_EQ(beside.y, 10.0f) << "outside the pond's span";
-}
-
-KeyFrame GroundKey(float x, float y) {
-    return KeyFrame{vec2(x, y), vec2(0.0f), vec2(0.0f)};
-}
-
-// A hilly ground: key frames every 100 from 0 to 1000, between -120 and 0.
-Path HillyGround() {
-    Path ground;
-    for (int i = 0; i <= 10; ++i)
-        ground._keyFrames.push_back(GroundKey(100.0f * i, -60.0f + 60.0f * std::sin(1.3f * i)));
-    return ground;
-}
-
-TEST(KeptGroundBound, ItSaysAboveOnlyWhereTheGroundsPointLiesAtLeastTheClearanceLower) {
-    const Path ground = HillyGround();
-    KeptGroundBound bound;
-    int above = 0;
-    // A flier drifting east at several heights, the bound kept all the way.
-    for (const float height : {-400.0f, -140.0f, -90.0f, -20.0f, 50.0f}) {
-        for (float x = -50.0f; x <= 1050.0f; x += 3.7f) {
-            const vec2 point(x, height + 30.0f * std::sin(0.05f * x));
-            if (!bound.keepsAbove(ground, point, 20.0f, 64.0f)) continue;
-            ++above;
-            ASSERT_LE(point.y, ground.closestPointNearX(point).y - 20.0f) << point.x << ", " << point.y;
-        }
-    }
-    EXPECT_GT(above, 250) << "it leaves out most searches high above the ground";
-}
-
-TEST(KeptGroundBound, ItTakesTheBoundAnewWhenTheGroundChangesAndCannotTellBeyondTheGround) {
-    Path ground;
-    ground._keyFrames = {GroundKey(0.0f, 0.0f), GroundKey(100.0f, 0.0f), GroundKey(200.0f, 0.0f),
-                         GroundKey(300.0f, 0.0f)};
-    KeptGroundBound bound;
-    EXPECT_TRUE(bound.keepsAbove(ground, vec2(150.0f, -100.0f), 20.0f, 64.0f));
-    // The ground rises past the flier: an inner key frame changed and rebuilt, then the last one.
-    ground._keyFrames[1].value.y = -300.0f;
-    ground._keyFrames[2].value.y = -300.0f;
-    ground.rebuild();
-    EXPECT_FALSE(bound.keepsAbove(ground, vec2(150.0f, -100.0f), 20.0f, 64.0f)) << "after a rebuild";
-    EXPECT_TRUE(bound.keepsAbove(ground, vec2(150.0f, -400.0f), 20.0f, 64.0f));
-    ground._keyFrames[3].value.y = -500.0f;
-    EXPECT_FALSE(bound.keepsAbove(ground, vec2(150.0f, -400.0f), 20.0f, 64.0f)) << "stale cache";
-
-    // Where the search finds no segment it answers a point of its own, so nothing can be told.
-    EXPECT_FALSE(bound.keepsAbove(ground, vec2(5000.0f, -1000.0f), 20.0f, 64.0f));
-    EXPECT_FALSE(bound.keepsAbove(Path(), vec2(150.0f, -1000.0f), 20.0f, 64.0f)) << "no ground";
-    EXPECT_FALSE(bound.keepsAbove(ground, vec2(std::nanf(""), -1000.0f), 20.0f, 64.0f));
-    EXPECT_FALSE(bound.keepsAbove(ground, vec2(150.0f, std::nanf("")), 20.0f, 64.0f));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -56,13 +57,15 @@ TEST(SpiderTest, ASpiderByATreeSpinsItsWebInTheTimedStatesAndThenWaitsOnIt) {
         entered.emplace(world.spider().currentState, world.state().world.t);
         return world.spider().currentState == SpiderState::WaitingForPrey;
     };
-    ASSERT_GE(world.stepUntil(60 * 900, note), 0) << "still in state " << SpiderStateToString(world.spider().currentState);
+    ASSERT_GE(world.stepUntil(60 * 900, note), 0)
+        << "still in state " << SpiderStateToString(world.spider().currentState);
     EXPECT_FALSE(entered.contains(SpiderState::BuildingWebMoveOnWeb));
     ASSERT_TRUE(entered.contains(SpiderState::BuildingWebBuildRadiLinesFromCenter));
     const float start = entered[SpiderState::BuildingWebReleaseTopAnchorSilk];
     // The frame takes 32 s, each state a step or two longer.
     EXPECT_NEAR(entered[SpiderState::BuildingWebBuildRadiLinesFromCenter] - start, 32.0f, 0.5f);
-    EXPECT_NEAR(entered[SpiderState::BuildingWebBuildSpiral] - entered[SpiderState::BuildingWebBuildRadiLinesFromCenter],
+    EXPECT_NEAR(entered[SpiderState::BuildingWebBuildSpiral] -
+                    entered[SpiderState::BuildingWebBuildRadiLinesFromCenter],
                 10 * 4.7f + 4.0f, 21 * 2 * 2.0f / 60.0f);
 
     world.step();
@@ -117,8 +120,9 @@ TEST(SpiderTest, AMosquitoFlyingIntoTheWebIsCaughtSwaysWithTheBranchesAndIsEaten
         return false;
     });
     ASSERT_GE(steps, 0) << "eaten within a minute";
-    EXPECT_TRUE(std::any_of(hung.begin(), hung.end(), [&](vec2 p) { return glm::length(p - hung.front()) > 0.01f; }))
-        << "swaying with the branches";
+    EXPECT_TRUE(std::any_of(hung.begin(), hung.end(), [&](vec2 p) {
+        return glm::length(p - hung.front()) > 0.01f;
+    })) << "swaying with the branches";
     EXPECT_TRUE(world.web().stuckEntities.empty());
     EXPECT_EQ(world.spider().currentState, SpiderState::WaitingForPrey);
     EXPECT_EQ(mosquitoes.dynamicInfo.unlockedCount, unlockedBefore - 1);
@@ -142,7 +146,8 @@ TEST(SpiderTest, WithNoAllowanceLeftTheWebCatchesOnlyWithinASecondOfAClickAndCou
     ASSERT_TRUE(world.web().onClick(world.state(), hub, false));
     world.mosquitoAt(hub + vec2(2.0f, 0.0f));
     world.step();
-    EXPECT_EQ(world.web().stuckEntities.size(), 2u) << "everything within the web in the second after a click";
+    EXPECT_EQ(world.web().stuckEntities.size(), 2u)
+        << "everything within the web in the second after a click";
     EXPECT_EQ(world.info(T::Spider).dynamicInfo.autoAbilitiesTriggeredThisYear, 0);
 }
 
@@ -185,6 +190,54 @@ TEST(SpiderTest, AWebWhoseBranchIsGoneGoesAndItsSpiderLooksForANewPlace) {
     EXPECT_EQ(world.spider().currentState, SpiderState::BuildingWebReleaseTopAnchorSilk);
 }
 
+TEST(SpiderTest, TheWebsKeptSwayIsTheFreshOneAfterEveryChangeOfWhatItComesFrom) {
+    SpiderTestWorld world;
+    Tree& tree = world.webTree();
+    world.state().world.windVelocity = vec2(0.0f);
+    world.buy<Spider>(T::Spider, -50.0f);
+    TreeGameState& state = world.state();
+    WindParameters& wind = state.parameters.game.currentWind;
+    wind = WindParameters{0.01f, vec2(20.0f, 10.0f), 1.0f};
+    const SpiderWeb& web = world.web();
+    Branch& rising = *tree.treeBranches.findEntity(web.firstTopAnchor.branchId);
+    rising.rootNoiseProgress = 0.2f;
+    const auto fresh = [&] { return web.anchorPositions(state.world, wind, state.windNoiseOffset); };
+    const auto same = [](const WebTriangle& p, const WebTriangle& q) {
+        return p.a == q.a && p.b == q.b && p.c == q.c;
+    };
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool moves; // whether the anchors' points move with it
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"the clock", [&] { state.world.t += 0.25f; }, true},
+        {"the noise offset", [&] { state.windNoiseOffset += 1.0f; }, true},
+        {"the wind", [&] { wind.noiseIntensity.x *= 2.0f; }, true},
+        {"the branch's path, rebuilt",
+         [&] {
+             rising.targetPath._keyFrames[1].value.x -= 15.0f;
+             rising.targetPath.rebuild();
+         },
+         true},
+        {"the branch's last key frame, its cache stale",
+         [&] { rising.targetPath._keyFrames.back().value.x -= 15.0f; }, false},
+        {"the branch's root share", [&] { rising.rootNoiseProgress = 0.5f; }, true},
+        {"the branch's length", [&] { rising.length += 10.0f; }, true},
+    };
+    WebTriangle before = web.anchorPositions(state);
+    for (const Change& change : changes) {
+        change.apply();
+        const WebTriangle kept = web.anchorPositions(state);
+        // The very numbers, not near ones: the spider stands on them in place of the fresh ones.
+        EXPECT_TRUE(same(kept, fresh())) << change.what;
+        EXPECT_EQ(!same(kept, before), change.moves) << change.what;
+        before = kept;
+    }
+}
+
 TEST(SpiderTest, WithoutTreesASpiderKeepsLookingUnseenAndSettlesOnceATreeOffersAPlace) {
     SpiderTestWorld world;
     world.buy<Spider>(T::Spider, -50.0f);
@@ -193,16 +246,20 @@ TEST(SpiderTest, WithoutTreesASpiderKeepsLookingUnseenAndSettlesOnceATreeOffersA
     EXPECT_EQ(world.spider().webId, 0u);
     world.webTree();
     world.state().world.windVelocity = vec2(0.0f);
-    ASSERT_GE(world.stepUntil(60 * 3, [&] { return world.spider().webId != 0; }), 0) << "the only tree is the nearest";
+    ASSERT_GE(world.stepUntil(60 * 3, [&] { return world.spider().webId != 0; }), 0)
+        << "the only tree is the nearest";
 }
 
 TEST(SpiderTest, SpiderAndWebReadBackEqualMidBuildAndBuildOnAlike) {
     SpiderTestWorld first;
     first.spiderByTree();
-    ASSERT_GE(first.stepUntil(60 * 120, [&] {
-        return first.spider().currentState == SpiderState::BuildingWebMoveToNextRadiLine &&
-               first.spider().radiEdgePointBuildI == 4;
-    }), 0);
+    ASSERT_GE(first.stepUntil(60 * 120,
+                              [&] {
+                                  return first.spider().currentState ==
+                                             SpiderState::BuildingWebMoveToNextRadiLine &&
+                                         first.spider().radiEdgePointBuildI == 4;
+                              }),
+              0);
     first.mosquitoAt(vec2(600.0f, -300.0f));
     const std::string saved = first.savedText();
 
@@ -217,16 +274,20 @@ TEST(SpiderTest, SpiderAndWebReadBackEqualMidBuildAndBuildOnAlike) {
     first.run(300);
     second.run(300);
     EXPECT_EQ(testing::SavedContainerText(second, T::Spider), testing::SavedContainerText(first, T::Spider));
-    EXPECT_EQ(testing::SavedContainerText(second, T::SpiderWeb), testing::SavedContainerText(first, T::SpiderWeb));
+    EXPECT_EQ(testing::SavedContainerText(second, T::SpiderWeb),
+              testing::SavedContainerText(first, T::SpiderWeb));
 }
 
 TEST(SpiderTest, ASavedBuildingIndexOutsideItsWebIsRefusedWithALoggedErrorAndTheWebDropped) {
     SpiderTestWorld first;
     first.spiderByTree();
-    ASSERT_GE(first.stepUntil(60 * 120, [&] {
-        return first.spider().currentState == SpiderState::BuildingWebBuildRadiLinesFromCenter &&
-               first.spider().radiEdgePointBuildI == 2;
-    }), 0);
+    ASSERT_GE(first.stepUntil(60 * 120,
+                              [&] {
+                                  return first.spider().currentState ==
+                                             SpiderState::BuildingWebBuildRadiLinesFromCenter &&
+                                         first.spider().radiEdgePointBuildI == 2;
+                              }),
+              0);
     first.step();
     const std::string saved = first.savedText();
     const auto replaced = [&](const std::string& from, const std::string& to) {
@@ -241,7 +302,8 @@ TEST(SpiderTest, ASavedBuildingIndexOutsideItsWebIsRefusedWithALoggedErrorAndThe
         std::string text;
     };
     const Case cases[] = {
-        {"a radius index past the 21 ends", replaced("\"radiEdgePointBuildI\":2", "\"radiEdgePointBuildI\":40")},
+        {"a radius index past the 21 ends",
+         replaced("\"radiEdgePointBuildI\":2", "\"radiEdgePointBuildI\":40")},
         {"a negative radius index", replaced("\"radiEdgePointBuildI\":2", "\"radiEdgePointBuildI\":-3")},
         {"no thread to follow", replaced("\"lines\":", "\"formerLines\":")},
     };

@@ -1,0 +1,21 @@
+#include "entities/AnimalKitGroundBound.h"
+
+#include "parameters/Path.h"
+#include "parameters/PathBounds.h"
+
+#include <cmath>
+
+namespace Process {
+
+bool KeptGroundBound::holds(const Path& ground, float x, float reach) {
+    if (!(ground.readsCacheStamped(stamp) && x >= west && x <= east)) {
+        west = x - reach;
+        east = x + reach;
+        y = LeastClosestYNearXs(ground, west, east);
+        stamp = ground.cacheStamp();
+    }
+    // Infinity says the search finds nothing there, and then answers a y of its own.
+    return x >= west && x <= east && std::isfinite(y);
+}
+
+} // namespace Process

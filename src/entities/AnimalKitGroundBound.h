@@ -1,0 +1,40 @@
+#pragma once
+// A bound under the ground an animal keeps from step to step, so that a step which only asks whether the
+// ground lies low enough (a flier kept above it, a fish held off the bed, an aim not too deep under it)
+// leaves out the ground's search while the bound alone answers.
+#include "base/MathTypes.h"
+
+#include <cstdint>
+
+namespace Process {
+
+class Path;
+
+// A bound under the ground search's answers (Path::closestPointNearX's y) for every x from west to east
+// (see LeastClosestYNearXs), taken on the ground's cache with the stamp `stamp` (0: none). Not saved: a
+// new or loaded animal takes it anew.
+struct KeptGroundBound {
+    uint64_t stamp = 0;
+    float west = 0.0f;
+    float east = 0.0f;
+    float y = 0.0f;
+
+    // Whether `y` bounds every y the search could answer for x (whatever the query's y), a number, on
+    // the kept bound, which is taken anew `reach` either side of x when the ground's cache changed or x
+    // left its stretch. False when it cannot tell.
+    bool holds(const Path& ground, float x, float reach);
+
+    // Whether point.y lies at least `clearance` above (not under) every y the search could answer for
+    // point.x. False when it cannot tell.
+    bool keepsAbove(const Path& ground, vec2 point, float clearance, float reach) {
+        return holds(ground, point.x, reach) && point.y <= y - clearance;
+    }
+    // Whether point.y lies at most `depth` under every y the search could answer for point.x, in the
+    // form `point.y - groundY > depth` is asked: when true, that question answers false for every y the
+    // search could give. False when it cannot tell.
+    bool keepsWithinDepth(const Path& ground, vec2 point, float depth, float reach) {
+        return holds(ground, point.x, reach) && point.y - y <= depth;
+    }
+};
+
+} // namespace Process
