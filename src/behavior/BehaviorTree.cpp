@@ -17,6 +17,7 @@ BehaviorTreeContext::~BehaviorTreeContext() = default;
 void BehaviorTreeContext::clear() {
     treeCache.clear();
     scriptStates.clear();
+    treeScripts = nullptr;
     errorText.clear();
 }
 
@@ -77,11 +78,27 @@ std::string JoinTreePath(const std::string& folder, const std::string& relative)
 }
 
 struct TreeScope {
-    TreeScope(BehaviorTreeContext& c, BehaviorTree* tree) : context(c), previous(c.tree) { c.tree = tree; }
-    ~TreeScope() { context.tree = previous; }
+    TreeScope(BehaviorTreeContext& c, BehaviorTree* tree)
+        : context(c), previous(c.tree), previousScripts(c.treeScripts) {
+        c.tree = tree;
+        c.treeScripts = nullptr;
+    }
+    ~TreeScope() {
+        context.tree = previous;
+        context.treeScripts = previousScripts;
+    }
     BehaviorTreeContext& context;
     BehaviorTree* previous;
+    BehaviorTreeScripts* previousScripts;
 };
+
+// Children before their parent, as BehaviorNode::forEach, without a call through std::function per
+// node: every tick walks the whole tree twice.
+template <typename Function> void ForEachNode(BehaviorNode& node, const Function& function) {
+    for (BehaviorNode& child : node.children)
+        ForEachNode(child, function);
+    function(node);
+}
 
 struct DepthScope {
     explicit DepthScope(BehaviorTreeContext& c) : context(c) { ++c.tickDepth; }
@@ -184,7 +201,7 @@ BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
     tickChildProcesses(context);
     TreeScope scope(context, this);
     DepthScope depth(context);
-    rootNode.forEach([](BehaviorNode& node) { node.wasTicked = false; });
+    ForEachNode(rootNode, [](BehaviorNode& node) { node.wasTicked = false; });
     if (result == BehaviorResult::Running) {
         if (context.tickDepth > kMaxBehaviorTreeNesting) {
             SetTreeError(*this, "Child trees are nested too deeply");
@@ -205,7 +222,7 @@ void BehaviorTree::tickChildProcesses(BehaviorTreeContext& context) {
         std::shared_ptr<BehaviorTree> process = childProcesses[i];
         process->tick(context);
     }
-    rootNode.forEach([&](BehaviorNode& node) {
+    ForEachNode(rootNode, [&](BehaviorNode& node) {
         if (node.childTree) node.childTree->tickChildProcesses(context);
     });
 }

@@ -31,7 +31,12 @@ struct BehaviorTreeContext {
     std::map<std::string, std::unique_ptr<BehaviorTreeScripts>> scriptStates;
 
     BehaviorTree* tree = nullptr; // the tree being worked on, not owned
-    Stem* stem = nullptr;         // the stem the scripts grow, written by the plant before it ticks
+    // The entry of `scriptStates` for `tree`'s file, once a node of it has asked during the current
+    // work on it (null before): every node of a tick would otherwise look the path up again. Set and
+    // put back together with `tree`; entries are only added while a tree is worked on, and a map keeps
+    // its entries' addresses.
+    BehaviorTreeScripts* treeScripts = nullptr;
+    Stem* stem = nullptr; // the stem the scripts grow, written by the plant before it ticks
     Random random;
     float t = 0.0f;  // world time, seconds
     float dt = 0.0f; // length of one simulation step, seconds

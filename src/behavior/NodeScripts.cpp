@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Process {
 
@@ -94,25 +96,54 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
     }
 }
 
+// The parameters' floats, in order, as far as the storage goes.
 void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::vector<float>& storage) {
-    size_t at = 0;
-    for (const BehaviorTreeParameter& parameter : parameters)
-        for (int32_t i = 0; i < BehaviorParameterWidth(parameter.type) && at < storage.size(); ++i)
-            storage[at++] = parameter.value[i];
+    float* to = storage.data();
+    std::size_t room = storage.size();
+    for (const BehaviorTreeParameter& parameter : parameters) {
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), room);
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = parameter.value[i];
+        to += count;
+        room -= count;
+    }
 }
 
 void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std::vector<float>& storage) {
-    size_t at = 0;
-    for (BehaviorTreeParameter& parameter : parameters)
-        for (int32_t i = 0; i < BehaviorParameterWidth(parameter.type) && at < storage.size(); ++i)
-            parameter.value[i] = storage[at++];
+    const float* from = storage.data();
+    std::size_t left = storage.size();
+    for (BehaviorTreeParameter& parameter : parameters) {
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), left);
+        for (std::size_t i = 0; i < count; ++i)
+            parameter.value[i] = from[i];
+        from += count;
+        left -= count;
+    }
 }
 
-BehaviorNodeScripts* FindNodeScripts(BehaviorTreeContext& context, const BehaviorTree& tree,
-                                     int32_t nodeIndex) {
+// The compiled scripts of the tree being worked on, made when missing; looked up once per work on it.
+BehaviorTreeScripts& TreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
+    if (context.treeScripts) return *context.treeScripts;
+    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree.filePath];
+    if (!state) state = std::make_unique<BehaviorTreeScripts>();
+    context.treeScripts = state.get();
+    return *state;
+}
+
+// Null when the tree's file has no compiled scripts yet.
+BehaviorTreeScripts* FindTreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
+    if (context.treeScripts) return context.treeScripts;
     auto found = context.scriptStates.find(tree.filePath);
     if (found == context.scriptStates.end()) return nullptr;
-    std::vector<BehaviorNodeScripts>& scripts = found->second->nodeScripts;
+    context.treeScripts = found->second.get();
+    return context.treeScripts;
+}
+
+BehaviorNodeScripts* FindNodeScripts(BehaviorTreeScripts* state, int32_t nodeIndex) {
+    if (!state) return nullptr;
+    std::vector<BehaviorNodeScripts>& scripts = state->nodeScripts;
     if (nodeIndex < 0 || nodeIndex >= static_cast<int32_t>(scripts.size())) return nullptr;
     return &scripts[nodeIndex];
 }
@@ -146,8 +177,7 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
     if (onStart.empty() && onUpdate.empty() && onDone.empty()) return;
     if (nodeIndex < 0 || tree->nodeCount <= 0 || nodeIndex >= tree->nodeCount) return;
 
-    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree->filePath];
-    if (!state) state = std::make_unique<BehaviorTreeScripts>();
+    BehaviorTreeScripts* state = &TreeScripts(context, *tree);
     const int32_t parameterFloats = ParameterFloats(tree->parameters);
     if (parameterFloats != static_cast<int32_t>(state->parameterValues.size())) {
         state->nodeScripts.clear();
@@ -201,14 +231,15 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
 float BehaviorNode::runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result) {
     BehaviorTree* tree = context.tree;
     if (!tree || which < 0 || which > 2) return 0.0f;
-    BehaviorNodeScripts* scripts = FindNodeScripts(context, *tree, nodeIndex);
+    BehaviorTreeScripts* state = FindTreeScripts(context, *tree);
+    BehaviorNodeScripts* scripts = FindNodeScripts(state, nodeIndex);
     if (!scripts) return 0.0f;
     ScriptProgram& program = which == 0   ? scripts->onStartProgram
                              : which == 1 ? scripts->onUpdateProgram
                                           : scripts->onDoneProgram;
     if (program.code.empty()) return 0.0f; // not compiled, failed, or nothing to run
 
-    std::vector<float>& parameterValues = context.scriptStates[tree->filePath]->parameterValues;
+    std::vector<float>& parameterValues = state->parameterValues;
     StageParameters(tree->parameters, parameterValues);
     if (childTree) StageParameters(childTree->parameters, scripts->childParameterValues);
     context.result = static_cast<float>(static_cast<int32_t>(result));

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "container/FindByHint.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
 #include "entities/terrain/Ground.h"
@@ -21,6 +22,7 @@
 #include "serialization/RecordDescription.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -51,7 +53,9 @@ struct Host {
     Branch* branch = nullptr;
 };
 
-Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId) {
+// `treeHint` and `branchHint`, when given, are tried first and take the indices found (see FindByHint).
+Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId, int32_t* treeHint = nullptr,
+              int32_t* branchHint = nullptr) {
     Host host;
     if (type == EntityType::FallenTrunk) {
         const FallenTrunk* trunk = world.find<FallenTrunk>(EntityType::FallenTrunk, id);
@@ -59,8 +63,15 @@ Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId)
         host.piece = world.find<FallingBranch>(EntityType::FallingBranch, trunk->fallingBranchId);
         if (host.piece != nullptr) host.branch = &host.piece->branch;
     } else if (isTreeType(type)) {
-        host.tree = FindTree(world, type, id);
-        if (host.tree != nullptr) host.branch = host.tree->treeBranches.findEntity(branchId);
+        if (treeHint == nullptr) {
+            host.tree = FindTree(world, type, id);
+        } else if (EntityVectorV2& trees = world.untypedContainer(type); trees.holdsClass<Tree>()) {
+            // As FindTree, by the hint.
+            host.tree = FindByHint<Tree>(trees, id, *treeHint);
+        }
+        if (host.tree != nullptr)
+            host.branch = branchHint == nullptr ? host.tree->treeBranches.findEntity(branchId)
+                                                : FindByHint(host.tree->treeBranches, branchId, *branchHint);
     }
     return host;
 }
@@ -228,7 +239,8 @@ void BracketFungi::update(TreeGameState& state) {
     const auto remove = [&] { fungi.markEntityForDeletion<BracketFungi>(*this); };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
 
-    const Host host = FindHost(state.world, targetEntityType, targetEntityId, targetBranchId);
+    const Host host = FindHost(state.world, targetEntityType, targetEntityId, targetBranchId, &_hostTreeHint,
+                               &_hostBranchHint);
     if (host.branch == nullptr) return remove();
     Branch& branch = *host.branch;
     if (branch.breakIndex != 0) {
@@ -257,8 +269,16 @@ void BracketFungi::update(TreeGameState& state) {
                                            kPointsPopupTime, Activity::DecomposeWood, points);
     }
 
-    const vec2 d = branch.targetPath.directionAtDistance(offset);
-    position = branch.targetPath.pointAtDistance(offset);
+    const Path& path = branch.targetPath;
+    if (!path.readsCacheStamped(_pathReadStamp) ||
+        std::bit_cast<uint32_t>(_pathReadOffset) != std::bit_cast<uint32_t>(offset)) {
+        _pathReadDirection = path.directionAtDistance(offset);
+        _pathReadPoint = path.pointAtDistance(offset);
+        _pathReadStamp = path.cacheStamp();
+        _pathReadOffset = offset;
+    }
+    const vec2 d = _pathReadDirection;
+    position = _pathReadPoint;
     if (host.tree != nullptr && host.tree->health > 0.0f)
         position = branch.windDisplaced(state, position, offset);
     position += SideOf(d, isWest) * branch.widthAtOffset(offset) * 0.5f * outProgress;

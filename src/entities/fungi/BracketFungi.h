@@ -28,6 +28,15 @@ class BracketFungi : public Entity {
     float nextDecomposeT = 0.0f;
     // Sits on the west side of the branch.
     bool isWest = false;
+    // Not saved: the indices its host tree and branch stood at when last found, tried first (see
+    // FindByHint), and the point and direction last read at `offset` on the host branch's path, taken
+    // again while the path's cache has the stamp it had then and the offset is the same.
+    int32_t _hostTreeHint = -1;
+    int32_t _hostBranchHint = -1;
+    uint64_t _pathReadStamp = 0;
+    float _pathReadOffset = 0.0f;
+    vec2 _pathReadPoint{0.0f};
+    vec2 _pathReadDirection{0.0f};
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -362,6 +362,16 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+// Each test is the negation of a condition under which `step` does something, in the step's own terms,
+// so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
+// test; the mushroom, the dearest, is asked last.
+inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) const {
+    return _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
+           !(now - _quietSinceT > kLostCollisionInterval) && neighbors.changeStamp() == _linkedKindsOnlyAt &&
+           gone == _linkedKindsGoneAtPrune && !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) &&
+           !(now - nextNeighborCheckT > 0.0f) && (mushroomType == EntityType::None || mushroomSurely(state));
+}
+
 void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) {
     if (!myceliums.holdsClass<Mycelium>()) return;
     // Nothing a mycelium's update does adds or removes an entity of a linked kind (a mycelium that
@@ -370,8 +380,10 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     const auto gone = static_cast<uint32_t>(NetworkKindsGone(state.world));
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
+    const float now = state.world.t;
     for (int i = 0; i < count; ++i)
-        first[i].step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
+        if (!first[i].restsThisStep(state, now, gone))
+            first[i].step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
 }
 
 void Mycelium::update(TreeGameState& state) {
@@ -420,17 +432,18 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
             // their last checks, so the due ones lead (a later check is due no sooner); those are
             // looked at in thread order, as a walk over every thread meets them, and go to the end.
             if (_checkOrderStale) orderCollisionChecks();
-            std::size_t due = 0;
+            const auto head = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
+            std::size_t due = _checkHead;
             while (due < _checkOrder.size() &&
                    now - threads[static_cast<std::size_t>(_checkOrder[due])].lastCollisionCheckT >
                        kLostCollisionInterval)
                 ++due;
             const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
-            std::sort(_checkOrder.begin(), dueEnd);
+            if (dueEnd - head > 1) std::sort(head, dueEnd);
             thread_local std::vector<int32_t> checked;
             checked.clear();
             i = threads.size();
-            for (auto at = _checkOrder.begin(); at != dueEnd; ++at) {
+            for (auto at = head; at != dueEnd; ++at) {
                 MyceliumThread& thread = threads[static_cast<std::size_t>(*at)];
                 keepOrLoseCollision(thread);
                 if (!thread.isFinished(maxLength)) {
@@ -445,17 +458,23 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                 walkAll = true;
             } else {
                 // The threads just checked were checked last, after every one still waiting except
-                // those whose last check lies ahead of now (a world read so).
-                _checkOrder.erase(_checkOrder.begin(), dueEnd);
-                const auto later =
-                    std::partition_point(_checkOrder.begin(), _checkOrder.end(), [&](int32_t k) {
-                        return !(threads[static_cast<std::size_t>(k)].lastCollisionCheckT > now);
-                    });
+                // those whose last check lies ahead of now (a world read so). The list's head moves
+                // past them instead of the rest moving up; the room before it is given back once it
+                // is as long as the rest.
+                _checkHead = static_cast<uint32_t>(due);
+                if (_checkHead >= _checkOrder.size() - _checkHead) {
+                    _checkOrder.erase(_checkOrder.begin(), dueEnd);
+                    _checkHead = 0;
+                }
+                const auto rest = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
+                const auto later = std::partition_point(rest, _checkOrder.end(), [&](int32_t k) {
+                    return !(threads[static_cast<std::size_t>(k)].lastCollisionCheckT > now);
+                });
                 _checkOrder.insert(later, checked.begin(), checked.end());
                 _quietSinceT =
-                    _checkOrder.empty()
+                    _checkHead == _checkOrder.size()
                         ? std::numeric_limits<float>::infinity()
-                        : threads[static_cast<std::size_t>(_checkOrder.front())].lastCollisionCheckT;
+                        : threads[static_cast<std::size_t>(_checkOrder[_checkHead])].lastCollisionCheckT;
             }
         }
         for (; walkAll && i < threads.size(); ++i) {
@@ -574,17 +593,21 @@ void Mycelium::noteQuietThreads() {
 }
 
 void Mycelium::orderCollisionChecks() {
-    _checkOrder.clear();
+    // By last check, equal ones in thread order: the pairs sort the same as a stable sort of the
+    // indices would, without looking into the threads at every comparison.
+    thread_local std::vector<std::pair<float, int32_t>> keyed;
+    keyed.clear();
     for (std::size_t k = 0; k < threads.size(); ++k) {
         const MyceliumThread& thread = threads[k];
         // A last check that is not a number is never due and never the earliest.
         if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
-            _checkOrder.push_back(static_cast<int32_t>(k));
+            keyed.emplace_back(thread.lastCollisionCheckT, static_cast<int32_t>(k));
     }
-    std::stable_sort(_checkOrder.begin(), _checkOrder.end(), [&](int32_t a, int32_t b) {
-        return threads[static_cast<std::size_t>(a)].lastCollisionCheckT <
-               threads[static_cast<std::size_t>(b)].lastCollisionCheckT;
-    });
+    std::sort(keyed.begin(), keyed.end());
+    _checkOrder.resize(keyed.size());
+    for (std::size_t n = 0; n < keyed.size(); ++n)
+        _checkOrder[n] = keyed[n].second;
+    _checkHead = 0;
     _checkOrderStale = false;
 }
 

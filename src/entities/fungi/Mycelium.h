@@ -116,8 +116,10 @@ class Mycelium : public Entity {
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
+    // The list starts at `_checkHead`: the checks done move the head instead of the list.
     std::vector<int32_t> _checkOrder;
     bool _checkOrderStale = true;
+    uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
     // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
     // kind (none: not found so since the last read).
     uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
@@ -160,6 +162,10 @@ class Mycelium : public Entity {
     void orderCollisionChecks();
 
   private:
+    // True when an update now would change nothing: the links need no pruning, every thread has stopped
+    // and no lost collision is due, the bounds are found, the mushroom is surely there and the network
+    // is not due a look. The pass over every mycelium then skips the update.
+    bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone) const;
     // One update, given the mycelium's container and id and how many entities of the linked kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t linkedKindsGone);
     // True when the mushroom was found before and its kind's container has lost no entity since: then

@@ -127,6 +127,23 @@ TEST_F(BracketFungiTest, GrowsToItsSizeOnTheStemsSideAndRotsTheTreeForPoints) {
     EXPECT_LE(next, year * values().decomposeIntervalSpanInYears.y);
 }
 
+// The fungus keeps what it read of its branch's path while the path stays as it was: a path drawn anew
+// moves it at once.
+TEST_F(BracketFungiTest, FollowsItsBranchWhenTheBranchsPathChanges) {
+    ASSERT_TRUE(placeOnStem(100.0f, 10.0f));
+    fungi().at<BracketFungi>(0).outProgress = 0.0f; // on the centre line
+    world.run(2);
+    EXPECT_NEAR(fungi().at<BracketFungi>(0).position.x, 0.0f, 5.0f);
+    EXPECT_NEAR(fungi().at<BracketFungi>(0).position.y, -100.0f, 5.0f);
+
+    // The stem leans 30 degrees east: 100 along it lies at (50, -86.6).
+    TreeTestWorld::SetPath(oak().stem(),
+                           {vec2(0.0f), vec2(100.0f, -173.2f), vec2(200.0f, -346.4f), vec2(300.0f, -519.6f)});
+    world.run(1);
+    EXPECT_NEAR(fungi().at<BracketFungi>(0).position.x, 50.0f, 5.0f);
+    EXPECT_NEAR(fungi().at<BracketFungi>(0).position.y, -86.6f, 5.0f);
+}
+
 TEST_F(BracketFungiTest, FallsOffWithThePartOfTheBranchThatBreaks) {
     Branch& limb = TreeTestWorld::AddBranch(
         oak(), oak().treeBranches, 0, {vec2(0.0f, -200.0f), vec2(150.0f, -200.0f), vec2(300.0f, -200.0f)});

@@ -520,8 +520,8 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
 // tree, one on a tree that goes, one on itself, one grown to its length, one on the tree that goes
 // whose check comes later. The mycelium that has found all its threads stopped looks only at the
-// colliding ones; one made to walk every thread each step must come out the same, through the losses
-// and the growth after them.
+// colliding ones, and the step's pass skips its update while nothing is due; one made to walk every
+// thread each step must come out the same, through the losses and the growth after them.
 TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
     struct Side {
         FungiTestWorld world;
@@ -562,8 +562,13 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
                 const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
                 oaks.removeEntity(oaks.findEntity(goneTree), true);
             }
+            if (!fullWalk) {
+                Mycelium::updateContainer(world.game(),
+                                          world.game().world.untypedContainer(EntityType::Mycelium));
+                return;
+            }
             Mycelium& m = world.mycelium(mId);
-            if (fullWalk) m._quietThreads = 0;
+            m._quietThreads = 0;
             m.update(world.game());
         }
     };
