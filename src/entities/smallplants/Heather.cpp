@@ -68,7 +68,7 @@ void Heather::update(TreeGameState& state) {
     size = std::min(size + state.stepLength * sizePerSecond, maxSize);
     boundsMin = vec2(position.x - 35.0f, position.y - 60.0f);
     boundsMax = vec2(position.x + 35.0f, position.y + 10.0f);
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadHint, position + tipOffset());
+    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadLink, position + tipOffset());
 }
 
 namespace {

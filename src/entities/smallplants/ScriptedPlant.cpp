@@ -4,6 +4,7 @@
 #include "base/Assert.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
+#include "container/ContainerResets.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "serialization/EntityJson.h"
@@ -48,7 +49,7 @@ void UmbelPlant::findHeadNodes() {
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
 }
 
-void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
+void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
     if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
         // A tick changes the stem: the positions owed for it as it stands come first. The script
         // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).
@@ -60,27 +61,33 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, ui
 
     if (state.winterAmount <= 0.0f) {
         // A record read from a save holds the ids alone.
-        flowerHeadHints.resize(flowerHeadIds.size(), -1);
+        flowerHeadLinks.resize(flowerHeadIds.size());
         if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
         if (!_headNodes.empty()) settlePositions();
-        EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
+        // A plant that has stopped growing puts its heads where they stand already: the heads' container
+        // is looked up only for a head that moves.
+        EntityVectorV2* heads = nullptr;
+        const uint64_t resets = ContainerResetCount();
         for (std::size_t i = 0; i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
+                const uint64_t ownId = state.entityTypeRecord(kind.type).idOfEntity(*this);
                 flowerHeadIds.push_back(
                     AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
-                flowerHeadHints.push_back(-1);
+                flowerHeadLinks.emplace_back();
             }
             const int32_t middle = _headNodes[i];
-            if (stem.isValidIndex(middle))
-                if (FlowerHead* head = FindFlowerHead(heads, flowerHeadIds[i], flowerHeadHints[i]))
-                    head->position = stem.nodes[middle].position;
+            if (!stem.isValidIndex(middle)) continue;
+            const vec2 at = stem.nodes[middle].position;
+            if (flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) continue;
+            if (heads == nullptr) heads = &state.world.container<FlowerHead>(EntityType::FlowerHead);
+            PlaceFlowerHead(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets);
         }
     } else if (!flowerHeadIds.empty()) {
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
         for (uint64_t id : flowerHeadIds)
             if (FindFlowerHead(state, id)) heads.markEntityIDForDeletion(id);
         flowerHeadIds.clear();
-        flowerHeadHints.clear();
+        flowerHeadLinks.clear();
     }
 
     boundsMin = position + kind.boundsMinOffset;

@@ -5,6 +5,7 @@
 // in spring and summer only).
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
 
@@ -77,8 +78,9 @@ class UmbelPlant : public Entity {
     Stem stem;
     ScriptGrowth growth; // the running tree; empty once done or when it could not be read
     std::vector<uint64_t> flowerHeadIds;
-    // Where each head stood in the heads' container when last found, beside its id (never saved).
-    std::vector<int32_t> flowerHeadHints;
+    // Where each head stood in the heads' container when last found and was put last, beside its id
+    // (never saved).
+    std::vector<FlowerHeadLink> flowerHeadLinks;
     float scale = 0.4f;
     // Never saved: the middle child of every node with a flower child, in node order, as the stem
     // stood when it held `_headNodesFor` nodes (-1: not yet found). The stem changes only when the
@@ -106,7 +108,7 @@ class UmbelPlant : public Entity {
 
   protected:
     void setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset);
-    void updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId);
+    void updateKind(TreeGameState& state, const UmbelPlantKind& kind);
     // The first three steps of drawing: nothing for an empty stem or off screen; positions refreshed
     // when stale. False when nothing is to be drawn.
     bool prepareToDraw(const DrawState& state);

@@ -35,7 +35,7 @@ void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType ty
     if (plant.size == plant.maxSize && plant.flowerHeadId == 0 && state.winterAmount == 0.0f)
         plant.flowerHeadId = AddFlowerHead(state, type, id, pointMultiplier, plant.position);
     if (plant.flowerHeadId != 0)
-        PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadHint,
+        PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadLink,
                         headPoint(StemNoiseOffset(plant.randomSeed)));
     plant.boundsMin = vec2(plant.position.x - halfWidth, plant.position.y - (plant.size + 10.0f));
     plant.boundsMax = vec2(plant.position.x + halfWidth, plant.position.y);

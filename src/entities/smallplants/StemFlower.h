@@ -7,6 +7,7 @@
 // The lily (small white bells hanging to the side its top leans to, under trees beside moss) and the
 // orchid (a short stem with up to four purple flowers, beside fallen trunks on the richest soil) are
 // one design that differs only in the numbers of its kind table.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
 
@@ -30,7 +31,7 @@ class LilyLikeFlower : public Entity {
     float size = 0.0f;
     float maxSize = 0.0f;
     uint64_t flowerHeadId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 };
 
 // The first draw of the plant's generator, the phase of its stem's noise.

@@ -229,11 +229,11 @@ void WaterLily::update(TreeGameState& state) {
     boundsMin = vec2(position.x - 50.0f, position.y - (size + 30.0f));
     boundsMax = vec2(position.x + 50.0f, position.y);
     if (topSize != 1.0f) return;
-    if (FindFlowerHead(state, flowerHeadId, flowerHeadHint) == nullptr) {
+    if (FindFlowerHead(state, flowerHeadId, flowerHeadLink.hint) == nullptr) {
         const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(*this);
         flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, position);
     }
-    PlaceFlowerHead(state, flowerHeadId, flowerHeadHint, vec2(position.x, surface - 5.0f));
+    PlaceFlowerHead(state, flowerHeadId, flowerHeadLink, vec2(position.x, surface - 5.0f));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // grows from nothing to its full height in every season; the algae, the pond weed and the lily follow
 // the depth of their water. Reed and lily grow a top once full grown (a seed head; a pad with a white
 // flower, where the lily offers a flower head to the nectar eaters). Winter only changes their colours.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ class WaterLily : public SegmentedWaterPlant {
   public:
     float lilySizeFactor = 0.0f; // size of pad and flower
     uint64_t flowerHeadId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -212,6 +212,43 @@ TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSp
     EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
 }
 
+// A grown plant leaves its heads alone while its nodes stay put, and moves them as soon as drawing has
+// worked the nodes out again in another wind.
+TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) {
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill}) {
+        SCOPED_TRACE(ToInt(type));
+        auto& plant = static_cast<UmbelPlant&>(spawn(type));
+        growUp(type, plant);
+        const auto headsOnNodes = [&] {
+            ASSERT_EQ(plant._headNodes.size(), plant.flowerHeadIds.size());
+            for (std::size_t k = 0; k < plant.flowerHeadIds.size(); ++k) {
+                const FlowerHead* h = head(plant.flowerHeadIds[k]);
+                ASSERT_NE(h, nullptr);
+                EXPECT_EQ(h->position, plant.stem.nodes[plant._headNodes[k]].position) << "head " << k;
+            }
+        };
+        plant.update(state());
+        ASSERT_FALSE(plant.flowerHeadIds.empty());
+        headsOnNodes();
+        plant.update(state());
+        headsOnNodes();
+
+        const vec2 before = plant.stem.nodes[plant._headNodes[0]].position;
+        WindParameters& wind = state().parameters.game.currentWind;
+        const WindParameters calm = wind;
+        wind.noiseFrequency = 0.01f;
+        wind.noiseIntensity = vec2(30.0f, 10.0f);
+        wind.noiseSpeed = 1.0f;
+        state().world.t += 3.7f;
+        plant.recalculatePositionsAndBounds(state());
+        ASSERT_NE(plant.stem.nodes[plant._headNodes[0]].position, before) << "the wind moved the umbel";
+        plant.update(state());
+        headsOnNodes();
+        wind = calm;
+    }
+}
+
 // A growing plant works its positions out only when something reads them: its heads, records and
 // grown shape are those of the same plant made to work them out after every step it grows.
 TEST_F(ScriptedPlantsTest, AGrowingPlantsHeadsAndRecordAreThoseOfOneWorkingItsPositionsOutEachStep) {
