@@ -147,9 +147,8 @@ void PlaceFlowerHead(EntityVectorV2& heads, uint64_t id, FlowerHeadLink& link, v
     }
 }
 
-void PlaceFlowerHead(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position) {
-    const uint64_t resets = ContainerResetCount();
-    if (link.placedAlready(id, position, resets)) return;
+void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position,
+                         uint64_t resets) {
     PlaceFlowerHead(Heads(state.world), id, link, position, resets);
 }
 

@@ -3,6 +3,7 @@
 // in one container. The owning plant creates its head, moves it to where it draws its blossom and
 // keeps its id; the head only watches: it removes itself once its owner is gone and frees a claim
 // whose insect is gone. It is never drawn and never clicked.
+#include "container/ContainerResets.h"
 #include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
@@ -49,6 +50,12 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position);
 // the point already. `resets` is ContainerResetCount(), read once by an owner of several heads.
 void PlaceFlowerHead(EntityVectorV2& heads, uint64_t id, FlowerHeadLink& link, vec2 position,
                      uint64_t resets);
-void PlaceFlowerHead(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position);
+void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position,
+                         uint64_t resets);
+// Inline: most owners' heads stand still, and their step is this test.
+inline void PlaceFlowerHead(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position) {
+    const uint64_t resets = ContainerResetCount();
+    if (!link.placedAlready(id, position, resets)) PlaceFlowerHeadAnew(state, id, link, position, resets);
+}
 
 } // namespace Process

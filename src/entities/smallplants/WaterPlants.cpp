@@ -1,6 +1,7 @@
 #include "entities/smallplants/WaterPlants.h"
 
 #include "TreeGameState.h"
+#include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
@@ -39,7 +40,8 @@ WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
 // id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
 // foot has left its span.
 template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
-    WaterBody* body = OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant.position);
+    WaterBody* body =
+        OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant._waterBodyHint, plant.position);
     if (body == nullptr || plant.position.x < body->positionWest.x ||
         plant.position.x > body->positionEast.x) {
         state.world.container<Plant>(type).markEntityForDeletion(plant);
@@ -124,6 +126,13 @@ WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point) {
     if (WaterBody* own = bodies.findEntity<WaterBody>(id)) return own;
     id = FirstWaterBodyHolding(world, point);
     return bodies.findEntity<WaterBody>(id);
+}
+
+WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, int32_t& hint, vec2 point) {
+    EntityVectorV2& bodies = Bodies(world);
+    if (WaterBody* own = FindByHint<WaterBody>(bodies, id, hint)) return own;
+    id = FirstWaterBodyHolding(world, point);
+    return FindByHint<WaterBody>(bodies, id, hint);
 }
 
 // ---------------------------------------------------------------------------------------------------
