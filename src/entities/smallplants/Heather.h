@@ -11,6 +11,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 class Heather : public Entity {
@@ -28,6 +29,8 @@ class Heather : public Entity {
     vec2 tipOffset() const { return stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back(); }
 
     void update(TreeGameState& state) override;
+    // The step's pass over every plant, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& heathers);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -129,6 +129,10 @@ WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point) {
 }
 
 WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, int32_t& hint, vec2 point) {
+    // Nearly every plant finds its body where it stood last step: one read of the id there (the class
+    // is checked as the bodies are read).
+    EntityVectorV2& all = world.untypedContainer(T::WaterBody);
+    if (id != 0 && all.idAtIndexOrZero(hint) == id) return all.begin<WaterBody>() + hint;
     EntityVectorV2& bodies = Bodies(world);
     if (WaterBody* own = FindByHint<WaterBody>(bodies, id, hint)) return own;
     id = FirstWaterBodyHolding(world, point);
