@@ -16,12 +16,14 @@ namespace Process {
 void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
     CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 void UmbelPlant::settlePositions() {
     if (!_positionsOwed) return;
     CalculateStemPositions(stem, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
@@ -47,6 +49,7 @@ void UmbelPlant::findHeadNodes() {
         if (flowering) _headNodes.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
     }
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
+    _headsPlaced = false;
 }
 
 void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
@@ -56,7 +59,10 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
         if (stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride) settlePositions();
         const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
         GAME_ASSERT(!(turn.ticked && _positionsOwed));
-        if (turn.ticked) _headNodesFor = -1;
+        if (turn.ticked) {
+            _headNodesFor = -1;
+            _headsPlaced = false;
+        }
     }
 
     if (state.winterAmount <= 0.0f) {
@@ -65,10 +71,13 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
         if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
         if (!_headNodes.empty()) settlePositions();
         // A plant that has stopped growing puts its heads where they stand already: the heads' container
-        // is looked up only for a head that moves.
+        // is looked up only for a head that moves, and the walk over the heads is left out while they all
+        // stand where its nodes put them.
         EntityVectorV2* heads = nullptr;
         const uint64_t resets = ContainerResetCount();
-        for (std::size_t i = 0; i < _headNodes.size(); ++i) {
+        const bool walk = !_headsPlaced || _headsPlacedResets != resets;
+        bool placed = true;
+        for (std::size_t i = 0; walk && i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
                 const uint64_t ownId = state.entityTypeRecord(kind.type).idOfEntity(*this);
                 flowerHeadIds.push_back(
@@ -81,6 +90,12 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             if (flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) continue;
             if (heads == nullptr) heads = &state.world.container<FlowerHead>(EntityType::FlowerHead);
             PlaceFlowerHead(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets);
+            // A head that is gone is looked for again next step, as before.
+            if (!flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) placed = false;
+        }
+        if (walk) {
+            _headsPlaced = placed;
+            _headsPlacedResets = resets;
         }
     } else if (!flowerHeadIds.empty()) {
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
@@ -88,6 +103,7 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
             if (FindFlowerHead(state, id)) heads.markEntityIDForDeletion(id);
         flowerHeadIds.clear();
         flowerHeadLinks.clear();
+        _headsPlaced = false;
     }
 
     boundsMin = position + kind.boundsMinOffset;
@@ -105,6 +121,7 @@ void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const Um
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
     _headNodesFor = -1;
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 JSONValue UmbelPlant::writeKind(JSONAllocator& allocator) const {

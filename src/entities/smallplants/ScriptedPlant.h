@@ -93,6 +93,13 @@ class UmbelPlant : public Entity {
     // scale here, and the positions are worked out from them when one of those comes, as that step
     // would have worked them out; drawing works them out itself.
     bool _positionsOwed = false;
+    // Never saved: every head stands where the node it sits on puts it, as found by a walk over the
+    // heads while the count of container resets was `_headsPlacedResets`; the next steps leave the walk
+    // out. Cleared whenever the nodes may move or the heads change: the plant's own position workings,
+    // a tick of its script, its head nodes found again, its heads dropped, a record read. Code that
+    // moves a plant's nodes or changes its head ids in place any other way clears it too.
+    bool _headsPlaced = false;
+    uint64_t _headsPlacedResets = 0;
     StemSway _owedSway;
     vec2 _owedAt{0.0f, 0.0f};
     float _owedScale = 0.0f;

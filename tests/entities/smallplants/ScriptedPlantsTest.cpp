@@ -1,6 +1,7 @@
 // Cow parsley, cranesbill and fern: grown by their behaviour trees through the seasons, their flower
 // heads, their records and their drawing.
 #include "behavior/BehaviorTree.h"
+#include "container/ContainerResets.h"
 #include "entities/smallplants/CowParsley.h"
 #include "entities/smallplants/Cranesbill.h"
 #include "entities/smallplants/Fern.h"
@@ -212,8 +213,8 @@ TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSp
     EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
 }
 
-// A grown plant leaves its heads alone while its nodes stay put, and moves them as soon as drawing has
-// worked the nodes out again in another wind.
+// A grown plant leaves its heads alone while its nodes stay put, and puts them again once the heads may
+// have been replaced or drawing has worked the nodes out again in another wind.
 TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) {
     season(0.0f, 0.0f);
     for (EntityType type : {T::CowParsley, T::Cranesbill}) {
@@ -231,6 +232,11 @@ TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) 
         plant.update(state());
         ASSERT_FALSE(plant.flowerHeadIds.empty());
         headsOnNodes();
+        plant.update(state());
+        headsOnNodes();
+        // Heads replaced wholesale (a container read afresh) are put on the nodes again.
+        head(plant.flowerHeadIds[0])->position = vec2(-1.0f, -1.0f);
+        CountContainerReset();
         plant.update(state());
         headsOnNodes();
 
