@@ -3,11 +3,21 @@
 // the container destroyed. Between such resets a container's entities come and go only one at a
 // time, which its size and next id tell: whoever keeps what it found in a container compares the count
 // as well. Process-wide and only compared, so it needs no reset between tests.
+#include <atomic>
 #include <cstdint>
 
 namespace Process {
 
-uint64_t ContainerResetCount();
-void CountContainerReset();
+namespace detail {
+inline std::atomic<uint64_t> containerResets{0};
+} // namespace detail
+
+// Inline: kept results compare it on every read.
+inline uint64_t ContainerResetCount() {
+    return detail::containerResets.load(std::memory_order_relaxed);
+}
+inline void CountContainerReset() {
+    detail::containerResets.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace Process

@@ -6,7 +6,6 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace Process {
@@ -47,18 +46,6 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
         _classOperations->copy(other._buffer.data(), _buffer.data(), other._buffer.size() / _entityByteSize);
         _buffer.setSize(other._buffer.size());
     }
-}
-
-namespace {
-std::atomic<uint64_t> containerResets{0};
-} // namespace
-
-uint64_t ContainerResetCount() {
-    return containerResets.load(std::memory_order_relaxed);
-}
-
-void CountContainerReset() {
-    containerResets.fetch_add(1, std::memory_order_relaxed);
 }
 
 EntityVectorV2::~EntityVectorV2() {

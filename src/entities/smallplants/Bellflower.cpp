@@ -39,11 +39,10 @@ vec2 Bellflower::stemPoint(const GameWorld& world, float h, float n) const {
 }
 
 void Bellflower::update(TreeGameState& state) {
-    UpdateStemFlower(state, *this, EntityType::Bellflower, Bellflowers(state.world).idOfEntity(*this), 10.0f,
-                     25.0f, [this, &state](float n) {
-                         const vec2 p = stemPoint(state.world, maxSize - 8.0f, n);
-                         return vec2(n > 15.0f ? p.x - 5.0f : p.x + 5.0f, p.y + 2.0f);
-                     });
+    UpdateStemFlower(state, *this, EntityType::Bellflower, 10.0f, 25.0f, [this, &state](float n) {
+        const vec2 p = stemPoint(state.world, maxSize - 8.0f, n);
+        return vec2(n > 15.0f ? p.x - 5.0f : p.x + 5.0f, p.y + 2.0f);
+    });
 }
 
 namespace {

@@ -34,7 +34,7 @@ void CowParsley::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
 }
 
 void CowParsley::update(TreeGameState& state) {
-    updateKind(state, kKind, CowParsleys(state.world).idOfEntity(*this));
+    updateKind(state, kKind);
 }
 
 CowParsleyColors CowParsleyColorsFor(float w, float autumn, bool selected) {

@@ -36,7 +36,7 @@ void Cranesbill::setup(vec2 at, float atGroundOffset, TreeGameState& state) {
 }
 
 void Cranesbill::update(TreeGameState& state) {
-    updateKind(state, kKind, Cranesbills(state.world).idOfEntity(*this));
+    updateKind(state, kKind);
 }
 
 const std::array<vec2, 61>& Cranesbill::leafOutline() {

@@ -39,7 +39,7 @@ void Daisy::update(TreeGameState& state) {
         flowerHeadEntityId =
             AddFlowerHead(state, EntityType::Daisy, Daisies(state.world).idOfEntity(*this), 5.0f, position);
     }
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadHint, position + up * size);
+    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadLink, position + up * size);
     if (state.winterAmount == 0.0f) size = std::min(size + 20.0f * state.stepLength, maxSize);
     if (state.winterStarted) size = 0.0f;
     boundsMin = vec2(position.x - 30.0f, position.y - size - 10.0f);

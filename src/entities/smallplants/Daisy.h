@@ -2,6 +2,7 @@
 // The daisy: a straight stem with a ring of white petals round a yellow disc once full grown. It makes
 // its flower head on its first update and holds it at the stem top; it grows whenever there is no
 // winter (autumn too), is hidden through the winter and drops to nothing at its start.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class Daisy : public Entity {
     float maxSize = 0.0f;
     float randomSeed = 0.0f; // its colours and sway phase
     uint64_t flowerHeadEntityId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -138,8 +138,26 @@ void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position) {
     if (FlowerHead* head = FindFlowerHead(state, id)) head->position = position;
 }
 
-void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position) {
-    if (FlowerHead* head = FindFlowerHead(Heads(state.world), id, hint)) head->position = position;
+void PlaceFlowerHead(EntityVectorV2& heads, uint64_t id, FlowerHeadLink& link, vec2 position,
+                     uint64_t resets) {
+    if (link.placedAlready(id, position, resets)) return;
+    if (FlowerHead* head = FindFlowerHead(heads, id, link.hint)) {
+        head->position = position;
+        link.notePlaced(id, position, resets);
+    }
+}
+
+void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position,
+                         uint64_t resets) {
+    // A head that sways stands where it stood last step: one read of the id there (the class is
+    // checked as the heads are read).
+    EntityVectorV2& all = state.world.untypedContainer(EntityType::FlowerHead);
+    if (id != 0 && all.idAtIndexOrZero(link.hint) == id) {
+        (all.begin<FlowerHead>() + link.hint)->position = position;
+        link.notePlaced(id, position, resets);
+        return;
+    }
+    PlaceFlowerHead(Heads(state.world), id, link, position, resets);
 }
 
 void FlowerHead::update(TreeGameState& state) {

@@ -3,6 +3,8 @@
 // in one container. The owning plant creates its head, moves it to where it draws its blossom and
 // keeps its id; the head only watches: it removes itself once its owner is gone and frees a claim
 // whose insect is gone. It is never drawn and never clicked.
+#include "container/ContainerResets.h"
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -44,6 +46,16 @@ FlowerHead* FindFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint);
 FlowerHead* FindFlowerHead(EntityVectorV2& heads, uint64_t id, int32_t& hint);
 // Moves the head with the id to the point when it still exists.
 void PlaceFlowerHead(TreeGameState& state, uint64_t id, vec2 position);
-void PlaceFlowerHead(TreeGameState& state, uint64_t id, int32_t& hint, vec2 position);
+// The same for an owner that keeps a link to its head: nothing is looked up while the head stands at
+// the point already. `resets` is ContainerResetCount(), read once by an owner of several heads.
+void PlaceFlowerHead(EntityVectorV2& heads, uint64_t id, FlowerHeadLink& link, vec2 position,
+                     uint64_t resets);
+void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position,
+                         uint64_t resets);
+// Inline: most owners' heads stand still, and their step is this test.
+inline void PlaceFlowerHead(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position) {
+    const uint64_t resets = ContainerResetCount();
+    if (!link.placedAlready(id, position, resets)) PlaceFlowerHeadAnew(state, id, link, position, resets);
+}
 
 } // namespace Process

@@ -64,11 +64,26 @@ bool SpawnHeather(TreeGameState& state, bool, const vec2& point, float) {
     return placed > 0;
 }
 
+namespace {
+
+// A plant's step: it grows and keeps its head at its stem's tip. Nothing is added or removed.
+[[gnu::always_inline]] inline void GrowHeather(TreeGameState& state, Heather& heather) {
+    heather.size = std::min(heather.size + state.stepLength * heather.sizePerSecond, heather.maxSize);
+    heather.boundsMin = vec2(heather.position.x - 35.0f, heather.position.y - 60.0f);
+    heather.boundsMax = vec2(heather.position.x + 35.0f, heather.position.y + 10.0f);
+    PlaceFlowerHead(state, heather.flowerHeadEntityId, heather.flowerHeadLink,
+                    heather.position + heather.tipOffset());
+}
+
+} // namespace
+
 void Heather::update(TreeGameState& state) {
-    size = std::min(size + state.stepLength * sizePerSecond, maxSize);
-    boundsMin = vec2(position.x - 35.0f, position.y - 60.0f);
-    boundsMax = vec2(position.x + 35.0f, position.y + 10.0f);
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadHint, position + tipOffset());
+    GrowHeather(state, *this);
+}
+
+void Heather::updateContainer(TreeGameState& state, EntityVectorV2& heathers) {
+    for (Heather& heather : EntityRange<Heather>(heathers))
+        GrowHeather(state, heather);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // when it is spawned, with leaves along it and small flowers near its top, and a flower head at the
 // tip for the nectar eaters. It stays all year; winter fades its leaves and flowers until only the
 // stems show.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 class Heather : public Entity {
@@ -20,13 +22,15 @@ class Heather : public Entity {
     float sizePerSecond = 0.0f;
     float randomSeed = 0.0f; // its colours and leaf shapes
     uint64_t flowerHeadEntityId = 0;
-    int32_t flowerHeadHint = -1;   // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
     std::vector<vec2> stemOffsets; // stem points from the foot (0, 0) upwards
 
     // The stem's top relative to the foot; the foot itself for a stem without points.
     vec2 tipOffset() const { return stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back(); }
 
     void update(TreeGameState& state) override;
+    // The step's pass over every plant, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& heathers);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -150,15 +150,30 @@ bool MossSurfaceTakesPoint(TreeGameState& state, const vec2& point) {
     return false;
 }
 
+namespace {
+
+// A patch's step: it grows, and leaves at the end of the step once its stone or trunk is gone.
+[[gnu::always_inline]] inline void GrowPatch(TreeGameState& state, EntityVectorV2& mosses, Moss& moss) {
+    moss.size = std::min(moss.size + 5.0f * state.stepLength, moss.maxSize);
+    moss.boundsMin = vec2(moss.position.x - 35.0f, moss.position.y - 33.0f);
+    moss.boundsMax = vec2(moss.position.x + 35.0f, moss.position.y + 14.0f);
+    const bool surfaceGone = (moss.surfaceEntityType == T::Stone &&
+                              state.world.find<Stone>(T::Stone, moss.surfaceEntityId) == nullptr) ||
+                             (moss.surfaceEntityType == T::FallenTrunk &&
+                              state.world.find<FallenTrunk>(T::FallenTrunk, moss.surfaceEntityId) == nullptr);
+    if (surfaceGone) mosses.markEntityForDeletion<Moss>(moss);
+}
+
+} // namespace
+
 void Moss::update(TreeGameState& state) {
-    size = std::min(size + 5.0f * state.stepLength, maxSize);
-    boundsMin = vec2(position.x - 35.0f, position.y - 33.0f);
-    boundsMax = vec2(position.x + 35.0f, position.y + 14.0f);
-    const bool surfaceGone =
-        (surfaceEntityType == T::Stone && state.world.find<Stone>(T::Stone, surfaceEntityId) == nullptr) ||
-        (surfaceEntityType == T::FallenTrunk &&
-         state.world.find<FallenTrunk>(T::FallenTrunk, surfaceEntityId) == nullptr);
-    if (surfaceGone) Mosses(state.world).markEntityForDeletion<Moss>(*this);
+    GrowPatch(state, Mosses(state.world), *this);
+}
+
+void Moss::updateContainer(TreeGameState& state, EntityVectorV2& mosses) {
+    // A patch's step only marks: nothing is added or removed while the pass runs.
+    for (Moss& moss : EntityRange<Moss>(mosses))
+        GrowPatch(state, mosses, moss);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 class Moss : public Entity {
@@ -20,6 +21,8 @@ class Moss : public Entity {
     uint64_t surfaceEntityId = 0;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every patch, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& mosses);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -45,7 +45,7 @@ void Poppy::update(TreeGameState& state) {
     const float wind = glm::length(state.world.windVelocity);
     const float sway =
         SimplexNoise1D(state.world.t + noiseOffset) * wind * state.parameters.plants.poppy.noiseFactor;
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadHint,
+    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadLink,
                     vec2(position.x + size * up.x + sway, position.y + size * up.y - 3.0f));
     if (maxWinterAmount > state.winterAmount)
         size = std::min(size + state.stepLength * sizePerSecond, maxSize);

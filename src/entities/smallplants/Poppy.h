@@ -3,6 +3,7 @@
 // stem. It makes its flower head on its first update and holds it at the stem top, swaying with the
 // wind. It grows while the winter amount is below its own threshold and drops to nothing at the start
 // of winter.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class Poppy : public Entity {
     float sizePerSecond = 0.0f;
     bool isTargetedByInsect = false; // kept with the poppy; nothing sets it
     uint64_t flowerHeadEntityId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -4,6 +4,7 @@
 #include "base/Assert.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
+#include "container/ContainerResets.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "serialization/EntityJson.h"
@@ -15,12 +16,14 @@ namespace Process {
 void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
     CalculateStemPositions(stem, position, scale, StemSwayRule::ByLength, sway);
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 void UmbelPlant::settlePositions() {
     if (!_positionsOwed) return;
     CalculateStemPositions(stem, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 void UmbelPlant::setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset) {
@@ -46,41 +49,61 @@ void UmbelPlant::findHeadNodes() {
         if (flowering) _headNodes.push_back(node.childrenI[static_cast<std::size_t>(children / 2)]);
     }
     _headNodesFor = static_cast<int32_t>(stem.nodes.size());
+    _headsPlaced = false;
 }
 
-void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId) {
+void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
     if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
         // A tick changes the stem: the positions owed for it as it stands come first. The script
         // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).
         if (stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride) settlePositions();
         const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
         GAME_ASSERT(!(turn.ticked && _positionsOwed));
-        if (turn.ticked) _headNodesFor = -1;
+        if (turn.ticked) {
+            _headNodesFor = -1;
+            _headsPlaced = false;
+        }
     }
 
     if (state.winterAmount <= 0.0f) {
         // A record read from a save holds the ids alone.
-        flowerHeadHints.resize(flowerHeadIds.size(), -1);
+        flowerHeadLinks.resize(flowerHeadIds.size());
         if (_headNodesFor != static_cast<int32_t>(stem.nodes.size())) findHeadNodes();
         if (!_headNodes.empty()) settlePositions();
-        EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
-        for (std::size_t i = 0; i < _headNodes.size(); ++i) {
+        // A plant that has stopped growing puts its heads where they stand already: the heads' container
+        // is looked up only for a head that moves, and the walk over the heads is left out while they all
+        // stand where its nodes put them.
+        EntityVectorV2* heads = nullptr;
+        const uint64_t resets = ContainerResetCount();
+        const bool walk = !_headsPlaced || _headsPlacedResets != resets;
+        bool placed = true;
+        for (std::size_t i = 0; walk && i < _headNodes.size(); ++i) {
             if (i >= flowerHeadIds.size()) {
+                const uint64_t ownId = state.entityTypeRecord(kind.type).idOfEntity(*this);
                 flowerHeadIds.push_back(
                     AddFlowerHead(state, kind.type, ownId, kind.pointMultiplier, position));
-                flowerHeadHints.push_back(-1);
+                flowerHeadLinks.emplace_back();
             }
             const int32_t middle = _headNodes[i];
-            if (stem.isValidIndex(middle))
-                if (FlowerHead* head = FindFlowerHead(heads, flowerHeadIds[i], flowerHeadHints[i]))
-                    head->position = stem.nodes[middle].position;
+            if (!stem.isValidIndex(middle)) continue;
+            const vec2 at = stem.nodes[middle].position;
+            if (flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) continue;
+            if (heads == nullptr) heads = &state.world.container<FlowerHead>(EntityType::FlowerHead);
+            PlaceFlowerHead(*heads, flowerHeadIds[i], flowerHeadLinks[i], at, resets);
+            // A head that is gone is looked for again next step, as before.
+            if (!flowerHeadLinks[i].placedAlready(flowerHeadIds[i], at, resets)) placed = false;
+        }
+        if (walk) {
+            _headsPlaced = placed;
+            _headsPlacedResets = resets;
         }
     } else if (!flowerHeadIds.empty()) {
         EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
         for (uint64_t id : flowerHeadIds)
             if (FindFlowerHead(state, id)) heads.markEntityIDForDeletion(id);
         flowerHeadIds.clear();
-        flowerHeadHints.clear();
+        flowerHeadLinks.clear();
+        _headsPlaced = false;
     }
 
     boundsMin = position + kind.boundsMinOffset;
@@ -98,6 +121,7 @@ void UmbelPlant::readKind(const JSONValue& value, TreeGameState& state, const Um
     ReadScriptGrowth(state.behaviorTrees, value, BehaviorTreeAssetPath(kind.treeFile), growth, stem);
     _headNodesFor = -1;
     _positionsOwed = false;
+    _headsPlaced = false;
 }
 
 JSONValue UmbelPlant::writeKind(JSONAllocator& allocator) const {

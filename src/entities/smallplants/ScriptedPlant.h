@@ -5,6 +5,7 @@
 // in spring and summer only).
 #include "behavior/ScriptGrowth.h"
 #include "behavior/Stem.h"
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
 
@@ -77,8 +78,9 @@ class UmbelPlant : public Entity {
     Stem stem;
     ScriptGrowth growth; // the running tree; empty once done or when it could not be read
     std::vector<uint64_t> flowerHeadIds;
-    // Where each head stood in the heads' container when last found, beside its id (never saved).
-    std::vector<int32_t> flowerHeadHints;
+    // Where each head stood in the heads' container when last found and was put last, beside its id
+    // (never saved).
+    std::vector<FlowerHeadLink> flowerHeadLinks;
     float scale = 0.4f;
     // Never saved: the middle child of every node with a flower child, in node order, as the stem
     // stood when it held `_headNodesFor` nodes (-1: not yet found). The stem changes only when the
@@ -91,6 +93,13 @@ class UmbelPlant : public Entity {
     // scale here, and the positions are worked out from them when one of those comes, as that step
     // would have worked them out; drawing works them out itself.
     bool _positionsOwed = false;
+    // Never saved: every head stands where the node it sits on puts it, as found by a walk over the
+    // heads while the count of container resets was `_headsPlacedResets`; the next steps leave the walk
+    // out. Cleared whenever the nodes may move or the heads change: the plant's own position workings,
+    // a tick of its script, its head nodes found again, its heads dropped, a record read. Code that
+    // moves a plant's nodes or changes its head ids in place any other way clears it too.
+    bool _headsPlaced = false;
+    uint64_t _headsPlacedResets = 0;
     StemSway _owedSway;
     vec2 _owedAt{0.0f, 0.0f};
     float _owedScale = 0.0f;
@@ -106,7 +115,7 @@ class UmbelPlant : public Entity {
 
   protected:
     void setupKind(TreeGameState& state, const UmbelPlantKind& kind, vec2 at, float atGroundOffset);
-    void updateKind(TreeGameState& state, const UmbelPlantKind& kind, uint64_t ownId);
+    void updateKind(TreeGameState& state, const UmbelPlantKind& kind);
     // The first three steps of drawing: nothing for an empty stem or off screen; positions refreshed
     // when stale. False when nothing is to be drawn.
     bool prepareToDraw(const DrawState& state);

@@ -15,6 +15,15 @@ float StemNoiseOffset(float randomSeed) {
     return r.uniform(0.0f, 30.0f);
 }
 
+float LilyLikeFlower::stemNoiseOffset() {
+    if (!_noiseOffsetKnown || !SameBits(_noiseOffsetFor, randomSeed)) {
+        _noiseOffset = StemNoiseOffset(randomSeed);
+        _noiseOffsetFor = randomSeed;
+        _noiseOffsetKnown = true;
+    }
+    return _noiseOffset;
+}
+
 void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, float groundOffset,
                      vec2 maxSpan) {
     Random& random = state.world.random;
@@ -24,8 +33,8 @@ void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, fl
     plant.maxSize = random.uniformIn(maxSpan);
 }
 
-void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, uint64_t id,
-                      float pointMultiplier, float halfWidth, const std::function<vec2(float n)>& headPoint) {
+void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, float pointMultiplier,
+                      float halfWidth, const std::function<vec2(float n)>& headPoint) {
     if (state.winterAmount != 0.0f) {
         plant.size = 0.0f;
         if (state.winterStarted) plant.randomSeed = state.world.random.uniform(10.0f, 10000.0f);
@@ -33,10 +42,10 @@ void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType ty
         plant.size = std::min(plant.size + 15.0f * state.stepLength, plant.maxSize);
     }
     if (plant.size == plant.maxSize && plant.flowerHeadId == 0 && state.winterAmount == 0.0f)
-        plant.flowerHeadId = AddFlowerHead(state, type, id, pointMultiplier, plant.position);
+        plant.flowerHeadId = AddFlowerHead(state, type, state.entityTypeRecord(type).idOfEntity(plant),
+                                           pointMultiplier, plant.position);
     if (plant.flowerHeadId != 0)
-        PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadHint,
-                        headPoint(StemNoiseOffset(plant.randomSeed)));
+        PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadLink, headPoint(plant.stemNoiseOffset()));
     plant.boundsMin = vec2(plant.position.x - halfWidth, plant.position.y - (plant.size + 10.0f));
     plant.boundsMax = vec2(plant.position.x + halfWidth, plant.position.y);
 }
@@ -138,7 +147,7 @@ template <class Self> vec2 LilyFamilyFlower<Self>::headPoint(float n) {
 
 template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) {
     const LilyFamilyKind& k = Self::kKind;
-    UpdateStemFlower(state, *this, k.type, ownId(state.world), k.pointMultiplier, k.halfWidth,
+    UpdateStemFlower(state, *this, k.type, k.pointMultiplier, k.halfWidth,
                      [this](float n) { return headPoint(n); });
 }
 
@@ -154,17 +163,17 @@ template <class Self> void LilyFamilyFlower<Self>::setupFromJSON(const JSONValue
 // Each member is instantiated where it is defined, for both kinds: the update and the record here,
 // the drawing in StemFlowerDrawing.cpp. Naming members rather than the whole class keeps the two
 // files from instantiating the same member twice when the build combines them into one unit.
+template uint64_t LilyFamilyFlower<Lily>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Lily>::stemPoint(float, float) const;
 template vec2 LilyFamilyFlower<Lily>::headPoint(float);
 template void LilyFamilyFlower<Lily>::update(TreeGameState&);
 template JSONValue LilyFamilyFlower<Lily>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Lily>::setupFromJSON(const JSONValue&, TreeGameState&);
-template uint64_t LilyFamilyFlower<Lily>::ownId(GameWorld&) const;
+template uint64_t LilyFamilyFlower<Orchid>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Orchid>::stemPoint(float, float) const;
 template vec2 LilyFamilyFlower<Orchid>::headPoint(float);
 template void LilyFamilyFlower<Orchid>::update(TreeGameState&);
 template JSONValue LilyFamilyFlower<Orchid>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Orchid>::setupFromJSON(const JSONValue&, TreeGameState&);
-template uint64_t LilyFamilyFlower<Orchid>::ownId(GameWorld&) const;
 
 } // namespace Process

@@ -7,6 +7,7 @@
 // The lily (small white bells hanging to the side its top leans to, under trees beside moss) and the
 // orchid (a short stem with up to four purple flowers, beside fallen trunks on the richest soil) are
 // one design that differs only in the numbers of its kind table.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 #include "serialization/RecordDescription.h"
 
@@ -30,7 +31,14 @@ class LilyLikeFlower : public Entity {
     float size = 0.0f;
     float maxSize = 0.0f;
     uint64_t flowerHeadId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
+    // Never saved: StemNoiseOffset of the seed it was worked out for.
+    bool _noiseOffsetKnown = false;
+    float _noiseOffsetFor = 0.0f;
+    float _noiseOffset = 0.0f;
+
+    // StemNoiseOffset(randomSeed), worked out again only for a seed other than the last one (bit for bit).
+    float stemNoiseOffset();
 };
 
 // The first draw of the plant's generator, the phase of its stem's noise.
@@ -41,8 +49,9 @@ using StemPointFunction = std::function<vec2(float h, float n)>;
 
 // One step of the shared growth: the season rule, the head (made with the kind's multiplier, then
 // moved to headPoint(n) every step) and the bounds, `halfWidth` to each side.
-void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, uint64_t id,
-                      float pointMultiplier, float halfWidth, const std::function<vec2(float n)>& headPoint);
+// The plant's own id is looked up (through its type's record) only when it makes its head.
+void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, float pointMultiplier,
+                      float halfWidth, const std::function<vec2(float n)>& headPoint);
 
 // Spawn draws: ground offset, position, a seed in [10, 10000) and a full height in maxSpan.
 void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, float groundOffset,

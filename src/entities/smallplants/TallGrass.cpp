@@ -65,12 +65,38 @@ bool SpawnTallGrass(TreeGameState& state, bool, const vec2& point, float) {
     return PlantTallGrassRow(state, point) > 0;
 }
 
+namespace {
+
+// What a blade's step reads of the season, read once for a pass over every blade.
+struct BladeSeason {
+    float winterAmount;
+    float stepLength;
+    bool winterStarted;
+};
+
+BladeSeason SeasonOf(const TreeGameState& state) {
+    return {state.winterAmount, state.stepLength, state.winterStarted};
+}
+
+[[gnu::always_inline]] inline void GrowBlade(TallGrassLeaf& blade, const BladeSeason& season) {
+    if (blade.maxWinterAmount > season.winterAmount)
+        blade.size = std::min(blade.size + season.stepLength * blade.sizePerSecond, blade.maxSize);
+    if (season.winterStarted) blade.size = 0.0f;
+    blade.boundsMin = vec2(blade.position.x - 10.0f, blade.position.y - blade.size);
+    blade.boundsMax = vec2(blade.position.x + 10.0f, blade.position.y);
+}
+
+} // namespace
+
 void TallGrassLeaf::update(TreeGameState& state) {
-    if (maxWinterAmount > state.winterAmount)
-        size = std::min(size + state.stepLength * sizePerSecond, maxSize);
-    if (state.winterStarted) size = 0.0f;
-    boundsMin = vec2(position.x - 10.0f, position.y - size);
-    boundsMax = vec2(position.x + 10.0f, position.y);
+    GrowBlade(*this, SeasonOf(state));
+}
+
+void TallGrassLeaf::updateContainer(TreeGameState& state, EntityVectorV2& blades) {
+    // A blade's step touches the blade alone.
+    const BladeSeason season = SeasonOf(state);
+    for (TallGrassLeaf& blade : EntityRange<TallGrassLeaf>(blades))
+        GrowBlade(blade, season);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 struct TreeGameState;
 
 class TallGrassLeaf : public Entity {
@@ -19,6 +20,8 @@ class TallGrassLeaf : public Entity {
     float sizePerSecond = 0.0f;
 
     void update(TreeGameState& state) override;
+    // The step's pass over every blade, in container order, as the per-entity updates would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& blades);
     // The blade, and its winter stub while there is winter.
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;

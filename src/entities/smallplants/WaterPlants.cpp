@@ -1,6 +1,7 @@
 #include "entities/smallplants/WaterPlants.h"
 
 #include "TreeGameState.h"
+#include "container/FindByHint.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
@@ -39,7 +40,8 @@ WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
 // id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
 // foot has left its span.
 template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
-    WaterBody* body = OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant.position);
+    WaterBody* body =
+        OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant._waterBodyHint, plant.position);
     if (body == nullptr || plant.position.x < body->positionWest.x ||
         plant.position.x > body->positionEast.x) {
         state.world.container<Plant>(type).markEntityForDeletion(plant);
@@ -124,6 +126,17 @@ WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point) {
     if (WaterBody* own = bodies.findEntity<WaterBody>(id)) return own;
     id = FirstWaterBodyHolding(world, point);
     return bodies.findEntity<WaterBody>(id);
+}
+
+WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, int32_t& hint, vec2 point) {
+    // Nearly every plant finds its body where it stood last step: one read of the id there (the class
+    // is checked as the bodies are read).
+    EntityVectorV2& all = world.untypedContainer(T::WaterBody);
+    if (id != 0 && all.idAtIndexOrZero(hint) == id) return all.begin<WaterBody>() + hint;
+    EntityVectorV2& bodies = Bodies(world);
+    if (WaterBody* own = FindByHint<WaterBody>(bodies, id, hint)) return own;
+    id = FirstWaterBodyHolding(world, point);
+    return FindByHint<WaterBody>(bodies, id, hint);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -229,11 +242,11 @@ void WaterLily::update(TreeGameState& state) {
     boundsMin = vec2(position.x - 50.0f, position.y - (size + 30.0f));
     boundsMax = vec2(position.x + 50.0f, position.y);
     if (topSize != 1.0f) return;
-    if (FindFlowerHead(state, flowerHeadId, flowerHeadHint) == nullptr) {
+    if (FindFlowerHead(state, flowerHeadId, flowerHeadLink.hint) == nullptr) {
         const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(*this);
         flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, position);
     }
-    PlaceFlowerHead(state, flowerHeadId, flowerHeadHint, vec2(position.x, surface - 5.0f));
+    PlaceFlowerHead(state, flowerHeadId, flowerHeadLink, vec2(position.x, surface - 5.0f));
 }
 
 // ---------------------------------------------------------------------------------------------------

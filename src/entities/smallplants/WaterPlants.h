@@ -4,6 +4,7 @@
 // grows from nothing to its full height in every season; the algae, the pond weed and the lily follow
 // the depth of their water. Reed and lily grow a top once full grown (a seed head; a pad with a white
 // flower, where the lily offers a flower head to the nectar eaters). Winter only changes their colours.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class WaterPlant : public Entity {
     bool _depthNoiseKnown = false;
     float _depthNoiseFor = 0.0f;
     float _depthNoise = 0.0f;
+    // Never saved: where its water body stood in the bodies' container when last found.
+    int32_t _waterBodyHint = -1;
 };
 
 class GreenAlgae : public WaterPlant {
@@ -69,7 +72,7 @@ class WaterLily : public SegmentedWaterPlant {
   public:
     float lilySizeFactor = 0.0f; // size of pad and flower
     uint64_t flowerHeadId = 0;
-    int32_t flowerHeadHint = -1; // where the head stood in its container when last found; never saved
+    FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;
@@ -84,6 +87,8 @@ uint64_t FirstWaterBodyHolding(GameWorld& world, vec2 point);
 // What lives in one water body finds it again every step: the body with the id, or, once that body is
 // gone, the first that holds the point, whose id `id` then takes (0 when none does). Null when none.
 WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, vec2 point);
+// The same, trying first the index in `hint` (kept by the caller, never saved) and refreshing it.
+WaterBody* OwnOrHoldingWaterBody(GameWorld& world, uint64_t& id, int32_t& hint, vec2 point);
 
 // Up to five algae in a row centred on the point, each on the bed of the water body that holds the
 // point; false when no body holds it or not one alga could be placed (so nothing is paid).

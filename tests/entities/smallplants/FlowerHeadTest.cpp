@@ -1,4 +1,5 @@
 #include "entities/smallplants/FlowerHead.h"
+#include "container/ContainerResets.h"
 #include "entities/smallplants/Daisy.h"
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/smallplants/Poppy.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace Process::testing {
@@ -134,9 +137,50 @@ TEST_F(FlowerHeadTest, AHeadFoundThroughAKeptIndexIsTheHeadOfTheIdWhateverMoved)
     agree("after removals");
     ids.push_back(AddFlowerHead(state(), T::Daisy, 200, 1.0f, vec2(0.0f)));
     hints.push_back(0);
-    PlaceFlowerHead(state(), ids[6], hints[6], vec2(7.0f, -3.0f));
+    FlowerHeadLink link{hints[6]};
+    PlaceFlowerHead(state(), ids[6], link, vec2(7.0f, -3.0f));
+    hints[6] = link.hint;
     EXPECT_EQ(head(ids[6])->position, vec2(7.0f, -3.0f));
     agree("after an addition");
+}
+
+// An owner leaves out the lookup while its head stands where it put it last. Here a test stands in
+// for a writer that does not exist in the game, moving the head behind the owner's back, so a kept
+// placement shows as the head left where that writer put it.
+TEST_F(FlowerHeadTest, AHeadIsPutAgainUnlessTheSameOwnerLinkPutItAtTheSamePointSinceTheLastReset) {
+    const uint64_t id = AddFlowerHead(state(), T::Daisy, 100, 1.0f, vec2(0.0f));
+    const uint64_t other = AddFlowerHead(state(), T::Daisy, 101, 1.0f, vec2(0.0f));
+    const vec2 away(-50.0f, -50.0f);
+    struct Case {
+        const char* name;
+        vec2 first;
+        vec2 second;
+        bool otherHead; // the second placement names another head through the same link
+        bool reset;     // a container is read afresh or destroyed between the placements
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same point", vec2(3.0f, -4.0f), vec2(3.0f, -4.0f), false, false, true},
+        {"another point", vec2(3.0f, -4.0f), vec2(3.0f, -5.0f), false, false, false},
+        {"zero of the other sign", vec2(0.0f, -4.0f), vec2(-0.0f, -4.0f), false, false, false},
+        {"another head", vec2(3.0f, -4.0f), vec2(3.0f, -4.0f), true, false, false},
+        {"after a reset", vec2(3.0f, -4.0f), vec2(3.0f, -4.0f), false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowerHeadLink link;
+        PlaceFlowerHead(state(), id, link, c.first);
+        ASSERT_EQ(head(id)->position, c.first);
+        head(id)->position = away;
+        head(other)->position = away;
+        if (c.reset) CountContainerReset();
+        const uint64_t second = c.otherHead ? other : id;
+        PlaceFlowerHead(state(), second, link, c.second);
+        const vec2 now = head(second)->position;
+        const vec2 expected = c.kept ? away : c.second;
+        EXPECT_EQ(std::bit_cast<uint32_t>(now.x), std::bit_cast<uint32_t>(expected.x));
+        EXPECT_EQ(now.y, expected.y);
+    }
 }
 
 TEST_F(FlowerHeadTest, AHeadFollowsItsOwnerAndItsInsectThroughTheirContainersMoves) {

@@ -1,6 +1,7 @@
 // Cow parsley, cranesbill and fern: grown by their behaviour trees through the seasons, their flower
 // heads, their records and their drawing.
 #include "behavior/BehaviorTree.h"
+#include "container/ContainerResets.h"
 #include "entities/smallplants/CowParsley.h"
 #include "entities/smallplants/Cranesbill.h"
 #include "entities/smallplants/Fern.h"
@@ -210,6 +211,48 @@ TEST_F(ScriptedPlantsTest, OneHeadPerUmbelAtItsMiddleChildGoneInWinterAndNewInSp
     growUp(T::Cranesbill, cranesbill);
     ASSERT_EQ(cranesbill.flowerHeadIds.size(), 1u);
     EXPECT_EQ(head(cranesbill.flowerHeadIds[0])->pointMultiplier, 50.0f);
+}
+
+// A grown plant leaves its heads alone while its nodes stay put, and puts them again once the heads may
+// have been replaced or drawing has worked the nodes out again in another wind.
+TEST_F(ScriptedPlantsTest, AGrownPlantsHeadsFollowItsNodesWhenDrawingSwaysThem) {
+    season(0.0f, 0.0f);
+    for (EntityType type : {T::CowParsley, T::Cranesbill}) {
+        SCOPED_TRACE(ToInt(type));
+        auto& plant = static_cast<UmbelPlant&>(spawn(type));
+        growUp(type, plant);
+        const auto headsOnNodes = [&] {
+            ASSERT_EQ(plant._headNodes.size(), plant.flowerHeadIds.size());
+            for (std::size_t k = 0; k < plant.flowerHeadIds.size(); ++k) {
+                const FlowerHead* h = head(plant.flowerHeadIds[k]);
+                ASSERT_NE(h, nullptr);
+                EXPECT_EQ(h->position, plant.stem.nodes[plant._headNodes[k]].position) << "head " << k;
+            }
+        };
+        plant.update(state());
+        ASSERT_FALSE(plant.flowerHeadIds.empty());
+        headsOnNodes();
+        plant.update(state());
+        headsOnNodes();
+        // Heads replaced wholesale (a container read afresh) are put on the nodes again.
+        head(plant.flowerHeadIds[0])->position = vec2(-1.0f, -1.0f);
+        CountContainerReset();
+        plant.update(state());
+        headsOnNodes();
+
+        const vec2 before = plant.stem.nodes[plant._headNodes[0]].position;
+        WindParameters& wind = state().parameters.game.currentWind;
+        const WindParameters calm = wind;
+        wind.noiseFrequency = 0.01f;
+        wind.noiseIntensity = vec2(30.0f, 10.0f);
+        wind.noiseSpeed = 1.0f;
+        state().world.t += 3.7f;
+        plant.recalculatePositionsAndBounds(state());
+        ASSERT_NE(plant.stem.nodes[plant._headNodes[0]].position, before) << "the wind moved the umbel";
+        plant.update(state());
+        headsOnNodes();
+        wind = calm;
+    }
 }
 
 // A growing plant works its positions out only when something reads them: its heads, records and

@@ -132,6 +132,9 @@ TEST_F(WaterPlantsTest, APlantWithoutWaterLeavesAfterTheStepAndOneThatLostItsBod
     TreeGameState& s = state();
     SpawnReed(s, false, vec2(0.0f), 0.0f);
     SpawnPondWeed(s, false, vec2(190.0f, 0.0f), 0.0f);
+    // Both find their body once and keep its index, which the new body below moves into.
+    last<Reed>(T::Reed).update(s);
+    last<PondWeed>(T::PondWeed).update(s);
     // A new body replaces the old one: the reed binds to it.
     addWater(-300.0f, 150.0f, -100.0f, 100.0f);
     container(T::WaterBody).markEntityForDeletion(0);
