@@ -4,8 +4,10 @@
 #   bench/speed18_run.sh SAVE.zip [BUILD_DIR] [SECONDS]
 # Then the medians of where a frame's main thread went (the steps, the world view, the interface and the
 # wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
-# down. The save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such
-# as "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
+# down, and the medians of the render thread's lines over the same seconds (its whole job for a frame and
+# the part spent handing the frame to the driver, with the frame's triangles and draw commands). The
+# save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such as
+# "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
 # The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
 # at the speed before); SECONDS (60 by default) are measured after them. Extra environment passes
 # through to the game.
@@ -28,7 +30,7 @@ forests="$work/Oakhaven/Wildmere/freeplay_forests"
 mkdir -p "$forests"
 cp "$save" "$forests/Measured.zip"
 log="$work/game.log"
-(cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured exec ./wildmere >"$log" 2>&1) &
+(cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured WILDMERE_RENDER_STATS=1 exec ./wildmere >"$log" 2>&1) &
 pid=$!
 
 # Waits (a tenth of a second at a time) until the log holds the text, the game has gone or the
@@ -72,6 +74,16 @@ printf '%s\n' "$lines" | sed -n 's/.*effective speed \([0-9.]*\),.*/\1/p' | sort
   awk '{ v[NR] = $1; sum += $1 } END { if (NR) printf "effective speed over %d seconds: median %.2f, mean %.2f (min %.2f, max %.2f)\n", NR, v[int((NR + 1) / 2)], sum / NR, v[1], v[NR] }'
 printf '%s\n' "$lines" | sed -n 's/.*, \([0-9.]*\) frames a second.*/\1/p' | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) printf "frames a second: median %.1f (min %.1f, max %.1f)\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
+# The render thread's lines of the same seconds (a build that writes none prints nothing here).
+first="$(printf '%s\n' "$lines" | head -n 1 | cut -c2-20)"
+last="$(printf '%s\n' "$lines" | tail -n 1 | cut -c2-20)"
+jobs="$(grep "Render thread: a frame's job" "$log" | awk -v a="$first" -v b="$last" 'substr($0, 2, 19) >= a && substr($0, 2, 19) <= b')"
+for part in "a frame's job" "handing the frame to the driver"; do
+  printf '%s\n' "$jobs" | sed -n "s/.*$part \([0-9.]*\) ms.*/\1/p" | sort -n |
+    awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "render thread, %s: median %.1f ms (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'
+done
+printf '%s\n' "$jobs" | sed -n "s/.*; \([0-9]*\) triangles and \([0-9]*\) draw commands.*/\1 \2/p" | sort -n |
+  awk '{ t[NR] = $1; c[NR] = $2 } END { if (NR) printf "render thread: median %d triangles a frame, %d draw commands\n", t[int((NR + 1) / 2)], c[int((NR + 1) / 2)] }'
 for part in "steps" "world view" "interface" "waiting for the driver"; do
   printf '%s\n' "$lines" | sed -n "s/.*[:;,] $part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "%s: median %.1f ms a frame (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'

@@ -1,5 +1,6 @@
 #include "AppRunner.h"
 
+#include "FrameSubmission.h"
 #include "RenderThread.h"
 #include "base/Assert.h"
 #include "base/Log.h"
@@ -152,6 +153,8 @@ void ReadToolingEnvironment(RunnerParams& params) {
             LOG_ERROR("WILDMERE_FRAME_RATE_LIMIT '{:s}' is no positive number of frames a second; no limit",
                       limit);
     }
+    if (const char* stats = std::getenv("WILDMERE_RENDER_STATS"); stats && *stats)
+        params.logRenderStats = true;
     const char* path = std::getenv("WILDMERE_SCREENSHOT");
     if (!path || !*path) return;
     params.screenshotPath = path;
@@ -186,6 +189,42 @@ class FrameCountFile {
 
   private:
     int _fd = -1;
+};
+
+// What the render thread's frames cost, logged once a second. The driver's own split is unknown: handing
+// a frame over is a software rasteriser's vertex work and triangle set-up, and the rest of the job its
+// wait for the rasterising threads and the copy to the screen.
+class RenderJobMeter {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end,
+             const ImDrawData& frame) {
+        const auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
+        if (_frames == 0) _since = start;
+        ++_frames;
+        _handOver += seconds(handedOver - start);
+        _job += seconds(end - start);
+        _triangles += frame.TotalIdxCount / 3;
+        for (int n = 0; n < frame.CmdListsCount; ++n)
+            for (const ImDrawCmd& command : frame.CmdLists[n]->CmdBuffer)
+                _commands += command.UserCallback == nullptr ? 1 : 0;
+        if (seconds(end - _since) < 1.0) return;
+        const double perFrame = 1000.0 / _frames;
+        LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms; {:d} "
+                 "triangles "
+                 "and {:d} draw commands a frame over {:d} frames",
+                 _job * perFrame, _handOver * perFrame, _triangles / _frames, _commands / _frames, _frames);
+        *this = RenderJobMeter();
+    }
+
+  private:
+    Clock::time_point _since;
+    int _frames = 0;
+    double _handOver = 0.0;
+    double _job = 0.0;
+    long _triangles = 0;
+    long _commands = 0;
 };
 
 // Reads the back buffer of the frame just rendered and writes it as an RGB PNG, top row first.
@@ -264,14 +303,24 @@ void WarmUpDriver() {
     glBindTexture(GL_TEXTURE_2D, 0);
 
     ImDrawList list(nullptr);
-    for (int i = 0; i < 2; ++i) {
+    const auto callback = [&list](ImDrawCallback function) {
+        ImDrawCmd command;
+        command.UserCallback = function;
+        list.CmdBuffer.push_back(command);
+    };
+    // The plain-colour program is made where the back end's program is current, and drawn with once.
+    const FrameSplitCallbacks plain = DrawnFrameCallbacks();
+    callback(MakePlainColourProgram);
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) callback(plain.beginPlainColour);
         ImDrawCmd command;
         command.ClipRect = ImVec4(0.0f, 0.0f, 4.0f, 4.0f);
-        command.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures[i]));
+        command.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(textures[i % 2]));
         command.IdxOffset = static_cast<unsigned int>(3 * i);
         command.ElemCount = 3;
         list.CmdBuffer.push_back(command);
     }
+    callback(plain.endPlainColour);
     for (const ImVec2 corner : {ImVec2(0.0f, 0.0f), ImVec2(4.0f, 0.0f), ImVec2(0.0f, 4.0f)}) {
         ImDrawVert vertex;
         vertex.pos = corner;
@@ -279,7 +328,7 @@ void WarmUpDriver() {
         vertex.col = IM_COL32_WHITE;
         list.VtxBuffer.push_back(vertex);
     }
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 9; ++i)
         list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i % 3));
     ImDrawList* lists[] = {&list};
     ImDrawData data;
@@ -341,9 +390,10 @@ GLFWwindow* OpenWindow(const RunnerParams& params) {
     step = std::chrono::steady_clock::now();
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
-    LOG_INFO("Window steps: created with its OpenGL context {:.3f} s, maximised {:.3f} s, context made current "
-             "{:.3f} s",
-             created, maximized, since(step));
+    LOG_INFO(
+        "Window steps: created with its OpenGL context {:.3f} s, maximised {:.3f} s, context made current "
+        "{:.3f} s",
+        created, maximized, since(step));
     return window;
 }
 
@@ -432,16 +482,17 @@ bool RunApp(RunnerParams& params) {
     if (callbacks.postInit) callbacks.postInit();
 
     DrawDataSnapshot drawnFrame;
+    RenderJobMeter renderJobs; // the render thread's
 
     bool screenshotSaved = params.screenshotPath.empty();
     const FrameCountFile frameCount(params.frameCountPath);
     int frame = 0;
     float elapsed = 0.0f;
     using FramePeriod = std::chrono::steady_clock::duration;
-    const FramePeriod framePeriod =
-        params.frameRateLimit > 0.0f ? std::chrono::duration_cast<FramePeriod>(
-                                           std::chrono::duration<double>(1.0 / params.frameRateLimit))
-                                     : FramePeriod::zero();
+    const FramePeriod framePeriod = params.frameRateLimit > 0.0f
+                                        ? std::chrono::duration_cast<FramePeriod>(
+                                              std::chrono::duration<double>(1.0 / params.frameRateLimit))
+                                        : FramePeriod::zero();
     auto nextFrameStart = std::chrono::steady_clock::now();
     while (!glfwWindowShouldClose(runner.window) && !exitRequested.load()) {
         if (framePeriod > FramePeriod::zero()) {
@@ -481,17 +532,28 @@ bool RunApp(RunnerParams& params) {
         drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
         const bool firstFrame = frame == 0;
-        runner.renderThread.post([&params, &drawnFrame, &screenshotSaved, width, height, shoot, firstFrame] {
+        // The atlas this frame was built with: another may be put in place while it is drawn.
+        const ImTextureID atlas = io.Fonts->TexID;
+        const ImVec2 whiteUv = io.Fonts->TexUvWhitePixel;
+        runner.renderThread.post([&params, &drawnFrame, &renderJobs, &screenshotSaved, width, height, shoot,
+                                  firstFrame, atlas, whiteUv] {
+            const auto start = RenderJobMeter::Clock::now();
             DoWorkBeforeFrame();
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
+            SplitFrameForDriver(*drawnFrame.data(), atlas, whiteUv, DrawnFrameCallbacks());
             ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
+            const auto handedOver = RenderJobMeter::Clock::now();
             if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
+            if (params.logRenderStats)
+                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), *drawnFrame.data());
             // The driver's share of the first frame (a software rasteriser compiles the shaders of
             // everything drawn) comes after the frame was built.
-            if (firstFrame) LOG_INFO("First frame on screen {:.3f} s after the process started", SecondsSinceProcessStart());
+            if (firstFrame)
+                LOG_INFO("First frame on screen {:.3f} s after the process started",
+                         SecondsSinceProcessStart());
         });
 
         runner.frameRate.addFrame(io.DeltaTime);
@@ -512,6 +574,7 @@ bool RunApp(RunnerParams& params) {
     }
     DoWorkBeforeFrame();
 
+    DeletePlainColourProgram();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();

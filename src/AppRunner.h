@@ -56,6 +56,10 @@ struct RunnerParams {
     // taken from WILDMERE_FRAME_RATE_LIMIT. Keep it at 30 or more: under 30 frames a second the world's
     // higher speeds slow down (EffectiveSpeed).
     float frameRateLimit = 0.0f;
+    // For measuring the frame: the render thread logs once a second what its frames cost (the time
+    // to hand a frame to the driver, the whole job with the rasterising and the swap, and the
+    // triangles and draw commands). Also taken from WILDMERE_RENDER_STATS (any value but empty).
+    bool logRenderStats = false;
 };
 
 // Opens the window, calls the callbacks and runs the loop until the window's close button,

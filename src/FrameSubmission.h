@@ -1,0 +1,47 @@
+#pragma once
+// How a finished GUI frame is handed to the driver. Two changes to its commands leave every pixel as
+// the GUI library's OpenGL back end would draw it, and make a software rasteriser's frame cheaper:
+// - Long runs of triangles that read only the font atlas's white texel (every shape the world view
+//   draws) go through a program that outputs the vertex colour without the texture: the texture there
+//   is exactly 1, so the colour is the same, and the rasteriser neither samples a texture for each
+//   pixel nor sets up the texture coordinates of each triangle.
+// - The frame is cut into parts of a bounded number of triangles with a flush after each, so the
+//   rasteriser's threads fill the pixels of one part while the drawing thread sets up the next,
+//   instead of waiting for the whole frame to be set up first.
+#include <imgui.h>
+
+namespace Process {
+
+// A run of untextured triangles shorter than this stays with the back end's program: a program
+// switch costs more than it saves on a few triangles.
+constexpr unsigned int kPlainColourMinTriangles = 256;
+// About how many triangles the rasteriser is given at a time.
+constexpr unsigned int kTrianglesPerFlush = 30000;
+
+// The callbacks the split puts among the commands; the game's are DrawnFrameCallbacks().
+struct FrameSplitCallbacks {
+    ImDrawCallback beginPlainColour = nullptr;
+    ImDrawCallback endPlainColour = nullptr;
+    ImDrawCallback flush = nullptr;
+};
+
+// Rewrites the frame's command lists (indices and vertices stay): in the commands that draw from the
+// font atlas, the runs of at least `minPlainTriangles` triangles whose three vertices all sit on its
+// white texel `whiteUv` go between begin and end callbacks, and a flush callback follows each
+// `trianglesPerFlush` triangles (splitting a command where one falls). Commands keep their order,
+// clip rectangles, textures and vertex offsets.
+void SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
+                         const FrameSplitCallbacks& callbacks,
+                         unsigned int minPlainTriangles = kPlainColourMinTriangles,
+                         unsigned int trianglesPerFlush = kTrianglesPerFlush);
+
+// A callback of a frame the back end draws (its program is current then): makes the plain-colour
+// program, with its attributes where the back end's program reads them.
+void MakePlainColourProgram(const ImDrawList*, const ImDrawCmd*);
+// Where the context is current; before the back end shuts down.
+void DeletePlainColourProgram();
+// The callbacks that switch to the plain-colour program and back and flush; without the program they
+// leave the back end's program in place.
+FrameSplitCallbacks DrawnFrameCallbacks();
+
+} // namespace Process
