@@ -94,16 +94,21 @@ bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBush::Sea
         }
         return changed;
     }
-    for (int i = 0; i <= std::min(count, kLast); ++i) {
+    // A segment's leaf and berry are apart from every other value, so the leaves go first, then the
+    // berries when they ripen.
+    const int last = std::min(count, kLast);
+    const float leafGrowth = dt * season.leafSizePerSecond;
+    for (int i = 0; i <= last; ++i) {
         BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
-        Store<kNote>(segment.leafSize,
-                     std::min(segment.leafSize + dt * season.leafSizePerSecond, stem.leafMaxSize), changed);
-        if (season.ripening) {
-            const float h = segment.hasBerry ? 1.0f : 0.0f;
-            Store<kNote>(segment.berrySize,
-                         std::min(segment.berrySize + dt * season.berrySizePerSecond * h, stem.berryMaxSize),
-                         changed);
-        }
+        Store<kNote>(segment.leafSize, std::min(segment.leafSize + leafGrowth, stem.leafMaxSize), changed);
+    }
+    if (!season.ripening) return changed;
+    const float berryGrowth = dt * season.berrySizePerSecond;
+    for (int i = 0; i <= last; ++i) {
+        BerryBush::Segment& segment = stem.segments[static_cast<size_t>(i)];
+        const float h = segment.hasBerry ? 1.0f : 0.0f;
+        Store<kNote>(segment.berrySize, std::min(segment.berrySize + berryGrowth * h, stem.berryMaxSize),
+                     changed);
     }
     return changed;
 }

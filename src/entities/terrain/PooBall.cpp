@@ -26,7 +26,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace Process {
@@ -297,7 +297,7 @@ struct FourBalls {
     int index[kLanes] = {};                         // each lane's ball in the container
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
-    alignas(16) float landed[PooBall::kPointCount][kLanes]; // 1 for a point on the ground
+    alignas(16) int32_t air[PooBall::kPointCount][kLanes]; // all bits set for a point in the air
     alignas(16) float targets[kJoints][kLanes];
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
@@ -310,25 +310,26 @@ struct FourBalls {
     bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
         int joint = 0;
+        uint32_t airBits = 0;
         // Sizes known here, so that the comparisons are a few loads.
-        const auto joins = [&]<std::size_t kJoints>(const PooBallSpring& point, std::size_t p) {
+        const auto joins = [&]<std::size_t kJoints>(std::size_t p) {
+            const PooBallSpring& point = points[p];
             if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
                 std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
                 return false;
             const float* const lengths = point.targetDistances.data();
             for (std::size_t k = 0; k < kJoints; ++k)
                 targets[joint++][l] = lengths[k];
+            xs[p][l] = point.position.x;
+            ys[p][l] = point.position.y;
+            air[p][l] = point.hasLanded ? 0 : -1;
+            airBits |= static_cast<uint32_t>(!point.hasLanded) << p;
             return true;
         };
-        if (!joins.template operator()<kRingPoints>(points[0], 0)) return false;
+        if (!joins.template operator()<kRingPoints>(0)) return false;
         for (std::size_t b = 1; b <= kRingPoints; ++b)
-            if (!joins.template operator()<3>(points[b], b)) return false;
-        for (int p = 0; p < PooBall::kPointCount; ++p) {
-            xs[p][l] = points[p].position.x;
-            ys[p][l] = points[p].position.y;
-            landed[p][l] = points[p].hasLanded ? 1.0f : 0.0f;
-            if (!points[p].hasLanded) inTheAir |= 1u << p;
-        }
+            if (!joins.template operator()<3>(b)) return false;
+        inTheAir |= airBits;
         stiffness[l] = JointStiffness(ball);
         return true;
     }
@@ -340,7 +341,7 @@ struct FourBalls {
             for (int p = 0; p < n; ++p) {
                 xs[p][l] = xs[p][0];
                 ys[p][l] = ys[p][0];
-                landed[p][l] = landed[p][0];
+                air[p][l] = air[p][0];
             }
             for (float* joint : targets)
                 joint[l] = joint[0];
@@ -348,13 +349,13 @@ struct FourBalls {
         }
         __m128 x[n];
         __m128 y[n];
-        __m128 air[n];
+        __m128 inAir[n];
         __m128 sumX[n];
         __m128 sumY[n];
         for (int p = 0; p < n; ++p) {
             x[p] = _mm_load_ps(xs[p]);
             y[p] = _mm_load_ps(ys[p]);
-            air[p] = _mm_cmpeq_ps(_mm_load_ps(landed[p]), _mm_setzero_ps());
+            inAir[p] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p])));
             sumX[p] = _mm_setzero_ps();
             sumY[p] = _mm_setzero_ps();
         }
@@ -369,7 +370,7 @@ struct FourBalls {
             __m128 ownY = sumY[i];
             const __m128 xi = x[i];
             const __m128 yi = y[i];
-            const __m128 airI = air[i];
+            const __m128 airI = inAir[i];
             for (int j = i + 1; j < n; ++j) {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
@@ -388,7 +389,7 @@ struct FourBalls {
                 ownY = _mm_add_ps(ownY, py);
                 sumX[j] = _mm_sub_ps(sumX[j], px);
                 sumY[j] = _mm_sub_ps(sumY[j], py);
-                touch = _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(airI, air[j])));
+                touch = _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(airI, inAir[j])));
                 distance[i][j] = d;
             }
             sumX[i] = ownX;
