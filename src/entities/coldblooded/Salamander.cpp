@@ -6,8 +6,8 @@
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/Ant.h"
-#include "entities/mammals/Hunting.h"
 #include "entities/mammals/GroundWalker.h"
+#include "entities/mammals/Hunting.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "model/Evolution.h"
@@ -65,12 +65,14 @@ bool Salamander::Spawn(TreeGameState& state, bool fromAnimalList, const vec2&, f
     Salamander& newt = state.world.container<Salamander>(EntityType::Salamander).addEntity<Salamander>();
     newt.dress(state, d);
     newt.animator.setup(newt.mesh, ground, offset);
-    if (!newt.animator.error.empty()) LOG_ERROR("A newt's legs could not be set up: {:s}", newt.animator.error);
+    if (!newt.animator.error.empty())
+        LOG_ERROR("A newt's legs could not be set up: {:s}", newt.animator.error);
     newt.animator.speed = d * kNewtWalkSpeed;
     newt.animator.startMoving();
     newt.directionX = d;
     // A newt whose legs could not be set up stays where it was put, unposed.
-    newt.position = newt.animator.error.empty() ? NewtRoot(newt) : ground.pointAtDistance(offset, vec2(x, 0.0f));
+    newt.position =
+        newt.animator.error.empty() ? NewtRoot(newt) : ground.pointAtDistance(offset, vec2(x, 0.0f));
     return true;
 }
 
@@ -118,14 +120,18 @@ void Salamander::update(TreeGameState& state) {
         const vec2 mouth = animator.headPosition(mesh) + vec2(0.0f, kBelowHead);
         EntityVectorV2& ants = state.world.untypedContainer(EntityType::Ant);
         if (working && ants.holdsClass<Ant>()) {
-            for (int i = 0; i < ants.size(); ++i) {
-                Ant& ant = ants.at<Ant>(i);
+            // Every ant is looked at, as a plain array: marking one for deletion leaves the array as it is.
+            Ant* const first = ants.begin<Ant>();
+            const int count = ants.size();
+            for (int i = 0; i < count; ++i) {
+                Ant& ant = first[i];
                 const vec2 d = mouth - ant.position;
                 if (glm::dot(d, d) >= kAntReachSquared || !ants.markEntityForDeletion<Ant>(ant)) continue;
-                const int32_t amount = static_cast<int32_t>(state.parameters.animals.salamander.chewingPoints);
+                const int32_t amount =
+                    static_cast<int32_t>(state.parameters.animals.salamander.chewingPoints);
                 state.registerBPGainedFromActivity(amount, EntityType::Salamander, Activity::EatAnt,
-                                                   EntityType::AntHill, false, ant.position - vec2(5.0f), 0.5f,
-                                                   Activity::EatAnt, amount);
+                                                   EntityType::AntHill, false, ant.position - vec2(5.0f),
+                                                   0.5f, Activity::EatAnt, amount);
                 break;
             }
         }
@@ -175,8 +181,9 @@ bool Salamander::onClick(TreeGameState& state, const vec2& point, bool testOnly)
     } else if (state.settings.hasEvolution(Evolution::MoreBPPerClick)) {
         amount *= 2.0f;
     }
-    state.registerBPGainedFromActivity(static_cast<int32_t>(amount), EntityType::Salamander, Activity::LoseTail,
-                                       EntityType::Click, true, vec2(point.x, point.y - 25.0f), 1.5f);
+    state.registerBPGainedFromActivity(static_cast<int32_t>(amount), EntityType::Salamander,
+                                       Activity::LoseTail, EntityType::Click, true,
+                                       vec2(point.x, point.y - 25.0f), 1.5f);
     loseTail(state, EntityType::None);
     return true;
 }

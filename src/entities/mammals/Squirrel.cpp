@@ -426,7 +426,11 @@ void Squirrel::jump(TreeGameState& game) {
     } else if (velocityY > 0.0f && !ignoreTreeDuringJump) {
         const vec2 u = SafeNormalize(vec2(dx, dy));
         bool landed = false;
-        for (Tree& tree : AllTrees(game.world)) {
+        // Only a tree whose boxes reach its x can have a branch whose box holds it (a walk that finds
+        // the stem's box missing skips the whole tree): the grid lists those trees in the order a walk
+        // over every tree meets them.
+        for (Tree* const candidate : game.treeGrid.treesAlong(game, position.x, position.x)) {
+            Tree& tree = *candidate;
             if (landed) break;
             if (tree.treeBranches.empty()) continue;
             const std::vector<int32_t>& order = tree.treeBranches[0].ancestorIndices;
