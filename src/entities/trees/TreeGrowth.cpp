@@ -398,13 +398,15 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     // branch's turn, spares them the whole call.
     const TreeParameters& species = parameters(state);
     const float now = state.world.t;
+    // Building a path changes nothing the limits are made of.
+    const Branch::PathBuildingLimits limits = Branch::PathBuildingLimitsOf(*this, species.branch);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
-        if (b.hasPathBuildingWork(*this, species.branch, now)) b.autoBuild(random, state, *this);
+        if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
-        if (r.hasPathBuildingWork(*this, species.branch, now)) r.autoBuild(random, state, *this);
+        if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
     }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.
