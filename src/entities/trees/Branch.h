@@ -163,13 +163,46 @@ class alignas(64) Branch {
     // ----- Growth of the shape
     // Extends the target path one segment ahead of the growth and queues a child at random spacing.
     void autoBuild(Random& random, TreeGameState& state, Tree& tree);
+    // What the checks below read of the tree and its species, the same for all its records while a
+    // tree's pass builds their paths (building a path changes none of it).
+    struct PathBuildingLimits {
+        // The tree lives and is younger than the age at which it stops reaching out.
+        bool treeMayExtend = false;
+        // The length no branch grows beyond: the species' longest, stretched by groundwater.
+        float longest = 0.0f;
+        float maxSegmentLength = 0.0f;
+    };
+    static PathBuildingLimits PathBuildingLimitsOf(const Tree& tree, const TreeBranchParameters& p);
     // Whether autoBuild would change anything at world time `now`: a first child spacing still to
     // draw, an extension due, or a child due. Without any of them it leaves the branch, the random
     // generator and the world as they were, so a tree's pass passes the branch over.
-    bool hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const;
+    bool hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const {
+        return hasPathBuildingWork(tree, PathBuildingLimitsOf(tree, p), now);
+    }
+    bool hasPathBuildingWork(const Tree& tree, const PathBuildingLimits& limits, float now) const {
+        return nextChildBranchOffset == 0.0f || pathExtensionDue(tree, limits, now) || childDue();
+    }
     // The path may grow a segment now: it is not blocked or waited long enough, the growth is near
     // its end and the branch still below its longest.
-    bool pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const;
+    bool pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const {
+        return pathExtensionDue(tree, PathBuildingLimitsOf(tree, p), now);
+    }
+    bool pathExtensionDue(const Tree& tree, const PathBuildingLimits& limits, float now) const {
+        const bool hasParent = !parentIndices.empty();
+        const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
+                               limits.treeMayExtend &&
+                               (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
+        if (!mayExtend || !(length < limits.longest)) return false;
+        // The stem waits for its roots when the longest of them is short of a quarter of its length.
+        if (!hasParent && !isRoot && stemWaitsForRoots(tree)) return false;
+        // Last, as the path's length is the one read that looks beyond the record.
+        return targetPath.getLength() - limits.maxSegmentLength < length;
+    }
+    // A stem longer than the root competition length whose longest first-level root is short of a
+    // quarter of its length.
+    bool stemWaitsForRoots(const Tree& tree) const;
+    // A refused extension is tried again after this much world time.
+    static constexpr float kBlockRetryTime = 10.0f;
     // The growth has passed the spacing drawn for the next child.
     bool childDue() const { return autoBuildPath && length > nextChildBranchOffset; }
     // Angle of a new child against this branch's direction, in radians.

@@ -131,7 +131,14 @@ class Tree : public Entity {
     // tree at index 0 (called last by the hit test) shows the pointer on it and, unless testOnly, acts
     // (TreeClick.cpp).
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
+    // The step: the tree's own part (stepOwnBranches), then the forest's sunshine step.
     void update(TreeGameState& state) override;
+    // The step of every tree of one species' container, in order, as their update() calls would make
+    // it, with where the species starts among all trees looked up once instead of once per tree.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& trees);
+    // What a step does to this tree alone: the full update in its slot, else its branches' share of
+    // growth and the easing of their light.
+    void stepOwnBranches(TreeGameState& state);
     // The saved record (TreeJson.cpp). Reading refuses a record whose branch lists do not describe one
     // tree, with a logged error, and then leaves the tree as it was.
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
@@ -145,6 +152,9 @@ class Tree : public Entity {
     // One step of the forest-wide sunshine pass: when this tree holds the state's cursor, one of its
     // branches is measured and the cursor moves on.
     void updateSunshineStep(TreeGameState& state);
+    // The sunshine step of the tree that holds the cursor: measures the branch at the cursor and moves
+    // the cursor on.
+    void takeSunshineTurn(TreeGameState& state);
     // Position of this tree among all trees, species by species in type order, then by index.
     int forestIndex(TreeGameState& state) const;
 

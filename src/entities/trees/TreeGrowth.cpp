@@ -203,7 +203,9 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             if (!(countedTo < b.seedsYoungUntil)) b.seedsYoungUntil = kSeedsNeverDue;
             continue;
         }
-        std::vector<int32_t>& hints = SeedHintsInStep(b);
+        // Lists of one length are in step already (SeedHintsInStep would leave them as they are).
+        std::vector<int32_t>& hints =
+            b.seedIndexHints.size() == ids.size() ? b.seedIndexHints : SeedHintsInStep(b);
         std::size_t kept = 0;
         const auto keep = [&ids, &hints, &kept](std::size_t k) {
             ids[kept] = ids[k];
@@ -211,9 +213,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             ++kept;
         };
         if (countedTo < b.seedsYoungUntil) {
-            // None can be old enough to go yet: only the seeds gone elsewhere leave the list.
-            for (std::size_t k = 0; k < ids.size(); ++k)
-                if (SeedByHint(seeds, ids[k], hints[k]) != nullptr) keep(k);
+            // None can be old enough to go yet: only the seeds gone elsewhere leave the list. A hint
+            // that still names its seed answers at once, as the look-up would (leaving the hint).
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                const bool hintHolds = ids[k] != 0 && seeds.idAtIndexOrZero(hints[k]) == ids[k];
+                if (hintHolds || SeedByHint(seeds, ids[k], hints[k]) != nullptr) keep(k);
+            }
             ids.resize(kept);
             hints.resize(kept);
             continue;
@@ -398,13 +403,15 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     // branch's turn, spares them the whole call.
     const TreeParameters& species = parameters(state);
     const float now = state.world.t;
+    // Building a path changes nothing the limits are made of.
+    const Branch::PathBuildingLimits limits = Branch::PathBuildingLimitsOf(*this, species.branch);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
-        if (b.hasPathBuildingWork(*this, species.branch, now)) b.autoBuild(random, state, *this);
+        if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
-        if (r.hasPathBuildingWork(*this, species.branch, now)) r.autoBuild(random, state, *this);
+        if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
     }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.

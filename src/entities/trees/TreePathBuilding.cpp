@@ -17,8 +17,6 @@ namespace Process {
 
 namespace {
 
-// A refused extension is tried again after this much world time.
-constexpr float kBlockRetryTime = 10.0f;
 // A stem longer than this waits for its roots when they lag far behind.
 constexpr float kRootCompetitionLength = 200.0f;
 constexpr float kTapRootGroundwaterReach = 1350.0f;
@@ -90,23 +88,16 @@ bool InsertChild(TreeGameState& state, EntityType species, uint64_t treeId, bool
 
 } // namespace
 
-bool Branch::pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const {
-    const bool hasParent = !parentIndices.empty();
-    const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
-                           tree.health > 0.0f &&
-                           (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
-    if (!mayExtend || !(length < tree.branchLengthFactor() * p.maxLength) || !(tree.age < tree.maxAge))
-        return false;
-    // The stem waits for its roots when the longest of them is short of a quarter of its length.
-    const bool isStem = !hasParent && !isRoot;
-    if (isStem && length > kRootCompetitionLength && LongestFirstLevelRoot(tree) < 0.25f * length)
-        return false;
-    // Last, as the path's length is the one read that looks beyond the record.
-    return targetPath.getLength() - p.maxSegmentLength < length;
+Branch::PathBuildingLimits Branch::PathBuildingLimitsOf(const Tree& tree, const TreeBranchParameters& p) {
+    PathBuildingLimits limits;
+    limits.treeMayExtend = tree.health > 0.0f && tree.age < tree.maxAge;
+    limits.longest = tree.branchLengthFactor() * p.maxLength;
+    limits.maxSegmentLength = p.maxSegmentLength;
+    return limits;
 }
 
-bool Branch::hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const {
-    return nextChildBranchOffset == 0.0f || pathExtensionDue(tree, p, now) || childDue();
+bool Branch::stemWaitsForRoots(const Tree& tree) const {
+    return length > kRootCompetitionLength && LongestFirstLevelRoot(tree) < 0.25f * length;
 }
 
 void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {

@@ -237,6 +237,10 @@ void Tree::updateSunshineStep(TreeGameState& state) {
     if (cursorInSpecies < 0 || cursorInSpecies >= state.world.entities[static_cast<std::size_t>(own)].size())
         return;
     if (forestIndex(state) != state.sunshineTreeIndex) return;
+    takeSunshineTurn(state);
+}
+
+void Tree::takeSunshineTurn(TreeGameState& state) {
     const std::vector<int32_t>& order = stem().ancestorIndices;
     const int32_t position = state.sunshineBranchIndex;
     if (position >= 0 && position < static_cast<int32_t>(order.size()))

@@ -101,7 +101,72 @@ void EaseBranchLight(Branch& b, const BranchStepAmounts& amounts) {
     b.lightSettled = !changed;
 }
 
+namespace {
+
+// Whether a tree's branches to ease are still those listed: the records are the same and no light
+// measurement or other light change came since the list was drawn up.
+bool EasingListHolds(const Tree& tree) {
+    return tree.easingBranches.holdsFor(tree.treeBranches) &&
+           tree.easingListedAtMeasurement == tree.lightMeasurements &&
+           tree.easingListedAtLightChange == TreeLightChangeCount();
+}
+
+// Whether a step between full updates finds nothing to grow and, when it eases, nothing to ease.
+bool ListsLeaveNothingToStep(const Tree& tree, bool easing) {
+    return (!easing || (EasingListHolds(tree) && tree.easingBranches.indices.empty())) &&
+           tree.growingBranches.holdsFor(tree.treeBranches) && tree.growingBranches.indices.empty() &&
+           tree.growingRoots.holdsFor(tree.rootBranches) && tree.growingRoots.indices.empty();
+}
+
+} // namespace
+
 void Tree::update(TreeGameState& state) {
+    stepOwnBranches(state);
+    updateSunshineStep(state);
+}
+
+void Tree::updateContainer(TreeGameState& state, EntityVectorV2& trees) {
+    if (!trees.holdsClass<Tree>()) return;
+    // No tree's step adds or removes a tree at once (a tree that dies is only marked), so neither the
+    // count nor the addresses move during the pass, and the trees of the species before stay as many.
+    const int count = trees.size();
+    Tree* const first = trees.begin<Tree>();
+    // What stepOwnBranches asks of the step, once for all: a tree outside its full update's slot, in
+    // no new year and with nothing on its lists would come out of that call as it went in.
+    const bool newYear = state.newYearStarted;
+    const uint64_t frame = state.world.frameNumber;
+    const auto slot = static_cast<int32_t>(frame % kUpdateBucketCount);
+    // A tree eases when (frame + its slot) is a whole number of easing intervals: that is when
+    // (frame's remainder + its slot) is.
+    const auto easingPhase = static_cast<uint32_t>(frame % kEasingInterval);
+    EntityType species = EntityType::None;
+    int before = 0;
+    bool own = false;
+    for (int i = 0; i < count; ++i) {
+        Tree& tree = first[i];
+        const int32_t bucket = tree.updateBucket;
+        const bool rests = !newYear && bucket >= 0 && bucket != slot &&
+                           ListsLeaveNothingToStep(
+                               tree, (easingPhase + static_cast<uint32_t>(bucket)) % kEasingInterval == 0);
+        if (!rests) tree.stepOwnBranches(state);
+        if (tree.treeEntityType != species) {
+            species = tree.treeEntityType;
+            // Only a tree in its own species' container has its forest index (forestIndex) at hand.
+            own = isTreeType(species) && &state.world.untypedContainer(species) == &trees;
+            before = 0;
+            for (int type = ToInt(EntityType::Birch); own && type < ToInt(species); ++type)
+                before += state.world.entities[static_cast<std::size_t>(type)].size();
+        }
+        if (!own) {
+            tree.updateSunshineStep(state);
+        } else if (state.sunshineTreeIndex == before + i) {
+            // What updateSunshineStep finds by the counts and the tree's forest index.
+            tree.takeSunshineTurn(state);
+        }
+    }
+}
+
+void Tree::stepOwnBranches(TreeGameState& state) {
     if (state.newYearStarted) {
         autoSeedsReleasedThisYear = 0;
         if (!(health > 0.0f)) health -= 0.01f;
@@ -120,23 +185,15 @@ void Tree::update(TreeGameState& state) {
     const uint64_t frame = state.world.frameNumber;
     const bool fullUpdate = firstUpdate || frame % kUpdateBucketCount == static_cast<uint64_t>(updateBucket);
     const bool easing = (frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0;
-    // The list of branches to ease holds while the records are the same and no light measurement or
-    // other light change came since it was drawn up.
-    const auto easingListHolds = [this] {
-        return easingBranches.holdsFor(treeBranches) && easingListedAtMeasurement == lightMeasurements &&
-               easingListedAtLightChange == TreeLightChangeCount();
-    };
+    const auto easingListHolds = [this] { return EasingListHolds(*this); };
     if (fullUpdate) {
         updateInternal(state);
         // New growth steps: the lists of what still grows are drawn up again by the next full walk.
         growingBranches.listed = false;
         growingRoots.listed = false;
-    } else if ((!easing || (easingListHolds() && easingBranches.indices.empty())) &&
-               growingBranches.holdsFor(treeBranches) && growingBranches.indices.empty() &&
-               growingRoots.holdsFor(rootBranches) && growingRoots.indices.empty()) {
+    } else if (ListsLeaveNothingToStep(*this, easing)) {
         // Most steps between full updates: nothing left to grow or to ease, so the walks below would
         // each go over an empty list.
-        updateSunshineStep(state);
         return;
     }
 
@@ -214,8 +271,6 @@ void Tree::update(TreeGameState& state) {
             growingRoots.noteListed(rootBranches);
         }
     }
-
-    updateSunshineStep(state);
 }
 
 void Tree::updateInternal(TreeGameState& state) {

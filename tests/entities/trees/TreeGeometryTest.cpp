@@ -172,17 +172,23 @@ TEST(BranchAncestry, FindsTheAncestorsPositionInTheChain) {
     EXPECT_EQ(untouched, 77);
 }
 
-TEST(BranchBounds, HoldTheGrownPathPaddedAndEveryChildBox) {
-    TreeTestWorld world;
+// A birch whose stem is 400 long, 200 of it grown and 100 wide at its base, with a child from its
+// middle, the boxes made by a bounds pass.
+Tree& PlantStemWithChild(TreeTestWorld& world) {
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
-    EntityVector<Branch>& branches = tree.treeBranches;
-    // A stem 400 long of which 200 have grown, with a wide child from its middle.
     TreeTestWorld::SetPath(
         tree.stem(),
         {vec2(0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f), vec2(0.0f, -400.0f)},
         200.0f);
-    tree.stem().widthToLength = 0.5f; // 100 wide at its base
-    TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -150.0f), vec2(300.0f, -150.0f)});
+    tree.stem().widthToLength = 0.5f;
+    TreeTestWorld::AddBranch(tree, tree.treeBranches, 0, {vec2(0.0f, -150.0f), vec2(300.0f, -150.0f)});
+    return tree;
+}
+
+TEST(BranchBounds, HoldTheGrownPathPaddedAndEveryChildBox) {
+    TreeTestWorld world;
+    Tree& tree = PlantStemWithChild(world);
+    EntityVector<Branch>& branches = tree.treeBranches;
     const Branch& stem = tree.stem();
 
     // The stem's own points up to the first one at or past its grown length, padded by half its base
@@ -215,14 +221,8 @@ TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         TreeTestWorld world;
-        Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+        Tree& tree = PlantStemWithChild(world);
         EntityVector<Branch>& branches = tree.treeBranches;
-        TreeTestWorld::SetPath(
-            tree.stem(),
-            {vec2(0.0f), vec2(0.0f, -100.0f), vec2(0.0f, -200.0f), vec2(0.0f, -300.0f), vec2(0.0f, -400.0f)},
-            200.0f);
-        tree.stem().widthToLength = 0.5f;
-        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -150.0f), vec2(300.0f, -150.0f)});
         c.apply(tree);
         tree.stem().recalculateSubtreeBounds(branches);
 

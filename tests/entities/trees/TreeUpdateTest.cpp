@@ -4,6 +4,7 @@
 
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
+#include "entities/trees/TreeSaving.h"
 
 #include <gtest/gtest.h>
 
@@ -115,15 +116,54 @@ TEST_F(TreeUpdate, TheStepsBetweenFullUpdatesGrowAndEaseOnlyWhatTheSubtreeListNa
         EXPECT_EQ(segment.smoothSunshine, vec2(0.0f));
 }
 
+// The step goes over each species' trees in one pass; it must leave the forest as every tree's own
+// update would, also where the sunshine cursor moves on to a tree later in the same pass, within the
+// species or in the next one (young trees have one branch each, so it moves on every step).
+TEST(TreeSpeciesPass, LeavesTheForestAsEachTreesOwnUpdateWould) {
+    TreeTestWorld byPass;
+    TreeTestWorld byTree;
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+        byTree.game().entityTypeRecord(ToEntityType(type)).updateAll = nullptr;
+    ASSERT_TRUE(byPass.game().entityTypeRecord(EntityType::Birch).updateAll);
+    // The trees take their update slots at their first step, from the process-wide rotation.
+    for (TreeTestWorld* world : {&byPass, &byTree}) {
+        world->plantMixedForest(30, 90.0f);
+        world->run(1);
+    }
+    for (const int steps : {1, 6, 60, 133}) {
+        byPass.run(steps);
+        byTree.run(steps);
+        EXPECT_EQ(byPass.game().sunshineTreeIndex, byTree.game().sunshineTreeIndex) << steps;
+        EXPECT_EQ(byPass.game().sunshineBranchIndex, byTree.game().sunshineBranchIndex) << steps;
+        EXPECT_EQ(SaveWorld(byPass), SaveWorld(byTree)) << steps;
+        std::vector<const Tree*> others;
+        for (const Tree& tree : AllTrees(byTree.game().world))
+            others.push_back(&tree);
+        std::size_t k = 0;
+        for (const Tree& tree : AllTrees(byPass.game().world)) {
+            ASSERT_LT(k, others.size());
+            const Tree& other = *others[k++];
+            ASSERT_EQ(tree.treeBranches.size(), other.treeBranches.size());
+            for (int i = 0; i < tree.treeBranches.size(); ++i) {
+                const Branch& a = tree.treeBranches[i];
+                const Branch& b = other.treeBranches[i];
+                EXPECT_EQ(a.trailingLength, b.trailingLength);
+                EXPECT_EQ(a.growthStep, b.growthStep);
+                EXPECT_EQ(a.lightSettled, b.lightSettled);
+            }
+        }
+    }
+}
+
 TEST(BranchLayout, TheFieldsEveryStepTouchesShareOneCacheLine) {
     static_assert(alignof(Branch) == 64);
     const Branch b;
     const auto end = [&b](const auto& field) {
         return reinterpret_cast<const char*>(&field) + sizeof(field) - reinterpret_cast<const char*>(&b);
     };
-    for (const std::ptrdiff_t used : {end(b.length), end(b.growthStep), end(b.trailingLength),
-                                      end(b.breakIndex), end(b.hasBurnt), end(b.lightSettled),
-                                      end(b.perSegmentData)})
+    for (const std::ptrdiff_t used :
+         {end(b.length), end(b.growthStep), end(b.trailingLength), end(b.breakIndex), end(b.hasBurnt),
+          end(b.lightSettled), end(b.perSegmentData)})
         EXPECT_LE(used, 64);
 }
 
