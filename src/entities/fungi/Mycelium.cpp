@@ -80,10 +80,6 @@ void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThrea
 // Threads
 // ---------------------------------------------------------------------------------------------------
 
-bool MyceliumThread::isFinished(float maxLength) const {
-    return (collidingEntityId != 0 && !(tipMaxDistance > tipDistance)) || totalLength > maxLength;
-}
-
 void MyceliumThread::updateBounds() {
     boundsMin = vec2(kMaxFloat);
     boundsMax = vec2(-kMaxFloat);
@@ -103,15 +99,12 @@ bool MyceliumThread::operator==(const MyceliumThread& o) const {
            boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
 }
 
-// Small enough to be inlined into the update's walk over the threads, which calls it for every
-// growing thread every step; laying a segment is rare and stays a call.
+// The update's walk over the threads runs these two parts itself, the first inline, as it does this
+// for every growing thread every step; laying a segment is rare and stays a call.
 void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed, float maxLength,
                           MyceliumCandidates* candidates) {
-    const float d = distancePerSecond * state.stepLength;
-    tipDistance += d;
-    totalLength += d;
-    if (isFinished(maxLength) || tipDistance < tipMaxDistance) return;
-    layNextSegment(state, mycelium, k, changed, maxLength, candidates);
+    if (advanceTip(distancePerSecond * state.stepLength, maxLength))
+        layNextSegment(state, mycelium, k, changed, maxLength, candidates);
 }
 
 void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
@@ -618,7 +611,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                 keepOrLoseCollision(thread);
                 if (thread.isFinished(maxLength)) continue;
             }
-            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+            // As thread.grow.
+            if (thread.advanceTip(thread.distancePerSecond * state.stepLength, maxLength))
+                thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
         }
         if (walkAll) noteQuietThreads();
     }

@@ -97,7 +97,9 @@ struct MyceliumThread {
     int32_t parentVertexI = -1; // the parent's vertex the fork starts at
 
     // Stopped by a collision its tip has reached, or grown past the mycelium's length.
-    bool isFinished(float maxLength) const;
+    bool isFinished(float maxLength) const {
+        return (collidingEntityId != 0 && !(tipMaxDistance > tipDistance)) || totalLength > maxLength;
+    }
     bool isVertexConnected(std::size_t vertex) const {
         return vertex < static_cast<std::size_t>(connectedVertexCount);
     }
@@ -115,6 +117,15 @@ struct MyceliumThread {
     bool operator==(const MyceliumThread& other) const; // compares the saved members
 
   private:
+    friend class Mycelium; // its update's walk runs `grow` in these two parts, the first inline
+
+    // The part of `grow` every step runs: moves the tip `distance` on; true when it has reached the
+    // segment's end and the next segment is due.
+    bool advanceTip(float distance, float maxLength) {
+        tipDistance += distance;
+        totalLength += distance;
+        return !(isFinished(maxLength) || tipDistance < tipMaxDistance);
+    }
     // The rest of `grow` once the tip has reached its segment's end (a step in some hundred).
     void layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed,
                         float maxLength, MyceliumCandidates* candidates);
