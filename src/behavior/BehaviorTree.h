@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,24 +46,12 @@ enum class BehaviorParameterType : int32_t {
 
 enum class BehaviorResult : int32_t { Running = 0, Success = 1, Failure = 2 };
 
-// Inline: every script run stages the tree's parameters through it.
+// Inline and by table: every script run stages the tree's parameters through it, float by float.
+// Float, Float2, Float3, Float4, Color3, Color4, EntityID; anything else (Count, a value out of range) 1.
 inline int32_t BehaviorParameterWidth(BehaviorParameterType type) {
-    switch (type) {
-    case BehaviorParameterType::Float2:
-        return 2;
-    case BehaviorParameterType::Float3:
-        return 3;
-    case BehaviorParameterType::Float4:
-        return 4;
-    case BehaviorParameterType::Color3:
-        return 3;
-    case BehaviorParameterType::Color4:
-        return 4;
-    case BehaviorParameterType::EntityID:
-        return 2;
-    default:
-        return 1;
-    }
+    static constexpr int32_t kWidths[] = {1, 2, 3, 4, 3, 4, 2};
+    const auto index = static_cast<uint32_t>(type);
+    return index < std::size(kWidths) ? kWidths[index] : 1;
 }
 
 const char* BehaviorResultToString(BehaviorResult value);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <queue>
@@ -79,10 +80,6 @@ void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThrea
 // Threads
 // ---------------------------------------------------------------------------------------------------
 
-bool MyceliumThread::isFinished(float maxLength) const {
-    return (collidingEntityId != 0 && !(tipMaxDistance > tipDistance)) || totalLength > maxLength;
-}
-
 void MyceliumThread::updateBounds() {
     boundsMin = vec2(kMaxFloat);
     boundsMax = vec2(-kMaxFloat);
@@ -102,15 +99,12 @@ bool MyceliumThread::operator==(const MyceliumThread& o) const {
            boundsMax == o.boundsMax && parentI == o.parentI && parentVertexI == o.parentVertexI;
 }
 
-// Small enough to be inlined into the update's walk over the threads, which calls it for every
-// growing thread every step; laying a segment is rare and stays a call.
+// The update's walk over the threads runs these two parts itself, the first inline, as it does this
+// for every growing thread every step; laying a segment is rare and stays a call.
 void MyceliumThread::grow(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed, float maxLength,
                           MyceliumCandidates* candidates) {
-    const float d = distancePerSecond * state.stepLength;
-    tipDistance += d;
-    totalLength += d;
-    if (isFinished(maxLength) || tipDistance < tipMaxDistance) return;
-    layNextSegment(state, mycelium, k, changed, maxLength, candidates);
+    if (advanceTip(distancePerSecond * state.stepLength, maxLength))
+        layNextSegment(state, mycelium, k, changed, maxLength, candidates);
 }
 
 void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t k, bool& changed,
@@ -219,6 +213,117 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The boxes' index
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool HasNaN(vec2 a, vec2 b) {
+    return std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y);
+}
+
+// The myceliums the step's pass is working through (none between passes) and the index of their boxes,
+// built at the pass's first question.
+struct PassBoxes {
+    const Mycelium* first = nullptr;
+    int count = 0;
+    MyceliumBoxIndex index;
+};
+
+PassBoxes& ThePassBoxes() {
+    thread_local PassBoxes boxes;
+    return boxes;
+}
+
+} // namespace
+
+// A box with a side that is not a number overlaps none: it goes last, where no question reaches.
+float MyceliumBoxIndex::keyOf(int32_t index) const {
+    const Mycelium& m = _first[index];
+    return HasNaN(m.boundsMin, m.boundsMax) ? std::numeric_limits<float>::infinity() : m.boundsMin.x;
+}
+
+void MyceliumBoxIndex::build(const Mycelium* first, int count) {
+    _first = first;
+    _count = count;
+    const auto n = static_cast<std::size_t>(count);
+    if (_order.size() != n) {
+        _order.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            _order[k] = static_cast<int32_t>(k);
+    }
+    _keys.resize(n);
+    _at.resize(n);
+    _widest = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Mycelium& m = first[_order[k]];
+        if (HasNaN(m.boundsMin, m.boundsMax)) {
+            _keys[k] = std::numeric_limits<float>::infinity(); // as keyOf
+            continue;
+        }
+        _keys[k] = m.boundsMin.x;
+        // In double the width of two floats is exact, so the window below holds every box it must.
+        _widest = std::max(_widest, static_cast<double>(m.boundsMax.x) - static_cast<double>(m.boundsMin.x));
+    }
+    // Insertion: the last build's order is nearly right.
+    for (std::size_t k = 1; k < n; ++k) {
+        const float key = _keys[k];
+        const int32_t index = _order[k];
+        std::size_t j = k;
+        for (; j > 0 && key < _keys[j - 1]; --j) {
+            _keys[j] = _keys[j - 1];
+            _order[j] = _order[j - 1];
+        }
+        _keys[j] = key;
+        _order[j] = index;
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        _at[static_cast<std::size_t>(_order[k])] = static_cast<int32_t>(k);
+}
+
+void MyceliumBoxIndex::noteBox(int32_t index) {
+    const Mycelium& m = _first[index];
+    if (!HasNaN(m.boundsMin, m.boundsMax))
+        _widest = std::max(_widest, static_cast<double>(m.boundsMax.x) - static_cast<double>(m.boundsMin.x));
+    const float key = keyOf(index);
+    auto place = static_cast<std::size_t>(_at[static_cast<std::size_t>(index)]);
+    // Moves the entry left or right until the keys around it are in order again.
+    while (place > 0 && key < _keys[place - 1]) {
+        _keys[place] = _keys[place - 1];
+        _order[place] = _order[place - 1];
+        _at[static_cast<std::size_t>(_order[place])] = static_cast<int32_t>(place);
+        --place;
+    }
+    while (place + 1 < _keys.size() && _keys[place + 1] < key) {
+        _keys[place] = _keys[place + 1];
+        _order[place] = _order[place + 1];
+        _at[static_cast<std::size_t>(_order[place])] = static_cast<int32_t>(place);
+        ++place;
+    }
+    _keys[place] = key;
+    _order[place] = index;
+    _at[static_cast<std::size_t>(index)] = static_cast<int32_t>(place);
+}
+
+void MyceliumBoxIndex::gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& out) const {
+    // A box that overlaps this one starts left of its right side and, being no wider than the widest,
+    // at most that far (and a unit, for the rounding of the bound) left of its left side.
+    if (HasNaN(boxMin, boxMax)) return;
+    const double lowest = static_cast<double>(boxMin.x) - _widest - 1.0;
+    const auto from = std::lower_bound(_keys.begin(), _keys.end(), lowest, [](float key, double bound) {
+        return static_cast<double>(key) < bound;
+    });
+    const auto to = std::lower_bound(from, _keys.end(), boxMax.x);
+    const std::size_t before = out.size();
+    for (auto key = from; key != to; ++key) {
+        const int32_t index = _order[static_cast<std::size_t>(key - _keys.begin())];
+        const Mycelium& m = _first[index];
+        if (BoxesOverlap(boxMin, boxMax, m.boundsMin, m.boundsMax)) out.push_back(index);
+    }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Spawning and casting
 // ---------------------------------------------------------------------------------------------------
 
@@ -291,8 +396,14 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     if (candidates != nullptr) {
         if (!candidates->found) {
             candidates->indices.clear();
-            for (int n = 0; n < count; ++n)
-                if (meetsOwnBox(first[n])) candidates->indices.push_back(n);
+            // In the step's pass its index answers; the same boxes in the same order either way.
+            if (PassBoxes& pass = ThePassBoxes(); pass.first == first && pass.count == count) {
+                if (!pass.index.covers(first, count)) pass.index.build(first, count);
+                pass.index.gather(mycelium.boundsMin, mycelium.boundsMax, candidates->indices);
+            } else {
+                for (int n = 0; n < count; ++n)
+                    if (meetsOwnBox(first[n])) candidates->indices.push_back(n);
+            }
             candidates->found = true;
         }
         for (const int32_t n : candidates->indices)
@@ -381,9 +492,23 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
     const float now = state.world.t;
-    for (int i = 0; i < count; ++i)
-        if (!first[i].restsThisStep(state, now, gone))
-            first[i].step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
+    PassBoxes& pass = ThePassBoxes();
+    pass.first = first;
+    pass.count = count;
+    for (int i = 0; i < count; ++i) {
+        Mycelium& mycelium = first[i];
+        if (mycelium.restsThisStep(state, now, gone)) continue;
+        const vec2 boxMin = mycelium.boundsMin;
+        const vec2 boxMax = mycelium.boundsMax;
+        mycelium.step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
+        // Bitwise, so that a box that is not a number counts as unchanged only when it is the same.
+        if (pass.index.covers(first, count) &&
+            (std::memcmp(&boxMin, &mycelium.boundsMin, sizeof boxMin) != 0 ||
+             std::memcmp(&boxMax, &mycelium.boundsMax, sizeof boxMax) != 0))
+            pass.index.noteBox(i);
+    }
+    pass.first = nullptr;
+    pass.index.forget();
 }
 
 void Mycelium::update(TreeGameState& state) {
@@ -486,7 +611,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                 keepOrLoseCollision(thread);
                 if (thread.isFinished(maxLength)) continue;
             }
-            thread.grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+            // As thread.grow.
+            if (thread.advanceTip(thread.distancePerSecond * state.stepLength, maxLength))
+                thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
         }
         if (walkAll) noteQuietThreads();
     }

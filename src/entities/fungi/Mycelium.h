@@ -41,6 +41,37 @@ struct MyceliumCandidates {
     std::vector<int32_t> indices;
 };
 
+// The myceliums of a container by the left edges of their boxes, for the question a growing thread
+// asks at its first new segment of an update: which myceliums' boxes meet its own, in container order.
+// The step's pass builds one at the first such question and is told of every box it works out again
+// after; the answer is always the one a walk over every box would give. Not saved.
+class MyceliumBoxIndex {
+  public:
+    // Sorts the `count` myceliums from `first` by their boxes as they stand, starting from the last
+    // build's order (nearly sorted when the boxes have moved little).
+    void build(const Mycelium* first, int count);
+    // Built for exactly these myceliums.
+    bool covers(const Mycelium* first, int count) const {
+        return _first != nullptr && _first == first && _count == count;
+    }
+    // Forgets what it was built for (the order stays as the next build's start).
+    void forget() { _first = nullptr; }
+    // The box of the mycelium at `index` was worked out again.
+    void noteBox(int32_t index);
+    // Appends, in container order, the index of every mycelium whose box overlaps the box from `boxMin`
+    // to `boxMax` (BoxesOverlap).
+    void gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& out) const;
+
+  private:
+    float keyOf(int32_t index) const;
+    const Mycelium* _first = nullptr;
+    int _count = 0;
+    std::vector<int32_t> _order; // container indices by left edge
+    std::vector<float> _keys;    // the left edges in that order; a box with a side not a number last
+    std::vector<int32_t> _at;    // each index's place in `_order`
+    double _widest = 0.0;        // no box with a left edge is wider
+};
+
 struct MyceliumThread {
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
@@ -66,7 +97,9 @@ struct MyceliumThread {
     int32_t parentVertexI = -1; // the parent's vertex the fork starts at
 
     // Stopped by a collision its tip has reached, or grown past the mycelium's length.
-    bool isFinished(float maxLength) const;
+    bool isFinished(float maxLength) const {
+        return (collidingEntityId != 0 && !(tipMaxDistance > tipDistance)) || totalLength > maxLength;
+    }
     bool isVertexConnected(std::size_t vertex) const {
         return vertex < static_cast<std::size_t>(connectedVertexCount);
     }
@@ -84,6 +117,15 @@ struct MyceliumThread {
     bool operator==(const MyceliumThread& other) const; // compares the saved members
 
   private:
+    friend class Mycelium; // its update's walk runs `grow` in these two parts, the first inline
+
+    // The part of `grow` every step runs: moves the tip `distance` on; true when it has reached the
+    // segment's end and the next segment is due.
+    bool advanceTip(float distance, float maxLength) {
+        tipDistance += distance;
+        totalLength += distance;
+        return !(isFinished(maxLength) || tipDistance < tipMaxDistance);
+    }
     // The rest of `grow` once the tip has reached its segment's end (a step in some hundred).
     void layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed,
                         float maxLength, MyceliumCandidates* candidates);

@@ -4,13 +4,16 @@
 
 #include "entities/interface/InfoPopup.h"
 #include "entities/trees/TreeNetwork.h"
+#include "parameters/Geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -515,6 +518,68 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
     const MyceliumThread& t = world.mycelium(mId).threads[0];
     EXPECT_NE(t.collidingEntityId, treeId);
     EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+}
+
+// The index of the boxes answers as a walk over every box would: boxes that only touch, one far wider
+// than the rest, one with a side that is not a number, the empty box of a new mycelium, the inverted box
+// of one without threads; then after boxes move both ways, turn into not a number and back, and after a
+// build that starts from the moved order.
+TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Box {
+        vec2 min;
+        vec2 max;
+    };
+    std::vector<Box> boxes = {{{0.0f, 0.0f}, {10.0f, 10.0f}},     {{10.0f, 0.0f}, {20.0f, 10.0f}},
+                              {{-500.0f, -5.0f}, {500.0f, 5.0f}}, {{nan, 0.0f}, {5.0f, 5.0f}},
+                              {{0.0f, 0.0f}, {0.0f, 0.0f}},       {{30.0f, 20.0f}, {40.0f, 30.0f}},
+                              {{1e9f, 1e9f}, {-1e9f, -1e9f}},     {{-3.0f, -3.0f}, {3.0f, 3.0f}}};
+    std::vector<Mycelium> myceliums(boxes.size());
+    const auto place = [&] {
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            myceliums[k].boundsMin = boxes[k].min;
+            myceliums[k].boundsMax = boxes[k].max;
+        }
+    };
+    const int count = static_cast<int>(myceliums.size());
+    MyceliumBoxIndex index;
+    const auto check = [&](const char* when) {
+        std::vector<Box> questions = boxes;
+        questions.push_back({{20.0f, 0.0f}, {30.0f, 10.0f}}); // touches the second from the right
+        questions.push_back({{-1e30f, -1e30f}, {1e30f, 1e30f}});
+        questions.push_back({{5.0f, 5.0f}, {5.0f, 5.0f}});
+        for (const Box& question : questions) {
+            std::vector<int32_t> walked;
+            for (int n = 0; n < count; ++n)
+                if (BoxesOverlap(question.min, question.max, myceliums[static_cast<std::size_t>(n)].boundsMin,
+                                 myceliums[static_cast<std::size_t>(n)].boundsMax))
+                    walked.push_back(n);
+            std::vector<int32_t> gathered = {-7}; // answers are appended
+            index.gather(question.min, question.max, gathered);
+            walked.insert(walked.begin(), -7);
+            EXPECT_EQ(gathered, walked) << when << ": (" << question.min.x << ", " << question.min.y << ")-("
+                                        << question.max.x << ", " << question.max.y << ")";
+        }
+    };
+    place();
+    index.build(myceliums.data(), count);
+    ASSERT_TRUE(index.covers(myceliums.data(), count));
+    EXPECT_FALSE(index.covers(myceliums.data(), count - 1));
+    check("built");
+
+    boxes[5] = {{-900.0f, 20.0f}, {-890.0f, 30.0f}}; // far to the left
+    boxes[0] = {{600.0f, 0.0f}, {610.0f, 10.0f}};    // far to the right
+    boxes[7] = {{-3.0f, nan}, {3.0f, 3.0f}};
+    boxes[3] = {{-1000.0f, -1.0f}, {1000.0f, 1.0f}}; // a number again, and now the widest
+    place();
+    for (const int32_t moved : {5, 0, 7, 3})
+        index.noteBox(moved);
+    check("moved");
+
+    index.forget();
+    EXPECT_FALSE(index.covers(myceliums.data(), count));
+    index.build(myceliums.data(), count);
+    check("built again");
 }
 
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
