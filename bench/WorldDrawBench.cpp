@@ -15,6 +15,7 @@
 #include "LivingForest.h"
 
 #include "BenchGui.h"
+#include "FrameSubmission.h"
 #include "TreeGameState.h"
 #include "entities/trees/Tree.h"
 #include "view/Camera.h"
@@ -133,7 +134,8 @@ void WorldViewOfOneFrame(benchmark::State& bench, bench::KeptForest& kept) {
     if (const char* text = std::getenv("WILDMERE_CALLGRIND_DRAWS")) {
         const long frames = std::strtol(text, nullptr, 10);
         const std::string name = "draw, year " + std::to_string(bench.range(0)) + ", zoom " +
-                                 std::to_string(bench.range(1)) + ", window " + std::to_string(bench.range(2));
+                                 std::to_string(bench.range(1)) + ", window " +
+                                 std::to_string(bench.range(2));
         for (long i = 0; i < frames; ++i) {
             gui.NextFrame();
             BeginWorldWindow(window);
@@ -177,6 +179,45 @@ BENCHMARK(BM_LivingForestViewOfOneFrame)
     ->ArgsProduct({{1, 30}, {6}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// What the render thread adds to each frame before the driver sees it (FrameSubmission.h): the split of
+// the living forest's view (range(0) years, zoomed out as far as the wheel goes) into plain-colour runs
+// and flushed parts, on a copy of the view's commands each time. Counters: the triangles scanned and
+// the commands the split writes.
+void BM_LivingForestFrameSplit(benchmark::State& bench) {
+    testing::HeadlessGui& gui = bench::SharedBenchGui();
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), bench::SharedLivingForest());
+    if (forest == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    TreeGameState& state = forest->game();
+    const vec2 window = kDrawWindows[0];
+    forest->setView(window);
+    const float zoom = 1.0f / 16.0f;
+    forest->lookAt(vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * window.y / zoom),
+                   zoom);
+    TreeGameRenderer renderer;
+    gui.NextFrame();
+    BeginWorldWindow(window);
+    renderer.render(state);
+    ImDrawList& view = *ImGui::GetWindowDrawList();
+    const ImVector<ImDrawCmd> commands = view.CmdBuffer;
+    ImDrawList* lists[] = {&view};
+    ImDrawData frame;
+    frame.CmdLists = lists;
+    frame.CmdListsCount = 1;
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    for (auto _ : bench) {
+        view.CmdBuffer = commands;
+        SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks());
+    }
+    bench.counters["triangles"] = static_cast<double>(view.IdxBuffer.Size / 3);
+    bench.counters["commands"] = static_cast<double>(view.CmdBuffer.Size);
+    view.CmdBuffer = commands;
+    ImGui::End();
+}
+BENCHMARK(BM_LivingForestFrameSplit)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // The hover probe of one frame (while the pointer rests over the world, every frame offers it to the hit
 // test of every kind), over the same forests: range(1) 0 with the pointer in the sky over the middle of

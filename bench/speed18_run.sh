@@ -77,7 +77,7 @@ printf '%s\n' "$lines" | sed -n 's/.*, \([0-9.]*\) frames a second.*/\1/p' | sor
 # The render thread's lines of the same seconds (a build that writes none prints nothing here).
 first="$(printf '%s\n' "$lines" | head -n 1 | cut -c2-20)"
 last="$(printf '%s\n' "$lines" | tail -n 1 | cut -c2-20)"
-jobs="$(grep "Render thread: a frame's job" "$log" | awk -v a="$first" -v b="$last" 'substr($0, 2, 19) >= a && substr($0, 2, 19) <= b')"
+jobs="$(grep "Render thread: a frame's job" "$log" | awk -v a="$first" -v b="$last" 'substr($0, 2, 19) >= a && substr($0, 2, 19) <= b' || true)"
 for part in "a frame's job" "handing the frame to the driver"; do
   printf '%s\n' "$jobs" | sed -n "s/.*$part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "render thread, %s: median %.1f ms (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'

@@ -54,7 +54,8 @@ struct RunnerState {
     double driverWaitSeconds = 0.0;
     // Holds the context while the loop runs; before and after it, the main thread does.
     RenderThread renderThread;
-    // Font textures the runner made and has not deleted; retired ones go before the next frame.
+    // Font textures the runner made and has not deleted; retired ones go before the first frame begun
+    // after they were retired is drawn.
     std::mutex fontTextureMutex;
     std::set<GLuint> fontTextures;
     std::vector<GLuint> retiredFontTextures;
@@ -346,14 +347,21 @@ void WarmUpDriver() {
     glDeleteTextures(2, textures);
 }
 
-// Where the context is current, before a frame is drawn: textures retired before it was built go, and
-// textures asked for are made.
-void DoWorkBeforeFrame() {
+// The textures retired so far. Taken as a frame begins: none of them is drawn from in that frame or
+// later, while one retired during the frame's build may still be (its commands name it).
+std::vector<GLuint> TakeRetiredFontTextures() {
     std::vector<GLuint> retired;
+    std::lock_guard lock(runner.fontTextureMutex);
+    retired.swap(runner.retiredFontTextures);
+    return retired;
+}
+
+// Where the context is current, before a frame is drawn: the textures retired before it began go (the
+// frame before, which may have drawn from them, is done), and textures asked for are made.
+void DoWorkBeforeFrame(const std::vector<GLuint>& retired) {
     std::vector<std::function<void()>> work;
     {
         std::lock_guard lock(runner.fontTextureMutex);
-        retired.swap(runner.retiredFontTextures);
         work.swap(runner.workBeforeNextFrame);
     }
     if (!retired.empty()) glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
@@ -507,6 +515,7 @@ bool RunApp(RunnerParams& params) {
         if (runner.styleDirty) ApplyStyle(callbacks);
         if (frame == 0) runner.renderThread.wait(); // the atlas is free again
         if (callbacks.beforeNewFrame) callbacks.beforeNewFrame();
+        std::vector<GLuint> retiredBeforeFrame = TakeRetiredFontTextures();
 
         // The device objects exist, so this makes no OpenGL call on this thread.
         ImGui_ImplOpenGL3_NewFrame();
@@ -536,9 +545,9 @@ bool RunApp(RunnerParams& params) {
         const ImTextureID atlas = io.Fonts->TexID;
         const ImVec2 whiteUv = io.Fonts->TexUvWhitePixel;
         runner.renderThread.post([&params, &drawnFrame, &renderJobs, &screenshotSaved, width, height, shoot,
-                                  firstFrame, atlas, whiteUv] {
+                                  firstFrame, atlas, whiteUv, retired = std::move(retiredBeforeFrame)] {
             const auto start = RenderJobMeter::Clock::now();
-            DoWorkBeforeFrame();
+            DoWorkBeforeFrame(retired);
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -572,7 +581,7 @@ bool RunApp(RunnerParams& params) {
         // Textures asked for and not yet made are no longer wanted.
         runner.workBeforeNextFrame.clear();
     }
-    DoWorkBeforeFrame();
+    DoWorkBeforeFrame(TakeRetiredFontTextures());
 
     DeletePlainColourProgram();
     ImGui_ImplOpenGL3_Shutdown();

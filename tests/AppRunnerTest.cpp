@@ -138,6 +138,31 @@ TEST(AppRunner, SwitchesToFullScreenAndBack) {
     EXPECT_EQ(onMonitor, (std::vector<bool>{false, true, false}));
 }
 
+// A font atlas replaced while a frame is built (a language picked in a window, an atlas outdone) may
+// still be named by that frame's commands: its texture goes only once the frame is drawn, not before.
+TEST(AppRunner, AFontTextureRetiredWhileAFrameIsBuiltStaysUntilThatFrameIsDrawn) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    const Testing::TempFolder temp;
+    int frames = 0;
+    RunnerParams params;
+    params.windowMaximized = false;
+    params.windowSize = {320, 200};
+    params.framesToRun = 3;
+    params.screenshotPath = temp.slash() + "frame.png";
+    params.callbacks.postInit = [] { MakeFontTexture(*ImGui::GetIO().Fonts); };
+    params.callbacks.showGui = [&] {
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(100, 100), ImVec2(200, 150),
+                                                  IM_COL32(40, 110, 45, 255));
+        if (++frames == 3) RetireFontTexture(*ImGui::GetIO().Fonts);
+    };
+    ASSERT_TRUE(RunApp(params));
+    const Testing::Picture picture = Testing::LoadPicture(params.screenshotPath);
+    ASSERT_FALSE(picture.empty());
+    const unsigned char* pixel = picture.at(150, 125);
+    EXPECT_EQ((pixel[0] << 16) | (pixel[1] << 8) | pixel[2], (40 << 16) | (110 << 8) | 45)
+        << "the frame that retired the texture still draws from it";
+}
+
 TEST(AppRunner, FindsAssetsInTheAssetFolder) {
     SetAssetFolder(WILDMERE_ASSET_DIR);
     EXPECT_EQ(assetPath("tree_game.json"), std::string(WILDMERE_ASSET_DIR) + "/tree_game.json");
