@@ -142,13 +142,13 @@ void SalamanderWalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
         if (canSwimFast && waterSurfaceY != FLT_MAX &&
             ground.pointAtDistance(offset, vec2(0.0f)).y > waterSurfaceY + kNewtSwimDepth)
             offset += dt * speed * 0.5f;
-        stepTo(mesh, ground, offset, false, dt);
+        // The sway reads no knee: the walk may leave the legs to the step's close, as the shared step does.
+        walkTo(mesh, ground, offset, dt, legsSolvedLater(mesh));
     } else {
         runAction(mesh, ground, dt);
     }
     if (action() == Action::MoveForwards) sway(mesh);
-    mesh.solveIK(-1);
-    advanceFeetInTheAir(mesh, dt);
+    closeStep(mesh, dt);
 }
 
 // The sway follows the distance walked: a wave runs from the tail's base towards its tip.

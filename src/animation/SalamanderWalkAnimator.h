@@ -53,7 +53,7 @@ class SalamanderWalkAnimator : public WalkAnimator {
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const;
     void setupFromJSON(const JSONValue& value, TreeGameState& state);
 
-  private:
+  protected:
     void sway(Mesh& mesh) const;
 };
 

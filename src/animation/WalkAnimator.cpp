@@ -807,25 +807,31 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
     std::erase_if(_legMovements, [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
 }
 
+bool WalkAnimator::legsSolvedLater(const Mesh& mesh) const {
+    const LegFacts& legs = legFacts(mesh);
+    return legs.kneesStandAlone && legs.kneesCarryOnlyLowerLegs;
+}
+
+void WalkAnimator::closeStep(Mesh& mesh, float dt) {
+    // A foot in the air has advanceFeet solve every leg once the feet are placed; nothing before that
+    // reads a knee while the knees stand alone.
+    const bool kneesStandAlone = legFacts(mesh).kneesStandAlone;
+    if (_legMovements.empty() || !kneesStandAlone) mesh.solveIK(-1);
+    if (!_legMovements.empty()) advanceFeet(mesh, dt, kneesStandAlone);
+}
+
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
-    // The step ends with every leg solved (below, or where the feet in the air are placed). While no
-    // knee is another leg's hip or ankle, nor carries a joint the head bob and the sways turn about it,
-    // a knee solved before then is never read and is solved afresh: the walk leaves its legs unsolved.
-    const LegFacts& legs = legFacts(mesh);
-    const bool kneesStandAlone = legs.kneesStandAlone;
-    runAction(mesh, ground, dt, kneesStandAlone && legs.kneesCarryOnlyLowerLegs);
+    // The step ends with every leg solved (closeStep): the walk leaves its legs to that when it may.
+    runAction(mesh, ground, dt, legsSolvedLater(mesh));
     const int32_t nose = traits().moveToNoseTarget;
     if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
         if (traits().deerHeadBob) bobHead(mesh);
         if (traits().sway) traits().sway(*this, mesh);
     }
     if (loopWalk && _action == WalkActionCode::kMoveForwards) wrapLoopWalk(mesh, ground, dt);
-    // A foot in the air has advanceFeetInTheAir solve every leg once the feet are placed; nothing
-    // before that reads a knee.
-    if (_legMovements.empty() || !kneesStandAlone) mesh.solveIK(-1);
-    if (!_legMovements.empty()) advanceFeet(mesh, dt, kneesStandAlone);
+    closeStep(mesh, dt);
 }
 
 // ----- Checks and names

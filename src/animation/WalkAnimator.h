@@ -273,6 +273,18 @@ class WalkAnimator {
     // A jump's end: every step in the air is dropped and the ankles and what hangs below them go to
     // their rest offsets under the posed root.
     void putFeetUnderRoot(Mesh& mesh);
+    // Whether a walk may leave its legs unsolved for the step's close: no knee is another leg's hip or
+    // ankle, nor carries a joint a turn of the head or a sway pivots on it, so a knee solved before the
+    // close is never read and is solved afresh.
+    bool legsSolvedLater(const Mesh& mesh) const;
+    // runAction, its walks leaving the legs unsolved when `legsSolvedLater` said so.
+    void runAction(Mesh& mesh, const Path& ground, float dt, bool legsSolvedLater);
+    // stepTo without a reset, leaving the legs unsolved when `legsSolvedLater` said so.
+    void walkTo(Mesh& mesh, const Path& ground, float pathOffset, float dt, bool legsSolvedLater) {
+        carryTo(mesh, ground, pathOffset, false, dt, !legsSolvedLater);
+    }
+    // The step's close: every leg solved for where its foot ends up, the feet in the air carried on.
+    void closeStep(Mesh& mesh, float dt);
 
     // For the span of one step: the kept lists and leg facts are brought up to date with the mesh here,
     // once, and trusted until the scope ends instead of being checked at every subtree turn. A step
@@ -295,8 +307,6 @@ class WalkAnimator {
     // stepTo; without its closing solve of every leg when `solveLegs` is false, for a caller that
     // solves every leg later in the step and reads no knee before that.
     void carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt, bool solveLegs);
-    // runAction, its walks leaving the legs unsolved when `legsSolvedLater` (see update).
-    void runAction(Mesh& mesh, const Path& ground, float dt, bool legsSolvedLater);
     // advanceFeetInTheAir with the knees' independence already known; some foot is in the air.
     void advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone);
 

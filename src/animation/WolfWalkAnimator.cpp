@@ -129,7 +129,7 @@ void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGame
         howlStep(mesh, dt, state);
         break;
     default:
-        runAction(mesh, ground, dt);
+        runAction(mesh, ground, dt, legsSolvedLater(mesh));
         break;
     }
     if (action() == WolfAction::MoveForwards) {
@@ -137,14 +137,13 @@ void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGame
         traits().sway(*this, mesh);
     }
     if (loopWalk && action() == WolfAction::MoveForwards) wrapLoopWalk(mesh, ground, dt);
-    mesh.solveIK(-1);
     // A foot that lands while the wolf howls stays where it landed: the howl poses from the start pose.
     std::vector<int32_t> landing;
     if (action() == WolfAction::Howl) {
         for (const auto& [ankle, m] : _legMovements)
             if ((m.t + dt) / stepDuration >= 1.0f) landing.push_back(ankle);
     }
-    advanceFeetInTheAir(mesh, dt);
+    closeStep(mesh, dt);
     if (mesh.animationStartPose.size() != mesh.pose.size()) return;
     for (const int32_t ankle : landing) {
         mesh.animationStartPose[ankle].position = mesh.pose[ankle].position;

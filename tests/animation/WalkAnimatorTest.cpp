@@ -5,6 +5,7 @@
 #include "animation/HedgehogWalkAnimator.h"
 #include "animation/MustelidWalkAnimators.h"
 #include "animation/PivotRotation.h"
+#include "animation/SalamanderWalkAnimator.h"
 #include "animation/WalkHarness.h"
 #include "animation/WildBoarWalkAnimator.h"
 
@@ -660,10 +661,29 @@ template <class Animator> struct SolvingEveryWalk : Animator {
     }
 };
 
+// The newt's step as it ran when its walk solved the legs, the step solved them again before the feet
+// in the air solved them once more, and it kept nothing between steps: the reference for its update,
+// which leaves the walk's legs to the step's close as the shared step does.
+struct NewtSolvingEveryWalk : SalamanderWalkAnimator {
+    void referenceUpdate(Mesh& mesh, const Path& ground, float dt) {
+        static_cast<SalamanderWalkAnimator&>(*this) =
+            SalamanderWalkAnimator(static_cast<const SalamanderWalkAnimator&>(*this));
+        if (!error.empty()) return;
+        if (action() == Action::MoveForwards) {
+            stepTo(mesh, ground, _pathOffset + dt * speed, false, dt);
+            sway(mesh);
+        } else {
+            runAction(mesh, ground, dt);
+        }
+        mesh.solveIK(-1);
+        advanceFeetInTheAir(mesh, dt);
+    }
+};
+
 // Steps a walker and the reference side by side through a walk over hills, into a lake, through the
 // nose-target actions both ways and across the loop walk's wrap; every step must leave the same pose,
 // the same steps in the air, offset and action.
-template <class Animator, class... Args>
+template <class Animator, class Reference = SolvingEveryWalk<Animator>, class... Args>
 void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
     SCOPED_TRACE(meshName);
     const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
@@ -672,7 +692,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
     mesh.mirrorX();
     Mesh referenceMesh = mesh;
     Animator walker(args...);
-    SolvingEveryWalk<Animator> reference(args...);
+    Reference reference(args...);
     walker.setup(mesh, ground, 600.0f);
     reference.setup(referenceMesh, ground, 600.0f);
     ASSERT_EQ(walker.error, "");
@@ -715,7 +735,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
 
 // A walk leaves its legs to the step's closing solve and reuses what it kept from earlier steps: the
 // step must come out as the step that solves them after every walk and keeps nothing, for walkers with
-// and without their own sways and level walking.
+// and without their own sways and level walking, and for the newt's own step.
 TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("deer", 0.55f, std::cref(DeerWalkTraits()));
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("reindeer", 0.4f, std::cref(ReindeerWalkTraits()));
@@ -723,6 +743,7 @@ TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<HedgehogWalkAnimator>("hedgehog", 0.5f);
     ExpectStepsMatchTheReference<WildBoarWalkAnimator>("wild_boar", 0.5f);
     ExpectStepsMatchTheReference<BadgerWalkAnimator>("badger", 0.5f);
+    ExpectStepsMatchTheReference<SalamanderWalkAnimator, NewtSolvingEveryWalk>("salamander", 0.1f);
 }
 
 // The distance to the ground below a point is the first ground the straight-down ray meets, wherever
