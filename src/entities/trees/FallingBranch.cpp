@@ -294,12 +294,12 @@ uint64_t FirstRotFrame(float age, uint64_t frame, float dt, float year) {
 }
 
 // What the last pass left, for the next one to tell whether it may leave the pieces alone: the
-// container as it stood (no piece added or gone since), every piece lying still, its root found and
-// not rotted to any of its structure's fading points. Then a step changes nothing but the sums, a
-// piece's bounds when they are due and its yearly rot, which the pass wakes it for (a root piece
-// that rots to its structure's fading point makes the rest of the pass step every piece after it, as
-// a walk over all of them meets its fading); the wood moves only with its root piece (a beaver's
-// push, a ground edit), whose path then has a new stamp.
+// container as it stood (no piece added or gone since), every piece lying still and its root found.
+// Then a step changes nothing but the sums, a piece's bounds when they are due, its yearly rot, and
+// the pieces of a structure whose root's health is at one of their fading points (they fade), which
+// the pass steps (a root piece that rots to such a point makes the rest of the pass step every piece
+// after it, as a walk over all of them meets its fading); the wood moves only with its root piece (a
+// beaver's push, a ground edit), whose path then has a new stamp.
 struct RestingPieces {
     const EntityVectorV2* pieces = nullptr;
     uint64_t resets = 0;
@@ -326,14 +326,14 @@ struct RestingPieces {
         uint64_t stamp = 0;
     };
     std::vector<Root> roots;
-    // Scratch of a full pass: the slot in `roots` of each piece that is a root, or -1.
+    // By piece index: the slot in `roots` of a piece that is a root, or -1.
     std::vector<int32_t> rootSlot;
 };
 
 RestingPieces restingPieces;
 WILDMERE_PROCESS_RESET("the still falling pieces", [] { restingPieces = RestingPieces(); });
 
-// Whether this step may leave every piece alone but those whose bounds are due.
+// Whether this step may leave every piece alone but those with something due.
 bool QuietStep(const RestingPieces& rest, const PieceStep& step, uint64_t frame) {
     if (!rest.settled || rest.pieces != &step.pieces || rest.resets != ContainerResetCount() ||
         rest.count != step.count || rest.nextId != step.pieces.nextEntityId() || rest.nextFrame != frame ||
