@@ -276,13 +276,13 @@ constexpr uint64_t kNeverFrame = std::numeric_limits<uint64_t>::max();
 // The first step from which the piece's yearly rot may come, for a piece whose step of `frame` has
 // just made its age `age`: the steps before it keep floor(floor(age) / year) as it is. No step adds
 // more than dt and a unit of the largest age on the way, and the age that year's end needs is taken
-// a little lower than it is, so the step found is never later than the true one.
+// a little lower than it is (a millionth, more than the rounding of the division), so the step found
+// is never later than the true one.
 uint64_t FirstRotFrame(float age, uint64_t frame, float dt, float year) {
     if (!(year > 0.0f)) return kNeverFrame;
     if (!(dt > 0.0f) || !std::isfinite(age)) return frame + 1;
     const float yearsPassed = std::floor(std::floor(age) / year);
-    const double below =
-        (static_cast<double>(yearsPassed) + 1.0) * static_cast<double>(year) * (1.0 - 1e-6) - 2.0;
+    const double below = (static_cast<double>(yearsPassed) + 1.0) * static_cast<double>(year) * (1.0 - 1e-6);
     if (!(below > static_cast<double>(age))) return frame + 1;
     // Twice the unit of the floats in the power of two `below` lies in, 2^(field - 149).
     const auto field = static_cast<int>((std::bit_cast<uint32_t>(static_cast<float>(below)) >> 23) & 0xFFu);
@@ -294,10 +294,12 @@ uint64_t FirstRotFrame(float age, uint64_t frame, float dt, float year) {
 }
 
 // What the last pass left, for the next one to tell whether it may leave the pieces alone: the
-// container as it stood (no piece added or gone since), every piece lying still, its root found and
-// not rotted to any of its structure's fading points. Then a step changes nothing but the sums, a
-// piece's bounds when they are due and its yearly rot, which the pass wakes it for; the wood moves
-// only with its root piece (a beaver's push, a ground edit), whose path then has a new stamp.
+// container as it stood (no piece added or gone since), every piece lying still and its root found.
+// Then a step changes nothing but the sums, a piece's bounds when they are due, its yearly rot, and
+// the pieces of a structure whose root's health is at one of their fading points (they fade), which
+// the pass steps (a root piece that rots to such a point makes the rest of the pass step every piece
+// after it, as a walk over all of them meets its fading); the wood moves only with its root piece (a
+// beaver's push, a ground edit), whose path then has a new stamp.
 struct RestingPieces {
     const EntityVectorV2* pieces = nullptr;
     uint64_t resets = 0;
@@ -310,10 +312,13 @@ struct RestingPieces {
     // When each piece makes its bounds again, with its index: a heap, soonest first (a time that is
     // not a number never comes, and is left out).
     std::vector<std::pair<float, int32_t>> boundsDue;
-    // Scratch of a step: the indices of the pieces whose bounds are due.
-    std::vector<int32_t> due;
-    // The earliest step in which a piece's yearly rot may come.
-    uint64_t rotFrom = 0;
+    // When each piece's yearly rot may come, with its index: a heap, soonest first.
+    std::vector<std::pair<uint64_t, int32_t>> rotDue;
+    // By piece index: its structure's slot in `roots`.
+    std::vector<int32_t> pieceRoot;
+    // Scratch of a step: the pieces with something due (index and flags), and the fading structures.
+    std::vector<std::pair<int32_t, uint8_t>> due;
+    std::vector<uint8_t> fading;
     // Each structure's root piece: the highest fading point of its pieces and its path's stamp.
     struct Root {
         int32_t index = 0;
@@ -321,35 +326,44 @@ struct RestingPieces {
         uint64_t stamp = 0;
     };
     std::vector<Root> roots;
-    // Scratch of a full pass: the slot in `roots` of each piece that is a root, or -1.
+    // By piece index: the slot in `roots` of a piece that is a root, or -1.
     std::vector<int32_t> rootSlot;
 };
 
 RestingPieces restingPieces;
 WILDMERE_PROCESS_RESET("the still falling pieces", [] { restingPieces = RestingPieces(); });
 
-// Whether this step may leave every piece alone but those whose bounds are due.
+// Whether this step may leave every piece alone but those with something due.
 bool QuietStep(const RestingPieces& rest, const PieceStep& step, uint64_t frame) {
     if (!rest.settled || rest.pieces != &step.pieces || rest.resets != ContainerResetCount() ||
         rest.count != step.count || rest.nextId != step.pieces.nextEntityId() || rest.nextFrame != frame ||
         rest.dt != step.dt || rest.year != step.year)
         return false;
-    for (const RestingPieces::Root& root : rest.roots) {
-        const FallingBranch& piece = step.first[root.index];
-        if (!(piece.health > root.fadesAt) || !piece.branch.targetPath.readsCacheStamped(root.stamp))
-            return false;
-    }
-    return rest.rotFrom > frame;
+    for (const RestingPieces::Root& root : rest.roots)
+        if (!step.first[root.index].branch.targetPath.readsCacheStamped(root.stamp)) return false;
+    return true;
 }
 
-// Notes what the step of `frame` left of the piece at `index` for the next pass.
-void NoteStepped(RestingPieces& rest, const FallingBranch& piece, int index, uint64_t frame,
-                 const PieceStep& step) {
-    if (!std::isnan(piece.nextRecalculateBoundsT)) {
-        rest.boundsDue.emplace_back(piece.nextRecalculateBoundsT, index);
-        std::push_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
-    }
-    rest.rotFrom = std::min(rest.rotFrom, FirstRotFrame(piece.age, frame, step.dt, step.year));
+// What a quiet step takes a piece up for, as flags.
+constexpr uint8_t kBoundsDue = 1;
+constexpr uint8_t kRotDue = 2;
+constexpr uint8_t kFading = 4;
+
+// Notes when the piece at `index`, just stepped in `frame`, next makes its bounds (a piece's time
+// changes only in the step its bounds are made, which took it out of the heap).
+void NoteBounds(RestingPieces& rest, const FallingBranch& piece, int index) {
+    if (std::isnan(piece.nextRecalculateBoundsT)) return;
+    rest.boundsDue.emplace_back(piece.nextRecalculateBoundsT, index);
+    std::push_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
+}
+
+// Notes the first step the piece's rot may come in (the last note holds until that step comes).
+void NoteRot(RestingPieces& rest, const FallingBranch& piece, int index, uint64_t frame,
+             const PieceStep& step) {
+    const uint64_t rot = FirstRotFrame(piece.age, frame, step.dt, step.year);
+    if (rot == kNeverFrame) return;
+    rest.rotDue.emplace_back(rot, index);
+    std::push_heap(rest.rotDue.begin(), rest.rotDue.end(), std::greater<>());
 }
 
 // The step before which the pieces of the container were last counted or left alone: the one after
@@ -414,18 +428,49 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
     RestingPieces& rest = restingPieces;
     const float t = state.world.t;
     if (QuietStep(rest, step, frame)) {
-        // The pieces whose bounds are due, in index order, as a walk over all of them meets them.
+        // The pieces whose bounds or rot are due, and every piece of a structure whose root has rotted
+        // to a fading point (its pieces fade), in index order, as a walk over all of them meets them.
         rest.due.clear();
         while (!rest.boundsDue.empty() && rest.boundsDue.front().first < t) {
             std::pop_heap(rest.boundsDue.begin(), rest.boundsDue.end(), std::greater<>());
-            rest.due.push_back(rest.boundsDue.back().second);
+            rest.due.emplace_back(rest.boundsDue.back().second, kBoundsDue);
             rest.boundsDue.pop_back();
         }
+        while (!rest.rotDue.empty() && rest.rotDue.front().first <= frame) {
+            std::pop_heap(rest.rotDue.begin(), rest.rotDue.end(), std::greater<>());
+            rest.due.emplace_back(rest.rotDue.back().second, kRotDue);
+            rest.rotDue.pop_back();
+        }
+        bool anyFading = false;
+        rest.fading.assign(rest.roots.size(), 0);
+        for (std::size_t r = 0; r < rest.roots.size(); ++r)
+            if (!(step.first[rest.roots[r].index].health > rest.roots[r].fadesAt)) {
+                rest.fading[r] = 1;
+                anyFading = true;
+            }
+        if (anyFading)
+            for (int i = 0; i < step.count; ++i)
+                if (rest.fading[static_cast<std::size_t>(rest.pieceRoot[static_cast<std::size_t>(i)])] != 0)
+                    rest.due.emplace_back(i, kFading);
         std::sort(rest.due.begin(), rest.due.end());
-        for (const int32_t i : rest.due) {
+        for (std::size_t k = 0; k < rest.due.size();) {
+            const int32_t i = rest.due[k].first;
+            uint8_t flags = 0;
+            for (; k < rest.due.size() && rest.due[k].first == i; ++k)
+                flags |= rest.due[k].second;
             FallingBranch& piece = step.first[i];
             StepCountedPiece(piece, step, frame, step.dt, frame);
-            NoteStepped(rest, piece, i, frame, step);
+            if ((flags & kBoundsDue) != 0) NoteBounds(rest, piece, i);
+            if ((flags & kRotDue) != 0) NoteRot(rest, piece, i, frame, step);
+            const int32_t slot = rest.rootSlot[static_cast<std::size_t>(i)];
+            if (slot < 0 || rest.fading[static_cast<std::size_t>(slot)] != 0 ||
+                piece.health > rest.roots[static_cast<std::size_t>(slot)].fadesAt)
+                continue;
+            // It rotted to a fading point: every piece after it steps now, and the next pass is full.
+            for (int j = i + 1; j < step.count; ++j)
+                StepCountedPiece(step.first[j], step, frame, step.dt, frame);
+            rest.settled = false;
+            break;
         }
         rest.nextFrame = frame + 1;
         return;
@@ -436,14 +481,16 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
     const uint64_t leftUntil = LeftUntil(rest, pieces, frame);
     const auto count = static_cast<std::size_t>(step.count);
     rest.boundsDue.clear();
-    rest.rotFrom = kNeverFrame;
+    rest.rotDue.clear();
     rest.roots.clear();
     rest.rootSlot.assign(count, -1);
+    rest.pieceRoot.assign(count, -1);
     bool settled = step.dt > 0.0f;
     for (int i = 0; i < step.count; ++i) {
         FallingBranch& piece = step.first[i];
         StepCountedPiece(piece, step, frame, leftDt, leftUntil);
-        NoteStepped(rest, piece, i, frame, step);
+        NoteBounds(rest, piece, i);
+        NoteRot(rest, piece, i, frame, step);
         if (!settled) continue;
         const FallingBranch* root = RootOf(piece, step);
         if (root == nullptr || !piece.isResting() || !root->isResting()) {
@@ -456,6 +503,7 @@ void FallingBranch::updateContainer(TreeGameState& state, EntityVectorV2& pieces
             slot = static_cast<int32_t>(rest.roots.size());
             rest.roots.push_back({static_cast<int32_t>(at), -std::numeric_limits<float>::infinity(), 0});
         }
+        rest.pieceRoot[static_cast<std::size_t>(i)] = slot;
         float& fadesAt = rest.roots[static_cast<std::size_t>(slot)].fadesAt;
         fadesAt = std::max(fadesAt, piece.minHealth);
     }

@@ -316,10 +316,10 @@ TEST_F(TreeBreaking, TheSpeciesPassRemovesMarkedTreesAndPrunesEveryOtherOne) {
 }
 
 // The falling pieces' saved records at each checkpoint of a broken stem's wood: it falls and comes to
-// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, rots at a
-// year's end, and fades once a bite takes its health. With `fullPasses` every step is made to look at
-// every piece (a container reset before each step says the pass's notes may be stale); otherwise
-// `leftAlone` counts the pieces the step had left alone at the checkpoints.
+// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, loses some
+// health to a bite, and rots at a year's end to its fading point; then the count of pieces left. With
+// `fullPasses` every step is made to look at every piece (a container reset before each step says the pass's
+// notes may be stale); otherwise `leftAlone` counts the pieces the step had left alone at the checkpoints.
 std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
     ResetProcessWideValues();
     TreeTestWorld world;
@@ -341,7 +341,7 @@ std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
     // The year ends for the wood about eight seconds on, well after it has come to rest.
     for (int i = 0; i < pieces.size(); ++i)
         pieces.at<FallingBranch>(i).age = game.parameters.game.yearDuration - 8.0f;
-    pieces.at<FallingBranch>(0).health = 1.0f;
+    pieces.at<FallingBranch>(0).health = 0.005f;
 
     std::vector<std::string> records;
     int steps = 0;
@@ -365,11 +365,11 @@ std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
     runTo(420);
     // A step count set anew (as a test's start in the season does) takes no step of the wood's.
     world.startAt(0.9f);
-    runTo(600);
-    records.push_back(std::to_string(pieces.at<FallingBranch>(0).health));
-    pieces.at<FallingBranch>(0).health = 0.0f;
-    runTo(660);
-    runTo(800);
+    pieces.at<FallingBranch>(0).health = 0.004f;
+    runTo(470);
+    runTo(500);
+    runTo(700);
+    records.push_back(std::to_string(pieces.size()));
     return records;
 }
 
@@ -382,7 +382,7 @@ TEST(FallenWood, PiecesLeftAloneWhileTheyLieStillAreSavedAsIfSteppedEveryStep) {
     for (std::size_t i = 0; i < left.size(); ++i)
         EXPECT_EQ(FirstDifference(left[i], stepped[i]), "") << "checkpoint " << i;
     EXPECT_GT(leftAlone, 0) << "the step never left a piece alone";
-    EXPECT_EQ(stepped[4], std::to_string(0.99f)) << "the wood rotted at its year's end";
+    EXPECT_EQ(stepped.back(), "0") << "the wood rotted to its fading point and went";
 }
 
 } // namespace
