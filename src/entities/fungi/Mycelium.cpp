@@ -12,6 +12,7 @@
 #include "parameters/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -719,21 +720,34 @@ void Mycelium::noteQuietThreads() {
     _checkOrderStale = true;
 }
 
+namespace {
+
+// A key whose order as an unsigned number is the order of the last check, then of the thread: the sign
+// bit flipped for numbers from zero up, every bit for those below, and -0 made +0 first, as the two
+// compare equal. Not for a number that is not one.
+uint64_t CheckOrderKey(float lastCheck, std::size_t thread) {
+    const uint32_t bits = std::bit_cast<uint32_t>(lastCheck + 0.0f);
+    const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return static_cast<uint64_t>(ordered) << 32 | static_cast<uint32_t>(thread);
+}
+
+} // namespace
+
 void Mycelium::orderCollisionChecks() {
-    // By last check, equal ones in thread order: the pairs sort the same as a stable sort of the
+    // By last check, equal ones in thread order: the keys sort the same as a stable sort of the
     // indices would, without looking into the threads at every comparison.
-    thread_local std::vector<std::pair<float, int32_t>> keyed;
+    thread_local std::vector<uint64_t> keyed;
     keyed.clear();
     for (std::size_t k = 0; k < threads.size(); ++k) {
         const MyceliumThread& thread = threads[k];
         // A last check that is not a number is never due and never the earliest.
         if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
-            keyed.emplace_back(thread.lastCollisionCheckT, static_cast<int32_t>(k));
+            keyed.push_back(CheckOrderKey(thread.lastCollisionCheckT, k));
     }
     std::sort(keyed.begin(), keyed.end());
     _checkOrder.resize(keyed.size());
     for (std::size_t n = 0; n < keyed.size(); ++n)
-        _checkOrder[n] = keyed[n].second;
+        _checkOrder[n] = static_cast<int32_t>(keyed[n] & 0xffffffffu);
     _checkHead = 0;
     _checkOrderStale = false;
 }

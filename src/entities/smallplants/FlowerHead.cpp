@@ -190,10 +190,12 @@ void FlowerHead::updateContainer(TreeGameState& state, EntityVectorV2& heads) {
     const int known = std::min(keptOwners.known(state.world, heads), count);
     // Kept when every owner was found, each in a container whose losses its size tells.
     bool keep = true;
-    for (int i = 0; i < count; ++i) {
-        const bool ownerKnown = i < known;
-        if (!WatchLinks(first[i], heads, kindOf, ownerKnown)) keep = false;
-        if (!ownerKnown && kindOf(first[i].flowerType).container == nullptr) keep = false;
+    // The heads whose owners are known have only their claims looked up, and most hold none.
+    for (int i = 0; i < known; ++i)
+        if (!first[i].isFree()) WatchLinks(first[i], heads, kindOf, true);
+    for (int i = known; i < count; ++i) {
+        if (!WatchLinks(first[i], heads, kindOf)) keep = false;
+        if (kindOf(first[i].flowerType).container == nullptr) keep = false;
     }
     if (!keep) {
         keptOwners.forget();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -518,6 +519,31 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
     const MyceliumThread& t = world.mycelium(mId).threads[0];
     EXPECT_NE(t.collidingEntityId, treeId);
     EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+}
+
+// The colliding threads are checked earliest last check first, equal ones in thread order: negative
+// times, both zeros, the infinities; a thread without a collision or with a last check that is not a
+// number is not among them.
+TEST(Mycelium, CollisionChecksAreOrderedByLastCheckThenThread) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float lastChecks[] = {0.5f,   -1.0f,  -0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(),
+                                2.0f,   -1.0f,  inf,   -inf, 0.5f,
+                                1e-30f, -1e-30f};
+    Mycelium m;
+    std::vector<int32_t> expected;
+    for (const float lastCheck : lastChecks) {
+        MyceliumThread thread = Thread({{0.0f, 0.0f}, {0.0f, 30.0f}});
+        thread.lastCollisionCheckT = lastCheck;
+        thread.collidingEntityId = m.threads.size() == 9 ? 0 : 7; // the second 0.5 collides with nothing
+        if (thread.collidingEntityId != 0 && !std::isnan(lastCheck))
+            expected.push_back(static_cast<int32_t>(m.threads.size()));
+        m.threads.push_back(thread);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int32_t a, int32_t b) { return lastChecks[a] < lastChecks[b]; });
+    m.orderCollisionChecks();
+    EXPECT_EQ(m._checkOrder, expected);
+    EXPECT_EQ(m._checkHead, 0u);
 }
 
 // The index of the boxes answers as a walk over every box would: boxes that only touch, one far wider
