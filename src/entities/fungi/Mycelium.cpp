@@ -474,6 +474,25 @@ std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, f
 // One step
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The mushroom's kind's container, when its ids tell the entities that have gone from it.
+const EntityVectorV2* MushroomContainer(TreeGameState& state, EntityType type) {
+    const int32_t typeIndex = ToInt(type);
+    if (typeIndex < 0 || typeIndex >= static_cast<int32_t>(state.world.entities.size())) return nullptr;
+    const EntityVectorV2& kind = state.world.untypedContainer(type);
+    return kind.usesEntityIds() ? &kind : nullptr;
+}
+
+} // namespace
+
+// Inline: every mycelium asks it every step, resting or not.
+inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
+    if (_mushroomFoundType != mushroomType || _mushroomFoundId != mushroomId) return false;
+    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
+    return kind != nullptr && _mushroomKindMark.lostNoneSince(*kind);
+}
+
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
 // so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
 // test; the mushroom, the dearest, is asked last.
@@ -655,24 +674,6 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
             thread.connectedVertexCount = 0;
         if (groundwaterCount > 0) markConnectedVertices(state, ownId);
     }
-}
-
-namespace {
-
-// The mushroom's kind's container, when its ids tell the entities that have gone from it.
-const EntityVectorV2* MushroomContainer(TreeGameState& state, EntityType type) {
-    const int32_t typeIndex = ToInt(type);
-    if (typeIndex < 0 || typeIndex >= static_cast<int32_t>(state.world.entities.size())) return nullptr;
-    const EntityVectorV2& kind = state.world.untypedContainer(type);
-    return kind.usesEntityIds() ? &kind : nullptr;
-}
-
-} // namespace
-
-bool Mycelium::mushroomSurely(TreeGameState& state) const {
-    if (_mushroomFoundType != mushroomType || _mushroomFoundId != mushroomId) return false;
-    const EntityVectorV2* kind = MushroomContainer(state, mushroomType);
-    return kind != nullptr && _mushroomKindMark.lostNoneSince(*kind);
 }
 
 void Mycelium::noteMushroomFound(TreeGameState& state) {

@@ -69,7 +69,7 @@ class MyceliumBoxIndex {
     std::vector<int32_t> _order; // container indices by left edge
     std::vector<float> _keys;    // the left edges in that order; a box with a side not a number last
     std::vector<int32_t> _at;    // each index's place in `_order`
-    double _widest = 0.0;        // no box with a left edge is wider
+    double _widest = 0.0;        // at least the width of every box keyed by its left edge
 };
 
 struct MyceliumThread {
