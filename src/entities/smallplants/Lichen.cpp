@@ -2,9 +2,11 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "container/FindByHint.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
 #include "entities/smallplants/LichenHost.h"
+#include "entities/smallplants/PlantShared.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
@@ -35,6 +37,33 @@ constexpr float kSpreadReach = 29.0f;
 
 EntityVectorV2& Lichens(GameWorld& world) {
     return world.container<Lichen>(T::Lichen);
+}
+
+// FindLichenHost through the indices the tree and the branch stood at when last found.
+LichenHost FollowLichenHost(GameWorld& world, Lichen& lichen) {
+    LichenHost host;
+    if (!isTreeType(lichen.targetEntityType)) return host;
+    EntityVectorV2& trees = world.untypedContainer(lichen.targetEntityType);
+    if (!trees.holdsClass<Tree>()) return host;
+    host.tree = FindByHint<Tree>(trees, lichen.targetEntityId, lichen._treeHint);
+    if (host.tree == nullptr) return host;
+    host.branch = FindByHint<Branch>(host.tree->treeBranches, lichen.targetBranchId, lichen._branchHint);
+    if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;
+    return host;
+}
+
+// The point at the lichen's offset along the path (its position when the path has none), read again
+// only when the path's cache, the offset or the position differ from the last read's.
+vec2 ReadHangingPoint(Lichen& lichen, const Path& path) {
+    if (path.readsCacheStamped(lichen._readStamp) && SameBits(lichen._readOffset, lichen.offset) &&
+        SameBits(lichen._readFrom.x, lichen.position.x) && SameBits(lichen._readFrom.y, lichen.position.y))
+        return lichen._readPoint;
+    const vec2 point = path.pointAtDistance(lichen.offset, lichen.position);
+    lichen._readStamp = path.cacheStamp();
+    lichen._readOffset = lichen.offset;
+    lichen._readFrom = lichen.position;
+    lichen._readPoint = point;
+    return point;
 }
 
 // The first water body whose span holds the point below its surface.
@@ -142,9 +171,9 @@ bool SpawnLichen(TreeGameState& state, bool nearby, const vec2& point, float) {
 void Lichen::update(TreeGameState& state) {
     const auto remove = [&] { Lichens(state.world).markEntityForDeletion<Lichen>(*this); };
     if (state.world.stormEndT != -1.0f && state.world.random.chance(kStormLoss)) return remove();
-    const LichenHost host = FindLichenHost(state.world, *this);
+    const LichenHost host = FollowLichenHost(state.world, *this);
     if (host.branch == nullptr) return remove();
-    position = host.branch->targetPath.pointAtDistance(offset, position);
+    position = ReadHangingPoint(*this, host.branch->targetPath);
     length = std::min(length + state.stepLength * kGrowth, maxLength);
     boundsMin = vec2(position.x - 30.0f, position.y);
     boundsMax = vec2(position.x + 30.0f, position.y + maxLength);

@@ -21,6 +21,15 @@ class Lichen : public Entity {
     float randomSeed = 0.0f;     // shape and colours of its strands
     float length = 0.0f;         // of its longest strand
     float maxLength = 0.0f;
+    // Never saved: where its tree and branch stood when last found, and its last read of the branch's
+    // path (the path's cache stamp, the offset and the point handed in, and the point read), taken
+    // again while all of them are what they were, bit for bit.
+    int32_t _treeHint = -1;
+    int32_t _branchHint = -1;
+    uint64_t _readStamp = 0;
+    float _readOffset = 0.0f;
+    vec2 _readFrom{0.0f, 0.0f};
+    vec2 _readPoint{0.0f, 0.0f};
 
     void update(TreeGameState& state) override;
     void render(const DrawState& state, ImDrawList* drawList) override;

@@ -209,6 +209,13 @@ TEST_F(SurfacePlantsTest, LichenFollowsItsBranchSpreadsToTheNearestAndEndsWithIt
     EXPECT_NEAR(first.position.y, -300.0f, 1e-3f);
     EXPECT_GT(first.length, 0.0f);
     EXPECT_EQ(first.boundsMax.y, first.position.y + first.maxLength);
+    // A branch whose path moves carries the lichen along at the next update.
+    oak().treeBranches.findEntity(branchId)->targetPath.translate(vec2(5.0f, 0.0f));
+    first.update(s);
+    EXPECT_NEAR(first.position.x, 105.0f, 1e-3f) << "it moves with its branch";
+    oak().treeBranches.findEntity(branchId)->targetPath.translate(vec2(-5.0f, 0.0f));
+    first.update(s);
+    EXPECT_NEAR(first.position.x, 100.0f, 1e-3f);
 
     // A spread with no distance aims at the parent's own point: the nearest branch is its own.
     ASSERT_TRUE(ReproduceLichen(s, Lichen(at<Lichen>(T::Lichen, 0))));
