@@ -131,7 +131,7 @@ class Tree : public Entity {
     // tree at index 0 (called last by the hit test) shows the pointer on it and, unless testOnly, acts
     // (TreeClick.cpp).
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
-    // The step: the tree's own part (stepOwnBranches), then the forest's sunshine step.
+    // The step: what it does to the tree alone (stepOwnBranches), then the forest's sunshine step.
     void update(TreeGameState& state) override;
     // The step of every tree of one species' container, in order, as their update() calls would make
     // it, with where the species starts among all trees looked up once instead of once per tree.
