@@ -212,9 +212,8 @@ class RenderJobMeter {
                 _commands += command.UserCallback == nullptr ? 1 : 0;
         if (seconds(end - _since) < 1.0) return;
         const double perFrame = 1000.0 / _frames;
-        LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms; {:d} "
-                 "triangles "
-                 "and {:d} draw commands a frame over {:d} frames",
+        LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms; "
+                 "{:d} triangles and {:d} draw commands a frame over {:d} frames",
                  _job * perFrame, _handOver * perFrame, _triangles / _frames, _commands / _frames, _frames);
         *this = RenderJobMeter();
     }
