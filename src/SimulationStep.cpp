@@ -2,7 +2,9 @@
 
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "container/ContainerResets.h"
+#include "container/NeighborList.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/terrain/FireParticle.h"
 #include "entities/terrain/WaterBody.h"
@@ -173,6 +175,10 @@ struct KeptLinks {
     };
     const EntityVectorV2* trees = nullptr;
     uint64_t resets = 0;
+    // The neighbour lists' change count and the species' container when the links were last found the
+    // same: while both are as they were, no tree's list can differ and the comparison is not needed.
+    uint64_t listChanges = ~uint64_t{0};
+    ContainerMark treesMark;
     std::vector<std::pair<EntityType, uint64_t>> links;
     std::vector<Target> targets;
 
@@ -201,11 +207,14 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     if (!trees.holdsClass<Tree>()) return true;
     KeptLinks& kept = keptLinks[static_cast<std::size_t>(ToInt(species) - ToInt(EntityType::Birch))];
     bool same = kept.stillAlive(state.world, trees);
+    const bool listsAsFound = same && kept.listChanges == NeighborListChangeCount() &&
+                              kept.treesMark.lostNoneSince(trees) &&
+                              trees.nextEntityId() == kept.treesMark.nextId;
     std::size_t k = 0;
     for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
         for (const EntityVector<Branch>* branches : {&tree->treeBranches, &tree->rootBranches})
             if (!branches->pendingDeletionIds().empty() || branches->pendingInsertionCount() > 0) return true;
-        if (!same) continue;
+        if (!same || listsAsFound) continue;
         const std::vector<EntityNeighbor>& entries = tree->neighbors.entries;
         if (entries.size() > kept.links.size() - k) {
             same = false;
@@ -219,7 +228,12 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
             }
         }
     }
-    if (same && k == kept.links.size()) return false;
+    if (listsAsFound) return false;
+    if (same && k == kept.links.size()) {
+        kept.listChanges = NeighborListChangeCount();
+        kept.treesMark = ContainerMark::Of(trees);
+        return false;
+    }
 
     kept.trees = nullptr;
     kept.links.clear();
@@ -241,6 +255,8 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     }
     kept.trees = &trees;
     kept.resets = ContainerResetCount();
+    kept.listChanges = NeighborListChangeCount();
+    kept.treesMark = ContainerMark::Of(trees);
     return false;
 }
 

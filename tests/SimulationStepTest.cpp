@@ -329,7 +329,9 @@ TEST_F(SimulationStepTest, TheLookForDanglingTreeLinksSeesEveryWayALinkCanLoseIt
          }},
         {"a link's id changed in place",
          [](auto& world, uint64_t, uint64_t) {
-             world.tree(T::Birch, 0).neighbors.entries[0].entityId = 999;
+             NeighborList& links = world.tree(T::Birch, 0).neighbors;
+             links.entries[0].entityId = 999;
+             links.countDirectChange();
          }},
         {"a linked tree removed",
          [&](auto& world, uint64_t, uint64_t) {

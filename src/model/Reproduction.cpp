@@ -3,6 +3,7 @@
 #include "SimulationStep.h"
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/fungi/BracketFungi.h"
@@ -417,17 +418,66 @@ uint64_t ReproduceOnTrees(TreeGameState& state, EntityType type, EntityTypeRecor
 std::vector<std::vector<int32_t>> warningCircleHints;
 WILDMERE_PROCESS_RESET("the warned animals' circle places", [] { warningCircleHints.clear(); });
 
+// What the last walk over a kind's animals saw when it changed nothing: the animals (none came or
+// went), each one's circle id by index, the habitat's limit, the circles (none went, so each circle
+// named is still there) and the oldest circle's birth time. While all of these are the same and the
+// oldest circle has not had its year, a walk would change nothing again: the animals within the limit
+// have no circle, those beyond it keep theirs, and none is old enough to leave. The circle ids are
+// compared one by one because an animal placed anew starts without one. Never saved.
+struct QuietWarnings {
+    ContainerMark animals;
+    ContainerMark circles;
+    int32_t maxEntityCount = 0;
+    float yearDuration = 0.0f;
+    float oldestCircleT = FLT_MAX;
+    std::vector<uint64_t> circleIds;
+    bool kept = false;
+
+    bool stillHolds(TreeGameState& state, EntityType type, const EntityInfo& info,
+                    const EntityIterator& entities) const {
+        if (!kept || info.maxEntityCount != maxEntityCount ||
+            state.parameters.game.yearDuration != yearDuration)
+            return false;
+        // Monotonic in the birth time: if the oldest circle has not had its year, no other has.
+        if (state.world.t - oldestCircleT > yearDuration) return false;
+        const EntityVectorV2& container = state.world.untypedContainer(type);
+        if (container.entityByteSize() == 0 || !animals.lostNoneSince(container) ||
+            container.nextEntityId() != animals.nextId)
+            return false;
+        // Without a circle among the animals, the circles cannot matter (and may not be bound).
+        if (oldestCircleT != FLT_MAX &&
+            !circles.lostNoneSince(state.world.untypedContainer(EntityType::InfoCircle)))
+            return false;
+        if (entities.count != static_cast<int64_t>(circleIds.size())) return false;
+        for (int64_t k = 0; k < entities.count; ++k)
+            if (entities.entityAt(k)->warningCircleId != circleIds[static_cast<std::size_t>(k)]) return false;
+        return true;
+    }
+};
+std::vector<QuietWarnings> quietWarnings; // by type value
+WILDMERE_PROCESS_RESET("the quiet animal warnings", [] { quietWarnings.clear(); });
+
 void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record) {
     const EntityInfo& info = *record.info;
     const EntityIterator entities = EntitiesOf(record);
     const int64_t count = entities.count;
+    const auto value = static_cast<std::size_t>(ToInt(type));
+    if (quietWarnings.size() <= value) quietWarnings.resize(value + 1);
+    QuietWarnings& quiet = quietWarnings[value];
+    if (quiet.stillHolds(state, type, info, entities)) return;
+    quiet.kept = false;
+    bool changed = false;
     for (int64_t k = 0; k < count; ++k) {
         Entity& entity = *entities.entityAt(k);
         if (k < info.maxEntityCount) {
-            if (entity.warningCircleId != 0) ClearWarning(state, entity);
+            if (entity.warningCircleId != 0) {
+                ClearWarning(state, entity);
+                changed = true;
+            }
         } else if (entity.warningCircleId == 0) {
             entity.warningCircleId = AddWarningCircle(state, type, record.idOfEntity(entity),
                                                       "animal_habitat_gone_will_disappear", {});
+            changed = true;
         }
     }
     const float yearDuration = state.parameters.game.yearDuration;
@@ -435,6 +485,7 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
     // Looked up once for the walk: the circles' container stays where it is while circles go.
     EntityVectorV2* circles = nullptr;
     std::vector<int32_t>* hints = nullptr;
+    float oldest = FLT_MAX;
     for (int64_t k = count - 1; k >= 0; --k) {
         Entity& entity = *entities.entityAt(k);
         if (entity.warningCircleId == 0) break;
@@ -450,16 +501,34 @@ void WarnAnimals(TreeGameState& state, EntityType type, EntityTypeRecord& record
             FindByHint<InfoCircle>(*circles, entity.warningCircleId, (*hints)[static_cast<std::size_t>(k)]);
         if (circle == nullptr) {
             entity.warningCircleId = 0;
+            changed = true;
             continue;
         }
+        oldest = std::min(oldest, circle->createdT);
         if (population <= info.maxEntityCount) {
             ClearWarning(state, entity);
+            changed = true;
         } else if (state.world.t - circle->createdT > yearDuration) {
             record.removeEntity(&entity, false);
             ClearWarning(state, entity);
             record.info->dynamicInfo.unlockedCount -= 1;
+            changed = true;
         }
     }
+    // Kinds kept without a container have no animals to walk.
+    if (changed || record.hasNoContainer) return;
+    const EntityVectorV2& container = state.world.untypedContainer(type);
+    if (container.entityByteSize() == 0 || entities.count != container.size()) return;
+    quiet.animals = ContainerMark::Of(container);
+    if (oldest != FLT_MAX)
+        quiet.circles = ContainerMark::Of(state.world.untypedContainer(EntityType::InfoCircle));
+    quiet.maxEntityCount = info.maxEntityCount;
+    quiet.yearDuration = yearDuration;
+    quiet.oldestCircleT = oldest;
+    quiet.circleIds.resize(static_cast<std::size_t>(count));
+    for (int64_t k = 0; k < count; ++k)
+        quiet.circleIds[static_cast<std::size_t>(k)] = entities.entityAt(k)->warningCircleId;
+    quiet.kept = true;
 }
 
 void WarnPlants(TreeGameState& state, EntityType type, EntityTypeRecord& record) {

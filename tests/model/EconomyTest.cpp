@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace Process {
 namespace {
@@ -254,6 +255,56 @@ TEST(EconomyTest, AWarnedAnimalKeepsItsCircleWhenCirclesMoveAndIsWarnedAfreshWhe
     EXPECT_EQ(FindInfoCircle(state, kept), nullptr);
     EXPECT_NE(fox(3).warningCircleId, 0u);
     EXPECT_EQ(world.circles(), 1);
+}
+
+// A step that finds every warning as it was changes nothing; what happens to the animals or the habitat
+// after it still shows at the next step.
+TEST(EconomyTest, ChangesAfterAQuietStepAreWarnedAbout) {
+    struct Case {
+        const char* what;
+        std::function<void(SpringWorld&, EntityTypeRecord&)> change;
+        std::vector<bool> warned;
+        int circles;
+    };
+    auto fox = [](SpringWorld& world, int i) -> PlainEntity& {
+        return world.state.world.entities[ToInt(T::Fox)].at<PlainEntity>(i);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SpringWorld&, EntityTypeRecord&) {}, {false, false, false, true, true}, 2},
+        // Placed anew, an animal starts without a circle; its old one stays over it until it goes.
+        {"a warned fox placed anew",
+         [&](SpringWorld& w, EntityTypeRecord&) { fox(w, 3).warningCircleId = 0; },
+         {false, false, false, true, true},
+         3},
+        {"one more fox",
+         [](SpringWorld& w, EntityTypeRecord&) { w.add(T::Fox, 600.0f); },
+         {false, false, false, true, true, true},
+         3},
+        // The last fox takes the first one's place, within the habitat.
+        {"the first fox gone",
+         [&](SpringWorld& w, EntityTypeRecord& foxes) { foxes.removeEntity(&fox(w, 0), true); },
+         {false, false, false, true},
+         1},
+        {"room for all",
+         [](SpringWorld&, EntityTypeRecord& foxes) { foxes.info->maxEntityCount = 5; },
+         {false, false, false, false, false},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpringWorld world;
+        TreeGameState& state = world.state;
+        EntityTypeRecord& foxes = FiveFoxesWhereThreeFit(world);
+        ReproduceType(state, T::Fox, foxes);
+        ReproduceType(state, T::Fox, foxes);
+        c.change(world, foxes);
+        ReproduceType(state, T::Fox, foxes);
+        std::vector<bool> warned;
+        for (int i = 0; i < foxes.entityCount(); ++i)
+            warned.push_back(fox(world, i).warningCircleId != 0);
+        EXPECT_EQ(warned, c.warned);
+        EXPECT_EQ(world.circles(), c.circles);
+    }
 }
 
 TEST(EconomyTest, ARemedyWithinTheYearTakesTheWarningAway) {
