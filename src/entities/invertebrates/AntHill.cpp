@@ -46,6 +46,41 @@ EntityVectorV2& Ants(GameWorld& world) {
     return world.container<Ant>(T::Ant);
 }
 
+// Whether the hill may send out its next ant now, should it have fewer out than it keeps: the least
+// time between two ants has passed since its last one, and the weather is calm. Its count of ants out
+// is read for nothing else.
+bool AntSpawnDue(const TreeGameState& state, const AntHill& hill) {
+    return state.world.t - hill.lastAntSpawnTime > state.parameters.animals.ant.antSpawnInterval &&
+           state.winterAmount == 0.0f && state.world.stormEndT == -1.0f;
+}
+
+// The count of each hill's ants, by the hill's index. An ant's hint names its hill's index while the id
+// there is still its hill's; otherwise its hill is looked up by id among the hills (sorted by id, each
+// beside its index) and the hint takes the index found, as the ant's own lookup would.
+void CountAntsOut(GameWorld& world, EntityVectorV2& hills, std::vector<int>& out) {
+    const int hillCount = hills.size();
+    std::vector<std::pair<uint64_t, int>> byId;
+    byId.reserve(static_cast<std::size_t>(hillCount));
+    for (int i = 0; i < hillCount; ++i)
+        byId.emplace_back(hills.idOfEntityAtIndex(i), i);
+    std::sort(byId.begin(), byId.end());
+    EntityVectorV2& ants = Ants(world);
+    if (ants.holdsClass<Ant>()) {
+        for (Ant *ant = ants.begin<Ant>(), *stop = ants.end<Ant>(); ant != stop; ++ant) {
+            const uint64_t hill = ant->hillId;
+            if (hill != 0 && hills.idAtIndexOrZero(ant->hillIndexHint) == hill) {
+                ++out[static_cast<std::size_t>(ant->hillIndexHint)];
+                continue;
+            }
+            const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
+            if (found != byId.end() && found->first == hill) {
+                ++out[static_cast<std::size_t>(found->second)];
+                ant->hillIndexHint = found->second;
+            }
+        }
+    }
+}
+
 // A living tree of one of the twelve species, by (type, id).
 struct HillTreeRef {
     EntityType type = T::None;
@@ -344,38 +379,23 @@ void AntHill::update(TreeGameState& state) {
     const uint64_t id = Hills(state.world).idOfEntity(*this);
     EntityVectorV2& ants = Ants(state.world);
     int antsOut = 0;
-    for (int i = 0; i < ants.size(); ++i)
-        antsOut += ants.at<Ant>(i).hillId == id;
+    if (AntSpawnDue(state, *this)) {
+        for (int i = 0; i < ants.size(); ++i)
+            antsOut += ants.at<Ant>(i).hillId == id;
+    }
     updateWithAntsOut(state, antsOut);
 }
 
 void AntHill::updateContainer(TreeGameState& state, EntityVectorV2& hills) {
     if (!hills.holdsClass<AntHill>() || hills.size() == 0) return;
-    // The count of each hill's ants, by the hill's index. An ant's hint names its hill's index while
-    // the id there is still its hill's; otherwise its hill is looked up by id among the hills (sorted
-    // by id, each beside its index) and the hint takes the index found, as the ant's own lookup would.
+    // Only a hill whose next ant is due reads its count, and a hill's update changes no other hill's
+    // time of its last ant: a pass in which none is due counts nothing.
     const int hillCount = hills.size();
     std::vector<int> out(static_cast<std::size_t>(hillCount), 0);
-    std::vector<std::pair<uint64_t, int>> byId;
-    byId.reserve(static_cast<std::size_t>(hillCount));
-    for (int i = 0; i < hillCount; ++i)
-        byId.emplace_back(hills.idOfEntityAtIndex(i), i);
-    std::sort(byId.begin(), byId.end());
-    EntityVectorV2& ants = Ants(state.world);
-    if (ants.holdsClass<Ant>()) {
-        for (Ant *ant = ants.begin<Ant>(), *stop = ants.end<Ant>(); ant != stop; ++ant) {
-            const uint64_t hill = ant->hillId;
-            if (hill != 0 && hills.idAtIndexOrZero(ant->hillIndexHint) == hill) {
-                ++out[static_cast<std::size_t>(ant->hillIndexHint)];
-                continue;
-            }
-            const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(hill, 0));
-            if (found != byId.end() && found->first == hill) {
-                ++out[static_cast<std::size_t>(found->second)];
-                ant->hillIndexHint = found->second;
-            }
-        }
-    }
+    bool anyDue = false;
+    for (int i = 0; i < hillCount && !anyDue; ++i)
+        anyDue = AntSpawnDue(state, hills.at<AntHill>(i));
+    if (anyDue) CountAntsOut(state.world, hills, out);
     for (int i = 0; i < hillCount; ++i)
         hills.at<AntHill>(i).updateWithAntsOut(state, out[static_cast<std::size_t>(i)]);
 }
@@ -399,9 +419,7 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     // Back on the ground, which may have been raised or lowered under it.
     if (const Path* ground = GroundPathOf(state)) ground->sampleAtX(position.x, position, groundOffset);
 
-    const bool calm = state.winterAmount == 0.0f && world.stormEndT == -1.0f;
-    if (static_cast<float>(antCount) < maxAntCount && world.t - lastAntSpawnTime > p.antSpawnInterval && calm)
-        spawnAnt(state);
+    if (static_cast<float>(antCount) < maxAntCount && AntSpawnDue(state, *this)) spawnAnt(state);
 
     if (old && size == 0.0f) {
         for (int i = 0; i < ants.size(); ++i) {

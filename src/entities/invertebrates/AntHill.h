@@ -72,14 +72,15 @@ class AntHill : public Entity {
     // The step's pass over every hill, as each hill's update in turn, with the ants out of every hill
     // counted in one pass over the ants instead of one pass a hill: a hill's own update adds only ants
     // of its own and removes none before the step's deletions, so each hill sees the count it would
-    // have counted itself.
+    // have counted itself. A pass in which no hill's next ant is due counts none.
     static void updateContainer(TreeGameState& state, EntityVectorV2& hills);
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 
     // Sends out one ant to a living tree within reach (none when there is no such tree).
     void spawnAnt(TreeGameState& state);
-    // The update with the count of its ants out now (those of the ant container with its id).
+    // The update with the count of its ants out now (those of the ant container with its id). The count
+    // is read only when its next ant is due, so it may be anything otherwise.
     void updateWithAntsOut(TreeGameState& state, int antsOut);
     // A point spread evenly over the triangle under the mound.
     vec2 randomPointOnHill(TreeGameState& state) const;

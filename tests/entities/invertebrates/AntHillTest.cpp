@@ -187,6 +187,35 @@ TEST_F(AntHillTest, AHillSendsItsFirstAntOneIntervalAfterItRisesWhileStillGrowin
     EXPECT_LE(ant(0).maxWinterAmount, 0.99f);
 }
 
+TEST_F(AntHillTest, AFullHillSendsNoMoreAntsWhileABusyHillBesideItIsBetweenTwoAnts) {
+    // A busy hill sends an ant every interval and is between two ants in most steps; a full one may
+    // send one in every step and must count its ants out in each. Either may come first in the pass.
+    for (const bool busyFirst : {true, false}) {
+        AntTestWorld glade;
+        const float busyX = busyFirst ? -300.0f : 300.0f;
+        glade.hillAt(busyFirst ? busyX : -busyX, 120.0f, busyFirst ? 1000.0f : 3.0f);
+        glade.hillAt(busyFirst ? -busyX : busyX, 120.0f, busyFirst ? 3.0f : 1000.0f);
+        const uint64_t fullId = glade.hillId(busyFirst ? 1 : 0);
+        const uint64_t busyId = glade.hillId(busyFirst ? 0 : 1);
+        int mostFull = 0;
+        int busySent = 0;
+        for (int i = 0; i < 360; ++i) {
+            glade.step();
+            int outFull = 0;
+            int outBusy = 0;
+            for (int k = 0; k < glade.count(T::Ant); ++k) {
+                outFull += glade.ant(k).hillId == fullId;
+                outBusy += glade.ant(k).hillId == busyId;
+            }
+            ASSERT_LE(outFull, 3) << "busy first " << busyFirst << ", step " << i;
+            mostFull = std::max(mostFull, outFull);
+            busySent = std::max(busySent, outBusy);
+        }
+        EXPECT_EQ(mostFull, 3) << "busy first " << busyFirst;
+        EXPECT_GT(busySent, 10) << "busy first " << busyFirst;
+    }
+}
+
 TEST_F(AntHillTest, NoAntsGoOutInAStormOrInWinterOrToATreeTooFarOrAcrossWater) {
     struct Case {
         const char* what;
