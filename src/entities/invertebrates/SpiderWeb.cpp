@@ -102,9 +102,14 @@ WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& w
 }
 
 WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
-    GameWorld& world = state.world;
     std::array<const Branch*, 3> branches{};
-    if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
+    if (!FindAnchorBranches(state.world, *this, branches)) return WebTriangle{};
+    return keptSwayedAnchors(state, branches);
+}
+
+WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
+                                         const std::array<const Branch*, 3>& branches) const {
+    GameWorld& world = state.world;
     const WindParameters& wind = state.parameters.game.currentWind;
     // Everything a swayed point is worked out from besides the branch paths' points, which their
     // cache stamps stand for (a read rebuilds a stale cache first, under a new stamp).
@@ -183,7 +188,10 @@ void SpiderWeb::generateGeometry(TreeGameState& state) {
 
 void SpiderWeb::update(TreeGameState& state) {
     EntityVectorV2& webs = state.world.container<SpiderWeb>(T::SpiderWeb);
-    if (!anchorsAreValid(state.world) || FindLiving(state, T::Spider, spiderEntityId) == nullptr) {
+    // The branches found for the check serve the anchors' points too: catching changes no tree.
+    std::array<const Branch*, 3> branches{};
+    if (!FindAnchorBranches(state.world, *this, branches) ||
+        FindLiving(state, T::Spider, spiderEntityId) == nullptr) {
         webs.markEntityForDeletion(*this);
         return;
     }
@@ -191,7 +199,7 @@ void SpiderWeb::update(TreeGameState& state) {
     if (!isBuilt) return;
 
     catchInsects(state, webs.idOfEntity(*this));
-    const WebTriangle now = anchorPositions(state);
+    const WebTriangle now = keptSwayedAnchors(state, branches);
     pinCaughtInsects(state, now);
     boundsMin = vec2(std::min(now.a.x, now.b.x), std::min(now.a.y, now.b.y));
     boundsMax = vec2(std::max(now.a.x, now.b.x), now.c.y);

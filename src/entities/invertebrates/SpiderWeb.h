@@ -16,6 +16,7 @@
 
 namespace Process {
 
+class Branch;
 class GameWorld;
 class Spider;
 class Tree;
@@ -119,6 +120,9 @@ class SpiderWeb : public Entity {
         WebTriangle swayed;
     };
     mutable KeptSway _kept;
+
+    // anchorPositions(state) with the anchors' branches already found (FindAnchorBranches).
+    WebTriangle keptSwayedAnchors(TreeGameState& state, const std::array<const Branch*, 3>& branches) const;
 
     void catchInsects(TreeGameState& state, uint64_t id);
     void pinCaughtInsects(TreeGameState& state, const WebTriangle& now);
