@@ -11,8 +11,8 @@ namespace Process {
 
 namespace {
 
-const char* const kBearActionNames[] = {"Idle",           "MoveForwards", "MoveToBackTarget", "RaiseBackToTarget",
-                                        "RubbingBack",    "LowerBackFromTarget"};
+const char* const kBearActionNames[] = {
+    "Idle", "MoveForwards", "MoveToBackTarget", "RaiseBackToTarget", "RubbingBack", "LowerBackFromTarget"};
 
 constexpr float kBearFirstStepTime = 1.0f / 60.0f;
 // Rearing up: the body pivots at up to 5 × 0.25 rad/s, slowing to 0.25 rad/s as the pivot nears 0.5 rad,
@@ -93,7 +93,8 @@ void BearAct(WalkAnimator& walker, Mesh& mesh, const Path& ground, float dt) {
         a.moveSubtreeKeepingHindFeet(mesh, a._bodyBackJointI, vec2(0.0f, static_cast<float>(3.0 * up)));
         a.moveSubtreeKeepingHindFeet(mesh, frontLeft,
                                      vec2(static_cast<float>(0.3 * up), static_cast<float>(1.4 * sway)));
-        a.moveSubtreeKeepingHindFeet(mesh, frontRight, vec2(static_cast<float>(0.7 * sway), static_cast<float>(up)));
+        a.moveSubtreeKeepingHindFeet(mesh, frontRight,
+                                     vec2(static_cast<float>(0.7 * sway), static_cast<float>(up)));
         if (a._actionT > kBearRubSeconds) {
             a._action = static_cast<int32_t>(BearAction::LowerBackFromTarget);
             a._actionT = 0.0f;
@@ -164,7 +165,8 @@ bool BearWalkAnimator::bindBearJoints(const Mesh& mesh) {
             const int32_t ankle = _ankleJointIndices[slot];
             if (ankle < 0 || ankle >= count) continue;
             _backKneeDescendantJointIndices.insert(ankle);
-            if (mesh.joints[ankle].parentI != -1) _backKneeDescendantJointIndices.insert(mesh.joints[ankle].parentI);
+            if (mesh.joints[ankle].parentI != -1)
+                _backKneeDescendantJointIndices.insert(mesh.joints[ankle].parentI);
             for (int32_t i = 0; i < count; ++i) {
                 if (isJointDescendant(mesh, i, ankle)) _backKneeDescendantJointIndices.insert(i);
             }
@@ -175,7 +177,7 @@ bool BearWalkAnimator::bindBearJoints(const Mesh& mesh) {
 
 vec2 BearWalkAnimator::backTargetPosition(const Mesh& mesh, float scale) const {
     if (_bodyBackJointI < 0 || static_cast<size_t>(_bodyBackJointI) >= mesh.pose.size()) return vec2(0.0f);
-    const vec2 back = mesh.pose[_bodyBackJointI].position;
+    const vec2 back = mesh.posedPosition(_bodyBackJointI);
     const float behind = facingDirection(mesh) >= 0.0f ? -200.0f * scale : 200.0f * scale;
     return vec2(back.x + behind, back.y);
 }
@@ -187,7 +189,9 @@ void BearWalkAnimator::startRaisingBack() {
 }
 
 void BearWalkAnimator::moveBackToTarget(Mesh& mesh, const Path& ground, vec2 point) {
-    if (!error.empty() || _bodyBackJointI < 0 || static_cast<size_t>(_bodyBackJointI) >= mesh.pose.size()) return;
+    if (!error.empty() || _bodyBackJointI < 0 || static_cast<size_t>(_bodyBackJointI) >= mesh.pose.size())
+        return;
+    mesh.solveDueLegs();
     _actionT = 0.0f;
     const vec2 back = mesh.pose[_bodyBackJointI].position;
     _backTargetPosition = point.x >= back.x ? vec2(point.x + 80.0f, point.y) : vec2(point.x - 80.0f, point.y);

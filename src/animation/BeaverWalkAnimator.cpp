@@ -33,7 +33,7 @@ const WalkTraits& BeaverWalkTraits() {
 
 vec2 BeaverWalkAnimator::headPosition(const Mesh& mesh) const {
     for (const int32_t j : {_headJointI, _rootJointI}) {
-        if (j >= 0 && static_cast<std::size_t>(j) < mesh.pose.size()) return mesh.pose[static_cast<std::size_t>(j)].position;
+        if (j >= 0 && static_cast<std::size_t>(j) < mesh.pose.size()) return mesh.posedPosition(j);
     }
     return vec2(0.0f);
 }

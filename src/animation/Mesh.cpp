@@ -142,10 +142,18 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(posedJointTransforms, other.posedJointTransforms);
     take(posedJointVisited, other.posedJointVisited);
     take(posedJointAngles, other.posedJointAngles);
+    legsDue = std::exchange(other.legsDue, false);
     return *this;
 }
 
 bool Mesh::operator==(const Mesh& other) const {
+    if (legsDue || other.legsDue) {
+        Mesh a = *this;
+        Mesh b = other;
+        a.solveDueLegs();
+        b.solveDueLegs();
+        return a == b;
+    }
     return vertices == other.vertices && triangles == other.triangles && joints == other.joints &&
            pose == other.pose && ikHandles == other.ikHandles;
 }
@@ -258,6 +266,7 @@ void ComputeJointTransforms(const std::vector<Joint>& list, std::vector<mat3>& t
 } // namespace
 
 void Mesh::updatePosedVertices() {
+    solveDueLegs();
     if (joints.empty()) return;
     if (pose.size() != joints.size()) pose = joints;
     GAME_ASSERT(joints.size() == pose.size());
@@ -305,6 +314,7 @@ void Mesh::updatePosedVertices() {
 
 float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirrored, bool skipIKHandles,
                            float rotation) {
+    solveDueLegs();
     if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
     const MeshAnimation& a = animations[animationI];
     if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0.0f;
@@ -378,6 +388,7 @@ float Mesh::applyAnimation(int32_t animationI, float time, bool loop, bool mirro
 
 float Mesh::applyAnimationAlong(int32_t animationI, float time, bool loop, bool mirrored, int32_t jointI,
                                 PosedAlong& posed) {
+    solveDueLegs();
     posed = PosedAlong::Nothing;
     if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
     const MeshAnimation& a = animations[animationI];
@@ -431,6 +442,7 @@ float Mesh::applyAnimationAlong(int32_t animationI, float time, bool loop, bool 
 }
 
 int32_t Mesh::applyAnimationKeyFrames(int32_t animationI, float time) {
+    solveDueLegs();
     if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0;
     const MeshAnimation& a = animations[animationI];
     if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0;
@@ -447,31 +459,48 @@ int32_t Mesh::applyAnimationKeyFrames(int32_t animationI, float time) {
     return static_cast<int32_t>(t);
 }
 
+namespace {
+
+// Where the mid joint of `handle` stands for the posed root and tip: bent to the handle's side when the
+// two bones can reach, else on the line between them.
+vec2 SolvedMid(const IKHandle& handle, const std::vector<Joint>& pose) {
+    const vec2 r = pose[handle.rootJointI].position;
+    const vec2 q = pose[handle.tipJointI].position;
+    const vec2 dv = q - r;
+    const float d = glm::length(dv);
+    const float a = handle.rootToMidLength;
+    const float b = handle.midToTipLength;
+    if (d >= a + b - 0.01f || !(d > std::max(a, b) - std::min(a, b) + 0.01f)) return r + dv * a / (a + b);
+    const float alpha = std::acos((a * a + d * d - b * b) / (2.0f * d * a));
+    const float sigma = handle.midJointIsLeftOfLine ? 1.0f : -1.0f;
+    const float phi = std::atan2(dv.y, dv.x) + sigma * alpha;
+    return r + a * vec2(std::cos(phi), std::sin(phi));
+}
+
+} // namespace
+
 void Mesh::solveIK(int32_t tipJointI) {
     for (const IKHandle& handle : ikHandles) {
         if (tipJointI != -1 && tipJointI != handle.tipJointI) continue;
-        const vec2 r = pose[handle.rootJointI].position;
-        const vec2 q = pose[handle.tipJointI].position;
-        const vec2 dv = q - r;
-        const float d = glm::length(dv);
-        const float a = handle.rootToMidLength;
-        const float b = handle.midToTipLength;
-        vec2 mid;
-        if (d >= a + b - 0.01f || !(d > std::max(a, b) - std::min(a, b) + 0.01f)) {
-            mid = r + dv * a / (a + b);
-        } else {
-            const float alpha = std::acos((a * a + d * d - b * b) / (2.0f * d * a));
-            const float sigma = handle.midJointIsLeftOfLine ? 1.0f : -1.0f;
-            const float phi = std::atan2(dv.y, dv.x) + sigma * alpha;
-            mid = r + a * vec2(std::cos(phi), std::sin(phi));
-        }
-        pose[handle.midJointI].position = mid;
+        pose[handle.midJointI].position = SolvedMid(handle, pose);
     }
+    if (tipJointI == -1) legsDue = false;
+}
+
+vec2 Mesh::posedPosition(int32_t jointI) const {
+    vec2 at = pose[static_cast<std::size_t>(jointI)].position;
+    if (!legsDue) return at;
+    // The last handle bending this joint decides it, as in a solve of every handle; its hip and ankle are
+    // no handle's knee while legs are due.
+    for (const IKHandle& handle : ikHandles)
+        if (handle.midJointI == jointI) at = SolvedMid(handle, pose);
+    return at;
 }
 
 // ----- Transforms, hit tests, outline
 
 void Mesh::scale(vec2 f, bool withAnimations) {
+    solveDueLegs();
     const int32_t root = rootJointIndex();
     if (root == -1) {
         for (Vertex& v : vertices)
@@ -519,6 +548,7 @@ void Mesh::scale(vec2 f, bool withAnimations) {
 }
 
 void Mesh::mirrorX() {
+    solveDueLegs();
     const int32_t root = rootJointIndex();
     if (root == -1) return;
     const float rx = joints[root].position.x;

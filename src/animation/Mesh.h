@@ -119,6 +119,12 @@ class Mesh {
     std::vector<mat3> posedJointTransforms;
     std::vector<bool> posedJointVisited;
     std::vector<float> posedJointAngles;
+    // The legs' knees are due: a walker's step left them for whoever reads the pose next, which is the
+    // same as solving every handle now, because a knee is a solve of its hip and its ankle alone and
+    // neither has moved since. Only set while no knee is another handle's hip or ankle. The mesh's own
+    // operations solve them first; code reading or moving `pose` itself calls solveDueLegs() or reads
+    // through posedPosition().
+    bool legsDue = false;
 
     Mesh() = default;
     Mesh(const Mesh&) = default;
@@ -126,7 +132,7 @@ class Mesh {
     Mesh(Mesh&& other) noexcept;
     Mesh& operator=(Mesh&& other) noexcept;
 
-    // Vertices, triangles, joints, pose and IK handles.
+    // Vertices, triangles, joints, pose (with due legs solved) and IK handles.
     bool operator==(const Mesh& other) const;
 
     // ----- Queries
@@ -163,8 +169,14 @@ class Mesh {
                               PosedAlong& posed);
     // Sets joint positions from the absolute key-frame curves; always loops. Returns the frame, truncated.
     int32_t applyAnimationKeyFrames(int32_t animationI, float time);
-    // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1.
+    // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1 (which
+    // settles due legs).
     void solveIK(int32_t tipJointI);
+    void solveDueLegs() {
+        if (legsDue) solveIK(-1);
+    }
+    // Where posed joint `jointI` stands once due legs are solved, without solving them.
+    vec2 posedPosition(int32_t jointI) const;
 
     // ----- Transforms, hit tests, outline
     void scale(vec2 factor, bool withAnimations);

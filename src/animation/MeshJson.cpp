@@ -67,6 +67,12 @@ void AddList(JsonValue& o, const char* key, const std::vector<T>& list, JsonAllo
 } // namespace
 
 JSONValue MeshToJSON(const Mesh& mesh, JSONAllocator& allocator) {
+    if (mesh.legsDue) {
+        // The record holds the pose as a reader of it sees it: legs solved.
+        Mesh solved = mesh;
+        solved.solveDueLegs();
+        return MeshToJSON(solved, allocator);
+    }
     JsonValue o(rapidjson::kObjectType);
     AddList(o, "vertices", mesh.vertices, allocator, [](const Vertex& v, JsonAllocator& a) {
         JsonValue e(rapidjson::kObjectType);
@@ -258,8 +264,7 @@ class Reader {
     void readCurve(const JsonValue& o, const char* key, const Where& path, Curve& curve) {
         if (const JsonValue* m = array(o, key, path)) readKeys(*m, path.at(key), curve);
     }
-    void readCurveList(const JsonValue& o, const char* key, const Where& path,
-                       std::vector<Curve>& list) {
+    void readCurveList(const JsonValue& o, const char* key, const Where& path, std::vector<Curve>& list) {
         readList(o, key, path, list, [this](const JsonValue& e, const Where& p, Curve& curve) {
             if (const JsonValue* v = array(e, "v", p)) readKeys(*v, p.at("v"), curve);
         });
@@ -339,12 +344,11 @@ class Reader {
                      readCurveList(e, "ikHandlesJointX", p, m.ikHandlesJointX);
                      readCurveList(e, "ikHandlesJointY", p, m.ikHandlesJointY);
                  });
-        readList(root, "decals", path, mesh.decals,
-                 [this](const JsonValue& e, const Where& p, Decal& d) {
-                     readInt(e, "vertexI", p, d.vertexI);
-                     readInt(e, "triangleI", p, d.triangleI);
-                     readVec(e, "barycentric", p, d.barycentric);
-                 });
+        readList(root, "decals", path, mesh.decals, [this](const JsonValue& e, const Where& p, Decal& d) {
+            readInt(e, "vertexI", p, d.vertexI);
+            readInt(e, "triangleI", p, d.triangleI);
+            readVec(e, "barycentric", p, d.barycentric);
+        });
     }
 };
 
@@ -419,6 +423,8 @@ std::string ValidateMesh(const Mesh& mesh) {
 }
 
 std::string MeshFromJSON(const JSONValue& value, Mesh& mesh) {
+    // A record without a pose keeps the one the mesh has, legs solved; one with a pose sets every knee.
+    mesh.solveDueLegs();
     Mesh read = mesh;
     Reader reader;
     reader.readMesh(value, read);

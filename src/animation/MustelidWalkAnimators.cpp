@@ -117,7 +117,7 @@ namespace {
 
 vec2 PosedJointOr(const Mesh& mesh, int32_t joint, int32_t fallback) {
     for (const int32_t j : {joint, fallback}) {
-        if (j >= 0 && static_cast<std::size_t>(j) < mesh.pose.size()) return mesh.pose[static_cast<std::size_t>(j)].position;
+        if (j >= 0 && static_cast<std::size_t>(j) < mesh.pose.size()) return mesh.posedPosition(j);
     }
     return vec2(0.0f);
 }
@@ -129,7 +129,8 @@ vec2 TurnedBy(vec2 offset, vec2 c) {
 
 const RecordDescription<BadgerWalkAnimator>& BadgerAnimatorRecord() {
     using A = BadgerWalkAnimator;
-    static const auto record = RecordDescription<A>(WalkAnimatorRecord(BadgerWalkTraits())).value("digY", &A::digY);
+    static const auto record =
+        RecordDescription<A>(WalkAnimatorRecord(BadgerWalkTraits())).value("digY", &A::digY);
     return record;
 }
 
@@ -158,7 +159,8 @@ std::string ReadMustelidRecord(const RecordDescription<A>& description, A& anima
             return {};
         }
     }
-    LOG_ERROR("Dropped the saved walk animator of a {:s}: {}; it starts afresh", animator.traits().name, problem);
+    LOG_ERROR("Dropped the saved walk animator of a {:s}: {}; it starts afresh", animator.traits().name,
+              problem);
     animator = A();
     animator.setup(mesh, ground, pathOffset);
     return problem;
@@ -223,12 +225,14 @@ vec2 MartenWalkAnimator::headPosition(const Mesh& mesh) const {
 vec2 MartenWalkAnimator::bodyDirection(const Mesh& mesh) const {
     const vec2 d = PosedJointOr(mesh, _neckJointI, -1) - PosedJointOr(mesh, _bodyCenterJointI, -1);
     const float length = glm::length(d);
-    if (!(length > 1e-6f)) return vec2(error.empty() && _rootJointI >= 0 ? facingDirection(mesh) : 1.0f, 0.0f);
+    if (!(length > 1e-6f))
+        return vec2(error.empty() && _rootJointI >= 0 ? facingDirection(mesh) : 1.0f, 0.0f);
     return d / length;
 }
 
 void MartenWalkAnimator::stepTo(Mesh& mesh, const Path& path, float pathOffset, bool reset, float dt,
                                 vec2 direction, bool side) {
+    mesh.solveDueLegs();
     if (!reset) {
         WalkAnimator::stepTo(mesh, path, pathOffset, false, dt);
         pathForward = path.directionAtDistance(pathOffset);

@@ -136,6 +136,8 @@ void SalamanderWalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOff
 void SalamanderWalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
+    const bool later = legsSolvedLater(mesh);
+    openStep(mesh, later && action() == Action::MoveForwards);
     if (action() == Action::MoveForwards) {
         float offset = _pathOffset + dt * speed;
         // Swimming where the ground lies deeper than the newt swims, the tail pushes it on.
@@ -143,7 +145,7 @@ void SalamanderWalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
             ground.pointAtDistance(offset, vec2(0.0f)).y > waterSurfaceY + kNewtSwimDepth)
             offset += dt * speed * 0.5f;
         // The sway reads no knee: the walk may leave the legs to the step's close, as the shared step does.
-        walkTo(mesh, ground, offset, dt, legsSolvedLater(mesh));
+        walkTo(mesh, ground, offset, dt, later);
     } else {
         runAction(mesh, ground, dt);
     }
@@ -163,9 +165,9 @@ void SalamanderWalkAnimator::sway(Mesh& mesh) const {
 }
 
 vec2 SalamanderWalkAnimator::headPosition(const Mesh& mesh) const {
-    if (JointFits(mesh, _headJointI)) return mesh.pose[static_cast<std::size_t>(_headJointI)].position;
+    if (JointFits(mesh, _headJointI)) return mesh.posedPosition(_headJointI);
     const int32_t root = mesh.rootJointIndex();
-    return JointFits(mesh, root) ? mesh.pose[static_cast<std::size_t>(root)].position : vec2(0.0f);
+    return JointFits(mesh, root) ? mesh.posedPosition(root) : vec2(0.0f);
 }
 
 std::string SalamanderWalkAnimator::checkTailAgainstMesh(const Mesh& mesh) const {

@@ -126,6 +126,7 @@ WalkAnimator::WalkAnimator(const WalkTraits& traits)
 
 void WalkAnimator::setup(Mesh& mesh, const Path& ground, float pathOffset) {
     forgetMovedSubtrees();
+    mesh.legsDue = false; // the pose is set afresh
     mesh.pose = mesh.joints;
     const WalkTraits& t = traits();
     _ankleJointIndices.assign(4, -1);
@@ -265,6 +266,21 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     f.belowAnkle.clear();
     for (const auto& [ankle, below] : _ankleDescendantJoints)
         f.belowAnkle.emplace_back(ankle, std::vector<int32_t>(below.begin(), below.end()));
+    auto isKnee = [&](int32_t j) {
+        return std::any_of(mesh.ikHandles.begin(), mesh.ikHandles.end(),
+                           [j](const IKHandle& leg) { return leg.midJointI == j; });
+    };
+    auto parentOf = [&](int32_t j) {
+        return j >= 0 && static_cast<std::size_t>(j) < mesh.joints.size() ? mesh.joints[j].parentI : -1;
+    };
+    f.namedJointsAreNoKnees = true;
+    for (const int32_t j : {_rootJointI, _headJointI, _neckJointI, _earJointI, _noseJointI, _bodyCenterJointI,
+                            _tailBaseJointI, _tailMid1JointI, _tailMid2JointI, _tailTipJointI}) {
+        if (j != -1 && (isKnee(j) || isKnee(parentOf(j)))) f.namedJointsAreNoKnees = false;
+    }
+    for (const auto& [ankle, below] : f.belowAnkle)
+        for (const int32_t j : below)
+            if (isKnee(j)) f.namedJointsAreNoKnees = false;
 }
 
 float WalkAnimator::stepWeight(float k, float dt) const {
@@ -371,12 +387,14 @@ const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t 
 }
 
 void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const {
+    mesh.solveDueLegs();
     if (mesh.joints[joint].parentI == -1) return;
     for (const int32_t i : movedSubtree(mesh, joint))
         mesh.pose[i].position += offset;
 }
 
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
+    mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
     const PivotRotation turn(mesh.pose[parent].position, angle);
@@ -385,6 +403,7 @@ void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) co
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+    mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
     KeptTrig& k = _keptTrig;
@@ -403,12 +422,14 @@ void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, f
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
+    mesh.solveDueLegs();
     mesh.pose[joint].position = position;
     mesh.solveIK(joint);
     moveAnkleAndBelow(mesh, legFacts(mesh), joint, position);
 }
 
 void WalkAnimator::keepIKHandleLengths(Mesh& mesh) const {
+    mesh.solveDueLegs();
     for (const IKHandle& h : mesh.ikHandles) {
         const vec2 root = mesh.pose[h.rootJointI].position;
         vec2& mid = mesh.pose[h.midJointI].position;
@@ -449,6 +470,7 @@ vec2 WalkAnimator::groundPoint(const Path& ground, bool closest, vec2 query, vec
 }
 
 void WalkAnimator::stepTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt) {
+    mesh.solveDueLegs();
     const KeptForStep kept(*this, mesh);
     carryTo(mesh, ground, pathOffset, reset, dt, true);
 }
@@ -629,6 +651,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 }
 
 void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
+    mesh.solveDueLegs();
     _legMovements.clear();
     const vec2 restRoot = mesh.joints[_rootJointI].position;
     const vec2 root = mesh.pose[_rootJointI].position;
@@ -644,6 +667,7 @@ void WalkAnimator::putFeetUnderRoot(Mesh& mesh) {
 // ----- The action machine
 
 void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target) {
+    mesh.solveDueLegs();
     const float a = GroundDistanceBelow(ground, target);
     const float b = GroundDistanceBelow(ground, mesh.pose[_noseJointI].position);
     if (a == -1.0f || b == -1.0f || traits().moveToNoseTarget == -1) return;
@@ -661,6 +685,7 @@ void WalkAnimator::moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target)
 }
 
 void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt) {
+    mesh.solveDueLegs();
     runAction(mesh, ground, dt, false);
 }
 
@@ -714,7 +739,7 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
 float WalkAnimator::stridePhase(const Mesh& mesh) const {
     const float facing = facingDirection(mesh);
     const int32_t ankle = _ankleJointIndices[0];
-    const float d = (mesh.pose[ankle].position.x - mesh.pose[_rootJointI].position.x) -
+    const float d = (mesh.posedPosition(ankle).x - mesh.posedPosition(_rootJointI).x) -
                     (mesh.joints[ankle].position.x - mesh.joints[_rootJointI].position.x);
     const float f = stepLength * forwardsEdge;
     const float b = stepLength * backwardsEdge;
@@ -724,6 +749,7 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
 }
 
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
+    mesh.solveDueLegs();
     const float phase = stridePhase(mesh);
     if (bob.levelNeck) rotateJointSubtree(mesh, _neckJointI, -_lowPassedBodyRotation);
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
@@ -737,6 +763,7 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
+    mesh.solveDueLegs();
     for (const int32_t ankle : _ankleJointIndices) {
         const vec2 from = mesh.pose[ankle].position;
         const vec2 to = ground.closestPointNearX(from);
@@ -753,6 +780,7 @@ void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop dro
 }
 
 void WalkAnimator::seatOnGroundUnderRoot(Mesh& mesh, const Path& ground, float dt) {
+    mesh.solveDueLegs();
     vec2 point(0.0f);
     float offset = _pathOffset;
     ground.closestPointAndDistanceNearX(mesh.pose[_rootJointI].position, point, offset);
@@ -761,6 +789,7 @@ void WalkAnimator::seatOnGroundUnderRoot(Mesh& mesh, const Path& ground, float d
 }
 
 void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
+    mesh.solveDueLegs();
     if (_pathOffset < 0.0f) {
         stepTo(mesh, ground, _pathOffset + 1000.0f, true, dt);
         _legMovements.clear();
@@ -772,11 +801,12 @@ void WalkAnimator::wrapLoopWalk(Mesh& mesh, const Path& ground, float dt) {
 }
 
 void WalkAnimator::advanceFeetInTheAir(Mesh& mesh, float dt) {
+    mesh.solveDueLegs();
     if (_legMovements.empty()) return;
-    advanceFeet(mesh, dt, legFacts(mesh).kneesStandAlone);
+    advanceFeet(mesh, dt, legFacts(mesh).kneesStandAlone, true);
 }
 
-void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
+void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool solveLegs) {
     // Every leg is solved once the feet are placed, and nothing in between reads a knee: while the
     // knees stand alone, a foot is placed without solving its leg first.
     const bool solveEach = !kneesStandAlone;
@@ -803,7 +833,7 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone) {
             static_cast<float>(static_cast<double>(along(m.startPos.y, m.endPos.y)) - arcOf(u) * stepHeight);
         place(ankle, vec2(x, y));
     }
-    mesh.solveIK(-1);
+    if (solveLegs) mesh.solveIK(-1);
     std::erase_if(_legMovements, [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
 }
 
@@ -815,16 +845,45 @@ bool WalkAnimator::legsSolvedLater(const Mesh& mesh) const {
 void WalkAnimator::closeStep(Mesh& mesh, float dt) {
     // A foot in the air has advanceFeet solve every leg once the feet are placed; nothing before that
     // reads a knee while the knees stand alone.
-    const bool kneesStandAlone = legFacts(mesh).kneesStandAlone;
-    if (_legMovements.empty() || !kneesStandAlone) mesh.solveIK(-1);
-    if (!_legMovements.empty()) advanceFeet(mesh, dt, kneesStandAlone);
+    const LegFacts& legs = legFacts(mesh);
+    const bool kneesStandAlone = legs.kneesStandAlone;
+    // While the knees stand alone, the solve is the same whenever it runs as long as no hip or ankle
+    // moves first: it is left to whoever reads or moves the pose next (Mesh::legsDue). The next walk step
+    // reads joints by name, none of them a knee, and solves every leg at its own close (openStep).
+    const bool leaveDue = kneesStandAlone && legs.namedJointsAreNoKnees;
+    if (!_legMovements.empty())
+        advanceFeet(mesh, dt, kneesStandAlone, !leaveDue);
+    else if (!leaveDue)
+        mesh.solveIK(-1);
+    if (leaveDue) mesh.legsDue = true;
+}
+
+bool WalkAnimator::sharedAction() const {
+    const WalkTraits& t = traits();
+    const int32_t a = _action;
+    return a == WalkActionCode::kIdle || a == WalkActionCode::kMoveForwards ||
+           (a != -1 && (a == t.moveToNoseTarget || a == t.moveHeadToNoseTarget || a == t.eating ||
+                        a == t.moveHeadFromNoseTarget));
+}
+
+void WalkAnimator::openStep(Mesh& mesh, bool shared) const {
+    if (!mesh.legsDue) return;
+    // The shared step moves knees only onto knees, reads no joint that is one (namedJointsAreNoKnees,
+    // asked for when the legs were left) and turns nothing about one (legsSolvedLater), and its close
+    // solves every leg for the final hips and ankles: what the knees held is never seen.
+    if (shared && legFacts(mesh).namedJointsAreNoKnees)
+        mesh.legsDue = false;
+    else
+        mesh.solveIK(-1);
 }
 
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
+    const bool later = legsSolvedLater(mesh);
+    openStep(mesh, later && sharedAction() && !loopWalk);
     // The step ends with every leg solved (closeStep): the walk leaves its legs to that when it may.
-    runAction(mesh, ground, dt, legsSolvedLater(mesh));
+    runAction(mesh, ground, dt, later);
     const int32_t nose = traits().moveToNoseTarget;
     if (_action == WalkActionCode::kMoveForwards || (nose != -1 && _action == nose)) {
         if (traits().deerHeadBob) bobHead(mesh);

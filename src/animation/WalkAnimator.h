@@ -284,7 +284,14 @@ class WalkAnimator {
         carryTo(mesh, ground, pathOffset, false, dt, !legsSolvedLater);
     }
     // The step's close: every leg solved for where its foot ends up, the feet in the air carried on.
+    // Where the solve may wait for a reader (see `Mesh::legsDue`), it is left to it.
     void closeStep(Mesh& mesh, float dt);
+    // A step's first word on legs left due by the last close: a step that reads no knee before its own
+    // close (`shared`: the shared walk or head actions with `legsSolvedLater`, no wrap) leaves them, as
+    // that close solves them afresh; any other solves them now, as they stood.
+    void openStep(Mesh& mesh, bool shared) const;
+    // Whether the action is one the shared machine runs (not the animal's own).
+    bool sharedAction() const;
 
     // For the span of one step: the kept lists and leg facts are brought up to date with the mesh here,
     // once, and trusted until the scope ends instead of being checked at every subtree turn. A step
@@ -307,8 +314,9 @@ class WalkAnimator {
     // stepTo; without its closing solve of every leg when `solveLegs` is false, for a caller that
     // solves every leg later in the step and reads no knee before that.
     void carryTo(Mesh& mesh, const Path& ground, float pathOffset, bool reset, float dt, bool solveLegs);
-    // advanceFeetInTheAir with the knees' independence already known; some foot is in the air.
-    void advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone);
+    // advanceFeetInTheAir with the knees' independence already known; some foot is in the air. Without
+    // `solveLegs` the final solve of every leg is left to the caller.
+    void advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool solveLegs);
 
     // What the step asks of the mesh's joint tree and of the lower-leg set, worked out once and kept
     // (see KeptJoints below) instead of every step.
@@ -319,6 +327,9 @@ class WalkAnimator {
         // Every joint hanging from a knee is a lower-leg joint: no subtree turn above the legs pivots on
         // a knee.
         bool kneesCarryOnlyLowerLegs = true;
+        // No joint the shared step reads or turns about by name (the root, head, neck, ear, nose, body
+        // centre and tail joints and their parents) and no joint below an ankle is a knee.
+        bool namedJointsAreNoKnees = true;
         // The lower-leg set as bits over the joint indices below 64; `beyondBits` when it also holds
         // an index the bits cannot.
         uint64_t lowerLegBits = 0;

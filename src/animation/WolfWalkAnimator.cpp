@@ -121,6 +121,8 @@ void WolfWalkAnimator::howlStep(Mesh& mesh, float dt, TreeGameState& state) {
 void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGameState& state) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
+    const bool later = legsSolvedLater(mesh);
+    openStep(mesh, later && sharedAction() && !loopWalk);
     switch (action()) {
     case WolfAction::Attack:
         attackStep(mesh, ground, dt, state);
@@ -129,7 +131,7 @@ void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGame
         howlStep(mesh, dt, state);
         break;
     default:
-        runAction(mesh, ground, dt, legsSolvedLater(mesh));
+        runAction(mesh, ground, dt, later);
         break;
     }
     if (action() == WolfAction::MoveForwards) {
@@ -146,11 +148,11 @@ void WolfWalkAnimator::update(Mesh& mesh, const Path& ground, float dt, TreeGame
     closeStep(mesh, dt);
     if (mesh.animationStartPose.size() != mesh.pose.size()) return;
     for (const int32_t ankle : landing) {
-        mesh.animationStartPose[ankle].position = mesh.pose[ankle].position;
+        mesh.animationStartPose[ankle].position = mesh.posedPosition(ankle);
         const auto below = _ankleDescendantJoints.find(ankle);
         if (below == _ankleDescendantJoints.end()) continue;
         for (const int32_t d : below->second)
-            mesh.animationStartPose[d].position = mesh.pose[d].position;
+            mesh.animationStartPose[d].position = mesh.posedPosition(d);
     }
 }
 

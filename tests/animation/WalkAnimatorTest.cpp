@@ -700,7 +700,7 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
         for (int s = 0; s < steps; ++s) {
             walker.update(mesh, ground, kDt);
             reference.referenceUpdate(referenceMesh, ground, kDt);
-            ASSERT_TRUE(mesh.pose == referenceMesh.pose) << "step " << s;
+            ASSERT_TRUE(mesh == referenceMesh) << "step " << s; // legs left due are solved to compare
             ASSERT_TRUE(walker._legMovements == reference._legMovements) << "step " << s;
             ASSERT_EQ(walker._pathOffset, reference._pathOffset) << "step " << s;
             ASSERT_EQ(walker._action, reference._action) << "step " << s;

@@ -89,7 +89,7 @@ struct Walker {
         animator.update(mesh, *ground, dt);
     }
 
-    vec2 joint(int32_t i) const { return mesh.pose[static_cast<size_t>(i)].position; }
+    vec2 joint(int32_t i) const { return mesh.posedPosition(i); } // as a reader sees it: legs solved
     vec2 root() const { return joint(animator._rootJointI); }
     vec2 restOffset(int32_t i) const {
         return mesh.joints[static_cast<size_t>(i)].position -

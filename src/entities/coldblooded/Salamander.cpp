@@ -38,7 +38,7 @@ constexpr float kCurlHold = 10.0f;
 vec2 NewtRoot(const Salamander& newt) {
     const int32_t root = newt.animator._rootJointI;
     if (root < 0 || static_cast<std::size_t>(root) >= newt.mesh.pose.size()) return newt.position;
-    return newt.mesh.pose[static_cast<std::size_t>(root)].position;
+    return newt.mesh.posedPosition(root);
 }
 
 } // namespace
@@ -162,7 +162,7 @@ void Salamander::loseTail(TreeGameState& state, EntityType) {
     // was modelled, far from the newt, so it drops the tail where it stands (as one without a tail
     // joint does).
     const float x = animator.error.empty() && mid >= 0 && static_cast<std::size_t>(mid) < mesh.pose.size()
-                        ? mesh.pose[static_cast<std::size_t>(mid)].position.x
+                        ? mesh.posedPosition(mid).x
                         : position.x;
     tailPosition = state.world.ground().path.pointAtX(x);
     if (state.audio != nullptr) state.audio->playFishEating(state);

@@ -185,7 +185,7 @@ vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, ve
 
 void EatAtNose(TreeGameState& state, const BrowserKind& kind, const Entity& animal, const Mesh& mesh,
                WalkAnimator& animator, float chewingPoints, EntityType& eatenSeed) {
-    const vec2 nose = mesh.pose[static_cast<std::size_t>(animator._noseJointI)].position;
+    const vec2 nose = mesh.posedPosition(animator._noseJointI);
     BrowseLists& lists = Lists();
     lists.leaves.clear();
     lists.seedGains.clear();
@@ -248,7 +248,7 @@ void LookForLeaf(TreeGameState& state, const BrowserKind& kind, Mesh& mesh, Walk
         animator.waterSurfaceY != FLT_MAX || animator._noseJointI < 0)
         return;
     lastFoodSeekTime = t;
-    const vec2 nose = mesh.pose[static_cast<std::size_t>(animator._noseJointI)].position;
+    const vec2 nose = mesh.posedPosition(animator._noseJointI);
     const vec2 leaf = FindClosestLeafInReach(state, facing, nose, kind.searchOffset, kind.searchReach,
                                              kind.maxGroundDistance);
     if (leaf.x != FLT_MAX) animator.moveNoseToTarget(mesh, state.world.ground().path, leaf);
@@ -270,8 +270,8 @@ bool DropDropping(TreeGameState& state, const BrowserKind& kind, const Entity& a
                   EntityType& eatenSeed, const vec2* clickPoint) {
     const int32_t backI = LastJointNamed(mesh, kind.backJoint);
     const int32_t rootI = LastJointNamed(mesh, kind.rootJoint);
-    const vec2 back = backI >= 0 ? mesh.pose[static_cast<std::size_t>(backI)].position : vec2(0.0f);
-    const vec2 root = rootI >= 0 ? mesh.pose[static_cast<std::size_t>(rootI)].position : vec2(0.0f);
+    const vec2 back = backI >= 0 ? mesh.posedPosition(backI) : vec2(0.0f);
+    const vec2 root = rootI >= 0 ? mesh.posedPosition(rootI) : vec2(0.0f);
     if (back == root) {
         std::printf("Found no joints or collapsed joints!\n");
         return false;

@@ -68,7 +68,7 @@ std::array<vec2, 2> Fox::bitePoints() const {
     const int32_t nose = animator._noseJointI;
     const int32_t paw = animator._ankleJointIndices.empty() ? -1 : animator._ankleJointIndices.front();
     const auto posed = [this](int32_t joint) {
-        return joint >= 0 && static_cast<size_t>(joint) < mesh.pose.size() ? mesh.pose[joint].position
+        return joint >= 0 && static_cast<size_t>(joint) < mesh.pose.size() ? mesh.posedPosition(joint)
                                                                            : position;
     };
     return {posed(nose), posed(paw)};

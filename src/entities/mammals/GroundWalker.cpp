@@ -125,10 +125,11 @@ void SetWalkerBounds(Entity& animal, const WalkerBox& box, float scale, float fa
 vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallback) {
     const int32_t root = animator._rootJointI;
     if (root < 0 || root >= static_cast<int32_t>(mesh.pose.size())) return fallback;
-    return mesh.pose[static_cast<std::size_t>(root)].position;
+    return mesh.posedPosition(root);
 }
 
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root) {
+    mesh.solveDueLegs();
     const vec2 shift = root - PosedRoot(mesh, animator, root);
     for (Joint& joint : mesh.pose)
         joint.position += shift;
@@ -205,8 +206,8 @@ void ReadWalkerBody(const JSONValue& record, WalkAnimator& animator, Mesh& mesh,
     }
 }
 
-void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, const char* meshFile, float scale,
-                    float facing) {
+void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, const char* meshFile,
+                    float scale, float facing) {
     if (const JSONValue* saved = FindMember(record, "mesh")) {
         if (std::string error = MeshFromJSON(*saved, mesh); !error.empty()) {
             LOG_ERROR("Dropped the saved mesh of an animal ({:s}): {:s}; it is dressed afresh", meshFile,
@@ -248,9 +249,11 @@ bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
     }
     vec2 low(FLT_MAX);
     vec2 high(-FLT_MAX);
-    for (const Joint& joint : posture) {
-        low = glm::min(low, joint.position);
-        high = glm::max(high, joint.position);
+    const bool posed = &posture == &mesh.pose; // knees left due are where a solve puts them
+    for (std::size_t i = 0; i < posture.size(); ++i) {
+        const vec2 p = posed ? mesh.posedPosition(static_cast<int32_t>(i)) : posture[i].position;
+        low = glm::min(low, p);
+        high = glm::max(high, p);
     }
     const float reach = std::sqrt(reachSquared);
     low -= vec2(reach);

@@ -31,12 +31,13 @@ constexpr float kLynxClickHeight = 210.0f;
 const HuntRules& Lynx::Rules() {
     // It aims at anything it can take in one leap except the marten, which it only meets by chance.
     static const PreyKind* const kSearch[] = {
-        &PreyKindOf(EntityType::Squirrel), &PreyKindOf(EntityType::Hare),     &PreyKindOf(EntityType::Vole),
-        &PreyKindOf(EntityType::Fox),      &PreyKindOf(EntityType::Deer),     &PreyKindOf(EntityType::Hedgehog),
+        &PreyKindOf(EntityType::Squirrel),  &PreyKindOf(EntityType::Hare), &PreyKindOf(EntityType::Vole),
+        &PreyKindOf(EntityType::Fox),       &PreyKindOf(EntityType::Deer), &PreyKindOf(EntityType::Hedgehog),
         &PreyKindOf(EntityType::Salamander)};
     static const PreyKind* const kBite[] = {
-        &PreyKindOf(EntityType::Fox),  &PreyKindOf(EntityType::Vole),     &PreyKindOf(EntityType::Squirrel),
-        &PreyKindOf(EntityType::Marten), &PreyKindOf(EntityType::Deer),   &PreyKindOf(EntityType::Hare),
+        &PreyKindOf(EntityType::Fox),      &PreyKindOf(EntityType::Vole),
+        &PreyKindOf(EntityType::Squirrel), &PreyKindOf(EntityType::Marten),
+        &PreyKindOf(EntityType::Deer),     &PreyKindOf(EntityType::Hare),
         &PreyKindOf(EntityType::Hedgehog), &PreyKindOf(EntityType::Salamander)};
     // The small and low prey must be nearer to be caught.
     static const float kRadii[] = {50.0f, 50.0f, 50.0f, 40.0f, 50.0f, 50.0f, 40.0f, 40.0f};
@@ -79,7 +80,8 @@ bool Lynx::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
 
 std::array<vec2, 2> Lynx::bitePoints() const {
     const auto posed = [this](int32_t joint) {
-        return joint >= 0 && static_cast<size_t>(joint) < mesh.pose.size() ? mesh.pose[joint].position : position;
+        return joint >= 0 && static_cast<size_t>(joint) < mesh.pose.size() ? mesh.posedPosition(joint)
+                                                                           : position;
     };
     const int32_t paw = animator._ankleJointIndices.empty() ? -1 : animator._ankleJointIndices.front();
     return {posed(animator._noseJointI) + vec2(0.0f, 50.0f), posed(paw)};
@@ -129,8 +131,8 @@ void Lynx::update(TreeGameState& state) {
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
 
     if (animator.action() == LynxAction::MoveForwards &&
-        SearchForPrey(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX, bitePoints()[0] - vec2(0.0f, 50.0f),
-                      position.y, directionX, leadTime()))
+        SearchForPrey(state, Rules(), info, hunt, animator.waterSurfaceY != FLT_MAX,
+                      bitePoints()[0] - vec2(0.0f, 50.0f), position.y, directionX, leadTime()))
         animator.setAction(LynxAction::MoveToCrouch);
     if (biteWindowOpen()) {
         const std::array<vec2, 2> points = bitePoints();
@@ -142,7 +144,8 @@ void Lynx::update(TreeGameState& state) {
 }
 
 bool Lynx::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    if (point.x < position.x - kLynxClickHalfWidth * scale || point.x > position.x + kLynxClickHalfWidth * scale ||
+    if (point.x < position.x - kLynxClickHalfWidth * scale ||
+        point.x > position.x + kLynxClickHalfWidth * scale ||
         point.y < position.y - kLynxClickHeight * scale || point.y > position.y)
         return false;
     if (animator.waterSurfaceY != FLT_MAX && !state.isEraserSelected()) return false;

@@ -5,8 +5,8 @@
 #include "audio/AudioManager.h"
 #include "base/Log.h"
 #include "entities/AnimalKit.h"
-#include "entities/birds/WoodGrouse.h"
 #include "entities/birds/NestSpots.h"
+#include "entities/birds/WoodGrouse.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/mammals/GroundWalker.h"
 #include "entities/mammals/Squirrel.h"
@@ -84,8 +84,8 @@ const char* MartenStateToString(Marten::State value) {
 }
 
 Marten::State MartenStateFromString(std::string_view name) {
-    for (const MartenState s :
-         {MartenState::WalkingOnGround, MartenState::Jumping, MartenState::ClimbingTree, MartenState::Captured})
+    for (const MartenState s : {MartenState::WalkingOnGround, MartenState::Jumping, MartenState::ClimbingTree,
+                                MartenState::Captured})
         if (name == MartenStateToString(s)) return s;
     return MartenState::WalkingOnGround;
 }
@@ -100,7 +100,8 @@ vec2 Marten::spawnRange(TreeGameState& state, int excluded) {
 
 bool Marten::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
     EntityInfo& info = MartenValues(state).info;
-    const WalkerSpawn spawn = ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
+    const WalkerSpawn spawn =
+        ChooseWalkerSpawn(state, info, nearCamera, [&state] { return spawnRange(state, 0); });
     Marten& marten = state.world.container<Marten>(EntityType::Marten).addEntity<Marten>();
     marten.directionX = spawn.direction;
     marten.scale = kScale;
@@ -265,7 +266,8 @@ void Marten::updateClimbing(TreeGameState& game) {
     Branch* target = MartenBranch(*tree, targetBranchId);
     if (target == nullptr) return leaveTree();
 
-    const ClimbLeg leg = NextClimbLeg(*tree, currentBranchId, *current, targetBranchId, *target, targetOffset);
+    const ClimbLeg leg =
+        NextClimbLeg(*tree, currentBranchId, *current, targetBranchId, *target, targetOffset);
     const float sign = leg.goal > currentPathOffset ? 1.0f : -1.0f;
     // It climbs at its walking pace; one put down while it stood still climbs at its animator's.
     const float pace = std::abs(speed) > 0.0f ? std::abs(speed) : std::abs(animator.speed);
@@ -283,7 +285,8 @@ void Marten::updateClimbing(TreeGameState& game) {
         lastDirectionSwitchT = game.world.t;
         TurnWalker(mesh, animator, directionX);
     }
-    animator.stepTo(mesh, path, currentPathOffset, true, dt, path.directionAtDistance(currentPathOffset), backwards);
+    animator.stepTo(mesh, path, currentPathOffset, true, dt, path.directionAtDistance(currentPathOffset),
+                    backwards);
 
     const vec2 head = animator.headPosition(mesh);
     if ((leg.onTarget && arrived) || MartenBoxHolds(prey->boundsMin, prey->boundsMax, head)) {
@@ -325,8 +328,8 @@ void Marten::catchTarget(TreeGameState& game) {
     if (!taken.taken) return;
     if (game.audio != nullptr && game.isRectOnScreen(boundsMin, boundsMax)) game.audio->playChewing(game);
     LOG_DEBUG("A marten caught a {:s}: {:d} points", EntityTypeToString(preyKind), taken.award);
-    game.registerBPGainedFromActivity(taken.award, EntityType::Marten, Activity::Hunt, preyKind, false, position,
-                                      kMartenTextSeconds, Activity::Hunted, taken.award);
+    game.registerBPGainedFromActivity(taken.award, EntityType::Marten, Activity::Hunt, preyKind, false,
+                                      position, kMartenTextSeconds, Activity::Hunted, taken.award);
 }
 
 void Marten::fall(TreeGameState& game) {
@@ -339,6 +342,7 @@ void Marten::fall(TreeGameState& game) {
     }
     const vec2 move(std::abs(animator.speed) * directionX * dt, velocityY * dt);
     position += move;
+    mesh.solveDueLegs();
     for (Joint& joint : mesh.pose)
         joint.position += move;
     velocityY += game.parameters.animals.squirrel.gravity * dt;
@@ -361,7 +365,8 @@ void Marten::eatEggs(TreeGameState& game) {
     const float t = game.world.t;
     if (!(t - lastEggHuntT > kMartenEggSearchInterval)) return;
     lastEggHuntT = t;
-    Egg::EatLandedEggs(game, EntityType::Marten, boundsMin, boundsMax, MartenValues(game).eggPointsMultiplier);
+    Egg::EatLandedEggs(game, EntityType::Marten, boundsMin, boundsMax,
+                       MartenValues(game).eggPointsMultiplier);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -378,7 +383,8 @@ bool Marten::onClick(TreeGameState& game, const vec2& point, bool testOnly) {
     // A click sends it up a tree near it at once, outside its yearly allowance.
     searchTrees(game, kMartenClickTreeReach, false);
     if (state == MartenState::ClimbingTree) return true;
-    LOG_DEBUG("A marten found no tree with prey within {:.0f} of x {:.0f}", kMartenClickTreeReach, position.x);
+    LOG_DEBUG("A marten found no tree with prey within {:.0f} of x {:.0f}", kMartenClickTreeReach,
+              position.x);
     ShowWarningText(game, game.localization.text("must_be_close_to_tree_with_prey"),
                     vec2(point.x, point.y - kMartenWarningAbove));
     return true;

@@ -38,14 +38,15 @@ WildBoarParameters& WildBoarValues(TreeGameState& state) {
 
 vec2 WildBoarJoint(const Mesh& mesh, int32_t joint, vec2 fallback) {
     if (joint < 0 || static_cast<std::size_t>(joint) >= mesh.pose.size()) return fallback;
-    return mesh.pose[static_cast<std::size_t>(joint)].position;
+    return mesh.posedPosition(joint);
 }
 
 // Every kind whose entities rooting can take, in entity-type order, with its record.
 template <class Visit> void ForEachRootableKind(TreeGameState& state, Visit&& visit) {
     std::vector<EntityTypeRecord>& records = state.entityTypeRecords();
     for (EntityTypeRecord& record : records) {
-        if (record.info == nullptr || !record.info->canBeRemovedOnGround || !record.begin || !record.end) continue;
+        if (record.info == nullptr || !record.info->canBeRemovedOnGround || !record.begin || !record.end)
+            continue;
         visit(record);
     }
 }
@@ -104,7 +105,8 @@ void WildBoar::update(TreeGameState& state) {
 
     if (walking) {
         hasAte = false;
-        if (HasAutoActivityLeft(info) && t - lastHuntT > kWildBoarSearchInterval && animator.waterSurfaceY == FLT_MAX) {
+        if (HasAutoActivityLeft(info) && t - lastHuntT > kWildBoarSearchInterval &&
+            animator.waterSurfaceY == FLT_MAX) {
             lastHuntT = t;
             if (findsFoodUnderHead(state)) {
                 UseAutoActivity(info);
@@ -155,10 +157,9 @@ void WildBoar::rootUp(TreeGameState& state) {
     });
     if (total <= 0) return;
     LOG_DEBUG("A wild boar rooted up {:d} points' worth of plants", total);
-    state.registerBPGainedFromActivity(gains, static_cast<int>(WildBoarValues(state).extraPlantPoints),
-                                       EntityType::WildBoar, Activity::Dig, false,
-                                       vec2(nose.x, nose.y - kWildBoarTextAboveNose), kWildBoarTextSeconds,
-                                       Activity::Dig);
+    state.registerBPGainedFromActivity(
+        gains, static_cast<int>(WildBoarValues(state).extraPlantPoints), EntityType::WildBoar, Activity::Dig,
+        false, vec2(nose.x, nose.y - kWildBoarTextAboveNose), kWildBoarTextSeconds, Activity::Dig);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -166,10 +167,12 @@ void WildBoar::rootUp(TreeGameState& state) {
 // ---------------------------------------------------------------------------------------------------
 
 bool WildBoar::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    if (point.x < position.x - kWildBoarClickHalfWidth * scale || point.x > position.x + kWildBoarClickHalfWidth * scale ||
+    if (point.x < position.x - kWildBoarClickHalfWidth * scale ||
+        point.x > position.x + kWildBoarClickHalfWidth * scale ||
         point.y < position.y - kWildBoarClickHeight * scale || point.y > position.y)
         return false;
-    if (InDeepWater(animator.waterSurfaceY, position.y, kDeepWater) && !state.isEraserSelected()) return false;
+    if (InDeepWater(animator.waterSurfaceY, position.y, kDeepWater) && !state.isEraserSelected())
+        return false;
     if (isRooting()) return false; // not even the eraser reaches a rooting boar
     if (testOnly) return true;
     if (ClickWithEraser(state, EntityType::WildBoar, *this) == EraserClick::Removed) return true;

@@ -91,7 +91,7 @@ bool Wolf::Spawn(TreeGameState& state, bool nearCamera, const vec2&, float) {
 vec2 Wolf::bitePoint() const {
     const int32_t nose = animator._noseJointI;
     if (nose < 0 || static_cast<size_t>(nose) >= mesh.pose.size()) return position;
-    return mesh.pose[nose].position + vec2(0.0f, 50.0f);
+    return mesh.posedPosition(nose) + vec2(0.0f, 50.0f);
 }
 
 int Wolf::packSize(TreeGameState& state) const {
@@ -111,9 +111,9 @@ bool Wolf::canSeePrey(TreeGameState& state) const {
     const float facing = directionX;
     return AnyPreyOf(state, std::span(kinds.data(), n), [p, facing](const Entity& prey) {
         const float side = prey.position.x > p.x ? 1.0f : -1.0f;
-        return side == facing && prey.boundsMin.x - kWolfSightX <= p.x && p.x <= prey.boundsMax.x + kWolfSightX &&
-               prey.boundsMin.y - kWolfSightY <= p.y && p.y <= prey.boundsMax.y + kWolfSightY &&
-               std::abs(prey.position.x - p.x) > kWolfSightNearest;
+        return side == facing && prey.boundsMin.x - kWolfSightX <= p.x &&
+               p.x <= prey.boundsMax.x + kWolfSightX && prey.boundsMin.y - kWolfSightY <= p.y &&
+               p.y <= prey.boundsMax.y + kWolfSightY && std::abs(prey.position.x - p.x) > kWolfSightNearest;
     });
 }
 
@@ -125,7 +125,8 @@ void Wolf::startAttack(TreeGameState& state) {
         Wolf& other = wolves.at<Wolf>(i);
         if (&other == this || std::abs(other.position.x - position.x) >= kPackRadius) continue;
         const WolfAction action = other.animator.action();
-        if ((action == WolfAction::MoveForwards || action == WolfAction::Howl) && other.directionX == directionX) {
+        if ((action == WolfAction::MoveForwards || action == WolfAction::Howl) &&
+            other.directionX == directionX) {
             other.animator.setAction(WolfAction::Attack, state);
             ++joined;
         }
@@ -142,7 +143,8 @@ void Wolf::update(TreeGameState& state) {
     animator.waterSurfaceY = WaterSurfaceUnder(state, position.x);
 
     // A walking wolf without a howl to follow hears the howling ones; the last one heard is followed.
-    if (animator.action() != WolfAction::Attack && animator.action() != WolfAction::Howl && targetHowlingWolf == 0) {
+    if (animator.action() != WolfAction::Attack && animator.action() != WolfAction::Howl &&
+        targetHowlingWolf == 0) {
         EntityVectorV2& wolves = Wolves(state);
         for (int i = 0; i < wolves.size(); ++i) {
             const Wolf& other = wolves.at<Wolf>(i);
@@ -224,8 +226,8 @@ void Wolf::update(TreeGameState& state) {
 }
 
 bool Wolf::onClick(TreeGameState& state, const vec2& point, bool testOnly) {
-    return WalkerClick(state, EntityType::Wolf, *this, mesh, point, testOnly, animator.waterSurfaceY != FLT_MAX,
-                       [this, &state] {
+    return WalkerClick(state, EntityType::Wolf, *this, mesh, point, testOnly,
+                       animator.waterSurfaceY != FLT_MAX, [this, &state] {
                            if (animator.action() != WolfAction::MoveForwards) return;
                            if (canSeePrey(state)) {
                                startAttack(state);

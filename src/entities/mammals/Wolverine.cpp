@@ -31,10 +31,12 @@ constexpr float kWolverineSearchInterval = 0.5f;
 const HuntRules& Wolverine::Rules() {
     // One order for the search and the bite: the big kinds first.
     static const PreyKind* const kPrey[] = {
-        &PreyKindOf(EntityType::Moose),    &PreyKindOf(EntityType::Lynx),      &PreyKindOf(EntityType::Fox),
-        &PreyKindOf(EntityType::Vole),     &PreyKindOf(EntityType::Squirrel),  &PreyKindOf(EntityType::Deer),
-        &PreyKindOf(EntityType::Reindeer), &PreyKindOf(EntityType::Hare),      &PreyKindOf(EntityType::Beaver),
-        &PreyKindOf(EntityType::WildBoar), &PreyKindOf(EntityType::Hedgehog),  &PreyKindOf(EntityType::Salamander),
+        &PreyKindOf(EntityType::Moose),    &PreyKindOf(EntityType::Lynx),
+        &PreyKindOf(EntityType::Fox),      &PreyKindOf(EntityType::Vole),
+        &PreyKindOf(EntityType::Squirrel), &PreyKindOf(EntityType::Deer),
+        &PreyKindOf(EntityType::Reindeer), &PreyKindOf(EntityType::Hare),
+        &PreyKindOf(EntityType::Beaver),   &PreyKindOf(EntityType::WildBoar),
+        &PreyKindOf(EntityType::Hedgehog), &PreyKindOf(EntityType::Salamander),
         &PreyKindOf(EntityType::Wolf),     &PreyKindOf(EntityType::Marten)};
     static_assert(std::size(kPrey) == kPreyKindCount);
     static const HuntRules rules = [] {
@@ -80,7 +82,8 @@ void Wolverine::startAttack(TreeGameState& state) {
 void Wolverine::rememberEaten(TreeGameState& state, const std::vector<EntityType>& eaten) {
     for (const EntityType type : eaten) {
         eatenEntityTypes.insert(type);
-        if (eatenEntityTypes.size() >= kPreyKindCount && !state.world.hasAchievement(ACH_WOLVERINE_EATS_EVERYTHING)) {
+        if (eatenEntityTypes.size() >= kPreyKindCount &&
+            !state.world.hasAchievement(ACH_WOLVERINE_EATS_EVERYTHING)) {
             LOG_INFO("A wolverine has eaten every kind of prey");
             state.world.registerAchievement(state, ACH_WOLVERINE_EATS_EVERYTHING, false);
         }
@@ -127,14 +130,15 @@ void Wolverine::update(TreeGameState& state) {
         }
     }
 
-    if (animator.action() == WolverineAction::Attack && animator._actionT > kWolverineBiteOpens && !hunt.hasAte) {
+    if (animator.action() == WolverineAction::Attack && animator._actionT > kWolverineBiteOpens &&
+        !hunt.hasAte) {
         const int32_t nose = animator._noseJointI;
-        const vec2 at = (nose >= 0 && static_cast<size_t>(nose) < mesh.pose.size() ? mesh.pose[nose].position
+        const vec2 at = (nose >= 0 && static_cast<size_t>(nose) < mesh.pose.size() ? mesh.posedPosition(nose)
                                                                                    : position) +
                         vec2(0.0f, 50.0f);
         std::vector<EntityType> eaten;
-        BiteOverlapping(state, Rules(), hunt, Rules().biteOrder, boundsMin, boundsMax, parameters.extraHuntingPoints, at,
-                        &eaten);
+        BiteOverlapping(state, Rules(), hunt, Rules().biteOrder, boundsMin, boundsMax,
+                        parameters.extraHuntingPoints, at, &eaten);
         rememberEaten(state, eaten);
     }
 
