@@ -404,6 +404,10 @@ float FallingBranch::ageAt(float stepLength, uint64_t endFrame) const {
                            std::numeric_limits<float>::infinity());
 }
 
+uint64_t FallingBranch::countedUntil(const EntityVectorV2& pieces, uint64_t frame) {
+    return LeftUntil(restingPieces, pieces, frame);
+}
+
 FallingBranch FallingBranch::savedCopy(TreeGameState& state) const {
     FallingBranch settled = *this;
     settled.countUpTo(state.stepLength,
@@ -548,6 +552,10 @@ const RecordDescription<FallingBranch>& FallingBranchRecord() {
 }
 
 } // namespace
+
+void FallingBranch::writeSavedRecord(JsonTextWriter& out) const {
+    FallingBranchRecord().stream(*this, out);
+}
 
 // A save holds the piece as of the last finished step, its sums counted up.
 JSONValue FallingBranch::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {

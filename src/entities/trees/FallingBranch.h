@@ -21,6 +21,7 @@ namespace Process {
 
 class Random;
 class EntityVectorV2;
+class JsonTextWriter;
 
 // An entity's id as its container gave it, kept on the entity so that whoever remembers the entity's
 // index can check it without the container's id table. It goes with the entity wherever the container
@@ -94,8 +95,13 @@ class FallingBranch : public Entity {
     void countUpTo(float stepLength, uint64_t endFrame);
     // The age counted up to `endFrame`, leaving the piece as it is.
     float ageAt(float stepLength, uint64_t endFrame) const;
-    // A copy counted up to the finished steps, as a save records it.
+    // The step before which the pieces of `pieces` stand counted (as saves and steps count them), the
+    // step count being `frame`.
+    static uint64_t countedUntil(const EntityVectorV2& pieces, uint64_t frame);
+    // A copy counted up to the finished steps, as a save's snapshot keeps it; the worker writes such a
+    // copy as it is, without the world (which steps on meanwhile, and the pass's notes with it).
     FallingBranch savedCopy(TreeGameState& state) const;
+    void writeSavedRecord(JsonTextWriter& out) const;
 
     // The piece with the id, or null once it is gone: first the piece at `indexHint` if its own id
     // says it is the one, else the container's id table, which then updates the hint. Every step,

@@ -109,11 +109,13 @@ void TreeRenderer::drawFallingBranches(const DrawState& state, ImDrawList* drawL
         }
     }
 
+    // Pieces the step leaves alone show the age a save would give them.
+    const uint64_t counted = FallingBranch::countedUntil(pieces, state.world.frameNumber);
     for (const FallingBranch& piece : EntityRange<FallingBranch>(pieces)) {
         const TreeParameters* species = SpeciesOf(state, piece.treeEntityType);
         if (species == nullptr) continue;
-        const float d = std::clamp(
-            piece.ageAt(state.stepLength, state.world.frameNumber) * kWoodDarkeningRate, 0.0f, kDarkestWood);
+        const float d =
+            std::clamp(piece.ageAt(state.stepLength, counted) * kWoodDarkeningRate, 0.0f, kDarkestWood);
         const vec4 bark = species->branch.color;
         vec4 color(vec3(bark) * (1.0f - d), bark.a * (1.0f - d) + d);
         if (litPiece != nullptr && (&piece == litPiece || piece.rootFallingBranchId == litRootId))

@@ -7,9 +7,14 @@
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/TreeSaving.h"
+#include "serialization/JsonTextWriter.h"
+#include "serialization/SaveDocument.h"
+#include "serialization/WorldFile.h"
+#include "serialization/WorldSnapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,14 +320,9 @@ TEST_F(TreeBreaking, TheSpeciesPassRemovesMarkedTreesAndPrunesEveryOtherOne) {
         EXPECT_EQ(VerifyTreeInvariants(tree, TreeCheck::StructureAndBounds), "");
 }
 
-// The falling pieces' saved records at each checkpoint of a broken stem's wood: it falls and comes to
-// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, loses some
-// health to a bite, and rots at a year's end to its fading point; then the count of pieces left. With
-// `fullPasses` every step is made to look at every piece (a container reset before each step says the pass's
-// notes may be stale); otherwise `leftAlone` counts the pieces the step had left alone at the checkpoints.
-std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
-    ResetProcessWideValues();
-    TreeTestWorld world;
+// A birch whose stem is broken into falling wood: the stem's upper part with two limbs; the first piece
+// low on health, and the year's end for the wood about eight seconds on.
+void BreakStemIntoWood(TreeTestWorld& world) {
     TreeGameState& game = world.game();
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
     std::vector<vec2> points;
@@ -342,6 +342,19 @@ std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
     for (int i = 0; i < pieces.size(); ++i)
         pieces.at<FallingBranch>(i).age = game.parameters.game.yearDuration - 8.0f;
     pieces.at<FallingBranch>(0).health = 0.005f;
+}
+
+// The falling pieces' saved records at each checkpoint of a broken stem's wood: it falls and comes to
+// rest, makes its bounds again now and then, is pushed along as a beaver pushes a trunk, loses some
+// health to a bite, and rots at a year's end to its fading point; then the count of pieces left. With
+// `fullPasses` every step is made to look at every piece (a container reset before each step says the pass's
+// notes may be stale); otherwise `leftAlone` counts the pieces the step had left alone at the checkpoints.
+std::vector<std::string> BrokenStemRecords(bool fullPasses, int& leftAlone) {
+    ResetProcessWideValues();
+    TreeTestWorld world;
+    TreeGameState& game = world.game();
+    BreakStemIntoWood(world);
+    EntityVectorV2& pieces = world.container(EntityType::FallingBranch);
 
     std::vector<std::string> records;
     int steps = 0;
@@ -383,6 +396,30 @@ TEST(FallenWood, PiecesLeftAloneWhileTheyLieStillAreSavedAsIfSteppedEveryStep) {
         EXPECT_EQ(FirstDifference(left[i], stepped[i]), "") << "checkpoint " << i;
     EXPECT_GT(leftAlone, 0) << "the step never left a piece alone";
     EXPECT_EQ(stepped.back(), "0") << "the wood rotted to its fading point and went";
+}
+
+// A save's snapshot is written later, on the worker, while the world steps on: wood the step leaves
+// alone is written as it stood when the snapshot was taken, not counted on through the steps since.
+TEST(FallenWood, ASnapshotWritesWoodLeftAloneAsItStoodWhenTaken) {
+    ResetProcessWideValues();
+    TreeTestWorld world;
+    TreeGameState& game = world.game();
+    BreakStemIntoWood(world);
+    world.run(300);
+    EntityVectorV2& pieces = world.container(EntityType::FallingBranch);
+    int leftAlone = 0;
+    for (int i = 0; i < pieces.size(); ++i)
+        leftAlone += pieces.at<FallingBranch>(i).firstUncountedFrame < game.world.frameNumber ? 1 : 0;
+    ASSERT_GT(leftAlone, 0) << "the step never left a piece alone";
+
+    const std::unique_ptr<WorldSnapshot> snapshot = TakeWorldSnapshot(game);
+    std::string atSnapshot;
+    std::string error;
+    ASSERT_TRUE(WriteCompactJson(MakeWorldDocument(game), atSnapshot, error)) << error;
+    world.run(60);
+    JsonTextWriter out;
+    ASSERT_TRUE(WriteWorldSnapshot(*snapshot, game, out, error)) << error;
+    EXPECT_EQ(FirstDifference(std::string(out.text()), atSnapshot), "");
 }
 
 } // namespace
