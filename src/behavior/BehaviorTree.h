@@ -50,6 +50,7 @@ enum class BehaviorResult : int32_t { Running = 0, Success = 1, Failure = 2 };
 // Float, Float2, Float3, Float4, Color3, Color4, EntityID; anything else (Count, a value out of range) 1.
 inline int32_t BehaviorParameterWidth(BehaviorParameterType type) {
     static constexpr int32_t kWidths[] = {1, 2, 3, 4, 3, 4, 2};
+    static_assert(std::size(kWidths) == static_cast<std::size_t>(BehaviorParameterType::Count));
     const auto index = static_cast<uint32_t>(type);
     return index < std::size(kWidths) ? kWidths[index] : 1;
 }

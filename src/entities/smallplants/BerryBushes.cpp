@@ -113,7 +113,10 @@ bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBush::Sea
     return changed;
 }
 
-// GrowBerryBushStem under the season the state and tuning give; the bushes' pass works the season out
+// One simulation step of one stem under the season: its length, a new segment when the tip passes a
+// joint, and the leaves and berries of the season. A stem never sets up more segments than it holds,
+// whatever the tuning: it stops growing at the end of its last segment. False when the step changed
+// nothing (no value, and no draw from the world's generator). The bushes' pass works the season out
 // once for all of them.
 [[gnu::always_inline]] inline bool GrowStem(BerryBush::Stem& stem, const BerryBushParameters& parameters,
                                             const BerryBush::Season& season, Random& random) {
@@ -186,10 +189,6 @@ void SetUpBerryBushStem(BerryBush::Stem& stem, Random& random, const BerryBushPa
     stem.berryMaxSize = random.uniformIn(parameters.berrySizeSpan);
     stem.stemColorMixFactor = random.uniform(0.0f, 1.0f);
     stem.windNoiseOffset = random.uniform(0.0f, 30.0f);
-}
-
-bool GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state) {
-    return GrowStem(stem, parameters, SeasonOf(state, parameters), state.world.random);
 }
 
 // ---------------------------------------------------------------------------------------------------

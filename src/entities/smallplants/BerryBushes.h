@@ -88,11 +88,6 @@ bool SpawnLingonberryBush(TreeGameState& state, bool automatic, const vec2& poin
 
 // Draws the stem set-up of a new stem from the generator, in the bush's fixed order.
 void SetUpBerryBushStem(BerryBush::Stem& stem, Random& random, const BerryBushParameters& parameters);
-// One simulation step of one stem: its length, a new segment when the tip passes a joint, and the
-// leaves and berries of the season. A stem never sets up more segments than it holds, whatever the
-// tuning: it stops growing at the end of its last segment. False when the step changed nothing (no
-// value, and no draw from the world's generator).
-bool GrowBerryBushStem(BerryBush::Stem& stem, const BerryBushParameters& parameters, TreeGameState& state);
 // A stem's polyline on screen: the base, then the end of every segment in use, each with its width;
 // the sway adds up towards the tip and the width falls to 0 there. No points for a stem not yet begun.
 struct BerryStemOutline {
