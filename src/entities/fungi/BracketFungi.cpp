@@ -9,6 +9,7 @@
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeByHint.h"
 #include "entities/trees/TreeHitTests.h"
 #include "model/Activity.h"
 #include "model/EntityInfo.h"
@@ -63,12 +64,8 @@ Host FindHost(GameWorld& world, EntityType type, uint64_t id, uint64_t branchId,
         host.piece = world.find<FallingBranch>(EntityType::FallingBranch, trunk->fallingBranchId);
         if (host.piece != nullptr) host.branch = &host.piece->branch;
     } else if (isTreeType(type)) {
-        if (treeHint == nullptr) {
-            host.tree = FindTree(world, type, id);
-        } else if (EntityVectorV2& trees = world.untypedContainer(type); trees.holdsClass<Tree>()) {
-            // As FindTree, by the hint.
-            host.tree = FindByHint<Tree>(trees, id, *treeHint);
-        }
+        host.tree =
+            treeHint == nullptr ? FindTree(world, type, id) : FindTreeByHint(world, type, id, *treeHint);
         if (host.tree != nullptr)
             host.branch = branchHint == nullptr ? host.tree->treeBranches.findEntity(branchId)
                                                 : FindByHint(host.tree->treeBranches, branchId, *branchHint);

@@ -10,6 +10,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeByHint.h"
 #include "entities/trees/TreeHitTests.h"
 #include "model/Activity.h"
 #include "model/PlayerHand.h"
@@ -42,10 +43,7 @@ EntityVectorV2& Lichens(GameWorld& world) {
 // FindLichenHost through the indices the tree and the branch stood at when last found.
 LichenHost FollowLichenHost(GameWorld& world, Lichen& lichen) {
     LichenHost host;
-    if (!isTreeType(lichen.targetEntityType)) return host;
-    EntityVectorV2& trees = world.untypedContainer(lichen.targetEntityType);
-    if (!trees.holdsClass<Tree>()) return host;
-    host.tree = FindByHint<Tree>(trees, lichen.targetEntityId, lichen._treeHint);
+    host.tree = FindTreeByHint(world, lichen.targetEntityType, lichen.targetEntityId, lichen._treeHint);
     if (host.tree == nullptr) return host;
     host.branch = FindByHint<Branch>(host.tree->treeBranches, lichen.targetBranchId, lichen._branchHint);
     if (host.branch != nullptr && lichen.offset > host.branch->length) host.branch = nullptr;

@@ -8,6 +8,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/SeedIndex.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeByHint.h"
 #include "model/Activity.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Random.h"
@@ -120,20 +121,6 @@ int IndexInContainer(EntityVectorV2& seeds, const Seed& seed) {
     if (!seeds.holdsClass<Seed>() || seeds.empty()) return -1;
     const Seed* first = seeds.begin<Seed>();
     return &seed >= first && &seed < first + seeds.size() ? static_cast<int>(&seed - first) : -1;
-}
-
-// The tree of a species with that id, as FindTree finds it, through the index it stood at last time
-// while that index still holds it.
-Tree* TreeByHint(GameWorld& world, EntityType species, uint64_t id, int32_t& hint) {
-    if (!isTreeType(species)) return nullptr;
-    EntityVectorV2& trees = world.untypedContainer(species);
-    if (!trees.holdsClass<Tree>()) return nullptr;
-    return FindByHint<Tree>(trees, id, hint);
-}
-
-// The same for a branch of the tree's branches.
-Branch* BranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
-    return FindByHint(tree.treeBranches, id, hint);
 }
 
 } // namespace
@@ -330,11 +317,11 @@ void ForgetHangingSeed(Branch& branch, uint64_t id) {
 }
 
 Tree* Seed::findTree(GameWorld& world) {
-    return TreeByHint(world, treeEntityType, treeId, treeIndexHint);
+    return FindTreeByHint(world, treeEntityType, treeId, treeIndexHint);
 }
 
 Branch* Seed::findBranch(Tree& tree) {
-    return BranchByHint(tree, branchId, branchIndexHint);
+    return FindByHint(tree.treeBranches, branchId, branchIndexHint);
 }
 
 void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
