@@ -226,14 +226,27 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         uint64_t youngUntil = kSeedsNeverDue;
         for (std::size_t k = 0; k < ids.size(); ++k) {
             Seed* seed = SeedByHint(seeds, ids[k], hints[k]);
+            if (seed == nullptr) continue;
+            // A seed whose age, as far as it is counted, leaves it young at this count whatever the
+            // steps not counted yet add, stays without being counted up: the count gives the same sums
+            // whenever it is taken, and its bound holds from the step it was counted to as from any.
+            const uint64_t countedFrom = seed->firstUncountedFrame;
+            if (countedFrom < countedTo) {
+                const uint64_t young = SeedYoungUntil(countedFrom, seed->age, seedAgeLimit, dt);
+                if (countedTo < young) {
+                    youngUntil = std::min(youngUntil, young);
+                    keep(k);
+                    continue;
+                }
+            }
             // The seeds have had this step's update already (they come before the trees).
-            if (seed != nullptr) seed->countUpTo(state, countedTo);
-            if (seed != nullptr && !(seed->age > seedAgeLimit)) {
+            seed->countUpTo(state, countedTo);
+            if (!(seed->age > seedAgeLimit)) {
                 youngUntil = std::min(youngUntil, SeedYoungUntil(countedTo, seed->age, seedAgeLimit, dt));
                 keep(k);
                 continue;
             }
-            if (seed != nullptr) seeds.markEntityForDeletion<Seed>(*seed);
+            seeds.markEntityForDeletion<Seed>(*seed);
         }
         ids.resize(kept);
         hints.resize(kept);

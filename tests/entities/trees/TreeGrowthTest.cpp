@@ -232,6 +232,46 @@ TEST_F(TreeGrowth, AGrownTreeInLeafMakesSeedsAndOneReleasesItselfEachYear) {
     EXPECT_EQ(std::count(carried.begin(), carried.end(), oldSeed), 0);
 }
 
+TEST_F(TreeGrowth, SeedsAreJudgedByTheirAgeCountedUpToTheStep) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 20));
+    world.species(EntityType::Birch).seed.buildChance = 0.2f;
+    tree.stem().aliveLeafCount = 10000;
+    grow(tree);
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    ASSERT_GE(seeds.size(), 2);
+    tree.stem().aliveLeafCount = 0; // no new seeds from here on
+
+    // Both last counted 100 steps ago: one a little short of a year then, so the steps since carry it
+    // past it, and one far from it.
+    const float year = game.parameters.game.yearDuration;
+    const float dt = game.stepLength;
+    game.world.frameNumber = 1000;
+    const uint64_t countedFrom = game.world.frameNumber - 100;
+    Seed& nearlyOld = seeds.at<Seed>(0);
+    nearlyOld.age = year - 10.0f * dt;
+    nearlyOld.firstUncountedFrame = countedFrom;
+    Seed& young = seeds.at<Seed>(1);
+    young.age = 0.5f * year;
+    young.firstUncountedFrame = countedFrom;
+    const uint64_t oldId = seeds.idOfEntityAtIndex(0);
+    const uint64_t youngId = seeds.idOfEntityAtIndex(1);
+    Seed youngCounted = young;
+    youngCounted.countUpTo(game, game.world.frameNumber + 1);
+    tree.stem().seedsYoungUntil = 0;
+    grow(tree);
+
+    EXPECT_TRUE(seeds.entityIsMarkedForDeletion(oldId));
+    const std::vector<uint64_t>& carried = world.tree(EntityType::Birch, 0).stem().seedIds;
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), oldId), 0);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), youngId), 1);
+    // However late the young seed is counted up, it comes to what counting now gives.
+    Seed& kept = *seeds.findEntity<Seed>(youngId);
+    kept.countUpTo(game, game.world.frameNumber + 1);
+    EXPECT_EQ(kept.age, youngCounted.age);
+    EXPECT_EQ(kept.energy, youngCounted.energy);
+}
+
 TEST_F(TreeGrowth, WillowsSetSeedOnlyEarlyInTheYear) {
     struct Case {
         float phase;
