@@ -210,11 +210,19 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
     const bool listsAsFound = same && kept.listChanges == NeighborListChangeCount() &&
                               kept.treesMark.lostNoneSince(trees) &&
                               trees.nextEntityId() == kept.treesMark.nextId;
+    Tree* const first = trees.begin<Tree>();
+    Tree* const end = trees.end<Tree>();
+    const auto branchesPending = [](const Tree& tree) {
+        return Tree::HasPendingChanges(tree.treeBranches) || Tree::HasPendingChanges(tree.rootBranches);
+    };
+    if (listsAsFound) {
+        // Most steps: the links need no second look, only the branch lists' marks and additions.
+        return std::any_of(first, end, branchesPending);
+    }
     std::size_t k = 0;
-    for (Tree *tree = trees.begin<Tree>(), *end = trees.end<Tree>(); tree != end; ++tree) {
-        for (const EntityVector<Branch>* branches : {&tree->treeBranches, &tree->rootBranches})
-            if (!branches->pendingDeletionIds().empty() || branches->pendingInsertionCount() > 0) return true;
-        if (!same || listsAsFound) continue;
+    for (Tree* tree = first; tree != end; ++tree) {
+        if (branchesPending(*tree)) return true;
+        if (!same) continue;
         const std::vector<EntityNeighbor>& entries = tree->neighbors.entries;
         if (entries.size() > kept.links.size() - k) {
             same = false;
@@ -228,7 +236,6 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
             }
         }
     }
-    if (listsAsFound) return false;
     if (same && k == kept.links.size()) {
         kept.listChanges = NeighborListChangeCount();
         kept.treesMark = ContainerMark::Of(trees);

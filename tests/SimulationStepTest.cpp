@@ -290,6 +290,30 @@ TEST_F(SimulationStepTest, ATreesLinkToAnEntityRemovedAfterItsPassGoesBeforeTheS
     EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
 }
 
+// While the links stay as last found, the look for a species' work still sees each tree's own lists.
+TEST_F(SimulationStepTest, TheLookForATreeSpeciesWorkSeesEveryTreesMarksAndAdditions) {
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"a root marked", [](Tree& tree) { tree.rootBranches.markEntityForDeletion(1); }},
+        {"a branch queued",
+         [](Tree& tree) { tree.treeBranches.queueInsertion([](Branch&) { return true; }); }},
+        {"a root queued", [](Tree& tree) { tree.rootBranches.queueInsertion([](Branch&) { return true; }); }},
+    };
+    for (const Case& c : cases) {
+        testing::TreeTestWorld world;
+        TreeGameState& state = world.game();
+        world.plant(EntityType::Birch, vec2(0.0f));
+        world.plant(EntityType::Birch, vec2(800.0f));
+        ProcessAllPendingDeletions(state);
+        ASSERT_FALSE(PendingPassHasWork(state, EntityType::Birch)) << c.change;
+        c.apply(world.tree(EntityType::Birch, 1));
+        EXPECT_TRUE(PendingPassHasWork(state, EntityType::Birch)) << c.change;
+    }
+}
+
 // What the species' pass would find without the links kept from earlier looks: a tree with a link
 // to an entity that is gone.
 bool SomeLinkIsDangling(TreeGameState& state, EntityType species) {
