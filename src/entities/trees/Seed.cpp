@@ -97,8 +97,10 @@ uint32_t WakeStepKey(const Seed& seed) {
 constexpr float kSeasonSteps = 1048576.0f;
 constexpr uint32_t kNeverInSeason = std::numeric_limits<uint32_t>::max();
 uint32_t SeasonStep(float phase) {
-    const float scaled = std::floor(phase * kSeasonSteps);
-    if (!(scaled > 0.0f)) return 0;
+    // Below one step (or not a number) it is 0; from there on the conversion drops the fraction as
+    // rounding down would, and the cap is a whole number.
+    const float scaled = phase * kSeasonSteps;
+    if (!(scaled >= 1.0f)) return 0;
     // 2^32 - 256, the largest float below 2^32 - 1.
     constexpr float kHighest = 4294967040.0f;
     return static_cast<uint32_t>(std::min(scaled, kHighest));
@@ -111,7 +113,7 @@ uint32_t WakeSeasonKey(const Seed& seed) {
     return SeasonStep(WillowSeedEnd(seed.randomSeed));
 }
 
-void SetWakeKeys(EntityVectorV2& seeds, int index, const Seed& seed) {
+inline void SetWakeKeys(EntityVectorV2& seeds, int index, const Seed& seed) {
     seeds.setWakeKey(index, WakeStepKey(seed), 0);
     seeds.setWakeKey(index, WakeSeasonKey(seed), 1);
 }
@@ -168,6 +170,31 @@ vec2 ReadHangingPoint(Seed& seed, const Path& path) {
     seed.readStamp = path.cacheStamp();
     seed.readOffset = seed.branchOffset;
     return seed.readPoint;
+}
+
+// The step of the seed's next look after one in `frame`.
+uint64_t NextLookFrame(const Seed& seed, uint64_t frame) {
+    return frame + Seed::kSeedRestSteps - (frame + RestSlot(seed)) % Seed::kSeedRestSteps;
+}
+
+// Whether the look of a resting seed on this branch (the one its kept indices name) would change
+// nothing but the step of its next look: counted already, still within the branch's length, its last
+// read of the path standing for a read now and its point the one that read gave, bit for bit (and a
+// number, which a look compares as moved otherwise).
+bool LookFindsSeedAsItWas(const Seed& seed, const Branch& branch) {
+    return !SeedIsBusy(seed) && seed.firstUncountedFrame != Seed::kNotCounted &&
+           !(seed.branchOffset > branch.length) && SeedReadHolds(seed, branch.targetPath) &&
+           std::bit_cast<uint64_t>(seed.position) == std::bit_cast<uint64_t>(seed.readPoint) &&
+           seed.position.x == seed.position.x;
+}
+
+// What such a look does: the next look set, the wake keys with it, and the box drawn around the point
+// again.
+void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame) {
+    seed.nextLookFrame = NextLookFrame(seed, frame);
+    SetWakeKeys(seeds, index, seed);
+    seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
+    seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
 }
 
 // Whether the seed's update reaches its look (and so its tree and branch) in this step: what the
@@ -237,8 +264,15 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
                     __builtin_prefetch(&points[at > 0 ? at - 1 : 0]);
                 }
             }
+        // A branch found ahead means the update reaches the look: most looks of resting seeds find
+        // everything as it was and only put the next look off.
         const Ahead& found = ahead[k % kRing];
-        first[indices[k]].updateAt(state, seeds, indices[k], found.tree, found.branch);
+        Seed& seed = first[indices[k]];
+        if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
+            LookAgainLater(seeds, indices[k], seed, world.frameNumber);
+            continue;
+        }
+        seed.updateAt(state, seeds, indices[k], found.tree, found.branch);
     }
 }
 
@@ -445,7 +479,7 @@ void Seed::look(TreeGameState& state) {
 void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
-    nextLookFrame = frame + kSeedRestSteps - (frame + RestSlot(*this)) % kSeedRestSteps;
+    nextLookFrame = NextLookFrame(*this, frame);
     if (index >= 0) SetWakeKeys(seeds, index, *this);
     if (tree == nullptr) tree = findTree(state.world);
     if (branch == nullptr && tree != nullptr) branch = findBranch(*tree);

@@ -11,6 +11,7 @@
 #include "container/PendingDeletions.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/SeedIndex.h"
 #include "registry/EntityTypeRecord.h"
 
 #include <gtest/gtest.h>
@@ -177,15 +178,20 @@ TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
     EXPECT_EQ(seed.treeIndexHint, -1);
 }
 
-TEST(SeedLook, ALookThatTakesItsLastReadAgainFindsThePointAFullReadFinds) {
-    TreeTestWorld world;
+// A birch on flat ground with side branches along these points (branch 1 on).
+Tree& BirchWithBranches(TreeTestWorld& world, const std::vector<std::vector<vec2>>& branches) {
     world.flatGround(0.0f, -4000.0f, 4000.0f);
     Tree& planted = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
-    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
-                             {vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)});
-    TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
-                             {vec2(0.0f, -80.0f), vec2(-70.0f, -130.0f), vec2(-160.0f, -150.0f)});
-    Tree& tree = world.tree(EntityType::Birch, 0);
+    for (const std::vector<vec2>& points : branches)
+        TreeTestWorld::AddBranch(planted, planted.treeBranches, 0, points);
+    return world.tree(EntityType::Birch, 0);
+}
+
+TEST(SeedLook, ALookThatTakesItsLastReadAgainFindsThePointAFullReadFinds) {
+    TreeTestWorld world;
+    Tree& tree =
+        BirchWithBranches(world, {{vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)},
+                                  {vec2(0.0f, -80.0f), vec2(-70.0f, -130.0f), vec2(-160.0f, -150.0f)}});
     const auto path = [&]() -> Path& { return tree.treeBranches[1].targetPath; };
     const auto other = [&]() -> Path& { return tree.treeBranches[2].targetPath; };
     EntityVectorV2& seeds = world.container(EntityType::Seed);
@@ -242,6 +248,56 @@ TEST(SeedLook, ALookThatTakesItsLastReadAgainFindsThePointAFullReadFinds) {
         // A read on a path without points lands nowhere and leaves the cursor too.
         if (!path().getSegments().empty())
             EXPECT_EQ(seed.pathCursor.segment == kUntouched.segment, c.readKept);
+    }
+}
+
+// The pass's own looks: many seeds due in one step, as in a forest, each left on the very point a full
+// read of its branch's path gives, whatever changed since their last look.
+TEST(SeedLook, EverySeedOfAFullPassEndsOnThePointAFullReadFinds) {
+    TreeTestWorld world;
+    Tree& tree =
+        BirchWithBranches(world, {{vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)}});
+    const auto path = [&]() -> Path& { return tree.treeBranches[1].targetPath; };
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    // One random number: every seed looks in the same steps.
+    constexpr int kSeeds = 40;
+    for (int i = 0; i < kSeeds; ++i) {
+        Seed& seed = seeds.addEntity<Seed>();
+        seed.treeEntityType = EntityType::Birch;
+        seed.treeId = tree.treeId;
+        seed.branchId = tree.treeBranches.idOfEntityAtIndex(1);
+        seed.branchOffset = 5.0f + 4.0f * static_cast<float>(i);
+        seed.randomSeed = 17.0f;
+        tree.treeBranches[1].seedIds.push_back(seeds.lastEntityId());
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"the first look", [] {}},
+        {"nothing changed", [] {}},
+        {"something else moved the seeds",
+         [&] {
+             for (int i = 0; i < kSeeds; ++i)
+                 seeds.at<Seed>(i).position += vec2(5.0f, 5.0f);
+             NoteSeedsMoved(seeds);
+         }},
+        {"its last key frame moved", [&] { path()._keyFrames.back().value.y -= 20.0f; }},
+        {"the path moved over", [&] { path().translate(vec2(7.0f, -3.0f)); }},
+        {"nothing changed again", [] {}},
+    };
+    TreeGameState& state = world.game();
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        change();
+        state.world.frameNumber = std::max(state.world.frameNumber + 1, seeds.at<Seed>(0).nextLookFrame);
+        Seed::updateContainer(state, seeds);
+        ASSERT_EQ(seeds.pendingDeletionIds().size(), 0u);
+        for (int i = 0; i < kSeeds; ++i) {
+            const Seed& seed = seeds.at<Seed>(i);
+            const vec2 full = path().pointAtDistance(seed.branchOffset);
+            ASSERT_EQ(std::bit_cast<uint64_t>(seed.position), std::bit_cast<uint64_t>(full)) << "seed " << i;
+            ASSERT_EQ(seed.boundsMax, full + vec2(10.0f, 10.0f)) << "seed " << i;
+            ASSERT_GT(seed.nextLookFrame, state.world.frameNumber);
+        }
+        ASSERT_EQ(VerifySeedIndex(seeds), "");
     }
 }
 
