@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Process {
@@ -87,11 +88,40 @@ void InfoCircle::update(TreeGameState& state) {
 }
 
 void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) {
-    // A circle's step only marks it: nothing is added or removed while the pass runs.
+    // A circle's step only marks it: nothing is added or removed while the pass runs, so every
+    // container stays where it is. Circles are added a kind at a time, so the record and container
+    // of a target kind are looked up once for a run of circles over that kind; a circle whose target
+    // still stands at its hint reads it there, as FindTarget would, and any other takes the full way.
     InfoCircle* const first = circles.begin<InfoCircle>();
     const int count = circles.size();
-    for (int i = 0; i < count; ++i)
-        FollowTarget(state, first[i]);
+    EntityType kind = EntityType::None;
+    bool kindKnown = false;
+    const EntityVectorV2* targets = nullptr; // the kind's container, when it is read by index
+    const std::byte* base = nullptr;
+    uint64_t stride = 0;
+    for (int i = 0; i < count; ++i) {
+        InfoCircle& circle = first[i];
+        if (circle.targetId == 0) continue;
+        if (!kindKnown || circle.targetType != kind) {
+            kind = circle.targetType;
+            kindKnown = true;
+            targets = nullptr;
+            if (const EntityTypeRecord& record = state.entityTypeRecord(kind);
+                record.findEntity && !record.hasNoContainer) {
+                EntityVectorV2& container = state.world.untypedContainer(kind);
+                stride = container.entityByteSize();
+                base = container.rawBegin();
+                if (stride != 0) targets = &container;
+            }
+        }
+        const int32_t hint = circle.targetIndexHint;
+        if (targets != nullptr && targets->idAtIndexOrZero(hint) == circle.targetId) {
+            const auto* target = reinterpret_cast<const Entity*>(base + static_cast<uint64_t>(hint) * stride);
+            circle.position = target->position + circle.offset;
+            continue;
+        }
+        FollowTarget(state, circle);
+    }
 }
 
 uint64_t AddInfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset) {

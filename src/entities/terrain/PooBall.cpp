@@ -54,19 +54,27 @@ struct GroundFloor {
     PooBall& ball;
     const Path& ground;
     bool checked = false;
+    // The ball's bound once brought up to date, which nothing changes for the rest of its move.
+    float west = 0.0f;
+    float east = 0.0f;
+    float y = 0.0f;
 
     // Whether the point at (x, y) lies on or under the bound (not a number for y counts as under).
-    bool holdsUnder(float x, float y) {
+    [[gnu::always_inline]] bool holdsUnder(float pointX, float pointY) {
         if (!checked) {
             checked = true;
-            if (!(ground.readsCacheStamped(ball.floorStamp) && x >= ball.floorWest && x <= ball.floorEast)) {
-                ball.floorWest = x - ball.size;
-                ball.floorEast = x + ball.size;
+            if (!(ground.readsCacheStamped(ball.floorStamp) && pointX >= ball.floorWest &&
+                  pointX <= ball.floorEast)) {
+                ball.floorWest = pointX - ball.size;
+                ball.floorEast = pointX + ball.size;
                 ball.floorY = LeastClosestYNearXs(ground, ball.floorWest, ball.floorEast);
                 ball.floorStamp = ground.cacheStamp();
             }
+            west = ball.floorWest;
+            east = ball.floorEast;
+            y = ball.floorY;
         }
-        return x >= ball.floorWest && x <= ball.floorEast && !(y > ball.floorY);
+        return pointX >= west && pointX <= east && !(pointY > y);
     }
 };
 
@@ -217,6 +225,23 @@ float JointStiffness(const PooBall& ball) {
     return ball.hasLanded ? ball.size * 0.25f : ball.size * 0.2f;
 }
 
+// The gravity force of a landed ball, which its step sets before its points move.
+float LandedGravityForce(const TreeGameState& state) {
+    return 3.0f * state.stepLength * state.parameters.animals.pooBall.gravity;
+}
+
+// The water bodies, which a point in one sinks through more slowly.
+struct WaterBodies {
+    const WaterBody* bodies = nullptr;
+    int count = 0;
+};
+
+WaterBodies WaterBodiesOf(TreeGameState& state) {
+    EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
+    const int count = water.holdsClass<WaterBody>() ? water.size() : 0;
+    return {count > 0 ? water.begin<WaterBody>() : nullptr, count};
+}
+
 // The pushes between the points and the pulls of the joints on every point in the air, in `sums`
 // (kPointCount entries; the landed points' are left alone). Points on top of each other draw their
 // parting from the world's generator here, in the order of the points.
@@ -304,6 +329,23 @@ struct FourBalls {
     alignas(16) float fy[PooBall::kPointCount][kLanes];
     uint32_t touching = 0; // one bit per lane
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
+    // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
+    // moved, the positions moved to, and whether the point's force is a number (all bits set).
+    alignas(16) float vx[PooBall::kPointCount][kLanes];
+    alignas(16) float vy[PooBall::kPointCount][kLanes];
+    alignas(16) float movedX[PooBall::kPointCount][kLanes];
+    alignas(16) float movedY[PooBall::kPointCount][kLanes];
+    alignas(16) int32_t number[PooBall::kPointCount][kLanes];
+    uint32_t landedLanes = 0; // one bit per lane whose ball has landed
+    uint32_t movedLanes = 0;  // one bit per lane whose points' move is worked out
+
+    // Empty, for the balls from another one on.
+    void restart() {
+        count = 0;
+        inTheAir = 0;
+        landedLanes = 0;
+        movedLanes = 0;
+    }
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
     // built ones, which a saved ball's may not be.
@@ -322,6 +364,8 @@ struct FourBalls {
                 targets[joint++][l] = lengths[k];
             xs[p][l] = point.position.x;
             ys[p][l] = point.position.y;
+            vx[p][l] = point.velocity.x;
+            vy[p][l] = point.velocity.y;
             air[p][l] = point.hasLanded ? 0 : -1;
             airBits |= static_cast<uint32_t>(!point.hasLanded) << p;
             return true;
@@ -331,6 +375,7 @@ struct FourBalls {
             if (!joins.template operator()<3>(b)) return false;
         inTheAir |= airBits;
         stiffness[l] = JointStiffness(ball);
+        if (ball.hasLanded) landedLanes |= 1u << l;
         return true;
     }
 
@@ -424,26 +469,132 @@ struct FourBalls {
         touching = static_cast<uint32_t>(_mm_movemask_ps(touch)) & ((1u << count) - 1u);
     }
 
+    // After sum(): the move of every point in the air of each landed ball whose lane holds its sums,
+    // as MoveBall makes it, up to where the point meets the ground. Nothing in the move of a landed
+    // ball's point reads another point, so the lanes move every point at once: the force is the sum
+    // and the landed ball's gravity, the velocity takes it and is damped, and halved over water (in any
+    // body: the first body that holds the point halves it once), and the position takes the velocity.
+    // `keep` is one less the damping, `pull` the landed gravity force's share a step.
+    void move(float keep, float pull, const WaterBodies& water) {
+        constexpr int n = PooBall::kPointCount;
+        movedLanes = landedLanes & ~touching & ((1u << count) - 1u);
+        if (movedLanes == 0) return;
+        const __m128 kept = _mm_set1_ps(keep);
+        const __m128 down = _mm_set1_ps(pull);
+        const __m128 half = _mm_set1_ps(0.5f);
+        for (int p = 0; p < n; ++p) {
+            if ((inTheAir >> p & 1u) == 0) continue;
+            const __m128 forceX = _mm_load_ps(fx[p]);
+            const __m128 forceY = _mm_add_ps(_mm_load_ps(fy[p]), down);
+            const __m128 x = _mm_load_ps(xs[p]);
+            const __m128 y = _mm_load_ps(ys[p]);
+            const __m128 velocityX = _mm_mul_ps(_mm_add_ps(_mm_load_ps(vx[p]), forceX), kept);
+            __m128 velocityY = _mm_mul_ps(_mm_add_ps(_mm_load_ps(vy[p]), forceY), kept);
+            __m128 wet = _mm_setzero_ps();
+            for (int w = 0; w < water.count; ++w) {
+                const WaterBody& body = water.bodies[w];
+                const __m128 within = _mm_and_ps(_mm_cmpgt_ps(x, _mm_set1_ps(body.positionWest.x)),
+                                                 _mm_cmplt_ps(x, _mm_set1_ps(body.positionEast.x)));
+                wet = _mm_or_ps(wet, _mm_and_ps(within, _mm_cmpgt_ps(y, _mm_set1_ps(body.surfaceY))));
+            }
+            velocityY =
+                _mm_or_ps(_mm_and_ps(wet, _mm_mul_ps(velocityY, half)), _mm_andnot_ps(wet, velocityY));
+            _mm_store_ps(vx[p], velocityX);
+            _mm_store_ps(vy[p], velocityY);
+            _mm_store_ps(movedX[p], _mm_add_ps(x, velocityX));
+            _mm_store_ps(movedY[p], _mm_add_ps(y, velocityY));
+            const __m128 isNumber = _mm_and_ps(_mm_cmpord_ps(forceX, forceX), _mm_cmpord_ps(forceY, forceY));
+            _mm_store_si128(reinterpret_cast<__m128i*>(number[p]), _mm_castps_si128(isNumber));
+        }
+    }
+
     // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
     bool holds(int l) const { return (touching >> l & 1u) == 0; }
     vec2 sumOf(int l, int point) const { return vec2(fx[point][l], fy[point][l]); }
+    // Whether lane l holds its points' moves (see move()).
+    bool moved(int l) const { return (movedLanes >> l & 1u) != 0; }
+    // Whether the point's force was a number, which a move needs.
+    bool movedPoint(int l, int point) const { return number[point][l] != 0; }
+    vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
+    vec2 positionOf(int l, int point) const { return vec2(movedX[point][l], movedY[point][l]); }
 };
 #else
 struct FourBalls {
     bool holds(int) const { return false; }
     vec2 sumOf(int, int) const { return vec2(0.0f); }
+    bool moved(int) const { return false; }
+    bool movedPoint(int, int) const { return false; }
+    vec2 velocityOf(int, int) const { return vec2(0.0f); }
+    vec2 positionOf(int, int) const { return vec2(0.0f); }
 };
 #endif
 
+// A point of the ball that has just moved, where it meets the ground: it lands there, and the first
+// of the ball's points to land lands the ball (slowing the others' fall and leaving a carried seed).
+[[gnu::always_inline]] inline void MeetGround(PooBall& ball, PooBallSpring& point, TreeGameState& state,
+                                              const Path& ground, GroundFloor& floor) {
+    // A point above all the ground search could answer has not reached the ground: most of a landed
+    // ball's points hang so until it settles, and the search is left out for them. One bound for the
+    // ground under the whole ball, taken where its first point asks and kept from step to step while
+    // the ground stays, answers for the points near that one; a point it cannot tell about asks for
+    // its own.
+    const float x = point.position.x;
+    if (floor.holdsUnder(x, point.position.y)) return;
+    if (!(point.position.y > LeastClosestYNearX(ground, x))) return;
+
+    vec2 onGround = point.position;
+    vec2 normal(Path::kNoNormal);
+    float offset = ball.groundOffset;
+    ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
+    if (!(point.position.y > onGround.y)) return;
+    if (!ball.hasLanded) {
+        for (PooBallSpring& other : ball.springs)
+            other.velocity.y *= 0.1f;
+        LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(ball.animalType),
+                  onGround.x, onGround.y);
+    }
+    ball.hasLanded = true;
+    point.hasLanded = true;
+    point.velocity = vec2(0.0f);
+    point.position = onGround;
+    ball.position = onGround;
+    ball.groundOffset = offset;
+    if (ball.seedTreeEntityType != EntityType::None) {
+        // A seed the animal ate lies in the ground where its dropping landed.
+        if (HasSeedParameters(ball.seedTreeEntityType)) {
+            FlyingSeed& seed = state.world.container<FlyingSeed>(EntityType::FlyingSeed)
+                                   .addEntity<FlyingSeed>(ball.seedTreeEntityType, ball.position, state);
+            seed.position = ball.position;
+            seed.groundOffset = offset;
+            seed.hasLanded = true;
+            seed.comesFromPoop = true;
+        }
+        ball.seedTreeEntityType = EntityType::None;
+    }
+}
+
 // The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
 // holds in its lane `lane` what SumPushesAndPulls gives for the ball as it is now, worked out before its
-// turn.
-[[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, float c, const FourBalls* ahead,
-                                int lane) {
-    const float dt = state.stepLength;
-    const float damping = state.parameters.animals.pooBall.dampingAmount;
+// turn, and for a landed ball maybe the points' moves too (FourBalls::move).
+[[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, const Path& ground, float c,
+                                const FourBalls* ahead, int lane) {
     const int n = PooBall::kPointCount;
     std::vector<PooBallSpring>& springs = ball.springs;
+    GroundFloor floor{ball, ground};
+    if (ahead != nullptr && ahead->moved(lane)) {
+        // A point's landing changes no other point of a landed ball, so taking the moves worked out
+        // before meets the ground in the order of the points as moving each in its turn does.
+        for (int i = 0; i < n; ++i) {
+            PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+            if (point.hasLanded || !ahead->movedPoint(lane, i)) continue;
+            point.velocity = ahead->velocityOf(lane, i);
+            point.position = ahead->positionOf(lane, i);
+            MeetGround(ball, point, state, ground, floor);
+        }
+        return;
+    }
+    const float dt = state.stepLength;
+    const float damping = state.parameters.animals.pooBall.dampingAmount;
     // Only the points in the air are pushed; a landed point's entry is never read.
     std::vector<vec2>& forces = SharedForces();
     forces.resize(static_cast<std::size_t>(n));
@@ -467,20 +618,16 @@ struct FourBalls {
         if (point.position.y > deepest) deepest = point.position.y;
     }
 
-    const Path& ground = state.world.ground().path;
-    EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
-    const int waterCount = water.holdsClass<WaterBody>() ? water.size() : 0;
-    const WaterBody* const bodies = waterCount > 0 ? water.begin<WaterBody>() : nullptr;
-    int firstWet = waterCount;
+    const WaterBodies water = WaterBodiesOf(state);
+    int firstWet = water.count;
     int lastWet = -1;
-    for (int w = 0; w < waterCount; ++w) {
-        const WaterBody& body = bodies[w];
+    for (int w = 0; w < water.count; ++w) {
+        const WaterBody& body = water.bodies[w];
         if (east > body.positionWest.x && west < body.positionEast.x && deepest > body.surfaceY) {
             firstWet = std::min(firstWet, w);
             lastWet = w;
         }
     }
-    GroundFloor floor{ball, ground};
     for (int i = 0; i < n; ++i) {
         PooBallSpring& point = springs[static_cast<std::size_t>(i)];
         const vec2 force = forces[static_cast<std::size_t>(i)];
@@ -488,7 +635,7 @@ struct FourBalls {
         point.velocity += force;
         point.velocity *= 1.0f - damping;
         for (int w = firstWet; w <= lastWet; ++w) {
-            const WaterBody& body = bodies[w];
+            const WaterBody& body = water.bodies[w];
             if (point.position.x > body.positionWest.x && point.position.x < body.positionEast.x &&
                 point.position.y > body.surfaceY) {
                 point.velocity.y *= 0.5f;
@@ -496,58 +643,25 @@ struct FourBalls {
             }
         }
         point.position += point.velocity;
-        // A point above all the ground search could answer has not reached the ground: most of a
-        // landed ball's points hang so until it settles, and the search is left out for them. One
-        // bound for the ground under the whole ball, taken where its first point asks and kept from
-        // step to step while the ground stays, answers for the points near that one; a point it
-        // cannot tell about asks for its own.
-        const float x = point.position.x;
-        if (floor.holdsUnder(x, point.position.y)) continue;
-        if (!(point.position.y > LeastClosestYNearX(ground, x))) continue;
-
-        vec2 onGround = point.position;
-        vec2 normal(Path::kNoNormal);
-        float offset = ball.groundOffset;
-        ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
-        if (!(point.position.y > onGround.y)) continue;
-        if (!ball.hasLanded) {
-            for (PooBallSpring& other : springs)
-                other.velocity.y *= 0.1f;
-            LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(ball.animalType),
-                      onGround.x, onGround.y);
-        }
-        ball.hasLanded = true;
-        point.hasLanded = true;
-        point.velocity = vec2(0.0f);
-        point.position = onGround;
-        ball.position = onGround;
-        ball.groundOffset = offset;
-        if (ball.seedTreeEntityType != EntityType::None) {
-            // A seed the animal ate lies in the ground where its dropping landed.
-            if (HasSeedParameters(ball.seedTreeEntityType)) {
-                FlyingSeed& seed = state.world.container<FlyingSeed>(EntityType::FlyingSeed)
-                                       .addEntity<FlyingSeed>(ball.seedTreeEntityType, ball.position, state);
-                seed.position = ball.position;
-                seed.groundOffset = offset;
-                seed.hasLanded = true;
-                seed.comesFromPoop = true;
-            }
-            ball.seedTreeEntityType = EntityType::None;
-        }
+        MeetGround(ball, point, state, ground, floor);
     }
 }
 
 // One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
-[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, bool moves,
-                                            const FourBalls* ahead = nullptr, int lane = 0) {
+// `ground` is the ground's path, looked up by the first ball that moves (no ball's step changes it).
+[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, const Path*& ground,
+                                            bool moves, const FourBalls* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
     const float g = state.parameters.animals.pooBall.gravity;
     const float c = JointStiffness(ball);
     if (!ball.hasLanded)
         ball.gravityForce += dt * g;
     else
-        ball.gravityForce = 3.0f * dt * g;
-    if (moves) MoveBall(ball, state, c, ahead, lane);
+        ball.gravityForce = LandedGravityForce(state);
+    if (moves) {
+        if (ground == nullptr) ground = &state.world.ground().path;
+        MoveBall(ball, state, *ground, c, ahead, lane);
+    }
 
     if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);
     if (ball.hasLanded) {
@@ -562,7 +676,8 @@ struct FourBalls {
 } // namespace
 
 void PooBall::update(TreeGameState& state) {
-    StepBall(*this, state, MovesThisStep(*this));
+    const Path* ground = nullptr;
+    StepBall(*this, state, ground, MovesThisStep(*this));
 }
 
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
@@ -570,39 +685,45 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     // a ball's sums depend on nothing but the ball, so they can be worked out before its turn.
     PooBall* const first = balls.begin<PooBall>();
     const int count = balls.size();
+    const Path* ground = nullptr;
 #if defined(__SSE2__)
+    const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
+    const float pull = LandedGravityForce(state) * 0.01f;
+    const WaterBodies water = WaterBodiesOf(state);
     FourBalls ahead;
     int lane = 0;    // the next of `ahead`'s lanes to be used
     int scanned = 0; // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
         PooBall& ball = first[i];
         if (lane < ahead.count && ahead.index[lane] == i) {
-            StepBall(ball, state, true, &ahead, lane);
+            StepBall(ball, state, ground, true, &ahead, lane);
             ++lane;
             continue;
         }
         const bool moves = MovesThisStep(ball);
         if (moves && lane == ahead.count && i >= scanned) {
-            ahead.count = 0;
-            ahead.inTheAir = 0;
+            ahead.restart();
             lane = 0;
             for (scanned = i; scanned < count && ahead.count < FourBalls::kLanes; ++scanned) {
                 const PooBall& next = first[scanned];
                 if ((scanned == i || MovesThisStep(next)) && ahead.load(ahead.count, next))
                     ahead.index[ahead.count++] = scanned;
             }
-            if (ahead.count > 0) ahead.sum();
+            if (ahead.count > 0) {
+                ahead.sum();
+                ahead.move(keep, pull, water);
+            }
             if (ahead.count > 0 && ahead.index[0] == i) {
-                StepBall(ball, state, true, &ahead, 0);
+                StepBall(ball, state, ground, true, &ahead, 0);
                 lane = 1;
                 continue;
             }
         }
-        StepBall(ball, state, moves);
+        StepBall(ball, state, ground, moves);
     }
 #else
     for (int i = 0; i < count; ++i)
-        StepBall(first[i], state, MovesThisStep(first[i]));
+        StepBall(first[i], state, ground, MovesThisStep(first[i]));
 #endif
 }
 

@@ -5,8 +5,12 @@
 #include "TestWorld.h"
 #include "container/EntityVectorAccess.h"
 #include "entities/terrain/Stone.h"
+#include "entities/terrain/WaterBody.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -43,6 +47,42 @@ TEST(InfoCircleTest, FollowsItsTargetThroughMovesInItsContainerAndGoesWithIt) {
     ASSERT_NE(FindInfoCircle(state, overEast), nullptr);
     EXPECT_EQ(FindInfoCircle(state, overEast)->position, vec2(700.0f, 60.0f));
     EXPECT_EQ(world.container(T::InfoCircle).size(), 1);
+}
+
+// Circles over two kinds, taken in turn, whose targets share their ids and their places in their own
+// containers: each circle stands over its own target, and the circles at a point stay where they are.
+TEST(InfoCircleTest, CirclesOverKindsInTurnEachFollowTheirOwnTarget) {
+    testing::TestWorld world{testing::TestParameters::BuiltIn};
+    TreeGameState& state = world.game();
+    world.setFlatProfile(41, 200.0f);
+    EntityVectorV2& stones = world.container(T::Stone);
+    EntityVectorV2& waters = world.container(T::WaterBody);
+    world.addStone(vec2(-600.0f, 100.0f), 20.0f, false);
+    world.addWater(-300.0f, -100.0f, 150.0f);
+    world.addStone(vec2(600.0f, 100.0f), 20.0f, false);
+    world.addWater(100.0f, 300.0f, 150.0f);
+    ASSERT_EQ(stones.idOfEntityAtIndex(0), waters.idOfEntityAtIndex(0));
+    const vec2 offset(0.0f, -40.0f);
+    const vec2 point(5.0f, -5.0f);
+    std::vector<std::pair<uint64_t, const Entity*>> circles; // each circle and its target (none: a point)
+    for (int i = 0; i < 2; ++i) {
+        for (EntityVectorV2* kind : {&stones, &waters}) {
+            const EntityType type = kind == &stones ? T::Stone : T::WaterBody;
+            const uint64_t id = kind->idOfEntityAtIndex(i);
+            const Entity* target = type == T::Stone ? static_cast<const Entity*>(&kind->at<Stone>(i))
+                                                    : static_cast<const Entity*>(&kind->at<WaterBody>(i));
+            circles.emplace_back(AddInfoCircle(state, type, id, offset), target);
+        }
+        circles.emplace_back(AddInfoCircle(state, T::None, 0, point), nullptr);
+    }
+    for (int step = 0; step < 2; ++step) {
+        world.step();
+        for (const auto& [circleId, target] : circles) {
+            const InfoCircle* circle = FindInfoCircle(state, circleId);
+            ASSERT_NE(circle, nullptr);
+            EXPECT_EQ(circle->position, target != nullptr ? target->position + offset : point) << circleId;
+        }
+    }
 }
 
 } // namespace

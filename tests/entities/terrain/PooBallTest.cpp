@@ -127,11 +127,12 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
         EXPECT_TRUE(world.container(T::PooBall).at<PooBall>(i).hasLanded);
 }
 
-// The step's pass works out the pushes and pulls of up to four balls at once. Beside the same balls
-// stepped one at a time by their own update, every ball falls, lands and settles to the very same
-// floats, and the world's generator ends at the same draw: with points on top of each other in two
-// balls of one group (they draw in their turn), a saved ball whose joints are not the built ones, one
-// sinking through water and a last group of fewer than four.
+// The step's pass works out the pushes and pulls of up to four balls at once, and the moves of the
+// points of those that have landed. Beside the same balls stepped one at a time by their own update,
+// every ball falls, lands and settles to the very same floats, and the world's generator ends at the
+// same draw: with points on top of each other in two balls of one group (they draw in their turn), a
+// saved ball whose joints are not the built ones, one sinking through water and a last group of fewer
+// than four.
 TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
     TestWorld single;
     single.flatGround(0.0f);
