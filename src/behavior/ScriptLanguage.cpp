@@ -794,6 +794,14 @@ class Linker {
         p.codeSize = static_cast<uint16_t>(size);
         p.entryOffset = entry == kNone ? 65535 : static_cast<uint16_t>(offsets[entry]);
         p.lastOffset = total > 0 ? offsets[total - 1] : -1;
+        p.mostSteps = total;
+        for (int32_t i = 0; i < total; ++i) {
+            const LinkedInstruction& linked = _instructions[i];
+            const bool back =
+                (linked.next != kNone && linked.next < total && linked.next <= i) ||
+                (linked.alternative != kNone && linked.alternative < total && linked.alternative <= i);
+            if (back) p.mostSteps = -1;
+        }
         auto address = [&](int32_t index) { return p.code[offsets[index]].bytes; };
         auto offset = [&](int32_t index) {
             return index == kNone || index >= total ? uint16_t(65535) : static_cast<uint16_t>(offsets[index]);
@@ -843,6 +851,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
     program.codeSize = 0;
     program.entryOffset = 65535;
     program.lastOffset = -1;
+    program.mostSteps = -1;
     program.errorText.clear();
     program.errorStart = program.errorLength = -1;
 
@@ -861,6 +870,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
         program.codeSize = 0;
         program.entryOffset = 65535;
         program.lastOffset = -1;
+        program.mostSteps = -1;
         program.errorStart = 0;
         program.errorLength = 1;
     }
@@ -876,7 +886,8 @@ inline float Truth(bool b) {
 
 // Every operation of one pair of operand widths is its own case, so the widths are constants and
 // the copies and loops below unroll: a script runs every step on every growing plant.
-template <int32_t LW, int32_t RW, typename Operation> inline void Arithmetic(ScriptInstruction& in, Operation f) {
+template <int32_t LW, int32_t RW, typename Operation>
+inline void Arithmetic(ScriptInstruction& in, Operation f) {
     const float* a = in.argument(0);
     const float* b = in.argument(1);
     constexpr int32_t w = LW > RW ? LW : RW;
@@ -923,34 +934,43 @@ static_assert(kDivideWidths[0][1] == 1 && kDivideWidths[1][0] == 2 && kDivideWid
               kDivideWidths[3][0] == 4 && kDivideWidths[3][1] == 1 && kDivideWidths[4][1] == 2 &&
               kDivideWidths[5][1] == 3 && kDivideWidths[6][1] == 4);
 
-bool ScriptProgram::execute(int32_t stepLimit) {
-    unsigned char* base = code.empty() ? nullptr : code.front().bytes;
-    uint16_t offset = entryOffset;
-    int32_t steps = 0;
+namespace {
+
+// One run of the code; `Counted` stops it after `stepLimit` instructions. The program's members are
+// read into locals once: a script function, called through a pointer, could otherwise have changed
+// them for all the compiler knows.
+template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) {
+    unsigned char* const base = program.code.empty() ? nullptr : program.code.front().bytes;
+    float* const localBase = program.localBase;
+    const uint16_t codeSize = program.codeSize;
+    uint16_t offset = program.entryOffset;
+    int32_t stepsLeft = stepLimit > 0 ? stepLimit : 0;
     while (offset < codeSize) {
-        if (++steps > stepLimit) {
-            stepLimitHit = true;
-            return false;
+        if constexpr (Counted) {
+            if (--stepsLeft < 0) {
+                program.stepLimitHit = true;
+                return false;
+            }
         }
         auto& in = *std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));
         offset = in.next;
         switch (in.op) {
 #define WILDMERE_SCRIPT_WIDTHS(CASE) CASE(1) CASE(2) CASE(3) CASE(4)
-#define WILDMERE_SCRIPT_LOAD_HOST(W)                                                                  \
-    case ScriptOpLoadHost + W:                                                                        \
-        std::memcpy(in.value, reinterpret_cast<const float*>(in.operand), sizeof(float) * W);        \
+#define WILDMERE_SCRIPT_LOAD_HOST(W)                                                                         \
+    case ScriptOpLoadHost + W:                                                                               \
+        std::memcpy(in.value, reinterpret_cast<const float*>(in.operand), sizeof(float) * W);                \
         break;
-#define WILDMERE_SCRIPT_LOAD_LOCAL(W)                                                                 \
-    case ScriptOpLoadLocal + W:                                                                       \
-        std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand), sizeof(float) * W);     \
+#define WILDMERE_SCRIPT_LOAD_LOCAL(W)                                                                        \
+    case ScriptOpLoadLocal + W:                                                                              \
+        std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand), sizeof(float) * W);             \
         break;
-#define WILDMERE_SCRIPT_STORE_HOST(W)                                                                 \
-    case ScriptOpStoreHost + W:                                                                       \
-        StoreTo<W>(reinterpret_cast<float*>(in.operand), in);                                         \
+#define WILDMERE_SCRIPT_STORE_HOST(W)                                                                        \
+    case ScriptOpStoreHost + W:                                                                              \
+        StoreTo<W>(reinterpret_cast<float*>(in.operand), in);                                                \
         break;
-#define WILDMERE_SCRIPT_STORE_LOCAL(W)                                                                \
-    case ScriptOpStoreLocal + W:                                                                      \
-        StoreTo<W>(localBase + static_cast<uint32_t>(in.operand), in);                                \
+#define WILDMERE_SCRIPT_STORE_LOCAL(W)                                                                       \
+    case ScriptOpStoreLocal + W:                                                                             \
+        StoreTo<W>(localBase + static_cast<uint32_t>(in.operand), in);                                       \
         break;
             WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_HOST)
             WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_LOCAL)
@@ -964,36 +984,36 @@ bool ScriptProgram::execute(int32_t stepLimit) {
         case ScriptOpCall:
             reinterpret_cast<ScriptFunction>(in.operand)(in);
             break;
-#define WILDMERE_SCRIPT_ARITHMETIC(BASE, F)                                                           \
-    case BASE + 0:                                                                                    \
-        Arithmetic<1, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 1:                                                                                    \
-        Arithmetic<1, 2>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 2:                                                                                    \
-        Arithmetic<1, 3>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 3:                                                                                    \
-        Arithmetic<1, 4>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 4:                                                                                    \
-        Arithmetic<2, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 5:                                                                                    \
-        Arithmetic<3, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 6:                                                                                    \
-        Arithmetic<4, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 7:                                                                                    \
-        Arithmetic<2, 2>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 8:                                                                                    \
-        Arithmetic<3, 3>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 9:                                                                                    \
-        Arithmetic<4, 4>(in, F);                                                                      \
+#define WILDMERE_SCRIPT_ARITHMETIC(BASE, F)                                                                  \
+    case BASE + 0:                                                                                           \
+        Arithmetic<1, 1>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 1:                                                                                           \
+        Arithmetic<1, 2>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 2:                                                                                           \
+        Arithmetic<1, 3>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 3:                                                                                           \
+        Arithmetic<1, 4>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 4:                                                                                           \
+        Arithmetic<2, 1>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 5:                                                                                           \
+        Arithmetic<3, 1>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 6:                                                                                           \
+        Arithmetic<4, 1>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 7:                                                                                           \
+        Arithmetic<2, 2>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 8:                                                                                           \
+        Arithmetic<3, 3>(in, F);                                                                             \
+        break;                                                                                               \
+    case BASE + 9:                                                                                           \
+        Arithmetic<4, 4>(in, F);                                                                             \
         break;
             WILDMERE_SCRIPT_ARITHMETIC(ScriptOpAdd, Plus)
             WILDMERE_SCRIPT_ARITHMETIC(ScriptOpSubtract, Minus)
@@ -1058,8 +1078,15 @@ bool ScriptProgram::execute(int32_t stepLimit) {
             break; // BlockEnd and anything else carry only their jump
         }
     }
-    stepLimitHit = false;
+    program.stepLimitHit = false;
     return true;
+}
+
+} // namespace
+
+bool ScriptProgram::execute(int32_t stepLimit) {
+    if (mostSteps >= 0 && mostSteps <= stepLimit) return RunCode<false>(*this, stepLimit);
+    return RunCode<true>(*this, stepLimit);
 }
 
 std::array<float, 4> ScriptProgram::lastValue() const {
