@@ -92,14 +92,6 @@ struct TreeScope {
     BehaviorTreeScripts* previousScripts;
 };
 
-// Children before their parent, as BehaviorNode::forEach, without a call through std::function per
-// node: every tick walks the whole tree twice.
-template <typename Function> void ForEachNode(BehaviorNode& node, const Function& function) {
-    for (BehaviorNode& child : node.children)
-        ForEachNode(child, function);
-    function(node);
-}
-
 struct DepthScope {
     explicit DepthScope(BehaviorTreeContext& c) : context(c) { ++c.tickDepth; }
     ~DepthScope() { --context.tickDepth; }
@@ -183,25 +175,13 @@ void BehaviorTree::numberNodes() {
     nodeCount = counter;
 }
 
-void BehaviorNode::forEach(const std::function<void(BehaviorNode&)>& function) {
-    for (BehaviorNode& child : children)
-        child.forEach(function);
-    function(*this);
-}
-
-void BehaviorNode::forEach(const std::function<void(const BehaviorNode&)>& function) const {
-    for (const BehaviorNode& child : children)
-        child.forEach(function);
-    function(*this);
-}
-
 // ----- Ticking
 
 BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
     tickChildProcesses(context);
     TreeScope scope(context, this);
     DepthScope depth(context);
-    ForEachNode(rootNode, [](BehaviorNode& node) { node.wasTicked = false; });
+    rootNode.forEach([](BehaviorNode& node) { node.wasTicked = false; });
     if (result == BehaviorResult::Running) {
         if (context.tickDepth > kMaxBehaviorTreeNesting) {
             SetTreeError(*this, "Child trees are nested too deeply");
@@ -222,7 +202,7 @@ void BehaviorTree::tickChildProcesses(BehaviorTreeContext& context) {
         std::shared_ptr<BehaviorTree> process = childProcesses[i];
         process->tick(context);
     }
-    ForEachNode(rootNode, [&](BehaviorNode& node) {
+    rootNode.forEach([&](BehaviorNode& node) {
         if (node.childTree) node.childTree->tickChildProcesses(context);
     });
 }

@@ -96,9 +96,18 @@ struct BehaviorNode {
     // Runs onStart (0), onUpdate (1) or onDone (2) with "result" holding `result`, and writes back what
     // the script left (always Running, Success or Failure). Returns the script's last value.
     float runScript(BehaviorTreeContext& context, int32_t which, BehaviorResult& result);
-    // Children before their parent, children in list order.
-    void forEach(const std::function<void(BehaviorNode&)>& function);
-    void forEach(const std::function<void(const BehaviorNode&)>& function) const;
+    // Children before their parent, children in list order. A template, not a std::function: every
+    // tick walks the whole tree twice.
+    template <typename Function> void forEach(const Function& function) {
+        for (BehaviorNode& child : children)
+            child.forEach(function);
+        function(*this);
+    }
+    template <typename Function> void forEach(const Function& function) const {
+        for (const BehaviorNode& child : children)
+            child.forEach(function);
+        function(*this);
+    }
 };
 
 struct BehaviorTree {

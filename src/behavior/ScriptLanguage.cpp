@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -794,6 +795,14 @@ class Linker {
         p.codeSize = static_cast<uint16_t>(size);
         p.entryOffset = entry == kNone ? 65535 : static_cast<uint16_t>(offsets[entry]);
         p.lastOffset = total > 0 ? offsets[total - 1] : -1;
+        p.mostSteps = total;
+        for (int32_t i = 0; i < total; ++i) {
+            const LinkedInstruction& linked = _instructions[i];
+            const bool back =
+                (linked.next != kNone && linked.next < total && linked.next <= i) ||
+                (linked.alternative != kNone && linked.alternative < total && linked.alternative <= i);
+            if (back) p.mostSteps = -1;
+        }
         auto address = [&](int32_t index) { return p.code[offsets[index]].bytes; };
         auto offset = [&](int32_t index) {
             return index == kNone || index >= total ? uint16_t(65535) : static_cast<uint16_t>(offsets[index]);
@@ -843,6 +852,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
     program.codeSize = 0;
     program.entryOffset = 65535;
     program.lastOffset = -1;
+    program.mostSteps = -1;
     program.errorText.clear();
     program.errorStart = program.errorLength = -1;
 
@@ -861,6 +871,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
         program.codeSize = 0;
         program.entryOffset = 65535;
         program.lastOffset = -1;
+        program.mostSteps = -1;
         program.errorStart = 0;
         program.errorLength = 1;
     }
@@ -874,9 +885,15 @@ inline float Truth(bool b) {
     return b ? 1.0f : 0.0f;
 }
 
+// Neither equal nor unordered: a number that is not one equals everything.
+inline bool Differ(float a, float b) {
+    return a < b || a > b;
+}
+
 // Every operation of one pair of operand widths is its own case, so the widths are constants and
 // the copies and loops below unroll: a script runs every step on every growing plant.
-template <int32_t LW, int32_t RW, typename Operation> inline void Arithmetic(ScriptInstruction& in, Operation f) {
+template <int32_t LW, int32_t RW, typename Operation>
+inline void Arithmetic(ScriptInstruction& in, Operation f) {
     const float* a = in.argument(0);
     const float* b = in.argument(1);
     constexpr int32_t w = LW > RW ? LW : RW;
@@ -923,143 +940,260 @@ static_assert(kDivideWidths[0][1] == 1 && kDivideWidths[1][0] == 2 && kDivideWid
               kDivideWidths[3][0] == 4 && kDivideWidths[3][1] == 1 && kDivideWidths[4][1] == 2 &&
               kDivideWidths[5][1] == 3 && kDivideWidths[6][1] == 4);
 
-bool ScriptProgram::execute(int32_t stepLimit) {
-    unsigned char* base = code.empty() ? nullptr : code.front().bytes;
-    uint16_t offset = entryOffset;
-    int32_t steps = 0;
-    while (offset < codeSize) {
-        if (++steps > stepLimit) {
-            stepLimitHit = true;
-            return false;
-        }
-        auto& in = *std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));
-        offset = in.next;
-        switch (in.op) {
-#define WILDMERE_SCRIPT_WIDTHS(CASE) CASE(1) CASE(2) CASE(3) CASE(4)
-#define WILDMERE_SCRIPT_LOAD_HOST(W)                                                                  \
-    case ScriptOpLoadHost + W:                                                                        \
-        std::memcpy(in.value, reinterpret_cast<const float*>(in.operand), sizeof(float) * W);        \
-        break;
-#define WILDMERE_SCRIPT_LOAD_LOCAL(W)                                                                 \
-    case ScriptOpLoadLocal + W:                                                                       \
-        std::memcpy(in.value, localBase + static_cast<uint32_t>(in.operand), sizeof(float) * W);     \
-        break;
-#define WILDMERE_SCRIPT_STORE_HOST(W)                                                                 \
-    case ScriptOpStoreHost + W:                                                                       \
-        StoreTo<W>(reinterpret_cast<float*>(in.operand), in);                                         \
-        break;
-#define WILDMERE_SCRIPT_STORE_LOCAL(W)                                                                \
-    case ScriptOpStoreLocal + W:                                                                      \
-        StoreTo<W>(localBase + static_cast<uint32_t>(in.operand), in);                                \
-        break;
-            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_HOST)
-            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_LOAD_LOCAL)
-            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_STORE_HOST)
-            WILDMERE_SCRIPT_WIDTHS(WILDMERE_SCRIPT_STORE_LOCAL)
-#undef WILDMERE_SCRIPT_LOAD_HOST
-#undef WILDMERE_SCRIPT_LOAD_LOCAL
-#undef WILDMERE_SCRIPT_STORE_HOST
-#undef WILDMERE_SCRIPT_STORE_LOCAL
-#undef WILDMERE_SCRIPT_WIDTHS
-        case ScriptOpCall:
-            reinterpret_cast<ScriptFunction>(in.operand)(in);
-            break;
-#define WILDMERE_SCRIPT_ARITHMETIC(BASE, F)                                                           \
-    case BASE + 0:                                                                                    \
-        Arithmetic<1, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 1:                                                                                    \
-        Arithmetic<1, 2>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 2:                                                                                    \
-        Arithmetic<1, 3>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 3:                                                                                    \
-        Arithmetic<1, 4>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 4:                                                                                    \
-        Arithmetic<2, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 5:                                                                                    \
-        Arithmetic<3, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 6:                                                                                    \
-        Arithmetic<4, 1>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 7:                                                                                    \
-        Arithmetic<2, 2>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 8:                                                                                    \
-        Arithmetic<3, 3>(in, F);                                                                      \
-        break;                                                                                        \
-    case BASE + 9:                                                                                    \
-        Arithmetic<4, 4>(in, F);                                                                      \
-        break;
-            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpAdd, Plus)
-            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpSubtract, Minus)
-            WILDMERE_SCRIPT_ARITHMETIC(ScriptOpMultiply, Times)
-#undef WILDMERE_SCRIPT_ARITHMETIC
-        case ScriptOpDivide + 0:
-            Quotient<1, 1>(in);
-            break;
-        case ScriptOpDivide + 1:
-            Quotient<2, 1>(in);
-            break;
-        case ScriptOpDivide + 2:
-            Quotient<3, 1>(in);
-            break;
-        case ScriptOpDivide + 3:
-            Quotient<4, 1>(in);
-            break;
-        case ScriptOpDivide + 4:
-            Quotient<2, 2>(in);
-            break;
-        case ScriptOpDivide + 5:
-            Quotient<3, 3>(in);
-            break;
-        case ScriptOpDivide + 6:
-            Quotient<4, 4>(in);
-            break;
-        case ScriptOpLess:
-            in.value[0] = Truth(!(in.argument(0)[0] >= in.argument(1)[0]));
-            break;
-        case ScriptOpGreater:
-            in.value[0] = Truth(!(in.argument(0)[0] <= in.argument(1)[0]));
-            break;
-        case ScriptOpLessEqual:
-            in.value[0] = Truth(!(in.argument(0)[0] > in.argument(1)[0]));
-            break;
-        case ScriptOpGreaterEqual:
-            in.value[0] = Truth(!(in.argument(0)[0] < in.argument(1)[0]));
-            break;
-        case ScriptOpEqual: {
-            const float a = in.argument(0)[0], b = in.argument(1)[0];
-            in.value[0] = Truth(!(a < b || a > b));
-            break;
-        }
-        case ScriptOpNotEqual: {
-            const float a = in.argument(0)[0], b = in.argument(1)[0];
-            in.value[0] = Truth(a < b || a > b);
-            break;
-        }
-        case ScriptOpAnd:
-            in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f || in.argument(1)[0] <= 0.5f));
-            break;
-        case ScriptOpOr:
-            in.value[0] = Truth(!(in.argument(0)[0] <= 0.5f && in.argument(1)[0] <= 0.5f));
-            break;
-        case ScriptOpNot:
-            in.value[0] = Truth(in.argument(0)[0] <= 0.5f);
-            break;
-        case ScriptOpConditional:
-            if (in.argument(0)[0] <= 0.5f) offset = in.alternative;
-            break;
-        default:
-            break; // BlockEnd and anything else carry only their jump
-        }
-    }
-    stepLimitHit = false;
+namespace {
+
+// One run of the code; `Counted` stops it after `stepLimit` instructions. Each operation jumps
+// straight to the next one's handler through a table by op (a GNU extension GCC and Clang share),
+// which takes fewer instructions than a switch at the top of a loop: a script runs on every growing
+// plant. The program's members are read into locals once: a script function, called through a
+// pointer, could otherwise have changed them for all the compiler knows.
+template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) {
+    // By op; BlockEnd, constants (never run) and anything else carry only their jump.
+    static const void* const kHandlers[] = {
+        &&opOther,       &&opOther,        &&opOther,       &&opOther,      &&opOther,      &&opOther,
+        &&opOther,       &&opLoadHost1,    &&opLoadHost2,   &&opLoadHost3,  &&opLoadHost4,  &&opOther,
+        &&opLoadLocal1,  &&opLoadLocal2,   &&opLoadLocal3,  &&opLoadLocal4, &&opCall,       &&opOther,
+        &&opStoreHost1,  &&opStoreHost2,   &&opStoreHost3,  &&opStoreHost4, &&opOther,      &&opStoreLocal1,
+        &&opStoreLocal2, &&opStoreLocal3,  &&opStoreLocal4, &&opAdd11,      &&opAdd12,      &&opAdd13,
+        &&opAdd14,       &&opAdd21,        &&opAdd31,       &&opAdd41,      &&opAdd22,      &&opAdd33,
+        &&opAdd44,       &&opSubtract11,   &&opSubtract12,  &&opSubtract13, &&opSubtract14, &&opSubtract21,
+        &&opSubtract31,  &&opSubtract41,   &&opSubtract22,  &&opSubtract33, &&opSubtract44, &&opMultiply11,
+        &&opMultiply12,  &&opMultiply13,   &&opMultiply14,  &&opMultiply21, &&opMultiply31, &&opMultiply41,
+        &&opMultiply22,  &&opMultiply33,   &&opMultiply44,  &&opDivide11,   &&opDivide21,   &&opDivide31,
+        &&opDivide41,    &&opDivide22,     &&opDivide33,    &&opDivide44,   &&opLess,       &&opGreater,
+        &&opLessEqual,   &&opGreaterEqual, &&opEqual,       &&opNotEqual,   &&opAnd,        &&opOr,
+        &&opNot,         &&opConditional,  &&opOther};
+    static_assert(std::size(kHandlers) == ScriptOpBlockEnd + 1);
+    static_assert(ScriptOpLoadHost == 6 && ScriptOpLoadLocal == 11 && ScriptOpCall == 16 &&
+                      ScriptOpStoreHost == 17 && ScriptOpStoreLocal == 22 && ScriptOpAdd == 27 &&
+                      ScriptOpSubtract == 37 && ScriptOpMultiply == 47 && ScriptOpDivide == 57 &&
+                      ScriptOpLess == 64 && ScriptOpConditional == 73,
+                  "the table above lists the handlers at these places");
+    unsigned char* const base = program.code.empty() ? nullptr : program.code.front().bytes;
+    float* const localBase = program.localBase;
+    const uint16_t codeSize = program.codeSize;
+    uint16_t offset = program.entryOffset;
+    int32_t stepsLeft = stepLimit > 0 ? stepLimit : 0;
+    ScriptInstruction* in = nullptr;
+#define WILDMERE_SCRIPT_NEXT()                                                                               \
+    do {                                                                                                     \
+        if (offset >= codeSize) goto finished;                                                               \
+        if (Counted && --stepsLeft < 0) goto stopped;                                                        \
+        in = std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));                 \
+        offset = in->next;                                                                                   \
+        const auto op = static_cast<uint32_t>(in->op);                                                       \
+        goto* kHandlers[op < std::size(kHandlers) ? op : 0];                                                 \
+    } while (false)
+
+    WILDMERE_SCRIPT_NEXT();
+opOther:
+    WILDMERE_SCRIPT_NEXT();
+opLoadHost1:
+    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 1);
+    WILDMERE_SCRIPT_NEXT();
+opLoadHost2:
+    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 2);
+    WILDMERE_SCRIPT_NEXT();
+opLoadHost3:
+    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 3);
+    WILDMERE_SCRIPT_NEXT();
+opLoadHost4:
+    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 4);
+    WILDMERE_SCRIPT_NEXT();
+opLoadLocal1:
+    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 1);
+    WILDMERE_SCRIPT_NEXT();
+opLoadLocal2:
+    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 2);
+    WILDMERE_SCRIPT_NEXT();
+opLoadLocal3:
+    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 3);
+    WILDMERE_SCRIPT_NEXT();
+opLoadLocal4:
+    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 4);
+    WILDMERE_SCRIPT_NEXT();
+opStoreHost1:
+    StoreTo<1>(reinterpret_cast<float*>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreHost2:
+    StoreTo<2>(reinterpret_cast<float*>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreHost3:
+    StoreTo<3>(reinterpret_cast<float*>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreHost4:
+    StoreTo<4>(reinterpret_cast<float*>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreLocal1:
+    StoreTo<1>(localBase + static_cast<uint32_t>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreLocal2:
+    StoreTo<2>(localBase + static_cast<uint32_t>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreLocal3:
+    StoreTo<3>(localBase + static_cast<uint32_t>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opStoreLocal4:
+    StoreTo<4>(localBase + static_cast<uint32_t>(in->operand), *in);
+    WILDMERE_SCRIPT_NEXT();
+opCall:
+    reinterpret_cast<ScriptFunction>(in->operand)(*in);
+    WILDMERE_SCRIPT_NEXT();
+opAdd11:
+    Arithmetic<1, 1>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd12:
+    Arithmetic<1, 2>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd13:
+    Arithmetic<1, 3>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd14:
+    Arithmetic<1, 4>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd21:
+    Arithmetic<2, 1>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd31:
+    Arithmetic<3, 1>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd41:
+    Arithmetic<4, 1>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd22:
+    Arithmetic<2, 2>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd33:
+    Arithmetic<3, 3>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opAdd44:
+    Arithmetic<4, 4>(*in, Plus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract11:
+    Arithmetic<1, 1>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract12:
+    Arithmetic<1, 2>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract13:
+    Arithmetic<1, 3>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract14:
+    Arithmetic<1, 4>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract21:
+    Arithmetic<2, 1>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract31:
+    Arithmetic<3, 1>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract41:
+    Arithmetic<4, 1>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract22:
+    Arithmetic<2, 2>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract33:
+    Arithmetic<3, 3>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opSubtract44:
+    Arithmetic<4, 4>(*in, Minus);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply11:
+    Arithmetic<1, 1>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply12:
+    Arithmetic<1, 2>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply13:
+    Arithmetic<1, 3>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply14:
+    Arithmetic<1, 4>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply21:
+    Arithmetic<2, 1>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply31:
+    Arithmetic<3, 1>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply41:
+    Arithmetic<4, 1>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply22:
+    Arithmetic<2, 2>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply33:
+    Arithmetic<3, 3>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opMultiply44:
+    Arithmetic<4, 4>(*in, Times);
+    WILDMERE_SCRIPT_NEXT();
+opDivide11:
+    Quotient<1, 1>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide21:
+    Quotient<2, 1>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide31:
+    Quotient<3, 1>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide41:
+    Quotient<4, 1>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide22:
+    Quotient<2, 2>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide33:
+    Quotient<3, 3>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opDivide44:
+    Quotient<4, 4>(*in);
+    WILDMERE_SCRIPT_NEXT();
+opLess:
+    in->value[0] = Truth(!(in->argument(0)[0] >= in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opGreater:
+    in->value[0] = Truth(!(in->argument(0)[0] <= in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opLessEqual:
+    in->value[0] = Truth(!(in->argument(0)[0] > in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opGreaterEqual:
+    in->value[0] = Truth(!(in->argument(0)[0] < in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opEqual:
+    in->value[0] = Truth(!Differ(in->argument(0)[0], in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opNotEqual:
+    in->value[0] = Truth(Differ(in->argument(0)[0], in->argument(1)[0]));
+    WILDMERE_SCRIPT_NEXT();
+opAnd:
+    in->value[0] = Truth(!(in->argument(0)[0] <= 0.5f || in->argument(1)[0] <= 0.5f));
+    WILDMERE_SCRIPT_NEXT();
+opOr:
+    in->value[0] = Truth(!(in->argument(0)[0] <= 0.5f && in->argument(1)[0] <= 0.5f));
+    WILDMERE_SCRIPT_NEXT();
+opNot:
+    in->value[0] = Truth(in->argument(0)[0] <= 0.5f);
+    WILDMERE_SCRIPT_NEXT();
+opConditional:
+    if (in->argument(0)[0] <= 0.5f) offset = in->alternative;
+    WILDMERE_SCRIPT_NEXT();
+#undef WILDMERE_SCRIPT_NEXT
+finished:
+    program.stepLimitHit = false;
     return true;
+stopped:
+    program.stepLimitHit = true;
+    return false;
+}
+
+} // namespace
+
+bool ScriptProgram::execute(int32_t stepLimit) {
+    if (mostSteps >= 0 && mostSteps <= stepLimit) return RunCode<false>(*this, stepLimit);
+    return RunCode<true>(*this, stepLimit);
 }
 
 std::array<float, 4> ScriptProgram::lastValue() const {

@@ -197,6 +197,9 @@ class ScriptProgram {
     float* localBase = nullptr;
     // Set by a run that was stopped at the step limit (cleared by the next run that completes).
     bool stepLimitHit = false;
+    // The most instructions one run can execute when every jump leads forward (then each runs at most
+    // once); -1 when a loop leads back. A run that cannot reach its limit does not count its steps.
+    int32_t mostSteps = -1;
 
     // Runs the code once; false when the run was stopped after `stepLimit` instructions.
     bool execute(int32_t stepLimit = kScriptStepLimit);

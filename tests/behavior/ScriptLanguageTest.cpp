@@ -122,7 +122,7 @@ TEST_F(ScriptLanguageTest, ArithmeticWorksOnEveryPairOfWidths) {
             const int width = std::max(lw, rw);
             for (int i = 0; i < 4; ++i) {
                 const float a = left[lw == 1 ? 0 : i], b = right[rw == 1 ? 0 : i];
-                const float expected = i >= width ? 0.0f
+                const float expected = i >= width  ? 0.0f
                                        : op == '+' ? a + b
                                        : op == '-' ? a - b
                                        : op == '*' ? a * b
@@ -267,6 +267,19 @@ TEST_F(ScriptLanguageTest, ARunIsStoppedAtTheStepLimit) {
     ScriptProgram finite = compile("i = 0\nwhile (i < 10) { i += 1 }\ni");
     EXPECT_TRUE(finite.execute());
     EXPECT_FALSE(finite.stepLimitHit);
+}
+
+TEST_F(ScriptLanguageTest, ARunWithoutLoopsStopsAtItsLimitToo) {
+    // Three stores, an instruction each; the constants they store are not executed.
+    const std::pair<int32_t, float> cases[] = {
+        {-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 3}, {kScriptStepLimit, 3}};
+    for (const auto& [limit, expected] : cases) {
+        a = 0.0f;
+        ScriptProgram program = compile("a = 1\na = 2\na = 3");
+        EXPECT_EQ(program.execute(limit), limit >= 3) << limit;
+        EXPECT_EQ(program.stepLimitHit, limit < 3) << limit;
+        EXPECT_EQ(a, expected) << limit;
+    }
 }
 
 TEST_F(ScriptLanguageTest, NotANumberCountsAsTrueAndComparesAsSpecified) {
