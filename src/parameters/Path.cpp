@@ -242,14 +242,16 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
 namespace {
 
 // The point at a distance on a segment's points, given the first of them that reaches it.
+// The point at a distance between two points of different distances.
+[[gnu::always_inline]] inline vec2 PointBetween(const PathPoint& a, const PathPoint& b, float distance) {
+    const float t = (distance - a.distance) / (b.distance - a.distance);
+    return a.position + (b.position - a.position) * t;
+}
+
 [[gnu::always_inline]] inline vec2 PointReaching(const std::vector<PathPoint>& points, size_t j,
                                                  float distance) {
-    if (j > 0 && points[j].distance != points[j - 1].distance) {
-        const PathPoint& a = points[j - 1];
-        const PathPoint& b = points[j];
-        const float t = (distance - a.distance) / (b.distance - a.distance);
-        return a.position + (b.position - a.position) * t;
-    }
+    if (j > 0 && points[j].distance != points[j - 1].distance)
+        return PointBetween(points[j - 1], points[j], distance);
     return points[j].position;
 }
 
@@ -304,17 +306,13 @@ bool ReadsInside(const std::vector<PathPoint>& starts, float length, float dista
     return !starts.empty() && distance < length && length != 0.0f;
 }
 
-// PathPointNear, which brings the cache up to date first when `check` is set; else the caller has.
-template <bool check>
-[[gnu::always_inline]] inline vec2 PointNear(const Path& path, float distance, PathCursor& cursor,
-                                             vec2 fallback) {
-    // Unchecked, the cache's length is the one the last rebuild took from its last point.
-    const float length = check ? path.getLength() : LengthOf(path.getSegments());
+// The read inside the path (ReadsInside) of a current cache by a search from the cursor, for the
+// reads the cursor's own point does not answer; the cursor then holds where the read landed.
+[[gnu::noinline]] vec2 PointInsideSearched(const Path& path, float distance, PathCursor& cursor) {
     // The point the scan would find is the first of the segment's points that reaches the distance,
     // and their distances never fall: a cursor point in the right segment that passes both tests is
     // that answer.
     const std::vector<PathPoint>& starts = path.segmentStarts();
-    if (!ReadsInside(starts, length, distance)) return path.pointAtDistance(distance, fallback);
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
     const bool segmentFits = EndingFits(starts, ending, distance);
     if (!segmentFits) ending = EndingAround(starts, distance, ending);
@@ -330,6 +328,45 @@ template <bool check>
     cursor.segment = static_cast<uint32_t>(ending - 1);
     cursor.point = static_cast<uint32_t>(j);
     return PointReaching(points, j, distance);
+}
+
+// The ends, what lies beyond them and distances that are not numbers: the plain read.
+[[gnu::noinline]] vec2 PointOutside(const Path& path, float distance, vec2 fallback) {
+    return path.pointAtDistance(distance, fallback);
+}
+
+template <bool check>
+[[gnu::always_inline]] inline vec2 PointNear(const Path& path, float distance, PathCursor& cursor,
+                                             vec2 fallback);
+
+[[gnu::noinline]] vec2 PointNearRebuilt(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+    path.rebuild();
+    return PointNear<false>(path, distance, cursor, fallback);
+}
+
+// PathPointNear, which brings the cache up to date first when `check` is set; else the caller has.
+// Most reads land where the last one did: inside the path, the cursor's point answers when it is not
+// a segment's first and reaches the distance while the point before falls short. The distances never
+// fall and a segment starts at the last point's distance of the one before, so no earlier segment's end
+// reaches the distance and this segment's end does: the search lands in this segment, and its scan on
+// this point, where the cursor already stands. Everything else goes out of line, so that this test
+// needs no frame of its own.
+template <bool check>
+[[gnu::always_inline]] inline vec2 PointNear(const Path& path, float distance, PathCursor& cursor,
+                                             vec2 fallback) {
+    if (check && path.segmentsAreOutdated()) return PointNearRebuilt(path, distance, cursor, fallback);
+    // The cache is current here; unchecked, its length is the one the last rebuild took from its last
+    // point, which is what it holds.
+    const std::vector<PathPoint>& starts = path.segmentStarts();
+    if (!ReadsInside(starts, path.cachedLength(), distance)) return PointOutside(path, distance, fallback);
+    if (cursor.segment < starts.size()) {
+        const std::vector<PathPoint>& points = path.getSegments()[cursor.segment].points;
+        const size_t j = cursor.point;
+        if (j >= 1 && j < points.size() && points[j - 1].distance < distance &&
+            points[j].distance >= distance)
+            return PointBetween(points[j - 1], points[j], distance);
+    }
+    return PointInsideSearched(path, distance, cursor);
 }
 
 } // namespace

@@ -107,9 +107,10 @@ class Path {
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
     // Every read asks this first, so it looks at the path object and the last key frame only.
     bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
-        // The counts scaled by a key frame's size: the same comparison, which the compiler makes on
-        // the lists' byte lengths without the divisions that working out a count takes.
-        if (_starts.size() * sizeof(KeyFrame) != source.size() * sizeof(KeyFrame)) return true;
+        // The counts compared through the lists' byte lengths (a key frame is two points' size): the
+        // same comparison without the divisions that working out a count takes.
+        static_assert(sizeof(KeyFrame) == 2 * sizeof(PathPoint));
+        if (2 * ByteLength(_starts) != ByteLength(source)) return true;
         if (_tolerance != _segmentTolerance) return true;
         if (source.empty()) return false;
         // Equal bits are equal numbers, unless one is not a number, which equals nothing: the bitwise
@@ -120,6 +121,9 @@ class Path {
     void updateSegmentsIfNeeded() const {
         if (segmentsAreOutdated()) rebuild();
     }
+    // The length as the cache holds it, for a reader that made sure the cache is current (the length
+    // of a path whose key frames changed since the last rebuild otherwise).
+    float cachedLength() const { return _length; }
     // The stamp of the cache as it is (see PathCacheStamp); 0 before the first rebuild.
     uint64_t cacheStamp() const { return _stamp.value(); }
     // Whether a read now would work on the cache that had this stamp: nonzero, the same, and not stale.
@@ -198,6 +202,10 @@ class Path {
     static constexpr float kLargestCoordinate = 1.0e6f;
 
   private:
+    template <class T> static std::size_t ByteLength(const std::vector<T>& list) {
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(list.data() + list.size()) -
+                                        reinterpret_cast<const char*>(list.data()));
+    }
     // Where the search by distance lands: a segment and a point of it, or none when the dense list
     // cannot be searched (a length that is not a number) and the caller walks every segment instead.
     bool locateDistance(float distance, std::size_t& outSegment, std::size_t& outPoint) const;
