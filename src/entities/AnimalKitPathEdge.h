@@ -33,29 +33,31 @@ struct KeptPathEdge {
     }
     // Takes the edge the cursor names when it holds `distance` strictly inside, else keeps none.
     void take(const Path& path, float distance, const PathCursor& cursor);
+    // The point at `distance` from the edge when it holds it; otherwise read from the path with the
+    // cursor (PathPointNearCurrent for a `current` cache, else PathPointNear) and the edge taken anew.
+    // Walkers read so every step, so it is kept inline there.
+    template <bool current>
+    [[gnu::always_inline]] vec2 point(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+        vec2 found;
+        if (read<current>(path, distance, found)) return found;
+        found = current ? PathPointNearCurrent(path, distance, cursor, fallback)
+                        : PathPointNear(path, distance, cursor, fallback);
+        take(path, distance, cursor);
+        return found;
+    }
 };
 
-// What PathPointNear(path, distance, cursor, fallback) answers, from the kept edge when it holds the
-// distance; otherwise read so and the edge taken anew. Walkers read so every step, so it is kept inline
-// there.
+// What PathPointNear(path, distance, cursor, fallback) answers, through the kept edge.
 [[gnu::always_inline]] inline vec2 PathPointKept(const Path& path, float distance, PathCursor& cursor,
                                                  KeptPathEdge& kept, vec2 fallback = vec2(0.0f)) {
-    vec2 point;
-    if (kept.read<false>(path, distance, point)) return point;
-    point = PathPointNear(path, distance, cursor, fallback);
-    kept.take(path, distance, cursor);
-    return point;
+    return kept.point<false>(path, distance, cursor, fallback);
 }
 
 // The same for a caller that brought the path's cache up to date and knows nothing changed the path
 // since, as PathPointNearCurrent.
 [[gnu::always_inline]] inline vec2 PathPointKeptCurrent(const Path& path, float distance, PathCursor& cursor,
                                                         KeptPathEdge& kept, vec2 fallback = vec2(0.0f)) {
-    vec2 point;
-    if (kept.read<true>(path, distance, point)) return point;
-    point = PathPointNearCurrent(path, distance, cursor, fallback);
-    kept.take(path, distance, cursor);
-    return point;
+    return kept.point<true>(path, distance, cursor, fallback);
 }
 
 } // namespace Process

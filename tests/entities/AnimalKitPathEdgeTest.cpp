@@ -33,9 +33,9 @@ bool SameBits(vec2 a, vec2 b) {
 }
 
 // Walks `path` from `from` by `stride` for `steps` reads, checking each kept read against a fresh one;
-// answers how many reads the edge gave.
+// answers how many reads the edge gave. `current`: the reads of a caller that keeps the cache up to date.
 int WalkComparing(const Path& path, float from, float stride, int steps, KeptPathEdge& kept,
-                  PathCursor& cursor) {
+                  PathCursor& cursor, bool current = false) {
     int fromEdge = 0;
     float distance = from;
     for (int i = 0; i < steps; ++i, distance += stride) {
@@ -43,7 +43,8 @@ int WalkComparing(const Path& path, float from, float stride, int steps, KeptPat
         fromEdge += kept.read<false>(path, distance, unused) ? 1 : 0;
         PathCursor fresh;
         const vec2 expected = PathPointNear(path, distance, fresh, vec2(-7.0f, 3.0f));
-        const vec2 got = PathPointKept(path, distance, cursor, kept, vec2(-7.0f, 3.0f));
+        const vec2 got = current ? PathPointKeptCurrent(path, distance, cursor, kept, vec2(-7.0f, 3.0f))
+                                 : PathPointKept(path, distance, cursor, kept, vec2(-7.0f, 3.0f));
         EXPECT_TRUE(SameBits(got, expected)) << "at " << distance << " stride " << stride;
     }
     return fromEdge;
@@ -54,13 +55,15 @@ TEST(KeptPathEdge, ItGivesThePathsOwnPointAtEveryStrideBothWaysAndAnswersMostSlo
     const float length = path.getLength();
     ASSERT_GT(length, 400.0f);
     // Slow walkers both ways, one faster than an edge, and reads past both ends.
-    for (const float stride : {0.37f, -0.37f, 1.1f, -2.9f, 23.0f, -23.0f}) {
-        KeptPathEdge kept;
-        PathCursor cursor;
-        const float from = stride > 0.0f ? -5.0f : length + 5.0f;
-        const int steps = static_cast<int>((length + 10.0f) / std::fabs(stride));
-        const int fromEdge = WalkComparing(path, from, stride, steps, kept, cursor);
-        if (std::fabs(stride) < 1.0f) EXPECT_GT(fromEdge, steps * 3 / 4) << "stride " << stride;
+    for (const bool current : {false, true}) {
+        for (const float stride : {0.37f, -0.37f, 1.1f, -2.9f, 23.0f, -23.0f}) {
+            KeptPathEdge kept;
+            PathCursor cursor;
+            const float from = stride > 0.0f ? -5.0f : length + 5.0f;
+            const int steps = static_cast<int>((length + 10.0f) / std::fabs(stride));
+            const int fromEdge = WalkComparing(path, from, stride, steps, kept, cursor, current);
+            if (std::fabs(stride) < 1.0f) EXPECT_GT(fromEdge, steps * 3 / 4) << "stride " << stride;
+        }
     }
     // Reads at the flattened points' own distances lie on an edge's end, never strictly inside one.
     KeptPathEdge kept;
