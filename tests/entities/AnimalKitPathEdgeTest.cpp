@@ -41,10 +41,11 @@ int WalkComparing(const Path& path, float from, float stride, int steps, KeptPat
     for (int i = 0; i < steps; ++i, distance += stride) {
         vec2 unused;
         fromEdge += kept.read<false>(path, distance, unused) ? 1 : 0;
-        PathCursor fresh;
-        const vec2 expected = PathPointNear(path, distance, fresh, vec2(-7.0f, 3.0f));
+        // The kept read first: a fresh one would bring a stale cache up to date before it.
         const vec2 got = current ? PathPointKeptCurrent(path, distance, cursor, kept, vec2(-7.0f, 3.0f))
                                  : PathPointKept(path, distance, cursor, kept, vec2(-7.0f, 3.0f));
+        PathCursor fresh;
+        const vec2 expected = PathPointNear(path, distance, fresh, vec2(-7.0f, 3.0f));
         EXPECT_TRUE(SameBits(got, expected)) << "at " << distance << " stride " << stride;
     }
     return fromEdge;
@@ -90,10 +91,13 @@ TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {
     // The whole path moved.
     path.translate(vec2(13.0f, -9.0f));
     WalkComparing(path, 103.0f, 0.5f, 4, kept, cursor);
-    // The last key frame changed and nothing rebuilt yet: the read must see the cache is stale.
-    path._keyFrames.back().value.x += 50.0f;
+    // The last key frame changed and nothing rebuilt yet: the read must see the cache is stale. Read in
+    // the last piece, which that change reshapes.
+    const float nearEnd = path.getLength() - 20.0f;
+    WalkComparing(path, nearEnd, 0.02f, 2, kept, cursor);
+    path._keyFrames.back().value += vec2(50.0f, 30.0f);
     EXPECT_TRUE(path.segmentsAreOutdated());
-    WalkComparing(path, 104.5f, 0.5f, 4, kept, cursor);
+    WalkComparing(path, nearEnd + 0.01f, 0.5f, 4, kept, cursor);
     // A copy of a path keeps its cache and is read the same; another path is not.
     const Path copy = path;
     WalkComparing(copy, 106.5f, 0.5f, 4, kept, cursor);
