@@ -127,7 +127,7 @@ void WoodGrouse::update(TreeGameState& state) {
     EntityInfo& info = state.parameters.animals.woodGrouse.info;
 
     groundOffset += speed * dt;
-    position = PathPointNear(ground, groundOffset, groundCursor, vec2(0.0f));
+    position = PathPointKept(ground, groundOffset, groundCursor, groundEdge, vec2(0.0f));
 
     isSwimming = false;
     for (const WaterBody& water : state.world.entityVector<WaterBody>(EntityType::WaterBody)) {

@@ -6,6 +6,7 @@
 // maximum age unless an egg eater takes it first; every eater enriches the soil under it
 // (`Egg::fertilizeGround`).
 #include "animation/Mesh.h"
+#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
 
@@ -29,6 +30,7 @@ class WoodGrouse : public Entity {
     float rotation = 0.0f; // tilt towards the slope, eased
     bool wasOnSteepSegment = false;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
+    KeptPathEdge groundEdge; // the edge of the ground its last read landed on; not saved
 
     // Near the view when bought from the animal list, else where another grouse can walk to. The point
     // and the size are not used.

@@ -165,10 +165,10 @@ inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int3
         const vec2 to = hasReachedTarget ? spawnPoint : hillGroundPoint;
         position = from + SafeNormalize(to - from) * currentPathOffset;
     } else if (currentBranchParentIndex == kOnGround) {
-        position = PathPointNearCurrent(*pass.ground, currentPathOffset, pathCursor, position);
+        position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        position = PathPointNear(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
-                                 currentPathOffset, pathCursor, position);
+        position = PathPointKept(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
+                                 currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }

@@ -5,6 +5,7 @@
 // spot, where it earns the player a point, and all the way back into the hill. The ant is removed when
 // it is home, when its hill, tree or branch is gone, in a storm, when the winter grows colder than it
 // bears, or when something eats it. Ants are drawn by hand; they cannot be clicked.
+#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
 
@@ -48,6 +49,7 @@ class Ant : public Entity {
     int32_t branchIndexHint = -1;
     int32_t hillIndexHint = -1;
     PathCursor pathCursor; // where its last read of the path it walks landed; not saved
+    KeptPathEdge pathEdge; // the edge of that path its last read landed on; not saved
 
     void update(TreeGameState& state) override;
     // The step's pass over every ant: what is the same for all of them (the ground) is found once.

@@ -209,7 +209,7 @@ void Earthworm::update(TreeGameState& state) {
     }
     lastPos = position;
     groundOffset = ground.distanceAtX(position.x) + speed * dt;
-    position = PathPointNear(ground, groundOffset, groundCursor, position);
+    position = PathPointKept(ground, groundOffset, groundCursor, groundEdge, position);
 
     const bool underCover = UnderCover(state, *this, position.x);
 

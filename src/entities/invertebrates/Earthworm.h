@@ -5,6 +5,7 @@
 // itself, within a yearly allowance its kind shares, or when the player clicks a rested worm. Dead wood
 // next to it (fallen trunks, dead trees) rots a little with every dropping, which pays more. It is
 // drawn by hand as a wriggling line; it has no mesh.
+#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
 
@@ -33,6 +34,7 @@ class Earthworm : public Entity {
     EntityType coverType = EntityType::None;
     int32_t coverIndex = -1;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
+    KeptPathEdge groundEdge; // the edge of the ground its last read landed on; not saved
 
     // Under a tree near the view when bought from the animal list, else under a random tree. False,
     // with nothing added, while the world has no tree.

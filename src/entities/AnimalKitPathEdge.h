@@ -1,0 +1,63 @@
+#pragma once
+// The edge of a path that a walker's last read by distance landed on, kept from step to step. A walker
+// that moves less than an edge's length in a step (an ant along the ground or up a branch) reads most
+// steps inside the edge it read last, and then its point is that edge's, without the path's search.
+#include "base/MathTypes.h"
+#include "parameters/Path.h"
+#include "parameters/PathCursor.h"
+
+#include <cstdint>
+
+namespace Process {
+
+// Two neighbouring points of one segment of a path's cache, with distinct distances, taken on the
+// cache with the stamp `stamp` (0: none) whose length is a number. Every distance strictly between
+// theirs lies inside that path, and its read by distance lands on this edge: the distances of the
+// points never fall, so every point before `from` lies short of it and `to` is the first that reaches
+// it, in whichever segment the search starts. Not saved: a new or loaded walker takes it anew.
+struct KeptPathEdge {
+    uint64_t stamp = 0;
+    PathPoint from;
+    PathPoint to;
+
+    // The point at `distance` when it lies strictly inside the edge, the way the path's read works it
+    // out there, into `point`; false when the edge cannot tell. `current`: the caller knows the cache
+    // is up to date (see PathPointNearCurrent), so only the stamp is compared.
+    template <bool current> bool read(const Path& path, float distance, vec2& point) const {
+        const bool sameCache =
+            current ? stamp != 0 && stamp == path.cacheStamp() : path.readsCacheStamped(stamp);
+        if (!(sameCache && from.distance < distance && distance < to.distance)) return false;
+        const float t = (distance - from.distance) / (to.distance - from.distance);
+        point = from.position + (to.position - from.position) * t;
+        return true;
+    }
+    // Takes the edge the cursor names when it holds `distance` strictly inside, else keeps none.
+    void take(const Path& path, float distance, const PathCursor& cursor);
+    // The point at `distance` from the edge when it holds it; otherwise read from the path with the
+    // cursor (PathPointNearCurrent for a `current` cache, else PathPointNear) and the edge taken anew.
+    // Walkers read so every step, so it is kept inline there.
+    template <bool current>
+    [[gnu::always_inline]] vec2 point(const Path& path, float distance, PathCursor& cursor, vec2 fallback) {
+        vec2 found;
+        if (read<current>(path, distance, found)) return found;
+        found = current ? PathPointNearCurrent(path, distance, cursor, fallback)
+                        : PathPointNear(path, distance, cursor, fallback);
+        take(path, distance, cursor);
+        return found;
+    }
+};
+
+// What PathPointNear(path, distance, cursor, fallback) answers, through the kept edge.
+[[gnu::always_inline]] inline vec2 PathPointKept(const Path& path, float distance, PathCursor& cursor,
+                                                 KeptPathEdge& kept, vec2 fallback = vec2(0.0f)) {
+    return kept.point<false>(path, distance, cursor, fallback);
+}
+
+// The same for a caller that brought the path's cache up to date and knows nothing changed the path
+// since, as PathPointNearCurrent.
+[[gnu::always_inline]] inline vec2 PathPointKeptCurrent(const Path& path, float distance, PathCursor& cursor,
+                                                        KeptPathEdge& kept, vec2 fallback = vec2(0.0f)) {
+    return kept.point<true>(path, distance, cursor, fallback);
+}
+
+} // namespace Process
