@@ -94,17 +94,15 @@ void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) 
     // still stands at its hint reads it there, as FindTarget would, and any other takes the full way.
     InfoCircle* const first = circles.begin<InfoCircle>();
     const int count = circles.size();
-    EntityType kind = EntityType::None;
-    bool kindKnown = false;
+    EntityType kind = EntityType::None;      // with no container: a circle over no kind takes the full way
     const EntityVectorV2* targets = nullptr; // the kind's container, when it is read by index
     const std::byte* base = nullptr;
     uint64_t stride = 0;
     for (int i = 0; i < count; ++i) {
         InfoCircle& circle = first[i];
         if (circle.targetId == 0) continue;
-        if (!kindKnown || circle.targetType != kind) {
+        if (circle.targetType != kind) {
             kind = circle.targetType;
-            kindKnown = true;
             targets = nullptr;
             if (const EntityTypeRecord& record = state.entityTypeRecord(kind);
                 record.findEntity && !record.hasNoContainer) {

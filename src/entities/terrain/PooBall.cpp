@@ -386,6 +386,8 @@ struct FourBalls {
             for (int p = 0; p < n; ++p) {
                 xs[p][l] = xs[p][0];
                 ys[p][l] = ys[p][0];
+                vx[p][l] = vx[p][0];
+                vy[p][l] = vy[p][0];
                 air[p][l] = air[p][0];
             }
             for (float* joint : targets)
@@ -576,8 +578,8 @@ struct FourBalls {
 // The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
 // holds in its lane `lane` what SumPushesAndPulls gives for the ball as it is now, worked out before its
 // turn, and for a landed ball maybe the points' moves too (FourBalls::move).
-[[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, const Path& ground, float c,
-                                const FourBalls* ahead, int lane) {
+[[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, const Path& ground,
+                                const WaterBodies& water, float c, const FourBalls* ahead, int lane) {
     const int n = PooBall::kPointCount;
     std::vector<PooBallSpring>& springs = ball.springs;
     GroundFloor floor{ball, ground};
@@ -618,7 +620,6 @@ struct FourBalls {
         if (point.position.y > deepest) deepest = point.position.y;
     }
 
-    const WaterBodies water = WaterBodiesOf(state);
     int firstWet = water.count;
     int lastWet = -1;
     for (int w = 0; w < water.count; ++w) {
@@ -648,9 +649,11 @@ struct FourBalls {
 }
 
 // One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
-// `ground` is the ground's path, looked up by the first ball that moves (no ball's step changes it).
+// `ground` is the ground's path, looked up by the first ball that moves (no ball's step changes it or
+// the water bodies).
 [[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, const Path*& ground,
-                                            bool moves, const FourBalls* ahead = nullptr, int lane = 0) {
+                                            const WaterBodies& water, bool moves,
+                                            const FourBalls* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
     const float g = state.parameters.animals.pooBall.gravity;
     const float c = JointStiffness(ball);
@@ -660,7 +663,7 @@ struct FourBalls {
         ball.gravityForce = LandedGravityForce(state);
     if (moves) {
         if (ground == nullptr) ground = &state.world.ground().path;
-        MoveBall(ball, state, *ground, c, ahead, lane);
+        MoveBall(ball, state, *ground, water, c, ahead, lane);
     }
 
     if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);
@@ -677,7 +680,7 @@ struct FourBalls {
 
 void PooBall::update(TreeGameState& state) {
     const Path* ground = nullptr;
-    StepBall(*this, state, ground, MovesThisStep(*this));
+    StepBall(*this, state, ground, WaterBodiesOf(state), MovesThisStep(*this));
 }
 
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
@@ -696,7 +699,7 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     for (int i = 0; i < count; ++i) {
         PooBall& ball = first[i];
         if (lane < ahead.count && ahead.index[lane] == i) {
-            StepBall(ball, state, ground, true, &ahead, lane);
+            StepBall(ball, state, ground, water, true, &ahead, lane);
             ++lane;
             continue;
         }
@@ -714,16 +717,17 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
                 ahead.move(keep, pull, water);
             }
             if (ahead.count > 0 && ahead.index[0] == i) {
-                StepBall(ball, state, ground, true, &ahead, 0);
+                StepBall(ball, state, ground, water, true, &ahead, 0);
                 lane = 1;
                 continue;
             }
         }
-        StepBall(ball, state, ground, moves);
+        StepBall(ball, state, ground, water, moves);
     }
 #else
+    const WaterBodies water = WaterBodiesOf(state);
     for (int i = 0; i < count; ++i)
-        StepBall(first[i], state, ground, MovesThisStep(first[i]));
+        StepBall(first[i], state, ground, water, MovesThisStep(first[i]));
 #endif
 }
 
