@@ -386,6 +386,9 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
     // One step as the step-by-step sum takes it.
     const auto stepOnce = [step, cap](float v) { return std::min(v + step, cap); };
+    // A count of one step, the commonest (a tree counts its seeds up in the step of their first look),
+    // is that step.
+    if (steps == 1) return stepOnce(value);
     // A positive normal float is a whole number of units (its 24-bit significand) of the size its
     // exponent field gives; the floats from 2^k up to 2^(k+1) share the field and the unit.
     const auto field = [](float v) { return std::bit_cast<uint32_t>(v) >> 23; };
