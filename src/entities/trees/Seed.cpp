@@ -79,8 +79,9 @@ float WillowSeedEnd(float randomSeed) {
     return kWillowSeedEnd + randomSeed * kWillowSeedSpread;
 }
 
-// Steps from this one on share one wake key; from there on every seed is taken as due.
-constexpr uint64_t kLastKeyedStep = std::numeric_limits<uint32_t>::max() - 1;
+// Steps from this one on share one wake key; from there on every seed is taken as due. Keys stay
+// below 2^31, so that the pass compares them in the signed order the vector compares know.
+constexpr uint64_t kLastKeyedStep = std::numeric_limits<int32_t>::max() - 1;
 
 // The first wake key, which the container keeps beside the seed: the first step in which its update
 // may do anything (the next one for a busy seed, its next look for a resting one). A willow's seed
@@ -95,14 +96,15 @@ uint32_t WakeStepKey(const Seed& seed) {
 // a seed's end is never below that end in these steps, so the pass may compare them instead of
 // working out each seed's end. Not a number gives 0.
 constexpr float kSeasonSteps = 1048576.0f;
-constexpr uint32_t kNeverInSeason = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kNeverInSeason = std::numeric_limits<int32_t>::max();
 uint32_t SeasonStep(float phase) {
     // Below one step (or not a number) it is 0; from there on the conversion drops the fraction as
     // rounding down would, and the cap is a whole number.
     const float scaled = phase * kSeasonSteps;
     if (!(scaled >= 1.0f)) return 0;
-    // 2^32 - 256, the largest float below 2^32 - 1.
-    constexpr float kHighest = 4294967040.0f;
+    // 2^31 - 128, the largest float below 2^31 - 1. A phase and an end both beyond it compare as
+    // equal: the pass wakes the seed, and its update decides.
+    constexpr float kHighest = 2147483520.0f;
     return static_cast<uint32_t>(std::min(scaled, kHighest));
 }
 
@@ -276,43 +278,40 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
     }
 }
 
-// One bit for each of the 16 keys from `keys` on, set where the key is at most `limit`.
-inline uint32_t SeedKeysAtMost(const uint32_t* keys, uint32_t limit) {
-#if defined(__SSE2__)
-    // Four keys to a compare; with their top bits flipped, unsigned order is the signed order the
-    // compare knows. The sixteen answers are packed to bytes, whose top bits say "later".
-    const __m128i flip = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
-    const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(limit)), flip);
-    const auto* lanes = reinterpret_cast<const __m128i*>(keys);
-    const auto later = [&](int q) {
-        return _mm_cmpgt_epi32(_mm_xor_si128(_mm_loadu_si128(lanes + q), flip), bound);
-    };
-    const __m128i bytes =
-        _mm_packs_epi16(_mm_packs_epi32(later(0), later(1)), _mm_packs_epi32(later(2), later(3)));
-    return ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
-#else
-    uint32_t bits = 0;
-    for (int k = 0; k < 16; ++k)
-        bits |= static_cast<uint32_t>(keys[k] <= limit) << k;
-    return bits;
-#endif
-}
-
-// The indices, in order, of the seeds whose wake key is at most `now`, or whose season key is at
-// most `season` (when `seasons` is given). In most blocks of sixteen no seed is due.
-void CollectDueSeeds(int count, const uint32_t* steps, uint32_t now, const uint32_t* seasons, uint32_t season,
+// The indices, in order, of the seeds whose wake key is at most `now`, or (with `Seasons`) whose
+// season key is at most `season`. In most blocks of sixteen no seed is due.
+template <bool Seasons>
+void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
                      std::vector<int32_t>& indices) {
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
+#if defined(__SSE2__)
+    // Four keys to a compare. A seed is later than the bounds when its key is later in every lane
+    // asked; the sixteen answers are packed to bytes, whose top bits say "later".
+    const __m128i nowBound = _mm_set1_epi32(now);
+    const __m128i seasonBound = _mm_set1_epi32(season);
     for (; i + kBlock <= count; i += kBlock) {
-        uint32_t bits = SeedKeysAtMost(steps + i, now);
-        if (seasons != nullptr) bits |= SeedKeysAtMost(seasons + i, season);
-        for (; bits != 0; bits &= bits - 1)
+        const auto later = [&](int q) {
+            const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + i) + q);
+            const __m128i stepLater = _mm_cmpgt_epi32(step, nowBound);
+            if constexpr (Seasons) {
+                const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seasons + i) + q);
+                return _mm_and_si128(stepLater, _mm_cmpgt_epi32(end, seasonBound));
+            } else {
+                return stepLater;
+            }
+        };
+        const __m128i bytes =
+            _mm_packs_epi16(_mm_packs_epi32(later(0), later(1)), _mm_packs_epi32(later(2), later(3)));
+        for (uint32_t bits = ~static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu; bits != 0;
+             bits &= bits - 1)
             indices.push_back(i + std::countr_zero(bits));
     }
+#endif
     for (; i < count; ++i)
-        if (steps[i] <= now || (seasons != nullptr && seasons[i] <= season)) indices.push_back(i);
+        if (static_cast<int32_t>(steps[i]) <= now || (Seasons && static_cast<int32_t>(seasons[i]) <= season))
+            indices.push_back(i);
 }
 
 } // namespace
@@ -374,18 +373,23 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // changes only its own keys. Before the earliest end a willow's seed with a key for it can have,
     // the second keys are not read.
     const uint32_t* const steps = seeds.wakeKeys(0);
-    const auto now = static_cast<uint32_t>(frame);
+    const auto now = static_cast<int32_t>(frame);
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
-    const bool late = state.yearPhase > kWillowSeedEnd;
-    CollectDueSeeds(count, steps, now, late ? seeds.wakeKeys(1) : nullptr,
-                    late ? SeasonStep(state.yearPhase) : 0, due);
+    if (state.yearPhase > kWillowSeedEnd)
+        CollectDueSeeds<true>(count, steps, now, seeds.wakeKeys(1),
+                              static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
+    else
+        CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
     UpdateSeedsAt(state, seeds, first, due);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
     // One step as the step-by-step sum takes it.
     const auto stepOnce = [step, cap](float v) { return std::min(v + step, cap); };
+    // A count of one step, the commonest (a tree counts its seeds up in the step of their first look),
+    // is that step.
+    if (steps == 1) return stepOnce(value);
     // A positive normal float is a whole number of units (its 24-bit significand) of the size its
     // exponent field gives; the floats from 2^k up to 2^(k+1) share the field and the unit.
     const auto field = [](float v) { return std::bit_cast<uint32_t>(v) >> 23; };

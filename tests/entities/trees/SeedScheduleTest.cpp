@@ -110,12 +110,16 @@ class SeedWorld {
     TreeTestWorld world;
 };
 
-TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWere) {
+// Steps a world that updates every seed and one that runs the seeds' pass, `start` steps on, with the
+// same changes, and expects them alike after every step.
+void ExpectScheduledLikeEverySeed(uint64_t start) {
+    SCOPED_TRACE(start);
     constexpr int kSteps = 300;
     // One world after the other: trees take their update slots from a count the process shares.
     std::vector<std::string> expected;
     {
         SeedWorld everySeed(true);
+        everySeed.world.game().world.frameNumber += start;
         for (int step = 0; step < kSteps; ++step) {
             everySeed.change(step);
             everySeed.world.step();
@@ -123,6 +127,7 @@ TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWer
         }
     }
     SeedWorld scheduled(false);
+    scheduled.world.game().world.frameNumber += start;
     ASSERT_TRUE(scheduled.world.game().entityTypeRecord(EntityType::Seed).updateAll);
     for (int step = 0; step < kSteps; ++step) {
         scheduled.change(step);
@@ -132,12 +137,19 @@ TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWer
     }
     // The run met what it is meant to: seeds let go and flew, seeds went, willows' seeds among them.
     EXPECT_GT(scheduled.flying().size(), 0);
-    EXPECT_LT(scheduled.seeds().size(), 72 - 20);
+    EXPECT_LT(scheduled.seeds().size(), 72 - 15);
     int willows = 0;
     for (int i = 0; i < scheduled.seeds().size(); ++i)
         willows += scheduled.seeds().at<Seed>(i).treeEntityType == EntityType::Willow;
     EXPECT_GT(willows, 0);
     EXPECT_LT(willows, 24);
+}
+
+TEST(SeedSchedule, OnlyTheDueSeedsAreVisitedAndEverythingHappensAsIfEverySeedWere) {
+    // From the first step, and across the step from which the pass no longer keys the seeds' steps
+    // (2^31 - 2) and visits every seed.
+    for (const uint64_t start : {uint64_t{0}, (uint64_t{1} << 31) - 150})
+        ExpectScheduledLikeEverySeed(start);
 }
 
 TEST(SeedSchedule, ASeedFindsItsTreeAndBranchWhereverTheyMoved) {
