@@ -52,7 +52,7 @@ void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
 
 // Floor of a float as an index; values that are not numbers or far out of range give a negative index
 // or one beyond any container, never undefined behaviour.
-int64_t FloorIndex(float v) {
+[[gnu::always_inline]] inline int64_t FloorIndex(float v) {
     // Inside ±2e9 (never for not-a-number) the truncation, one lower when it lies above, is the floor:
     // the truncation of a value with a fraction is below 2^23 and exact as a float, and a value beyond
     // that is whole. It spares the rounding of the general case, which every search by x pays.
