@@ -470,6 +470,10 @@ vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint)
     size_t j = 0;
     while (!(points[j].distance >= distance))
         ++j;
+    // Most landings follow a point at another place in the same segment: the edge from it is the one
+    // DirectionEndingAt would find first.
+    if (j > 0 && points[j - 1].position != points[j].position)
+        return glm::normalize(points[j].position - points[j - 1].position);
     return DirectionAtLanding(path.getSegments(), s, j);
 }
 
