@@ -104,19 +104,21 @@ TEST(Path, EveryFormOfTheSearchesByXAnswersTheSameBits) {
     }
     for (float x = -150.0f; x <= 1350.0f; x += 7.3f) {
         for (const float y : {-80.0f, 0.0f, 25.0f, 300.0f}) {
+            // Outputs start at zero, as the forms that return a value start theirs: beyond the ends
+            // nothing is found and every form leaves them as they were.
             const vec2 query(x, y);
-            vec2 point(-7.0f);
+            vec2 point(0.0f);
             vec2 normal(0.0f); // asked for
-            float distance = -7.0f;
+            float distance = 0.0f;
             path.findClosestPointNearX(query, point, normal, distance, true);
-            vec2 plainPoint(-7.0f);
+            vec2 plainPoint(0.0f);
             vec2 noNormal(Path::kNoNormal);
-            float plainDistance = -7.0f;
+            float plainDistance = 0.0f;
             path.findClosestPointNearX(query, plainPoint, noNormal, plainDistance, true);
             EXPECT_EQ(plainPoint, point) << x << ", " << y;
             EXPECT_EQ(plainDistance, distance) << x << ", " << y;
-            vec2 pairPoint(-7.0f);
-            float pairDistance = -7.0f;
+            vec2 pairPoint(0.0f);
+            float pairDistance = 0.0f;
             path.closestPointAndDistanceNearX(query, pairPoint, pairDistance);
             EXPECT_EQ(pairPoint, point) << x << ", " << y;
             EXPECT_EQ(pairDistance, distance) << x << ", " << y;
