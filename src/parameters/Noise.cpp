@@ -1,6 +1,9 @@
 #include "parameters/Noise.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace Process {
@@ -55,9 +58,28 @@ inline float Pow4(float t) {
     return t * t;
 }
 
-inline float Grad1(int h, float x) {
-    const float g = static_cast<float>((h & 7) + 1) * x;
-    return (h & 8) ? -g : g;
+// The one-dimensional gradient of every cell (by the low byte its hash reads), worked out once: its
+// size as the float the formula's conversion gives, and its sign as the bit the formula's negation
+// flips on the product. Size times x with that bit flipped is the formula's value bit for bit (not
+// a number included, as a negation only ever flips the sign bit), for two table reads in place of
+// the hash's read, its masks, the conversion and a branch.
+struct Gradient1 {
+    float size;
+    uint32_t signBit;
+};
+
+constexpr std::array<Gradient1, 256> kGradient1 = [] {
+    std::array<Gradient1, 256> table{};
+    for (std::size_t cell = 0; cell < table.size(); ++cell) {
+        const int h = kPermutation[cell];
+        table[cell] = {static_cast<float>((h & 7) + 1), (h & 8) ? 0x80000000u : 0u};
+    }
+    return table;
+}();
+
+inline float Grad1OfCell(int cell, float x) {
+    const Gradient1& g = kGradient1[static_cast<uint8_t>(cell & 255)];
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(g.size * x) ^ g.signBit);
 }
 
 inline float Grad2(int h, float x, float y) {
@@ -83,7 +105,7 @@ float SimplexNoise1D(float x) {
     const float x1 = x0 - 1.0f;
     const float t0 = 1.0f - x0 * x0;
     const float t1 = 1.0f - x1 * x1;
-    return 0.395f * (Pow4(t0) * Grad1(Hash(i0), x0) + Pow4(t1) * Grad1(Hash(i0 + 1), x1));
+    return 0.395f * (Pow4(t0) * Grad1OfCell(i0, x0) + Pow4(t1) * Grad1OfCell(i0 + 1, x1));
 }
 
 float SimplexNoise2D(float x, float y) {

@@ -52,7 +52,7 @@ void SamplePiece(vec2 p0, vec2 p1, vec2 p2, vec2 p3, float tolerance, int depth,
 
 // Floor of a float as an index; values that are not numbers or far out of range give a negative index
 // or one beyond any container, never undefined behaviour.
-int64_t FloorIndex(float v) {
+[[gnu::always_inline]] inline int64_t FloorIndex(float v) {
     // Inside ±2e9 (never for not-a-number) the truncation, one lower when it lies above, is the floor:
     // the truncation of a value with a fraction is below 2^23 and exact as a float, and a value beyond
     // that is whole. It spares the rounding of the general case, which every search by x pays.
@@ -470,6 +470,10 @@ vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint)
     size_t j = 0;
     while (!(points[j].distance >= distance))
         ++j;
+    // Most landings follow a point at another place in the same segment: the edge from it is the one
+    // DirectionEndingAt would find first.
+    if (j > 0 && points[j - 1].position != points[j].position)
+        return glm::normalize(points[j].position - points[j - 1].position);
     return DirectionAtLanding(path.getSegments(), s, j);
 }
 
@@ -631,7 +635,8 @@ namespace {
 // The segments a search near x looks at (at least two segments): from the one a step before x's on, as
 // far as their ends lie within a step of x.
 template <class Visit>
-void ForEachSegmentNearX(const std::vector<PathSegment>& segments, float x, Visit visit) {
+[[gnu::always_inline]] inline void ForEachSegmentNearX(const std::vector<PathSegment>& segments, float x,
+                                                       Visit visit) {
     const float x0 = segments[0].keyFrame.value.x;
     const float step = segments[1].keyFrame.value.x - x0;
     const int64_t start = std::max<int64_t>(FloorIndex((x - x0) / step) - 1, 0);
@@ -646,15 +651,26 @@ void ForEachSegmentNearX(const std::vector<PathSegment>& segments, float x, Visi
 
 } // namespace
 
+namespace {
+
+// The search near x, inline in every member that answers it: a caller pays one call, and one that
+// asks for no normal has the normal's workings left out where it is compiled.
+[[gnu::always_inline]] inline void ClosestNearX(const Path& path, vec2 query, vec2& outPoint, vec2& outNormal,
+                                                float& outDistance, bool orient) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return;
+    ClosestCandidate c;
+    ForEachSegmentNearX(segments, query.x, [&](size_t s) { VisitSegmentForClosest(segments, s, query, c); });
+    if (!c.found) return;
+    FinishClosest(segments, path.cachedLength(), query, c, outPoint, outNormal, outDistance, orient);
+}
+
+} // namespace
+
 void Path::findClosestPointNearX(vec2 query, vec2& outPoint, vec2& outNormal, float& outDistance,
                                  bool orient) const {
-    updateSegmentsIfNeeded();
-    if (_segments.size() < 2) return;
-    ClosestCandidate c;
-    ForEachSegmentNearX(_segments, query.x,
-                        [&](size_t s) { VisitSegmentForClosest(_segments, s, query, c); });
-    if (!c.found) return;
-    FinishClosest(_segments, _length, query, c, outPoint, outNormal, outDistance, orient);
+    ClosestNearX(*this, query, outPoint, outNormal, outDistance, orient);
 }
 
 namespace {
@@ -774,33 +790,40 @@ void Path::closestPointAndDistance(vec2 query, vec2& outPoint, float& outDistanc
 vec2 Path::closestPointNearX(vec2 query) const {
     vec2 point(0.0f);
     float distance = 0.0f;
-    closestPointAndDistanceNearX(query, point, distance);
+    vec2 normal(kNoNormal);
+    ClosestNearX(*this, query, point, normal, distance, true);
     return point;
 }
 
 float Path::closestDistanceNearX(vec2 query) const {
     vec2 point(0.0f);
     float distance = 0.0f;
-    closestPointAndDistanceNearX(query, point, distance);
+    vec2 normal(kNoNormal);
+    ClosestNearX(*this, query, point, normal, distance, true);
     return distance;
 }
 
 void Path::closestPointAndDistanceNearX(vec2 query, vec2& outPoint, float& outDistance) const {
     vec2 normal(kNoNormal);
-    findClosestPointNearX(query, outPoint, normal, outDistance, true);
+    ClosestNearX(*this, query, outPoint, normal, outDistance, true);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Queries by horizontal position
 
-void Path::sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const {
-    updateSegmentsIfNeeded();
-    if (_segments.size() < 2) return;
-    const float x0 = _segments[0].keyFrame.value.x;
-    const float step = _segments[1].keyFrame.value.x - x0;
+namespace {
+
+// The sample at x, inline in every member that answers it, so that each caller pays one call.
+[[gnu::always_inline]] inline void SampleAtX(const Path& path, vec2 query, vec2& outPoint,
+                                             float& outDistance) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return;
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
     const int64_t i = FloorIndex((query.x - x0) / step);
-    if (i < 0 || i >= static_cast<int64_t>(_segments.size())) return;
-    const std::vector<PathPoint>& points = _segments[static_cast<size_t>(i)].points;
+    if (i < 0 || i >= static_cast<int64_t>(segments.size())) return;
+    const std::vector<PathPoint>& points = segments[static_cast<size_t>(i)].points;
     for (size_t j = 0; j < points.size(); ++j) {
         if (!(points[j].position.x > query.x)) continue;
         if (j == 0) {
@@ -815,25 +838,34 @@ void Path::sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const {
         }
         return;
     }
-    const PathPoint& last = _segments.back().points.back();
+    const PathPoint& last = segments.back().points.back();
     outPoint = last.position;
     outDistance = last.distance;
 }
 
+} // namespace
+
+void Path::sampleAtX(vec2 query, vec2& outPoint, float& outDistance) const {
+    SampleAtX(*this, query, outPoint, outDistance);
+}
+
 vec2 Path::pointAtX(float x) const {
+    vec2 point(0.0f);
     float distance = 0.0f;
-    return pointAtXWithDistance(x, distance);
+    SampleAtX(*this, vec2(x, 0.0f), point, distance);
+    return point;
 }
 
 vec2 Path::pointAtXWithDistance(float x, float& outDistance) const {
     vec2 point(0.0f);
-    sampleAtX(vec2(x, 0.0f), point, outDistance);
+    SampleAtX(*this, vec2(x, 0.0f), point, outDistance);
     return point;
 }
 
 float Path::distanceAtX(float x) const {
+    vec2 point(0.0f);
     float distance = 0.0f;
-    pointAtXWithDistance(x, distance);
+    SampleAtX(*this, vec2(x, 0.0f), point, distance);
     return distance;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 using namespace Process;
 
@@ -27,6 +29,40 @@ TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
     for (const auto& e : edges)
         EXPECT_FLOAT_EQ(SimplexNoise1D(e.x), e.expected) << e.x;
     EXPECT_FALSE(std::signbit(SimplexNoise1D(-0.0f)));
+}
+
+// Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on
+// the same way while every value keeps its bits: a hash of the bits over sweeps of many cells, both
+// signs, cell edges and values far out, against the hash the values have always had.
+TEST(Noise, ValuesKeepTheirBitsOverSweepsOfCells) {
+    const auto hashOf = [](auto sweep) {
+        uint64_t hash = 1469598103934665603ull;
+        sweep([&](float value) {
+            hash ^= std::bit_cast<uint32_t>(value);
+            hash *= 1099511628211ull;
+        });
+        return hash;
+    };
+    const uint64_t oneDimensional = hashOf([](auto take) {
+        for (int i = -20000; i <= 20000; ++i) {
+            const float x = static_cast<float>(i) * 0.0137f;
+            take(SimplexNoise1D(x));
+            take(SimplexNoise1D(x * 311.7f + 0.5f));
+        }
+        for (const float x :
+             {0.0f, -0.0f, 1e-7f, -1e-7f, 3e9f, -3e9f, 8388607.5f, -8388607.5f, 1e30f, -1e30f})
+            take(SimplexNoise1D(x));
+    });
+    EXPECT_EQ(oneDimensional, 4336923430051856145ull);
+    const uint64_t twoDimensional = hashOf([](auto take) {
+        for (int i = -300; i <= 300; ++i)
+            for (int j = -40; j <= 40; ++j)
+                take(SimplexNoise2D(static_cast<float>(i) * 0.173f, static_cast<float>(j) * 0.291f - 3.0f));
+        for (const float x : {0.0f, -0.0f, 1e-7f, -1e-7f, 3e9f, -3e9f})
+            for (const float y : {0.0f, -0.0f, 0.5f, -7.25f})
+                take(SimplexNoise2D(x, y));
+    });
+    EXPECT_EQ(twoDimensional, 8273258583130689889ull);
 }
 
 TEST(Noise, StaysNearUnitRangeAndIsZeroAtTheOrigin) {

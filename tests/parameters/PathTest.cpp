@@ -93,6 +93,49 @@ TEST(Path, SearchesByXFindTheSegmentUnderTheFloorOfX) {
     }
 }
 
+// Each member that answers a search near x or a sample at x runs the search itself: every one must give
+// the bits the general form gives (findClosestPointNearX, sampleAtX), with or without a normal asked for.
+TEST(Path, EveryFormOfTheSearchesByXAnswersTheSameBits) {
+    Path path;
+    for (int i = 0; i <= 12; ++i) {
+        const float x = 100.0f * static_cast<float>(i);
+        path._keyFrames.push_back(
+            PathKey(x, 40.0f * std::sin(0.013f * x), vec2(-30.0f, 5.0f), vec2(30.0f, -5.0f)));
+    }
+    for (float x = -150.0f; x <= 1350.0f; x += 7.3f) {
+        for (const float y : {-80.0f, 0.0f, 25.0f, 300.0f}) {
+            // Outputs start at zero, as the forms that return a value start theirs: beyond the ends
+            // nothing is found and every form leaves them as they were.
+            const vec2 query(x, y);
+            vec2 point(0.0f);
+            vec2 normal(0.0f); // asked for
+            float distance = 0.0f;
+            path.findClosestPointNearX(query, point, normal, distance, true);
+            vec2 plainPoint(0.0f);
+            vec2 noNormal(Path::kNoNormal);
+            float plainDistance = 0.0f;
+            path.findClosestPointNearX(query, plainPoint, noNormal, plainDistance, true);
+            EXPECT_EQ(plainPoint, point) << x << ", " << y;
+            EXPECT_EQ(plainDistance, distance) << x << ", " << y;
+            vec2 pairPoint(0.0f);
+            float pairDistance = 0.0f;
+            path.closestPointAndDistanceNearX(query, pairPoint, pairDistance);
+            EXPECT_EQ(pairPoint, point) << x << ", " << y;
+            EXPECT_EQ(pairDistance, distance) << x << ", " << y;
+            EXPECT_EQ(path.closestPointNearX(query), point) << x << ", " << y;
+            EXPECT_EQ(path.closestDistanceNearX(query), distance) << x << ", " << y;
+        }
+        vec2 sampled(0.0f);
+        float sampledDistance = 0.0f;
+        path.sampleAtX(x, sampled, sampledDistance);
+        float withDistance = 0.0f;
+        EXPECT_EQ(path.pointAtXWithDistance(x, withDistance), sampled) << x;
+        EXPECT_EQ(withDistance, sampledDistance) << x;
+        EXPECT_EQ(path.pointAtX(x), sampled) << x;
+        EXPECT_EQ(path.distanceAtX(x), sampledDistance) << x;
+    }
+}
+
 TEST(Path, QueriesByDistance) {
     const Path path = StraightPieces();
     EXPECT_EQ(path.pointAtDistance(-5), vec2(0, 0));
