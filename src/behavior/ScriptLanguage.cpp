@@ -988,168 +988,54 @@ template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) 
     WILDMERE_SCRIPT_NEXT();
 opOther:
     WILDMERE_SCRIPT_NEXT();
-opLoadHost1:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 1);
+#define WILDMERE_SCRIPT_MOVES(W)                                                                             \
+    opLoadHost##W : std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * W);  \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opLoadLocal##W                                                                                           \
+        : std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * W);         \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opStoreHost##W : StoreTo<W>(reinterpret_cast<float*>(in->operand), *in);                                 \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opStoreLocal##W : StoreTo<W>(localBase + static_cast<uint32_t>(in->operand), *in);                       \
     WILDMERE_SCRIPT_NEXT();
-opLoadHost2:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 2);
-    WILDMERE_SCRIPT_NEXT();
-opLoadHost3:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 3);
-    WILDMERE_SCRIPT_NEXT();
-opLoadHost4:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 4);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal1:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 1);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal2:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 2);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal3:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 3);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal4:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 4);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost1:
-    StoreTo<1>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost2:
-    StoreTo<2>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost3:
-    StoreTo<3>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost4:
-    StoreTo<4>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal1:
-    StoreTo<1>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal2:
-    StoreTo<2>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal3:
-    StoreTo<3>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal4:
-    StoreTo<4>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
+    WILDMERE_SCRIPT_MOVES(1)
+    WILDMERE_SCRIPT_MOVES(2)
+    WILDMERE_SCRIPT_MOVES(3)
+    WILDMERE_SCRIPT_MOVES(4)
+#undef WILDMERE_SCRIPT_MOVES
 opCall:
     reinterpret_cast<ScriptFunction>(in->operand)(*in);
     WILDMERE_SCRIPT_NEXT();
-opAdd11:
-    Arithmetic<1, 1>(*in, Plus);
+#define WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, L, R)                                                       \
+    op##NAME##L##R : Arithmetic<L, R>(*in, F);                                                               \
     WILDMERE_SCRIPT_NEXT();
-opAdd12:
-    Arithmetic<1, 2>(*in, Plus);
+#define WILDMERE_SCRIPT_ARITHMETIC(NAME, F)                                                                  \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 2)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 3)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 4)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 2, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 3, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 4, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 2, 2)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 3, 3)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 4, 4)
+    WILDMERE_SCRIPT_ARITHMETIC(Add, Plus)
+    WILDMERE_SCRIPT_ARITHMETIC(Subtract, Minus)
+    WILDMERE_SCRIPT_ARITHMETIC(Multiply, Times)
+#undef WILDMERE_SCRIPT_ARITHMETIC
+#undef WILDMERE_SCRIPT_ARITHMETIC_PAIR
+#define WILDMERE_SCRIPT_QUOTIENT(L, R)                                                                       \
+    opDivide##L##R : Quotient<L, R>(*in);                                                                    \
     WILDMERE_SCRIPT_NEXT();
-opAdd13:
-    Arithmetic<1, 3>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd14:
-    Arithmetic<1, 4>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd21:
-    Arithmetic<2, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd31:
-    Arithmetic<3, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd41:
-    Arithmetic<4, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd22:
-    Arithmetic<2, 2>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd33:
-    Arithmetic<3, 3>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd44:
-    Arithmetic<4, 4>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract11:
-    Arithmetic<1, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract12:
-    Arithmetic<1, 2>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract13:
-    Arithmetic<1, 3>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract14:
-    Arithmetic<1, 4>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract21:
-    Arithmetic<2, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract31:
-    Arithmetic<3, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract41:
-    Arithmetic<4, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract22:
-    Arithmetic<2, 2>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract33:
-    Arithmetic<3, 3>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract44:
-    Arithmetic<4, 4>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply11:
-    Arithmetic<1, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply12:
-    Arithmetic<1, 2>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply13:
-    Arithmetic<1, 3>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply14:
-    Arithmetic<1, 4>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply21:
-    Arithmetic<2, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply31:
-    Arithmetic<3, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply41:
-    Arithmetic<4, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply22:
-    Arithmetic<2, 2>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply33:
-    Arithmetic<3, 3>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply44:
-    Arithmetic<4, 4>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opDivide11:
-    Quotient<1, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide21:
-    Quotient<2, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide31:
-    Quotient<3, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide41:
-    Quotient<4, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide22:
-    Quotient<2, 2>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide33:
-    Quotient<3, 3>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide44:
-    Quotient<4, 4>(*in);
-    WILDMERE_SCRIPT_NEXT();
+    WILDMERE_SCRIPT_QUOTIENT(1, 1)
+    WILDMERE_SCRIPT_QUOTIENT(2, 1)
+    WILDMERE_SCRIPT_QUOTIENT(3, 1)
+    WILDMERE_SCRIPT_QUOTIENT(4, 1)
+    WILDMERE_SCRIPT_QUOTIENT(2, 2)
+    WILDMERE_SCRIPT_QUOTIENT(3, 3)
+    WILDMERE_SCRIPT_QUOTIENT(4, 4)
+#undef WILDMERE_SCRIPT_QUOTIENT
 opLess:
     in->value[0] = Truth(!(in->argument(0)[0] >= in->argument(1)[0]));
     WILDMERE_SCRIPT_NEXT();
