@@ -699,7 +699,20 @@ struct LinkedInstruction {
     int32_t next = kNone;
     int32_t alternative = kNone;
     std::vector<int32_t> arguments; // -1: a store's target
+    // A load its user reads through: it is never run, and its user counts its step (see `extraSteps`).
+    bool readThrough = false;
+    // Steps of the loads read through just before this instruction, counted when it runs.
+    int32_t extraSteps = 0;
 };
+
+bool IsLoad(int32_t op) {
+    return (op > ScriptOpLoadHost && op <= ScriptOpLoadHost + 4) ||
+           (op > ScriptOpLoadLocal && op <= ScriptOpLoadLocal + 4);
+}
+bool IsStore(int32_t op) {
+    return (op > ScriptOpStoreHost && op <= ScriptOpStoreHost + 4) ||
+           (op > ScriptOpStoreLocal && op <= ScriptOpStoreLocal + 4);
+}
 
 class Linker {
   public:
@@ -718,20 +731,36 @@ class Linker {
         for (const ScriptNode& node : p.nodes)
             roots.push_back(emit(node));
 
-        int32_t previous = -1, entry = kNone;
+        markReadThrough();
+        // The run's chain: every instruction but the constants (run only when a jump lands on one) and
+        // the loads read through. A jump onto such a load goes on to the instruction that counts it.
+        std::vector<int32_t> chainFrom(static_cast<size_t>(total) + 1, kNone);
+        for (int32_t i = total - 1; i >= 0; --i) {
+            const LinkedInstruction& instruction = _instructions[i];
+            chainFrom[i] =
+                instruction.op != ScriptOpConstant && !instruction.readThrough ? i : chainFrom[i + 1];
+        }
+        auto land = [&](int32_t index) {
+            return index >= 0 && index < total && _instructions[index].readThrough ? chainFrom[index] : index;
+        };
+        int32_t previous = -1, entry = kNone, skipped = 0;
         for (int32_t i = 0; i < total; ++i) {
-            if (_instructions[i].op == ScriptOpConstant) {
-                _instructions[i].next = i + 1;
+            LinkedInstruction& instruction = _instructions[i];
+            if (instruction.op == ScriptOpConstant || instruction.readThrough) {
+                instruction.next = land(i + 1);
+                skipped += instruction.readThrough ? 1 : 0;
                 continue;
             }
             if (previous >= 0)
                 _instructions[previous].next = i;
             else
                 entry = i;
+            instruction.extraSteps = skipped;
+            skipped = 0;
             previous = i;
         }
         const int32_t nodeCount = static_cast<int32_t>(p.nodes.size());
-        auto target = [&](int32_t node) { return _firstOfSubtree[roots[node]]; };
+        auto target = [&](int32_t node) { return land(_firstOfSubtree[roots[node]]); };
         // A jump to the index past the last statement ends the run.
         for (int32_t n = 0; n < nodeCount; ++n) {
             const ScriptNode& node = p.nodes[n];
@@ -745,6 +774,26 @@ class Linker {
     }
 
   private:
+    // A load whose user reads the variable itself instead: from the load to its user nothing runs
+    // that could write a variable (only a call could, and no call lies between), and the user is
+    // not a store (a store's copy between overlapping parts of one variable needs the load's copy).
+    void markReadThrough() {
+        const auto total = static_cast<int32_t>(_instructions.size());
+        std::vector<int32_t> user(static_cast<size_t>(total), -1);
+        std::vector<int32_t> callsBefore(static_cast<size_t>(total) + 1, 0);
+        for (int32_t i = 0; i < total; ++i) {
+            for (int32_t argument : _instructions[i].arguments)
+                if (argument >= 0) user[argument] = i;
+            callsBefore[i + 1] = callsBefore[i] + (_instructions[i].op == ScriptOpCall ? 1 : 0);
+        }
+        for (int32_t i = 0; i < total; ++i) {
+            const int32_t by = user[i];
+            _instructions[i].readThrough = IsLoad(_instructions[i].op) && by > i &&
+                                           !IsStore(_instructions[by].op) &&
+                                           callsBefore[by] == callsBefore[i + 1];
+        }
+    }
+
     static int32_t count(const ScriptNode& node, bool isTarget) {
         if (isTarget) return 0;
         const bool store = node.kind == ScriptOpStoreHost || node.kind == ScriptOpStoreLocal;
@@ -804,6 +853,13 @@ class Linker {
             if (back) p.mostSteps = -1;
         }
         auto address = [&](int32_t index) { return p.code[offsets[index]].bytes; };
+        // What an argument's user reads: the variable itself for a load read through.
+        auto source = [&](int32_t index) -> const void* {
+            const LinkedInstruction& argument = _instructions[index];
+            if (!argument.readThrough) return address(index);
+            if (argument.op > ScriptOpLoadLocal) return p.localBase + static_cast<uint32_t>(argument.operand);
+            return reinterpret_cast<const float*>(argument.operand);
+        };
         auto offset = [&](int32_t index) {
             return index == kNone || index >= total ? uint16_t(65535) : static_cast<uint16_t>(offsets[index]);
         };
@@ -814,7 +870,7 @@ class Linker {
             for (int k = 0; k < 4; ++k)
                 packed->value[k] = linked.value[k];
             packed->operand = linked.operand;
-            packed->op = linked.op;
+            packed->op = linked.op | linked.extraSteps << kScriptExtraStepsShift;
             packed->next = offset(linked.next);
             packed->alternative = offset(linked.alternative);
             if (units(linked) == 2 && linked.arguments.size() == 2 && linked.arguments[0] == -1) {
@@ -824,8 +880,8 @@ class Linker {
             }
             int32_t at = 32;
             for (int32_t argument : linked.arguments) {
-                const void* source = address(argument);
-                std::memcpy(bytes + at, &source, sizeof source);
+                const void* read = source(argument);
+                std::memcpy(bytes + at, &read, sizeof read);
                 at += 8;
             }
             if (linked.userData) std::memcpy(bytes + at, &linked.userData, sizeof linked.userData);
@@ -978,178 +1034,64 @@ template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) 
 #define WILDMERE_SCRIPT_NEXT()                                                                               \
     do {                                                                                                     \
         if (offset >= codeSize) goto finished;                                                               \
-        if (Counted && --stepsLeft < 0) goto stopped;                                                        \
         in = std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));                 \
+        if (Counted && (stepsLeft -= 1 + (in->op >> kScriptExtraStepsShift)) < 0) goto stopped;              \
         offset = in->next;                                                                                   \
-        const auto op = static_cast<uint32_t>(in->op);                                                       \
+        const auto op = static_cast<uint32_t>(in->op & kScriptOpMask);                                       \
         goto* kHandlers[op < std::size(kHandlers) ? op : 0];                                                 \
     } while (false)
 
     WILDMERE_SCRIPT_NEXT();
 opOther:
     WILDMERE_SCRIPT_NEXT();
-opLoadHost1:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 1);
+#define WILDMERE_SCRIPT_MOVES(W)                                                                             \
+    opLoadHost##W : std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * W);  \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opLoadLocal##W                                                                                           \
+        : std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * W);         \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opStoreHost##W : StoreTo<W>(reinterpret_cast<float*>(in->operand), *in);                                 \
+    WILDMERE_SCRIPT_NEXT();                                                                                  \
+    opStoreLocal##W : StoreTo<W>(localBase + static_cast<uint32_t>(in->operand), *in);                       \
     WILDMERE_SCRIPT_NEXT();
-opLoadHost2:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 2);
-    WILDMERE_SCRIPT_NEXT();
-opLoadHost3:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 3);
-    WILDMERE_SCRIPT_NEXT();
-opLoadHost4:
-    std::memcpy(in->value, reinterpret_cast<const float*>(in->operand), sizeof(float) * 4);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal1:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 1);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal2:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 2);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal3:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 3);
-    WILDMERE_SCRIPT_NEXT();
-opLoadLocal4:
-    std::memcpy(in->value, localBase + static_cast<uint32_t>(in->operand), sizeof(float) * 4);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost1:
-    StoreTo<1>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost2:
-    StoreTo<2>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost3:
-    StoreTo<3>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreHost4:
-    StoreTo<4>(reinterpret_cast<float*>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal1:
-    StoreTo<1>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal2:
-    StoreTo<2>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal3:
-    StoreTo<3>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
-opStoreLocal4:
-    StoreTo<4>(localBase + static_cast<uint32_t>(in->operand), *in);
-    WILDMERE_SCRIPT_NEXT();
+    WILDMERE_SCRIPT_MOVES(1)
+    WILDMERE_SCRIPT_MOVES(2)
+    WILDMERE_SCRIPT_MOVES(3)
+    WILDMERE_SCRIPT_MOVES(4)
+#undef WILDMERE_SCRIPT_MOVES
 opCall:
     reinterpret_cast<ScriptFunction>(in->operand)(*in);
     WILDMERE_SCRIPT_NEXT();
-opAdd11:
-    Arithmetic<1, 1>(*in, Plus);
+#define WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, L, R)                                                       \
+    op##NAME##L##R : Arithmetic<L, R>(*in, F);                                                               \
     WILDMERE_SCRIPT_NEXT();
-opAdd12:
-    Arithmetic<1, 2>(*in, Plus);
+#define WILDMERE_SCRIPT_ARITHMETIC(NAME, F)                                                                  \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 2)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 3)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 1, 4)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 2, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 3, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 4, 1)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 2, 2)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 3, 3)                                                           \
+    WILDMERE_SCRIPT_ARITHMETIC_PAIR(NAME, F, 4, 4)
+    WILDMERE_SCRIPT_ARITHMETIC(Add, Plus)
+    WILDMERE_SCRIPT_ARITHMETIC(Subtract, Minus)
+    WILDMERE_SCRIPT_ARITHMETIC(Multiply, Times)
+#undef WILDMERE_SCRIPT_ARITHMETIC
+#undef WILDMERE_SCRIPT_ARITHMETIC_PAIR
+#define WILDMERE_SCRIPT_QUOTIENT(L, R)                                                                       \
+    opDivide##L##R : Quotient<L, R>(*in);                                                                    \
     WILDMERE_SCRIPT_NEXT();
-opAdd13:
-    Arithmetic<1, 3>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd14:
-    Arithmetic<1, 4>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd21:
-    Arithmetic<2, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd31:
-    Arithmetic<3, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd41:
-    Arithmetic<4, 1>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd22:
-    Arithmetic<2, 2>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd33:
-    Arithmetic<3, 3>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opAdd44:
-    Arithmetic<4, 4>(*in, Plus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract11:
-    Arithmetic<1, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract12:
-    Arithmetic<1, 2>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract13:
-    Arithmetic<1, 3>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract14:
-    Arithmetic<1, 4>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract21:
-    Arithmetic<2, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract31:
-    Arithmetic<3, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract41:
-    Arithmetic<4, 1>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract22:
-    Arithmetic<2, 2>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract33:
-    Arithmetic<3, 3>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opSubtract44:
-    Arithmetic<4, 4>(*in, Minus);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply11:
-    Arithmetic<1, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply12:
-    Arithmetic<1, 2>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply13:
-    Arithmetic<1, 3>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply14:
-    Arithmetic<1, 4>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply21:
-    Arithmetic<2, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply31:
-    Arithmetic<3, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply41:
-    Arithmetic<4, 1>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply22:
-    Arithmetic<2, 2>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply33:
-    Arithmetic<3, 3>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opMultiply44:
-    Arithmetic<4, 4>(*in, Times);
-    WILDMERE_SCRIPT_NEXT();
-opDivide11:
-    Quotient<1, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide21:
-    Quotient<2, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide31:
-    Quotient<3, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide41:
-    Quotient<4, 1>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide22:
-    Quotient<2, 2>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide33:
-    Quotient<3, 3>(*in);
-    WILDMERE_SCRIPT_NEXT();
-opDivide44:
-    Quotient<4, 4>(*in);
-    WILDMERE_SCRIPT_NEXT();
+    WILDMERE_SCRIPT_QUOTIENT(1, 1)
+    WILDMERE_SCRIPT_QUOTIENT(2, 1)
+    WILDMERE_SCRIPT_QUOTIENT(3, 1)
+    WILDMERE_SCRIPT_QUOTIENT(4, 1)
+    WILDMERE_SCRIPT_QUOTIENT(2, 2)
+    WILDMERE_SCRIPT_QUOTIENT(3, 3)
+    WILDMERE_SCRIPT_QUOTIENT(4, 4)
+#undef WILDMERE_SCRIPT_QUOTIENT
 opLess:
     in->value[0] = Truth(!(in->argument(0)[0] >= in->argument(1)[0]));
     WILDMERE_SCRIPT_NEXT();
@@ -1200,12 +1142,11 @@ std::array<float, 4> ScriptProgram::lastValue() const {
     std::array<float, 4> result{0, 0, 0, 0};
     if (lastOffset < 0 || code.empty()) return result;
     const auto& in = *std::launder(reinterpret_cast<const ScriptInstruction*>(code[lastOffset].bytes));
-    const bool store = (in.op > ScriptOpStoreHost && in.op <= ScriptOpStoreHost + 4) ||
-                       (in.op > ScriptOpStoreLocal && in.op <= ScriptOpStoreLocal + 4);
-    if (store) {
+    const int32_t op = in.op & kScriptOpMask;
+    if (IsStore(op)) {
         const float* source;
         std::memcpy(&source, in.value, sizeof source);
-        const int32_t width = in.op - (in.op > ScriptOpStoreLocal ? ScriptOpStoreLocal : ScriptOpStoreHost);
+        const int32_t width = op - (op > ScriptOpStoreLocal ? ScriptOpStoreLocal : ScriptOpStoreHost);
         for (int32_t i = 0; i < width; ++i)
             result[i] = source[i];
         return result;

@@ -100,6 +100,8 @@ struct ScriptInstruction {
 };
 static_assert(sizeof(ScriptInstruction) == 32);
 
+// An argument may be the variable a script names itself rather than a copy of it, so a function
+// writes no script variable (it writes its own value, and state of its host the scripts do not name).
 using ScriptFunction = void (*)(ScriptInstruction&);
 
 struct ScriptFunctionOverload {
@@ -145,6 +147,12 @@ enum ScriptOp : int32_t {
     ScriptOpConditional = 73,
     ScriptOpBlockEnd = 74,
 };
+
+// An instruction's op word: the operation in its low 16 bits, and above them the steps of the loads
+// just before it whose values its operands read straight from their variables. Those loads are not
+// run; the instruction counts their steps with its own, so a run is stopped where it always was.
+inline constexpr int32_t kScriptOpMask = 0xffff;
+inline constexpr int32_t kScriptExtraStepsShift = 16;
 
 // One syntax node as the parser builds it.
 struct ScriptNode {

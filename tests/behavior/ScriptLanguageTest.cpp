@@ -282,6 +282,35 @@ TEST_F(ScriptLanguageTest, ARunWithoutLoopsStopsAtItsLimitToo) {
     }
 }
 
+// A run stops after as many instructions as the limit, every load counted, whether the loads'
+// users read the variables through them or straight.
+TEST_F(ScriptLanguageTest, ARunStopsAtTheSameInstructionWhateverReadsItsVariables) {
+    struct StopCase {
+        const char* text;
+        int32_t limit;
+        float a;
+        bool completes;
+    };
+    // The first: a store (1 step), two loads, an add and a store (4), a load, a multiply and a store (3;
+    // constants do not run). The second: a store (1), then each turn a load, a comparison and the
+    // condition (3) and a load, an add, a store and the jump back (4), and the last test (3).
+    const char* const straight = "a = 1\na = a + a\na = a * 3";
+    const char* const loop = "a = 0\nwhile (a < 2) { a = a + 1 }";
+    const StopCase cases[] = {
+        {straight, 0, -1, false}, {straight, 1, 1, false}, {straight, 4, 1, false}, {straight, 5, 2, false},
+        {straight, 6, 2, false},  {straight, 7, 2, false}, {straight, 8, 6, true},  {straight, 100, 6, true},
+        {loop, 1, 0, false},      {loop, 6, 0, false},     {loop, 7, 1, false},     {loop, 13, 1, false},
+        {loop, 14, 2, false},     {loop, 17, 2, false},    {loop, 18, 2, true},
+    };
+    for (const StopCase& c : cases) {
+        a = -1.0f;
+        ScriptProgram program = compile(c.text);
+        ASSERT_EQ(program.errorText, "") << c.text;
+        EXPECT_EQ(program.execute(c.limit), c.completes) << c.text << " / " << c.limit;
+        EXPECT_EQ(a, c.a) << c.text << " / " << c.limit;
+    }
+}
+
 TEST_F(ScriptLanguageTest, NotANumberCountsAsTrueAndComparesAsSpecified) {
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(EvaluateExpression("1 / 0"), inf);

@@ -584,7 +584,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                        kLostCollisionInterval)
                 ++due;
             const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
-            if (dueEnd - head > 1) std::sort(head, dueEnd);
+            // Those checked together come due together, already in thread order.
+            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd)) std::sort(head, dueEnd);
             thread_local std::vector<int32_t> checked;
             checked.clear();
             i = threads.size();
@@ -612,10 +613,15 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                     _checkHead = 0;
                 }
                 const auto rest = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
-                const auto later = std::partition_point(rest, _checkOrder.end(), [&](int32_t k) {
+                const auto notAhead = [&](int32_t k) {
                     return !(threads[static_cast<std::size_t>(k)].lastCollisionCheckT > now);
-                });
-                _checkOrder.insert(later, checked.begin(), checked.end());
+                };
+                // Almost always no check lies ahead, the last included: then the search would end there.
+                if (rest == _checkOrder.end() || notAhead(_checkOrder.back()))
+                    _checkOrder.insert(_checkOrder.end(), checked.begin(), checked.end());
+                else
+                    _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
+                                       checked.begin(), checked.end());
                 _quietSinceT =
                     _checkHead == _checkOrder.size()
                         ? std::numeric_limits<float>::infinity()
