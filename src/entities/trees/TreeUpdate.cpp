@@ -111,11 +111,13 @@ bool EasingListHolds(const Tree& tree) {
            tree.easingListedAtLightChange == TreeLightChangeCount();
 }
 
-// Whether a step between full updates finds nothing to grow and, when it eases, nothing to ease.
-bool ListsLeaveNothingToStep(const Tree& tree, bool easing) {
-    return (!easing || (EasingListHolds(tree) && tree.easingBranches.indices.empty())) &&
-           tree.growingBranches.holdsFor(tree.treeBranches) && tree.growingBranches.indices.empty() &&
-           tree.growingRoots.holdsFor(tree.rootBranches) && tree.growingRoots.indices.empty();
+// Whether a step between full updates finds nothing to grow and, when it eases, nothing to ease. Asked
+// of every tree in most steps, so inline, and the lists' own emptiness (which rules out most trees that
+// do have work) comes before the looks at the branch containers.
+[[gnu::always_inline]] inline bool ListsLeaveNothingToStep(const Tree& tree, bool easing) {
+    return tree.growingBranches.indices.empty() && tree.growingRoots.indices.empty() &&
+           (!easing || (tree.easingBranches.indices.empty() && EasingListHolds(tree))) &&
+           tree.growingBranches.holdsFor(tree.treeBranches) && tree.growingRoots.holdsFor(tree.rootBranches);
 }
 
 } // namespace
