@@ -241,13 +241,13 @@ bool Path::locateDistance(float distance, size_t& outSegment, size_t& outPoint) 
 
 namespace {
 
-// The point at a distance on a segment's points, given the first of them that reaches it.
 // The point at a distance between two points of different distances.
 [[gnu::always_inline]] inline vec2 PointBetween(const PathPoint& a, const PathPoint& b, float distance) {
     const float t = (distance - a.distance) / (b.distance - a.distance);
     return a.position + (b.position - a.position) * t;
 }
 
+// The point at a distance on a segment's points, given the first of them that reaches it.
 [[gnu::always_inline]] inline vec2 PointReaching(const std::vector<PathPoint>& points, size_t j,
                                                  float distance) {
     if (j > 0 && points[j].distance != points[j - 1].distance)
