@@ -309,22 +309,16 @@ bool ReadsInside(const std::vector<PathPoint>& starts, float length, float dista
 // The read inside the path (ReadsInside) of a current cache by a search from the cursor, for the
 // reads the cursor's own point does not answer; the cursor then holds where the read landed.
 [[gnu::noinline]] vec2 PointInsideSearched(const Path& path, float distance, PathCursor& cursor) {
-    // The point the scan would find is the first of the segment's points that reaches the distance,
-    // and their distances never fall: a cursor point in the right segment that passes both tests is
-    // that answer.
+    // The point is the first of the segment's points that reaches the distance. A cursor point past
+    // the segment's first that does has already answered inline (PointNear), and a first point that
+    // does is where the scan stops at once, so the scan starts from the segment's first point.
     const std::vector<PathPoint>& starts = path.segmentStarts();
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
-    const bool segmentFits = EndingFits(starts, ending, distance);
-    if (!segmentFits) ending = EndingAround(starts, distance, ending);
+    if (!EndingFits(starts, ending, distance)) ending = EndingAround(starts, distance, ending);
     const std::vector<PathPoint>& points = path.getSegments()[ending - 1].points;
-    size_t j = cursor.point;
-    const bool pointFits = segmentFits && j < points.size() && points[j].distance >= distance &&
-                           (j == 0 || !(points[j - 1].distance >= distance));
-    if (!pointFits) {
-        j = 0;
-        while (!(points[j].distance >= distance))
-            ++j;
-    }
+    size_t j = 0;
+    while (!(points[j].distance >= distance))
+        ++j;
     cursor.segment = static_cast<uint32_t>(ending - 1);
     cursor.point = static_cast<uint32_t>(j);
     return PointReaching(points, j, distance);
