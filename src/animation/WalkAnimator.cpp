@@ -262,6 +262,7 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
             f.beyondBits = true;
     }
     f.kneesStandAlone = KneesStandAlone(mesh);
+    f.kneeBits = mesh.kneeBits();
     f.kneesCarryOnlyLowerLegs = KneesCarryOnlyLowerLegs(mesh, [&](int32_t j) { return isLowerLeg(f, j); });
     f.belowAnkle.clear();
     for (const auto& [ankle, below] : _ankleDescendantJoints)
@@ -855,7 +856,7 @@ void WalkAnimator::closeStep(Mesh& mesh, float dt) {
         advanceFeet(mesh, dt, kneesStandAlone, !leaveDue);
     else if (!leaveDue)
         mesh.solveIK(-1);
-    if (leaveDue) mesh.legsDue = true;
+    if (leaveDue) mesh.leaveLegsDue(legs.kneeBits);
 }
 
 bool WalkAnimator::sharedAction() const {

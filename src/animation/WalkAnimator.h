@@ -330,6 +330,7 @@ class WalkAnimator {
         // No joint the shared step reads or turns about by name (the root, head, neck, ear, nose, body
         // centre and tail joints and their parents) and no joint below an ankle is a knee.
         bool namedJointsAreNoKnees = true;
+        uint64_t kneeBits = 0; // Mesh::kneeBits
         // The lower-leg set as bits over the joint indices below 64; `beyondBits` when it also holds
         // an index the bits cannot.
         uint64_t lowerLegBits = 0;
