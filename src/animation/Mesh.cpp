@@ -143,19 +143,16 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(posedJointVisited, other.posedJointVisited);
     take(posedJointAngles, other.posedJointAngles);
     legsDue = std::exchange(other.legsDue, false);
+    dueKnees = std::exchange(other.dueKnees, ~uint64_t{0});
     return *this;
 }
 
 bool Mesh::operator==(const Mesh& other) const {
-    if (legsDue || other.legsDue) {
-        Mesh a = *this;
-        Mesh b = other;
-        a.solveDueLegs();
-        b.solveDueLegs();
-        return a == b;
-    }
-    return vertices == other.vertices && triangles == other.triangles && joints == other.joints &&
-           pose == other.pose && ikHandles == other.ikHandles;
+    if (!(vertices == other.vertices && triangles == other.triangles && joints == other.joints &&
+          ikHandles == other.ikHandles))
+        return false;
+    if (legsDue || other.legsDue) return solvedPose() == other.solvedPose();
+    return pose == other.pose;
 }
 
 // ----- Queries
@@ -487,14 +484,30 @@ void Mesh::solveIK(int32_t tipJointI) {
     if (tipJointI == -1) legsDue = false;
 }
 
-vec2 Mesh::posedPosition(int32_t jointI) const {
+uint64_t Mesh::kneeBits() const {
+    uint64_t knees = 0;
+    for (const IKHandle& handle : ikHandles) {
+        if (handle.midJointI < 0 || handle.midJointI >= 64) return ~uint64_t{0};
+        knees |= uint64_t{1} << handle.midJointI;
+    }
+    return knees;
+}
+
+vec2 Mesh::dueLegPosition(int32_t jointI) const {
     vec2 at = pose[static_cast<std::size_t>(jointI)].position;
-    if (!legsDue) return at;
     // The last handle bending this joint decides it, as in a solve of every handle; its hip and ankle are
     // no handle's knee while legs are due.
     for (const IKHandle& handle : ikHandles)
         if (handle.midJointI == jointI) at = SolvedMid(handle, pose);
     return at;
+}
+
+std::vector<Joint> Mesh::solvedPose() const {
+    std::vector<Joint> solved = pose;
+    if (!legsDue) return solved;
+    for (const IKHandle& handle : ikHandles)
+        solved[static_cast<std::size_t>(handle.midJointI)].position = SolvedMid(handle, pose);
+    return solved;
 }
 
 // ----- Transforms, hit tests, outline

@@ -125,6 +125,10 @@ class Mesh {
     // operations solve them first; code reading or moving `pose` itself calls solveDueLegs() or reads
     // through posedPosition().
     bool legsDue = false;
+    // The knees of the legs left due, as bits over the joint indices below 64 (every bit when a knee lies
+    // beyond them): a read of any other joint takes the pose as it stands. Set by leaveLegsDue; every bit
+    // while legs were made due without it.
+    uint64_t dueKnees = ~uint64_t{0};
 
     Mesh() = default;
     Mesh(const Mesh&) = default;
@@ -175,9 +179,30 @@ class Mesh {
     void solveDueLegs() {
         if (legsDue) solveIK(-1);
     }
-    // Where posed joint `jointI` stands once due legs are solved, without solving them.
-    vec2 posedPosition(int32_t jointI) const;
+    // Leaves every leg's knee due (see legsDue); `knees` are the knees' bits as dueKnees holds them, for a
+    // caller that keeps them.
+    void leaveLegsDue() { leaveLegsDue(kneeBits()); }
+    void leaveLegsDue(uint64_t knees) {
+        dueKnees = knees;
+        legsDue = true;
+    }
+    // The legs' knees as bits over the joint indices below 64; every bit when one lies beyond them.
+    uint64_t kneeBits() const;
+    // Where posed joint `jointI` stands once due legs are solved, without solving them. Most reads come
+    // while no leg is due, and take the pose as it stands without a call.
+    vec2 posedPosition(int32_t jointI) const {
+        if (!legsDue || (jointI >= 0 && jointI < 64 && ((dueKnees >> jointI) & 1u) == 0))
+            return pose[static_cast<std::size_t>(jointI)].position;
+        return dueLegPosition(jointI);
+    }
+    // The pose as a reader sees it: a copy with due legs solved, the mesh left as it is.
+    std::vector<Joint> solvedPose() const;
 
+  private:
+    // posedPosition while legs are due.
+    vec2 dueLegPosition(int32_t jointI) const;
+
+  public:
     // ----- Transforms, hit tests, outline
     void scale(vec2 factor, bool withAnimations);
     void scaleUniform(float factor) { scale(vec2(factor), true); }

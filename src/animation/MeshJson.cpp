@@ -67,12 +67,6 @@ void AddList(JsonValue& o, const char* key, const std::vector<T>& list, JsonAllo
 } // namespace
 
 JSONValue MeshToJSON(const Mesh& mesh, JSONAllocator& allocator) {
-    if (mesh.legsDue) {
-        // The record holds the pose as a reader of it sees it: legs solved.
-        Mesh solved = mesh;
-        solved.solveDueLegs();
-        return MeshToJSON(solved, allocator);
-    }
     JsonValue o(rapidjson::kObjectType);
     AddList(o, "vertices", mesh.vertices, allocator, [](const Vertex& v, JsonAllocator& a) {
         JsonValue e(rapidjson::kObjectType);
@@ -97,7 +91,11 @@ JSONValue MeshToJSON(const Mesh& mesh, JSONAllocator& allocator) {
         return e;
     });
     AddList(o, "joints", mesh.joints, allocator, JointToJSON);
-    AddList(o, "pose", mesh.pose, allocator, JointToJSON);
+    // The record holds the pose as a reader of it sees it: legs solved.
+    if (mesh.legsDue)
+        AddList(o, "pose", mesh.solvedPose(), allocator, JointToJSON);
+    else
+        AddList(o, "pose", mesh.pose, allocator, JointToJSON);
     AddList(o, "animationStartPose", mesh.animationStartPose, allocator, JointToJSON);
     AddList(o, "ikHandles", mesh.ikHandles, allocator, [](const IKHandle& h, JsonAllocator& a) {
         JsonValue e(rapidjson::kObjectType);

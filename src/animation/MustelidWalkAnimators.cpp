@@ -55,11 +55,12 @@ void SwayMustelid(WalkAnimator& a, Mesh& mesh) {
     const float f = a.facingDirection(mesh);
     const float p = 0.12f * a._pathOffset;
     const float bob = a._bobFactor;
-    a.rotateJointSubtree(mesh, a._neckJointI, std::sin(phase) * bob * 0.03f);
-    a.rotateJointSubtree(mesh, a._headJointI, std::sin(phase + 0.5f) * bob * 0.05f);
-    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * bob * 0.05f);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * bob * 0.05f);
-    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * bob * 0.15f);
+    const WalkAnimator::SubtreeTurn turns[] = {{a._neckJointI, std::sin(phase) * bob * 0.03f},
+                                               {a._headJointI, std::sin(phase + 0.5f) * bob * 0.05f},
+                                               {a._tailBaseJointI, std::sin(p) * bob * 0.05f},
+                                               {a._tailMid1JointI, std::sin(p - f) * bob * 0.05f},
+                                               {a._tailMid2JointI, std::sin(p - 1.5f * f) * bob * 0.15f}};
+    a.rotateJointSubtrees(mesh, turns);
 }
 
 } // namespace

@@ -25,9 +25,11 @@ WalkTraits TailWavingStriderTraits(const char* name) {
 void SwayTailWave(WalkAnimator& a, Mesh& mesh, float swing, float endSwing) {
     const float f = a.facingDirection(mesh);
     const float p = 0.12f * a._pathOffset;
-    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(p) * a._bobFactor * swing);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(p - f) * a._bobFactor * swing);
-    a.rotateJointSubtree(mesh, a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * endSwing);
+    const WalkAnimator::SubtreeTurn turns[] = {
+        {a._tailBaseJointI, std::sin(p) * a._bobFactor * swing},
+        {a._tailMid1JointI, std::sin(p - f) * a._bobFactor * swing},
+        {a._tailMid2JointI, std::sin(p - 1.5f * f) * a._bobFactor * endSwing}};
+    a.rotateJointSubtrees(mesh, turns);
 }
 
 } // namespace Process

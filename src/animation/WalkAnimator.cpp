@@ -262,6 +262,7 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
             f.beyondBits = true;
     }
     f.kneesStandAlone = KneesStandAlone(mesh);
+    f.kneeBits = mesh.kneeBits();
     f.kneesCarryOnlyLowerLegs = KneesCarryOnlyLowerLegs(mesh, [&](int32_t j) { return isLowerLeg(f, j); });
     f.belowAnkle.clear();
     for (const auto& [ankle, below] : _ankleDescendantJoints)
@@ -283,11 +284,9 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
             if (isKnee(j)) f.namedJointsAreNoKnees = false;
 }
 
-float WalkAnimator::stepWeight(float k, float dt) const {
+float WalkAnimator::keepWeight(float k, float dt) const {
     const auto kBits = std::bit_cast<uint32_t>(k);
     const auto dtBits = std::bit_cast<uint32_t>(dt);
-    for (const KeptWeight& w : _keptWeights)
-        if (w.kept && w.k == kBits && w.dt == dtBits) return w.weight;
     // The older entry gives way: the first is kept for the first weight asked.
     KeptWeight& w = _keptWeights[_keptWeights[0].kept ? 1 : 0];
     w = KeptWeight{true, kBits, dtBits, StepWeight(k, dt)};
@@ -319,11 +318,6 @@ WalkAnimator::KeptForStep::KeptForStep(const WalkAnimator& animator, const Mesh&
     if (animator._kept.poseMatchesJoints) animator._kept.trusted = &mesh;
 }
 
-const WalkAnimator::LegFacts& WalkAnimator::legFacts(const Mesh& mesh) const {
-    if (!keptFits(mesh)) keepFor(mesh);
-    return _kept.facts;
-}
-
 bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
     if (joint >= 0 && joint < 64) return ((facts.lowerLegBits >> joint) & 1u) != 0;
     return facts.beyondBits && _kneeDescendantJointIndices.count(joint) != 0;
@@ -339,7 +333,7 @@ void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t 
     }
 }
 
-const std::vector<int32_t>& WalkAnimator::carriedJoints(const Mesh& mesh) const {
+const std::vector<int32_t>& WalkAnimator::keepCarried(const Mesh& mesh) const {
     if (!keptFits(mesh)) keepFor(mesh);
     if (_kept.carriedKept && _kept.carriedFor == _bodyCenterJointI) return _kept.carried;
     // The turn overwrites its subtree only when the body centre has a parent to turn about, and its
@@ -394,12 +388,20 @@ void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset)
 }
 
 void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
+    const SubtreeTurn turn{joint, angle};
+    rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(&turn, 1));
+}
+
+void WalkAnimator::rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> turns) const {
     mesh.solveDueLegs();
-    const int32_t parent = mesh.joints[joint].parentI;
-    if (parent == -1) return;
-    const PivotRotation turn(mesh.pose[parent].position, angle);
-    for (const int32_t i : movedSubtree(mesh, joint))
-        mesh.pose[i].position = turn.apply(mesh.pose[i].position);
+    Joint* const pose = mesh.pose.data();
+    for (const SubtreeTurn& t : turns) {
+        const int32_t parent = mesh.joints[static_cast<std::size_t>(t.joint)].parentI;
+        if (parent == -1) continue;
+        const PivotRotation turn(pose[parent].position, t.angle);
+        for (const int32_t i : movedSubtree(mesh, t.joint))
+            pose[i].position = turn.apply(pose[i].position);
+    }
 }
 
 void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
@@ -554,8 +556,29 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     // Below, the feet and the hips are read, never a knee.
     if (solveLegs) mesh.solveIK(-1);
 
-    auto stepping = [&](int32_t slot) { return _legMovements.count(_ankleJointIndices[slot]) != 0; };
+    // The feet in the air as bits over the ankle indices below 64, asked about for every leg below instead
+    // of looking each up; a foot beyond the bits is looked up. The loop's own new steps are added.
+    uint64_t upBits = 0;
+    bool upBeyondBits = false;
+    auto markUp = [&](int32_t ankle) {
+        if (ankle >= 0 && ankle < 64)
+            upBits |= uint64_t{1} << ankle;
+        else
+            upBeyondBits = true;
+    };
+    for (const auto& entry : _legMovements)
+        markUp(entry.first);
+    auto isUp = [&](int32_t ankle) {
+        if (ankle >= 0 && ankle < 64) return ((upBits >> ankle) & 1u) != 0;
+        return upBeyondBits && _legMovements.count(ankle) != 0;
+    };
+    auto lift = [&](int32_t ankle, const LegMovement& movement) {
+        _legMovements[ankle] = movement;
+        markUp(ankle);
+    };
+    auto stepping = [&](int32_t slot) { return isUp(_ankleJointIndices[slot]); };
     auto upLongerThan = [&](int32_t slot, float seconds) {
+        if (!stepping(slot)) return false;
         const auto it = _legMovements.find(_ankleJointIndices[slot]);
         return it != _legMovements.end() && it->second.t > seconds;
     };
@@ -566,12 +589,12 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         const int32_t ankle = leg.tipJointI;
         const vec2 restSpot = mesh.pose[_rootJointI].position + restOffset(ankle);
         if (swimming) {
-            if (!_legMovements.count(ankle))
-                _legMovements[ankle] = LegMovement{0.0f, restSpot + vec2(facing * t.paddleReach, 0.0f),
-                                                   mesh.pose[ankle].position};
+            if (!isUp(ankle))
+                lift(ankle, LegMovement{0.0f, restSpot + vec2(facing * t.paddleReach, 0.0f),
+                                        mesh.pose[ankle].position});
             continue;
         }
-        if (!moved || _legMovements.count(ankle)) continue;
+        if (!moved || isUp(ankle)) continue;
 
         vec2 d = deviation(ankle);
         const float length = glm::length(d);
@@ -633,7 +656,7 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
             landing = level ? vec2(query.x, levelY + h)
                             : groundPoint(ground, closest, query, landing - vec2(0.0f, h)) + vec2(0.0f, h);
         }
-        _legMovements[ankle] = LegMovement{0.0f, landing, startPos};
+        lift(ankle, LegMovement{0.0f, landing, startPos});
     }
 
     _pathOffset = pathOffset;
@@ -751,15 +774,17 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
     const float phase = stridePhase(mesh);
-    if (bob.levelNeck) rotateJointSubtree(mesh, _neckJointI, -_lowPassedBodyRotation);
+    std::array<SubtreeTurn, 5> turns;
+    std::size_t count = 0;
+    if (bob.levelNeck) turns[count++] = {_neckJointI, -_lowPassedBodyRotation};
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
     // the subtree by its rounding.
-    if (bob.neck != 0.0f) rotateJointSubtree(mesh, _neckJointI, std::sin(phase) * _bobFactor * bob.neck);
+    if (bob.neck != 0.0f) turns[count++] = {_neckJointI, std::sin(phase) * _bobFactor * bob.neck};
     const float s = std::sin(phase + 0.5f);
-    if (bob.head != 0.0f) rotateJointSubtree(mesh, _headJointI, s * _bobFactor * bob.head);
-    if (bob.ear != 0.0f) rotateJointSubtree(mesh, _earJointI, s * _bobFactor * bob.ear);
-    if (bob.nose != 0.0f)
-        rotateJointSubtree(mesh, _noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
+    if (bob.head != 0.0f) turns[count++] = {_headJointI, s * _bobFactor * bob.head};
+    if (bob.ear != 0.0f) turns[count++] = {_earJointI, s * _bobFactor * bob.ear};
+    if (bob.nose != 0.0f) turns[count++] = {_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose};
+    rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(turns.data(), count));
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
@@ -855,7 +880,7 @@ void WalkAnimator::closeStep(Mesh& mesh, float dt) {
         advanceFeet(mesh, dt, kneesStandAlone, !leaveDue);
     else if (!leaveDue)
         mesh.solveIK(-1);
-    if (leaveDue) mesh.legsDue = true;
+    if (leaveDue) mesh.leaveLegsDue(legs.kneeBits);
 }
 
 bool WalkAnimator::sharedAction() const {

@@ -16,9 +16,11 @@
 #include "parameters/PathCursor.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -233,6 +235,14 @@ class WalkAnimator {
     static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
     void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
     void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const;
+    // One turn of a run of subtree turns.
+    struct SubtreeTurn {
+        int32_t joint = -1;
+        float angle = 0.0f;
+    };
+    // rotateJointSubtree for each turn in order, in one call: the head bobs and sways turn a few small
+    // subtrees every step, where a call per turn costs about as much as its arithmetic.
+    void rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> turns) const;
     // The subtree in its rest shape around the posed root, turned by angle about the joint's parent.
     void rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const;
     // Moves an ankle, re-solves its leg and carries the hooves along.
@@ -330,6 +340,7 @@ class WalkAnimator {
         // No joint the shared step reads or turns about by name (the root, head, neck, ear, nose, body
         // centre and tail joints and their parents) and no joint below an ankle is a knee.
         bool namedJointsAreNoKnees = true;
+        uint64_t kneeBits = 0; // Mesh::kneeBits
         // The lower-leg set as bits over the joint indices below 64; `beyondBits` when it also holds
         // an index the bits cannot.
         uint64_t lowerLegBits = 0;
@@ -338,10 +349,18 @@ class WalkAnimator {
         std::vector<std::pair<int32_t, std::vector<int32_t>>> belowAnkle;
     };
     // The lower-leg facts for the mesh, brought up to date with it first.
-    const LegFacts& legFacts(const Mesh& mesh) const;
+    const LegFacts& legFacts(const Mesh& mesh) const {
+        if (!keptFits(mesh)) keepFor(mesh);
+        return _kept.facts;
+    }
     // The joints a carry of the body must move itself, in rising order: every joint but the lower legs
     // and those the body centre's turn, which follows the carry, puts in place from their rest offsets.
-    const std::vector<int32_t>& carriedJoints(const Mesh& mesh) const;
+    const std::vector<int32_t>& carriedJoints(const Mesh& mesh) const {
+        if (keptFits(mesh) && _kept.carriedKept && _kept.carriedFor == _bodyCenterJointI)
+            return _kept.carried;
+        return keepCarried(mesh);
+    }
+    const std::vector<int32_t>& keepCarried(const Mesh& mesh) const; // carriedJoints, kept afresh
     bool isLowerLeg(const LegFacts& facts, int32_t joint) const;
     // Puts an ankle at `position` and carries the joints below it along, as they stand from it at rest.
     void moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const;
@@ -432,7 +451,14 @@ class WalkAnimator {
         float weight = 0.0f;
     };
     mutable std::array<KeptWeight, 2> _keptWeights{};
-    float stepWeight(float k, float dt) const;
+    float stepWeight(float k, float dt) const {
+        const auto kBits = std::bit_cast<uint32_t>(k);
+        const auto dtBits = std::bit_cast<uint32_t>(dt);
+        for (const KeptWeight& w : _keptWeights)
+            if (w.kept && w.k == kBits && w.dt == dtBits) return w.weight;
+        return keepWeight(k, dt);
+    }
+    float keepWeight(float k, float dt) const; // stepWeight for a weight not kept
     // Trigonometry the step asks again and again, kept by the bits of what it was worked out from, so a
     // kept answer is the answer. The ground is straight between its points: the direction ahead of the
     // body repeats until the walker reaches the next one, and the filtered tilt settles on one angle on an

@@ -27,9 +27,9 @@ void SwayWildBoarTail(WalkAnimator& a, Mesh& mesh) {
 }
 
 void BendWildBoarSnout(WalkAnimator& a, Mesh& mesh, float delta) {
-    a.rotateJointSubtree(mesh, a._neckJointI, delta);
-    a.rotateJointSubtree(mesh, a._headJointI, delta);
-    a.rotateJointSubtree(mesh, a._noseJointI, delta);
+    const WalkAnimator::SubtreeTurn turns[] = {
+        {a._neckJointI, delta}, {a._headJointI, delta}, {a._noseJointI, delta}};
+    a.rotateJointSubtrees(mesh, turns);
 }
 
 void RootWithSnout(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
@@ -45,7 +45,8 @@ void RootWithSnout(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
         ground.findClosestPointNearX(mesh.pose[a._noseJointI].position, g, normal, along, false);
         a._headToNoseTargetRotation += delta;
         BendWildBoarSnout(a, mesh, delta);
-        if (mesh.pose[a._noseJointI].position.y > g.y || std::abs(a._headToNoseTargetRotation) > kWildBoarMaxHeadTurn) {
+        if (mesh.pose[a._noseJointI].position.y > g.y ||
+            std::abs(a._headToNoseTargetRotation) > kWildBoarMaxHeadTurn) {
             a._action = static_cast<int32_t>(WildBoarAction::Eating);
             a._actionT = 0.0f;
         }
@@ -66,7 +67,8 @@ void RootWithSnout(WalkAnimator& a, Mesh& mesh, const Path& ground, float dt) {
         a._headToNoseTargetRotation -= delta;
         BendWildBoarSnout(a, mesh, -delta);
         // Back up: it walks on by itself.
-        if (facing * a._headToNoseTargetRotation < 0.0f) a._action = static_cast<int32_t>(WildBoarAction::MoveForwards);
+        if (facing * a._headToNoseTargetRotation < 0.0f)
+            a._action = static_cast<int32_t>(WildBoarAction::MoveForwards);
         break;
     default:
         break;

@@ -31,8 +31,10 @@ void TuneWolfGait(WalkAnimator& a, float size, float) {
 void SwayWolfTail(WalkAnimator& a, Mesh& mesh) {
     const float facing = a.facingDirection(mesh);
     const float s = a._pathOffset;
-    a.rotateJointSubtree(mesh, a._tailBaseJointI, std::sin(0.08f * s) * 0.02f);
-    a.rotateJointSubtree(mesh, a._tailMid1JointI, std::sin(0.08f * s - 1.5f * facing) * 0.060000002f);
+    const WalkAnimator::SubtreeTurn turns[] = {
+        {a._tailBaseJointI, std::sin(0.08f * s) * 0.02f},
+        {a._tailMid1JointI, std::sin(0.08f * s - 1.5f * facing) * 0.060000002f}};
+    a.rotateJointSubtrees(mesh, turns);
 }
 
 // Whether the ground under the walker lies in the view, its edges included.

@@ -638,5 +638,43 @@ TEST(Mesh, MovedFromIsEmptyAndCopiesCompareEqual) {
     EXPECT_EQ(m.animationStartPose[1].parentI, 0);
 }
 
+// Legs left due read as the solved mesh everywhere a reader looks: a joint read by itself, the solved pose,
+// a comparison and the record, while the mesh itself keeps its legs due. A knee whose index lies beyond
+// the kept bits is solved all the same.
+TEST(MeshIK, DueLegsReadAsTheSolvedMesh) {
+    auto farKnees = [] {
+        Mesh m = Leg();
+        const vec2 knee = m.joints[1].position;
+        m.joints.resize(70, J({0, 0}, 0));
+        m.joints[66] = J(knee, 0);
+        m.joints[2].parentI = 66;
+        m.pose = m.joints;
+        m.ikHandles[0].midJointI = 66;
+        return m;
+    };
+    const Mesh meshes[] = {Leg(), farKnees()};
+    auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
+    for (const Mesh& leg : meshes) {
+        const int32_t knee = leg.ikHandles[0].midJointI;
+        const int32_t ankle = leg.ikHandles[0].tipJointI;
+        Mesh due = leg;
+        due.pose[ankle].position += vec2(3.0f, -4.0f);
+        Mesh solved = due;
+        solved.solveIK(-1);
+        due.leaveLegsDue();
+        EXPECT_EQ(due.kneeBits(), knee < 64 ? uint64_t{1} << knee : ~uint64_t{0});
+        for (int32_t j = 0; j < static_cast<int32_t>(due.pose.size()); ++j)
+            ASSERT_EQ(bits(due.posedPosition(j)), bits(solved.pose[j].position)) << "joint " << j;
+        EXPECT_EQ(due.solvedPose(), solved.pose);
+        EXPECT_EQ(due, solved);
+        EXPECT_EQ(MeshToJSONText(due), MeshToJSONText(solved));
+        EXPECT_TRUE(due.legsDue);
+        EXPECT_NE(bits(due.pose[knee].position), bits(solved.pose[knee].position));
+        // A knee that differs in the solve is a difference.
+        solved.pose[knee].position.x += 1.0f;
+        EXPECT_NE(due, solved);
+    }
+}
+
 } // namespace
 } // namespace Process

@@ -269,6 +269,41 @@ TEST(WalkAnimatorJoints, AStepTrustsItsKeptListsOnlyWhileItRuns) {
     EXPECT_EQ(w.joint(head), before);
 }
 
+// A run of subtree turns in one call gives the pose, bit for bit, that the same turns one after the
+// other give: nested subtrees whose pivots the earlier turns move, a joint turned twice, a root's turn
+// that does nothing, and the head bob's own run.
+TEST(WalkAnimatorJoints, ARunOfTurnsIsEachTurnInOrder) {
+    const Path ground = FlatGround();
+    Walker w("deer", DeerWalkTraits(), ground, 800.0f, 0.55f);
+    w.startWalking(160.0f);
+    w.steps(5);
+    w.mesh.solveDueLegs();
+    const WalkAnimator& a = w.animator;
+    using Turn = WalkAnimator::SubtreeTurn;
+    const std::vector<std::vector<Turn>> runs = {
+        {{a._neckJointI, 0.04f}, {a._headJointI, -0.03f}, {a._earJointI, 0.06f}, {a._noseJointI, 0.02f}},
+        {{a._noseJointI, 0.5f}, {a._neckJointI, -1.25f}, {a._noseJointI, 0.5f}},
+        {{a._rootJointI, 1.0f},
+         {a._bodyCenterJointI, 0.1f},
+         {JointIndex(w.mesh, "Tail Base"), -0.2f},
+         {a._headJointI, 3.0f}},
+        {}};
+    auto bits = [](const std::vector<Joint>& pose) {
+        std::vector<uint64_t> out;
+        for (const Joint& j : pose)
+            out.push_back(std::bit_cast<uint64_t>(j.position));
+        return out;
+    };
+    for (const std::vector<Turn>& run : runs) {
+        Mesh one = w.mesh;
+        Mesh all = w.mesh;
+        for (const Turn& t : run)
+            a.rotateJointSubtree(one, t.joint, t.angle);
+        a.rotateJointSubtrees(all, run);
+        EXPECT_EQ(bits(all.pose), bits(one.pose)) << run.size() << " turns";
+    }
+}
+
 TEST(WalkAnimatorJoints, RotationAboutPointTurnsClockwiseOnScreen) {
     const mat3 m = RotationAboutPoint(mat3(1.0f), vec2(10.0f, 0.0f), glm::half_pi<float>());
     const vec3 p = m * vec3(20.0f, 0.0f, 1.0f);
