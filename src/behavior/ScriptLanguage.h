@@ -100,8 +100,10 @@ struct ScriptInstruction {
 };
 static_assert(sizeof(ScriptInstruction) == 32);
 
-// An argument may be the variable a script names itself rather than a copy of it, so a function
-// writes no script variable (it writes its own value, and state of its host the scripts do not name).
+// An argument may be the variable a script names itself rather than a copy of it, so a function reads
+// its arguments before it writes any script variable (today's functions write none: only their own
+// value and state of their host the scripts do not name). A load with a call between it and its user
+// is never skipped, so only the called function's own arguments are read in place.
 using ScriptFunction = void (*)(ScriptInstruction&);
 
 struct ScriptFunctionOverload {

@@ -88,9 +88,12 @@ TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {
     path._keyFrames[1].value.y -= 60.0f;
     path.rebuild();
     WalkComparing(path, 101.5f, 0.5f, 4, kept, cursor);
+    WalkComparing(path, 102.0f, 0.25f, 4, kept, cursor, true);
     // The whole path moved.
     path.translate(vec2(13.0f, -9.0f));
     WalkComparing(path, 103.0f, 0.5f, 4, kept, cursor);
+    path.translate(vec2(-4.0f, 2.5f));
+    WalkComparing(path, 104.0f, 0.25f, 4, kept, cursor, true);
     // The last key frame changed and nothing rebuilt yet: the read must see the cache is stale. Read in
     // the last piece, which that change reshapes.
     const float nearEnd = path.getLength() - 20.0f;

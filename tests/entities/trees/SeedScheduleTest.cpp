@@ -137,7 +137,8 @@ void ExpectScheduledLikeEverySeed(uint64_t start) {
     }
     // The run met what it is meant to: seeds let go and flew, seeds went, willows' seeds among them.
     EXPECT_GT(scheduled.flying().size(), 0);
-    EXPECT_LT(scheduled.seeds().size(), 72 - 15);
+    // From the first step most seeds go; started late in the year fewer have gone by the end.
+    EXPECT_LT(scheduled.seeds().size(), start == 0 ? 72 - 20 : 72 - 15);
     int willows = 0;
     for (int i = 0; i < scheduled.seeds().size(); ++i)
         willows += scheduled.seeds().at<Seed>(i).treeEntityType == EntityType::Willow;
