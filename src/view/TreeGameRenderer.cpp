@@ -147,7 +147,9 @@ void TreeGameRenderer::render(TreeGameState& state) {
     if (!error.empty()) return;
     UpdateSeasonColors(state);
     // Taken after the season colours: everything drawn this frame reads the same values.
-    const DrawState draw = state.drawState();
+    DrawState draw = state.drawState();
+    if (_simplifyTinyShapes && state.world.perceivedCameraScale < kTinyShapesBelowZoom)
+        draw.view.tinyShapeExtent = kTinyShapeExtent;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const FillFlags fill{dl->Flags, dl->Flags & ~ImDrawListFlags_AntiAliasedFill};

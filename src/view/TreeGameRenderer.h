@@ -14,6 +14,11 @@ namespace Process {
 
 struct TreeGameState;
 
+// The perceived camera scale below which the world view draws shapes far below a pixel with fewer
+// corners, and the size on screen, in pixels, of the shapes it does that for.
+inline constexpr float kTinyShapesBelowZoom = 0.2f;
+inline constexpr float kTinyShapeExtent = 2.0f;
+
 class TreeGameRenderer {
   public:
     // Set when the renderer could not be prepared; a renderer with an error draws nothing.
@@ -24,8 +29,13 @@ class TreeGameRenderer {
     // Toggled by Alt+B: outlines every entity's bounds over the world.
     bool showEntityBounds() const { return _showBounds; }
 
+    // Zoomed out below kTinyShapesBelowZoom, shapes far below a pixel are drawn with fewer corners
+    // (ViewTransform::tinyShapeExtent); off, every shape is drawn whole at every zoom.
+    void simplifyTinyShapes(bool on) { _simplifyTinyShapes = on; }
+
   private:
     bool _showBounds = false;
+    bool _simplifyTinyShapes = true;
 };
 
 // Whether the frame shows what lies under the ground (roots, mycelium, groundwater, the soil): while the

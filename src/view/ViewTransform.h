@@ -14,6 +14,10 @@ struct ViewTransform {
     vec2 viewSize{0.0f, 0.0f};
     // The display's DPI factor, for line widths and detail thresholds.
     float dpiFactor = 1.0f;
+    // Shapes and strokes that fit in a box this many pixels wide may be drawn with fewer corners or
+    // points (AddConvexPolyFilledAtSize and its kin); 0 draws every shape whole. The world view sets it
+    // zoomed far out.
+    float tinyShapeExtent = 0.0f;
 };
 
 inline vec2 WorldToScreen(const ViewTransform& view, vec2 p) {

@@ -62,6 +62,30 @@ void AddQuadStripMultiColor(ImDrawList* drawList, const ImVec2* points, int coun
 void AddGlowDisc(ImDrawList* drawList, ImVec2 center, float radius, ImU32 color);
 
 // ---------------------------------------------------------------------------------------------
+// Shapes far below a pixel. Zoomed far out, the world holds thousands of shapes (berries, droppings)
+// that fit inside a pixel, where the fill's anti-aliased fringe makes the picture and the corners
+// beyond four change nothing the eye can tell. A convex fill whose corners all fit in a box of
+// `tinyExtent` pixels each way is drawn through four of them, spread evenly around it and pushed out
+// from its middle so that they enclose the area the whole outline did; any other fill, and every
+// fill while `tinyExtent` is 0, is drawn whole, exactly as AddConvexPolyFilled draws it.
+void AddConvexPolyFilledAtSize(ImDrawList* drawList, const ImVec2* points, int count, ImU32 color,
+                               float tinyExtent);
+
+// A one-colour polyline without the points that lie within an eighth of `tinyExtent` pixels of the
+// straight line through the points kept before and after them (the first and last are always kept),
+// so a long thread drawn point by point zoomed out keeps only its bends; every point while
+// `tinyExtent` is 0, exactly as AddPolylineSolid.
+void AddPolylineSolidAtSize(ImDrawList* drawList, const ImVec2* points, int count, ImU32 color,
+                            float thickness, float tinyExtent, ImU32 fringeMask = kFadeMask);
+
+// The same for a polyline with a thickness and two colours per point (AddPolylineEx): a point is left
+// out only where, besides its place, its thickness is within a quarter of `tinyExtent` and each of its
+// colours' channels within two steps of the values the line through the kept points gives it.
+void AddPolylineExAtSize(ImDrawList* drawList, const ImVec2* points, int count, const float* thicknesses,
+                         const ImU32* colors, const ImU32* colors2, float tinyExtent,
+                         ImU32 fringeMask = kFadeMask);
+
+// ---------------------------------------------------------------------------------------------
 // Dashed line: the line from a to b cut into `steps` equal steps; dashes of `dashSteps` steps
 // alternate with gaps of max(gapSteps, 1) steps, starting with a dash at a. A dash cut short by b
 // is drawn when it still spans a step. Nothing is drawn for a transparent colour, 0 steps or a dash

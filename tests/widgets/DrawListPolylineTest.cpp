@@ -1,7 +1,8 @@
 #include "widgets/DrawListAdditions.h"
 
-#include "widgets/HeadlessGui.h"
 #include "base/FatalExpectation.h"
+#include "widgets/DrawListCapture.h"
+#include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,11 @@
 namespace Process {
 namespace {
 
+using testing::Appended;
+using testing::Capture;
 using testing::HeadlessGui;
 
 constexpr float kTolerance = 0.01f;
-
-// What one drawing call appended to a draw list.
-struct Appended {
-    const ImDrawVert* vertices;
-    int vertexCount;
-    std::vector<unsigned> indices; // relative to the first appended vertex
-};
-
-template <class Draw> Appended Capture(ImDrawList* drawList, Draw&& draw) {
-    const int vertexStart = drawList->VtxBuffer.Size;
-    const int indexStart = drawList->IdxBuffer.Size;
-    const unsigned firstIndex = drawList->_VtxCurrentIdx;
-    draw();
-    Appended result{drawList->VtxBuffer.Data + vertexStart, drawList->VtxBuffer.Size - vertexStart, {}};
-    for (int i = indexStart; i < drawList->IdxBuffer.Size; ++i)
-        result.indices.push_back(drawList->IdxBuffer[i] - firstIndex);
-    return result;
-}
 
 void ExpectNear(ImVec2 actual, ImVec2 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;

@@ -28,9 +28,10 @@ constexpr float kWebAlpha = 130.0f;
 
 uint32_t SpiderWebThreadColor(float cameraScale, bool hovered) {
     // Zoomed far out (a camera scale of 0.2 or less) the threads fade to 40 % of their alpha.
-    const auto alpha = hovered ? kWebHoveredAlpha
-                               : static_cast<int>(kWebAlpha * std::clamp(1.0f + (cameraScale - 1.5f) * 0.4615385f,
-                                                                         0.4f, 1.0f));
+    const auto alpha =
+        hovered
+            ? kWebHoveredAlpha
+            : static_cast<int>(kWebAlpha * std::clamp(1.0f + (cameraScale - 1.5f) * 0.4615385f, 0.4f, 1.0f));
     return (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
 }
 
@@ -42,7 +43,8 @@ void SpiderWeb::render(const DrawState& state, ImDrawList* drawList) {
     const WebTriangle now = anchorPositions(state);
     const uint64_t id = IdIfContained(DrawnContainer(state, EntityType::SpiderWeb), *this);
     const float cameraScale = state.view.scale;
-    const ImU32 color = SpiderWebThreadColor(cameraScale, id != 0 && IsHovered(state, EntityType::SpiderWeb, id));
+    const ImU32 color =
+        SpiderWebThreadColor(cameraScale, id != 0 && IsHovered(state, EntityType::SpiderWeb, id));
     const float thickness = cameraScale * kWebThreadWidth * state.uiScale;
 
     // One buffer for the whole run, refilled for every thread.
@@ -51,7 +53,8 @@ void SpiderWeb::render(const DrawState& state, ImDrawList* drawList) {
         points.clear();
         for (const vec3 w : line.points)
             points.push_back(ToImVec2(state.worldToScreen(now.at(w))));
-        AddPolylineSolid(drawList, points.data(), static_cast<int>(points.size()), color, thickness, kFadeMask);
+        AddPolylineSolidAtSize(drawList, points.data(), static_cast<int>(points.size()), color, thickness,
+                               state.view.tinyShapeExtent);
     }
 
     for (const StuckEntity& stuck : stuckEntities) {

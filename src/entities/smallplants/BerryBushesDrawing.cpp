@@ -75,8 +75,8 @@ void DrawBerryBushStem(const BerryBush::Stem& stem, const BerryBushParameters& p
         outers[i] = outer;
         inners[i] = inner;
     }
-    AddPolylineEx(drawList, strokePoints.data(), outline.count, outline.widths.data(), outers.data(),
-                  inners.data());
+    AddPolylineExAtSize(drawList, strokePoints.data(), outline.count, outline.widths.data(), outers.data(),
+                        inners.data(), state.view.tinyShapeExtent);
 
     if (state.winterAmount != 0.0f) return;
     for (int i = 0; i <= last; ++i) {
@@ -103,7 +103,7 @@ void DrawBerryBushStem(const BerryBush::Stem& stem, const BerryBushParameters& p
         ImVec2 outline[8];
         for (int k = 0; k < 8; ++k)
             outline[k] = ToImVec2(P + z * (kBerryOutline[k].x * d + kBerryOutline[k].y * side));
-        drawList->AddConvexPolyFilled(outline, 8, berry);
+        AddConvexPolyFilledAtSize(drawList, outline, 8, berry, state.view.tinyShapeExtent);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "entities/AnimalKit.h"
 #include "entities/terrain/PooBall.h"
 #include "view/DrawState.h"
+#include "widgets/DrawListAdditions.h"
 #include "widgets/ImGuiCompat.h"
 #include "widgets/TextHelpers.h"
 
@@ -16,9 +17,11 @@ void PooBall::render(const DrawState& state, ImDrawList* drawList) {
     }
     const vec2 first = state.worldToScreen(springs[1].position);
     drawList->PathLineTo(ImVec2(first.x, first.y));
-    drawList->AddConvexPolyFilled(drawList->_Path.Data, drawList->_Path.Size, ColorToU32(color));
+    AddConvexPolyFilledAtSize(drawList, drawList->_Path.Data, drawList->_Path.Size, ColorToU32(color),
+                              state.view.tinyShapeExtent);
     if (DrawnEntityOf(state, EntityType::PooBall, *this).hovered)
-        drawList->AddConvexPolyFilled(drawList->_Path.Data, drawList->_Path.Size, kHoverTint);
+        AddConvexPolyFilledAtSize(drawList, drawList->_Path.Data, drawList->_Path.Size, kHoverTint,
+                                  state.view.tinyShapeExtent);
     drawList->PathClear();
 }
 

@@ -1,0 +1,168 @@
+// Shapes and strokes drawn with fewer corners and points where the ones left out cannot show
+// (DrawListAdditions.h).
+#include "widgets/DrawListAdditions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Process {
+namespace {
+
+constexpr int kTinyCorners = 4;
+// A stroke's point is left out where it lies within this share of the tiny extent of the line
+// through the points kept on either side.
+constexpr float kStraightShare = 0.125f;
+// ... and its colours within this many steps (of 255) of the ones the line gives it.
+constexpr int kColorSteps = 2;
+// At most this many points are left out in a row, which bounds the work of checking them.
+constexpr int kLongestRun = 4;
+
+// Twice the signed area of the outline (a repeated closing point adds nothing).
+float TwiceArea(const ImVec2* points, int count) {
+    float sum = 0.0f;
+    for (int i = 0, j = count - 1; i < count; j = i++)
+        sum += points[j].x * points[i].y - points[i].x * points[j].y;
+    return sum;
+}
+
+bool FitsWithin(const ImVec2* points, int count, float extent) {
+    ImVec2 low = points[0];
+    ImVec2 high = points[0];
+    for (int i = 1; i < count; ++i) {
+        low = ImMin(low, points[i]);
+        high = ImMax(high, points[i]);
+    }
+    return high.x - low.x <= extent && high.y - low.y <= extent;
+}
+
+// Whether every point strictly between `from` and `to` lies within `tolerance` of the straight line
+// between them, and `keeps(from, to, k, t)` (t: how far along the line the point falls, 0 to 1)
+// finds the point's own values given by the line too.
+template <class Keeps>
+bool StraightWithin(const ImVec2* points, int from, int to, float tolerance, Keeps&& keeps) {
+    const ImVec2 a = points[from];
+    const ImVec2 along = points[to] - a;
+    const float lengthSquared = along.x * along.x + along.y * along.y;
+    const float inverse = lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f;
+    for (int k = from + 1; k < to; ++k) {
+        const ImVec2 offset = points[k] - a;
+        const float t = std::clamp((offset.x * along.x + offset.y * along.y) * inverse, 0.0f, 1.0f);
+        const ImVec2 miss = offset - along * t;
+        if (miss.x * miss.x + miss.y * miss.y > tolerance * tolerance || !keeps(from, to, k, t)) return false;
+    }
+    return true;
+}
+
+// The indices of the points a stroke keeps: the first, the last, and each point the line from the
+// point kept before it to the one after it would not pass within the tolerance (or that ends a run
+// of kLongestRun left out).
+template <class Keeps>
+void KeptPoints(const ImVec2* points, int count, float tolerance, Keeps&& keeps, std::vector<int>& kept) {
+    kept.clear();
+    kept.push_back(0);
+    int from = 0;
+    for (int to = 2; to < count; ++to) {
+        if (to - from <= kLongestRun && StraightWithin(points, from, to, tolerance, keeps)) continue;
+        from = to - 1;
+        kept.push_back(from);
+    }
+    kept.push_back(count - 1);
+}
+
+bool ColorOnLine(ImU32 color, ImU32 from, ImU32 to, float t) {
+    if (color == from && color == to) return true;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto channel = [shift](ImU32 c) { return static_cast<float>((c >> shift) & 0xFFu); };
+        const float expected = channel(from) + (channel(to) - channel(from)) * t;
+        if (std::fabs(channel(color) - expected) > static_cast<float>(kColorSteps)) return false;
+    }
+    return true;
+}
+
+// Scratch lists kept between calls only for their memory.
+struct ThinnedStroke {
+    std::vector<int> kept;
+    std::vector<ImVec2> points;
+    std::vector<float> thicknesses;
+    std::vector<ImU32> colors;
+    std::vector<ImU32> colors2;
+};
+
+ThinnedStroke& Scratch() {
+    static ThinnedStroke scratch;
+    return scratch;
+}
+
+} // namespace
+
+void AddConvexPolyFilledAtSize(ImDrawList* drawList, const ImVec2* points, int count, ImU32 color,
+                               float tinyExtent) {
+    if (count <= kTinyCorners || !(tinyExtent > 0.0f) || !FitsWithin(points, count, tinyExtent)) {
+        drawList->AddConvexPolyFilled(points, count, color);
+        return;
+    }
+    ImVec2 corners[kTinyCorners];
+    ImVec2 middle(0.0f, 0.0f);
+    for (int i = 0; i < kTinyCorners; ++i) {
+        corners[i] = points[i * count / kTinyCorners];
+        middle += corners[i];
+    }
+    middle *= 1.0f / static_cast<float>(kTinyCorners);
+    const float whole = std::fabs(TwiceArea(points, count));
+    const float kept = std::fabs(TwiceArea(corners, kTinyCorners));
+    if (kept > 0.0f && whole > kept) {
+        const float grow = std::sqrt(whole / kept);
+        for (ImVec2& corner : corners)
+            corner = middle + (corner - middle) * grow;
+    }
+    drawList->AddConvexPolyFilled(corners, kTinyCorners, color);
+}
+
+void AddPolylineSolidAtSize(ImDrawList* drawList, const ImVec2* points, int count, ImU32 color,
+                            float thickness, float tinyExtent, ImU32 fringeMask) {
+    if (count <= 2 || !(tinyExtent > 0.0f)) {
+        AddPolylineSolid(drawList, points, count, color, thickness, fringeMask);
+        return;
+    }
+    ThinnedStroke& stroke = Scratch();
+    KeptPoints(
+        points, count, tinyExtent * kStraightShare, [](int, int, int, float) { return true; }, stroke.kept);
+    stroke.points.clear();
+    for (const int k : stroke.kept)
+        stroke.points.push_back(points[k]);
+    AddPolylineSolid(drawList, stroke.points.data(), static_cast<int>(stroke.points.size()), color, thickness,
+                     fringeMask);
+}
+
+void AddPolylineExAtSize(ImDrawList* drawList, const ImVec2* points, int count, const float* thicknesses,
+                         const ImU32* colors, const ImU32* colors2, float tinyExtent, ImU32 fringeMask) {
+    if (count <= 2 || !(tinyExtent > 0.0f)) {
+        AddPolylineEx(drawList, points, count, thicknesses, colors, colors2, fringeMask);
+        return;
+    }
+    ThinnedStroke& stroke = Scratch();
+    // The thickness is a full width: half its miss moves each edge.
+    const float tolerance = tinyExtent * kStraightShare;
+    const auto keeps = [&](int from, int to, int k, float t) {
+        const float thickness = thicknesses[from] + (thicknesses[to] - thicknesses[from]) * t;
+        return std::fabs(thicknesses[k] - thickness) <= 2.0f * tolerance &&
+               ColorOnLine(colors[k], colors[from], colors[to], t) &&
+               ColorOnLine(colors2[k], colors2[from], colors2[to], t);
+    };
+    KeptPoints(points, count, tolerance, keeps, stroke.kept);
+    stroke.points.clear();
+    stroke.thicknesses.clear();
+    stroke.colors.clear();
+    stroke.colors2.clear();
+    for (const int k : stroke.kept) {
+        stroke.points.push_back(points[k]);
+        stroke.thicknesses.push_back(thicknesses[k]);
+        stroke.colors.push_back(colors[k]);
+        stroke.colors2.push_back(colors2[k]);
+    }
+    AddPolylineEx(drawList, stroke.points.data(), static_cast<int>(stroke.points.size()),
+                  stroke.thicknesses.data(), stroke.colors.data(), stroke.colors2.data(), fringeMask);
+}
+
+} // namespace Process
