@@ -123,7 +123,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
 
     FollowHeading(forward, lastPos, position);
 
-    const WaterBody* body = OwnOrHoldingWaterBody(world, waterBodyId, position);
+    const WaterBody* body = OwnOrHoldingWaterBody(world, waterBodyId, waterBodyHint, position);
     if (body == nullptr) {
         MarkForRemoval(state, model.type, *this);
         return;

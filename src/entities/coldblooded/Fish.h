@@ -82,6 +82,7 @@ class Fish : public Entity {
     EntityType targetType = EntityType::None;
     uint64_t targetId = 0;
     uint64_t waterBodyId = 0;
+    int32_t waterBodyHint = -1; // where that body stood in its container last step; not saved
     vec2 lastPos{0.0f, 0.0f};
     float lastHuntT = 0.0f; // world time of the last automatic prey search
     float rotation = 0.0f;  // tilt of the drawing

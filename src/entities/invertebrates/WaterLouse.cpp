@@ -107,7 +107,7 @@ bool WaterLouse::onClick(TreeGameState& state, const vec2& point, bool testOnly)
 void WaterLouse::update(TreeGameState& state) {
     FollowHeading(forward, lastPos, position);
 
-    const WaterBody* body = OwnOrHoldingWaterBody(state.world, waterBodyId, position);
+    const WaterBody* body = OwnOrHoldingWaterBody(state.world, waterBodyId, waterBodyHint, position);
     if (body == nullptr) {
         MarkForRemoval(state, T::WaterLouse, *this);
         return;

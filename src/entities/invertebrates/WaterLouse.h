@@ -27,6 +27,7 @@ class WaterLouse : public Entity {
     float nextJumpT = 0.0f;     // world time of the next jump
     uint64_t targetAlgaeId = 0; // the alga it swims to, 0 for none
     uint64_t waterBodyId = 0;
+    int32_t waterBodyHint = -1;   // where that body stood in its container last step; not saved
     float walkCycleOffset = 0.0f; // phase of the legs
     vec2 lastPos{0.0f, 0.0f};     // position at the previous update
     float lastFertilizeTime = 0.0f;
