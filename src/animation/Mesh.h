@@ -126,8 +126,9 @@ class Mesh {
     // through posedPosition().
     bool legsDue = false;
     // The knees of the legs left due, as bits over the joint indices below 64 (every bit when a knee lies
-    // beyond them): a read of any other joint takes the pose as it stands. Set by leaveLegsDue; every bit
-    // while legs were made due without it.
+    // beyond them): a read of any other joint takes the pose as it stands. Set by leaveLegsDue, the only
+    // way legs are left due (a solve leaves the bits as they were, and they are read only while legs
+    // are due).
     uint64_t dueKnees = ~uint64_t{0};
 
     Mesh() = default;
@@ -179,9 +180,8 @@ class Mesh {
     void solveDueLegs() {
         if (legsDue) solveIK(-1);
     }
-    // Leaves every leg's knee due (see legsDue); `knees` are the knees' bits as dueKnees holds them, for a
-    // caller that keeps them.
-    void leaveLegsDue() { leaveLegsDue(kneeBits()); }
+    // Leaves every leg's knee due (see legsDue); `knees` are the knees' bits as dueKnees holds them
+    // (kneeBits(), or a copy a caller keeps).
     void leaveLegsDue(uint64_t knees) {
         dueKnees = knees;
         legsDue = true;

@@ -15,14 +15,20 @@ constexpr int kTinyCorners = 4;
 constexpr float kStraightShare = 0.125f;
 // ... and its colours within this many steps (of 255) of the ones the line gives it.
 constexpr int kColorSteps = 2;
-// At most this many points are left out in a row, which bounds the work of checking them.
+// Fewer than this many points are left out in a row, which bounds the work of checking them.
 constexpr int kLongestRun = 4;
 
-// Twice the signed area of the outline (a repeated closing point adds nothing).
+// Twice the signed area of the outline (a repeated closing point adds nothing). The points are taken
+// from the first: products of whole screen coordinates, hundreds of pixels, would leave too few bits
+// for the area of a shape under a pixel.
 float TwiceArea(const ImVec2* points, int count) {
+    const ImVec2 origin = points[0];
     float sum = 0.0f;
-    for (int i = 0, j = count - 1; i < count; j = i++)
-        sum += points[j].x * points[i].y - points[i].x * points[j].y;
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+        const ImVec2 a = points[j] - origin;
+        const ImVec2 b = points[i] - origin;
+        sum += a.x * b.y - b.x * a.y;
+    }
     return sum;
 }
 
@@ -55,8 +61,8 @@ bool StraightWithin(const ImVec2* points, int from, int to, float tolerance, Kee
 }
 
 // The indices of the points a stroke keeps: the first, the last, and each point the line from the
-// point kept before it to the one after it would not pass within the tolerance (or that ends a run
-// of kLongestRun left out).
+// point kept before it to the one after it would not pass within the tolerance (or that would make
+// a run of kLongestRun left out).
 template <class Keeps>
 void KeptPoints(const ImVec2* points, int count, float tolerance, Keeps&& keeps, std::vector<int>& kept) {
     kept.clear();
@@ -111,7 +117,12 @@ void AddConvexPolyFilledAtSize(ImDrawList* drawList, const ImVec2* points, int c
     middle *= 1.0f / static_cast<float>(kTinyCorners);
     const float whole = std::fabs(TwiceArea(points, count));
     const float kept = std::fabs(TwiceArea(corners, kTinyCorners));
-    if (kept > 0.0f && whole > kept) {
+    // Corners nearly in a line would have to grow far out of the shape: such a shape is drawn whole.
+    if (!(whole <= 2.0f * kept)) {
+        drawList->AddConvexPolyFilled(points, count, color);
+        return;
+    }
+    if (whole > kept) {
         const float grow = std::sqrt(whole / kept);
         for (ImVec2& corner : corners)
             corner = middle + (corner - middle) * grow;

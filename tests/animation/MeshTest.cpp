@@ -661,7 +661,7 @@ TEST(MeshIK, DueLegsReadAsTheSolvedMesh) {
         due.pose[ankle].position += vec2(3.0f, -4.0f);
         Mesh solved = due;
         solved.solveIK(-1);
-        due.leaveLegsDue();
+        due.leaveLegsDue(due.kneeBits());
         EXPECT_EQ(due.kneeBits(), knee < 64 ? uint64_t{1} << knee : ~uint64_t{0});
         for (int32_t j = 0; j < static_cast<int32_t>(due.pose.size()); ++j)
             ASSERT_EQ(bits(due.posedPosition(j)), bits(solved.pose[j].position)) << "joint " << j;

@@ -36,22 +36,24 @@ bool SameTiny(const TinyWritten& a, const TinyWritten& b) {
     return true;
 }
 
-// A ring of `corners` points of the radius around (100, 100), its first point repeated at the end as
+// A ring of `corners` points of the radius around `centre`, its first point repeated at the end as
 // the droppings close theirs.
-std::vector<ImVec2> TinyRing(int corners, float radius) {
+std::vector<ImVec2> TinyRing(int corners, float radius, ImVec2 centre = ImVec2(100.0f, 100.0f)) {
     std::vector<ImVec2> ring;
     for (int i = 0; i <= corners; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i % corners) / static_cast<float>(corners);
-        ring.emplace_back(100.0f + radius * std::cos(angle), 100.0f + radius * std::sin(angle));
+        ring.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
     }
     return ring;
 }
 
-float OutlineArea(const ImVec2* points, int count) {
-    float sum = 0.0f;
+// In doubles, so that the expected area holds its bits wherever on the screen the shape sits.
+double OutlineArea(const ImVec2* points, int count) {
+    double sum = 0.0;
     for (int i = 0, j = count - 1; i < count; j = i++)
-        sum += points[j].x * points[i].y - points[i].x * points[j].y;
-    return std::fabs(sum) * 0.5f;
+        sum +=
+            static_cast<double>(points[j].x) * points[i].y - static_cast<double>(points[i].x) * points[j].y;
+    return std::fabs(sum) * 0.5;
 }
 
 TEST(TinyShapes, AFillDropsCornersOnlyWhenItFitsTheTinyExtent) {
@@ -63,14 +65,17 @@ TEST(TinyShapes, AFillDropsCornersOnlyWhenItFitsTheTinyExtent) {
         float radius;
         float tinyExtent;
         int corners; // drawn
+        ImVec2 centre = ImVec2(100.0f, 100.0f);
     } cases[] = {
         {"tiny ring", 0.8f, 2.0f, 4},
+        // Far across the view, where products of whole coordinates would lose the area's bits.
+        {"tiny ring far from the corner", 0.3f, 2.0f, 4, ImVec2(1013.7f, 702.3f)},
         {"ring wider than the extent", 1.2f, 2.0f, 11},
         {"no tiny extent", 0.8f, 0.0f, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<ImVec2> ring = TinyRing(10, c.radius);
+        const std::vector<ImVec2> ring = TinyRing(10, c.radius, c.centre);
         const int count = static_cast<int>(ring.size());
         const TinyWritten drawn = CaptureTiny(drawList, [&] {
             AddConvexPolyFilledAtSize(drawList, ring.data(), count, IM_COL32_WHITE, c.tinyExtent);
@@ -84,7 +89,8 @@ TEST(TinyShapes, AFillDropsCornersOnlyWhenItFitsTheTinyExtent) {
             std::vector<ImVec2> corners;
             for (const ImDrawVert& vertex : drawn.vertices)
                 corners.push_back(vertex.pos);
-            EXPECT_NEAR(OutlineArea(corners.data(), c.corners), OutlineArea(ring.data(), count), 1e-3f);
+            const double whole = OutlineArea(ring.data(), count);
+            EXPECT_NEAR(OutlineArea(corners.data(), c.corners), whole, 0.005 * whole);
         }
     }
 }
