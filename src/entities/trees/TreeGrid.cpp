@@ -78,11 +78,14 @@ bool TreeGrid::isCurrent(TreeGameState& state) const {
     // A step count that went back (a load) reads as long ago.
     if (!built || builtFor != &state.world || state.world.frameNumber - builtAtFrame >= kStepsBetweenBuilds)
         return false;
-    for (int s = 0; s < kSpecies; ++s) {
-        const Species& known = species[static_cast<std::size_t>(s)];
-        EntityVectorV2& container = state.world.untypedContainer(SpeciesAt(s));
-        if (known.container != &container || known.storage != container.rawBegin() ||
-            known.nextId != container.nextEntityId() || known.size != SizeOf(container))
+    // While the world's list of containers has not moved, each species' container is the one the
+    // grid was built from (the same place in the same list): only its contents need comparing.
+    if (state.world.entities.data() != builtContainers || state.world.entities.size() != builtContainerCount)
+        return false;
+    for (const Species& known : species) {
+        EntityVectorV2& container = *known.container;
+        if (known.storage != container.rawBegin() || known.nextId != container.nextEntityId() ||
+            known.size != SizeOf(container))
             return false;
     }
     return true;
@@ -92,6 +95,8 @@ void TreeGrid::build(TreeGameState& state) {
     built = true;
     builtFor = &state.world;
     builtAtFrame = state.world.frameNumber;
+    builtContainers = state.world.entities.data();
+    builtContainerCount = state.world.entities.size();
     boxChangesTakenIn = TreeBoxChangeCount();
     ++builds;
     trees.clear();

@@ -70,6 +70,9 @@ class TreeGrid {
     bool built = false;
     const GameWorld* builtFor = nullptr;
     uint64_t builtAtFrame = 0;
+    // The world's list of containers as the grid was built (where it lay and how long it was).
+    const EntityVectorV2* builtContainers = nullptr;
+    std::size_t builtContainerCount = 0;
     uint64_t boxChangesTakenIn = 0;
     std::array<Species, kSpecies> species{};
     std::vector<Tree*> trees;
