@@ -489,12 +489,12 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
         return (mesh.pose[j].position - mesh.pose[_rootJointI].position) - restOffset(j);
     };
 
-    vec2 target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
+    vec2 target = PathPointKept(ground, pathOffset, _groundCursor, _groundEdge, vec2(0.0f));
     bool swimming = false;
     if (waterSurfaceY != FLT_MAX && target.y > waterSurfaceY + t.swimDepth) {
         if (t.swimSpeedUp != 0.0f) {
             pathOffset += dt * speed * t.swimSpeedUp;
-            target = PathPointNear(ground, pathOffset, _groundCursor, vec2(0.0f));
+            target = PathPointKept(ground, pathOffset, _groundCursor, _groundEdge, vec2(0.0f));
         }
         target.y = waterSurfaceY + t.swimDepth;
         swimming = true;

@@ -14,6 +14,7 @@
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include <array>
 #include <bit>
@@ -442,6 +443,7 @@ class WalkAnimator {
     mutable KeptJoints _kept;
     // Where the body's last read of the ground landed; a hint only, not saved.
     mutable PathCursor _groundCursor;
+    mutable KeptPathEdge _groundEdge; // the edge the last read of the ground landed on
     // The filters' weights k^(60 dt) last worked out, by the bits of k and dt: every step asks for the
     // same two, and a power is dear. Not saved.
     struct KeptWeight {

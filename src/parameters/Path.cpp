@@ -306,19 +306,25 @@ bool ReadsInside(const std::vector<PathPoint>& starts, float length, float dista
     return !starts.empty() && distance < length && length != 0.0f;
 }
 
-// The read inside the path (ReadsInside) of a current cache by a search from the cursor, for the
-// reads the cursor's own point does not answer; the cursor then holds where the read landed.
-[[gnu::noinline]] vec2 PointInsideSearched(const Path& path, float distance, PathCursor& cursor) {
-    // The point is the first of the segment's points that reaches the distance. A cursor point past
-    // the segment's first that does has already answered inline (PointNear), and a first point that
-    // does is where the scan stops at once, so the scan starts from the segment's first point.
+// The read inside the path (ReadsInside) of a current cache by a search from the cursor; the cursor
+// then holds where the read landed.
+vec2 PointInsideSearched(const Path& path, float distance, PathCursor& cursor) {
+    // The point the scan would find is the first of the segment's points that reaches the distance,
+    // and their distances never fall: a cursor point in the right segment that passes both tests is
+    // that answer.
     const std::vector<PathPoint>& starts = path.segmentStarts();
     size_t ending = static_cast<size_t>(cursor.segment) + 1;
-    if (!EndingFits(starts, ending, distance)) ending = EndingAround(starts, distance, ending);
+    const bool segmentFits = EndingFits(starts, ending, distance);
+    if (!segmentFits) ending = EndingAround(starts, distance, ending);
     const std::vector<PathPoint>& points = path.getSegments()[ending - 1].points;
-    size_t j = 0;
-    while (!(points[j].distance >= distance))
-        ++j;
+    size_t j = cursor.point;
+    const bool pointFits = segmentFits && j < points.size() && points[j].distance >= distance &&
+                           (j == 0 || !(points[j - 1].distance >= distance));
+    if (!pointFits) {
+        j = 0;
+        while (!(points[j].distance >= distance))
+            ++j;
+    }
     cursor.segment = static_cast<uint32_t>(ending - 1);
     cursor.point = static_cast<uint32_t>(j);
     return PointReaching(points, j, distance);
@@ -339,12 +345,8 @@ template <bool check>
 }
 
 // PathPointNear, which brings the cache up to date first when `check` is set; else the caller has.
-// Most reads land where the last one did: inside the path, the cursor's point answers when it is not
-// a segment's first and reaches the distance while the point before falls short. The distances never
-// fall and a segment starts at the last point's distance of the one before, so no earlier segment's end
-// reaches the distance and this segment's end does: the search lands in this segment, and its scan on
-// this point, where the cursor already stands. Everything else goes out of line, so that this test
-// needs no frame of its own.
+// A walker that reads most steps inside the edge it read last keeps that edge beside its cursor
+// (KeptPathEdge) and asks the path only when it leaves it; the search here starts from the cursor.
 template <bool check>
 [[gnu::always_inline]] inline vec2 PointNear(const Path& path, float distance, PathCursor& cursor,
                                              vec2 fallback) {
@@ -353,13 +355,6 @@ template <bool check>
     // point, which is what it holds.
     const std::vector<PathPoint>& starts = path.segmentStarts();
     if (!ReadsInside(starts, path.cachedLength(), distance)) return PointOutside(path, distance, fallback);
-    if (cursor.segment < starts.size()) {
-        const std::vector<PathPoint>& points = path.getSegments()[cursor.segment].points;
-        const size_t j = cursor.point;
-        if (j >= 1 && j < points.size() && points[j - 1].distance < distance &&
-            points[j].distance >= distance)
-            return PointBetween(points[j - 1], points[j], distance);
-    }
     return PointInsideSearched(path, distance, cursor);
 }
 

@@ -6,9 +6,9 @@
 // maximum age unless an egg eater takes it first; every eater enriches the soil under it
 // (`Egg::fertilizeGround`).
 #include "animation/Mesh.h"
-#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include <optional>
 

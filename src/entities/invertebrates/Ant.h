@@ -5,9 +5,9 @@
 // spot, where it earns the player a point, and all the way back into the hill. The ant is removed when
 // it is home, when its hill, tree or branch is gone, in a storm, when the winter grows colder than it
 // bears, or when something eats it. Ants are drawn by hand; they cannot be clicked.
-#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 // itself, within a yearly allowance its kind shares, or when the player clicks a rested worm. Dead wood
 // next to it (fallen trunks, dead trees) rots a little with every dropping, which pays more. It is
 // drawn by hand as a wriggling line; it has no mesh.
-#include "entities/AnimalKitPathEdge.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 namespace Process {
 

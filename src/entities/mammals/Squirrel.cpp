@@ -327,7 +327,7 @@ void Squirrel::walkOnGround(TreeGameState& game, float run, SquirrelTrees& trees
     directionX = overallDirectionX;
     scale = vec2(-overallDirectionX, 1.0f);
     currentPathOffset += run;
-    position = PathPointNear(ground, currentPathOffset, pathCursor, position);
+    position = PathPointKept(ground, currentPathOffset, pathCursor, pathEdge, position);
 
     // A seed-bearing tree it runs past is climbed (with the kind's chance): the first tree whose chance
     // holds ends the look, seeds or not.
@@ -560,7 +560,7 @@ void Squirrel::climbTree(TreeGameState& game) {
     currentPathOffset += dir * game.stepLength * speed;
     const vec2 a = current->targetPath.pointAtDistance(dest);
     const vec2 b = current->targetPath.pointAtDistance(initialPathOffset);
-    position = PathPointNear(current->targetPath, currentPathOffset, pathCursor, position);
+    position = PathPointKept(current->targetPath, currentPathOffset, pathCursor, pathEdge, position);
     scale = vec2(a.x > b.x ? -1.0f : 1.0f, 1.0f);
     directionX = a.x > b.x ? 1.0f : -1.0f;
 
@@ -677,7 +677,7 @@ void Squirrel::walkOnFallenTrunk(TreeGameState& game) {
     const vec2 b = path.pointAtDistance(0.0f);
     const float along = directionX == (a.x > b.x ? 1.0f : -1.0f) ? 1.0f : -1.0f;
     currentPathOffset = std::clamp(currentPathOffset + game.stepLength * speed * along, 0.0f, length);
-    position = PathPointNear(path, currentPathOffset, pathCursor, position);
+    position = PathPointKept(path, currentPathOffset, pathCursor, pathEdge, position);
     const bool onWood = 0.0f < currentPathOffset && currentPathOffset < length &&
                         game.world.ground().path.pointAtX(position.x).y >= position.y;
     if (!onWood) {

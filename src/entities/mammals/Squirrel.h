@@ -12,6 +12,7 @@
 #include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include <cstdint>
 #include <string_view>
@@ -74,6 +75,7 @@ class Squirrel : public Entity {
     bool ignoreTreeDuringJump = false;
     KeptGroundBound jumpBound; // shows in a jump when the ground cannot catch it; not saved
     PathCursor pathCursor;     // where its last read of the path it runs on landed; not saved
+    KeptPathEdge pathEdge;     // the edge that read landed on; not saved
     float lastDirectionSwitchT = 0.0f;
     bool wasOnSteepSegment = false;
     bool landedOnSteepSegment = false;

@@ -245,7 +245,7 @@ void Vole::walk(TreeGameState& state, VoleGrass& grass) {
     const Path& ground = state.world.ground().path;
     const float dt = state.stepLength;
     groundOffset += speed * dt * directionX;
-    position = PathPointNear(ground, groundOffset, groundCursor, position);
+    position = PathPointKept(ground, groundOffset, groundCursor, groundEdge, position);
     groundForward +=
         (PathDirectionNear(ground, groundOffset, groundCursor) - groundForward) * kVoleHeadingEase * dt;
 }

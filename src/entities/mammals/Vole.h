@@ -8,6 +8,7 @@
 #include "base/MathTypes.h"
 #include "model/Entity.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include <cstdint>
 #include <string_view>
@@ -46,6 +47,7 @@ class Vole : public Entity {
     EntityType captorEntityType = EntityType::None;
     uint64_t captorEntityId = 0;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
+    KeptPathEdge groundEdge; // the edge that read landed on; not saved
 
     static bool Spawn(TreeGameState& state, bool nearCamera, const vec2& point, float groundOffset);
     static vec2 spawnRange(TreeGameState& state, int excluded);

@@ -2,7 +2,7 @@
 // read by distance gives, along a curved path walked both ways at any stride, and after the path was
 // rebuilt, moved or left stale; it answers most reads of a slow walker, and none on a path whose length
 // is not a number.
-#include "entities/AnimalKitPathEdge.h"
+#include "parameters/PathEdge.h"
 #include "parameters/Path.h"
 #include "parameters/PathCursor.h"
 

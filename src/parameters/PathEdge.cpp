@@ -1,4 +1,4 @@
-#include "entities/AnimalKitPathEdge.h"
+#include "parameters/PathEdge.h"
 
 #include <cmath>
 #include <vector>
