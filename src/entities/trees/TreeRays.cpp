@@ -192,23 +192,25 @@ void RayObstacles::gather(TreeEntries& tree) {
     // misses every ray of the batch, so each ray passes over it too; the rest are kept in walk order.
     // Where a kept subtree ends, a ray that misses its box goes on: that must be a place this walk
     // passed as well (or the end), so that from there the ray goes the same way to the next kept entry.
-    thread_local std::vector<std::size_t> passed;
-    thread_local std::vector<std::size_t> kept;
+    // The walk notes at every place it passes how many entries it had kept by then (the entry a ray
+    // goes on with from there), so each subtree's end is looked up rather than searched for.
+    thread_local std::vector<int32_t> keptBefore;
     thread_local std::vector<std::size_t> ends;
-    passed.clear();
-    kept.clear();
-    ends.clear();
     const EntityVector<Branch>& branches = *tree.branches;
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    const std::size_t count = order.size();
+    keptBefore.assign(count + 1, -1);
+    ends.clear();
     tree.first = static_cast<int32_t>(entries.size());
     std::size_t position = 0;
+    int32_t kept = 0;
     const auto walkRecordsInstead = [this, &tree] {
         tree.walkRecords = true;
         entries.resize(static_cast<std::size_t>(tree.first));
         tree.end = tree.first;
     };
-    while (position < order.size()) {
-        passed.push_back(position);
+    while (position < count) {
+        keptBefore[position] = kept;
         const int32_t index = order[position];
         // A list naming no record is left to the rays' own walk, which reads only what a ray reaches.
         if (index < 0 || index >= branches.size()) return walkRecordsInstead();
@@ -219,17 +221,17 @@ void RayObstacles::gather(TreeEntries& tree) {
             continue;
         }
         entries.push_back(Entry{r.boundsMin, r.boundsMax, index, 0});
-        kept.push_back(position);
         ends.push_back(position + step);
+        ++kept;
         ++position;
     }
+    keptBefore[count] = kept;
     tree.end = static_cast<int32_t>(entries.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        const std::size_t end = ends[k];
-        if (end < order.size() && !std::binary_search(passed.begin(), passed.end(), end))
-            return walkRecordsInstead();
-        const auto next = std::lower_bound(kept.begin(), kept.end(), end) - kept.begin();
-        entries[static_cast<std::size_t>(tree.first) + k].next = tree.first + static_cast<int32_t>(next);
+    for (int32_t k = 0; k < kept; ++k) {
+        const std::size_t end = std::min(ends[static_cast<std::size_t>(k)], count);
+        // An end the walk stepped over: the ray would go on from a place of its own.
+        if (keptBefore[end] < 0) return walkRecordsInstead();
+        entries[static_cast<std::size_t>(tree.first + k)].next = tree.first + keptBefore[end];
     }
 }
 
