@@ -91,6 +91,15 @@ class Tree : public Entity {
     };
     NetworkWalkMemo networkWalk;
     NetworkFound networkFound;
+    // The heading at the end of a root's path as the full update last read it, entry for entry with the
+    // root records, with the stamp of the path's cache it was read from: a cache of the same stamp is the
+    // same cache, so it gives the same heading. An entry of another stamp (a record moved, a path
+    // rebuilt) is read again. Not saved.
+    struct KeptHeading {
+        uint64_t pathStamp = 0;
+        vec2 heading{0.0f};
+    };
+    std::vector<KeptHeading> rootEndHeadings;
 
     Tree() = default;
 

@@ -78,6 +78,17 @@ void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t 
             parentOf[static_cast<std::size_t>(child)] = index;
 }
 
+// The heading at the end of a root's path (`pathLength` is its length, just read, so the cache is
+// current), kept in the tree's entry for that record while the cache keeps its stamp.
+vec2 EndHeading(std::vector<Tree::KeptHeading>& kept, const Branch& root, int32_t index, float pathLength) {
+    Tree::KeptHeading& entry = kept[static_cast<std::size_t>(index)];
+    const uint64_t stamp = root.targetPath.cacheStamp();
+    if (stamp != 0 && entry.pathStamp == stamp) return entry.heading;
+    entry.heading = root.targetPath.directionAtDistance(pathLength);
+    entry.pathStamp = stamp;
+    return entry.heading;
+}
+
 } // namespace
 
 bool Tree::isShort(TreeGameState& state) const {
@@ -258,6 +269,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const float stemLength = stem().length;
     // The same list drawn up again for the roots (the branches' is no longer read).
     std::vector<int32_t>& rootParentOf = ParentsByChildLists(rootBranches);
+    rootEndHeadings.resize(static_cast<std::size_t>(rootBranches.size()));
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
         NoteAsParent(rootParentOf, r, i);
@@ -284,7 +296,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             } else if (parent != nullptr) {
                 target = std::min(parent->length - r.parentOffset, pathLength);
             } else {
-                const vec2 heading = r.targetPath.directionAtDistance(pathLength);
+                const vec2 heading = EndHeading(rootEndHeadings, r, i, pathLength);
                 target = std::max(std::min((0.5f - 0.2f * std::abs(heading.y)) * stemLength, pathLength),
                                   r.length);
             }
