@@ -307,6 +307,28 @@ TEST_F(TreeGrowth, LeaflessBranchesGoOutsideWinterUnlessThePlayerMadeThem) {
     EXPECT_FALSE(prunedWith(0.0f, true));
 }
 
+// A root off the main root reaches for half the stem's length when its path runs level and three tenths
+// when it heads straight down. Turning the same root's path between two updates must turn its reach too.
+TEST_F(TreeGrowth, AFirstRootReachesFartherSidewaysThanDownAndFollowsItsPathWhenItTurns) {
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
+    TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -50.0f), 8), 400.0f);
+    const int32_t index =
+        TreeTestWorld::AddBranch(tree, tree.rootBranches, 0, Line(vec2(0.0f), vec2(50.0f, 0.0f), 8), 0.0f)
+            .index;
+    struct Case {
+        vec2 step;
+        float share;
+    };
+    for (const Case c :
+         {Case{vec2(50.0f, 0.0f), 0.5f}, Case{vec2(0.0f, 50.0f), 0.3f}, Case{vec2(-50.0f, 0.0f), 0.5f}}) {
+        TreeTestWorld::SetPath(tree.rootBranches[index], Line(vec2(0.0f), c.step, 8), 0.0f);
+        // Long enough a growth that the step is never what limits it.
+        tree.growBranches(1000.0f, game.world.random, game);
+        EXPECT_NEAR(tree.rootBranches[index].growthStep, c.share * 400.0f, 1e-3f)
+            << c.step.x << ", " << c.step.y;
+    }
+}
+
 TEST_F(TreeGrowth, SubtreeStatisticsCountBranchesBurntWoodAndLeavesInTheLight) {
     Tree& tree = world.plant(EntityType::Birch, vec2(0.0f));
     TreeTestWorld::SetPath(tree.stem(), Line(vec2(0.0f), vec2(0.0f, -45.0f), 4));

@@ -1,8 +1,9 @@
 // What a tree's step passes over between its full updates must be what the step would leave as it is:
 // the records its lists of growing branches and roots leave out, the branches whose light has settled
 // or that its list of branches to ease leaves out, and the seeds a branch counts as too young to go;
-// and the walks that read a path's dense list of segment starts must find there what the segments
-// hold. Checked against the records themselves after growth, breaking, deletion, a fire and a load.
+// the walks that read a path's dense list of segment starts must find there what the segments hold;
+// and a root's end heading that a full update takes from the tree's list must be what the root's path
+// gives. Checked against the records themselves after growth, breaking, deletion, a fire and a load.
 #include "entities/trees/TreeTestWorld.h"
 
 #include "entities/terrain/Fire.h"
@@ -27,6 +28,7 @@ struct ShortcutsMet {
     int segmentStarts = 0;
     int heldEasingLists = 0;
     int leftUneased = 0;
+    int keptHeadings = 0;
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
@@ -79,10 +81,25 @@ std::string CheckSegmentStarts(const Tree& tree, ShortcutsMet& met) {
     return {};
 }
 
+// Empty when every root's kept end heading that the next full update would take is what its path gives.
+std::string CheckKeptHeadings(const Tree& tree, ShortcutsMet& met) {
+    for (int i = 0; i < tree.rootBranches.size() && i < static_cast<int>(tree.rootEndHeadings.size()); ++i) {
+        const Path& path = tree.rootBranches[i].targetPath;
+        const Tree::KeptHeading& kept = tree.rootEndHeadings[static_cast<std::size_t>(i)];
+        if (!path.readsCacheStamped(kept.pathStamp)) continue;
+        ++met.keptHeadings;
+        const vec2 heading = path.directionAtDistance(path.getLength());
+        if (std::bit_cast<uint64_t>(heading) != std::bit_cast<uint64_t>(kept.heading))
+            return "root " + std::to_string(i) + " keeps an end heading its path no longer gives";
+    }
+    return {};
+}
+
 // Empty when every shortcut of the tree agrees with its records.
 std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) {
     TreeGameState& game = world.game();
     if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
+    if (std::string fault = CheckKeptHeadings(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
     for (const auto& [list, records, roots] :
          {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
@@ -202,6 +219,7 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.segmentStarts, 0);
     EXPECT_GT(met.heldEasingLists, 0);
     EXPECT_GT(met.leftUneased, 0);
+    EXPECT_GT(met.keptHeadings, 0);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
