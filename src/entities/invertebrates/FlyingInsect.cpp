@@ -27,6 +27,8 @@ constexpr float kDriftSpeed = 100.0f;
 constexpr float kDriftSpeedSwing = 80.0f;
 // A landed insect keeps this clear of a pond's surface.
 constexpr float kAbovePond = 7.0f;
+// How far either side of a drifting insect its kept bound under the floor reaches.
+constexpr float kFloorBoundReach = 400.0f;
 constexpr float kInsectHalfSize = 10.0f;
 
 EntityVectorV2& Ponds(GameWorld& world) {
@@ -83,15 +85,31 @@ void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalL
     SetInsectBounds(insect, false);
 }
 
-float FlightFloorY(GameWorld& world, vec2 at) {
-    const vec2 ground = world.ground().path.closestPointNearX(at);
+namespace {
+
+// FlightFloorY over the given ground line and ponds.
+float FloorOver(const Path& line, EntityVectorV2& ponds, vec2 at) {
+    const vec2 ground = line.closestPointNearX(at);
     float floor = ground.y;
-    EntityVectorV2& ponds = Ponds(world);
     for (int i = 0; i < ponds.size(); ++i) {
         const WaterBody& pond = ponds.at<WaterBody>(i);
         if (SpanHolds(pond, ground.x) && pond.surfaceY < floor) floor = pond.surfaceY;
     }
     return floor;
+}
+
+// KeptGroundBound::holds with its usual answer inline: the kept stretch answers while the ground's
+// cache is the one it was taken on and x lies in it; otherwise it is taken anew.
+[[gnu::always_inline]] inline bool FloorBoundHolds(KeptGroundBound& bound, const Path& ground, float x) {
+    if (ground.readsCacheStamped(bound.stamp) && x >= bound.west && x <= bound.east)
+        return std::isfinite(bound.y);
+    return bound.holds(ground, x, kFloorBoundReach);
+}
+
+} // namespace
+
+float FlightFloorY(GameWorld& world, vec2 at) {
+    return FloorOver(world.ground().path, Ponds(world), at);
 }
 
 void KeepAbovePonds(GameWorld& world, vec2& point) {
@@ -117,9 +135,32 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     GameWorld& world = state.world;
     const float now = world.t;
     const float dt = state.stepLength;
-    const float floor = FlightFloorY(world, insect.position);
-    const float idleY =
-        floor - kIdleHeight + kIdleHeightSwing * SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
+    const float idleNoise = SimplexNoise1D(now * 0.1f + insect.idleHeightNoiseOffset);
+    const auto idleOver = [idleNoise](float floor) {
+        return floor - kIdleHeight + kIdleHeightSwing * idleNoise;
+    };
+    // The drift asks only whether the idle height's y exceeds its aim's. The floor's y is at least the
+    // least of the kept bound under the ground search's y and every pond surface's y, and the idle
+    // height's y grows with the floor's, rounding included: when the one over that least y already
+    // exceeds the aim's, so does the one over the floor, and the ground's search is left out. The bound
+    // is checked (and taken anew) only when the one over it would answer, or the insect has left its
+    // stretch.
+    const Path& ground = world.ground().path;
+    EntityVectorV2& ponds = Ponds(world);
+    KeptGroundBound& bound = insect.floorBound;
+    const float startX = insect.position.x;
+    bool aimAboveIdle = false;
+    const bool inStretch = startX >= bound.west && startX <= bound.east;
+    if ((!inStretch || idleOver(bound.y) > insect.targetPosition.y) &&
+        FloorBoundHolds(bound, ground, startX)) {
+        float least = bound.y;
+        const WaterBody* const pond = ponds.begin<WaterBody>();
+        for (int i = 0, count = ponds.size(); i < count; ++i)
+            least = std::min(least, pond[i].surfaceY);
+        aimAboveIdle = idleOver(least) > insect.targetPosition.y;
+    }
+    if (!aimAboveIdle)
+        aimAboveIdle = idleOver(FloorOver(ground, ponds, insect.position)) > insect.targetPosition.y;
     const float vx =
         style.speedFactor *
         (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));
@@ -127,7 +168,7 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
         style.speedFactor *
         (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedYNoiseOffset));
 
-    insect.targetPosition.y += idleY > insect.targetPosition.y ? vy * dt : -vy * dt;
+    insect.targetPosition.y += aimAboveIdle ? vy * dt : -vy * dt;
     insect.targetPosition.x += vx * dt * insect.directionX;
     insect.position += (insect.targetPosition - insect.position) * style.easing;
 

@@ -8,6 +8,7 @@
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -42,11 +43,24 @@ GreenAlgae& AnchorAlga(TreeGameState& state, bool fromAnimalList) {
 }
 
 // The bed's point under x, or `fallback` where the profile has nothing under x.
-vec2 BedPointAtX(const Ground& ground, float x, vec2 fallback) {
+vec2 BedPointAtX(const Path& ground, float x, vec2 fallback) {
     vec2 point = fallback;
     float distance = 0.0f;
-    ground.path.sampleAtX(x, point, distance);
+    ground.sampleAtX(x, point, distance);
     return point;
+}
+
+// Where a resting louse at `at` is put: BedPointAtX(ground, at.x, at), which reads only at (x, and
+// all of it where nothing lies under x) and the ground's cache. So while the louse still stands at
+// the very point it last rested from and the cache is the one read then, the answer is the one kept.
+vec2 RestingPoint(const Path& ground, vec2 at, WaterLouse::KeptRest& kept) {
+    if (std::bit_cast<uint64_t>(at) == std::bit_cast<uint64_t>(kept.from) &&
+        ground.readsCacheStamped(kept.stamp))
+        return kept.to;
+    kept.from = at;
+    kept.to = BedPointAtX(ground, at.x, at);
+    kept.stamp = ground.cacheStamp();
+    return kept.to;
 }
 
 } // namespace
@@ -118,7 +132,7 @@ void WaterLouse::update(TreeGameState& state) {
         if (state.world.t > nextJumpT)
             jump(state);
         else
-            position = BedPointAtX(state.world.ground(), position.x, position);
+            position = RestingPoint(state.world.ground().path, position, keptRest);
     }
     boundsMin = position - vec2(5.0f);
     boundsMax = position + vec2(5.0f);

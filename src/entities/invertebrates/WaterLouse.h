@@ -31,6 +31,13 @@ class WaterLouse : public Entity {
     float walkCycleOffset = 0.0f; // phase of the legs
     vec2 lastPos{0.0f, 0.0f};     // position at the previous update
     float lastFertilizeTime = 0.0f;
+    // Its last rest on the bed: the point it stood at, the bed's point it was put at and the stamp of
+    // the ground's cache that was read from (0: none). Not saved.
+    struct KeptRest {
+        uint64_t stamp = 0;
+        vec2 from{0.0f, 0.0f};
+        vec2 to{0.0f, 0.0f};
+    } keptRest;
 
     // Places a louse on an alga: near the view when bought from the animal list, else on a random one.
     // False, with nothing added, while the world has no green algae.

@@ -86,6 +86,18 @@ TEST_F(FlyingInsectTest, ItDriftsAboveTheGroundOrAPondAndTurnsAtItsKindsEdges) {
     EXPECT_EQ(insect.directionX, -1.0f);
 }
 
+TEST_F(FlyingInsectTest, WhenTheGroundRisesUnderItsDriftItKeepsAboveTheNewGround) {
+    insect.position = vec2(0.0f, -300.0f);
+    drift(30.0f, FlightStyle{1.0f, 0.05f});
+
+    // The ground comes up 400 under the drift: the heights it keeps follow, none from the old ground.
+    world.flatGround(-400.0f, -3000.0f, 3000.0f);
+    drift(15.0f, FlightStyle{1.0f, 0.05f}); // time to climb to the new heights
+    const auto [highest, lowest] = drift(60.0f, FlightStyle{1.0f, 0.05f});
+    EXPECT_LT(lowest, -450.0f) << "never down on the risen ground";
+    EXPECT_GT(highest, -1050.0f);
+}
+
 TEST_F(FlyingInsectTest, ItFliesStraightToAnAimAndArrivesWithinTwoStepsOfIt) {
     insect.position = vec2(0.0f, -300.0f);
     const vec2 aim(100.0f, -300.0f);

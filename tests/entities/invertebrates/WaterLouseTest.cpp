@@ -164,6 +164,21 @@ TEST_F(WaterLouseTest, DroppedByTheMoveToolItSinksFromTheSurfaceAndLandsInsideIt
     EXPECT_GT(louse().position.y, 0.0f);
 }
 
+TEST_F(WaterLouseTest, ARestingLouseStaysOnTheBedWhenTheBedIsRaisedUnderIt) {
+    louseOnBed(0.0f);
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_NEAR(louse().position.y, kBed, 1e-3f);
+
+    std::vector<float> heights(21, 0.0f);
+    for (int i = 8; i <= 12; ++i)
+        heights[static_cast<size_t>(i)] = 100.0f;
+    setProfile(-2000.0f, heights);
+    step();
+    ASSERT_TRUE(louse().isOnGround);
+    EXPECT_NEAR(louse().position.y, 100.0f, 1e-3f) << "on the raised bed, not where the bed lay";
+}
+
 TEST_F(WaterLouseTest, OnlyTheEraserTakesALouseAndCountsItOnce) {
     TreeGameState& s = state();
     louseOnBed(0.0f);
