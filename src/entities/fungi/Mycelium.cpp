@@ -607,6 +607,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
         const auto keepOrLoseCollision = [&](MyceliumThread& thread) {
             thread.lastCollisionCheckT = now;
             if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+                neighbors.changeStamp() != _collisionsLinkedAt &&
                 !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
                                     thread.collidingBranchId)) {
                 thread.collidingEntityType = EntityType::None;
@@ -632,6 +633,11 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                        kLostCollisionInterval)
                 ++due;
             const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
+            // A resting mycelium's list seldom changes: one look at every colliding thread spares the
+            // searches of the checks to come.
+            if (dueEnd != head && neighbors.changeStamp() != _collisionsLinkedAt &&
+                neighbors.changeStamp() != _collisionsTriedAt)
+                noteCollisionsLinked(ownId);
             // Those checked together come due together, already in thread order.
             if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd)) std::sort(head, dueEnd);
             thread_local std::vector<int32_t> checked;
@@ -773,6 +779,17 @@ void Mycelium::noteQuietThreads() {
     _quietSinceT = since;
     _quietMaxLength = maxLength;
     _checkOrderStale = true;
+}
+
+void Mycelium::noteCollisionsLinked(uint64_t ownId) {
+    _collisionsTriedAt = neighbors.changeStamp();
+    for (const MyceliumThread& thread : threads)
+        if (thread.collidingEntityId != 0 &&
+            !IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+            !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
+                                thread.collidingBranchId))
+            return;
+    _collisionsLinkedAt = _collisionsTriedAt;
 }
 
 namespace {

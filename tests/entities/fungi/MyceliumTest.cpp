@@ -521,6 +521,30 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
     EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
 }
 
+// A resting mycelium that has found every collision among its links keeps them without searching the
+// list until the list changes: a link dropped from the list while its tree still stands lets the thread
+// go at its next check.
+TEST(Mycelium, ARestingThreadLetsGoOfALinkDroppedFromItsList) {
+    FungiTestWorld world;
+    const uint64_t treeId = world.plant(EntityType::Birch, vec2(600.0f, 0.0f)).treeId;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+    const uint64_t mId = world.idOf(m);
+    m.threads.resize(1);
+    m.threads[0].collidingEntityType = EntityType::Birch;
+    m.threads[0].collidingEntityId = treeId;
+    m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
+    m.neighbors.add(EntityType::Birch, treeId, 0);
+    world.run(150); // at rest, past a check
+    ASSERT_EQ(world.mycelium(mId)._collisionsLinkedAt, world.mycelium(mId).neighbors.changeStamp());
+    ASSERT_EQ(world.mycelium(mId).threads[0].collidingEntityId, treeId);
+
+    world.mycelium(mId).neighbors.remove(EntityType::Birch, treeId);
+    world.run(150);
+    const MyceliumThread& t = world.mycelium(mId).threads[0];
+    EXPECT_NE(t.collidingEntityId, treeId);
+    EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+}
+
 // The colliding threads are checked earliest last check first, equal ones in thread order: negative
 // times, both zeros, the infinities; a thread without a collision or with a last check that is not a
 // number is not among them.
