@@ -568,7 +568,7 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
         if (mycelium.restsThisStep(state, now, gone)) continue;
         const vec2 boxMin = mycelium.boundsMin;
         const vec2 boxMax = mycelium.boundsMax;
-        mycelium.step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
+        mycelium.step(state, myceliums, i, gone);
         // Bitwise, so that a box that is not a number counts as unchanged only when it is the same.
         if (pass.index.covers(first, count) &&
             (std::memcmp(&boxMin, &mycelium.boundsMin, sizeof boxMin) != 0 ||
@@ -581,10 +581,20 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
 
 void Mycelium::update(TreeGameState& state) {
     EntityVectorV2& myceliums = Myceliums(state.world);
-    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(NetworkKindsGone(state.world)));
+    step(state, myceliums, myceliums.indexOfEntity(*this),
+         static_cast<uint32_t>(NetworkKindsGone(state.world)));
 }
 
-void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t gone) {
+void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
+    // Looked up at the first question: most updates never ask (a thread stopped by a root is not
+    // stopped by this mycelium).
+    uint64_t knownId = 0;
+    bool idKnown = false;
+    const auto ownId = [&] {
+        if (!idKnown) knownId = myceliums.idOfEntityAtIndex(index);
+        idKnown = true;
+        return knownId;
+    };
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
@@ -606,7 +616,9 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
         // A thread stopped by something it no longer links to grows on.
         const auto keepOrLoseCollision = [&](MyceliumThread& thread) {
             thread.lastCollisionCheckT = now;
-            if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+            // IsSelf, with the id asked only of a thread stopped by a mycelium.
+            if (!(thread.collidingEntityType == EntityType::Mycelium &&
+                  thread.collidingEntityId == ownId()) &&
                 neighbors.changeStamp() != _collisionsLinkedAt &&
                 !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
                                     thread.collidingBranchId)) {
@@ -637,7 +649,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
             // searches of the checks to come.
             if (dueEnd != head && neighbors.changeStamp() != _collisionsLinkedAt &&
                 neighbors.changeStamp() != _collisionsTriedAt)
-                noteCollisionsLinked(ownId);
+                noteCollisionsLinked(ownId());
             // Those checked together come due together, already in thread order.
             if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd)) std::sort(head, dueEnd);
             thread_local std::vector<int32_t> checked;
@@ -720,7 +732,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId, gone);
+        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId(), gone);
         groundwaterCount = _networkGroundwater;
         const int32_t trees = _networkTrees;
         if (trees > 1) {
@@ -732,7 +744,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
         }
         for (MyceliumThread& thread : threads)
             thread.connectedVertexCount = 0;
-        if (groundwaterCount > 0) markConnectedVertices(state, ownId);
+        if (groundwaterCount > 0) markConnectedVertices(state, ownId());
     }
 }
 

@@ -219,8 +219,9 @@ class Mycelium : public Entity {
     // and no lost collision is due, the bounds are found, the mushroom is surely there and the network
     // is not due a look. The pass over every mycelium then skips the update.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone) const;
-    // One update, given the mycelium's container and id and how many entities of the linked kinds have gone.
-    void step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t linkedKindsGone);
+    // One update, given the mycelium's container and index in it and how many entities of the linked
+    // kinds have gone.
+    void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);
     // True when the mushroom was found before and its kind's container has lost no entity since: then
     // it is still there. False says nothing.
     bool mushroomSurely(TreeGameState& state) const;
