@@ -782,10 +782,13 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
 void Mycelium::noteQuietThreads() {
     _quietThreads = 0;
     float since = std::numeric_limits<float>::infinity();
-    for (const MyceliumThread& thread : threads) {
-        if (!thread.isFinished(maxLength)) return;
+    // From the last: the newest forks are the likeliest to be growing, and a growing one ends the look.
+    // The earliest check comes out the same in either order (up to the sign of a zero, which compares
+    // and subtracts as the other).
+    for (auto thread = threads.rbegin(); thread != threads.rend(); ++thread) {
+        if (!thread->isFinished(maxLength)) return;
         // Later checks are due no sooner: now - later <= now - earlier, rounding included.
-        if (thread.collidingEntityId != 0) since = std::min(since, thread.lastCollisionCheckT);
+        if (thread->collidingEntityId != 0) since = std::min(since, thread->lastCollisionCheckT);
     }
     _quietThreads = static_cast<uint32_t>(threads.size());
     _quietSinceT = since;
