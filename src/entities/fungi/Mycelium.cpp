@@ -65,6 +65,38 @@ void LinkBack(TreeGameState& state, EntityType type, uint64_t id, uint64_t ownId
     if (!theirs.contains(EntityType::Mycelium, ownId, 0)) theirs.add(EntityType::Mycelium, ownId, 0);
 }
 
+// The trees for the segments of one lay. The grid's list for a stretch holds every tree whose roots
+// reach into it, in walk order, and the cast's own box tests decide over each: a list gathered for a
+// wider stretch serves any segment inside it. The first segment gathers for a stretch wide enough for
+// both segments of an ordinary lay; a segment outside it asks the grid itself.
+struct SegmentTrees {
+    // How far either side of the lay's last vertex the first gathering reaches: a segment is at most
+    // 35 long along a direction of unit length.
+    static constexpr float kReach = 40.0f;
+    vec2 around{0.0f};
+    bool gathered = false;
+    float minX = 0.0f;
+    float maxX = 0.0f;
+
+    const std::vector<Tree*>& along(TreeGameState& state, float segmentMinX, float segmentMaxX) {
+        // The grid's answer lives only until its next question: it is kept in scratch of our own.
+        thread_local std::vector<Tree*> kept;
+        if (gathered && minX <= segmentMinX && segmentMaxX <= maxX) return kept;
+        if (gathered) return state.treeGrid.treesAlong(state, segmentMinX, segmentMaxX);
+        minX = std::min(segmentMinX, around.x - kReach);
+        maxX = std::max(segmentMaxX, around.x + kReach);
+        const std::vector<Tree*>& answer = state.treeGrid.treesAlong(state, minX, maxX);
+        kept.assign(answer.begin(), answer.end());
+        gathered = true;
+        return kept;
+    }
+};
+
+bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
+                 vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
+                 uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
+                 MyceliumCandidates* candidates, SegmentTrees* trees);
+
 // Tells the crossed thread of another mycelium which of our threads rests on it.
 void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThread, uint64_t ownId,
                     int32_t crossingThread, int32_t crossedVertex) {
@@ -118,6 +150,9 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     const vec2 old = direction;
     const uint64_t ownId = Myceliums(state.world).idOfEntity(mycelium);
     const float t = state.world.t;
+    // Both segments start at the last vertex: the trees gathered for the first serve the second too.
+    SegmentTrees trees;
+    trees.around = last;
 
     const float sign = random.chance(0.5f) ? 1.0f : -1.0f;
     float len = random.range(25.0f, 35.0f);
@@ -129,9 +164,9 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
 
     int32_t crossedThread = -1;
     int32_t crossedVertex = -1;
-    const bool hit = RaycastMyceliumSegment(state, mycelium, start, end, newDir, len - 1.0f, len,
-                                            collidingEntityType, collidingEntityId, collidingBranchId,
-                                            crossedThread, crossedVertex, candidates);
+    const bool hit =
+        CastSegment(state, mycelium, ownId, start, end, newDir, len - 1.0f, len, collidingEntityType,
+                    collidingEntityId, collidingBranchId, crossedThread, crossedVertex, candidates, &trees);
 
     // Groundwater is tested at the unshortened end.
     EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
@@ -181,8 +216,8 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     int32_t forkCrossedThread = -1;
     int32_t forkCrossedVertex = -1;
     const bool forkHit =
-        RaycastMyceliumSegment(state, mycelium, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength,
-                               type, id, branchId, forkCrossedThread, forkCrossedVertex, candidates);
+        CastSegment(state, mycelium, ownId, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength, type,
+                    id, branchId, forkCrossedThread, forkCrossedVertex, candidates, &trees);
     if (forkHit && IsSelf(type, id, ownId)) return;
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
@@ -355,8 +390,18 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
                             vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
                             uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
                             int32_t& outVertexIndex, MyceliumCandidates* candidates) {
+    return CastSegment(state, mycelium, Myceliums(state.world).idOfEntity(mycelium), start, end, direction,
+                       maxDistance, outDistance, outType, outId, outBranchId, outThreadIndex, outVertexIndex,
+                       candidates, nullptr);
+}
+
+namespace {
+
+bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
+                 vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
+                 uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
+                 MyceliumCandidates* candidates, SegmentTrees* trees) {
     EntityVectorV2& myceliums = Myceliums(state.world);
-    const uint64_t ownId = myceliums.idOfEntity(mycelium);
     if (const Ground* ground = WorldGround(state);
         ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
         const vec2 surface = ground->path.closestPointNearX(end);
@@ -420,7 +465,8 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     const vec2 boxMax = glm::max(start, end);
     // One ray for every root the box lets through.
     const PathRay ray(start, direction, 0.0f, maxDistance);
-    for (Tree* candidate : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
+    for (Tree* candidate : trees != nullptr ? trees->along(state, boxMin.x, boxMax.x)
+                                            : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
         Tree& tree = *candidate;
         if (tree.rootBranches.size() == 0) continue;
         const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
@@ -446,6 +492,8 @@ bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2
     }
     return false;
 }
+
+} // namespace
 
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
@@ -520,7 +568,7 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
         if (mycelium.restsThisStep(state, now, gone)) continue;
         const vec2 boxMin = mycelium.boundsMin;
         const vec2 boxMax = mycelium.boundsMax;
-        mycelium.step(state, myceliums, myceliums.idOfEntityAtIndex(i), gone);
+        mycelium.step(state, myceliums, i, gone);
         // Bitwise, so that a box that is not a number counts as unchanged only when it is the same.
         if (pass.index.covers(first, count) &&
             (std::memcmp(&boxMin, &mycelium.boundsMin, sizeof boxMin) != 0 ||
@@ -533,10 +581,20 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
 
 void Mycelium::update(TreeGameState& state) {
     EntityVectorV2& myceliums = Myceliums(state.world);
-    step(state, myceliums, myceliums.idOfEntity(*this), static_cast<uint32_t>(NetworkKindsGone(state.world)));
+    step(state, myceliums, myceliums.indexOfEntity(*this),
+         static_cast<uint32_t>(NetworkKindsGone(state.world)));
 }
 
-void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t gone) {
+void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
+    // Looked up at the first question: most updates never ask (a thread stopped by a root is not
+    // stopped by this mycelium).
+    uint64_t knownId = 0;
+    bool idKnown = false;
+    const auto ownId = [&] {
+        if (!idKnown) knownId = myceliums.idOfEntityAtIndex(index);
+        idKnown = true;
+        return knownId;
+    };
     WorldLinks links(state);
     // Dropping the links to entities that are gone asks after every link: worth it only when an entity
     // of a linked kind has gone since the last look, or when a link names another kind (a read world's).
@@ -558,7 +616,10 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
         // A thread stopped by something it no longer links to grows on.
         const auto keepOrLoseCollision = [&](MyceliumThread& thread) {
             thread.lastCollisionCheckT = now;
-            if (!IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+            // IsSelf, with the id asked only of a thread stopped by a mycelium.
+            if (!(thread.collidingEntityType == EntityType::Mycelium &&
+                  thread.collidingEntityId == ownId()) &&
+                neighbors.changeStamp() != _collisionsLinkedAt &&
                 !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
                                     thread.collidingBranchId)) {
                 thread.collidingEntityType = EntityType::None;
@@ -584,6 +645,11 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
                        kLostCollisionInterval)
                 ++due;
             const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
+            // A resting mycelium's list seldom changes: one look at every colliding thread spares the
+            // searches of the checks to come.
+            if (dueEnd != head && neighbors.changeStamp() != _collisionsLinkedAt &&
+                neighbors.changeStamp() != _collisionsTriedAt)
+                noteCollisionsLinked(ownId());
             // Those checked together come due together, already in thread order.
             if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd)) std::sort(head, dueEnd);
             thread_local std::vector<int32_t> checked;
@@ -666,7 +732,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
 
     if (now - nextNeighborCheckT > 0.0f) {
         nextNeighborCheckT = now + state.world.random.range(1.0f, 2.0f);
-        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId, gone);
+        if (!_networkWalk.holds(gone)) walkNetwork(state, links, ownId(), gone);
         groundwaterCount = _networkGroundwater;
         const int32_t trees = _networkTrees;
         if (trees > 1) {
@@ -678,7 +744,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ow
         }
         for (MyceliumThread& thread : threads)
             thread.connectedVertexCount = 0;
-        if (groundwaterCount > 0) markConnectedVertices(state, ownId);
+        if (groundwaterCount > 0) markConnectedVertices(state, ownId());
     }
 }
 
@@ -716,15 +782,29 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
 void Mycelium::noteQuietThreads() {
     _quietThreads = 0;
     float since = std::numeric_limits<float>::infinity();
-    for (const MyceliumThread& thread : threads) {
-        if (!thread.isFinished(maxLength)) return;
+    // From the last: the newest forks are the likeliest to be growing, and a growing one ends the look.
+    // The earliest check comes out the same in either order (up to the sign of a zero, which compares
+    // and subtracts as the other).
+    for (auto thread = threads.rbegin(); thread != threads.rend(); ++thread) {
+        if (!thread->isFinished(maxLength)) return;
         // Later checks are due no sooner: now - later <= now - earlier, rounding included.
-        if (thread.collidingEntityId != 0) since = std::min(since, thread.lastCollisionCheckT);
+        if (thread->collidingEntityId != 0) since = std::min(since, thread->lastCollisionCheckT);
     }
     _quietThreads = static_cast<uint32_t>(threads.size());
     _quietSinceT = since;
     _quietMaxLength = maxLength;
     _checkOrderStale = true;
+}
+
+void Mycelium::noteCollisionsLinked(uint64_t ownId) {
+    _collisionsTriedAt = neighbors.changeStamp();
+    for (const MyceliumThread& thread : threads)
+        if (thread.collidingEntityId != 0 &&
+            !IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
+            !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
+                                thread.collidingBranchId))
+            return;
+    _collisionsLinkedAt = _collisionsTriedAt;
 }
 
 namespace {

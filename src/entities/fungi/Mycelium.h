@@ -165,6 +165,14 @@ class Mycelium : public Entity {
     // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
     // kind (none: not found so since the last read).
     uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
+    // Not saved: the change stamp of `neighbors` at which every thread stopped by another entity was
+    // found to name a link of the list (none: not found so since the last read). While the stamp holds,
+    // a check of such a thread keeps its collision without a search: nothing gives a thread a collision
+    // without adding its link (an add that finds the link already there changes nothing, as it need
+    // not), and a list that loses a link changes its stamp. `_collisionsTriedAt` is the stamp of the
+    // last look, found or not, so a look that failed is not made again until the list changes.
+    uint64_t _collisionsLinkedAt = std::numeric_limits<uint64_t>::max();
+    uint64_t _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
     // while the walk would find the same (see NetworkWalkMemo).
     NetworkWalkMemo _networkWalk;
@@ -202,14 +210,18 @@ class Mycelium : public Entity {
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
     // Fills `_checkOrder` from the threads as they stand.
     void orderCollisionChecks();
+    // Looks whether every thread stopped by another entity names a link of `neighbors` (see
+    // `_collisionsLinkedAt`).
+    void noteCollisionsLinked(uint64_t ownId);
 
   private:
     // True when an update now would change nothing: the links need no pruning, every thread has stopped
     // and no lost collision is due, the bounds are found, the mushroom is surely there and the network
     // is not due a look. The pass over every mycelium then skips the update.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone) const;
-    // One update, given the mycelium's container and id and how many entities of the linked kinds have gone.
-    void step(TreeGameState& state, EntityVectorV2& myceliums, uint64_t ownId, uint32_t linkedKindsGone);
+    // One update, given the mycelium's container and index in it and how many entities of the linked
+    // kinds have gone.
+    void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);
     // True when the mushroom was found before and its kind's container has lost no entity since: then
     // it is still there. False says nothing.
     bool mushroomSurely(TreeGameState& state) const;

@@ -500,25 +500,46 @@ TEST(Mycelium, AGrowingRootCutsTheThreadItCrossesAndBothLink) {
     EXPECT_EQ(world.count(EntityType::InfoPopup), 1);
 }
 
-TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceTheTreeIsGone) {
-    FungiTestWorld world;
-    Tree& tree = world.plant(EntityType::Birch, vec2(600.0f, 0.0f));
-    const uint64_t treeId = tree.treeId;
-    Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
-    const uint64_t mId = world.idOf(m);
-    m.threads.resize(1);
-    m.threads[0].collidingEntityType = EntityType::Birch;
-    m.threads[0].collidingEntityId = treeId;
-    m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
-    m.neighbors.add(EntityType::Birch, treeId, 0);
-    world.run(150); // past one lost-collision check
-    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, treeId) << "held while the tree stands";
+// A thread stopped by a tree holds while the link stands and grows on once it goes, whether the tree
+// goes or only the link is dropped from the list. A resting mycelium that found every collision among
+// its links keeps that without searching the list, until the list changes.
+TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceItsLinkIsGone) {
+    const struct {
+        const char* name;
+        void (*unlink)(FungiTestWorld& world, uint64_t mId, uint64_t treeId);
+    } cases[] = {
+        {"the tree is gone",
+         [](FungiTestWorld& world, uint64_t, uint64_t) {
+             world.game()
+                 .entityTypeRecord(EntityType::Birch)
+                 .removeEntity(&world.tree(EntityType::Birch, 0), false);
+         }},
+        {"the link is dropped",
+         [](FungiTestWorld& world, uint64_t mId, uint64_t treeId) {
+             world.mycelium(mId).neighbors.remove(EntityType::Birch, treeId);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FungiTestWorld world;
+        const uint64_t treeId = world.plant(EntityType::Birch, vec2(600.0f, 0.0f)).treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 0.0f));
+        const uint64_t mId = world.idOf(m);
+        m.threads.resize(1);
+        m.threads[0].collidingEntityType = EntityType::Birch;
+        m.threads[0].collidingEntityId = treeId;
+        m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
+        m.neighbors.add(EntityType::Birch, treeId, 0);
+        world.run(150); // at rest, past one lost-collision check
+        EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, treeId) << "held while the link stands";
+        EXPECT_EQ(world.mycelium(mId)._collisionsLinkedAt, world.mycelium(mId).neighbors.changeStamp());
 
-    world.game().entityTypeRecord(EntityType::Birch).removeEntity(&world.tree(EntityType::Birch, 0), false);
-    world.run(150);
-    const MyceliumThread& t = world.mycelium(mId).threads[0];
-    EXPECT_NE(t.collidingEntityId, treeId);
-    EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+        c.unlink(world, mId, treeId);
+        world.run(150);
+        const MyceliumThread& t = world.mycelium(mId).threads[0];
+        EXPECT_NE(t.collidingEntityId, treeId);
+        EXPECT_GT(t.vertices.size(), 2u) << "growth resumed";
+    }
 }
 
 // The colliding threads are checked earliest last check first, equal ones in thread order: negative
