@@ -306,6 +306,11 @@ constexpr std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> kBu
     return joints;
 }();
 
+// Whether buildSprings joins points i < j.
+constexpr bool Joined(int i, int j) {
+    return i == 0 || j == i + 1 || (i == 1 && j == kRingPoints);
+}
+
 #if defined(__SSE2__)
 // SumPushesAndPulls for up to four balls with the joints buildSprings makes at once, one ball to a
 // lane: every lane does the very operations the sums of its own ball do, in the same order, so each
@@ -410,21 +415,32 @@ struct FourBalls {
         const __m128 reach = _mm_mul_ps(_mm_set1_ps(2.5f), c);
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 strength = _mm_set1_ps(0.8f);
+        // A squared distance at least this far says the distance is at least the reach, for the square
+        // root of a float's rounded square is that float again; a reach so small or large that its
+        // square leaves the normal floats says nothing.
+        alignas(16) float farEnough[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            const float r = 2.5f * stiffness[l];
+            farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::infinity();
+        }
+        const __m128 farSquare = _mm_load_ps(farEnough);
         __m128 distance[n][n]; // [i][j] for i < j
         __m128 touch = _mm_setzero_ps();
-        for (int i = 0; i < n; ++i) {
-            __m128 ownX = sumX[i];
-            __m128 ownY = sumY[i];
-            const __m128 xi = x[i];
-            const __m128 yi = y[i];
-            const __m128 airI = inAir[i];
-            for (int j = i + 1; j < n; ++j) {
+        // The pairs are written out one by one (i, then j), so that which ones are joined and which
+        // points they are is known where each is measured.
+        const auto measurePair = [&]<int i, int j>() __attribute__((always_inline)) {
+            if constexpr (j > i) {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
-                if ((inTheAir >> i & 1u) == 0 && (inTheAir >> j & 1u) == 0) continue;
-                const __m128 ax = _mm_sub_ps(xi, x[j]);
-                const __m128 ay = _mm_sub_ps(yi, y[j]);
-                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
+                if ((inTheAir & (1u << i | 1u << j)) == 0) return;
+                const __m128 ax = _mm_sub_ps(x[i], x[j]);
+                const __m128 ay = _mm_sub_ps(y[i], y[j]);
+                const __m128 square = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
+                // A pair of points no joint links, at least the reach apart in every lane, pushes
+                // nothing, touches not and its distance is never read.
+                if constexpr (!Joined(i, j))
+                    if (_mm_movemask_ps(_mm_cmpge_ps(square, farSquare)) == 0xF) return;
+                const __m128 d = _mm_sqrt_ps(square);
                 const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
                 // A distance that is not a number, or at least the reach, pushes nothing.
                 const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, reach));
@@ -432,16 +448,19 @@ struct FourBalls {
                 const __m128 pushes = _mm_and_ps(near, apart);
                 const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
                 const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
-                ownX = _mm_add_ps(ownX, px);
-                ownY = _mm_add_ps(ownY, py);
+                sumX[i] = _mm_add_ps(sumX[i], px);
+                sumY[i] = _mm_add_ps(sumY[i], py);
                 sumX[j] = _mm_sub_ps(sumX[j], px);
                 sumY[j] = _mm_sub_ps(sumY[j], py);
-                touch = _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(airI, inAir[j])));
+                touch =
+                    _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(inAir[i], inAir[j])));
                 distance[i][j] = d;
             }
-            sumX[i] = ownX;
-            sumY[i] = ownY;
+        };
+        [&]<int... kPair>(std::integer_sequence<int, kPair...>) {
+            (measurePair.template operator()<kPair / n, kPair % n>(), ...);
         }
+        (std::make_integer_sequence<int, n * n>{});
         // The joints, each point's in the order of its neighbours.
         const __m128 k = _mm_set1_ps(0.03f);
         int joint = 0;
