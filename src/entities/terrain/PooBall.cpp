@@ -341,8 +341,13 @@ struct FourBalls {
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
     alignas(16) float movedY[PooBall::kPointCount][kLanes];
     alignas(16) int32_t number[PooBall::kPointCount][kLanes];
+    // Each lane's ball's kept bound under the ground (PooBall::floorWest, floorEast, floorY).
+    alignas(16) float floorWest[kLanes];
+    alignas(16) float floorEast[kLanes];
+    alignas(16) float floorY[kLanes];
     uint32_t landedLanes = 0; // one bit per lane whose ball has landed
     uint32_t movedLanes = 0;  // one bit per lane whose points' move is worked out
+    uint32_t heldLanes = 0;   // one bit per moved lane whose moved points all lie on its kept bound
 
     // Empty, for the balls from another one on.
     void restart() {
@@ -350,6 +355,7 @@ struct FourBalls {
         inTheAir = 0;
         landedLanes = 0;
         movedLanes = 0;
+        heldLanes = 0;
     }
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
@@ -381,6 +387,9 @@ struct FourBalls {
         inTheAir |= airBits;
         stiffness[l] = JointStiffness(ball);
         if (ball.hasLanded) landedLanes |= 1u << l;
+        floorWest[l] = ball.floorWest;
+        floorEast[l] = ball.floorEast;
+        floorY[l] = ball.floorY;
         return true;
     }
 
@@ -398,6 +407,9 @@ struct FourBalls {
             for (float* joint : targets)
                 joint[l] = joint[0];
             stiffness[l] = stiffness[0];
+            floorWest[l] = floorWest[0];
+            floorEast[l] = floorEast[0];
+            floorY[l] = floorY[0];
         }
         __m128 x[n];
         __m128 y[n];
@@ -495,14 +507,21 @@ struct FourBalls {
     // ball's point reads another point, so the lanes move every point at once: the force is the sum
     // and the landed ball's gravity, the velocity takes it and is damped, and halved over water (in any
     // body: the first body that holds the point halves it once), and the position takes the velocity.
-    // `keep` is one less the damping, `pull` the landed gravity force's share a step.
+    // `keep` is one less the damping, `pull` the landed gravity force's share a step. It notes too the
+    // lanes whose moved points all lie on their ball's kept bound under the ground (see GroundFloor).
     void move(float keep, float pull, const WaterBodies& water) {
         constexpr int n = PooBall::kPointCount;
         movedLanes = landedLanes & ~touching & ((1u << count) - 1u);
+        heldLanes = 0;
         if (movedLanes == 0) return;
         const __m128 kept = _mm_set1_ps(keep);
         const __m128 down = _mm_set1_ps(pull);
         const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 west = _mm_load_ps(floorWest);
+        const __m128 east = _mm_load_ps(floorEast);
+        const __m128 floor = _mm_load_ps(floorY);
+        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        __m128 held = all;
         for (int p = 0; p < n; ++p) {
             if ((inTheAir >> p & 1u) == 0) continue;
             const __m128 forceX = _mm_load_ps(fx[p]);
@@ -520,13 +539,22 @@ struct FourBalls {
             }
             velocityY =
                 _mm_or_ps(_mm_and_ps(wet, _mm_mul_ps(velocityY, half)), _mm_andnot_ps(wet, velocityY));
+            const __m128 toX = _mm_add_ps(x, velocityX);
+            const __m128 toY = _mm_add_ps(y, velocityY);
             _mm_store_ps(vx[p], velocityX);
             _mm_store_ps(vy[p], velocityY);
-            _mm_store_ps(movedX[p], _mm_add_ps(x, velocityX));
-            _mm_store_ps(movedY[p], _mm_add_ps(y, velocityY));
+            _mm_store_ps(movedX[p], toX);
+            _mm_store_ps(movedY[p], toY);
             const __m128 isNumber = _mm_and_ps(_mm_cmpord_ps(forceX, forceX), _mm_cmpord_ps(forceY, forceY));
             _mm_store_si128(reinterpret_cast<__m128i*>(number[p]), _mm_castps_si128(isNumber));
+            // As GroundFloor::holdsUnder asks it, for the points that move.
+            const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
+                                              _mm_cmpngt_ps(toY, floor));
+            const __m128 moves = _mm_and_ps(
+                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p]))), isNumber);
+            held = _mm_and_ps(held, _mm_or_ps(onBound, _mm_andnot_ps(moves, all)));
         }
+        heldLanes = static_cast<uint32_t>(_mm_movemask_ps(held)) & movedLanes;
     }
 
     // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
@@ -534,6 +562,8 @@ struct FourBalls {
     vec2 sumOf(int l, int point) const { return vec2(fx[point][l], fy[point][l]); }
     // Whether lane l holds its points' moves (see move()).
     bool moved(int l) const { return (movedLanes >> l & 1u) != 0; }
+    // Whether every point lane l moves lies on its ball's kept bound under the ground as loaded.
+    bool held(int l) const { return (heldLanes >> l & 1u) != 0; }
     // Whether the point's force was a number, which a move needs.
     bool movedPoint(int l, int point) const { return number[point][l] != 0; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
@@ -544,6 +574,7 @@ struct FourBalls {
     bool holds(int) const { return false; }
     vec2 sumOf(int, int) const { return vec2(0.0f); }
     bool moved(int) const { return false; }
+    bool held(int) const { return false; }
     bool movedPoint(int, int) const { return false; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
@@ -603,6 +634,17 @@ struct FourBalls {
     std::vector<PooBallSpring>& springs = ball.springs;
     GroundFloor floor{ball, ground};
     if (ahead != nullptr && ahead->moved(lane)) {
+        if (ahead->held(lane) && ground.readsCacheStamped(ball.floorStamp)) {
+            // The ball's kept bound, which it still has, is the one its first point would take, and
+            // every point it moves lies on it: none meets the ground.
+            for (int i = 0; i < n; ++i) {
+                PooBallSpring& point = springs[static_cast<std::size_t>(i)];
+                if (point.hasLanded || !ahead->movedPoint(lane, i)) continue;
+                point.velocity = ahead->velocityOf(lane, i);
+                point.position = ahead->positionOf(lane, i);
+            }
+            return;
+        }
         // A point's landing changes no other point of a landed ball, so taking the moves worked out
         // before meets the ground in the order of the points as moving each in its turn does.
         for (int i = 0; i < n; ++i) {
