@@ -625,6 +625,23 @@ struct FourBalls {
     }
 }
 
+// Whether the moves worked out before for the ball in lane `lane` meet the ground nowhere: its kept
+// bound, which it still has, is the one its first point would take, and every point it moves lies on it.
+[[gnu::always_inline]] inline bool MovesHeldAbove(const PooBall& ball, const Path& ground,
+                                                  const FourBalls& ahead, int lane) {
+    return ahead.moved(lane) && ahead.held(lane) && ground.readsCacheStamped(ball.floorStamp);
+}
+
+// The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
+[[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const FourBalls& ahead, int lane) {
+    for (int i = 0; i < PooBall::kPointCount; ++i) {
+        PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
+        if (point.hasLanded || !ahead.movedPoint(lane, i)) continue;
+        point.velocity = ahead.velocityOf(lane, i);
+        point.position = ahead.positionOf(lane, i);
+    }
+}
+
 // The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
 // holds in its lane `lane` what SumPushesAndPulls gives for the ball as it is now, worked out before its
 // turn, and for a landed ball maybe the points' moves too (FourBalls::move).
@@ -634,17 +651,6 @@ struct FourBalls {
     std::vector<PooBallSpring>& springs = ball.springs;
     GroundFloor floor{ball, ground};
     if (ahead != nullptr && ahead->moved(lane)) {
-        if (ahead->held(lane) && ground.readsCacheStamped(ball.floorStamp)) {
-            // The ball's kept bound, which it still has, is the one its first point would take, and
-            // every point it moves lies on it: none meets the ground.
-            for (int i = 0; i < n; ++i) {
-                PooBallSpring& point = springs[static_cast<std::size_t>(i)];
-                if (point.hasLanded || !ahead->movedPoint(lane, i)) continue;
-                point.velocity = ahead->velocityOf(lane, i);
-                point.position = ahead->positionOf(lane, i);
-            }
-            return;
-        }
         // A point's landing changes no other point of a landed ball, so taking the moves worked out
         // before meets the ground in the order of the points as moving each in its turn does.
         for (int i = 0; i < n; ++i) {
@@ -724,7 +730,10 @@ struct FourBalls {
         ball.gravityForce = LandedGravityForce(state);
     if (moves) {
         if (ground == nullptr) ground = &state.world.ground().path;
-        MoveBall(ball, state, *ground, water, c, ahead, lane);
+        if (ahead != nullptr && MovesHeldAbove(ball, *ground, *ahead, lane))
+            TakeHeldMoves(ball, *ahead, lane);
+        else
+            MoveBall(ball, state, *ground, water, c, ahead, lane);
     }
 
     if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);
