@@ -36,12 +36,31 @@ WaterBody* LastBodyHolding(TreeGameState& state, vec2 point) {
     return nullptr;
 }
 
+// The water bodies, looked up once for a pass over the plants of a kind: no plant's step adds, removes
+// or moves a body.
+struct WaterBodyLookup {
+    EntityVectorV2& all;
+    WaterBody* first;
+
+    explicit WaterBodyLookup(GameWorld& world)
+        : all(world.untypedContainer(T::WaterBody)),
+          first(all.holdsClass<WaterBody>() ? all.begin<WaterBody>() : nullptr) {}
+
+    // What OwnOrHoldingWaterBody gives: nearly every plant finds its body where it stood last step.
+    WaterBody* bodyOf(GameWorld& world, WaterPlant& plant) const {
+        const int32_t hint = plant._waterBodyHint;
+        if (first != nullptr && plant.waterBodyId != 0 && all.idAtIndexOrZero(hint) == plant.waterBodyId)
+            return first + hint;
+        return OwnOrHoldingWaterBody(world, plant.waterBodyId, plant._waterBodyHint, plant.position);
+    }
+};
+
 // The plant's body: the one with its id, else the first in container order that holds its foot (whose
 // id it then keeps). Null, with the plant marked for removal after the step, when there is none or the
 // foot has left its span.
-template <class Plant> WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant) {
-    WaterBody* body =
-        OwnOrHoldingWaterBody(state.world, plant.waterBodyId, plant._waterBodyHint, plant.position);
+template <class Plant>
+WaterBody* BodyOrRemove(TreeGameState& state, T type, Plant& plant, const WaterBodyLookup& bodies) {
+    WaterBody* body = bodies.bodyOf(state.world, plant);
     if (body == nullptr || plant.position.x < body->positionWest.x ||
         plant.position.x > body->positionEast.x) {
         state.world.container<Plant>(type).markEntityForDeletion(plant);
@@ -201,52 +220,100 @@ bool SpawnWaterLily(TreeGameState& state, bool, const vec2& point, float groundO
 // Growth
 // ---------------------------------------------------------------------------------------------------
 
-void GreenAlgae::update(TreeGameState& state) {
-    const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, *this);
+namespace {
+
+void StepAlga(TreeGameState& state, GreenAlgae& alga, const WaterBodyLookup& bodies) {
+    const WaterBody* body = BodyOrRemove(state, T::GreenAlgae, alga, bodies);
     if (body == nullptr) return;
-    const float x = position.x;
-    const float y = position.y;
+    const float x = alga.position.x;
+    const float y = alga.position.y;
     // Only ever shrinks: its top stays below or within 5 of the surface.
-    maxSize = std::min(maxSize, std::abs(body->surfaceY - 5.0f * DepthNoise(*this) - y));
-    Grow(*this, state.stepLength);
-    boundsMin = vec2(x - 12.0f, y - (size + 10.0f));
-    boundsMax = vec2(x + 12.0f, y);
+    alga.maxSize = std::min(alga.maxSize, std::abs(body->surfaceY - 5.0f * DepthNoise(alga) - y));
+    Grow(alga, state.stepLength);
+    alga.boundsMin = vec2(x - 12.0f, y - (alga.size + 10.0f));
+    alga.boundsMax = vec2(x + 12.0f, y);
+}
+
+void StepPondWeed(TreeGameState& state, PondWeed& weed, const WaterBodyLookup& bodies) {
+    const WaterBody* body = BodyOrRemove(state, T::PondWeed, weed, bodies);
+    if (body == nullptr) return;
+    const float x = weed.position.x;
+    const float y = weed.position.y;
+    // Follows the depth every step: its top ends 0 to 10 above the surface.
+    weed.maxSize = std::abs(body->surfaceY - 5.0f * DepthNoise(weed) - y - 5.0f);
+    Grow(weed, state.stepLength);
+    weed.boundsMin = vec2(x - 16.0f, y - weed.size);
+    weed.boundsMax = vec2(x + 16.0f, y);
+}
+
+void StepReed(TreeGameState& state, Reed& reed, const WaterBodyLookup& bodies) {
+    if (BodyOrRemove(state, T::Reed, reed, bodies) == nullptr) return;
+    GrowTop(reed, state.stepLength);
+    reed.boundsMin = vec2(reed.position.x - 18.0f, reed.position.y - (reed.size + 35.0f));
+    reed.boundsMax = vec2(reed.position.x + 18.0f, reed.position.y);
+}
+
+void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup& bodies) {
+    const WaterBody* body = BodyOrRemove(state, T::WaterLily, lily, bodies);
+    if (body == nullptr) return;
+    const float surface = body->surfaceY;
+    GrowTop(lily, state.stepLength);
+    // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
+    lily.maxSize = std::abs(surface - lily.position.y);
+    lily.boundsMin = vec2(lily.position.x - 50.0f, lily.position.y - (lily.size + 30.0f));
+    lily.boundsMax = vec2(lily.position.x + 50.0f, lily.position.y);
+    if (lily.topSize != 1.0f) return;
+    if (FindFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink.hint) == nullptr) {
+        const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(lily);
+        lily.flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, lily.position);
+    }
+    PlaceFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink, vec2(lily.position.x, surface - 5.0f));
+}
+
+// Every plant of a kind in the container's order, as their own updates step them: a plant's step
+// changes the plant alone (it marks itself, and a lily adds a flower head elsewhere), so the bodies
+// are looked up once for all of them.
+template <class Plant, void (*kStep)(TreeGameState&, Plant&, const WaterBodyLookup&)>
+void StepAll(TreeGameState& state, EntityVectorV2& plants) {
+    const WaterBodyLookup bodies(state.world);
+    Plant* const first = plants.begin<Plant>();
+    const int count = plants.size();
+    for (int i = 0; i < count; ++i)
+        kStep(state, first[i], bodies);
+}
+
+} // namespace
+
+void GreenAlgae::update(TreeGameState& state) {
+    StepAlga(state, *this, WaterBodyLookup(state.world));
+}
+
+void GreenAlgae::updateContainer(TreeGameState& state, EntityVectorV2& algae) {
+    StepAll<GreenAlgae, StepAlga>(state, algae);
 }
 
 void PondWeed::update(TreeGameState& state) {
-    const WaterBody* body = BodyOrRemove(state, T::PondWeed, *this);
-    if (body == nullptr) return;
-    const float x = position.x;
-    const float y = position.y;
-    // Follows the depth every step: its top ends 0 to 10 above the surface.
-    maxSize = std::abs(body->surfaceY - 5.0f * DepthNoise(*this) - y - 5.0f);
-    Grow(*this, state.stepLength);
-    boundsMin = vec2(x - 16.0f, y - size);
-    boundsMax = vec2(x + 16.0f, y);
+    StepPondWeed(state, *this, WaterBodyLookup(state.world));
+}
+
+void PondWeed::updateContainer(TreeGameState& state, EntityVectorV2& weeds) {
+    StepAll<PondWeed, StepPondWeed>(state, weeds);
 }
 
 void Reed::update(TreeGameState& state) {
-    if (BodyOrRemove(state, T::Reed, *this) == nullptr) return;
-    GrowTop(*this, state.stepLength);
-    boundsMin = vec2(position.x - 18.0f, position.y - (size + 35.0f));
-    boundsMax = vec2(position.x + 18.0f, position.y);
+    StepReed(state, *this, WaterBodyLookup(state.world));
+}
+
+void Reed::updateContainer(TreeGameState& state, EntityVectorV2& reeds) {
+    StepAll<Reed, StepReed>(state, reeds);
 }
 
 void WaterLily::update(TreeGameState& state) {
-    const WaterBody* body = BodyOrRemove(state, T::WaterLily, *this);
-    if (body == nullptr) return;
-    const float surface = body->surfaceY;
-    GrowTop(*this, state.stepLength);
-    // The stem ends at the surface: a deeper pond lets it grow again, a shallower one cuts it next step.
-    maxSize = std::abs(surface - position.y);
-    boundsMin = vec2(position.x - 50.0f, position.y - (size + 30.0f));
-    boundsMax = vec2(position.x + 50.0f, position.y);
-    if (topSize != 1.0f) return;
-    if (FindFlowerHead(state, flowerHeadId, flowerHeadLink.hint) == nullptr) {
-        const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(*this);
-        flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, position);
-    }
-    PlaceFlowerHead(state, flowerHeadId, flowerHeadLink, vec2(position.x, surface - 5.0f));
+    StepWaterLily(state, *this, WaterBodyLookup(state.world));
+}
+
+void WaterLily::updateContainer(TreeGameState& state, EntityVectorV2& lilies) {
+    StepAll<WaterLily, StepWaterLily>(state, lilies);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 namespace Process {
 
+class EntityVectorV2;
 class GameWorld;
 struct TreeGameState;
 class WaterBody;
@@ -39,6 +40,8 @@ class WaterPlant : public Entity {
 class GreenAlgae : public WaterPlant {
   public:
     void update(TreeGameState& state) override;
+    // The step's pass over every plant of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -47,6 +50,8 @@ class GreenAlgae : public WaterPlant {
 class PondWeed : public WaterPlant {
   public:
     void update(TreeGameState& state) override;
+    // The step's pass over every plant of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -63,6 +68,8 @@ class SegmentedWaterPlant : public WaterPlant {
 class Reed : public SegmentedWaterPlant {
   public:
     void update(TreeGameState& state) override;
+    // The step's pass over every plant of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -75,6 +82,8 @@ class WaterLily : public SegmentedWaterPlant {
     FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
 
     void update(TreeGameState& state) override;
+    // The step's pass over every plant of the kind: the same as each one's update.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;

@@ -306,6 +306,11 @@ constexpr std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> kBu
     return joints;
 }();
 
+// Whether buildSprings joins points i < j.
+constexpr bool Joined(int i, int j) {
+    return i == 0 || j == i + 1 || (i == 1 && j == kRingPoints);
+}
+
 #if defined(__SSE2__)
 // SumPushesAndPulls for up to four balls with the joints buildSprings makes at once, one ball to a
 // lane: every lane does the very operations the sums of its own ball do, in the same order, so each
@@ -336,8 +341,13 @@ struct FourBalls {
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
     alignas(16) float movedY[PooBall::kPointCount][kLanes];
     alignas(16) int32_t number[PooBall::kPointCount][kLanes];
+    // Each lane's ball's kept bound under the ground (PooBall::floorWest, floorEast, floorY).
+    alignas(16) float floorWest[kLanes];
+    alignas(16) float floorEast[kLanes];
+    alignas(16) float floorY[kLanes];
     uint32_t landedLanes = 0; // one bit per lane whose ball has landed
     uint32_t movedLanes = 0;  // one bit per lane whose points' move is worked out
+    uint32_t heldLanes = 0;   // one bit per moved lane whose moved points all lie on its kept bound
 
     // Empty, for the balls from another one on.
     void restart() {
@@ -345,6 +355,7 @@ struct FourBalls {
         inTheAir = 0;
         landedLanes = 0;
         movedLanes = 0;
+        heldLanes = 0;
     }
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
@@ -376,6 +387,9 @@ struct FourBalls {
         inTheAir |= airBits;
         stiffness[l] = JointStiffness(ball);
         if (ball.hasLanded) landedLanes |= 1u << l;
+        floorWest[l] = ball.floorWest;
+        floorEast[l] = ball.floorEast;
+        floorY[l] = ball.floorY;
         return true;
     }
 
@@ -393,6 +407,9 @@ struct FourBalls {
             for (float* joint : targets)
                 joint[l] = joint[0];
             stiffness[l] = stiffness[0];
+            floorWest[l] = floorWest[0];
+            floorEast[l] = floorEast[0];
+            floorY[l] = floorY[0];
         }
         __m128 x[n];
         __m128 y[n];
@@ -410,21 +427,32 @@ struct FourBalls {
         const __m128 reach = _mm_mul_ps(_mm_set1_ps(2.5f), c);
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 strength = _mm_set1_ps(0.8f);
+        // A squared distance at least this far says the distance is at least the reach, for the square
+        // root of a float's rounded square is that float again; a reach so small or large that its
+        // square leaves the normal floats says nothing.
+        alignas(16) float farEnough[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            const float r = 2.5f * stiffness[l];
+            farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::infinity();
+        }
+        const __m128 farSquare = _mm_load_ps(farEnough);
         __m128 distance[n][n]; // [i][j] for i < j
         __m128 touch = _mm_setzero_ps();
-        for (int i = 0; i < n; ++i) {
-            __m128 ownX = sumX[i];
-            __m128 ownY = sumY[i];
-            const __m128 xi = x[i];
-            const __m128 yi = y[i];
-            const __m128 airI = inAir[i];
-            for (int j = i + 1; j < n; ++j) {
+        // The pairs are written out one by one (i, then j), so that which ones are joined and which
+        // points they are is known where each is measured.
+        const auto measurePair = [&]<int i, int j>() __attribute__((always_inline)) {
+            if constexpr (j > i) {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
-                if ((inTheAir >> i & 1u) == 0 && (inTheAir >> j & 1u) == 0) continue;
-                const __m128 ax = _mm_sub_ps(xi, x[j]);
-                const __m128 ay = _mm_sub_ps(yi, y[j]);
-                const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay)));
+                if ((inTheAir & (1u << i | 1u << j)) == 0) return;
+                const __m128 ax = _mm_sub_ps(x[i], x[j]);
+                const __m128 ay = _mm_sub_ps(y[i], y[j]);
+                const __m128 square = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
+                // A pair of points no joint links, at least the reach apart in every lane, pushes
+                // nothing, touches not and its distance is never read.
+                if constexpr (!Joined(i, j))
+                    if (_mm_movemask_ps(_mm_cmpge_ps(square, farSquare)) == 0xF) return;
+                const __m128 d = _mm_sqrt_ps(square);
                 const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
                 // A distance that is not a number, or at least the reach, pushes nothing.
                 const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, reach));
@@ -432,16 +460,19 @@ struct FourBalls {
                 const __m128 pushes = _mm_and_ps(near, apart);
                 const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
                 const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
-                ownX = _mm_add_ps(ownX, px);
-                ownY = _mm_add_ps(ownY, py);
+                sumX[i] = _mm_add_ps(sumX[i], px);
+                sumY[i] = _mm_add_ps(sumY[i], py);
                 sumX[j] = _mm_sub_ps(sumX[j], px);
                 sumY[j] = _mm_sub_ps(sumY[j], py);
-                touch = _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(airI, inAir[j])));
+                touch =
+                    _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(inAir[i], inAir[j])));
                 distance[i][j] = d;
             }
-            sumX[i] = ownX;
-            sumY[i] = ownY;
+        };
+        [&]<int... kPair>(std::integer_sequence<int, kPair...>) {
+            (measurePair.template operator()<kPair / n, kPair % n>(), ...);
         }
+        (std::make_integer_sequence<int, n * n>{});
         // The joints, each point's in the order of its neighbours.
         const __m128 k = _mm_set1_ps(0.03f);
         int joint = 0;
@@ -476,14 +507,21 @@ struct FourBalls {
     // ball's point reads another point, so the lanes move every point at once: the force is the sum
     // and the landed ball's gravity, the velocity takes it and is damped, and halved over water (in any
     // body: the first body that holds the point halves it once), and the position takes the velocity.
-    // `keep` is one less the damping, `pull` the landed gravity force's share a step.
+    // `keep` is one less the damping, `pull` the landed gravity force's share a step. It notes too the
+    // lanes whose moved points all lie on their ball's kept bound under the ground (see GroundFloor).
     void move(float keep, float pull, const WaterBodies& water) {
         constexpr int n = PooBall::kPointCount;
         movedLanes = landedLanes & ~touching & ((1u << count) - 1u);
+        heldLanes = 0;
         if (movedLanes == 0) return;
         const __m128 kept = _mm_set1_ps(keep);
         const __m128 down = _mm_set1_ps(pull);
         const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 west = _mm_load_ps(floorWest);
+        const __m128 east = _mm_load_ps(floorEast);
+        const __m128 floor = _mm_load_ps(floorY);
+        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        __m128 held = all;
         for (int p = 0; p < n; ++p) {
             if ((inTheAir >> p & 1u) == 0) continue;
             const __m128 forceX = _mm_load_ps(fx[p]);
@@ -501,13 +539,22 @@ struct FourBalls {
             }
             velocityY =
                 _mm_or_ps(_mm_and_ps(wet, _mm_mul_ps(velocityY, half)), _mm_andnot_ps(wet, velocityY));
+            const __m128 toX = _mm_add_ps(x, velocityX);
+            const __m128 toY = _mm_add_ps(y, velocityY);
             _mm_store_ps(vx[p], velocityX);
             _mm_store_ps(vy[p], velocityY);
-            _mm_store_ps(movedX[p], _mm_add_ps(x, velocityX));
-            _mm_store_ps(movedY[p], _mm_add_ps(y, velocityY));
+            _mm_store_ps(movedX[p], toX);
+            _mm_store_ps(movedY[p], toY);
             const __m128 isNumber = _mm_and_ps(_mm_cmpord_ps(forceX, forceX), _mm_cmpord_ps(forceY, forceY));
             _mm_store_si128(reinterpret_cast<__m128i*>(number[p]), _mm_castps_si128(isNumber));
+            // As GroundFloor::holdsUnder asks it, for the points that move.
+            const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
+                                              _mm_cmpngt_ps(toY, floor));
+            const __m128 moves = _mm_and_ps(
+                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p]))), isNumber);
+            held = _mm_and_ps(held, _mm_or_ps(onBound, _mm_andnot_ps(moves, all)));
         }
+        heldLanes = static_cast<uint32_t>(_mm_movemask_ps(held)) & movedLanes;
     }
 
     // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
@@ -515,6 +562,8 @@ struct FourBalls {
     vec2 sumOf(int l, int point) const { return vec2(fx[point][l], fy[point][l]); }
     // Whether lane l holds its points' moves (see move()).
     bool moved(int l) const { return (movedLanes >> l & 1u) != 0; }
+    // Whether every point lane l moves lies on its ball's kept bound under the ground as loaded.
+    bool held(int l) const { return (heldLanes >> l & 1u) != 0; }
     // Whether the point's force was a number, which a move needs.
     bool movedPoint(int l, int point) const { return number[point][l] != 0; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
@@ -525,6 +574,7 @@ struct FourBalls {
     bool holds(int) const { return false; }
     vec2 sumOf(int, int) const { return vec2(0.0f); }
     bool moved(int) const { return false; }
+    bool held(int) const { return false; }
     bool movedPoint(int, int) const { return false; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
@@ -572,6 +622,23 @@ struct FourBalls {
             seed.comesFromPoop = true;
         }
         ball.seedTreeEntityType = EntityType::None;
+    }
+}
+
+// Whether the moves worked out before for the ball in lane `lane` meet the ground nowhere: its kept
+// bound, which it still has, is the one its first point would take, and every point it moves lies on it.
+[[gnu::always_inline]] inline bool MovesHeldAbove(const PooBall& ball, const Path& ground,
+                                                  const FourBalls& ahead, int lane) {
+    return ahead.moved(lane) && ahead.held(lane) && ground.readsCacheStamped(ball.floorStamp);
+}
+
+// The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
+[[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const FourBalls& ahead, int lane) {
+    for (int i = 0; i < PooBall::kPointCount; ++i) {
+        PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
+        if (point.hasLanded || !ahead.movedPoint(lane, i)) continue;
+        point.velocity = ahead.velocityOf(lane, i);
+        point.position = ahead.positionOf(lane, i);
     }
 }
 
@@ -663,7 +730,10 @@ struct FourBalls {
         ball.gravityForce = LandedGravityForce(state);
     if (moves) {
         if (ground == nullptr) ground = &state.world.ground().path;
-        MoveBall(ball, state, *ground, water, c, ahead, lane);
+        if (ahead != nullptr && MovesHeldAbove(ball, *ground, *ahead, lane))
+            TakeHeldMoves(ball, *ahead, lane);
+        else
+            MoveBall(ball, state, *ground, water, c, ahead, lane);
     }
 
     if (ball.hasLanded && ball.age < kFertilisingAge) ball.fertilizeSoil(state);

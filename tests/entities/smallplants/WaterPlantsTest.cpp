@@ -3,11 +3,13 @@
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/terrain/WaterBody.h"
 #include "parameters/Noise.h"
+#include "serialization/JsonValues.h"
 #include "widgets/HeadlessGui.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Process::testing {
@@ -145,6 +147,60 @@ TEST_F(WaterPlantsTest, APlantWithoutWaterLeavesAfterTheStepAndOneThatLostItsBod
     EXPECT_EQ(count(T::Reed), 1);
     EXPECT_EQ(last<Reed>(T::Reed).waterBodyId, pondId());
     EXPECT_EQ(count(T::PondWeed), 0) << "no body holds x = 190 any more";
+}
+
+// Each kind's pass over its container steps every plant as the plant's own update does: with two
+// ponds, the plants of the first find a later body once it is gone, or leave with none under them.
+TEST_F(WaterPlantsTest, EachKindsPassStepsItsPlantsAsTheirOwnUpdatesDo) {
+    MeadowTestWorld single;
+    single.addWater(-200.0f, 200.0f, -100.0f, 100.0f);
+    const EntityType kinds[] = {T::GreenAlgae, T::PondWeed, T::Reed, T::WaterLily};
+    for (MeadowTestWorld* w : {static_cast<MeadowTestWorld*>(this), &single}) {
+        w->addWater(250.0f, 450.0f, -80.0f, 80.0f);
+        TreeGameState& s = w->state();
+        for (const float x : {-150.0f, 150.0f, 300.0f}) {
+            SpawnGreenAlgae(s, false, vec2(x, 0.0f), 0.0f);
+            SpawnPondWeed(s, false, vec2(x + 20.0f, 0.0f), 0.0f);
+            SpawnReed(s, false, vec2(x + 30.0f, 0.0f), 0.0f);
+            SpawnWaterLily(s, false, vec2(x + 40.0f, 0.0f), 0.0f);
+        }
+    }
+    const auto records = [&](MeadowTestWorld& w, EntityType type) {
+        std::string text;
+        rapidjson::Document document;
+        EntityTypeRecord& record = w.state().entityTypeRecord(type);
+        for (auto it = record.begin(); it != record.end(); ++it)
+            text += JsonToText(it->JSONRepresentation(document.GetAllocator(), w.state())) + "\n";
+        return text;
+    };
+    for (int step = 0; step < 60 * 70; ++step) {
+        if (step == 600) {
+            // The first pond goes and a wider one comes: the plants at x = -150 are left without water.
+            for (MeadowTestWorld* w : {static_cast<MeadowTestWorld*>(this), &single}) {
+                w->addWater(-100.0f, 240.0f, -60.0f, 60.0f);
+                w->container(T::WaterBody).markEntityForDeletion(0);
+                w->container(T::WaterBody).processPendingDeletions<WaterBody>();
+            }
+        }
+        GreenAlgae::updateContainer(state(), container(T::GreenAlgae));
+        PondWeed::updateContainer(state(), container(T::PondWeed));
+        Reed::updateContainer(state(), container(T::Reed));
+        WaterLily::updateContainer(state(), container(T::WaterLily));
+        for (const EntityType type : kinds) {
+            EntityTypeRecord& record = single.state().entityTypeRecord(type);
+            for (auto it = record.begin(); it != record.end(); ++it)
+                it->update(single.state());
+        }
+        for (MeadowTestWorld* w : {static_cast<MeadowTestWorld*>(this), &single})
+            for (const EntityType type : kinds)
+                w->state().entityTypeRecord(type).processPendingDeletions();
+        if (step % 300 != 0 && step != 601) continue;
+        for (const EntityType type : kinds)
+            ASSERT_EQ(records(*this, type), records(single, type)) << ToInt(type) << " after step " << step;
+    }
+    EXPECT_EQ(count(T::GreenAlgae), single.count(T::GreenAlgae));
+    EXPECT_GT(count(T::WaterLily), 0);
+    EXPECT_LT(count(T::WaterLily), 3) << "the lily at x = -110 lost its water";
 }
 
 TEST_F(WaterPlantsTest, DrawingFollowsTheSeasonAndTheSelection) {
