@@ -7,13 +7,11 @@
 
 namespace Process {
 
-bool KeptGroundBound::holds(const Path& ground, float x, float reach) {
-    if (!(ground.readsCacheStamped(stamp) && x >= west && x <= east)) {
-        west = x - reach;
-        east = x + reach;
-        y = LeastClosestYNearXs(ground, west, east);
-        stamp = ground.cacheStamp();
-    }
+bool KeptGroundBound::retake(const Path& ground, float x, float reach) {
+    west = x - reach;
+    east = x + reach;
+    y = LeastClosestYNearXs(ground, west, east);
+    stamp = ground.cacheStamp();
     // Infinity says the search finds nothing there, and then answers a y of its own.
     return x >= west && x <= east && std::isfinite(y);
 }

@@ -3,12 +3,13 @@
 // ground lies low enough (a flier kept above it, a fish held off the bed, an aim not too deep under it)
 // leaves out the ground's search while the bound alone answers.
 #include "base/MathTypes.h"
+#include "parameters/Path.h"
+
+#include <cmath>
 
 #include <cstdint>
 
 namespace Process {
-
-class Path;
 
 // A bound under the ground search's answers (Path::closestPointNearX's y) for every x from west to east
 // (see LeastClosestYNearXs), taken on the ground's cache with the stamp `stamp` (0: none). Not saved: a
@@ -22,7 +23,11 @@ struct KeptGroundBound {
     // Whether `y` bounds every y the search could answer for x (whatever the query's y), a number, on
     // the kept bound, which is taken anew `reach` either side of x when the ground's cache changed or x
     // left its stretch. False when it cannot tell.
-    bool holds(const Path& ground, float x, float reach);
+    // Its usual answer, from the kept stretch, is inline: most steps ask where the last one did.
+    bool holds(const Path& ground, float x, float reach) {
+        if (ground.readsCacheStamped(stamp) && x >= west && x <= east) return std::isfinite(y);
+        return retake(ground, x, reach);
+    }
 
     // Whether point.y lies at least `clearance` above (not under) every y the search could answer for
     // point.x. False when it cannot tell.
@@ -35,6 +40,9 @@ struct KeptGroundBound {
     bool keepsWithinDepth(const Path& ground, vec2 point, float depth, float reach) {
         return holds(ground, point.x, reach) && point.y - y <= depth;
     }
+
+  private:
+    bool retake(const Path& ground, float x, float reach);
 };
 
 } // namespace Process

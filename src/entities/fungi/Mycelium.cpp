@@ -92,6 +92,9 @@ struct SegmentTrees {
     }
 };
 
+// What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
+// the mycelium itself), a thread of any mycelium, a grown tree root. On a hit the outputs are written
+// (the distance from start to the hit) and true is returned; otherwise they stay untouched.
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
@@ -386,15 +389,6 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
     return true;
 }
 
-bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
-                            vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
-                            uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex, MyceliumCandidates* candidates) {
-    return CastSegment(state, mycelium, Myceliums(state.world).idOfEntity(mycelium), start, end, direction,
-                       maxDistance, outDistance, outType, outId, outBranchId, outThreadIndex, outVertexIndex,
-                       candidates, nullptr);
-}
-
 namespace {
 
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
@@ -625,6 +619,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 thread.collidingEntityType = EntityType::None;
                 thread.collidingEntityId = 0;
                 thread.collidingBranchId = 0;
+                // The failed look may have failed for this collision alone: look again.
+                _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
             }
         };
         // Scratch kept from update to update, so that an update does not allocate for it.

@@ -235,14 +235,6 @@ class Mycelium : public Entity {
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
 bool SpawnMycelium(TreeGameState& state, bool automatic, const vec2& origin, float groundOffset);
 
-// What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
-// the mycelium itself), a thread of any mycelium, a grown tree root. On a hit the outputs are written
-// (the distance from start to the hit) and true is returned; otherwise they stay untouched.
-bool RaycastMyceliumSegment(TreeGameState& state, const Mycelium& mycelium, vec2 start, vec2 end,
-                            vec2 direction, float maxDistance, float& outDistance, EntityType& outType,
-                            uint64_t& outId, uint64_t& outBranchId, int32_t& outThreadIndex,
-                            int32_t& outVertexIndex, MyceliumCandidates* candidates = nullptr);
-
 // Empty when a mycelium record's threads form one sound structure (two or more vertices each, every
 // parent earlier, fork, groundwater and collision vertex indices inside their threads), else what is
 // wrong. The reader refuses the threads of a record that fails it.

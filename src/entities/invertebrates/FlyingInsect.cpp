@@ -98,14 +98,6 @@ float FloorOver(const Path& line, EntityVectorV2& ponds, vec2 at) {
     return floor;
 }
 
-// KeptGroundBound::holds with its usual answer inline: the kept stretch answers while the ground's
-// cache is the one it was taken on and x lies in it; otherwise it is taken anew.
-[[gnu::always_inline]] inline bool FloorBoundHolds(KeptGroundBound& bound, const Path& ground, float x) {
-    if (ground.readsCacheStamped(bound.stamp) && x >= bound.west && x <= bound.east)
-        return std::isfinite(bound.y);
-    return bound.holds(ground, x, kFloorBoundReach);
-}
-
 } // namespace
 
 float FlightFloorY(GameWorld& world, vec2 at) {
@@ -152,7 +144,7 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     bool aimAboveIdle = false;
     const bool inStretch = startX >= bound.west && startX <= bound.east;
     if ((!inStretch || idleOver(bound.y) > insect.targetPosition.y) &&
-        FloorBoundHolds(bound, ground, startX)) {
+        bound.holds(ground, startX, kFloorBoundReach)) {
         float least = bound.y;
         const WaterBody* const pond = ponds.begin<WaterBody>();
         for (int i = 0, count = ponds.size(); i < count; ++i)
