@@ -438,20 +438,40 @@ float Mesh::applyAnimationAlong(int32_t animationI, float time, bool loop, bool 
     return t;
 }
 
+const MeshAnimation* Mesh::keyFrameAnimation(int32_t animationI, float time, float& frame) const {
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return nullptr;
+    const MeshAnimation& a = animations[animationI];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return nullptr;
+    frame = std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
+    return &a;
+}
+
 int32_t Mesh::applyAnimationKeyFrames(int32_t animationI, float time) {
     solveDueLegs();
-    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0;
-    const MeshAnimation& a = animations[animationI];
-    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0;
-    const float t =
-        std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
-    const size_t nx = std::min(a.keyFramesX.size(), pose.size());
+    float t = 0.0f;
+    const MeshAnimation* a = keyFrameAnimation(animationI, time, t);
+    if (a == nullptr) return 0;
+    const size_t nx = std::min(a->keyFramesX.size(), pose.size());
     for (size_t j = 0; j < nx; ++j) {
-        if (!a.keyFramesX[j].empty()) pose[j].position.x = EvaluateKeyFrameCurve(a.keyFramesX[j], t);
+        if (!a->keyFramesX[j].empty()) pose[j].position.x = EvaluateKeyFrameCurve(a->keyFramesX[j], t);
     }
-    const size_t ny = std::min(a.keyFramesY.size(), pose.size());
+    const size_t ny = std::min(a->keyFramesY.size(), pose.size());
     for (size_t j = 0; j < ny; ++j) {
-        if (!a.keyFramesY[j].empty()) pose[j].position.y = EvaluateKeyFrameCurve(a.keyFramesY[j], t);
+        if (!a->keyFramesY[j].empty()) pose[j].position.y = EvaluateKeyFrameCurve(a->keyFramesY[j], t);
+    }
+    return static_cast<int32_t>(t);
+}
+
+int32_t Mesh::keyFramePosition(int32_t animationI, float time, int32_t jointI, vec2& position) const {
+    float t = 0.0f;
+    const MeshAnimation* a = keyFrameAnimation(animationI, time, t);
+    if (a == nullptr) return 0;
+    const auto j = static_cast<size_t>(jointI);
+    if (jointI >= 0 && j < pose.size()) {
+        if (j < a->keyFramesX.size() && !a->keyFramesX[j].empty())
+            position.x = EvaluateKeyFrameCurve(a->keyFramesX[j], t);
+        if (j < a->keyFramesY.size() && !a->keyFramesY[j].empty())
+            position.y = EvaluateKeyFrameCurve(a->keyFramesY[j], t);
     }
     return static_cast<int32_t>(t);
 }

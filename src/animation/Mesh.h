@@ -174,6 +174,9 @@ class Mesh {
                               PosedAlong& posed);
     // Sets joint positions from the absolute key-frame curves; always loops. Returns the frame, truncated.
     int32_t applyAnimationKeyFrames(int32_t animationI, float time);
+    // What applyAnimationKeyFrames would make of joint `jointI` standing at `position`, written into
+    // `position` without touching the pose; returns the frame it would return.
+    int32_t keyFramePosition(int32_t animationI, float time, int32_t jointI, vec2& position) const;
     // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1 (which
     // settles due legs).
     void solveIK(int32_t tipJointI);
@@ -199,6 +202,8 @@ class Mesh {
     std::vector<Joint> solvedPose() const;
 
   private:
+    // The key-frame animation `animationI` and its frame position at `time`; null when it cannot play.
+    const MeshAnimation* keyFrameAnimation(int32_t animationI, float time, float& frame) const;
     // posedPosition while legs are due.
     vec2 dueLegPosition(int32_t jointI) const;
 
