@@ -156,6 +156,11 @@ class Mesh {
                                       std::vector<mat3>& transforms, std::vector<float>& angles,
                                       std::vector<bool>& visited);
     void updatePosedVertices();
+    // The box around `around` and every vertex updatePosedVertices() places, each first mirrored about
+    // around.x (as 2 * around.x - x) when `mirrored`: the bits of posing the mesh and folding its posed
+    // vertices in order into the box, without writing them out (posedVertices is left as it was, but
+    // for a mesh with decals or without joints, which is posed in full).
+    void posedVertexBounds(vec2 around, bool mirrored, vec2& low, vec2& high);
 
     // ----- Animation and IK
     // Plays animation `animationI` at `time` seconds on top of animationStartPose (or joints when that is
@@ -202,6 +207,9 @@ class Mesh {
     std::vector<Joint> solvedPose() const;
 
   private:
+    // Solves due legs and works out every joint's skin transform from the pose (the rest inverses kept
+    // while the rest joints keep their bits); false, with nothing done, for a mesh without joints.
+    bool updateSkinTransforms();
     // The key-frame animation `animationI` and its frame position at `time`; null when it cannot play.
     const MeshAnimation* keyFrameAnimation(int32_t animationI, float time, float& frame) const;
     // posedPosition while legs are due.
