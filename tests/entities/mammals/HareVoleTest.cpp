@@ -45,6 +45,14 @@ struct SmallMammalWorld : MammalTestWorld {
             infoOf(type).dynamicInfo.habitatEdgeEast = 3000.0f;
         }
     }
+    // A lake 200 deep from x -500 to 500, its shores stepping up to the level ground at 700.
+    void lakeInAValley() {
+        std::vector<vec2> valley;
+        for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
+            valley.push_back(vec2(x, std::abs(x) < 500.0f ? 200.0f : std::abs(x) < 700.0f ? 100.0f : 0.0f));
+        setGroundPoints(valley);
+        addWater(-700.0f, 700.0f, 0.0f, 200.0f);
+    }
     Hare& putHare(float x, float facing) {
         game().world.cameraCenter = vec2(x, 0.0f);
         EXPECT_TRUE(Hare::Spawn(game(), true, vec2(0.0f), 0.0f));
@@ -96,11 +104,7 @@ TEST(HareTest, AHareHopsAcrossByItsAnimationAndTurnsAtItsHabitatEdge) {
 
 TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     SmallMammalWorld world;
-    std::vector<vec2> valley;
-    for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
-        valley.push_back(vec2(x, std::abs(x) < 500.0f ? 200.0f : std::abs(x) < 700.0f ? 100.0f : 0.0f));
-    world.setGroundPoints(valley);
-    world.addWater(-700.0f, 700.0f, 0.0f, 200.0f);
+    world.lakeInAValley();
     world.putHare(-1200.0f, 1.0f);
     ASSERT_GE(StepsUntil(world, 1200, [&] { return world.hare().isUnderwater; }), 0);
     world.run(30);
@@ -397,11 +401,7 @@ TEST(HareVoleSavingTest, AHaresPoseIsPlayedAsItsLastStepLeftItWheneverItIsRead) 
     const auto run = [](bool readEveryStep, std::vector<Hare::State>& seen, bool& swam) {
         ResetProcessWideValues();
         SmallMammalWorld world;
-        std::vector<vec2> valley;
-        for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
-            valley.push_back(vec2(x, std::abs(x) < 500.0f ? 200.0f : std::abs(x) < 700.0f ? 100.0f : 0.0f));
-        world.setGroundPoints(valley);
-        world.addWater(-700.0f, 700.0f, 0.0f, 200.0f);
+        world.lakeInAValley();
         for (float x = -2000.0f; x < -900.0f; x += 8.0f)
             world.container(T::TallGrass).addEntity<TallGrassLeaf>().position = vec2(x, 0.0f);
         world.putHare(-1200.0f, 1.0f);
