@@ -262,9 +262,9 @@ void ComputeJointTransforms(const std::vector<Joint>& list, std::vector<mat3>& t
 
 } // namespace
 
-void Mesh::updatePosedVertices() {
+bool Mesh::updateSkinTransforms() {
     solveDueLegs();
-    if (joints.empty()) return;
+    if (joints.empty()) return false;
     if (pose.size() != joints.size()) pose = joints;
     GAME_ASSERT(joints.size() == pose.size());
     const size_t n = joints.size();
@@ -290,21 +290,55 @@ void Mesh::updatePosedVertices() {
     skinTransforms.resize(n);
     for (size_t i = 0; i < n; ++i)
         skinTransforms[i] = posedJointTransforms[i] * restJointInverses[i];
-    posedVertices.resize(vertices.size());
-    for (size_t v = 0; v < vertices.size(); ++v) {
-        const Vertex& vertex = vertices[v];
-        vec2 p(0.0f);
-        for (const VertexWeight& w : vertex.weights) {
-            if (w.value != 0.0f) p += w.value * Apply(skinTransforms[w.jointI], vertex.position);
-        }
-        posedVertices[v] = p;
+    return true;
+}
+
+namespace {
+
+// Where `vertex` stands under the joints' skin transforms: the one sum both posing and the posed box use.
+[[gnu::always_inline]] inline vec2 SkinnedPosition(const Vertex& vertex, const std::vector<mat3>& skins) {
+    vec2 p(0.0f);
+    for (const VertexWeight& w : vertex.weights) {
+        if (w.value != 0.0f) p += w.value * Apply(skins[w.jointI], vertex.position);
     }
+    return p;
+}
+
+} // namespace
+
+void Mesh::updatePosedVertices() {
+    if (!updateSkinTransforms()) return;
+    posedVertices.resize(vertices.size());
+    for (size_t v = 0; v < vertices.size(); ++v)
+        posedVertices[v] = SkinnedPosition(vertices[v], skinTransforms);
     for (const Decal& d : decals) {
         const Triangle& t = triangles[d.triangleI];
         posedVertices[d.vertexI] = d.barycentric.x * posedVertices[t.indices[0]] +
                                    d.barycentric.y * posedVertices[t.indices[1]] +
                                    d.barycentric.z * posedVertices[t.indices[2]];
     }
+}
+
+void Mesh::posedVertexBounds(vec2 around, bool mirrored, vec2& low, vec2& high) {
+    vec2 lo(around), hi(around);
+    const auto take = [&](vec2 v) {
+        if (mirrored) v.x = 2.0f * around.x - v.x;
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    };
+    // A decal is placed from other posed vertices, and a mesh without joints keeps the vertices it was
+    // last posed to: both go through the posed vertices themselves.
+    if (!decals.empty() || joints.empty()) {
+        updatePosedVertices();
+        for (const vec2 v : posedVertices)
+            take(v);
+    } else {
+        updateSkinTransforms();
+        for (const Vertex& vertex : vertices)
+            take(SkinnedPosition(vertex, skinTransforms));
+    }
+    low = lo;
+    high = hi;
 }
 
 // ----- Animation and IK
@@ -438,20 +472,40 @@ float Mesh::applyAnimationAlong(int32_t animationI, float time, bool loop, bool 
     return t;
 }
 
+const MeshAnimation* Mesh::keyFrameAnimation(int32_t animationI, float time, float& frame) const {
+    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return nullptr;
+    const MeshAnimation& a = animations[animationI];
+    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return nullptr;
+    frame = std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
+    return &a;
+}
+
 int32_t Mesh::applyAnimationKeyFrames(int32_t animationI, float time) {
     solveDueLegs();
-    if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0;
-    const MeshAnimation& a = animations[animationI];
-    if (a.framesPerSecond <= 0 || a.durationInFrames <= 0) return 0;
-    const float t =
-        std::fmod(static_cast<float>(a.framesPerSecond) * time, static_cast<float>(a.durationInFrames));
-    const size_t nx = std::min(a.keyFramesX.size(), pose.size());
+    float t = 0.0f;
+    const MeshAnimation* a = keyFrameAnimation(animationI, time, t);
+    if (a == nullptr) return 0;
+    const size_t nx = std::min(a->keyFramesX.size(), pose.size());
     for (size_t j = 0; j < nx; ++j) {
-        if (!a.keyFramesX[j].empty()) pose[j].position.x = EvaluateKeyFrameCurve(a.keyFramesX[j], t);
+        if (!a->keyFramesX[j].empty()) pose[j].position.x = EvaluateKeyFrameCurve(a->keyFramesX[j], t);
     }
-    const size_t ny = std::min(a.keyFramesY.size(), pose.size());
+    const size_t ny = std::min(a->keyFramesY.size(), pose.size());
     for (size_t j = 0; j < ny; ++j) {
-        if (!a.keyFramesY[j].empty()) pose[j].position.y = EvaluateKeyFrameCurve(a.keyFramesY[j], t);
+        if (!a->keyFramesY[j].empty()) pose[j].position.y = EvaluateKeyFrameCurve(a->keyFramesY[j], t);
+    }
+    return static_cast<int32_t>(t);
+}
+
+int32_t Mesh::keyFramePosition(int32_t animationI, float time, int32_t jointI, vec2& position) const {
+    float t = 0.0f;
+    const MeshAnimation* a = keyFrameAnimation(animationI, time, t);
+    if (a == nullptr) return 0;
+    const auto j = static_cast<size_t>(jointI);
+    if (jointI >= 0 && j < pose.size()) {
+        if (j < a->keyFramesX.size() && !a->keyFramesX[j].empty())
+            position.x = EvaluateKeyFrameCurve(a->keyFramesX[j], t);
+        if (j < a->keyFramesY.size() && !a->keyFramesY[j].empty())
+            position.y = EvaluateKeyFrameCurve(a->keyFramesY[j], t);
     }
     return static_cast<int32_t>(t);
 }

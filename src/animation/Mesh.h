@@ -156,6 +156,11 @@ class Mesh {
                                       std::vector<mat3>& transforms, std::vector<float>& angles,
                                       std::vector<bool>& visited);
     void updatePosedVertices();
+    // The box around `around` and every vertex updatePosedVertices() places, each first mirrored about
+    // around.x (as 2 * around.x - x) when `mirrored`: the bits of posing the mesh and folding its posed
+    // vertices in order into the box, without writing them out (posedVertices is left as it was, but
+    // for a mesh with decals or without joints, which is posed in full).
+    void posedVertexBounds(vec2 around, bool mirrored, vec2& low, vec2& high);
 
     // ----- Animation and IK
     // Plays animation `animationI` at `time` seconds on top of animationStartPose (or joints when that is
@@ -174,6 +179,9 @@ class Mesh {
                               PosedAlong& posed);
     // Sets joint positions from the absolute key-frame curves; always loops. Returns the frame, truncated.
     int32_t applyAnimationKeyFrames(int32_t animationI, float time);
+    // What applyAnimationKeyFrames would make of joint `jointI` standing at `position`, written into
+    // `position` without touching the pose; returns the frame it would return.
+    int32_t keyFramePosition(int32_t animationI, float time, int32_t jointI, vec2& position) const;
     // Re-places the mid joint of the handle whose tip is `tipJointI`, or of every handle for -1 (which
     // settles due legs).
     void solveIK(int32_t tipJointI);
@@ -199,6 +207,11 @@ class Mesh {
     std::vector<Joint> solvedPose() const;
 
   private:
+    // Solves due legs and works out every joint's skin transform from the pose (the rest inverses kept
+    // while the rest joints keep their bits); false, with nothing done, for a mesh without joints.
+    bool updateSkinTransforms();
+    // The key-frame animation `animationI` and its frame position at `time`; null when it cannot play.
+    const MeshAnimation* keyFrameAnimation(int32_t animationI, float time, float& frame) const;
     // posedPosition while legs are due.
     vec2 dueLegPosition(int32_t jointI) const;
 

@@ -228,6 +228,47 @@ TEST(Mesh, PosedBoundsHoldEveryPosedVertex) {
     EXPECT_FALSE(PosedMeshBounds(negative, low, high)); // pinned outside its triangle
 }
 
+// The box of the posed vertices found without writing them is the bits of posing the mesh and folding
+// its vertices in order, mirrored or not, for shared and uneven weights and with decals.
+TEST(Mesh, PosedVertexBoundsAreThoseOfThePosedVertices) {
+    Mesh m;
+    m.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1)};
+    m.pose = {J({5003.7f, -211.3f}, -1), J({5011.1f, -217.9f}, 0), J({5013.3f, -228.2f}, 1)};
+    for (int32_t i = 0; i < 7; ++i) {
+        Vertex v = V({3.3f * static_cast<float>(i), i % 2 == 0 ? 4.1f : -7.7f}, i % 3, i == 5 ? 0.7f : 1.0f);
+        if (i % 2 == 1) v.weights[1] = {(i + 1) % 3, 0.35f};
+        if (i == 3) v.weights[2] = {2, -0.2f};
+        m.vertices.push_back(v);
+    }
+    m.triangles = {Triangle{vec4(1), {0, 3, 6}}};
+    const auto folded = [](Mesh mesh, vec2 around, bool mirrored) {
+        mesh.updatePosedVertices();
+        std::pair<vec2, vec2> box{around, around};
+        for (vec2 v : mesh.posedVertices) {
+            if (mirrored) v.x = 2.0f * around.x - v.x;
+            box = {glm::min(box.first, v), glm::max(box.second, v)};
+        }
+        return box;
+    };
+    const auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
+    for (const bool withDecal : {false, true}) {
+        if (withDecal) m.decals = {Decal{6, 0, vec3(0.2f, 0.5f, 0.3f)}};
+        for (const bool mirrored : {false, true}) {
+            for (const vec2 around : {vec2(5010.0f, -220.0f), vec2(4000.0f, 0.0f)}) {
+                SCOPED_TRACE(::testing::Message() << "decal " << withDecal << ", mirrored " << mirrored
+                                                  << ", around " << around.x);
+                const auto [low, high] = folded(m, around, mirrored);
+                Mesh mesh = m;
+                vec2 foundLow;
+                vec2 foundHigh;
+                mesh.posedVertexBounds(around, mirrored, foundLow, foundHigh);
+                EXPECT_EQ(bits(foundLow), bits(low));
+                EXPECT_EQ(bits(foundHigh), bits(high));
+            }
+        }
+    }
+}
+
 // A root with one bone to joint 1, and an animation of 60 frames at 30 frames per second.
 Mesh OneBone() {
     Mesh m;

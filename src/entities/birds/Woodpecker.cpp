@@ -185,16 +185,8 @@ void Woodpecker::update(TreeGameState& state) {
         boundsMax = position + vec2(kPeckerBoundsMargin);
         return;
     }
-    mesh.updatePosedVertices();
-    if (directionX > 0.0f) {
-        for (vec2& v : mesh.posedVertices)
-            v.x = 2.0f * position.x - v.x;
-    }
     vec2 low(position), high(position);
-    for (const vec2& v : mesh.posedVertices) {
-        low = glm::min(low, v);
-        high = glm::max(high, v);
-    }
+    mesh.posedVertexBounds(position, directionX > 0.0f, low, high);
     boundsMin = low - vec2(kPeckerBoundsMargin);
     boundsMax = high + vec2(kPeckerBoundsMargin);
 }

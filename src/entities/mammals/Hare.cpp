@@ -60,10 +60,6 @@ void PoseSharedHare(Mesh& mesh, const std::vector<vec2>& pose) {
         mesh.pose[i].position = pose[i];
 }
 
-vec2 SharedHareRoot(const Mesh& mesh, vec2 fallback) {
-    return mesh.pose.empty() ? fallback : mesh.pose[0].position;
-}
-
 // The surface of the last lake whose span holds x and whose bed there lies deep enough to swim;
 // nothing when the hare stands in no such water.
 bool HareSwimLevel(TreeGameState& state, float x, float& level) {
@@ -159,7 +155,12 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
     }
 
     if (this->state != State::WalkForwards) speed = 0.0f;
-    PoseSharedHare(mesh, pose);
+    // A pose that does not fit the shared mesh (a hare made without one) starts from the rest pose.
+    if (pose.size() != mesh.pose.size()) {
+        posing = Posing::None;
+        pose = HareRestPose(mesh);
+        pose.resize(mesh.pose.size());
+    }
 
     switch (this->state) {
     case State::WalkForwards: {
@@ -170,15 +171,21 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
             groundPosition.x += directionX * kSpeed * dt;
             groundPosition.y = swimLevel + kHareSwimLevel;
             jumpOffset = vec2(0.0f, 0.0f);
-            mesh.applyAnimation(kHareSwimAnimation, a, true, false, true, 0.0f);
+            poseLater(mesh, Posing::Whole, kHareSwimAnimation, a);
             break;
         }
-        const vec2 p0 = SharedHareRoot(mesh, vec2(0.0f));
-        const int32_t f = mesh.applyAnimationKeyFrames(kHareHop, a);
+        // The hop sets the root afresh over a waiting hop; any other waiting posing is played first.
+        if (posing != Posing::None && !(posing == Posing::KeyFrames && posingAnimation == kHareHop))
+            posedJoints(mesh);
+        const vec2 p0 = pose.empty() ? vec2(0.0f) : posedRoot(mesh);
+        vec2 p1 = p0;
+        const int32_t f = mesh.keyFramePosition(kHareHop, a, 0, p1);
+        poseLater(mesh, Posing::KeyFrames, kHareHop, a);
+        posingRoot = p1;
+        posingRootKept = !pose.empty();
         const int32_t prev = lastFrameNumber;
         lastFrameNumber = f;
         if (f >= prev && !waitUntilLandingBeforeJumping) {
-            const vec2 p1 = SharedHareRoot(mesh, p0);
             const float reach = jumpOffset.y < 0.0f ? kHareAirborneReach : 1.0f;
             groundPosition.x += scale * directionX * (p1.x - p0.x) * reach;
         }
@@ -204,7 +211,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
         break;
     }
     case State::Eat:
-        mesh.applyAnimationKeyFrames(kHareEatAnimation, t - lastStateSwitchTime);
+        poseLater(mesh, Posing::KeyFrames, kHareEatAnimation, t - lastStateSwitchTime);
         if (t - lastStateSwitchTime > eatDuration) {
             this->state = State::WalkForwards;
             lastStateSwitchTime = t;
@@ -213,7 +220,7 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
         }
         break;
     case State::Captured:
-        mesh.applyAnimationKeyFrames(kHareHop, 0.0f);
+        poseLater(mesh, Posing::KeyFrames, kHareHop, 0.0f);
         if (FindLiving(state, captorEntityType, captorEntityId) == nullptr) setPosition(state, position);
         break;
     }
@@ -231,11 +238,41 @@ void Hare::step(TreeGameState& state, Mesh& mesh) {
     // A carried hare is where its captor holds it; the captor moves it after this step.
     if (this->state != State::Captured) position = groundPosition + jumpOffset;
 
+    boundsMin = vec2(position.x - 200.0f * scale, position.y - 320.0f * scale);
+    boundsMax = vec2(position.x + 200.0f * scale, position.y);
+}
+
+void Hare::poseLater(Mesh& mesh, Posing next, int32_t animation, float time) {
+    // Key frames set joints absolutely, so the same animation again sets every joint it set before.
+    if (posing != Posing::None &&
+        !(next == Posing::KeyFrames && posing == Posing::KeyFrames && posingAnimation == animation))
+        posedJoints(mesh);
+    posing = next;
+    posingAnimation = animation;
+    posingTime = time;
+    posingRootKept = false;
+}
+
+vec2 Hare::posedRoot(const Mesh& mesh) const {
+    if (posing == Posing::None) return pose[0];
+    if (posingRootKept) return posingRoot;
+    vec2 root = pose[0];
+    mesh.keyFramePosition(posingAnimation, posingTime, 0, root);
+    return root;
+}
+
+const std::vector<vec2>& Hare::posedJoints(Mesh& mesh) {
+    if (posing == Posing::None) return pose;
+    PoseSharedHare(mesh, pose);
+    if (posing == Posing::KeyFrames)
+        mesh.applyAnimationKeyFrames(posingAnimation, posingTime);
+    else
+        mesh.applyAnimation(posingAnimation, posingTime, true, false, true, 0.0f);
+    posing = Posing::None;
     pose.resize(mesh.pose.size());
     for (std::size_t i = 0; i < mesh.pose.size(); ++i)
         pose[i] = mesh.pose[i].position;
-    boundsMin = vec2(position.x - 200.0f * scale, position.y - 320.0f * scale);
-    boundsMax = vec2(position.x + 200.0f * scale, position.y);
+    return pose;
 }
 
 void Hare::poop(TreeGameState& state, const vec2* clickPoint) {

@@ -39,7 +39,9 @@ class Hare : public Entity {
     vec2 groundPosition{0.0f, 0.0f};
     vec2 jumpOffset{0.0f, 0.0f}; // y < 0 in the air
     float velocityY = 0.0f;
-    std::vector<vec2> pose; // one position per joint of the shared mesh
+    // One position per joint of the shared mesh. Lags behind while the last step's posing waits (see
+    // below): readers go through posedJoints().
+    std::vector<vec2> pose;
     float lastDirectionSwitchT = 0.0f;
     float timeUntilNextAutoPoop = 0.0f;
     bool isUnderwater = false;
@@ -70,10 +72,30 @@ class Hare : public Entity {
     void poop(TreeGameState& state, const vec2* clickPoint);
     // After reading: a saved pose that does not fit the shared mesh is refused (logged) for the rest pose.
     void loadPose(TreeGameState& state);
+    // The hare's pose as its last step left it, posed now if it still waits; `mesh` is the shared mesh.
+    const std::vector<vec2>& posedJoints(Mesh& mesh);
 
   private:
+    // How the pose waits to be played: a step reads only the root of it, and most steps' poses are
+    // never seen, so the rest of the pose is played when something reads it (drawing, the record).
+    enum class Posing : int32_t { None, KeyFrames, Whole };
+
     // The update, posing `mesh`, the shared hare mesh.
     void step(TreeGameState& state, Mesh& mesh);
+    // Notes that the pose is to be played by `posing` of `animation` at `time` on top of the pose as it
+    // stands, playing what already waits first unless the new posing sets every joint the old one does.
+    void poseLater(Mesh& mesh, Posing posing, int32_t animation, float time);
+    // The root as the waiting posing leaves it; none or key frames wait (a whole posing is played first).
+    vec2 posedRoot(const Mesh& mesh) const;
+
+    // Not saved: the record holds the posed joints.
+    Posing posing = Posing::None;
+    int32_t posingAnimation = 0;
+    float posingTime = 0.0f;
+    // The root the waiting hop leaves, kept from the step that noted it (which read it) while
+    // `posingRootKept`.
+    bool posingRootKept = false;
+    vec2 posingRoot{0.0f};
 };
 
 const char* HareStateToString(Hare::State state);

@@ -19,6 +19,7 @@ constexpr float kHareDrawMargin = 150.0f;
 void Hare::render(const DrawState& state, ImDrawList* drawList) {
     Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
     if (mesh.pose.empty()) return;
+    posedJoints(mesh);
     const std::size_t n = std::min(pose.size(), mesh.pose.size());
     for (std::size_t i = 0; i < n; ++i)
         mesh.pose[i].position = pose[i];

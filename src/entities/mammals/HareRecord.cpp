@@ -54,12 +54,17 @@ Hare::State HareStateFromString(std::string_view name) {
     return Hare::State::Eat;
 }
 
-JSONValue Hare::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
-    return HareRecord().write(*this, allocator);
+JSONValue Hare::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
+    if (posing == Posing::None) return HareRecord().write(*this, allocator);
+    // The record holds the pose as played: a copy plays it, the hare itself waits on.
+    Hare posed = *this;
+    posed.posedJoints(state.loadMesh(kMeshFile, 1.0f));
+    return HareRecord().write(posed, allocator);
 }
 
 void Hare::setupFromJSON(const JSONValue& value, TreeGameState& state) {
     HareRecord().read(value, *this);
+    posing = Posing::None; // the saved pose is played
     loadPose(state);
 }
 

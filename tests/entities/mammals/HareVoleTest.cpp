@@ -5,6 +5,7 @@
 #include "entities/mammals/MammalTestWorld.h"
 
 #include "animation/Mesh.h"
+#include "base/ProcessReset.h"
 #include "entities/mammals/DirtParticle.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Vole.h"
@@ -18,6 +19,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace Process {
@@ -42,6 +44,14 @@ struct SmallMammalWorld : MammalTestWorld {
             infoOf(type).dynamicInfo.habitatEdgeWest = -3000.0f;
             infoOf(type).dynamicInfo.habitatEdgeEast = 3000.0f;
         }
+    }
+    // A lake 200 deep from x -500 to 500, its shores stepping up to the level ground at 700.
+    void lakeInAValley() {
+        std::vector<vec2> valley;
+        for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
+            valley.push_back(vec2(x, std::abs(x) < 500.0f ? 200.0f : std::abs(x) < 700.0f ? 100.0f : 0.0f));
+        setGroundPoints(valley);
+        addWater(-700.0f, 700.0f, 0.0f, 200.0f);
     }
     Hare& putHare(float x, float facing) {
         game().world.cameraCenter = vec2(x, 0.0f);
@@ -94,11 +104,7 @@ TEST(HareTest, AHareHopsAcrossByItsAnimationAndTurnsAtItsHabitatEdge) {
 
 TEST(HareTest, AHareSwimsALakeAtItsSurfaceAndOnlyTheEraserReachesIt) {
     SmallMammalWorld world;
-    std::vector<vec2> valley;
-    for (float x = -4000.0f; x <= 4000.0f; x += 200.0f)
-        valley.push_back(vec2(x, std::abs(x) < 500.0f ? 200.0f : std::abs(x) < 700.0f ? 100.0f : 0.0f));
-    world.setGroundPoints(valley);
-    world.addWater(-700.0f, 700.0f, 0.0f, 200.0f);
+    world.lakeInAValley();
     world.putHare(-1200.0f, 1.0f);
     ASSERT_GE(StepsUntil(world, 1200, [&] { return world.hare().isUnderwater; }), 0);
     world.run(30);
@@ -388,6 +394,62 @@ std::string LoadWorld(MammalTestWorld& world, const std::string& text) {
     return GameWorldFromJSON(world.game().world, document, world.game());
 }
 
+// A step plays only the root of the hare's pose; the rest is played when read. Read after every step or
+// only at the save, through hops, a click's jump, meals at the grass, a swim and a drop into the air,
+// the world comes out the same.
+TEST(HareVoleSavingTest, AHaresPoseIsPlayedAsItsLastStepLeftItWheneverItIsRead) {
+    const auto run = [](bool readEveryStep, std::vector<Hare::State>& seen, bool& swam) {
+        ResetProcessWideValues();
+        SmallMammalWorld world;
+        world.lakeInAValley();
+        for (float x = -2000.0f; x < -900.0f; x += 8.0f)
+            world.container(T::TallGrass).addEntity<TallGrassLeaf>().position = vec2(x, 0.0f);
+        world.putHare(-1200.0f, 1.0f);
+        world.putHare(-1000.0f, -1.0f);
+        Mesh& mesh = world.game().loadMesh(Hare::kMeshFile, 1.0f);
+        for (int i = 0; i < 2400; ++i) {
+            if (i == 40)
+                world.hare(1).onClick(world.game(), world.hare(1).position - vec2(0.0f, 10.0f), false);
+            if (i == 900) world.hare(1).setPosition(world.game(), world.hare(1).position - vec2(0.0f, 60.0f));
+            world.step();
+            for (int k = 0; k < 2; ++k) {
+                Hare& hare = world.hare(k);
+                if (std::find(seen.begin(), seen.end(), hare.state) == seen.end()) seen.push_back(hare.state);
+                swam = swam || hare.isUnderwater;
+                if (readEveryStep) hare.posedJoints(mesh);
+            }
+        }
+        return SaveWorld(world);
+    };
+    std::vector<Hare::State> seen;
+    std::vector<Hare::State> seenToo;
+    bool swam = false;
+    bool swamToo = false;
+    const std::string everyStep = run(true, seen, swam);
+    const std::string onlyWhenNeeded = run(false, seenToo, swamToo);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Hare::State::Eat), seen.end());
+    EXPECT_TRUE(swam);
+    EXPECT_EQ(testing::FirstDifference(onlyWhenNeeded, everyStep), "");
+}
+
+// A hare read without a pose hops from the rest pose, whatever pose another hare last left on the
+// shared mesh.
+TEST(HareVoleSavingTest, AHareWithoutAPoseHopsFromTheRestPose) {
+    const auto run = [](bool withoutPose) {
+        ResetProcessWideValues();
+        SmallMammalWorld world;
+        world.putHare(1500.0f, -1.0f);
+        world.run(7); // the first hare is mid-hop
+        world.putHare(-1500.0f, 1.0f);
+        if (withoutPose) world.hare(1).pose.clear();
+        world.run(30);
+        return world.hare(1).position;
+    };
+    const vec2 fromRest = run(false);
+    const vec2 withoutPose = run(true);
+    EXPECT_EQ(withoutPose, fromRest);
+}
+
 TEST(HareVoleSavingTest, HaresAndVolesReadBackTheSameAndAWrongPoseTakesTheRestPose) {
     SmallMammalWorld first;
     first.putHare(0.0f, 1.0f);
@@ -405,7 +467,8 @@ TEST(HareVoleSavingTest, HaresAndVolesReadBackTheSameAndAWrongPoseTakesTheRestPo
     ASSERT_EQ(LoadWorld(second, saved), "");
     EXPECT_EQ(testing::FirstDifference(SaveWorld(second), saved), "");
     ASSERT_EQ(second.count(T::Hare), 2);
-    EXPECT_EQ(second.hare(1).pose, first.hare(1).pose);
+    Mesh& hareMesh = first.game().loadMesh(Hare::kMeshFile, 1.0f);
+    EXPECT_EQ(second.hare(1).posedJoints(hareMesh), first.hare(1).posedJoints(hareMesh));
     EXPECT_EQ(second.vole(1).mesh, first.vole(1).mesh);
     first.run(60);
     second.run(60);
