@@ -353,7 +353,62 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
             indices.push_back(i);
 }
 
+// A pass in which at least this many due seeds have no kept indices (the first after a load: a save
+// keeps none) has them set from the trees' side first (HintSeedsFromTrees). Told from every eighth due
+// seed; either way only the cost of finding the trees and branches differs.
+constexpr std::size_t kManyUnhinted = 256;
+constexpr std::size_t kUnhintedSampling = 8;
+
+bool ManyUnhinted(const Seed* first, const std::vector<int32_t>& due) {
+    if (due.size() < kManyUnhinted) return false;
+    std::size_t unhinted = 0;
+    for (std::size_t k = 0; k < due.size(); k += kUnhintedSampling) {
+        const Seed& seed = first[due[k]];
+        if ((seed.treeIndexHint < 0 || seed.branchIndexHint < 0) &&
+            ++unhinted == kManyUnhinted / kUnhintedSampling)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
+    if (!seeds.holdsClass<Seed>() || !seeds.usesEntityIds()) return;
+    Seed* const first = seeds.begin<Seed>();
+    const EntityIdToIndexMap& seedIndices = seeds.entityIdToIndexMap();
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
+        const EntityType type = ToEntityType(value);
+        EntityVectorV2& trees = world.untypedContainer(type);
+        if (!trees.holdsClass<Tree>()) continue;
+        for (int i = 0; i < trees.size(); ++i) {
+            const uint64_t treeId = trees.idAtIndexOrZero(i);
+            EntityVector<Branch>& branches = trees.at<Tree>(i).treeBranches;
+            for (int j = 0; j < branches.size(); ++j) {
+                Branch& branch = branches[j];
+                const std::vector<uint64_t>& ids = branch.seedIds;
+                if (ids.empty()) continue;
+                const uint64_t branchId = branches.idAtIndexOrZero(j);
+                std::vector<int32_t>& hints = SeedHintsInStep(branch);
+                for (std::size_t k = 0; k < ids.size(); ++k) {
+                    // What SeedByHint leaves in the hint.
+                    int32_t& hint = hints[k];
+                    if (ids[k] == 0 || seeds.idAtIndexOrZero(hint) != ids[k]) {
+                        const auto found = seedIndices.find(ids[k]);
+                        hint = found != seedIndices.end() ? found->second : -1;
+                    }
+                    if (hint < 0) continue;
+                    Seed& seed = first[hint];
+                    if (seed.treeEntityType != type || seed.treeId != treeId || treeId == 0 ||
+                        seed.branchId != branchId || branchId == 0)
+                        continue;
+                    seed.treeIndexHint = i;
+                    seed.branchIndexHint = j;
+                }
+            }
+        }
+    }
+}
 
 Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint) {
     return FindByHint<Seed>(seeds, id, hint);
@@ -420,6 +475,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
                               static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
     else
         CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
+    if (ManyUnhinted(first, due)) HintSeedsFromTrees(state.world, seeds);
     UpdateSeedsAt(state, seeds, first, due);
 }
 
