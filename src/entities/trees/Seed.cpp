@@ -133,7 +133,7 @@ namespace {
 
 // The seed's branch of that tree at the index it keeps, while that still holds it; null otherwise (the
 // look then finds it by id): what the look's own search finds through a hint that holds.
-Branch* HintedBranch(Tree& tree, const Seed& seed) {
+[[gnu::always_inline]] inline Branch* HintedBranch(Tree& tree, const Seed& seed) {
     if (seed.branchId == 0 || tree.treeBranches.idAtIndexOrZero(seed.branchIndexHint) != seed.branchId)
         return nullptr;
     return &tree.treeBranches[seed.branchIndexHint];
@@ -183,7 +183,11 @@ bool LookFindsSeedAsItWas(const Seed& seed, const Branch& branch) {
 // What such a look does: the next look set, the wake keys with it, and the box drawn around the point
 // again.
 void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame) {
-    seed.nextLookFrame = NextLookFrame(seed, frame);
+    // A look in the step it was set for comes in the seed's slot, so the next one is a full rest on:
+    // every next look (all but the 0 of a seed that never looked) is set by NextLookFrame, from the
+    // seed's random number, which it keeps from the step it is hung on.
+    seed.nextLookFrame =
+        seed.nextLookFrame == frame && frame != 0 ? frame + Seed::kSeedRestSteps : NextLookFrame(seed, frame);
     SetWakeKeys(seeds, index, seed);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
