@@ -131,19 +131,9 @@ int IndexInContainer(EntityVectorV2& seeds, const Seed& seed) {
 
 namespace {
 
-// The seed's tree at the index it keeps, while that still holds it; null otherwise (the look then
-// finds it by id): what the look's own search finds through a hint that holds.
-Tree* HintedTree(GameWorld& world, const Seed& seed) {
-    if (!isTreeType(seed.treeEntityType)) return nullptr;
-    EntityVectorV2& trees = world.untypedContainer(seed.treeEntityType);
-    if (seed.treeId == 0 || !trees.holdsClass<Tree>() ||
-        trees.idAtIndexOrZero(seed.treeIndexHint) != seed.treeId)
-        return nullptr;
-    return &trees.at<Tree>(seed.treeIndexHint);
-}
-
-// The same for the seed's branch of that tree.
-Branch* HintedBranch(Tree& tree, const Seed& seed) {
+// The seed's branch of that tree at the index it keeps, while that still holds it; null otherwise (the
+// look then finds it by id): what the look's own search finds through a hint that holds.
+[[gnu::always_inline]] inline Branch* HintedBranch(Tree& tree, const Seed& seed) {
     if (seed.branchId == 0 || tree.treeBranches.idAtIndexOrZero(seed.branchIndexHint) != seed.branchId)
         return nullptr;
     return &tree.treeBranches[seed.branchIndexHint];
@@ -193,7 +183,11 @@ bool LookFindsSeedAsItWas(const Seed& seed, const Branch& branch) {
 // What such a look does: the next look set, the wake keys with it, and the box drawn around the point
 // again.
 void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame) {
-    seed.nextLookFrame = NextLookFrame(seed, frame);
+    // A look in the step it was set for comes in the seed's slot, so the next one is a full rest on:
+    // every next look (all but the 0 of a seed that never looked) is set by NextLookFrame, from the
+    // seed's random number, which it keeps from the step it is hung on.
+    seed.nextLookFrame =
+        seed.nextLookFrame == frame && frame != 0 ? frame + Seed::kSeedRestSteps : NextLookFrame(seed, frame);
     SetWakeKeys(seeds, index, seed);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
@@ -207,74 +201,123 @@ bool SeedLooksNow(const TreeGameState& state, const Seed& seed) {
     return SeedIsBusy(seed) || state.world.frameNumber >= seed.nextLookFrame;
 }
 
+// The trees of every species as a pass over the seeds finds them: nothing in a seed's update adds or
+// removes trees, so each species' container and its first tree stay where they are for the whole pass.
+// A seed's tree is then its container's id at the seed's kept index, compared, and one addition.
+class TreeShelves {
+  public:
+    explicit TreeShelves(GameWorld& world) {
+        for (int s = 0; s < kSpecies; ++s) {
+            EntityVectorV2& trees = world.untypedContainer(ToEntityType(ToInt(kFirstSpecies) + s));
+            if (trees.holdsClass<Tree>() && !trees.empty()) _shelves[s] = Shelf{&trees, trees.begin<Tree>()};
+        }
+    }
+    // The seed's tree at the index it keeps, while that still holds it; null otherwise (the look then
+    // finds it by id): what the look's own search finds through a hint that holds.
+    Tree* treeOf(const Seed& seed) const {
+        const auto s = static_cast<uint32_t>(ToInt(seed.treeEntityType) - ToInt(kFirstSpecies));
+        if (s >= static_cast<uint32_t>(kSpecies)) return nullptr;
+        const Shelf& shelf = _shelves[s];
+        if (shelf.trees == nullptr || seed.treeId == 0 ||
+            shelf.trees->idAtIndexOrZero(seed.treeIndexHint) != seed.treeId)
+            return nullptr;
+        return shelf.first + seed.treeIndexHint;
+    }
+
+  private:
+    static constexpr EntityType kFirstSpecies = EntityType::Birch;
+    static constexpr int kSpecies = ToInt(EntityType::MountainBirch) - ToInt(kFirstSpecies) + 1;
+    struct Shelf {
+        const EntityVectorV2* trees = nullptr;
+        Tree* first = nullptr;
+    };
+    std::array<Shelf, kSpecies> _shelves{};
+};
+
 // Updates the due seeds, given by their indices in order. A look misses the cache on the seed, its
 // tree, its branch, the branch's path and the path's points one after the other; to overlap those
 // misses across seeds, each seed's record is asked for a few updates ahead of its own and, once that
-// is in, its tree's lines, then its branch's and its path's, then the path's last key frame, its
-// segment starts and the segment the seed's last read landed in, and last the points it landed on.
-// The trees and branches found ahead are kept for the later stages: nothing in a seed's update adds
-// or removes trees or branches, so they stay where they are for the whole pass.
-void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
-                   const std::vector<int32_t>& indices) {
-    constexpr std::size_t kStage = 4;
-    constexpr std::size_t kRing = 16; // a power of two above 2 * kStage
+// is in, its tree's branch list, then its branch and its path, then the path's last key frame and, for
+// a seed whose last read no longer holds, the part of the path that read landed in. The trees and
+// branches found ahead are kept for the later stages: nothing in a seed's update adds or removes trees
+// or branches, so they stay where they are for the whole pass. `indices` is lengthened by repeats of
+// its last entry for the stages that run ahead of the last seeds, and left so.
+void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std::vector<int32_t>& indices) {
+    const std::size_t count = indices.size();
+    if (count == 0) return;
+    constexpr std::size_t kSeedAhead = 12, kTreeAhead = 8, kBranchAhead = 4, kPathAhead = 2;
+    constexpr std::size_t kRing = 16; // a power of two above kTreeAhead
+    indices.resize(count + kSeedAhead, indices.back());
+    const int32_t* const at = indices.data();
     struct Ahead {
         Tree* tree = nullptr;
         Branch* branch = nullptr;
     };
     std::array<Ahead, kRing> ahead{};
     GameWorld& world = state.world;
-    const std::size_t count = indices.size();
+    const uint64_t frame = world.frameNumber;
+    const TreeShelves shelves(world);
+
+    const auto askSeed = [&](std::size_t k) { PrefetchLines(first[at[k]]); };
+    // A tree is looked for only for a seed whose update reaches its look (SeedLooksNow).
+    const auto findTree = [&](std::size_t k) {
+        const Seed& seed = first[at[k]];
+        Tree* tree = SeedLooksNow(state, seed) ? shelves.treeOf(seed) : nullptr;
+        if (tree != nullptr) PrefetchLines(tree->treeBranches);
+        ahead[k % kRing] = Ahead{tree, nullptr};
+    };
+    const auto findBranch = [&](std::size_t k) {
+        Ahead& next = ahead[k % kRing];
+        if (next.tree == nullptr) return;
+        next.branch = HintedBranch(*next.tree, first[at[k]]);
+        if (next.branch != nullptr) {
+            __builtin_prefetch(&next.branch->length);
+            PrefetchLines(next.branch->targetPath);
+        }
+    };
+    const auto askPath = [&](std::size_t k) {
+        const Branch* branch = ahead[k % kRing].branch;
+        if (branch == nullptr) return;
+        const Path& path = branch->targetPath;
+        if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
+        // A seed whose last read still holds (most) reads only the staleness test's lines.
+        const Seed& seed = first[at[k]];
+        if (seed.readStamp == path.cacheStamp()) return;
+        __builtin_prefetch(path.segmentStarts().data());
+        const PathCursor cursor = seed.pathCursor;
+        const std::vector<PathSegment>& segments = path.getSegments();
+        if (cursor.segment >= segments.size()) return;
+        const std::vector<PathPoint>& points = segments[cursor.segment].points;
+        if (points.empty()) return;
+        // The point the last read landed on and the one before it, which the read blends.
+        const std::size_t point = std::min<std::size_t>(cursor.point, points.size() - 1);
+        __builtin_prefetch(&points[point]);
+        __builtin_prefetch(&points[point > 0 ? point - 1 : 0]);
+    };
+
+    // The stages for the first seeds, before the pass reaches them.
+    for (std::size_t k = 0; k < kSeedAhead; ++k)
+        askSeed(k);
+    for (std::size_t k = 0; k < kTreeAhead; ++k)
+        findTree(k);
+    for (std::size_t k = 0; k < kBranchAhead; ++k)
+        findBranch(k);
+    for (std::size_t k = 0; k < kPathAhead; ++k)
+        askPath(k);
     for (std::size_t k = 0; k < count; ++k) {
-        if (k + 3 * kStage < count) PrefetchLines(first[indices[k + 3 * kStage]]);
-        if (k + 2 * kStage < count) {
-            const Seed& seed = first[indices[k + 2 * kStage]];
-            Tree* tree = SeedLooksNow(state, seed) ? HintedTree(world, seed) : nullptr;
-            if (tree != nullptr) PrefetchLines(tree->treeBranches);
-            ahead[(k + 2 * kStage) % kRing] = Ahead{tree, nullptr};
-        }
-        if (k + kStage < count) {
-            Ahead& next = ahead[(k + kStage) % kRing];
-            if (next.tree != nullptr) next.branch = HintedBranch(*next.tree, first[indices[k + kStage]]);
-            if (next.branch != nullptr) {
-                __builtin_prefetch(next.branch);
-                PrefetchLines(next.branch->targetPath);
-            }
-        }
-        if (k + kStage / 2 < count)
-            if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
-                const Path& path = branch->targetPath;
-                if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
-                // A seed whose last read still holds (most) reads only the staleness test's lines.
-                const Seed& seed = first[indices[k + kStage / 2]];
-                if (seed.readStamp != path.cacheStamp()) {
-                    __builtin_prefetch(path.segmentStarts().data());
-                    const std::size_t segment = seed.pathCursor.segment;
-                    if (segment < path.getSegments().size()) PrefetchLines(path.getSegments()[segment]);
-                }
-            }
-        if (k + 1 < count)
-            if (const Branch* branch = ahead[(k + 1) % kRing].branch;
-                branch != nullptr && first[indices[k + 1]].readStamp != branch->targetPath.cacheStamp()) {
-                const PathCursor cursor = first[indices[k + 1]].pathCursor;
-                const std::vector<PathSegment>& segments = branch->targetPath.getSegments();
-                if (cursor.segment < segments.size() && !segments[cursor.segment].points.empty()) {
-                    // The point the last read landed on and the one before it, which the read blends.
-                    const std::vector<PathPoint>& points = segments[cursor.segment].points;
-                    const std::size_t at = std::min<std::size_t>(cursor.point, points.size() - 1);
-                    __builtin_prefetch(&points[at]);
-                    __builtin_prefetch(&points[at > 0 ? at - 1 : 0]);
-                }
-            }
+        askSeed(k + kSeedAhead);
+        findTree(k + kTreeAhead);
+        findBranch(k + kBranchAhead);
+        askPath(k + kPathAhead);
         // A branch found ahead means the update reaches the look: most looks of resting seeds find
         // everything as it was and only put the next look off.
         const Ahead& found = ahead[k % kRing];
-        Seed& seed = first[indices[k]];
+        Seed& seed = first[at[k]];
         if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
-            LookAgainLater(seeds, indices[k], seed, world.frameNumber);
+            LookAgainLater(seeds, at[k], seed, frame);
             continue;
         }
-        seed.updateAt(state, seeds, indices[k], found.tree, found.branch);
+        seed.updateAt(state, seeds, at[k], found.tree, found.branch);
     }
 }
 
@@ -314,7 +357,62 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
             indices.push_back(i);
 }
 
+// A pass in which at least this many due seeds have no kept indices (the first after a load: a save
+// keeps none) has them set from the trees' side first (HintSeedsFromTrees). Told from every eighth due
+// seed; either way only the cost of finding the trees and branches differs.
+constexpr std::size_t kManyUnhinted = 256;
+constexpr std::size_t kUnhintedSampling = 8;
+
+bool ManyUnhinted(const Seed* first, const std::vector<int32_t>& due) {
+    if (due.size() < kManyUnhinted) return false;
+    std::size_t unhinted = 0;
+    for (std::size_t k = 0; k < due.size(); k += kUnhintedSampling) {
+        const Seed& seed = first[due[k]];
+        if ((seed.treeIndexHint < 0 || seed.branchIndexHint < 0) &&
+            ++unhinted == kManyUnhinted / kUnhintedSampling)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
+    if (!seeds.holdsClass<Seed>() || !seeds.usesEntityIds()) return;
+    Seed* const first = seeds.begin<Seed>();
+    const EntityIdToIndexMap& seedIndices = seeds.entityIdToIndexMap();
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
+        const EntityType type = ToEntityType(value);
+        EntityVectorV2& trees = world.untypedContainer(type);
+        if (!trees.holdsClass<Tree>()) continue;
+        for (int i = 0; i < trees.size(); ++i) {
+            const uint64_t treeId = trees.idAtIndexOrZero(i);
+            EntityVector<Branch>& branches = trees.at<Tree>(i).treeBranches;
+            for (int j = 0; j < branches.size(); ++j) {
+                Branch& branch = branches[j];
+                const std::vector<uint64_t>& ids = branch.seedIds;
+                if (ids.empty()) continue;
+                const uint64_t branchId = branches.idAtIndexOrZero(j);
+                std::vector<int32_t>& hints = SeedHintsInStep(branch);
+                for (std::size_t k = 0; k < ids.size(); ++k) {
+                    // What SeedByHint leaves in the hint.
+                    int32_t& hint = hints[k];
+                    if (ids[k] == 0 || seeds.idAtIndexOrZero(hint) != ids[k]) {
+                        const auto found = seedIndices.find(ids[k]);
+                        hint = found != seedIndices.end() ? found->second : -1;
+                    }
+                    if (hint < 0) continue;
+                    Seed& seed = first[hint];
+                    if (seed.treeEntityType != type || seed.treeId != treeId || treeId == 0 ||
+                        seed.branchId != branchId || branchId == 0)
+                        continue;
+                    seed.treeIndexHint = i;
+                    seed.branchIndexHint = j;
+                }
+            }
+        }
+    }
+}
 
 Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint) {
     return FindByHint<Seed>(seeds, id, hint);
@@ -381,6 +479,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
                               static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
     else
         CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
+    if (ManyUnhinted(first, due)) HintSeedsFromTrees(state.world, seeds);
     UpdateSeedsAt(state, seeds, first, due);
 }
 

@@ -120,6 +120,12 @@ std::vector<int32_t>& SeedHintsInStep(Branch& branch);
 // Where the tree stands in its species' container, for a new seed's tree hint; -1 for a tree kept
 // elsewhere (a preview).
 int32_t IndexAmongTrees(GameWorld& world, const Tree& tree);
+// Every tree's branches' seed hints brought up to date, and every seed they list that names that tree
+// and branch given their indices as hints: one look-up of each seed by its id where each seed would
+// otherwise look up its tree and its branch, and its tree's pass the seed. For a pass in which many
+// seeds have no hints yet (the first after a load: hints are not saved). Hints only: what any look-up
+// finds stays the same.
+void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
 

@@ -525,6 +525,77 @@ TEST(SeedHints, ATreeKeepsExactlyItsRemainingSeedsInOrderWhateverElseChangedTheL
     }
 }
 
+// Seeds read back from a save keep no indices; a pass that meets many of them has them set from the
+// branches that list them first. Only the seeds' and branches' hints may change, each to where its
+// seed, tree or branch stands; a listed seed that names another tree or branch keeps none, and the
+// pass's looks leave every seed on the point a full read of its branch's path gives.
+TEST(SeedHints, SeedsLoadedInNumbersTakeTheirIndicesFromTheBranchesThatListThem) {
+    TreeTestWorld world;
+    Tree& tree =
+        BirchWithBranches(world, {{vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)},
+                                  {vec2(0.0f, -80.0f), vec2(-70.0f, -130.0f), vec2(-160.0f, -150.0f)}});
+    EntityVectorV2& seeds = world.container(EntityType::Seed);
+    // Enough seeds for the pass to set their indices first, on either branch.
+    constexpr int kSeeds = 600;
+    for (int i = 0; i < kSeeds; ++i) {
+        const int branch = 1 + i % 2;
+        Seed& seed = seeds.addEntity<Seed>();
+        seed.treeEntityType = EntityType::Birch;
+        seed.treeId = tree.treeId;
+        seed.branchId = tree.treeBranches.idOfEntityAtIndex(branch);
+        seed.branchOffset = 5.0f + 0.2f * static_cast<float>(i);
+        seed.randomSeed = static_cast<float>(i);
+        tree.treeBranches[branch].seedIds.push_back(seeds.lastEntityId());
+    }
+    // Listed on the first side branch, but naming the second.
+    seeds.at<Seed>(0).branchId = tree.treeBranches.idOfEntityAtIndex(2);
+    // An id no seed has.
+    tree.treeBranches[1].seedIds.push_back(999999);
+    TreeGameState& state = world.game();
+    rapidjson::Document document;
+    const JSONValue saved = seeds.JSONRepresentation(document.GetAllocator(), state);
+    seeds.setupFromJSON(saved, state);
+    EntityVectorV2& birches = world.container(EntityType::Birch);
+    ASSERT_EQ(seeds.at<Seed>(5).treeIndexHint, -1);
+
+    HintSeedsFromTrees(state.world, seeds);
+    Tree& birch = world.tree(EntityType::Birch, 0);
+    const int birchIndex = birches.indexOfEntity<Tree>(birch);
+    for (int i = 0; i < kSeeds; ++i) {
+        const Seed& seed = seeds.at<Seed>(i);
+        SCOPED_TRACE(i);
+        if (i == 0) {
+            EXPECT_EQ(seed.branchIndexHint, -1);
+            continue;
+        }
+        ASSERT_EQ(seed.treeIndexHint, birchIndex);
+        ASSERT_EQ(birch.treeBranches.idAtIndexOrZero(seed.branchIndexHint), seed.branchId);
+    }
+    for (const int b : {1, 2}) {
+        const Branch& branch = birch.treeBranches[b];
+        ASSERT_EQ(branch.seedIndexHints.size(), branch.seedIds.size());
+        for (std::size_t k = 0; k < branch.seedIds.size(); ++k) {
+            const Seed* seed = seeds.findEntity<Seed>(branch.seedIds[k]);
+            EXPECT_EQ(branch.seedIndexHints[k], seed != nullptr ? seeds.indexOfEntity<Seed>(*seed) : -1);
+        }
+    }
+
+    // The pass after a second load sets them itself, and every seed looks as ever.
+    seeds.setupFromJSON(saved, state);
+    state.world.frameNumber += 1;
+    Seed::updateContainer(state, seeds);
+    ASSERT_EQ(seeds.pendingDeletionIds().size(), 0u);
+    for (int i = 0; i < kSeeds; ++i) {
+        const Seed& seed = seeds.at<Seed>(i);
+        const Branch* branch = birch.treeBranches.findEntity(seed.branchId);
+        ASSERT_NE(branch, nullptr);
+        const vec2 full = branch->targetPath.pointAtDistance(seed.branchOffset);
+        ASSERT_EQ(std::bit_cast<uint64_t>(seed.position), std::bit_cast<uint64_t>(full)) << "seed " << i;
+        ASSERT_EQ(birches.idAtIndexOrZero(seed.treeIndexHint), birch.treeId) << "seed " << i;
+        ASSERT_EQ(birch.treeBranches.idAtIndexOrZero(seed.branchIndexHint), seed.branchId) << "seed " << i;
+    }
+}
+
 // The step-by-step float sum, one rounding per step.
 float StepByStep(float value, float step, uint64_t steps, float cap) {
     for (uint64_t i = 0; i < steps; ++i)
