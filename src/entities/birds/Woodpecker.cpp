@@ -185,7 +185,7 @@ void Woodpecker::update(TreeGameState& state) {
         boundsMax = position + vec2(kPeckerBoundsMargin);
         return;
     }
-    vec2 low(position), high(position);
+    vec2 low, high;
     mesh.posedVertexBounds(position, directionX > 0.0f, low, high);
     boundsMin = low - vec2(kPeckerBoundsMargin);
     boundsMax = high + vec2(kPeckerBoundsMargin);

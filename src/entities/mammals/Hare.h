@@ -65,6 +65,9 @@ class Hare : public Entity {
     void setPosition(TreeGameState& state, const vec2& point) override;
     void setHunter(TreeGameState& state, EntityType hunterType, uint64_t hunterId) override;
     bool canBeHunted(TreeGameState& state) override;
+    // The copy a save keeps, posed here on the main thread: the saving thread must not touch the
+    // shared mesh that the step and the drawing pose.
+    Hare savedCopy(TreeGameState& state) const;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
 

@@ -19,10 +19,6 @@ constexpr float kHareDrawMargin = 150.0f;
 void Hare::render(const DrawState& state, ImDrawList* drawList) {
     Mesh& mesh = state.loadMesh(kMeshFile, 1.0f);
     if (mesh.pose.empty()) return;
-    posedJoints(mesh);
-    const std::size_t n = std::min(pose.size(), mesh.pose.size());
-    for (std::size_t i = 0; i < n; ++i)
-        mesh.pose[i].position = pose[i];
 
     const DrawnEntity drawn = DrawnEntityOf<Hare>(state, EntityType::Hare, *this);
     vec2 offset = drawn.moveOffset;
@@ -34,8 +30,14 @@ void Hare::render(const DrawState& state, ImDrawList* drawList) {
     const float z = state.view.scale;
     const vec2 s = state.worldToScreen(position + offset);
     const float margin = kHareDrawMargin * z;
-    if (s.x < -margin || s.x > state.viewSize.x + margin || s.y < -margin || s.y > state.viewSize.y + margin) return;
+    if (s.x < -margin || s.x > state.viewSize.x + margin || s.y < -margin || s.y > state.viewSize.y + margin)
+        return;
 
+    // Only a hare on screen is posed: the cull reads nothing of the pose.
+    posedJoints(mesh);
+    const std::size_t n = std::min(pose.size(), mesh.pose.size());
+    for (std::size_t i = 0; i < n; ++i)
+        mesh.pose[i].position = pose[i];
     mesh.updatePosedVertices();
     const vec2 root = mesh.pose[0].position;
     for (vec2& v : mesh.posedVertices)

@@ -54,6 +54,12 @@ Hare::State HareStateFromString(std::string_view name) {
     return Hare::State::Eat;
 }
 
+Hare Hare::savedCopy(TreeGameState& state) const {
+    Hare copy = *this;
+    copy.posedJoints(state.loadMesh(kMeshFile, 1.0f));
+    return copy;
+}
+
 JSONValue Hare::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {
     if (posing == Posing::None) return HareRecord().write(*this, allocator);
     // The record holds the pose as played: a copy plays it, the hare itself waits on.

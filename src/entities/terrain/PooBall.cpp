@@ -429,11 +429,11 @@ struct FourBalls {
         const __m128 strength = _mm_set1_ps(0.8f);
         // A squared distance at least this far says the distance is at least the reach, for the square
         // root of a float's rounded square is that float again; a reach so small or large that its
-        // square leaves the normal floats says nothing.
+        // square leaves the normal floats (or is not a number) says nothing: no square is at least NaN.
         alignas(16) float farEnough[kLanes];
         for (int l = 0; l < kLanes; ++l) {
             const float r = 2.5f * stiffness[l];
-            farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::infinity();
+            farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::quiet_NaN();
         }
         const __m128 farSquare = _mm_load_ps(farEnough);
         __m128 distance[n][n]; // [i][j] for i < j

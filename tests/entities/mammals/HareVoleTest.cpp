@@ -432,6 +432,26 @@ TEST(HareVoleSavingTest, AHaresPoseIsPlayedAsItsLastStepLeftItWheneverItIsRead) 
     EXPECT_EQ(testing::FirstDifference(onlyWhenNeeded, everyStep), "");
 }
 
+// A save's copy of a hare whose pose waits is posed when it is taken, on the main thread: the saving
+// thread writes its record without touching the shared mesh the step and the drawing pose.
+TEST(HareVoleSavingTest, ASavedCopyIsPosedWhenTakenAndItsRecordLeavesTheSharedMeshAlone) {
+    ResetProcessWideValues();
+    SmallMammalWorld world;
+    world.putHare(0.0f, 1.0f);
+    world.run(7); // mid-hop: the pose waits
+    Hare& hare = world.hare(0);
+    Mesh& mesh = world.game().loadMesh(Hare::kMeshFile, 1.0f);
+    const Hare copy = hare.savedCopy(world.game());
+    for (Joint& joint : mesh.pose)
+        joint.position = vec2(-7.0f, 9.0f);
+    rapidjson::Document document;
+    const std::string fromCopy = JsonToText(copy.JSONRepresentation(document.GetAllocator(), world.game()));
+    for (const Joint& joint : mesh.pose)
+        ASSERT_EQ(joint.position, vec2(-7.0f, 9.0f));
+    hare.posedJoints(mesh);
+    EXPECT_EQ(fromCopy, JsonToText(hare.JSONRepresentation(document.GetAllocator(), world.game())));
+}
+
 // A hare read without a pose hops from the rest pose, whatever pose another hare last left on the
 // shared mesh.
 TEST(HareVoleSavingTest, AHareWithoutAPoseHopsFromTheRestPose) {
