@@ -236,6 +236,9 @@ class Path {
     // boxes over runs of kBoxesPerGroup of them, so a ray across a long ground tests few of those.
     mutable std::vector<PathBox> _chordBoxes;
     mutable std::vector<PathBox> _chordGroups;
+    // Whether the starts are finite and never fall in x (a ground's do), so that a bounded ray looks
+    // only at the chords under its stretch of x.
+    mutable bool _startsRiseInX = false;
     // Last, so that it leaves the reads' lines as they were.
     mutable PathCacheStamp _stamp;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -484,6 +485,75 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
                   ExactRaycast(path, start, vec2(0, -1), 0.0f, maxDistance, expectedHit));
         EXPECT_EQ(hit, expectedHit);
     }
+}
+
+TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {
+    // A long ground: steps in x with flat runs (rays along a chord), a cliff (two starts at one x) and
+    // hills; the same far from the world's origin, and with a start that is not a number (then every
+    // chord is looked at).
+    Random random(5, 9);
+    Path ground;
+    float x = -4000.0f;
+    float y = 0.0f;
+    for (int i = 0; i < 700; ++i) {
+        ground._keyFrames.push_back(PathKey(x, y));
+        if (i == 300) ground._keyFrames.push_back(PathKey(x, y - 90.0f));
+        if (i % 50 >= 10) y += random.uniform(-25.0f, 25.0f);
+        x += 12.0f;
+    }
+    std::vector<Path> grounds(3, ground);
+    grounds[2]._keyFrames[400].value.y = NAN;
+    for (Path& path : grounds)
+        path.getLength();
+    grounds[1].translate(vec2(2.5e5f, -1.0e4f));
+    int hits = 0;
+    for (const Path& path : grounds) {
+        const std::vector<PathPoint>& starts = path.segmentStarts();
+        for (int r = 0; r < 6000; ++r) {
+            const size_t s = static_cast<size_t>(random.intRange(0, static_cast<int32_t>(starts.size()) - 2));
+            const vec2 a = starts[s].position;
+            const vec2 b = starts[s + 1].position;
+            const vec2 on = a + (b - a) * random.unit();
+            vec2 origin = on + vec2(random.uniform(-5, 5), random.uniform(-300, 300));
+            vec2 direction = glm::normalize(vec2(random.uniform(-1, 1), random.uniform(-1, 1)));
+            float maxDistance = random.uniform(1.0f, 3000.0f);
+            switch (r % 6) {
+            case 0: // straight down or up, as the walkers' and the seeds' rays fall
+                direction = vec2(0.0f, r % 12 == 0 ? 1.0f : -1.0f);
+                break;
+            case 1: // from a start or a point on the ground
+                origin = r % 12 == 1 ? a : on;
+                break;
+            case 2: // along a chord, from one of its ends or before it
+                origin = a - (b - a) * random.unit();
+                direction = b != a ? glm::normalize(b - a) : vec2(0.0f, 1.0f);
+                break;
+            case 3: // nearly level, long: across many chords
+                direction = glm::normalize(vec2(r % 2 == 0 ? 1.0f : -1.0f, random.uniform(-0.05f, 0.05f)));
+                break;
+            case 4: // a window just reaching the ground below
+                direction = vec2(0.0f, 1.0f);
+                maxDistance = std::max(0.0f, on.y - origin.y) + random.uniform(0.0f, 1.0f);
+                break;
+            default:
+                break;
+            }
+            if (r % 7 == 0) direction *= random.uniform(0.4f, 1.0f);
+            const float minDistance = r % 5 == 0 ? random.uniform(0.0f, 20.0f) : 0.0f;
+            vec2 expectedHit(-7.0f);
+            vec2 hit(-7.0f);
+            const float expected =
+                ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
+            const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
+            // Bit for bit: on the broken ground a distance may be not a number.
+            const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+            ASSERT_EQ(bits(found), bits(expected)) << "ray " << r << " from " << origin.x << ", " << origin.y;
+            ASSERT_EQ(bits(hit.x), bits(expectedHit.x)) << "ray " << r;
+            ASSERT_EQ(bits(hit.y), bits(expectedHit.y)) << "ray " << r;
+            if (found != -1.0f) ++hits;
+        }
+    }
+    EXPECT_GT(hits, 4000);
 }
 
 namespace {
