@@ -120,6 +120,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     }
     _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
     _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
+    _builtChanges = &source == &_keyFrames && !_lastKeyFrameHasNaN ? _keyFrameChanges : kBuiltUncounted;
     _length = LengthOf(_segments);
     rebuildChordBoxes();
     _stamp.renew();

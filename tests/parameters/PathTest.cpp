@@ -24,7 +24,7 @@ KeyFrame PathKey(float x, float y, vec2 inDir = vec2(0.0f), vec2 outDir = vec2(0
 // A ground-like path: key frames at equal steps in x, no handles.
 Path StraightPieces() {
     Path path;
-    path._keyFrames = {PathKey(0, 0), PathKey(200, 0), PathKey(400, 100)};
+    path.editKeyFrames() = {PathKey(0, 0), PathKey(200, 0), PathKey(400, 100)};
     return path;
 }
 
@@ -100,7 +100,7 @@ TEST(Path, EveryFormOfTheSearchesByXAnswersTheSameBits) {
     Path path;
     for (int i = 0; i <= 12; ++i) {
         const float x = 100.0f * static_cast<float>(i);
-        path._keyFrames.push_back(
+        path.editKeyFrames().push_back(
             PathKey(x, 40.0f * std::sin(0.013f * x), vec2(-30.0f, 5.0f), vec2(30.0f, -5.0f)));
     }
     for (float x = -150.0f; x <= 1350.0f; x += 7.3f) {
@@ -157,7 +157,7 @@ TEST(Path, QueriesByDistance) {
 
 TEST(Path, SingleKeyFrameIsAPointWithoutDirection) {
     Path path;
-    path._keyFrames = {PathKey(5, 6)};
+    path.editKeyFrames() = {PathKey(5, 6)};
     EXPECT_EQ(path.getLength(), 0.0f);
     ASSERT_EQ(path.getSegments().size(), 1u);
     EXPECT_EQ(path.getSegments()[0].points.size(), 1u);
@@ -170,7 +170,7 @@ TEST(Path, CurvedPieceFollowsItsArc) {
     // A cubic close to a quarter circle of radius 100.
     Path path;
     const float k = 55.228475f;
-    path._keyFrames = {PathKey(0, 0, vec2(0), vec2(k, 0)), PathKey(100, 100, vec2(0, -k), vec2(0))};
+    path.editKeyFrames() = {PathKey(0, 0, vec2(0), vec2(k, 0)), PathKey(100, 100, vec2(0, -k), vec2(0))};
     path._tolerance = 0.01f;
     EXPECT_NEAR(path.getLength(), 157.08f, 0.2f);
     const vec2 middle = path.pointAtFraction(0.5f);
@@ -214,19 +214,19 @@ TEST(Path, StalenessFollowsCountToleranceAndLastKeyFrame) {
     Path path = StraightPieces();
     path.getLength();
     EXPECT_FALSE(path.segmentsAreOutdated());
-    path._keyFrames[1].value.y = 50; // an inner key frame alone does not mark the cache stale
+    path.editKeyFrames()[1].value.y = 50; // an inner key frame alone does not mark the cache stale
     EXPECT_FALSE(path.segmentsAreOutdated());
     EXPECT_EQ(path.getSegments()[0].points.back().position, vec2(200, 0));
     path.rebuild();
     EXPECT_EQ(path.getSegments()[0].points.back().position, vec2(200, 50));
 
-    path._keyFrames.back().value.y = 120;
+    path.editKeyFrames().back().value.y = 120;
     EXPECT_TRUE(path.segmentsAreOutdated());
     path.getLength();
     path._tolerance = 0.5f;
     EXPECT_TRUE(path.segmentsAreOutdated());
     path.getLength();
-    path._keyFrames.push_back(PathKey(600, 0));
+    path.editKeyFrames().push_back(PathKey(600, 0));
     EXPECT_TRUE(path.segmentsAreOutdated());
 }
 
@@ -247,7 +247,7 @@ TEST(Path, LastKeyFrameIsComparedAsNumbers) {
     for (const auto& c : cases) {
         Path path = StraightPieces();
         path.getLength();
-        path._keyFrames.back() = c.last;
+        path.editKeyFrames().back() = c.last;
         EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
         path.getLength();
         EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
@@ -324,12 +324,12 @@ TEST(Path, KeyFrameCurveAndGradientValues) {
 TEST(Path, JsonFormRoundTripsAndAlwaysRebuilds) {
     rapidjson::Document document;
     Path path = StraightPieces();
-    path._keyFrames[1].outDir = vec2(30, 0.1f);
+    path.editKeyFrames()[1].outDir = vec2(30, 0.1f);
     path._tolerance = 0.25f;
     const JsonValue json = path.JSONRepresentation(document.GetAllocator());
     Path read;
     read.setupFromJSON(json);
-    EXPECT_EQ(read._keyFrames, path._keyFrames);
+    EXPECT_EQ(read.getKeyFrames(), path.getKeyFrames());
     EXPECT_EQ(read._tolerance, 0.25f);
     EXPECT_FALSE(read.segmentsAreOutdated());
     EXPECT_EQ(read.getLength(), path.getLength());
@@ -337,11 +337,11 @@ TEST(Path, JsonFormRoundTripsAndAlwaysRebuilds) {
     rapidjson::Document partial;
     partial.Parse(R"({"_tolerance": 2})");
     read.setupFromJSON(partial); // keeps the key frames
-    EXPECT_EQ(read._keyFrames.size(), 3u);
+    EXPECT_EQ(read.getKeyFrames().size(), 3u);
     EXPECT_FALSE(read.segmentsAreOutdated());
     partial.Parse(R"({"_keyFrames": []})");
     read.setupFromJSON(partial);
-    EXPECT_TRUE(read._keyFrames.empty());
+    EXPECT_TRUE(read.getKeyFrames().empty());
     EXPECT_TRUE(read.getSegments().empty());
     EXPECT_FALSE(Path().JSONRepresentation(document.GetAllocator()).HasMember("_keyFrames"));
 }
@@ -355,7 +355,7 @@ Path WindingPath(uint32_t seed, int keyFrames) {
     vec2 at(random.uniform(-3000.0f, 3000.0f), random.uniform(-800.0f, 0.0f));
     for (int i = 0; i < keyFrames; ++i) {
         const vec2 handle(random.uniform(-15.0f, 15.0f), random.uniform(-15.0f, 15.0f));
-        path._keyFrames.push_back(PathKey(at.x, at.y, -handle, handle));
+        path.editKeyFrames().push_back(PathKey(at.x, at.y, -handle, handle));
         // Now and then a key frame repeats its place, leaving a chord of no length.
         if (random.unit() < 0.9f) at += vec2(random.uniform(-40.0f, 40.0f), random.uniform(-45.0f, 10.0f));
     }
@@ -418,10 +418,10 @@ TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
             if (pass == 1) {
                 const Path whole = path;
                 path = whole;
-                path._keyFrames.resize(path._keyFrames.size() / 2 + 1);
+                path.editKeyFrames().resize(path.getKeyFrames().size() / 2 + 1);
             }
             if (pass == 2)
-                path._keyFrames = WindingPath(seed + 100, 4 + static_cast<int>(seed) * 6)._keyFrames;
+                path.editKeyFrames() = WindingPath(seed + 100, 4 + static_cast<int>(seed) * 6).getKeyFrames();
         }
     }
     // The direction at a distance follows the segment found, across repeated points.
@@ -496,13 +496,13 @@ TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {
     float x = -4000.0f;
     float y = 0.0f;
     for (int i = 0; i < 700; ++i) {
-        ground._keyFrames.push_back(PathKey(x, y));
-        if (i == 300) ground._keyFrames.push_back(PathKey(x, y - 90.0f));
+        ground.editKeyFrames().push_back(PathKey(x, y));
+        if (i == 300) ground.editKeyFrames().push_back(PathKey(x, y - 90.0f));
         if (i % 50 >= 10) y += random.uniform(-25.0f, 25.0f);
         x += 12.0f;
     }
     std::vector<Path> grounds(3, ground);
-    grounds[2]._keyFrames[400].value.y = NAN;
+    grounds[2].editKeyFrames()[400].value.y = NAN;
     for (Path& path : grounds)
         path.getLength();
     grounds[1].translate(vec2(2.5e5f, -1.0e4f));
@@ -566,31 +566,32 @@ std::vector<Path> GroundLikePaths() {
     std::vector<Path> paths;
     paths.push_back(StraightPieces());
     Path cliff;
-    cliff._keyFrames = {PathKey(0, 0), PathKey(100, 0, vec2(0), vec2(0, -90)),
-                        PathKey(200, -150, vec2(0, 90), vec2(0)), PathKey(300, -150), PathKey(400, -600)};
+    cliff.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0, vec2(0), vec2(0, -90)),
+                             PathKey(200, -150, vec2(0, 90), vec2(0)), PathKey(300, -150),
+                             PathKey(400, -600)};
     paths.push_back(cliff);
     Path overhang;
-    overhang._keyFrames = {PathKey(0, 50, vec2(0), vec2(160, -60)),
-                           PathKey(100, -40, vec2(140, 30), vec2(40, 0)),
-                           PathKey(200, 10, vec2(-30, -50), vec2(0)), PathKey(300, 10)};
+    overhang.editKeyFrames() = {PathKey(0, 50, vec2(0), vec2(160, -60)),
+                                PathKey(100, -40, vec2(140, 30), vec2(40, 0)),
+                                PathKey(200, 10, vec2(-30, -50), vec2(0)), PathKey(300, 10)};
     paths.push_back(overhang);
     Path descending;
-    descending._keyFrames = {PathKey(300, 20), PathKey(200, -30, vec2(20, 10), vec2(-20, -10)),
-                             PathKey(100, 5), PathKey(0, 5)};
+    descending.editKeyFrames() = {PathKey(300, 20), PathKey(200, -30, vec2(20, 10), vec2(-20, -10)),
+                                  PathKey(100, 5), PathKey(0, 5)};
     paths.push_back(descending);
     // A key frame twice: a segment without length, beyond which the neighbours lie a segment further.
     Path repeated;
-    repeated._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(100, 0), PathKey(200, -80),
-                           PathKey(300, -80)};
+    repeated.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(100, 0), PathKey(200, -80),
+                                PathKey(300, -80)};
     paths.push_back(repeated);
     Path two;
-    two._keyFrames = {PathKey(-50, 3), PathKey(50, -7)};
+    two.editKeyFrames() = {PathKey(-50, 3), PathKey(50, -7)};
     paths.push_back(two);
     Random random(7, 11);
     Path wavy;
     for (int i = 0; i < 12; ++i) {
         const vec2 handle(random.range(0.0f, 30.0f), random.range(-40.0f, 40.0f));
-        wavy._keyFrames.push_back(
+        wavy.editKeyFrames().push_back(
             PathKey(40.0f * static_cast<float>(i), random.range(-60.0f, 60.0f), -handle, handle));
     }
     paths.push_back(wavy);
@@ -645,7 +646,7 @@ TEST(Path, LeastYNearXBoundsEveryPointTheSearchNearXFinds) {
 
 TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
     Path flat;
-    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
     for (const float x : {0.0f, 50.0f, 150.0f, 300.0f}) {
         EXPECT_LE(LeastClosestYNearX(flat, x), 0.0f);
         EXPECT_GT(LeastClosestYNearX(flat, x), -0.01f); // so a point hanging just above is told apart
@@ -654,7 +655,7 @@ TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
     EXPECT_EQ(LeastClosestYNearX(Path{}, 0.0f), std::numeric_limits<float>::infinity());
 
     Path damaged = flat;
-    damaged._keyFrames[2].value.y = std::nanf("");
+    damaged.editKeyFrames()[2].value.y = std::nanf("");
     damaged.rebuild();
     EXPECT_EQ(LeastClosestYNearX(damaged, 200.0f), -std::numeric_limits<float>::infinity());
 }
@@ -685,7 +686,7 @@ TEST(Path, LeastYNearXsBoundsTheLeastYNearEveryXOfItsStretch) {
 
 TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
     Path flat;
-    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
     // Useful: a point hanging just above the ground is told apart over a dropping's width.
     const float bound = LeastClosestYNearXs(flat, 140.0f, 188.0f);
     EXPECT_LE(bound, 0.0f);
@@ -694,7 +695,7 @@ TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const float nan = std::nanf("");
     Path descending;
-    descending._keyFrames = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
+    descending.editKeyFrames() = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
     struct Case {
         const char* what;
         const Path& path;

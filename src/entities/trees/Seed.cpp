@@ -244,7 +244,7 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first,
         if (k + kStage / 2 < count)
             if (const Branch* branch = ahead[(k + kStage / 2) % kRing].branch) {
                 const Path& path = branch->targetPath;
-                if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
+                if (!path.getKeyFrames().empty()) __builtin_prefetch(&path.getKeyFrames().back());
                 // A seed whose last read still holds (most) reads only the staleness test's lines.
                 const Seed& seed = first[indices[k + kStage / 2]];
                 if (seed.readStamp != path.cacheStamp()) {
