@@ -391,6 +391,25 @@ float ExactRaycast(const Path& path, vec2 origin, vec2 direction, float minDista
     return path.raycastSegments(ray, outPoint);
 }
 
+// Whether the segment ray cast meets what every chord tested meets, bit for bit (on a path with a
+// point that is not a number, so may the distance be); a hit adds one to `hits`.
+::testing::AssertionResult CastsAsEveryChordTested(const Path& path, vec2 origin, vec2 direction,
+                                                   float minDistance, float maxDistance, int& hits) {
+    vec2 expectedHit(-7.0f);
+    vec2 hit(-7.0f);
+    const float expected = ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
+    const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    if (bits(found) != bits(expected) || bits(hit.x) != bits(expectedHit.x) ||
+        bits(hit.y) != bits(expectedHit.y))
+        return ::testing::AssertionFailure()
+               << "found " << found << " at " << hit.x << ", " << hit.y << "; every chord tested finds "
+               << expected << " at " << expectedHit.x << ", " << expectedHit.y << " (ray from " << origin.x
+               << ", " << origin.y << ")";
+    if (found != -1.0f) ++hits;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
@@ -462,14 +481,8 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
                 direction = glm::normalize(direction) * (kind == 2 ? random.uniform(0.4f, 1.0f) : 1.0f);
                 const float maxDistance = random.uniform(5.0f, 600.0f);
                 const float minDistance = r % 3 == 0 ? random.uniform(0.0f, 10.0f) : 0.0f;
-                vec2 expectedHit(-7.0f);
-                vec2 hit(-7.0f);
-                const float expected =
-                    ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
-                const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
-                ASSERT_EQ(found, expected) << "seed " << seed << " ray " << r;
-                ASSERT_EQ(hit, expectedHit) << "seed " << seed << " ray " << r;
-                if (found != -1.0f) ++hits;
+                ASSERT_TRUE(CastsAsEveryChordTested(path, origin, direction, minDistance, maxDistance, hits))
+                    << "seed " << seed << " ray " << r;
             }
             path.translate(vec2(-55.5f, 31.0f));
         }
@@ -540,17 +553,8 @@ TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {
             }
             if (r % 7 == 0) direction *= random.uniform(0.4f, 1.0f);
             const float minDistance = r % 5 == 0 ? random.uniform(0.0f, 20.0f) : 0.0f;
-            vec2 expectedHit(-7.0f);
-            vec2 hit(-7.0f);
-            const float expected =
-                ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
-            const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
-            // Bit for bit: on the broken ground a distance may be not a number.
-            const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-            ASSERT_EQ(bits(found), bits(expected)) << "ray " << r << " from " << origin.x << ", " << origin.y;
-            ASSERT_EQ(bits(hit.x), bits(expectedHit.x)) << "ray " << r;
-            ASSERT_EQ(bits(hit.y), bits(expectedHit.y)) << "ray " << r;
-            if (found != -1.0f) ++hits;
+            ASSERT_TRUE(CastsAsEveryChordTested(path, origin, direction, minDistance, maxDistance, hits))
+                << "ray " << r;
         }
     }
     EXPECT_GT(hits, 4000);
