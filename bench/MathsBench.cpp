@@ -16,7 +16,7 @@ Path GroundLikePath(int keyFrames) {
     Path path;
     for (int i = 0; i < keyFrames; ++i) {
         const float x = static_cast<float>(i) * 200.0f;
-        path._keyFrames.push_back(KeyFrame{vec2(x, terrain.heightAt(x)), vec2(-60, 0), vec2(60, 0)});
+        path.editKeyFrames().push_back(KeyFrame{vec2(x, terrain.heightAt(x)), vec2(-60, 0), vec2(60, 0)});
     }
     path.rebuild();
     return path;

@@ -78,7 +78,7 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
         EXPECT_EQ(state.world.frameNumber, 0u) << "a fresh world";
         game.runSteps(static_cast<int>(year / state.stepLength) + 1);
         EXPECT_EQ(state.yearNumber, 1) << "the world's second year has begun";
-        ASSERT_FALSE(state.world.ground().path._keyFrames.empty());
+        ASSERT_FALSE(state.world.ground().path.getKeyFrames().empty());
         if (level.settings.hasWaterLevel)
             EXPECT_GT(CountOf(state, EntityType::WaterBody), 0) << "the terrain's water level makes lakes";
         if (level.settings.surfaceStoneAmount == ResourceAmount::None &&
@@ -91,7 +91,7 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
         const uint64_t frame = state.world.frameNumber;
         const int lakes = CountOf(state, EntityType::WaterBody);
         const int stones = CountOf(state, EntityType::Stone);
-        const size_t keys = state.world.ground().path._keyFrames.size();
+        const size_t keys = state.world.ground().path.getKeyFrames().size();
 
         ASSERT_EQ(LoadWorldFromFile(path.path, state), "");
         EXPECT_EQ(state.world.frameNumber, frame);
@@ -99,7 +99,7 @@ TEST_F(LevelStart, EachLevelRunsAYearAndComesBackFromItsSave) {
         EXPECT_EQ(state.world.settings.hasWaterLevel, level.settings.hasWaterLevel);
         EXPECT_EQ(CountOf(state, EntityType::WaterBody), lakes);
         EXPECT_EQ(CountOf(state, EntityType::Stone), stones);
-        EXPECT_EQ(state.world.ground().path._keyFrames.size(), keys);
+        EXPECT_EQ(state.world.ground().path.getKeyFrames().size(), keys);
     }
     EXPECT_TRUE(
         std::filesystem::exists(userFolder.path() + "/Oakhaven/Wildmere/campaign/level_mother_tree.zip"));
@@ -239,7 +239,7 @@ TEST_F(LevelStart, AFreePlayForestNeverGrowsItsGroundAsACampaignLevel) {
     EXPECT_EQ(state.campaign.levelByKey("Wet wood"), nullptr) << "the campaign knows only its levels";
     game.runFrame(state.stepLength);
     const float bound = 2.0f * state.viewSize.x / state.world.cameraScale;
-    const auto& keys = state.world.ground().path._keyFrames;
+    const auto& keys = state.world.ground().path.getKeyFrames();
     ASSERT_FALSE(keys.empty());
     EXPECT_LT(keys.size(), static_cast<size_t>(4.0f * bound / 200.0f) + 10u)
         << "the ground reached the view and stopped";

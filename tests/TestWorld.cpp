@@ -103,11 +103,11 @@ void TestWorld::normalSoil() {
 
 void TestWorld::setGroundPoints(const std::vector<vec2>& points) {
     Ground& g = ground();
-    g.path._keyFrames.clear();
+    g.path.editKeyFrames().clear();
     for (const vec2 point : points) {
         KeyFrame key;
         key.value = point;
-        g.path._keyFrames.push_back(key);
+        g.path.editKeyFrames().push_back(key);
     }
     g.path.rebuild();
     g.burntAmounts.assign(points.size(), 0.0f);

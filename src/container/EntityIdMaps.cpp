@@ -2,7 +2,60 @@
 
 #include "base/Assert.h"
 
+#include <algorithm>
+
+#include <bit>
+
 namespace Process {
+
+std::pair<EntityIdToIndexMap::Entry*, bool> EntityIdToIndexMap::emplace(uint64_t id, int index) {
+    GAME_ASSERT(id != 0);
+    if (Entry* found = find(id)) return {found, false};
+    if (2 * (_size + 1) > _slots.size()) growTo(std::max<std::size_t>(16, 2 * _slots.size()));
+    std::size_t at = homeOf(id);
+    while (_slots[at].first != 0)
+        at = (at + 1) & _mask;
+    _slots[at] = Entry{id, index};
+    ++_size;
+    return {&_slots[at], true};
+}
+
+std::size_t EntityIdToIndexMap::erase(uint64_t id) {
+    Entry* found = find(id);
+    if (found == nullptr) return 0;
+    // Moves back every later entry of the run whose home does not lie between the hole and it, so
+    // that each stays reachable from its home without passing a free slot.
+    std::size_t hole = static_cast<std::size_t>(found - _slots.data());
+    for (std::size_t at = (hole + 1) & _mask; _slots[at].first != 0; at = (at + 1) & _mask) {
+        const std::size_t home = homeOf(_slots[at].first);
+        const bool reachable = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (reachable) continue;
+        _slots[hole] = _slots[at];
+        hole = at;
+    }
+    _slots[hole] = Entry{};
+    --_size;
+    return 1;
+}
+
+void EntityIdToIndexMap::clear() {
+    std::fill(_slots.begin(), _slots.end(), Entry{});
+    _size = 0;
+}
+
+void EntityIdToIndexMap::reserve(std::size_t room) {
+    if (2 * room > _slots.size()) growTo(std::bit_ceil(std::max<std::size_t>(16, 2 * room)));
+}
+
+void EntityIdToIndexMap::growTo(std::size_t slots) {
+    std::vector<Entry> old = std::move(_slots);
+    _slots.assign(slots, Entry{});
+    _mask = slots - 1;
+    _shift = static_cast<unsigned>(64 - std::countr_zero(slots));
+    _size = 0;
+    for (const Entry& entry : old)
+        if (entry.first != 0) emplace(entry.first, entry.second);
+}
 
 void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _entityIdToIndex,
                      EntityIdsByIndex& idsByIndex, uint64_t removedId, int deleteI, int lastIndex,

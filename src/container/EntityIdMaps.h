@@ -2,6 +2,7 @@
 // The pair of id maps every entity container keeps (index → id and its inverse), the plain list of
 // ids by index beside them (read without hashing by whoever keeps an index and checks it against an
 // id), and the one way all three change when a removal closes a hole with the last element.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -10,7 +11,60 @@
 namespace Process {
 
 using IndexToEntityIdMap = std::unordered_map<int, uint64_t>;
-using EntityIdToIndexMap = std::unordered_map<uint64_t, int>;
+
+// Ids to indices, the lookup every find by id makes: one flat table of (id, index) slots, a power of
+// two of them and at most half in use, each id in the first free slot from where its hash points on
+// (id 0, never an entity's, marks a free slot). A find reads one or two slots where a node-based map
+// walks a chain. Only the handful of operations the containers use, with the standard map's meaning;
+// a find's result, like an insertion's, holds until the next insertion or removal.
+class EntityIdToIndexMap {
+  public:
+    struct Entry {
+        uint64_t first = 0; // the id; 0 in a free slot
+        int second = 0;     // the index
+    };
+
+    EntityIdToIndexMap() = default;
+    explicit EntityIdToIndexMap(std::size_t room) { reserve(room); }
+
+    // The id's entry, or end() (null) when the id is not in the table.
+    Entry* find(uint64_t id) { return const_cast<Entry*>(std::as_const(*this).find(id)); }
+    const Entry* find(uint64_t id) const {
+        if (id == 0 || _slots.empty()) return nullptr;
+        for (std::size_t at = homeOf(id);; at = (at + 1) & _mask) {
+            const Entry& slot = _slots[at];
+            if (slot.first == id) return &slot;
+            if (slot.first == 0) return nullptr;
+        }
+    }
+    Entry* end() { return nullptr; }
+    const Entry* end() const { return nullptr; }
+    std::size_t count(uint64_t id) const { return find(id) != nullptr ? 1 : 0; }
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    // Slots in the table; `reserve(n)` makes room for n ids without growing it again.
+    std::size_t bucket_count() const { return _slots.size(); }
+
+    // Adds the id with the index unless it is there already; the entry, and whether it was added.
+    std::pair<Entry*, bool> emplace(uint64_t id, int index);
+    int& operator[](uint64_t id) { return emplace(id, 0).first->second; }
+    std::size_t erase(uint64_t id);
+    void clear();
+    void reserve(std::size_t room);
+
+  private:
+    std::size_t homeOf(uint64_t id) const {
+        // Fibonacci hashing: consecutive ids, which a container hands out, spread over the table.
+        return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> _shift) & _mask;
+    }
+    void growTo(std::size_t slots);
+
+    std::vector<Entry> _slots;
+    std::size_t _mask = 0;
+    unsigned _shift = 63;
+    std::size_t _size = 0;
+};
+
 // Entry i is the id of the element at index i.
 using EntityIdsByIndex = std::vector<uint64_t>;
 

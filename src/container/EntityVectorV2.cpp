@@ -24,6 +24,11 @@ template <class HashContainer> void MakeRoomFor(HashContainer& container, int co
     if (needed > container.bucket_count()) container.rehash(needed);
 }
 
+// The id table keeps its own load: room for `count` ids, never shrunk.
+void MakeRoomFor(EntityIdToIndexMap& table, int count) {
+    table.reserve(std::max(static_cast<std::size_t>(std::max(count, 0)), table.size()));
+}
+
 } // namespace
 
 EntityVectorV2::EntityVectorV2()

@@ -174,7 +174,7 @@ Path BuildLevelMapPath(const Campaign& campaign, const CampaignLevel& level, siz
     if (key == "level_hunting_grounds") to.inDir.x = -150.0f;
     // A prerequisite that names no level draws nothing: both ends at the level, without bends.
     if (!before) from.outDir = to.inDir = vec2(0.0f, 0.0f);
-    path._keyFrames = {from, to};
+    path.editKeyFrames() = {from, to};
     path.updateSegmentsIfNeeded();
     return path;
 }

@@ -59,14 +59,14 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
     Ground& ground = state.world.ground();
     Path& path = ground.path;
     path._tolerance = 2.0f * state.dpiScale;
-    const bool wasEmpty = path._keyFrames.empty();
+    const bool wasEmpty = path.getKeyFrames().empty();
     const bool growToWaterLevel = inCampaignLevel && state.world.settings.groundNoise.hasWaterLevel;
     const float reach = ViewReach(state);
     const float cameraX = state.world.cameraCenter.x;
 
     PendingLakeSpan westLakes;
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {
-        const std::vector<KeyFrame>& keys = path._keyFrames;
+        const std::vector<KeyFrame>& keys = path.getKeyFrames();
         const bool needed = keys.empty() || keys.front().value.x > cameraX - reach ||
                             (growToWaterLevel && keys.front().value.y > 0.0f &&
                              keys.front().value.x > cameraX - reach - kWaterLevelSearchReach);
@@ -74,9 +74,10 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
             break;
         }
         const float x0 = keys.empty() ? 0.0f : keys.front().value.x;
-        path._keyFrames.insert(path._keyFrames.begin(), NewKeyFrame(state, x0 - kGroundKeyFrameSpacing));
+        path.editKeyFrames().insert(path.getKeyFrames().begin(),
+                                    NewKeyFrame(state, x0 - kGroundKeyFrameSpacing));
         ground.burntAmounts.insert(ground.burntAmounts.begin(), 0.0f);
-        if (path._keyFrames.size() < 2) {
+        if (path.getKeyFrames().size() < 2) {
             continue;
         }
         path.updateSegmentsIfNeeded();
@@ -88,7 +89,7 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
 
     PendingLakeSpan eastLakes;
     for (int grown = 0; grown < kMaxGroundGrowthPerSidePerFrame; ++grown) {
-        const std::vector<KeyFrame>& keys = path._keyFrames;
+        const std::vector<KeyFrame>& keys = path.getKeyFrames();
         const bool needed = keys.empty() || cameraX + reach > keys.back().value.x ||
                             (growToWaterLevel && keys.back().value.y > 0.0f &&
                              cameraX + reach + kWaterLevelSearchReach > keys.back().value.x);
@@ -96,9 +97,9 @@ void GrowGroundTowardView(TreeGameState& state, bool inCampaignLevel) {
             break;
         }
         const float x0 = keys.empty() ? 0.0f : keys.back().value.x;
-        path._keyFrames.push_back(NewKeyFrame(state, x0 + kGroundKeyFrameSpacing));
+        path.editKeyFrames().push_back(NewKeyFrame(state, x0 + kGroundKeyFrameSpacing));
         ground.burntAmounts.push_back(0.0f);
-        if (path._keyFrames.size() < 2) {
+        if (path.getKeyFrames().size() < 2) {
             continue;
         }
         path.updateSegmentsIfNeeded();

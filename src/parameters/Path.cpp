@@ -120,6 +120,7 @@ void Path::rebuildSegments(const std::vector<KeyFrame>& source) const {
     }
     _lastKeyFrame = source.empty() ? KeyFrame{} : source.back();
     _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
+    _builtChanges = &source == &_keyFrames && !_lastKeyFrameHasNaN ? _keyFrameChanges : kBuiltUncounted;
     _length = LengthOf(_segments);
     rebuildChordBoxes();
     _stamp.renew();
@@ -137,6 +138,13 @@ void Path::rebuildChordBoxes() const {
             box.min = glm::min(box.min, _starts[i].position);
             box.max = glm::max(box.max, _starts[i].position);
         }
+    }
+    // Finite and never falling in x: the test that lets a ray look only under its own stretch of x.
+    _startsRiseInX = true;
+    for (size_t i = 0; i < _starts.size() && _startsRiseInX; ++i) {
+        const vec2 p = _starts[i].position;
+        _startsRiseInX =
+            std::isfinite(p.x) && std::isfinite(p.y) && (i == 0 || _starts[i - 1].position.x <= p.x);
     }
     _chordGroups.resize((_chordBoxes.size() + kBoxesPerGroup - 1) / kBoxesPerGroup);
     for (size_t g = 0; g < _chordGroups.size(); ++g) {
@@ -926,6 +934,31 @@ namespace {
     return std::fabs(forward) > forwardExtent + ray.reach + outMargin;
 }
 
+// The chords [outFirst, outLast) of a path whose starts rise in x that a bounded ray can hit. A hit
+// the exact test keeps lies within maxDistance of the origin, so within the reach along the ray's line,
+// and within the margin of a box over the whole path across it: its x lies within |along.x| * reach of
+// the origin's, with that margin added (twice, and the margin is already many times the rounding of
+// the coordinates). A chord wholly to one side of that stretch holds no such hit, and the starts
+// rising, the chords before the first that reaches it and from the first that starts past it are all
+// such chords.
+[[gnu::always_inline]] inline void ChordsUnderRay(const PathRay& ray, const std::vector<PathPoint>& starts,
+                                                  vec2 boundsMin, vec2 boundsMax, size_t& outFirst,
+                                                  size_t& outLast) {
+    const vec2 half = (boundsMax - boundsMin) * 0.5f;
+    const float margin = ray.margin + 8.0e-6f * (half.x + half.y);
+    const float width = std::fabs(ray.along.x) * ray.reach + 2.0f * margin;
+    const float west = ray.origin.x - width;
+    const float east = ray.origin.x + width;
+    // The first start at or past the west end closes the first chord that can reach it.
+    const auto reaching = std::partition_point(starts.begin(), starts.end(),
+                                               [west](const PathPoint& p) { return p.position.x < west; });
+    const auto past = std::partition_point(reaching, starts.end(),
+                                           [east](const PathPoint& p) { return !(p.position.x > east); });
+    const size_t chords = starts.size() - 1;
+    outFirst = reaching == starts.begin() ? 0 : static_cast<size_t>(reaching - starts.begin()) - 1;
+    outLast = std::min(static_cast<size_t>(past - starts.begin()), chords);
+}
+
 } // namespace
 
 float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
@@ -947,16 +980,26 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
     // A group's box holds its boxes' chords, and its margin, grown with its size, is at least theirs:
     // a group the ray passes holds only chords the exact test refuses, as a box the ray passes does.
     // The boxes left are tested in the same order as without the groups.
-    for (size_t g = 0; g < _chordGroups.size(); ++g) {
+    // On a long path whose starts rise in x (a ground) only the chords under the ray's stretch of x
+    // are looked at, found by halving instead of group by group; a path of one group (a branch, mostly)
+    // is quicker passed box by box.
+    const size_t chordsPerGroup = kChordsPerBox * kBoxesPerGroup;
+    size_t from = 0;
+    size_t to = chords;
+    if (_startsRiseInX && chords > chordsPerGroup)
+        ChordsUnderRay(ray, _starts, _boundsMin, _boundsMax, from, to);
+    if (from >= to) return result;
+    for (size_t g = from / chordsPerGroup; g <= (to - 1) / chordsPerGroup; ++g) {
         float groupMargin = 0.0f;
         // A single group is its boxes' box, tested next anyway.
         if (_chordGroups.size() > 1 && RayPassesBox(ray, _chordGroups[g], groupMargin)) continue;
-        const size_t lastBox = std::min((g + 1) * kBoxesPerGroup, _chordBoxes.size());
-        for (size_t b = g * kBoxesPerGroup; b < lastBox; ++b) {
+        const size_t firstBox = std::max(g * kBoxesPerGroup, from / kChordsPerBox);
+        const size_t lastBox = std::min((g + 1) * kBoxesPerGroup, (to - 1) / kChordsPerBox + 1);
+        for (size_t b = firstBox; b < lastBox; ++b) {
             float margin = 0.0f;
             if (RayPassesBox(ray, _chordBoxes[b], margin)) continue;
-            const size_t first = b * kChordsPerBox;
-            const size_t last = std::min(first + kChordsPerBox, chords);
+            const size_t first = std::max(b * kChordsPerBox, from);
+            const size_t last = std::min(b * kChordsPerBox + kChordsPerBox, to);
             // A chord whose two ends lie beyond the band on one side passes too.
             float previousSide = glm::dot(ray.across, _starts[first].position - ray.origin);
             for (size_t i = first; i < last; ++i) {

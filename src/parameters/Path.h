@@ -86,12 +86,18 @@ class Path {
 
     static constexpr float kNoNormal = -1.0f;
 
-    // Changing an inner key frame alone (same count, same last key frame) does not mark the cache
-    // stale: call rebuild() after such an edit.
-    std::vector<KeyFrame> _keyFrames;
     float _tolerance = 1.0f; // flatness tolerance of the sampling, a squared world distance
 
     const std::vector<KeyFrame>& getKeyFrames() const { return _keyFrames; }
+    // The key frames to change; every change goes through here, and counts, so that a read that finds
+    // no change since the last rebuild knows the cache current without comparing anything else. Take
+    // the list anew for each edit: a reference kept over a read would let the edits after it pass
+    // unseen. Changing an inner key frame alone (same count, same last key frame) still does not mark
+    // the cache stale: call rebuild() after such an edit.
+    std::vector<KeyFrame>& editKeyFrames() {
+        ++_keyFrameChanges;
+        return _keyFrames;
+    }
     const std::vector<PathSegment>& getSegments() const { return _segments; }
     // The first point of every segment, in one dense list (entry i is getSegments()[i].points.front()):
     // a walk over the segments' starts reads this instead of one heap block per segment. As current as
@@ -104,9 +110,14 @@ class Path {
     void rebuildSegments() const { rebuildSegments(_keyFrames); }
     void rebuildSegments(const std::vector<KeyFrame>& source) const;
     void rebuild() const { rebuildSegments(_keyFrames); }
+    // Every read asks this first: when the key frames have not been handed out for a change since the
+    // cache was built from them, the cache is current (the tolerance aside), which the comparison
+    // below would find too; else that comparison answers.
     bool segmentsAreOutdated() const { return segmentsAreOutdated(_keyFrames); }
-    // Every read asks this first, so it looks at the path object and the last key frame only.
+    // Whether the cache differs from a cache of `source` in count, tolerance or last key frame.
     bool segmentsAreOutdated(const std::vector<KeyFrame>& source) const {
+        if (&source == &_keyFrames && _builtChanges == _keyFrameChanges)
+            return _tolerance != _segmentTolerance;
         // The counts compared through the lists' byte lengths (a key frame is two points' size): the
         // same comparison without the divisions that working out a count takes.
         static_assert(sizeof(KeyFrame) == 2 * sizeof(PathPoint));
@@ -212,16 +223,24 @@ class Path {
     vec2 pointOnCache(float distance, vec2 fallback) const;
     void rebuildChordBoxes() const;
 
+    // A value of _builtChanges no count reaches: the cache was built from another list, or from key
+    // frames whose last one is not a number (which the comparison always finds stale).
+    static constexpr uint64_t kBuiltUncounted = ~uint64_t{0};
+
     // The members are ordered for the reads. A path inside a record that starts on a cache line (a
-    // branch's) has on its first line all that the staleness test reads (with the key frames above)
-    // and the length; on its second the lists a read by distance goes on to and the box that turns
-    // most rays away; the chord boxes after.
+    // branch's) has on its first line all that the staleness test reads (with the tolerance above),
+    // the length and the key frames; on its second the lists a read by distance goes on to and the
+    // box that turns most rays away; the chord boxes after, and what the test reads only after a
+    // change.
     //
-    // Copies of the last segment's key frame and of the length, so the staleness test and the length
-    // do not reach into the segments.
+    // How many times the key frames were handed out for a change, and that count when the cache was
+    // built from them.
+    uint64_t _keyFrameChanges = 0;
+    mutable uint64_t _builtChanges = 0;
     mutable float _segmentTolerance = 0.0f;
-    mutable KeyFrame _lastKeyFrame;
+    // A copy of the length, so that reading it does not reach into the segments.
     mutable float _length = 0.0f;
+    std::vector<KeyFrame> _keyFrames;
     // Whether _lastKeyFrame holds a value that is not a number, so that it never equals its source.
     mutable bool _lastKeyFrameHasNaN = false;
     // The first point of every segment, side by side: searches by distance and ray tests read this
@@ -236,6 +255,11 @@ class Path {
     // boxes over runs of kBoxesPerGroup of them, so a ray across a long ground tests few of those.
     mutable std::vector<PathBox> _chordBoxes;
     mutable std::vector<PathBox> _chordGroups;
+    // Whether the starts are finite and never fall in x (a ground's do), so that a bounded ray looks
+    // only at the chords under its stretch of x.
+    mutable bool _startsRiseInX = false;
+    // A copy of the last segment's key frame, for the comparison when the count cannot tell.
+    mutable KeyFrame _lastKeyFrame;
     // Last, so that it leaves the reads' lines as they were.
     mutable PathCacheStamp _stamp;
 };

@@ -39,7 +39,7 @@ inline Path GroundPath(float x0, const std::vector<float>& heights, float spacin
             key.outDir = along / 6.0f;
             key.inDir = -along / 6.0f;
         }
-        path._keyFrames.push_back(key);
+        path.editKeyFrames().push_back(key);
     }
     path.rebuild();
     return path;

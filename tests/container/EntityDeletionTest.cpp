@@ -59,9 +59,13 @@ TEST_F(EntityDeletionTest, ImmediateDeletionMovesTheLastEntityIntoTheHole) {
 
     f.vector.deleteEntity(&f.vector.at<PlainEntity>(2));
     using IndexToId = std::unordered_map<int, uint64_t>;
-    using IdToIndex = std::unordered_map<uint64_t, int>;
     EXPECT_EQ(f.vector.indexToEntityIdMap(), (IndexToId{{0, 11}, {1, 12}, {2, 15}, {3, 14}}));
-    EXPECT_EQ(f.vector.entityIdToIndexMap(), (IdToIndex{{11, 0}, {12, 1}, {15, 2}, {14, 3}}));
+    const EntityIdToIndexMap& indices = f.vector.entityIdToIndexMap();
+    EXPECT_EQ(indices.size(), 4u);
+    for (const auto [id, index] : {std::pair<uint64_t, int>{11, 0}, {12, 1}, {15, 2}, {14, 3}}) {
+        ASSERT_NE(indices.find(id), indices.end()) << "id " << id;
+        EXPECT_EQ(indices.find(id)->second, index) << "id " << id;
+    }
     EXPECT_EQ(f.values(), (std::vector<int>{0, 1, 4, 3}));
     EXPECT_EQ(&f.vector.at<PlainEntity>(2), hole);
     EXPECT_EQ(f.vector.findEntity<PlainEntity>(13), nullptr);

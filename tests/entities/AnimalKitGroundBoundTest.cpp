@@ -25,7 +25,7 @@ KeyFrame GroundKey(float x, float y) {
 Path HillyGround() {
     Path ground;
     for (int i = 0; i <= 10; ++i)
-        ground._keyFrames.push_back(GroundKey(100.0f * i, -60.0f + 60.0f * std::sin(1.3f * i)));
+        ground.editKeyFrames().push_back(GroundKey(100.0f * i, -60.0f + 60.0f * std::sin(1.3f * i)));
     return ground;
 }
 
@@ -47,17 +47,17 @@ TEST(KeptGroundBound, ItSaysAboveOnlyWhereTheGroundsPointLiesAtLeastTheClearance
 
 TEST(KeptGroundBound, ItTakesTheBoundAnewWhenTheGroundChangesAndCannotTellBeyondTheGround) {
     Path ground;
-    ground._keyFrames = {GroundKey(0.0f, 0.0f), GroundKey(100.0f, 0.0f), GroundKey(200.0f, 0.0f),
-                         GroundKey(300.0f, 0.0f)};
+    ground.editKeyFrames() = {GroundKey(0.0f, 0.0f), GroundKey(100.0f, 0.0f), GroundKey(200.0f, 0.0f),
+                              GroundKey(300.0f, 0.0f)};
     KeptGroundBound bound;
     EXPECT_TRUE(bound.keepsAbove(ground, vec2(150.0f, -100.0f), 20.0f, 64.0f));
     // The ground rises past the flier: an inner key frame changed and rebuilt, then the last one.
-    ground._keyFrames[1].value.y = -300.0f;
-    ground._keyFrames[2].value.y = -300.0f;
+    ground.editKeyFrames()[1].value.y = -300.0f;
+    ground.editKeyFrames()[2].value.y = -300.0f;
     ground.rebuild();
     EXPECT_FALSE(bound.keepsAbove(ground, vec2(150.0f, -100.0f), 20.0f, 64.0f)) << "after a rebuild";
     EXPECT_TRUE(bound.keepsAbove(ground, vec2(150.0f, -400.0f), 20.0f, 64.0f));
-    ground._keyFrames[3].value.y = -500.0f;
+    ground.editKeyFrames()[3].value.y = -500.0f;
     EXPECT_FALSE(bound.keepsAbove(ground, vec2(150.0f, -400.0f), 20.0f, 64.0f)) << "stale cache";
 
     // Where the search finds no segment it answers a point of its own, so nothing can be told.

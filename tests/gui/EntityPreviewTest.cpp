@@ -165,8 +165,8 @@ TEST_F(GuiTreeTest, TheWriterRoundsAndTheReaderReadsItBack) {
     branch.parentOffset = -0.5f;
     branch.parentIndices = {0, 2};
     branch.childIndices = {4};
-    branch.targetPath._keyFrames = {KeyFrame{vec2(0.4f, -0.5f), vec2(1.5f, 0.0f), vec2(0.0f, 2.49f)},
-                                    KeyFrame{vec2(3.0f, -40.6f), vec2(0.0f), vec2(0.0f)}};
+    branch.targetPath.editKeyFrames() = {KeyFrame{vec2(0.4f, -0.5f), vec2(1.5f, 0.0f), vec2(0.0f, 2.49f)},
+                                         KeyFrame{vec2(3.0f, -40.6f), vec2(0.0f), vec2(0.0f)}};
     rapidjson::Document document;
     const rapidjson::Value record = WriteTreeBranchKeyFrames(branch, document.GetAllocator());
     EXPECT_EQ(record["l"].GetDouble(), 13.0);
@@ -241,9 +241,11 @@ TEST_F(GuiTreeTest, EveryPictureIsTheSameWhereverItIsDrawnAndLeavesNoTrace) {
             << value;
     // Every plant, animal and tool a level's lists offer shows its picture in its row.
     for (const CampaignLevel& level : Campaign().levels)
-        for (const EntityTypeSet* offered : {&level.availablePlants, &level.availableAnimals, &level.availableTools})
+        for (const EntityTypeSet* offered :
+             {&level.availablePlants, &level.availableAnimals, &level.availableTools})
             for (const EntityType type : *offered)
-                EXPECT_TRUE(HasEntityPreview(type)) << level.key << " offers " << ToInt(type) << " without a picture";
+                EXPECT_TRUE(HasEntityPreview(type))
+                    << level.key << " offers " << ToInt(type) << " without a picture";
 
     ImDrawList* drawList = gui.DrawList();
     for (int value = 0; value < ToInt(EntityType::EntityCount); ++value) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -20,9 +21,9 @@ namespace {
 
 Path Bent() {
     Path path;
-    path._keyFrames = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(10.0f, -40.0f)},
-                       KeyFrame{vec2(30.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
-                       KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(0.0f)}};
+    path.editKeyFrames() = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(10.0f, -40.0f)},
+                            KeyFrame{vec2(30.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
+                            KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(0.0f)}};
     path.getLength();
     return path;
 }
@@ -43,13 +44,13 @@ TEST(PathCacheStamp, EveryChangeOfTheCacheTakesANewStampAndNothingElseDoes) {
         {"a read with nothing changed", [](Path& p) { p.pointAtDistance(50.0f); }, false},
         {"another key frame, then a read",
          [](Path& p) {
-             p._keyFrames.push_back(KeyFrame{vec2(150.0f, -210.0f), vec2(0.0f), vec2(0.0f)});
+             p.editKeyFrames().push_back(KeyFrame{vec2(150.0f, -210.0f), vec2(0.0f), vec2(0.0f)});
              p.getLength();
          },
          true},
         {"the last key frame moved, then a read",
          [](Path& p) {
-             p._keyFrames.back().value.x += 1.0f;
+             p.editKeyFrames().back().value.x += 1.0f;
              p.pointAtDistance(10.0f);
          },
          true},
@@ -61,7 +62,7 @@ TEST(PathCacheStamp, EveryChangeOfTheCacheTakesANewStampAndNothingElseDoes) {
          true},
         {"an inner key frame moved and the cache rebuilt",
          [](Path& p) {
-             p._keyFrames[1].value.y -= 5.0f;
+             p.editKeyFrames()[1].value.y -= 5.0f;
              p.rebuild();
          },
          true},
@@ -69,13 +70,19 @@ TEST(PathCacheStamp, EveryChangeOfTheCacheTakesANewStampAndNothingElseDoes) {
         {"moved over", [](Path& p) { p.translate(vec2(3.0f, 0.0f)); }, true},
         {"rebuilt from another list",
          [](Path& p) {
-             std::vector<KeyFrame> shorter = p._keyFrames;
+             std::vector<KeyFrame> shorter = p.getKeyFrames();
              shorter.pop_back();
              p.pointAtFraction(0.5f, vec2(0.0f), shorter);
          },
          true},
         // The cache stays as it was (a read does not notice the edit), and so does what reads give.
-        {"an inner key frame moved without a rebuild", [](Path& p) { p._keyFrames[1].value.y -= 5.0f; },
+        {"an inner key frame moved without a rebuild", [](Path& p) { p.editKeyFrames()[1].value.y -= 5.0f; },
+         false},
+        {"the key frames handed out for a change and left as they were",
+         [](Path& p) {
+             p.editKeyFrames();
+             p.getLength();
+         },
          false},
     };
     for (const Case& c : cases) {
@@ -98,12 +105,23 @@ TEST(PathCacheStamp, AStaleCacheOrNoStampNeverStandsForARead) {
     EXPECT_TRUE(path.readsCacheStamped(stamp));
     EXPECT_FALSE(path.readsCacheStamped(0));
     // Stale until the next read rebuilds it: the stamp is the old one, but a read would not use that cache.
-    path._keyFrames.pop_back();
+    path.editKeyFrames().pop_back();
     EXPECT_EQ(path.cacheStamp(), stamp);
     EXPECT_FALSE(path.readsCacheStamped(stamp));
     // A path never read has no stamp to offer.
     EXPECT_EQ(Path().cacheStamp(), 0u);
     EXPECT_FALSE(Path().readsCacheStamped(0));
+}
+
+TEST(PathCacheStamp, ACacheOfKeyFramesEndingInNotANumberIsRebuiltByEveryRead) {
+    // Its last key frame equals nothing, itself included, so the cache never counts as current.
+    Path path = Bent();
+    path.editKeyFrames().back().value.x = std::nanf("");
+    path.getLength();
+    const uint64_t stamp = path.cacheStamp();
+    path.getLength();
+    EXPECT_NE(path.cacheStamp(), stamp);
+    EXPECT_FALSE(path.readsCacheStamped(path.cacheStamp()));
 }
 
 TEST(PathCacheStamp, CopiesNameTheirOwnCacheAndAMovedFromPathNamesNone) {
@@ -119,7 +137,7 @@ TEST(PathCacheStamp, CopiesNameTheirOwnCacheAndAMovedFromPathNamesNone) {
     Path copy = original;
     EXPECT_TRUE(copy.readsCacheStamped(stamp));
     EXPECT_EQ(Bits(copy.pointAtDistance(42.0f)), Bits(original.pointAtDistance(42.0f)));
-    copy._keyFrames.back().value.x += 10.0f;
+    copy.editKeyFrames().back().value.x += 10.0f;
     copy.getLength();
     EXPECT_FALSE(copy.readsCacheStamped(stamp));
     EXPECT_TRUE(original.readsCacheStamped(stamp));

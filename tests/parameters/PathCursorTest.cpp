@@ -23,7 +23,7 @@ Path GroundLike() {
     Path path;
     for (int i = 0; i <= 40; ++i) {
         const float x = -2000.0f + 100.0f * static_cast<float>(i);
-        path._keyFrames.push_back(
+        path.editKeyFrames().push_back(
             KeyFrame{vec2(x, 30.0f * std::sin(0.01f * x)), vec2(-30.0f, 0.0f), vec2(30.0f, 0.0f)});
     }
     return path;
@@ -32,17 +32,17 @@ Path GroundLike() {
 // A branch: a few bent pieces up and out, with one key frame repeated (a piece of no length).
 Path BranchLike() {
     Path path;
-    path._keyFrames = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(10.0f, -40.0f)},
-                       KeyFrame{vec2(30.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
-                       KeyFrame{vec2(30.0f, -120.0f), vec2(0.0f), vec2(0.0f)},
-                       KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(15.0f, -5.0f)},
-                       KeyFrame{vec2(160.0f, -215.0f), vec2(-25.0f, 0.0f), vec2(0.0f)}};
+    path.editKeyFrames() = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(10.0f, -40.0f)},
+                            KeyFrame{vec2(30.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
+                            KeyFrame{vec2(30.0f, -120.0f), vec2(0.0f), vec2(0.0f)},
+                            KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(15.0f, -5.0f)},
+                            KeyFrame{vec2(160.0f, -215.0f), vec2(-25.0f, 0.0f), vec2(0.0f)}};
     return path;
 }
 
 Path OneKeyFrame() {
     Path path;
-    path._keyFrames = {KeyFrame{vec2(5.0f, 6.0f), vec2(0.0f), vec2(0.0f)}};
+    path.editKeyFrames() = {KeyFrame{vec2(5.0f, 6.0f), vec2(0.0f), vec2(0.0f)}};
     return path;
 }
 
@@ -127,7 +127,7 @@ TEST(PathCursor, ACursorKeptWhileThePathGrowsOrMovesStillAnswersAsThePlainRead) 
     const float end = path.getLength();
     PathPointNear(path, end - 1.0f, cursor);
     // The branch grows a key frame further out, then the whole path moves: each read sees the change.
-    path._keyFrames.push_back(KeyFrame{vec2(260.0f, -230.0f), vec2(-30.0f, 0.0f), vec2(0.0f)});
+    path.editKeyFrames().push_back(KeyFrame{vec2(260.0f, -230.0f), vec2(-30.0f, 0.0f), vec2(0.0f)});
     for (const float d : {end - 1.0f, end + 3.0f, end - 30.0f, 2.0f}) {
         ExpectSame(PathDirectionNear(path, d, cursor), path.directionAtDistance(d),
                    "direction grown, at " + std::to_string(d));
@@ -143,7 +143,7 @@ TEST(PathCursor, ACursorKeptWhileThePathGrowsOrMovesStillAnswersAsThePlainRead) 
                    "moved on a current cache, at " + std::to_string(d));
     }
     // Cut back to its first piece: a cursor into the lost pieces no longer fits.
-    path._keyFrames.resize(2);
+    path.editKeyFrames().resize(2);
     for (const float d : {end + 3.0f, 1.0f, path.getLength() - 0.5f})
         ExpectSame(PathPointNear(path, d, cursor), path.pointAtDistance(d),
                    "cut back, at " + std::to_string(d));

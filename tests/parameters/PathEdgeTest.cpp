@@ -21,7 +21,7 @@ Path CurvedPath() {
     Path path;
     for (int i = 0; i < 5; ++i) {
         const vec2 at(120.0f * i, -40.0f * i + 30.0f * std::sin(1.7f * i));
-        path._keyFrames.push_back(KeyFrame{at, vec2(-40.0f, 25.0f), vec2(40.0f, -25.0f)});
+        path.editKeyFrames().push_back(KeyFrame{at, vec2(-40.0f, 25.0f), vec2(40.0f, -25.0f)});
     }
     path._tolerance = 0.05f;
     return path;
@@ -85,7 +85,7 @@ TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {
     ASSERT_NE(kept.stamp, 0u);
 
     // An inner key frame moved, then the cache rebuilt: the same distance now lies elsewhere.
-    path._keyFrames[1].value.y -= 60.0f;
+    path.editKeyFrames()[1].value.y -= 60.0f;
     path.rebuild();
     WalkComparing(path, 101.5f, 0.5f, 4, kept, cursor);
     WalkComparing(path, 102.0f, 0.25f, 4, kept, cursor, true);
@@ -98,7 +98,7 @@ TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {
     // the last piece, which that change reshapes.
     const float nearEnd = path.getLength() - 20.0f;
     WalkComparing(path, nearEnd, 0.02f, 2, kept, cursor);
-    path._keyFrames.back().value += vec2(50.0f, 30.0f);
+    path.editKeyFrames().back().value += vec2(50.0f, 30.0f);
     EXPECT_TRUE(path.segmentsAreOutdated());
     WalkComparing(path, nearEnd + 0.01f, 0.5f, 4, kept, cursor);
     // A copy of a path keeps its cache and is read the same; another path is not.
@@ -109,7 +109,7 @@ TEST(KeptPathEdge, AfterARebuildAMoveOrAStaleCacheItReadsThePathAsItIsNow) {
 
 TEST(KeptPathEdge, ItKeepsNoEdgeOfAPathWhoseLengthIsNotANumberNorOfAnEmptyOne) {
     Path broken = CurvedPath();
-    broken._keyFrames[3].value.x = std::nanf("");
+    broken.editKeyFrames()[3].value.x = std::nanf("");
     KeptPathEdge kept;
     PathCursor cursor;
     // Its reads are the path's own, made with a cursor walked alike.

@@ -32,16 +32,16 @@ void ExpectStartsMatchSegments(const Path& path, const char* when) {
 
 TEST(PathSegmentStarts, HoldEverySegmentsFirstPointThroughRebuildsMovesCopiesAndJson) {
     Path path;
-    path._keyFrames = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(30.0f, -40.0f)},
-                       KeyFrame{vec2(60.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
-                       KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(0.0f)}};
+    path.editKeyFrames() = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(30.0f, -40.0f)},
+                            KeyFrame{vec2(60.0f, -120.0f), vec2(-20.0f, 10.0f), vec2(20.0f, -10.0f)},
+                            KeyFrame{vec2(90.0f, -200.0f), vec2(-5.0f, 25.0f), vec2(0.0f)}};
     path.getLength();
     ExpectStartsMatchSegments(path, "built");
     ASSERT_EQ(path.segmentStarts().size(), 3u);
     EXPECT_GT(path.segmentStarts()[2].distance, path.segmentStarts()[1].distance);
 
     // Growing as a branch does: a key frame appended, then read.
-    path._keyFrames.push_back(KeyFrame{vec2(100.0f, -260.0f), vec2(0.0f), vec2(0.0f)});
+    path.editKeyFrames().push_back(KeyFrame{vec2(100.0f, -260.0f), vec2(0.0f), vec2(0.0f)});
     path.updateSegmentsIfNeeded();
     ExpectStartsMatchSegments(path, "grown");
 
@@ -58,10 +58,10 @@ TEST(PathSegmentStarts, HoldEverySegmentsFirstPointThroughRebuildsMovesCopiesAnd
     ExpectStartsMatchSegments(read, "read");
 
     // Down to one key frame: a single segment holding the point.
-    path._keyFrames.resize(1);
+    path.editKeyFrames().resize(1);
     path.updateSegmentsIfNeeded();
     ExpectStartsMatchSegments(path, "one key frame");
-    path._keyFrames.clear();
+    path.editKeyFrames().clear();
     path.updateSegmentsIfNeeded();
     EXPECT_TRUE(path.segmentStarts().empty());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -23,7 +24,7 @@ KeyFrame PathKey(float x, float y, vec2 inDir = vec2(0.0f), vec2 outDir = vec2(0
 // A ground-like path: key frames at equal steps in x, no handles.
 Path StraightPieces() {
     Path path;
-    path._keyFrames = {PathKey(0, 0), PathKey(200, 0), PathKey(400, 100)};
+    path.editKeyFrames() = {PathKey(0, 0), PathKey(200, 0), PathKey(400, 100)};
     return path;
 }
 
@@ -99,7 +100,7 @@ TEST(Path, EveryFormOfTheSearchesByXAnswersTheSameBits) {
     Path path;
     for (int i = 0; i <= 12; ++i) {
         const float x = 100.0f * static_cast<float>(i);
-        path._keyFrames.push_back(
+        path.editKeyFrames().push_back(
             PathKey(x, 40.0f * std::sin(0.013f * x), vec2(-30.0f, 5.0f), vec2(30.0f, -5.0f)));
     }
     for (float x = -150.0f; x <= 1350.0f; x += 7.3f) {
@@ -156,7 +157,7 @@ TEST(Path, QueriesByDistance) {
 
 TEST(Path, SingleKeyFrameIsAPointWithoutDirection) {
     Path path;
-    path._keyFrames = {PathKey(5, 6)};
+    path.editKeyFrames() = {PathKey(5, 6)};
     EXPECT_EQ(path.getLength(), 0.0f);
     ASSERT_EQ(path.getSegments().size(), 1u);
     EXPECT_EQ(path.getSegments()[0].points.size(), 1u);
@@ -169,7 +170,7 @@ TEST(Path, CurvedPieceFollowsItsArc) {
     // A cubic close to a quarter circle of radius 100.
     Path path;
     const float k = 55.228475f;
-    path._keyFrames = {PathKey(0, 0, vec2(0), vec2(k, 0)), PathKey(100, 100, vec2(0, -k), vec2(0))};
+    path.editKeyFrames() = {PathKey(0, 0, vec2(0), vec2(k, 0)), PathKey(100, 100, vec2(0, -k), vec2(0))};
     path._tolerance = 0.01f;
     EXPECT_NEAR(path.getLength(), 157.08f, 0.2f);
     const vec2 middle = path.pointAtFraction(0.5f);
@@ -213,19 +214,19 @@ TEST(Path, StalenessFollowsCountToleranceAndLastKeyFrame) {
     Path path = StraightPieces();
     path.getLength();
     EXPECT_FALSE(path.segmentsAreOutdated());
-    path._keyFrames[1].value.y = 50; // an inner key frame alone does not mark the cache stale
+    path.editKeyFrames()[1].value.y = 50; // an inner key frame alone does not mark the cache stale
     EXPECT_FALSE(path.segmentsAreOutdated());
     EXPECT_EQ(path.getSegments()[0].points.back().position, vec2(200, 0));
     path.rebuild();
     EXPECT_EQ(path.getSegments()[0].points.back().position, vec2(200, 50));
 
-    path._keyFrames.back().value.y = 120;
+    path.editKeyFrames().back().value.y = 120;
     EXPECT_TRUE(path.segmentsAreOutdated());
     path.getLength();
     path._tolerance = 0.5f;
     EXPECT_TRUE(path.segmentsAreOutdated());
     path.getLength();
-    path._keyFrames.push_back(PathKey(600, 0));
+    path.editKeyFrames().push_back(PathKey(600, 0));
     EXPECT_TRUE(path.segmentsAreOutdated());
 }
 
@@ -246,7 +247,7 @@ TEST(Path, LastKeyFrameIsComparedAsNumbers) {
     for (const auto& c : cases) {
         Path path = StraightPieces();
         path.getLength();
-        path._keyFrames.back() = c.last;
+        path.editKeyFrames().back() = c.last;
         EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
         path.getLength();
         EXPECT_EQ(path.segmentsAreOutdated(), c.stale) << c.name;
@@ -323,12 +324,12 @@ TEST(Path, KeyFrameCurveAndGradientValues) {
 TEST(Path, JsonFormRoundTripsAndAlwaysRebuilds) {
     rapidjson::Document document;
     Path path = StraightPieces();
-    path._keyFrames[1].outDir = vec2(30, 0.1f);
+    path.editKeyFrames()[1].outDir = vec2(30, 0.1f);
     path._tolerance = 0.25f;
     const JsonValue json = path.JSONRepresentation(document.GetAllocator());
     Path read;
     read.setupFromJSON(json);
-    EXPECT_EQ(read._keyFrames, path._keyFrames);
+    EXPECT_EQ(read.getKeyFrames(), path.getKeyFrames());
     EXPECT_EQ(read._tolerance, 0.25f);
     EXPECT_FALSE(read.segmentsAreOutdated());
     EXPECT_EQ(read.getLength(), path.getLength());
@@ -336,11 +337,11 @@ TEST(Path, JsonFormRoundTripsAndAlwaysRebuilds) {
     rapidjson::Document partial;
     partial.Parse(R"({"_tolerance": 2})");
     read.setupFromJSON(partial); // keeps the key frames
-    EXPECT_EQ(read._keyFrames.size(), 3u);
+    EXPECT_EQ(read.getKeyFrames().size(), 3u);
     EXPECT_FALSE(read.segmentsAreOutdated());
     partial.Parse(R"({"_keyFrames": []})");
     read.setupFromJSON(partial);
-    EXPECT_TRUE(read._keyFrames.empty());
+    EXPECT_TRUE(read.getKeyFrames().empty());
     EXPECT_TRUE(read.getSegments().empty());
     EXPECT_FALSE(Path().JSONRepresentation(document.GetAllocator()).HasMember("_keyFrames"));
 }
@@ -354,7 +355,7 @@ Path WindingPath(uint32_t seed, int keyFrames) {
     vec2 at(random.uniform(-3000.0f, 3000.0f), random.uniform(-800.0f, 0.0f));
     for (int i = 0; i < keyFrames; ++i) {
         const vec2 handle(random.uniform(-15.0f, 15.0f), random.uniform(-15.0f, 15.0f));
-        path._keyFrames.push_back(PathKey(at.x, at.y, -handle, handle));
+        path.editKeyFrames().push_back(PathKey(at.x, at.y, -handle, handle));
         // Now and then a key frame repeats its place, leaving a chord of no length.
         if (random.unit() < 0.9f) at += vec2(random.uniform(-40.0f, 40.0f), random.uniform(-45.0f, 10.0f));
     }
@@ -390,6 +391,25 @@ float ExactRaycast(const Path& path, vec2 origin, vec2 direction, float minDista
     return path.raycastSegments(ray, outPoint);
 }
 
+// Whether the segment ray cast meets what every chord tested meets, bit for bit (on a path with a
+// point that is not a number, so may the distance be); a hit adds one to `hits`.
+::testing::AssertionResult CastsAsEveryChordTested(const Path& path, vec2 origin, vec2 direction,
+                                                   float minDistance, float maxDistance, int& hits) {
+    vec2 expectedHit(-7.0f);
+    vec2 hit(-7.0f);
+    const float expected = ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
+    const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    if (bits(found) != bits(expected) || bits(hit.x) != bits(expectedHit.x) ||
+        bits(hit.y) != bits(expectedHit.y))
+        return ::testing::AssertionFailure()
+               << "found " << found << " at " << hit.x << ", " << hit.y << "; every chord tested finds "
+               << expected << " at " << expectedHit.x << ", " << expectedHit.y << " (ray from " << origin.x
+               << ", " << origin.y << ")";
+    if (found != -1.0f) ++hits;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
@@ -417,10 +437,10 @@ TEST(Path, DistanceQueriesFindWhatAWalkOverEverySegmentFinds) {
             if (pass == 1) {
                 const Path whole = path;
                 path = whole;
-                path._keyFrames.resize(path._keyFrames.size() / 2 + 1);
+                path.editKeyFrames().resize(path.getKeyFrames().size() / 2 + 1);
             }
             if (pass == 2)
-                path._keyFrames = WindingPath(seed + 100, 4 + static_cast<int>(seed) * 6)._keyFrames;
+                path.editKeyFrames() = WindingPath(seed + 100, 4 + static_cast<int>(seed) * 6).getKeyFrames();
         }
     }
     // The direction at a distance follows the segment found, across repeated points.
@@ -461,14 +481,8 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
                 direction = glm::normalize(direction) * (kind == 2 ? random.uniform(0.4f, 1.0f) : 1.0f);
                 const float maxDistance = random.uniform(5.0f, 600.0f);
                 const float minDistance = r % 3 == 0 ? random.uniform(0.0f, 10.0f) : 0.0f;
-                vec2 expectedHit(-7.0f);
-                vec2 hit(-7.0f);
-                const float expected =
-                    ExactRaycast(path, origin, direction, minDistance, maxDistance, expectedHit);
-                const float found = path.raycastSegments(origin, direction, minDistance, maxDistance, hit);
-                ASSERT_EQ(found, expected) << "seed " << seed << " ray " << r;
-                ASSERT_EQ(hit, expectedHit) << "seed " << seed << " ray " << r;
-                if (found != -1.0f) ++hits;
+                ASSERT_TRUE(CastsAsEveryChordTested(path, origin, direction, minDistance, maxDistance, hits))
+                    << "seed " << seed << " ray " << r;
             }
             path.translate(vec2(-55.5f, 31.0f));
         }
@@ -486,6 +500,66 @@ TEST(Path, RaysPassOverChordsByBoxesAndBandsYetHitExactlyAsEveryChordTested) {
     }
 }
 
+TEST(Path, GroundRaysLookOnlyUnderTheirStretchOfXYetHitAsEveryChordTested) {
+    // A long ground: steps in x with flat runs (rays along a chord), a cliff (two starts at one x) and
+    // hills; the same far from the world's origin, and with a start that is not a number (then every
+    // chord is looked at).
+    Random random(5, 9);
+    Path ground;
+    float x = -4000.0f;
+    float y = 0.0f;
+    for (int i = 0; i < 700; ++i) {
+        ground.editKeyFrames().push_back(PathKey(x, y));
+        if (i == 300) ground.editKeyFrames().push_back(PathKey(x, y - 90.0f));
+        if (i % 50 >= 10) y += random.uniform(-25.0f, 25.0f);
+        x += 12.0f;
+    }
+    std::vector<Path> grounds(3, ground);
+    grounds[2].editKeyFrames()[400].value.y = NAN;
+    for (Path& path : grounds)
+        path.getLength();
+    grounds[1].translate(vec2(2.5e5f, -1.0e4f));
+    int hits = 0;
+    for (const Path& path : grounds) {
+        const std::vector<PathPoint>& starts = path.segmentStarts();
+        for (int r = 0; r < 6000; ++r) {
+            const size_t s = static_cast<size_t>(random.intRange(0, static_cast<int32_t>(starts.size()) - 2));
+            const vec2 a = starts[s].position;
+            const vec2 b = starts[s + 1].position;
+            const vec2 on = a + (b - a) * random.unit();
+            vec2 origin = on + vec2(random.uniform(-5, 5), random.uniform(-300, 300));
+            vec2 direction = glm::normalize(vec2(random.uniform(-1, 1), random.uniform(-1, 1)));
+            float maxDistance = random.uniform(1.0f, 3000.0f);
+            switch (r % 6) {
+            case 0: // straight down or up, as the walkers' and the seeds' rays fall
+                direction = vec2(0.0f, r % 12 == 0 ? 1.0f : -1.0f);
+                break;
+            case 1: // from a start or a point on the ground
+                origin = r % 12 == 1 ? a : on;
+                break;
+            case 2: // along a chord, from one of its ends or before it
+                origin = a - (b - a) * random.unit();
+                direction = b != a ? glm::normalize(b - a) : vec2(0.0f, 1.0f);
+                break;
+            case 3: // nearly level, long: across many chords
+                direction = glm::normalize(vec2(r % 2 == 0 ? 1.0f : -1.0f, random.uniform(-0.05f, 0.05f)));
+                break;
+            case 4: // a window just reaching the ground below
+                direction = vec2(0.0f, 1.0f);
+                maxDistance = std::max(0.0f, on.y - origin.y) + random.uniform(0.0f, 1.0f);
+                break;
+            default:
+                break;
+            }
+            if (r % 7 == 0) direction *= random.uniform(0.4f, 1.0f);
+            const float minDistance = r % 5 == 0 ? random.uniform(0.0f, 20.0f) : 0.0f;
+            ASSERT_TRUE(CastsAsEveryChordTested(path, origin, direction, minDistance, maxDistance, hits))
+                << "ray " << r;
+        }
+    }
+    EXPECT_GT(hits, 4000);
+}
+
 namespace {
 
 // Ground-like paths the bound on the search near x must hold for: straight pieces with repeated ends,
@@ -496,31 +570,32 @@ std::vector<Path> GroundLikePaths() {
     std::vector<Path> paths;
     paths.push_back(StraightPieces());
     Path cliff;
-    cliff._keyFrames = {PathKey(0, 0), PathKey(100, 0, vec2(0), vec2(0, -90)),
-                        PathKey(200, -150, vec2(0, 90), vec2(0)), PathKey(300, -150), PathKey(400, -600)};
+    cliff.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0, vec2(0), vec2(0, -90)),
+                             PathKey(200, -150, vec2(0, 90), vec2(0)), PathKey(300, -150),
+                             PathKey(400, -600)};
     paths.push_back(cliff);
     Path overhang;
-    overhang._keyFrames = {PathKey(0, 50, vec2(0), vec2(160, -60)),
-                           PathKey(100, -40, vec2(140, 30), vec2(40, 0)),
-                           PathKey(200, 10, vec2(-30, -50), vec2(0)), PathKey(300, 10)};
+    overhang.editKeyFrames() = {PathKey(0, 50, vec2(0), vec2(160, -60)),
+                                PathKey(100, -40, vec2(140, 30), vec2(40, 0)),
+                                PathKey(200, 10, vec2(-30, -50), vec2(0)), PathKey(300, 10)};
     paths.push_back(overhang);
     Path descending;
-    descending._keyFrames = {PathKey(300, 20), PathKey(200, -30, vec2(20, 10), vec2(-20, -10)),
-                             PathKey(100, 5), PathKey(0, 5)};
+    descending.editKeyFrames() = {PathKey(300, 20), PathKey(200, -30, vec2(20, 10), vec2(-20, -10)),
+                                  PathKey(100, 5), PathKey(0, 5)};
     paths.push_back(descending);
     // A key frame twice: a segment without length, beyond which the neighbours lie a segment further.
     Path repeated;
-    repeated._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(100, 0), PathKey(200, -80),
-                           PathKey(300, -80)};
+    repeated.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(100, 0), PathKey(200, -80),
+                                PathKey(300, -80)};
     paths.push_back(repeated);
     Path two;
-    two._keyFrames = {PathKey(-50, 3), PathKey(50, -7)};
+    two.editKeyFrames() = {PathKey(-50, 3), PathKey(50, -7)};
     paths.push_back(two);
     Random random(7, 11);
     Path wavy;
     for (int i = 0; i < 12; ++i) {
         const vec2 handle(random.range(0.0f, 30.0f), random.range(-40.0f, 40.0f));
-        wavy._keyFrames.push_back(
+        wavy.editKeyFrames().push_back(
             PathKey(40.0f * static_cast<float>(i), random.range(-60.0f, 60.0f), -handle, handle));
     }
     paths.push_back(wavy);
@@ -575,7 +650,7 @@ TEST(Path, LeastYNearXBoundsEveryPointTheSearchNearXFinds) {
 
 TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
     Path flat;
-    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
     for (const float x : {0.0f, 50.0f, 150.0f, 300.0f}) {
         EXPECT_LE(LeastClosestYNearX(flat, x), 0.0f);
         EXPECT_GT(LeastClosestYNearX(flat, x), -0.01f); // so a point hanging just above is told apart
@@ -584,7 +659,7 @@ TEST(Path, LeastYNearXLiesJustAboveFlatGroundAndGivesWayToDamage) {
     EXPECT_EQ(LeastClosestYNearX(Path{}, 0.0f), std::numeric_limits<float>::infinity());
 
     Path damaged = flat;
-    damaged._keyFrames[2].value.y = std::nanf("");
+    damaged.editKeyFrames()[2].value.y = std::nanf("");
     damaged.rebuild();
     EXPECT_EQ(LeastClosestYNearX(damaged, 200.0f), -std::numeric_limits<float>::infinity());
 }
@@ -615,7 +690,7 @@ TEST(Path, LeastYNearXsBoundsTheLeastYNearEveryXOfItsStretch) {
 
 TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
     Path flat;
-    flat._keyFrames = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
     // Useful: a point hanging just above the ground is told apart over a dropping's width.
     const float bound = LeastClosestYNearXs(flat, 140.0f, 188.0f);
     EXPECT_LE(bound, 0.0f);
@@ -624,7 +699,7 @@ TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const float nan = std::nanf("");
     Path descending;
-    descending._keyFrames = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
+    descending.editKeyFrames() = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
     struct Case {
         const char* what;
         const Path& path;

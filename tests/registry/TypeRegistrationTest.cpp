@@ -13,11 +13,11 @@
 #include "entities/invertebrates/Spider.h"
 #include "entities/mammals/Bear.h"
 #include "entities/mammals/Beaver.h"
+#include "entities/mammals/Deer.h"
 #include "entities/mammals/Hare.h"
 #include "entities/mammals/Marten.h"
-#include "entities/mammals/Vole.h"
-#include "entities/mammals/Deer.h"
 #include "entities/mammals/Squirrel.h"
+#include "entities/mammals/Vole.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
@@ -73,15 +73,14 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
          {{T::TreeHole, N}, {T::Lichen, N}, {T::BracketFungi, N}, {T::Ant, N}, {T::BeeHive, N}}},
         {DrawLayer::HangingSeeds, {{T::Seed, N}}},
         {DrawLayer::BehindWaterFront,
-         {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N},  {T::SwiftBird, P},
+         {{T::BarkBeetle, N}, {T::Reed, N},      {T::WaterLily, N}, {T::SpiderWeb, N}, {T::SwiftBird, P},
           {T::Woodpecker, P}, {T::Spider, N},    {T::Squirrel, P},  {T::Chaffinch, P}, {T::ChaffinchNest, P},
           {T::Seagull, P},    {T::Daisy, N},     {T::Lily, N},      {T::Orchid, N},    {T::Bee, N},
-          {T::Butterfly, N},
-          {T::Bumblebee, N},  {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N}, {T::Hare, P},
-          {T::Hedgehog, P},   {T::Badger, P},
-          {T::Marten, P},     {T::Owl, P},       {T::Reindeer, P},  {T::Deer, P},       {T::Moose, P},
-          {T::Bear, P},       {T::WoodGrouse, P}, {T::Fox, P},       {T::Beaver, P},    {T::WildBoar, P},   {T::Lynx, P},
-          {T::Wolf, P},       {T::Wolverine, P}}},
+          {T::Butterfly, N},  {T::Bumblebee, N}, {T::Mosquito, N},  {T::Housefly, N},  {T::Bellflower, N},
+          {T::Hare, P},       {T::Hedgehog, P},  {T::Badger, P},    {T::Marten, P},    {T::Owl, P},
+          {T::Reindeer, P},   {T::Deer, P},      {T::Moose, P},     {T::Bear, P},      {T::WoodGrouse, P},
+          {T::Fox, P},        {T::Beaver, P},    {T::WildBoar, P},  {T::Lynx, P},      {T::Wolf, P},
+          {T::Wolverine, P}}},
         {DrawLayer::WaterFront, {{T::WaterBody, N}}},
         {DrawLayer::GroundFill, {{T::Ground, N}}},
         {DrawLayer::Underground, {{T::Birch, N}, {T::Mycelium, N}, {T::Vole, N}, {T::Badger, P}}},
@@ -90,8 +89,8 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
         {DrawLayer::GroundFace, {{T::Ground, N}}},
         {DrawLayer::OnGround,
          {{T::Moss, N},          {T::Chanterelle, N}, {T::WaterLouse, N}, {T::Stickleback, P},
-          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Frog, P},         {T::Snake, P},
-          {T::Salamander, P},    {T::Swan, P},        {T::LingonberryBush, N},
+          {T::Perch, P},         {T::Pike, P},        {T::Catfish, P},    {T::Frog, P},
+          {T::Snake, P},         {T::Salamander, P},  {T::Swan, P},       {T::LingonberryBush, N},
           {T::BlueberryBush, N}, {T::Eagle, P},       {T::CowParsley, N}, {T::Cranesbill, N},
           {T::Fern, N},          {T::FlyAgaric, P},   {T::Heather, N},    {T::Sundew, N},
           {T::Dragonfly, N},     {T::GreenAlgae, N},  {T::Ant, N},        {T::PondWeed, N},
@@ -99,7 +98,12 @@ TEST(RegistrationViews, EachLayerDrawsItsKindsInTheFramesOrderWithTheirFill) {
           {T::Dandelion, N}}},
         {DrawLayer::InFlight, {{T::FlyingSeed, N}}},
         {DrawLayer::Foreground,
-         {{T::Earthworm, N}, {T::PooBall, N}, {T::Egg, N}, {T::Salamander, P}, {T::Snake, P}, {T::Frog, P},
+         {{T::Earthworm, N},
+          {T::PooBall, N},
+          {T::Egg, N},
+          {T::Salamander, P},
+          {T::Snake, P},
+          {T::Frog, P},
           {T::DirtParticle, N},
           {T::Snail, P}}},
         {DrawLayer::Glow, {{T::FireParticle, P}, {T::Fire, P}, {T::Lightning, N}}},
@@ -216,14 +220,13 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     // their webs, the swifts' and frogs' checks of their prey and the martens' come after both, in the
     // table's order.
     EXPECT_EQ(AfterLoadHooks(),
-              (std::vector<AfterLoadHook>{&FitGroundAfterLoading, &RefreshTreesAfterLoading,
-                                          &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading,
-                                          &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
-                                          &CheckVolesAfterLoading, &CheckHaresAfterLoading, &CheckBeaversAfterLoading,
-                                          &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
-                                          &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading,
-                                          &CheckSwiftsAfterLoading, &CheckFrogsAfterLoading,
-                                          &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
+              (std::vector<AfterLoadHook>{
+                  &FitGroundAfterLoading, &RefreshTreesAfterLoading, &CheckSquirrelsAfterLoading,
+                  &CheckChaffinchesAfterLoading, &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
+                  &CheckVolesAfterLoading, &CheckHaresAfterLoading, &CheckBeaversAfterLoading,
+                  &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
+                  &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading, &CheckSwiftsAfterLoading,
+                  &CheckFrogsAfterLoading, &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
@@ -231,7 +234,7 @@ TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
     state->world.setup(*state);
     Ground& ground = state->world.ground();
     for (float x = 0.0f; x <= 800.0f; x += 200.0f)
-        ground.path._keyFrames.push_back(KeyFrame{vec2(x, 500.0f)});
+        ground.path.editKeyFrames().push_back(KeyFrame{vec2(x, 500.0f)});
     ground.burntAmounts = {0.5f}; // a record that held fewer burn amounts than key frames
 
     state->world.restoreEntityInfoStatistics(*state);

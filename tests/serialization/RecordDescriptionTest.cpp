@@ -210,7 +210,7 @@ TEST(RecordDescriptionTest, StreamingWritesTheTextOfTheWrittenRecord) {
                 [](const JSONValue&, Holder&) {}, nullptr, kRecordDefault, nullptr,
                 [](const Holder& h, JsonTextWriter& out) { out.int32(3 * h.n); });
     Holder h;
-    h.path._keyFrames = {KeyFrame{vec2(0.1f, 2.0f), vec2(0.0f), vec2(1.0f / 3.0f, 0.0f)}};
+    h.path.editKeyFrames() = {KeyFrame{vec2(0.1f, 2.0f), vec2(0.0f), vec2(1.0f / 3.0f, 0.0f)}};
     h.n = 5;
 
     rapidjson::Document document;

@@ -104,7 +104,7 @@ TEST_F(CameraTest, DragCoversHalfTheWayAndTheGlideDecaysPerSixtiethOfASecond) {
 
 TEST_F(CameraTest, CameraStaysWithinOneChunkBeyondTheUnlockedWorldAndNearTheGround) {
     setProfile(-3000.0f, std::vector<float>(31, 0.0f));
-    ground().path._keyFrames[10].value.y = 500.0f;
+    ground().path.editKeyFrames()[10].value.y = 500.0f;
     ground().path.rebuild();
     state.world.unlockedChunksWest = 1;
     state.world.unlockedChunksEast = 2;

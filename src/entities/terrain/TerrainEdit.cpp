@@ -108,7 +108,8 @@ void FindMovedShore(const TreeGameState& state, const Path& ground, PlannedLake&
     WaterBody& b = lake.body;
     const vec2 from = westShore ? b.positionEast : b.positionWest;
     vec2 shore(0.0f);
-    if (FindShore(ground, from, vec2(westShore ? -1.0f : 1.0f, 0.0f), shore) && state.isInsideWorldX(shore.x)) {
+    if (FindShore(ground, from, vec2(westShore ? -1.0f : 1.0f, 0.0f), shore) &&
+        state.isInsideWorldX(shore.x)) {
         (westShore ? b.positionWest : b.positionEast) = shore;
         Remeasure(state, lake);
     } else {
@@ -179,8 +180,8 @@ WaterPlan PlanWater(TreeGameState& state, const Path& ground, const EditBox& box
             PlannedLake& other = plan.lakes[m];
             if (m == l || other.gone) continue;
             const WaterBody& inner = other.body;
-            const bool within = inner.positionWest.x >= outer.positionWest.x &&
-                                inner.positionEast.x <= outer.positionEast.x;
+            const bool within =
+                inner.positionWest.x >= outer.positionWest.x && inner.positionEast.x <= outer.positionEast.x;
             const bool sameShores = std::abs(inner.positionWest.x - outer.positionWest.x) < 1.0f &&
                                     std::abs(inner.positionEast.x - outer.positionEast.x) < 1.0f;
             if (within || sameShores) other.gone = true;
@@ -356,13 +357,15 @@ void FollowLyingThings(TreeGameState& state, const Path& ground, const EditBox& 
 // Stones and groundwater pockets keep their depth under the ground; returns how far each stone in the
 // stretch moved, by id, for the moss growing on it.
 template <class Buried>
-std::map<uint64_t, vec2> FollowBuried(TreeGameState& state, EntityType type, const Path& ground, const EditBox& box) {
+std::map<uint64_t, vec2> FollowBuried(TreeGameState& state, EntityType type, const Path& ground,
+                                      const EditBox& box) {
     std::map<uint64_t, vec2> moved;
     EntityVectorV2& list = state.world.untypedContainer(type);
     if (!list.holdsClass<Buried>()) return moved;
     for (int i = 0; i < list.size(); ++i) {
         Buried& e = list.at<Buried>(i);
-        if (box.holdsX(e.position.x)) moved[list.idOfEntityAtIndex(i)] = PutOnGround(e, ground, e.groundDepth);
+        if (box.holdsX(e.position.x))
+            moved[list.idOfEntityAtIndex(i)] = PutOnGround(e, ground, e.groundDepth);
     }
     return moved;
 }
@@ -449,7 +452,7 @@ void EditTerrainAtKeyFrame(TreeGameState& state, EntityType tool, int32_t keyFra
     MeasureDepths<Stone>(state, T::Stone, path, box);
     MeasureDepths<Groundwater>(state, T::Groundwater, path, box);
 
-    path._keyFrames[static_cast<size_t>(keyFrame)].value.y += d;
+    path.editKeyFrames()[static_cast<size_t>(keyFrame)].value.y += d;
     path.rebuildSegments();
 
     const int64_t costBefore = CurrentWaterCost(state);
@@ -474,7 +477,8 @@ void EditTerrainAtKeyFrame(TreeGameState& state, EntityType tool, int32_t keyFra
     SpendBalancePoints(state, static_cast<int>(price), tool, Activity::Use, 1);
     ShowCenteredText(state, std::string("-") + std::to_string(price) + state.localization.text("bp_suffix"),
                      pressPoint, kPriceTextColor);
-    LOG_INFO("{:s} at key frame {:d} for {:d} BP", EntityTypeToString(tool), keyFrame, static_cast<int>(price));
+    LOG_INFO("{:s} at key frame {:d} for {:d} BP", EntityTypeToString(tool), keyFrame,
+             static_cast<int>(price));
     ApplyWaterPlan(state, water);
     state.lastPlacementTime = state.world.t;
 
@@ -482,7 +486,8 @@ void EditTerrainAtKeyFrame(TreeGameState& state, EntityType tool, int32_t keyFra
     // lost. Shifted before what lies in the stretch is put back on the ground, so those get their new
     // arc lengths and are not shifted twice.
     const float lengthAfter = path.distanceAtX(box.xmax);
-    if (lengthAfter != lengthBefore) ShiftGroundOffsetsFrom(ground, state, lengthAfter - lengthBefore, lengthBefore);
+    if (lengthAfter != lengthBefore)
+        ShiftGroundOffsetsFrom(ground, state, lengthAfter - lengthBefore, lengthBefore);
 
     FollowTrees(state, path, box, water.changed);
     FollowSmallPlants(state, path, box, water.changed);

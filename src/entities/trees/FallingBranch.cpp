@@ -148,9 +148,9 @@ void FollowRoot(FallingBranch& piece, const FallingBranch& root, TreeGameState& 
     const float c = std::cos(turn);
     const float s = std::sin(turn);
     auto rotate = [c, s](vec2 v) { return vec2(v.x * c - v.y * s, v.x * s + v.y * c); };
-    const int count = static_cast<int>(path._keyFrames.size());
+    const int count = static_cast<int>(path.getKeyFrames().size());
     for (int i = 0; i < count; ++i) {
-        KeyFrame& frame = path._keyFrames[static_cast<std::size_t>(i)];
+        KeyFrame& frame = path.editKeyFrames()[static_cast<std::size_t>(i)];
         frame.value = pivot + rotate(frame.value + shift * dt - pivot);
         frame.inDir = rotate(frame.inDir);
         frame.outDir = rotate(frame.outDir);
@@ -254,7 +254,7 @@ struct PieceStep {
     piece.intersectionIndex2 = root->intersectionIndex2;
 
     piece.oldPosition = piece.position;
-    const std::vector<KeyFrame>& frames = piece.branch.targetPath._keyFrames;
+    const std::vector<KeyFrame>& frames = piece.branch.targetPath.getKeyFrames();
     if (!frames.empty()) piece.position = frames.front().value;
     piece.fallSpeed += piece.intersectionIndex1 == -1 ? 0.02f : 0.03f;
     if (!resting) piece.branch.targetPath.updateSegmentsIfNeeded();

@@ -312,12 +312,12 @@ void BuildBranchesFromKeyFrames(const rapidjson::Value& records, EntityVector<Br
             error = kTooFewKeyFrames;
             return;
         }
-        if (!KeyFramesFromJson(frames, branch.targetPath._keyFrames)) {
+        if (!KeyFramesFromJson(frames, branch.targetPath.editKeyFrames())) {
             error = kOutOfRange;
             return;
         }
-        if (i == 0) origin = branch.targetPath._keyFrames.front().value;
-        for (KeyFrame& frame : branch.targetPath._keyFrames)
+        if (i == 0) origin = branch.targetPath.getKeyFrames().front().value;
+        for (KeyFrame& frame : branch.targetPath.editKeyFrames())
             frame.value = position + frame.value - origin;
         branch.targetPath.rebuild();
         ReadIndices(ReadArray(record, "p"), branch.parentIndices);

@@ -279,7 +279,6 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
         const Branch* branch = ahead[k % kRing].branch;
         if (branch == nullptr) return;
         const Path& path = branch->targetPath;
-        if (!path._keyFrames.empty()) __builtin_prefetch(&path._keyFrames.back());
         // A seed whose last read still holds (most) reads only the staleness test's lines.
         const Seed& seed = first[at[k]];
         if (seed.readStamp == path.cacheStamp()) return;

@@ -24,10 +24,10 @@ constexpr float kRootStartDepth = 30.0f;
 constexpr int kAspenColonyForAchievement = 15;
 
 void StartPath(Branch& branch, vec2 from, vec2 to, float smoothness) {
-    branch.targetPath._keyFrames.clear();
-    branch.targetPath._keyFrames.push_back(KeyFrame{from, vec2(0.0f), vec2(0.0f)});
-    branch.targetPath._keyFrames.push_back(KeyFrame{to, vec2(0.0f), vec2(0.0f)});
-    Path::smoothLastKeyFrames(branch.targetPath._keyFrames, smoothness);
+    branch.targetPath.editKeyFrames().clear();
+    branch.targetPath.editKeyFrames().push_back(KeyFrame{from, vec2(0.0f), vec2(0.0f)});
+    branch.targetPath.editKeyFrames().push_back(KeyFrame{to, vec2(0.0f), vec2(0.0f)});
+    Path::smoothLastKeyFrames(branch.targetPath.editKeyFrames(), smoothness);
     branch.targetPath.updateSegmentsIfNeeded();
 }
 

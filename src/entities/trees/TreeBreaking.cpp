@@ -39,7 +39,7 @@ void DropLeaves(TreeGameState& state, const Tree& tree, const Branch& branch, fl
 Path PathFromSegment(const Path& path, int32_t k) {
     Path cut;
     cut._tolerance = path._tolerance;
-    cut._keyFrames.assign(path.getKeyFrames().begin() + k, path.getKeyFrames().end());
+    cut.editKeyFrames().assign(path.getKeyFrames().begin() + k, path.getKeyFrames().end());
     cut.rebuild();
     return cut;
 }

@@ -239,9 +239,9 @@ bool InsertCreatedBranch(TreeGameState& state, const NewBranch& plan, Branch& ad
         start += shift;
         end += shift;
     }
-    added.targetPath._keyFrames = {KeyFrame{start, vec2(0.0f), vec2(0.0f)},
-                                   KeyFrame{end, vec2(0.0f), vec2(0.0f)}};
-    Path::smoothLastKeyFrames(added.targetPath._keyFrames, species.branch.smoothness);
+    added.targetPath.editKeyFrames() = {KeyFrame{start, vec2(0.0f), vec2(0.0f)},
+                                        KeyFrame{end, vec2(0.0f), vec2(0.0f)}};
+    Path::smoothLastKeyFrames(added.targetPath.editKeyFrames(), species.branch.smoothness);
     added.targetPath.rebuildSegments();
     added.calcSunshine(*tree, state);
     added.boundsMin = plan.start - vec2(kNewBranchBoundsMargin);

@@ -43,10 +43,10 @@ const RecordDescription<BranchSegmentData>& SegmentRecord() {
 // saved text, and building each as a value first cost as much again as writing it.
 void StreamPath(const Path& path, JsonTextWriter& out) {
     out.startObject();
-    if (!path._keyFrames.empty()) {
+    if (!path.getKeyFrames().empty()) {
         out.key("_keyFrames");
         out.startArray();
-        for (const KeyFrame& k : path._keyFrames) {
+        for (const KeyFrame& k : path.getKeyFrames()) {
             out.startObject();
             for (const auto& [name, point] :
                  {std::pair{"value", k.value}, {"inDir", k.inDir}, {"outDir", k.outDir}}) {
@@ -449,7 +449,7 @@ Tree Tree::savedCopy(TreeGameState&) {
     for (auto [from, to] :
          {std::pair{&treeBranches, &copy->treeBranches}, {&rootBranches, &copy->rootBranches}}) {
         for (int i = 0; i < from->size(); ++i) {
-            (*to)[i].targetPath._keyFrames = (*from)[i].targetPath._keyFrames;
+            (*to)[i].targetPath.editKeyFrames() = (*from)[i].targetPath.getKeyFrames();
             (*to)[i].targetPath._tolerance = (*from)[i].targetPath._tolerance;
         }
     }

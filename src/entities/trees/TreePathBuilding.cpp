@@ -49,7 +49,7 @@ float LongestFirstLevelRoot(const Tree& tree) {
 }
 
 void SmoothAndRefresh(Branch& branch, float smoothness) {
-    Path::smoothLastKeyFrames(branch.targetPath._keyFrames, smoothness);
+    Path::smoothLastKeyFrames(branch.targetPath.editKeyFrames(), smoothness);
     branch.targetPath.updateSegmentsIfNeeded();
 }
 
@@ -65,8 +65,8 @@ bool InsertChild(TreeGameState& state, EntityType species, uint64_t treeId, bool
 
     child.parentOffset = parent->length;
     child.index = branches.size() - 1;
-    child.targetPath._keyFrames = {KeyFrame{start, vec2(0.0f), vec2(0.0f)},
-                                   KeyFrame{end, vec2(0.0f), vec2(0.0f)}};
+    child.targetPath.editKeyFrames() = {KeyFrame{start, vec2(0.0f), vec2(0.0f)},
+                                        KeyFrame{end, vec2(0.0f), vec2(0.0f)}};
     child.parentIndices = parent->parentIndices;
     child.parentIndices.push_back(parent->index);
     child.autoBuildPath = parent->autoBuildPath;
@@ -159,7 +159,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
             refuse();
             return;
         }
-        targetPath._keyFrames.push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
+        targetPath.editKeyFrames().push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
         SmoothAndRefresh(*this, p.smoothness);
         calcSunshine(tree, state);
         const vec2 pad(boundsPad());

@@ -218,12 +218,12 @@ TEST(SpiderTest, TheWebsKeptSwayIsTheFreshOneAfterEveryChangeOfWhatItComesFrom) 
         {"the wind", [&] { wind.noiseIntensity.x *= 2.0f; }, true},
         {"the branch's path, rebuilt",
          [&] {
-             rising.targetPath._keyFrames[1].value.x -= 15.0f;
+             rising.targetPath.editKeyFrames()[1].value.x -= 15.0f;
              rising.targetPath.rebuild();
          },
          true},
         {"the branch's last key frame, its cache stale",
-         [&] { rising.targetPath._keyFrames.back().value.x -= 15.0f; }, false},
+         [&] { rising.targetPath.editKeyFrames().back().value.x -= 15.0f; }, false},
         {"the branch's root share", [&] { rising.rootNoiseProgress = 0.5f; }, true},
         {"the branch's length", [&] { rising.length += 10.0f; }, true},
     };

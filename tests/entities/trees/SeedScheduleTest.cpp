@@ -227,13 +227,13 @@ TEST(SeedLook, ALookThatTakesItsLastReadAgainFindsThePointAFullReadFinds) {
         {"nothing changed", [] {}, true},
         {"the branch grew a key frame",
          [&] {
-             path()._keyFrames.push_back(KeyFrame{vec2(200.0f, -175.0f), vec2(0.0f), vec2(0.0f)});
+             path().editKeyFrames().push_back(KeyFrame{vec2(200.0f, -175.0f), vec2(0.0f), vec2(0.0f)});
          },
          false},
-        {"its last key frame moved", [&] { path()._keyFrames.back().value.y -= 20.0f; }, false},
+        {"its last key frame moved", [&] { path().editKeyFrames().back().value.y -= 20.0f; }, false},
         {"an inner key frame moved and the cache was rebuilt",
          [&] {
-             path()._keyFrames[1].value.x += 15.0f;
+             path().editKeyFrames()[1].value.x += 15.0f;
              path().rebuild();
          },
          false},
@@ -292,7 +292,7 @@ TEST(SeedLook, EverySeedOfAFullPassEndsOnThePointAFullReadFinds) {
                  seeds.at<Seed>(i).position += vec2(5.0f, 5.0f);
              NoteSeedsMoved(seeds);
          }},
-        {"its last key frame moved", [&] { path()._keyFrames.back().value.y -= 20.0f; }},
+        {"its last key frame moved", [&] { path().editKeyFrames().back().value.y -= 20.0f; }},
         {"the path moved over", [&] { path().translate(vec2(7.0f, -3.0f)); }},
         {"nothing changed again", [] {}},
     };

@@ -96,9 +96,10 @@ TEST_F(TreeBranchDrawingTest, BrokenBranchStopsAtItsBreakAndOnlyATipFlagAddsAPoi
 TEST_F(TreeBranchDrawingTest, ZoomingOutUsesFewerPointsPerSegment) {
     Branch& stem = tree->stem();
     // A bending path, so every segment is sampled into several points.
-    stem.targetPath._keyFrames = {KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(60.0f, -60.0f)},
-                                  KeyFrame{vec2(0.0f, -200.0f), vec2(-60.0f, 60.0f), vec2(60.0f, -60.0f)},
-                                  KeyFrame{vec2(0.0f, -400.0f), vec2(-60.0f, 60.0f), vec2(0.0f)}};
+    stem.targetPath.editKeyFrames() = {
+        KeyFrame{vec2(0.0f, 0.0f), vec2(0.0f), vec2(60.0f, -60.0f)},
+        KeyFrame{vec2(0.0f, -200.0f), vec2(-60.0f, 60.0f), vec2(60.0f, -60.0f)},
+        KeyFrame{vec2(0.0f, -400.0f), vec2(-60.0f, 60.0f), vec2(0.0f)}};
     stem.targetPath.rebuild();
     stem.length = stem.targetPath.getLength();
     stem.widthToLength = 0.05f;

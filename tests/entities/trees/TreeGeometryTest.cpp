@@ -214,7 +214,7 @@ TEST(BranchBounds, AfterAChangeEqualThoseOfAPassThatKeptNothing) {
         {"the child's path gets a point",
          [](Tree& tree) {
              Path& path = tree.treeBranches[1].targetPath;
-             path._keyFrames.push_back(KeyFrame{vec2(300.0f, -400.0f), vec2(0.0f), vec2(0.0f)});
+             path.editKeyFrames().push_back(KeyFrame{vec2(300.0f, -400.0f), vec2(0.0f), vec2(0.0f)});
              tree.treeBranches[1].length = path.getLength();
          }},
     };

@@ -185,8 +185,8 @@ void BuildSevenRecords(Tree& tree) {
         AddChild(branches, parent);
     for (int i = 0; i < branches.size(); ++i) {
         Branch& b = branches[i];
-        b.targetPath._keyFrames = {KeyFrame{vec2(10.0f * static_cast<float>(i), 0.0f)},
-                                   KeyFrame{vec2(10.0f * static_cast<float>(i), -40.0f)}};
+        b.targetPath.editKeyFrames() = {KeyFrame{vec2(10.0f * static_cast<float>(i), 0.0f)},
+                                        KeyFrame{vec2(10.0f * static_cast<float>(i), -40.0f)}};
         b.length = 40.0f;
     }
     branches[0].rebuildAncestorIndices(branches);

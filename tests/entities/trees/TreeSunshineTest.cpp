@@ -142,7 +142,7 @@ TEST_F(TreeSunshine, RootsKeepARecordPerSegmentButMeasureNoLight) {
     ASSERT_EQ(tree.mainRoot().perSegmentData.size(), 2u);
     EXPECT_EQ(tree.mainRoot().perSegmentData[0].sunshine, vec2(0.0f));
     Branch single;
-    single.targetPath._keyFrames = {KeyFrame{vec2(0.0f)}};
+    single.targetPath.editKeyFrames() = {KeyFrame{vec2(0.0f)}};
     single.calcSunshine(tree, game);
     EXPECT_TRUE(single.perSegmentData.empty());
 }
@@ -217,7 +217,8 @@ TEST_F(TreeSunshine, TreesMeasuredSideBySideGetTheLightEachGetsAlone) {
         for (Branch& branch : tree->treeBranches.entities())
             branch.calcSunshine(*tree, game);
     const std::vector<vec2> alone = light();
-    const auto shaded = std::count_if(alone.begin(), alone.end(), [](vec2 v) { return v.x < 1.0f || v.y < 1.0f; });
+    const auto shaded =
+        std::count_if(alone.begin(), alone.end(), [](vec2 v) { return v.x < 1.0f || v.y < 1.0f; });
     ASSERT_GT(shaded, 10) << "the forest must shade itself for the comparison to tell anything";
 
     for (const int helpers : {0, 1, 3}) {

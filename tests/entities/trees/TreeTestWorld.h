@@ -67,9 +67,9 @@ class TreeTestWorld : public TestWorld {
 
     // Gives a branch a planned path through the points, grown `grown` along it (all of it by default).
     static void SetPath(Branch& branch, const std::vector<vec2>& points, float grown = -1.0f) {
-        branch.targetPath._keyFrames.clear();
+        branch.targetPath.editKeyFrames().clear();
         for (const vec2 p : points)
-            branch.targetPath._keyFrames.push_back(KeyFrame{p, vec2(0.0f), vec2(0.0f)});
+            branch.targetPath.editKeyFrames().push_back(KeyFrame{p, vec2(0.0f), vec2(0.0f)});
         branch.targetPath.rebuild();
         branch.length = grown < 0.0f ? branch.targetPath.getLength() : grown;
         branch.perSegmentData.clear();

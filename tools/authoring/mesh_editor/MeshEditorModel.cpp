@@ -22,7 +22,8 @@ bool MeshEditorSelected(const std::unordered_set<int32_t>& set, int32_t i) {
 } // namespace
 
 const char* EditorModeName(EditorMode mode) {
-    static const char* const kNames[kEditorModeCount] = {"Mesh", "Joints", "Weights", "Pose", "Walk", "Animate"};
+    static const char* const kNames[kEditorModeCount] = {"Mesh", "Joints", "Weights",
+                                                         "Pose", "Walk",   "Animate"};
     const int32_t i = static_cast<int32_t>(mode);
     return i >= 0 && i < kEditorModeCount ? kNames[i] : "Mesh";
 }
@@ -53,7 +54,8 @@ void PruneUndoSnapshots(MeshEditor& editor) {
     auto& stack = editor.undoStack;
     // A press that changed nothing leaves no step of its own (neither now nor at the next release).
     if (!stack.empty() && SameUndoStep(stack.back(), editor.mesh)) stack.pop_back();
-    while (stack.size() >= 2 && SameUndoStep(stack[stack.size() - 1], stack[stack.size() - 2])) stack.pop_back();
+    while (stack.size() >= 2 && SameUndoStep(stack[stack.size() - 1], stack[stack.size() - 2]))
+        stack.pop_back();
     std::printf("undo stack size: %d\n", static_cast<int>(stack.size()));
     std::fflush(stdout);
 }
@@ -158,7 +160,7 @@ void SwitchMode(MeshEditor& editor, EditorMode mode) {
 }
 
 void SetUpWalk(MeshEditor& editor) {
-    std::vector<KeyFrame>& keys = editor.walkPath._keyFrames;
+    std::vector<KeyFrame>& keys = editor.walkPath.editKeyFrames();
     keys.clear();
     for (float x = 0.0f; keys.empty() || keys.back().value.x < 1300.0f; x += 200.0f) {
         KeyFrame k;
@@ -183,7 +185,8 @@ void SetUpWalk(MeshEditor& editor) {
     // The walker steps the feet that trail behind the way the animal faces; walked the other way (the
     // deer faces -x) no foot ever trails, so the feet stayed planted while the body slid off them.
     if (editor.walkAnimator.error.empty())
-        editor.walkAnimator.speed = editor.walkAnimator.facingDirection(editor.mesh) * std::fabs(editor.walkAnimator.speed);
+        editor.walkAnimator.speed =
+            editor.walkAnimator.facingDirection(editor.mesh) * std::fabs(editor.walkAnimator.speed);
     // The ground lies far below where meshes are modelled: bring it into the lower part of the view.
     const int32_t root = editor.mesh.rootJointIndex();
     if (root >= 0 && static_cast<size_t>(root) < editor.mesh.pose.size())
@@ -242,7 +245,8 @@ void FitAnimationLists(Mesh& mesh) {
 
 void RecordKeyFrames(MeshEditor& editor) {
     Mesh& mesh = editor.mesh;
-    if (editor.selectedAnimation < 0 || static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
+    if (editor.selectedAnimation < 0 ||
+        static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
         return;
     if (mesh.pose.size() != mesh.joints.size()) return;
     FitAnimationLists(mesh);
@@ -288,10 +292,12 @@ void RecordKeyFrames(MeshEditor& editor) {
 
 int32_t KeySelectedJoints(MeshEditor& editor) {
     const Mesh& mesh = editor.mesh;
-    if (editor.selectedAnimation < 0 || static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
+    if (editor.selectedAnimation < 0 ||
+        static_cast<size_t>(editor.selectedAnimation) >= mesh.animations.size())
         return 0;
-    const auto keyed = static_cast<int32_t>(std::count_if(editor.selectedJoints.begin(), editor.selectedJoints.end(),
-        [&](int32_t j) { return j >= 0 && static_cast<size_t>(j) < mesh.joints.size(); }));
+    const auto keyed = static_cast<int32_t>(
+        std::count_if(editor.selectedJoints.begin(), editor.selectedJoints.end(),
+                      [&](int32_t j) { return j >= 0 && static_cast<size_t>(j) < mesh.joints.size(); }));
     if (keyed == 0) return 0;
     RecordKeyFrames(editor);
     return keyed;
@@ -323,8 +329,9 @@ void PoseFromAnimation(MeshEditor& editor) {
     if (i < 0 || static_cast<size_t>(i) >= editor.mesh.animations.size()) return;
     const MeshAnimation& a = editor.mesh.animations[static_cast<size_t>(i)];
     if (a.framesPerSecond <= 0) return;
-    editor.mesh.applyAnimation(i, static_cast<float>(editor.currentFrame) / static_cast<float>(a.framesPerSecond),
-                               false, false, false, 0.0f);
+    editor.mesh.applyAnimation(
+        i, static_cast<float>(editor.currentFrame) / static_cast<float>(a.framesPerSecond), false, false,
+        false, 0.0f);
 }
 
 int32_t PlaybackFrame(const MeshEditor& editor, double nowSeconds) {
@@ -333,7 +340,8 @@ int32_t PlaybackFrame(const MeshEditor& editor, double nowSeconds) {
     const MeshAnimation& a = editor.mesh.animations[static_cast<size_t>(i)];
     if (a.durationInFrames <= 0 || a.framesPerSecond <= 0) return 0;
     const double elapsed = (nowSeconds - static_cast<double>(editor.playStartTime)) * a.framesPerSecond;
-    const auto frames = static_cast<int64_t>(editor.playStartFrame) + static_cast<int64_t>(std::max(0.0, elapsed));
+    const auto frames =
+        static_cast<int64_t>(editor.playStartFrame) + static_cast<int64_t>(std::max(0.0, elapsed));
     return static_cast<int32_t>(frames % a.durationInFrames);
 }
 
@@ -405,7 +413,8 @@ void PoseDrag(MeshEditor& editor, vec2 delta, bool alt) {
                 for (const IKHandle& h : mesh.ikHandles) {
                     if (h.tipJointI == w && MeshEditorSelected(editor.selectedJoints, w)) p += delta;
                 }
-                for (const IKHandle& h : mesh.ikHandles) onHandle = onHandle || h.tipJointI == w || h.midJointI == w;
+                for (const IKHandle& h : mesh.ikHandles)
+                    onHandle = onHandle || h.tipJointI == w || h.midJointI == w;
                 if (onHandle) {
                     held[i] = true;
                     break;
@@ -415,7 +424,8 @@ void PoseDrag(MeshEditor& editor, vec2 delta, bool alt) {
             if (parent < 0 || static_cast<size_t>(parent) >= n) break;
             if (MeshEditorSelected(editor.selectedJoints, w)) {
                 const vec2 pivot = pose[static_cast<size_t>(parent)].position;
-                const float theta = angleOf(pose[wu].position + delta - pivot) - angleOf(pose[wu].position - pivot);
+                const float theta =
+                    angleOf(pose[wu].position + delta - pivot) - angleOf(pose[wu].position - pivot);
                 const float c = std::cos(theta), s = std::sin(theta);
                 const vec2 x = p + (alt ? delta : vec2(0.0f)) - pivot;
                 p = pivot + vec2(c * x.x - s * x.y, s * x.x + c * x.y);
@@ -425,7 +435,8 @@ void PoseDrag(MeshEditor& editor, vec2 delta, bool alt) {
         }
         moved[i] = p;
     }
-    for (size_t i = 0; i < n; ++i) pose[i].position = moved[i];
+    for (size_t i = 0; i < n; ++i)
+        pose[i].position = moved[i];
     for (const int32_t r : editor.selectedJoints) {
         if (r < 0 || static_cast<size_t>(r) >= n || pose[static_cast<size_t>(r)].parentI >= 0) continue;
         for (size_t i = 0; i < n; ++i) {
@@ -438,9 +449,11 @@ void PoseDrag(MeshEditor& editor, vec2 delta, bool alt) {
 void NormalizeWeights(Mesh& mesh) {
     for (Vertex& v : mesh.vertices) {
         float sum = 0.0f;
-        for (const VertexWeight& w : v.weights) sum += w.value;
+        for (const VertexWeight& w : v.weights)
+            sum += w.value;
         if (sum > 0.0f) {
-            for (VertexWeight& w : v.weights) w.value *= 1.0f / sum;
+            for (VertexWeight& w : v.weights)
+                w.value *= 1.0f / sum;
         }
     }
 }
@@ -474,7 +487,9 @@ void MakeDecals(MeshEditor& editor) {
 
 std::string TriangleColorText(vec4 color) {
     char buffer[64];
-    auto byte = [](float c) { return static_cast<unsigned>(static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float c) {
+        return static_cast<unsigned>(static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+    };
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x%02x", byte(color.r), byte(color.g), byte(color.b),
                   byte(color.a));
     return buffer;
@@ -482,7 +497,8 @@ std::string TriangleColorText(vec4 color) {
 
 vec4 ParseColorText(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == '#' || text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == '#' || text[i] == ' ' || text[i] == '\t'))
+        ++i;
     int channels[4] = {0, 0, 0, 255};
     for (int c = 0; c < 4; ++c) {
         int value = 0;
