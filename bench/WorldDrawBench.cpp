@@ -268,7 +268,9 @@ const testing::DriverWindow& SharedDriverWindow() {
 // (range(0) years, zoomed out as far as the wheel goes) as the render thread hands it over: the split,
 // with range(1) 1 leaving out the triangles that hold no pixel centre and 0 keeping every one, then
 // the back end's drawing, waited for to the end. Wall time, since the rasteriser draws on threads of
-// its own; skipped without a display. Counters: the triangles handed over and left out.
+// its own; skipped without a display. Counters: the triangles handed over and left out. With
+// WILDMERE_CALLGRIND_DRAWS set to a count of frames, that many more are drawn under callgrind's
+// instrumentation, one dump a run, counting the rasteriser's threads as well: the stable figure.
 void BM_LivingForestFrameOnDriver(benchmark::State& bench) {
     // The window's back end belongs to the shared GUI context, made first.
     bench::SharedBenchGui();
@@ -287,11 +289,25 @@ void BM_LivingForestFrameOnDriver(benchmark::State& bench) {
         FarViewFrame view(*forest);
         const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
         const bool drop = bench.range(1) == 1;
-        for (auto _ : bench) {
+        const auto drawFrame = [&] {
             ImDrawData& frame = view.reset();
             dropped =
                 SplitFrameForDriver(frame, fonts.TexID, fonts.TexUvWhitePixel, DrawnFrameCallbacks(), drop);
             driver.draw(frame);
+        };
+        for (auto _ : bench)
+            drawFrame();
+        // Under callgrind, the instructions of every thread, the rasteriser's too, while the frames draw.
+        if (const char* text = std::getenv("WILDMERE_CALLGRIND_DRAWS")) {
+            const long frames = std::strtol(text, nullptr, 10);
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_ZERO_STATS;
+            for (long i = 0; i < frames; ++i)
+                drawFrame();
+            const std::string name = "driver, year " + std::to_string(bench.range(0)) + ", left out " +
+                                     std::to_string(bench.range(1));
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
         }
         bench.counters["triangles"] = view.triangles() - static_cast<double>(dropped);
     }

@@ -73,8 +73,8 @@ class PixelGrid {
     PixelGrid(ImVec2 origin, ImVec2 scale) : _origin(origin), _scale(scale) {}
 
     // Most triangles that come here are far under a pixel, and which of them hold a centre follows no
-    // pattern: the test is written without branches where it can be, since a mispredicted branch
-    // costs more than the arithmetic.
+    // pattern: the test is short and mostly without branches, since a mispredicted branch costs more
+    // than the arithmetic, and it is made only where it pays (measured on the rasteriser's own count).
     bool mayCoverACentre(ImVec2 a, ImVec2 b, ImVec2 c) const {
         a = toPixels(a);
         b = toPixels(b);
@@ -88,32 +88,25 @@ class PixelGrid {
         if (!(right - left <= kLargestTested && bottom - top <= kLargestTested &&
               std::fabs(left) < kFarthest && std::fabs(top) < kFarthest))
             return true;
-        // The first column and row of the centres (at whole numbers plus a half) near the triangle's box,
-        // and whether the box reaches a first and a second one each way.
-        const int firstColumn = CeilToInt(left - 0.5f - kCentreMargin);
-        const int firstRow = CeilToInt(top - 0.5f - kCentreMargin);
-        const float x0 = static_cast<float>(firstColumn) + 0.5f;
-        const float y0 = static_cast<float>(firstRow) + 0.5f;
-        const bool column0 = x0 <= right + kCentreMargin;
-        const bool column1 = x0 + 1.0f <= right + kCentreMargin;
-        const bool row0 = y0 <= bottom + kCentreMargin;
-        const bool row1 = y0 + 1.0f <= bottom + kCentreMargin;
+        // The first centre (at whole numbers plus a half) at or past the box's near corner, less the
+        // margin: a box that does not reach it holds none.
+        const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
+        const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
+        if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
+        // A box that reaches a second column or row of centres is kept untested (few are, and fewer of
+        // them hold none), and so is a triangle without area (its corners in a line), which the
+        // rasteriser's snapping may still open over the centre.
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        // A triangle without area (its corners in a line) may be snapped into one: it stays where its
-        // box holds a centre.
-        if (twiceArea == 0.0f) return column0 & row0;
+        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) | (twiceArea == 0.0f))
+            return true;
+        // Which side of an edge is inside follows the winding.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
-        const Edge edges[3] = {Edge(a, b, inwardSign), Edge(b, c, inwardSign), Edge(c, a, inwardSign)};
-        const auto inside = [&edges](float x, float y) {
-            return edges[0].near(x, y) & edges[1].near(x, y) & edges[2].near(x, y);
-        };
-        return (column0 & row0 & inside(x0, y0)) | (column1 & row0 & inside(x0 + 1.0f, y0)) |
-               (column0 & row1 & inside(x0, y0 + 1.0f)) | (column1 & row1 & inside(x0 + 1.0f, y0 + 1.0f));
+        return Edge(a, b, inwardSign).near(x, y) & Edge(b, c, inwardSign).near(x, y) &
+               Edge(c, a, inwardSign).near(x, y);
     }
 
   private:
-    // A triangle's box wider or higher than this many pixels is kept untested; one as wide spans at
-    // most two columns and two rows of centres.
+    // A triangle's box wider or higher than this many pixels is kept untested.
     static constexpr float kLargestTested = 1.5f;
     // Within this many pixels of the framebuffer's corner, whole numbers of pixels fit an int.
     static constexpr float kFarthest = 1.0e8f;
