@@ -14,6 +14,7 @@
 #include "KeptForest.h"
 #include "LivingForest.h"
 
+#include "../tests/display/DriverWindow.h"
 #include "BenchGui.h"
 #include "FrameSubmission.h"
 #include "TreeGameState.h"
@@ -26,6 +27,7 @@
 #include <valgrind/callgrind.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -180,44 +182,141 @@ BENCHMARK(BM_LivingForestViewOfOneFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The living forest's view of range(0) years, zoomed out as far as the wheel goes, drawn into the
+// world window as one frame for the driver; `reset` puts its commands and indices back as they were
+// drawn before each split (in place: the draw list's write pointer still points into its buffer), and
+// the window ends with it.
+class FarViewFrame {
+  public:
+    explicit FarViewFrame(TreeTestWorld& forest) : _window(kDrawWindows[0]) {
+        forest.setView(_window);
+        const float zoom = 1.0f / 16.0f;
+        forest.lookAt(
+            vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * _window.y / zoom), zoom);
+        bench::SharedBenchGui().NextFrame();
+        BeginWorldWindow(_window);
+        _renderer.render(forest.game());
+        _view = ImGui::GetWindowDrawList();
+        _commands = _view->CmdBuffer;
+        _indices = _view->IdxBuffer;
+        _lists[0] = _view;
+        _frame.Valid = true;
+        _frame.CmdLists = _lists;
+        _frame.CmdListsCount = 1;
+        _frame.DisplaySize = ImVec2(_window.x, _window.y);
+        _frame.FramebufferScale = ImVec2(1.0f, 1.0f);
+    }
+    ~FarViewFrame() {
+        reset();
+        ImGui::End();
+    }
+    FarViewFrame(const FarViewFrame&) = delete;
+    FarViewFrame& operator=(const FarViewFrame&) = delete;
+
+    ImDrawData& reset() {
+        _view->CmdBuffer = _commands;
+        _view->IdxBuffer.Size = _indices.Size;
+        std::copy(_indices.begin(), _indices.end(), _view->IdxBuffer.Data);
+        _frame.TotalVtxCount = _view->VtxBuffer.Size;
+        _frame.TotalIdxCount = _indices.Size;
+        return _frame;
+    }
+    int triangles() const { return _indices.Size / 3; }
+    int commands() const { return _view->CmdBuffer.Size; }
+
+  private:
+    vec2 _window;
+    TreeGameRenderer _renderer;
+    ImDrawList* _view = nullptr;
+    ImVector<ImDrawCmd> _commands;
+    ImVector<ImDrawIdx> _indices;
+    ImDrawList* _lists[1] = {};
+    ImDrawData _frame;
+};
+
 // What the render thread adds to each frame before the driver sees it (FrameSubmission.h): the split of
 // the living forest's view (range(0) years, zoomed out as far as the wheel goes) into plain-colour runs
-// and flushed parts, on a copy of the view's commands each time. Counters: the triangles scanned and
-// the commands the split writes.
+// and flushed parts, with the triangles that hold no pixel centre taken out, on a copy of the view's
+// commands and indices each time. Counters: the triangles scanned, those taken out and the commands the
+// split writes.
 void BM_LivingForestFrameSplit(benchmark::State& bench) {
-    testing::HeadlessGui& gui = bench::SharedBenchGui();
     TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), bench::SharedLivingForest());
     if (forest == nullptr) {
         bench.SkipWithError("no forest");
         return;
     }
-    TreeGameState& state = forest->game();
-    const vec2 window = kDrawWindows[0];
-    forest->setView(window);
-    const float zoom = 1.0f / 16.0f;
-    forest->lookAt(vec2(0.5f * bench::kKeptForestSpacing * bench::kKeptForestTrees, -0.3f * window.y / zoom),
-                   zoom);
-    TreeGameRenderer renderer;
-    gui.NextFrame();
-    BeginWorldWindow(window);
-    renderer.render(state);
-    ImDrawList& view = *ImGui::GetWindowDrawList();
-    const ImVector<ImDrawCmd> commands = view.CmdBuffer;
-    ImDrawList* lists[] = {&view};
-    ImDrawData frame;
-    frame.CmdLists = lists;
-    frame.CmdListsCount = 1;
+    FarViewFrame view(*forest);
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    for (auto _ : bench) {
-        view.CmdBuffer = commands;
-        SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks());
-    }
-    bench.counters["triangles"] = static_cast<double>(view.IdxBuffer.Size / 3);
-    bench.counters["commands"] = static_cast<double>(view.CmdBuffer.Size);
-    view.CmdBuffer = commands;
-    ImGui::End();
+    unsigned int dropped = 0;
+    for (auto _ : bench)
+        dropped = SplitFrameForDriver(view.reset(), atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(),
+                                      true);
+    bench.counters["triangles"] = view.triangles();
+    bench.counters["dropped"] = static_cast<double>(dropped);
+    bench.counters["commands"] = view.commands();
 }
 BENCHMARK(BM_LivingForestFrameSplit)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The driver benchmark's window, made at its first run and kept for the process.
+const testing::DriverWindow& SharedDriverWindow() {
+    static testing::DriverWindow window(static_cast<int>(kDrawWindows[0].x),
+                                        static_cast<int>(kDrawWindows[0].y));
+    return window;
+}
+
+// What the driver (on a virtual display, a software rasteriser) spends on the living forest's view
+// (range(0) years, zoomed out as far as the wheel goes) as the render thread hands it over: the split,
+// with range(1) 1 leaving out the triangles that hold no pixel centre and 0 keeping every one, then
+// the back end's drawing, waited for to the end. Wall time, since the rasteriser draws on threads of
+// its own; skipped without a display. Counters: the triangles handed over and left out. With
+// WILDMERE_CALLGRIND_DRAWS set to a count of frames, that many more are drawn under callgrind's
+// instrumentation, one dump a run, counting the rasteriser's threads as well: the stable figure.
+void BM_LivingForestFrameOnDriver(benchmark::State& bench) {
+    // The window's back end belongs to the shared GUI context, made first.
+    bench::SharedBenchGui();
+    const testing::DriverWindow& driver = SharedDriverWindow();
+    if (!driver.open()) {
+        bench.SkipWithError("no display");
+        return;
+    }
+    TreeTestWorld* forest = SummerForest(static_cast<int>(bench.range(0)), bench::SharedLivingForest());
+    if (forest == nullptr) {
+        bench.SkipWithError("no forest");
+        return;
+    }
+    unsigned int dropped = 0;
+    {
+        FarViewFrame view(*forest);
+        const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+        const bool drop = bench.range(1) == 1;
+        const auto drawFrame = [&] {
+            ImDrawData& frame = view.reset();
+            dropped =
+                SplitFrameForDriver(frame, fonts.TexID, fonts.TexUvWhitePixel, DrawnFrameCallbacks(), drop);
+            driver.draw(frame);
+        };
+        for (auto _ : bench)
+            drawFrame();
+        // Under callgrind, the instructions of every thread, the rasteriser's too, while the frames draw.
+        if (const char* text = std::getenv("WILDMERE_CALLGRIND_DRAWS")) {
+            const long frames = std::strtol(text, nullptr, 10);
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_ZERO_STATS;
+            for (long i = 0; i < frames; ++i)
+                drawFrame();
+            const std::string name = "driver, year " + std::to_string(bench.range(0)) + ", left out " +
+                                     std::to_string(bench.range(1));
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+        bench.counters["triangles"] = view.triangles() - static_cast<double>(dropped);
+    }
+    bench.counters["dropped"] = static_cast<double>(dropped);
+}
+BENCHMARK(BM_LivingForestFrameOnDriver)
+    ->ArgsProduct({{1, 30}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The hover probe of one frame (while the pointer rests over the world, every frame offers it to the hit
 // test of every kind), over the same forests: range(1) 0 with the pointer in the sky over the middle of

@@ -5,7 +5,8 @@
 # Then the medians of where a frame's main thread went (the steps, the world view, the interface and the
 # wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
 # down, and the medians of the render thread's lines over the same seconds (its whole job for a frame and
-# the part spent handing the frame to the driver, with the frame's triangles and draw commands). The
+# the part spent handing the frame to the driver, with the frame's triangles and draw commands and the
+# triangles left out before it for holding no pixel centre). The
 # save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such as
 # "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
 # The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
@@ -84,6 +85,8 @@ for part in "a frame's job" "handing the frame to the driver"; do
 done
 printf '%s\n' "$jobs" | sed -n "s/.*; \([0-9]*\) triangles and \([0-9]*\) draw commands.*/\1 \2/p" | sort -n |
   awk '{ t[NR] = $1; c[NR] = $2 } END { if (NR) printf "render thread: median %d triangles a frame, %d draw commands\n", t[int((NR + 1) / 2)], c[int((NR + 1) / 2)] }'
+printf '%s\n' "$jobs" | sed -n "s/.*and \([0-9]*\) triangles left out.*/\1/p" | sort -n |
+  awk '{ v[NR] = $1 } END { if (NR) printf "render thread: median %d triangles a frame left out as holding no pixel centre\n", v[int((NR + 1) / 2)] }'
 for part in "steps" "world view" "interface" "waiting for the driver"; do
   printf '%s\n' "$lines" | sed -n "s/.*[:;,] $part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "%s: median %.1f ms a frame (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'

@@ -200,21 +200,24 @@ class RenderJobMeter {
     using Clock = std::chrono::steady_clock;
 
     void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end,
-             const ImDrawData& frame) {
+             const ImDrawData& frame, unsigned int dropped) {
         const auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
         if (_frames == 0) _since = start;
         ++_frames;
         _handOver += seconds(handedOver - start);
         _job += seconds(end - start);
         _triangles += frame.TotalIdxCount / 3;
+        _dropped += dropped;
         for (int n = 0; n < frame.CmdListsCount; ++n)
             for (const ImDrawCmd& command : frame.CmdLists[n]->CmdBuffer)
                 _commands += command.UserCallback == nullptr ? 1 : 0;
         if (seconds(end - _since) < 1.0) return;
         const double perFrame = 1000.0 / _frames;
         LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms; "
-                 "{:d} triangles and {:d} draw commands a frame over {:d} frames",
-                 _job * perFrame, _handOver * perFrame, _triangles / _frames, _commands / _frames, _frames);
+                 "{:d} triangles and {:d} draw commands a frame over {:d} frames, and {:d} triangles left "
+                 "out that held no pixel centre",
+                 _job * perFrame, _handOver * perFrame, _triangles / _frames, _commands / _frames, _frames,
+                 _dropped / _frames);
         *this = RenderJobMeter();
     }
 
@@ -225,6 +228,7 @@ class RenderJobMeter {
     double _job = 0.0;
     long _triangles = 0;
     long _commands = 0;
+    long _dropped = 0;
 };
 
 // Reads the back buffer of the frame just rendered and writes it as an RGB PNG, top row first.
@@ -550,13 +554,17 @@ bool RunApp(RunnerParams& params) {
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
-            SplitFrameForDriver(*drawnFrame.data(), atlas, whiteUv, DrawnFrameCallbacks());
+            // With several samples a pixel, a triangle between centres may still cover some.
+            GLint samples = 0;
+            glGetIntegerv(GL_SAMPLES, &samples);
+            const unsigned int dropped =
+                SplitFrameForDriver(*drawnFrame.data(), atlas, whiteUv, DrawnFrameCallbacks(), samples <= 1);
             ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
             const auto handedOver = RenderJobMeter::Clock::now();
             if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
             if (params.logRenderStats)
-                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), *drawnFrame.data());
+                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), *drawnFrame.data(), dropped);
             // The driver's share of the first frame (a software rasteriser compiles the shaders of
             // everything drawn) comes after the frame was built.
             if (firstFrame)

@@ -8,6 +8,8 @@
 #include "base/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace Process {
 
@@ -64,28 +66,120 @@ class CommandWriter {
     ImVector<ImDrawCmd>* _out = nullptr;
 };
 
+// Where the back end's projection puts the frame's points on the framebuffer, and whether a triangle
+// there may hold a pixel centre.
+class PixelGrid {
+  public:
+    PixelGrid(ImVec2 origin, ImVec2 scale) : _origin(origin), _scale(scale) {}
+
+    // Most triangles that come here are far under a pixel, and which of them hold a centre follows no
+    // pattern: the test is short and mostly without branches, since a mispredicted branch costs more
+    // than the arithmetic, and it is made only where it pays (measured on the rasteriser's own count).
+    bool mayCoverACentre(ImVec2 a, ImVec2 b, ImVec2 c) const {
+        a = toPixels(a);
+        b = toPixels(b);
+        c = toPixels(c);
+        const float left = std::min({a.x, b.x, c.x});
+        const float right = std::max({a.x, b.x, c.x});
+        const float top = std::min({a.y, b.y, c.y});
+        const float bottom = std::max({a.y, b.y, c.y});
+        // Larger triangles nearly always hold one, and ones far off the screen are not worth the test
+        // (nor are corners that are no numbers).
+        if (!(right - left <= kLargestTested && bottom - top <= kLargestTested &&
+              std::fabs(left) < kFarthest && std::fabs(top) < kFarthest))
+            return true;
+        // The first centre (at whole numbers plus a half) at or past the box's near corner, less the
+        // margin: a box that does not reach it holds none.
+        const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
+        const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
+        if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
+        // A box that reaches a second column or row of centres is kept untested (few are, and fewer of
+        // them hold none), and so is a triangle without area (its corners in a line), which the
+        // rasteriser's snapping may still open over the centre.
+        const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) | (twiceArea == 0.0f))
+            return true;
+        // Which side of an edge is inside follows the winding.
+        const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
+        return Edge(a, b, inwardSign).near(x, y) & Edge(b, c, inwardSign).near(x, y) &
+               Edge(c, a, inwardSign).near(x, y);
+    }
+
+  private:
+    // A triangle's box wider or higher than this many pixels is kept untested.
+    static constexpr float kLargestTested = 1.5f;
+    // Within this many pixels of the framebuffer's corner, whole numbers of pixels fit an int.
+    static constexpr float kFarthest = 1.0e8f;
+
+    // By truncation, as rounding the whole way is a library call where the processor has no rounding
+    // instruction of its own.
+    static int CeilToInt(float value) {
+        const int truncated = static_cast<int>(value);
+        return truncated + (value > static_cast<float>(truncated) ? 1 : 0);
+    }
+
+    // An edge from `from` along `along`, its side toward the inside given by the sign: a point is near
+    // it when it lies on the inner side or within the margin of the edge's line (compared squared,
+    // without a root).
+    struct Edge {
+        Edge(ImVec2 from, ImVec2 to, float inwardSign)
+            : from(from), along(inwardSign * (to.x - from.x), inwardSign * (to.y - from.y)),
+              marginSquared(kCentreMargin * kCentreMargin * (along.x * along.x + along.y * along.y)) {}
+        bool near(float x, float y) const {
+            const float inward = along.x * (y - from.y) - along.y * (x - from.x);
+            return (inward >= 0.0f) | (inward * inward <= marginSquared);
+        }
+        ImVec2 from;
+        ImVec2 along;
+        float marginSquared;
+    };
+
+    ImVec2 toPixels(ImVec2 point) const {
+        return ImVec2((point.x - _origin.x) * _scale.x, (point.y - _origin.y) * _scale.y);
+    }
+
+    ImVec2 _origin;
+    ImVec2 _scale;
+};
+
+// The back end's viewport is its display size times the framebuffer scale, cut to whole pixels, and
+// its projection spreads the display over it. Without a display there is no grid to test against.
+std::optional<PixelGrid> PixelGridOf(const ImDrawData& frame) {
+    const float width = std::floor(frame.DisplaySize.x * frame.FramebufferScale.x);
+    const float height = std::floor(frame.DisplaySize.y * frame.FramebufferScale.y);
+    if (!(width > 0.0f && height > 0.0f)) return std::nullopt;
+    return PixelGrid(frame.DisplayPos, ImVec2(width / frame.DisplaySize.x, height / frame.DisplaySize.y));
+}
+
 } // namespace
 
-void SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
-                         const FrameSplitCallbacks& callbacks, unsigned int minPlainTriangles,
-                         unsigned int trianglesPerFlush) {
+unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
+                                 const FrameSplitCallbacks& callbacks, bool dropCentreless,
+                                 unsigned int minPlainTriangles, unsigned int trianglesPerFlush) {
     const bool plainRuns = callbacks.beginPlainColour != nullptr && callbacks.endPlainColour != nullptr;
     const unsigned int minPlainIndices = 3 * std::max(minPlainTriangles, 1u);
+    const std::optional<PixelGrid> grid = dropCentreless ? PixelGridOf(frame) : std::nullopt;
     CommandWriter writer(callbacks, trianglesPerFlush);
     ImVector<ImDrawCmd> commands;
+    unsigned int dropped = 0;
     for (int n = 0; n < frame.CmdListsCount; ++n) {
         ImDrawList& list = *frame.CmdLists[n];
-        const ImDrawIdx* index = list.IdxBuffer.Data;
+        // Kept triangles move down over dropped ones: `kept` never passes the triangle being read.
+        ImDrawIdx* index = list.IdxBuffer.Data;
+        unsigned int kept = 0;
         writer.begin(commands);
         for (const ImDrawCmd& command : list.CmdBuffer) {
             if (command.UserCallback != nullptr) {
-                writer.keep(command);
+                ImDrawCmd moved = command;
+                moved.IdxOffset = kept;
+                writer.keep(moved);
                 continue;
             }
             const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
             const unsigned int end = command.IdxOffset + command.ElemCount;
-            // [written, runStart) is textured or in runs too short to switch for; [runStart, i) plain.
-            unsigned int written = command.IdxOffset;
+            // In the kept indices: [written, runStart) is textured or in runs too short to switch for;
+            // [runStart, kept) plain.
+            unsigned int written = kept;
             unsigned int runStart = written;
             const auto endRun = [&](unsigned int runEnd) {
                 if (runEnd - runStart >= minPlainIndices) {
@@ -96,22 +190,33 @@ void SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
                     written = runEnd;
                 }
             };
-            unsigned int i = command.IdxOffset;
             // Only the atlas is known to hold exactly white there.
             const bool plainCandidate = plainRuns && command.TextureId == atlas;
-            for (; plainCandidate && i + 3 <= end; i += 3) {
-                const bool plain = OnWhite(vertices[index[i]], whiteUv) &&
-                                   OnWhite(vertices[index[i + 1]], whiteUv) &&
-                                   OnWhite(vertices[index[i + 2]], whiteUv);
-                if (plain) continue;
-                endRun(i);
-                runStart = i + 3;
+            for (unsigned int i = command.IdxOffset; i + 3 <= end; i += 3) {
+                const ImDrawVert& a = vertices[index[i]];
+                const ImDrawVert& b = vertices[index[i + 1]];
+                const ImDrawVert& c = vertices[index[i + 2]];
+                if (grid && !grid->mayCoverACentre(a.pos, b.pos, c.pos)) {
+                    ++dropped;
+                    continue;
+                }
+                index[kept] = index[i];
+                index[kept + 1] = index[i + 1];
+                index[kept + 2] = index[i + 2];
+                kept += 3;
+                if (!plainCandidate) continue;
+                if (OnWhite(a, whiteUv) && OnWhite(b, whiteUv) && OnWhite(c, whiteUv)) continue;
+                endRun(kept - 3);
+                runStart = kept;
             }
-            endRun(i);
-            writer.indices(command, written, end);
+            if (plainCandidate) endRun(kept);
+            writer.indices(command, written, kept);
         }
         list.CmdBuffer.swap(commands);
+        list.IdxBuffer.resize(static_cast<int>(kept));
     }
+    frame.TotalIdxCount -= static_cast<int>(3 * dropped);
+    return dropped;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,11 @@
 //   draws) go through a program that outputs the vertex colour without the texture: the texture there
 //   is exactly 1, so the colour is the same, and the rasteriser neither samples a texture for each
 //   pixel nor sets up the texture coordinates of each triangle.
+// - Small triangles that hold no pixel centre are left out. Without multisampling a pixel is drawn
+//   only when its centre lies in a triangle, so such a triangle draws nothing; zoomed out, the world
+//   view's strokes and fills are made of many triangles far under a pixel, and about a quarter of the
+//   frame's hold none, while the rasteriser shades the corners of every triangle it is given and sets
+//   it up.
 // - The frame is cut into parts of a bounded number of triangles with a flush after each, so the
 //   rasteriser's threads fill the pixels of one part while the drawing thread sets up the next,
 //   instead of waiting for the whole frame to be set up first.
@@ -25,15 +30,23 @@ struct FrameSplitCallbacks {
     ImDrawCallback flush = nullptr;
 };
 
-// Rewrites the frame's command lists (indices and vertices stay): in the commands that draw from the
-// font atlas, the runs of at least `minPlainTriangles` triangles whose three vertices all sit on its
-// white texel `whiteUv` go between begin and end callbacks, and a flush callback follows each
-// `trianglesPerFlush` triangles (splitting a command where one falls). Commands keep their order,
-// clip rectangles, textures and vertex offsets.
-void SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
-                         const FrameSplitCallbacks& callbacks,
-                         unsigned int minPlainTriangles = kPlainColourMinTriangles,
-                         unsigned int trianglesPerFlush = kTrianglesPerFlush);
+// How far (in pixels) a pixel centre may lie outside a triangle and still count as in it: the
+// rasteriser snaps corners to a grid of a 256th of a pixel, which may move an edge over a centre.
+constexpr float kCentreMargin = 1.0f / 32.0f;
+
+// Rewrites the frame's command lists (vertices stay): in the commands that draw from the font atlas,
+// the runs of at least `minPlainTriangles` triangles whose three vertices all sit on its white texel
+// `whiteUv` go between begin and end callbacks, and a flush callback follows each `trianglesPerFlush`
+// triangles (splitting a command where one falls). With `dropCentreless` (a framebuffer of one sample
+// a pixel), small triangles with no pixel centre within kCentreMargin of them are taken out of the
+// indices first, where the frame's display size and framebuffer scale place them on the framebuffer (a
+// frame without them keeps every triangle): those whose box reaches no centre, and those whose box
+// reaches exactly one, which the triangle does not hold. Any other triangle stays. Commands keep their order,
+// clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
+unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
+                                 const FrameSplitCallbacks& callbacks, bool dropCentreless,
+                                 unsigned int minPlainTriangles = kPlainColourMinTriangles,
+                                 unsigned int trianglesPerFlush = kTrianglesPerFlush);
 
 // A callback of a frame the back end draws (its program is current then): makes the plain-colour
 // program, with its attributes where the back end's program reads them.

@@ -1,6 +1,14 @@
 #include "FrameSubmission.h"
 
+#include "RenderThread.h"
+#include "TreeGameState.h"
+#include "display/DriverWindow.h"
+#include "entities/trees/Tree.h"
+#include "entities/trees/TreeTestWorld.h"
+#include "serialization/WorldFile.h"
+#include "view/Camera.h"
 #include "view/TreeGameRenderer.h"
+#include "widgets/DrawListAdditions.h"
 #include "widgets/HeadlessGui.h"
 
 #define GLFW_INCLUDE_NONE
@@ -10,8 +18,10 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,7 +102,7 @@ std::string Split(ImDrawList& list, unsigned int minPlain, unsigned int perFlush
     ImDrawData frame;
     frame.CmdLists = lists;
     frame.CmdListsCount = 1;
-    SplitFrameForDriver(frame, kAtlas, kWhite, kMarks, minPlain, perFlush);
+    SplitFrameForDriver(frame, kAtlas, kWhite, kMarks, false, minPlain, perFlush);
     return Written(list);
 }
 
@@ -136,73 +146,120 @@ TEST(FrameSplit, KeepsTheListsOwnCallbacksAndCommandStateInPlace) {
     }
 }
 
+// A frame of one list on a display of 100 × 100 at the framebuffer scale.
+struct OneListFrame {
+    explicit OneListFrame(ImDrawList& list, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f)) : lists{&list} {
+        frame.CmdLists = lists;
+        frame.CmdListsCount = 1;
+        frame.TotalIdxCount = list.IdxBuffer.Size;
+        frame.DisplaySize = ImVec2(100.0f, 100.0f);
+        frame.FramebufferScale = framebufferScale;
+    }
+    ImDrawList* lists[1];
+    ImDrawData frame;
+};
+
+// One triangle on a framebuffer of the given scale, through the split with centreless triangles left
+// out: whether it stays.
+bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f)) {
+    ImDrawList list(nullptr);
+    for (const ImVec2 corner : {a, b, c}) {
+        ImDrawVert vertex;
+        vertex.pos = corner;
+        vertex.uv = kWhite;
+        vertex.col = IM_COL32_WHITE;
+        list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
+        list.VtxBuffer.push_back(vertex);
+    }
+    ImDrawCmd command;
+    command.ClipRect = ImVec4(0.0f, 0.0f, 100.0f, 100.0f);
+    command.TextureId = kAtlas;
+    command.ElemCount = 3;
+    list.CmdBuffer.push_back(command);
+    OneListFrame one(list, framebufferScale);
+    const unsigned int dropped = SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100);
+    EXPECT_EQ(static_cast<unsigned int>(list.IdxBuffer.Size), 3 * (1 - dropped));
+    EXPECT_EQ(one.frame.TotalIdxCount, list.IdxBuffer.Size);
+    return dropped == 0;
+}
+
+TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
+    // Pixel centres lie at whole numbers plus a half.
+    struct Case {
+        const char* name;
+        ImVec2 a, b, c;
+        ImVec2 scale;
+        bool stays;
+    };
+    const ImVec2 one(1.0f, 1.0f);
+    const Case cases[] = {
+        {"around a centre", {10.2f, 10.2f}, {10.9f, 10.3f}, {10.4f, 10.9f}, one, true},
+        {"between the centres of a row", {10.6f, 10.2f}, {11.4f, 10.3f}, {11.0f, 10.9f}, one, false},
+        {"between the rows", {10.2f, 10.6f}, {11.4f, 10.7f}, {11.0f, 11.4f}, one, false},
+        {"its box holds a centre, the triangle not",
+         {10.0f, 10.0f},
+         {10.9f, 10.0f},
+         {10.0f, 10.9f},
+         one,
+         false},
+        {"a centre just outside an edge, within the margin",
+         {10.0f, 10.0f},
+         {11.0f, 10.0f},
+         {10.0f, 10.99f},
+         one,
+         true},
+        {"wound the other way", {10.4f, 10.9f}, {10.9f, 10.3f}, {10.2f, 10.2f}, one, true},
+        {"a line through a centre", {10.0f, 10.5f}, {10.4f, 10.5f}, {10.8f, 10.5f}, one, true},
+        {"a line between centres", {10.0f, 10.2f}, {10.4f, 10.2f}, {10.8f, 10.2f}, one, false},
+        {"corners on one point", {10.5f, 10.5f}, {10.5f, 10.5f}, {10.5f, 10.5f}, one, true},
+        {"large", {0.0f, 0.0f}, {90.0f, 5.0f}, {3.0f, 80.0f}, one, true},
+        {"off the centres of a plain framebuffer",
+         {10.1f, 10.1f},
+         {10.5f, 10.1f},
+         {10.1f, 10.5f},
+         one,
+         false},
+        {"on a centre of one twice as dense",
+         {10.1f, 10.1f},
+         {10.5f, 10.1f},
+         {10.1f, 10.5f},
+         ImVec2(2.0f, 2.0f),
+         true},
+        {"between them", {10.3f, 10.3f}, {10.45f, 10.3f}, {10.3f, 10.45f}, ImVec2(2.0f, 2.0f), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TriangleStays(c.a, c.b, c.c, c.scale), c.stays) << c.name;
+}
+
+TEST(FrameSplit, TheKeptTrianglesMoveUpWithTheirCommandsAndSwitches) {
+    ListBuilder builder;
+    builder.command(kAtlas, "pppt");
+    builder.callback(OwnCallback);
+    builder.command(kAtlas, "ppp");
+    // The second and fourth triangles of the first command, and the second of the last, hold the
+    // centre of the first pixel; the others lie in its corner, off it.
+    for (int triangle = 0; triangle < 7; ++triangle) {
+        const bool holds = triangle == 1 || triangle == 3 || triangle == 5;
+        const float far = holds ? 0.9f : 0.4f;
+        const ImVec2 corners[3] = {ImVec2(0.1f, 0.1f), ImVec2(far, 0.1f), ImVec2(0.1f, far)};
+        for (int corner = 0; corner < 3; ++corner)
+            builder.list.VtxBuffer[3 * triangle + corner].pos = corners[corner];
+    }
+    OneListFrame one(builder.list);
+    EXPECT_EQ(SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100), 4u);
+    EXPECT_EQ(Written(builder.list), "[P]/tC[P]");
+    EXPECT_EQ(one.frame.TotalIdxCount, 9);
+    // The kept triangles are the ones that held a centre, in order.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(builder.list.IdxBuffer[3 * k], 3 * (k == 0 ? 1 : k == 1 ? 3 : 5)) << k;
+}
+
 // ---------------------------------------------------------------------------------------------
 // On the driver: the split frame is the same picture, pixel for pixel
 // ---------------------------------------------------------------------------------------------
 
-class DriverWindow {
-  public:
-    DriverWindow() {
-        if (std::getenv("DISPLAY") == nullptr || !glfwInit()) return;
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        _window = glfwCreateWindow(kWidth, kHeight, "Frame split test", nullptr, nullptr);
-        glfwDefaultWindowHints();
-        if (_window == nullptr) return;
-        glfwMakeContextCurrent(_window);
-        ImGui_ImplOpenGL3_Init("#version 330 core");
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
-        // The font atlas as the runner makes it: coverage only, white through the swizzle.
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
-        glGenTextures(1, &_atlas);
-        glBindTexture(GL_TEXTURE_2D, _atlas);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-        _previousAtlas = ImGui::GetIO().Fonts->TexID;
-        ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(_atlas)));
-    }
-    ~DriverWindow() {
-        if (_window == nullptr) return;
-        ImGui::GetIO().Fonts->SetTexID(_previousAtlas);
-        glDeleteTextures(1, &_atlas);
-        DeletePlainColourProgram();
-        ImGui_ImplOpenGL3_Shutdown();
-        glfwMakeContextCurrent(nullptr);
-        glfwDestroyWindow(_window);
-        glfwTerminate();
-    }
-    DriverWindow(const DriverWindow&) = delete;
-    DriverWindow& operator=(const DriverWindow&) = delete;
-    bool open() const { return _window != nullptr; }
-
-    std::vector<unsigned char> draw(ImDrawData& frame) const {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.3f, 0.5f, 0.7f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(&frame);
-        std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 200;
-
-  private:
-    GLFWwindow* _window = nullptr;
-    GLuint _atlas = 0;
-    ImTextureID _previousAtlas = nullptr;
-};
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
 
 // Anti-aliased shapes from a pixel to most of the window, half-transparent ones over them, text among
 // them, and the world view's blend switch for its glow.
@@ -221,6 +278,17 @@ void DrawScene(ImDrawList& draw) {
         shape(i, x, y, size, color);
         draw.AddCircleFilled(ImVec2(x + 0.3f, y + 0.6f), size, color, 7);
     }
+    // Strokes far under a pixel wide, as a forest's twigs zoomed out: most of their triangles fall
+    // between the pixel centres.
+    for (int i = 0; i < 200; ++i) {
+        shape(i, x, y, size, color);
+        const ImVec2 points[4] = {ImVec2(x + 0.17f, y + 0.31f), ImVec2(x + 0.9f * size, y - 0.6f * size),
+                                  ImVec2(x + 1.3f * size, y - 1.7f), ImVec2(x + 2.1f * size, y - 0.2f)};
+        const float widths[4] = {0.05f * size, 0.04f * size, 0.02f * size, 0.0f};
+        const ImU32 right[4] = {color, color, color, color};
+        const ImU32 left[4] = {color ^ 0x00303030u, color, color, color};
+        AddPolylineEx(&draw, points, 4, widths, right, left);
+    }
     // Lines of a whole number of pixels come from the atlas's baked lines: textured triangles.
     for (int i = 0; i < 100; ++i) {
         shape(i, x, y, size, color);
@@ -237,30 +305,107 @@ void DrawScene(ImDrawList& draw) {
 
 TEST(FrameSplit, TheSplitFrameIsTheBackEndsPicturePixelForPixel) {
     testing::HeadlessGui gui;
-    const DriverWindow window;
+    const testing::DriverWindow window(kWidth, kHeight);
     if (!window.open()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
-    ImGui::GetIO().DisplaySize = ImVec2(DriverWindow::kWidth, DriverWindow::kHeight);
+    ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
     gui.NextFrame();
     DrawScene(*ImGui::GetBackgroundDrawList());
     ImGui::Render();
-    ImDrawData& frame = *ImGui::GetDrawData();
-    const std::vector<unsigned char> asDrawn = window.draw(frame);
+    // Taken over as the runner does: the split rewrites the lists, which the GUI's next frame then
+    // does not see.
+    DrawDataSnapshot drawn;
+    drawn.takeFrom(*ImGui::GetDrawData());
+    ImDrawData& frame = *drawn.data();
+    const std::vector<unsigned char> asDrawn = window.drawAndRead(frame);
 
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), 64, 500);
+    const int triangles = frame.TotalIdxCount / 3;
+    const unsigned int dropped =
+        SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), true, 64, 500);
+    EXPECT_GT(dropped, static_cast<unsigned int>(triangles / 10))
+        << "the small shapes' triangles between centres";
     int switches = 0;
     for (int n = 0; n < frame.CmdListsCount; ++n)
         for (const ImDrawCmd& command : frame.CmdLists[n]->CmdBuffer)
             switches += command.UserCallback == DrawnFrameCallbacks().beginPlainColour;
     EXPECT_EQ(switches, 2)
         << "the shapes before the lines and text, and the glow after them, draw in plain colour";
-    const std::vector<unsigned char> split = window.draw(frame);
+    const std::vector<unsigned char> split = window.drawAndRead(frame);
 
     size_t differing = 0;
     for (size_t i = 0; i < asDrawn.size(); i += 4)
         differing +=
             asDrawn[i] != split[i] || asDrawn[i + 1] != split[i + 1] || asDrawn[i + 2] != split[i + 2];
     EXPECT_EQ(differing, 0u);
+    gui.NextFrame();
+}
+
+// A forest saved by the forest benchmarks (WILDMERE_FOREST_FOLDER names their folder, skipped without
+// it), its middle zoomed out as far as the wheel goes, where most of its triangles are far under a
+// pixel, and at the usual play zoom: the frame with its centreless triangles left out is the same
+// picture, pixel for pixel.
+TEST(FrameSplit, AKeptForestIsTheSamePictureWithoutItsCentrelessTriangles) {
+    const char* folder = std::getenv("WILDMERE_FOREST_FOLDER");
+    const std::string path = std::string(folder != nullptr ? folder : "") + "/living300_year1.zip";
+    if (folder == nullptr || !std::filesystem::exists(path)) GTEST_SKIP() << "no kept forest at " << path;
+    constexpr int kForestWidth = 1280;
+    constexpr int kForestHeight = 800;
+    testing::HeadlessGui gui;
+    const testing::DriverWindow window(kForestWidth, kForestHeight);
+    if (!window.open()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
+    testing::TreeTestWorld forest;
+    ASSERT_EQ(LoadWorldFromFile(path, forest.game()), "");
+    TreeGameState& state = forest.game();
+    state.showMainMenu = false;
+    state.inputDisabled = false;
+    forest.setView(vec2(kForestWidth, kForestHeight));
+    // The view is centred on the trees' mean place.
+    float middle = 0.0f;
+    int trees = 0;
+    for (const Tree& tree : AllTrees(state.world)) {
+        middle += tree.position.x;
+        ++trees;
+    }
+    middle /= static_cast<float>(std::max(trees, 1));
+    TreeGameRenderer renderer;
+    for (const float zoom : {MinRawCameraScale(state), 0.5f}) {
+        forest.lookAt(vec2(middle, -0.3f * kForestHeight / zoom), zoom);
+        gui.NextFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(kForestWidth, kForestHeight));
+        ImGui::Begin("##Forest", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        renderer.render(state);
+        ImGui::End();
+        ImGui::Render();
+        // A snapshot of its own each time leaves the GUI's lists empty, as the runner's hand-over does.
+        DrawDataSnapshot drawn;
+        drawn.takeFrom(*ImGui::GetDrawData());
+        ImDrawData& frame = *drawn.data();
+        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        // Both frames are split for the driver alike but for the triangles left out.
+        std::vector<ImVector<ImDrawCmd>> commands;
+        std::vector<ImVector<ImDrawIdx>> indices;
+        for (int n = 0; n < frame.CmdListsCount; ++n) {
+            commands.push_back(frame.CmdLists[n]->CmdBuffer);
+            indices.push_back(frame.CmdLists[n]->IdxBuffer);
+        }
+        const int total = frame.TotalIdxCount;
+        SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), false);
+        const std::vector<unsigned char> whole = window.drawAndRead(frame);
+        for (int n = 0; n < frame.CmdListsCount; ++n) {
+            frame.CmdLists[n]->CmdBuffer = commands[static_cast<size_t>(n)];
+            frame.CmdLists[n]->IdxBuffer = indices[static_cast<size_t>(n)];
+        }
+        frame.TotalIdxCount = total;
+        const unsigned int dropped =
+            SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), true);
+        const std::vector<unsigned char> left = window.drawAndRead(frame);
+        if (zoom < 0.1f) EXPECT_GT(dropped, static_cast<unsigned int>(total / 3 / 5)) << "zoomed out far";
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); i += 4)
+            differing += whole[i] != left[i] || whole[i + 1] != left[i + 1] || whole[i + 2] != left[i + 2];
+        EXPECT_EQ(differing, 0u) << "zoom " << zoom << ", " << dropped << " of " << total / 3 << " left out";
+    }
     gui.NextFrame();
 }
 
