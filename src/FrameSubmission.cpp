@@ -94,10 +94,12 @@ class PixelGrid {
         const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
         if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
         // A box that reaches a second column or row of centres is kept untested (few are, and fewer of
-        // them hold none), and so is a triangle without area (its corners in a line), which the
-        // rasteriser's snapping may still open over the centre.
+        // them hold none), and so is a triangle with next to no area (its corners in a line, or so
+        // nearly that rounding may turn its winding), which the rasteriser's snapping may still open
+        // over the centre.
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) | (twiceArea == 0.0f))
+        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) |
+            (std::fabs(twiceArea) <= 1e-5f))
             return true;
         // Which side of an edge is inside follows the winding.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;

@@ -171,6 +171,8 @@ void Path::translate(vec2 offset) {
         p.position += offset;
     if (!_segments.empty()) _lastKeyFrame.value += offset;
     _lastKeyFrameHasNaN = HasNaN(_lastKeyFrame);
+    // A last key frame that is not a number leaves every read to the full staleness test.
+    if (_lastKeyFrameHasNaN) _builtChanges = kBuiltUncounted;
     _boundsMin += offset;
     _boundsMax += offset;
     rebuildChordBoxes();

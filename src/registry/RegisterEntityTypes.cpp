@@ -13,9 +13,9 @@
 #include "entities/birds/WoodGrouse.h"
 #include "entities/birds/Woodpecker.h"
 #include "entities/coldblooded/Catfish.h"
+#include "entities/coldblooded/Frog.h"
 #include "entities/coldblooded/Perch.h"
 #include "entities/coldblooded/Pike.h"
-#include "entities/coldblooded/Frog.h"
 #include "entities/coldblooded/Salamander.h"
 #include "entities/coldblooded/Snake.h"
 #include "entities/coldblooded/Stickleback.h"
@@ -28,13 +28,13 @@
 #include "entities/interface/InfoPopup.h"
 #include "entities/invertebrates/Ant.h"
 #include "entities/invertebrates/AntHill.h"
+#include "entities/invertebrates/BarkBeetle.h"
 #include "entities/invertebrates/Bee.h"
 #include "entities/invertebrates/BeeHive.h"
-#include "entities/invertebrates/BarkBeetle.h"
 #include "entities/invertebrates/Bumblebee.h"
 #include "entities/invertebrates/Butterfly.h"
-#include "entities/invertebrates/Earthworm.h"
 #include "entities/invertebrates/Dragonfly.h"
+#include "entities/invertebrates/Earthworm.h"
 #include "entities/invertebrates/Housefly.h"
 #include "entities/invertebrates/Mosquito.h"
 #include "entities/invertebrates/Snail.h"
@@ -52,13 +52,13 @@
 #include "entities/mammals/Hedgehog.h"
 #include "entities/mammals/Lynx.h"
 #include "entities/mammals/Marten.h"
-#include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Moose.h"
 #include "entities/mammals/Reindeer.h"
+#include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Vole.h"
 #include "entities/mammals/WildBoar.h"
-#include "entities/mammals/Wolverine.h"
 #include "entities/mammals/Wolf.h"
+#include "entities/mammals/Wolverine.h"
 #include "entities/smallplants/Bellflower.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/CowParsley.h"
@@ -236,7 +236,9 @@ const std::vector<TypeRegistration>& Table() {
             .drawnBy(&DrawChaffinchNests)
             .plainFill()
             .hitTested(510),
-        Kind(T::Bee, &BindSavedClass<Bee>, nullptr, NoSpawn).drawn(DrawLayer::BehindWaterFront, 100).hitTested(430),
+        Kind(T::Bee, &BindSavedClass<Bee>, nullptr, NoSpawn)
+            .drawn(DrawLayer::BehindWaterFront, 100)
+            .hitTested(430),
         // Ants on their mounds are drawn with the hills, those up a tree on its branches, and those
         // on their way along the ground just before the grass.
         Kind(T::Ant, &BindSavedClass<Ant>, nullptr, NoSpawn)
@@ -260,7 +262,8 @@ const std::vector<TypeRegistration>& Table() {
         Kind(T::Seed, &BindSavedClass<Seed>, RegistrationInfo, NoSpawn)
             .drawn(DrawLayer::HangingSeeds, 10)
             .drawnBy(&DrawHangingSeeds)
-            .hitTested(410),
+            .hitTested(410)
+            .afterLoading(&HintSeedsAfterLoading),
         Kind(T::InfoCircle, &BindUnsavedClass<InfoCircle>, nullptr, NoSpawn)
             .sizeOnly()
             .drawn(DrawLayer::OverWorld, 20)
@@ -333,7 +336,8 @@ const std::vector<TypeRegistration>& Table() {
             .hitTested(860)
             .actsOnBranches(&LightFireOnBranch),
         Default(T::Storm, OWN(game.storm.info)).inSecondPass(),
-        Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info)).actsOnBranches(&BarkBeetle::StartSwarmOnBranch),
+        Default(T::BarkBeetleSwarm, OWN(animals.barkBeetleSwarm.info))
+            .actsOnBranches(&BarkBeetle::StartSwarmOnBranch),
         Default(T::MoveEntity, OWN(tools.moveEntity)),
         Default(T::RaiseGround, OWN(tools.raiseGround)).editsTerrain(&EditTerrainAtKeyFrame),
         Default(T::LowerGround, OWN(tools.lowerGround)).editsTerrain(&EditTerrainAtKeyFrame),

@@ -226,7 +226,7 @@ class TreeShelves {
 
   private:
     static constexpr EntityType kFirstSpecies = EntityType::Birch;
-    static constexpr int kSpecies = ToInt(EntityType::MountainBirch) - ToInt(kFirstSpecies) + 1;
+    static constexpr int kSpecies = kTreeSpeciesCount;
     struct Shelf {
         const EntityVectorV2* trees = nullptr;
         Tree* first = nullptr;
@@ -247,7 +247,8 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
     if (count == 0) return;
     constexpr std::size_t kSeedAhead = 12, kTreeAhead = 8, kBranchAhead = 4, kPathAhead = 2;
     constexpr std::size_t kRing = 16; // a power of two above kTreeAhead
-    indices.resize(count + kSeedAhead, indices.back());
+    const int32_t last = indices.back();
+    indices.resize(count + kSeedAhead, last);
     const int32_t* const at = indices.data();
     struct Ahead {
         Tree* tree = nullptr;
@@ -356,30 +357,10 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
             indices.push_back(i);
 }
 
-// A pass in which at least this many due seeds have no kept indices (the first after a load: a save
-// keeps none) has them set from the trees' side first (HintSeedsFromTrees). Told from every eighth due
-// seed; either way only the cost of finding the trees and branches differs.
-constexpr std::size_t kManyUnhinted = 256;
-constexpr std::size_t kUnhintedSampling = 8;
-
-bool ManyUnhinted(const Seed* first, const std::vector<int32_t>& due) {
-    if (due.size() < kManyUnhinted) return false;
-    std::size_t unhinted = 0;
-    for (std::size_t k = 0; k < due.size(); k += kUnhintedSampling) {
-        const Seed& seed = first[due[k]];
-        if ((seed.treeIndexHint < 0 || seed.branchIndexHint < 0) &&
-            ++unhinted == kManyUnhinted / kUnhintedSampling)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
     if (!seeds.holdsClass<Seed>() || !seeds.usesEntityIds()) return;
-    Seed* const first = seeds.begin<Seed>();
-    const EntityIdToIndexMap& seedIndices = seeds.entityIdToIndexMap();
     for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
         const EntityType type = ToEntityType(value);
         EntityVectorV2& trees = world.untypedContainer(type);
@@ -394,14 +375,9 @@ void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
                 const uint64_t branchId = branches.idAtIndexOrZero(j);
                 std::vector<int32_t>& hints = SeedHintsInStep(branch);
                 for (std::size_t k = 0; k < ids.size(); ++k) {
-                    // What SeedByHint leaves in the hint.
-                    int32_t& hint = hints[k];
-                    if (ids[k] == 0 || seeds.idAtIndexOrZero(hint) != ids[k]) {
-                        const auto found = seedIndices.find(ids[k]);
-                        hint = found != seedIndices.end() ? found->second : -1;
-                    }
-                    if (hint < 0) continue;
-                    Seed& seed = first[hint];
+                    Seed* const found = SeedByHint(seeds, ids[k], hints[k]);
+                    if (found == nullptr) continue;
+                    Seed& seed = *found;
                     if (seed.treeEntityType != type || seed.treeId != treeId || treeId == 0 ||
                         seed.branchId != branchId || branchId == 0)
                         continue;
@@ -411,6 +387,10 @@ void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
             }
         }
     }
+}
+
+void HintSeedsAfterLoading(TreeGameState& state) {
+    HintSeedsFromTrees(state.world, state.world.untypedContainer(EntityType::Seed));
 }
 
 Seed* SeedByHint(EntityVectorV2& seeds, uint64_t id, int32_t& hint) {
@@ -478,7 +458,6 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
                               static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
     else
         CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
-    if (ManyUnhinted(first, due)) HintSeedsFromTrees(state.world, seeds);
     UpdateSeedsAt(state, seeds, first, due);
 }
 

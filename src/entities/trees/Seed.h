@@ -122,10 +122,11 @@ std::vector<int32_t>& SeedHintsInStep(Branch& branch);
 int32_t IndexAmongTrees(GameWorld& world, const Tree& tree);
 // Every tree's branches' seed hints brought up to date, and every seed they list that names that tree
 // and branch given their indices as hints: one look-up of each seed by its id where each seed would
-// otherwise look up its tree and its branch, and its tree's pass the seed. For a pass in which many
-// seeds have no hints yet (the first after a load: hints are not saved). Hints only: what any look-up
-// finds stays the same.
+// otherwise look up its tree and its branch, and its tree's pass the seed. Run once a world is read
+// (hints are not saved, so every seed of a loaded world has none). Hints only: what any look-up finds
+// stays the same.
 void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds);
+void HintSeedsAfterLoading(TreeGameState& state);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
 
