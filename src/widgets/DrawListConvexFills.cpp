@@ -8,7 +8,9 @@
 #include "widgets/DrawListWriting.h"
 #include "widgets/ImGuiCompat.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +51,8 @@ inline ImVec2 ConvexFillEdgeNormal(const ImVec2& a, const ImVec2& b) {
 
 // The two triangles of the fringe between a corner and the one before it (offsets of their inner
 // vertices from the shape's first).
-inline void WriteFringeIndices(ImDrawIdx*& index, unsigned inner, unsigned outer, unsigned corner,
-                               unsigned before) {
+constexpr void WriteFringeIndices(ImDrawIdx*& index, unsigned inner, unsigned outer, unsigned corner,
+                                  unsigned before) {
     index[0] = static_cast<ImDrawIdx>(inner + corner);
     index[1] = static_cast<ImDrawIdx>(inner + before);
     index[2] = static_cast<ImDrawIdx>(outer + before);
@@ -58,6 +60,24 @@ inline void WriteFringeIndices(ImDrawIdx*& index, unsigned inner, unsigned outer
     index[4] = static_cast<ImDrawIdx>(outer + corner);
     index[5] = static_cast<ImDrawIdx>(inner + corner);
     index += 6;
+}
+
+// The inner fan of a shape of `count` corners whose first inner vertex is `inner`.
+constexpr void WriteFanIndices(ImDrawIdx*& index, unsigned inner, int count) {
+    for (int i = 2; i < count; ++i) {
+        index[0] = static_cast<ImDrawIdx>(inner);
+        index[1] = static_cast<ImDrawIdx>(inner + ((i - 1) << 1));
+        index[2] = static_cast<ImDrawIdx>(inner + (i << 1));
+        index += 3;
+    }
+}
+
+// Every index of an anti-aliased shape of `count` corners, fan first, then each corner's fringe.
+constexpr void WriteAntiAliasedIndices(ImDrawIdx*& index, unsigned inner, int count) {
+    WriteFanIndices(index, inner, count);
+    for (int i1 = 0, i0 = count - 1; i1 < count; i0 = i1++)
+        WriteFringeIndices(index, inner, inner + 1, static_cast<unsigned>(i1 << 1),
+                           static_cast<unsigned>(i0 << 1));
 }
 
 #ifdef IMGUI_ENABLE_SSE
@@ -128,6 +148,30 @@ inline void ConvexFillCornerFringes(const ImVec2* points, float halfFringe, floa
     _mm_storeu_ps(outerX, _mm_add_ps(x, mx));
     _mm_storeu_ps(outerY, _mm_add_ps(y, my));
 }
+
+// The indices of an anti-aliased shape of `Corners` corners whose first vertex is 0.
+template <int Corners>
+constexpr std::array<ImDrawIdx, (Corners - 2) * 3 + Corners * 6> AntiAliasedIndexOffsets() {
+    std::array<ImDrawIdx, (Corners - 2) * 3 + Corners * 6> offsets{};
+    ImDrawIdx* index = offsets.data();
+    WriteAntiAliasedIndices(index, 0, Corners);
+    return offsets;
+}
+
+// The shape's indices as those offsets from its first vertex, eight at a time (the last eight overlap
+// the ones before), wrapping as the cast to the 16-bit index does.
+template <std::size_t Count>
+inline void WriteIndexOffsets(ImDrawIdx* index, const std::array<ImDrawIdx, Count>& offsets, unsigned first) {
+    static_assert(sizeof(ImDrawIdx) == 2 && Count >= 8);
+    const __m128i base = _mm_set1_epi16(static_cast<short>(static_cast<ImDrawIdx>(first)));
+    const auto write = [&](std::size_t at) {
+        const __m128i offset = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets.data() + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + at), _mm_add_epi16(offset, base));
+    };
+    for (std::size_t at = 0; at + 8 <= Count; at += 8)
+        write(at);
+    if (Count % 8 != 0) write(Count - 8);
+}
 #endif
 
 // `Corners` is the corner count when it is known as the code is compiled (triangles and quads, most of
@@ -145,13 +189,6 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int runtimeCo
     const unsigned outer = inner + 1;
 
     ImDrawIdx* index = list->_IdxWritePtr;
-    for (int i = 2; i < count; ++i) {
-        index[0] = static_cast<ImDrawIdx>(inner);
-        index[1] = static_cast<ImDrawIdx>(inner + ((i - 1) << 1));
-        index[2] = static_cast<ImDrawIdx>(inner + (i << 1));
-        index += 3;
-    }
-
     ImDrawVert* vertex = list->_VtxWritePtr;
 #ifdef IMGUI_ENABLE_SSE
     if constexpr (Corners == 3 || Corners == 4) {
@@ -160,7 +197,7 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int runtimeCo
         float outerX[4];
         float outerY[4];
         ConvexFillCornerFringes<Corners>(points, halfFringe, innerX, innerY, outerX, outerY);
-        for (int i1 = 0, i0 = Corners - 1; i1 < Corners; i0 = i1++) {
+        for (int i1 = 0; i1 < Corners; ++i1) {
             vertex[0].pos = ImVec2(innerX[i1], innerY[i1]);
             vertex[0].uv = uv;
             vertex[0].col = color;
@@ -168,15 +205,16 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int runtimeCo
             vertex[1].uv = uv;
             vertex[1].col = transparent;
             vertex += 2;
-            WriteFringeIndices(index, inner, outer, static_cast<unsigned>(i1 << 1),
-                               static_cast<unsigned>(i0 << 1));
         }
+        static constexpr auto kIndexOffsets = AntiAliasedIndexOffsets<Corners>();
+        WriteIndexOffsets(index, kIndexOffsets, inner);
         list->_VtxWritePtr = vertex;
-        list->_IdxWritePtr = index;
+        list->_IdxWritePtr = index + kIndexOffsets.size();
         list->_VtxCurrentIdx += static_cast<ImDrawIdx>(vertexCount);
         return;
     }
 #endif
+    WriteFanIndices(index, inner, count);
     // Each corner's fringe runs along the mean of its two edges' normals, lengthened as the corner
     // sharpens (at most tenfold). The normal of the edge into corner 0 is the last edge's.
     ImVec2 incoming = ConvexFillEdgeNormal(points[count - 1], points[0]);
