@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#ifdef IMGUI_ENABLE_SSE
+#if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -80,7 +80,7 @@ constexpr void WriteAntiAliasedIndices(ImDrawIdx*& index, unsigned inner, int co
                            static_cast<unsigned>(i0 << 1));
 }
 
-#ifdef IMGUI_ENABLE_SSE
+#if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
 // Where lanes are true, `then`, else `otherwise`.
 inline __m128 ConvexFillSelect(__m128 mask, __m128 then, __m128 otherwise) {
     return _mm_or_ps(_mm_and_ps(mask, then), _mm_andnot_ps(mask, otherwise));
@@ -190,7 +190,7 @@ void FillConvexAntiAliased(ImDrawList* list, const ImVec2* points, int runtimeCo
 
     ImDrawIdx* index = list->_IdxWritePtr;
     ImDrawVert* vertex = list->_VtxWritePtr;
-#ifdef IMGUI_ENABLE_SSE
+#if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
     if constexpr (Corners == 3 || Corners == 4) {
         float innerX[4];
         float innerY[4];
