@@ -8,6 +8,12 @@
 #include "widgets/DrawListAdditions.h"
 #include "widgets/DrawListWriting.h"
 
+#include <algorithm>
+
+#if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Process {
 namespace {
 
@@ -62,6 +68,32 @@ inline void WriteJoin(ImDrawIdx*& out, unsigned b, bool fromStartCap, bool intoE
         WriteTriangle(out, b + 2, b + 3, b + 6);
         WriteTriangle(out, b + 6, b + 3, b + 7);
     }
+}
+
+// Joins `count` sections neither of which is a cap, the first at vertices b..b+3: every join has the
+// same indices as offsets from its first vertex, written eight at a time where the processor has the
+// lanes, wrapping as the cast to the 16-bit index does.
+inline void WriteMiddleJoins(ImDrawIdx*& out, unsigned b, int count) {
+#if defined(IMGUI_ENABLE_SSE) && defined(__SSE2__)
+    if constexpr (sizeof(ImDrawIdx) == 2) {
+        const __m128i first = _mm_setr_epi16(0, 1, 4, 4, 1, 5, 1, 2);
+        const __m128i second = _mm_setr_epi16(5, 6, 5, 2, 2, 3, 6, 6);
+        const __m128i step = _mm_set1_epi16(4);
+        __m128i base = _mm_set1_epi16(static_cast<short>(static_cast<ImDrawIdx>(b)));
+        for (int join = 0; join < count; ++join) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(first, base));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_add_epi16(second, base));
+            out[16] = static_cast<ImDrawIdx>(b + 3);
+            out[17] = static_cast<ImDrawIdx>(b + 7);
+            out += 18;
+            b += 4;
+            base = _mm_add_epi16(base, step);
+        }
+        return;
+    }
+#endif
+    for (int join = 0; join < count; ++join, b += 4)
+        WriteJoin(out, b, false, false);
 }
 
 // The three colourings differ only in where the width and the two side colours of a point come
@@ -149,10 +181,20 @@ void WritePolylinePiece(ImDrawList* drawList, const ImVec2* points, int count, i
                      style.EndCapHalfWidth(count - 1), fringe, CapColors(style, count - 1, mask));
     }
 
+    // The joins out of the start cap and into the end cap split their fringe quads the other way; those
+    // between points are all alike.
     ImDrawIdx* index = drawList->_IdxWritePtr;
-    for (int join = 0; join < joins; ++join)
+    const int firstMiddle = std::min(hasStartCap ? 1 : 0, joins);
+    const int endMiddle = std::max(firstMiddle, hasEndCap ? joins - 1 : joins);
+    const auto writeJoin = [&](int join) {
         WriteJoin(index, base + 4u * static_cast<unsigned>(join), hasStartCap && join == 0,
                   hasEndCap && join == joins - 1);
+    };
+    for (int join = 0; join < firstMiddle; ++join)
+        writeJoin(join);
+    WriteMiddleJoins(index, base + 4u * static_cast<unsigned>(firstMiddle), endMiddle - firstMiddle);
+    for (int join = endMiddle; join < joins; ++join)
+        writeJoin(join);
 
     CommitPrimitive(drawList, indexCount, vertexCount);
 }

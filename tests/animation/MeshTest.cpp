@@ -228,6 +228,60 @@ TEST(Mesh, PosedBoundsHoldEveryPosedVertex) {
     EXPECT_FALSE(PosedMeshBounds(negative, low, high)); // pinned outside its triangle
 }
 
+// The box keeps what it takes from the rest mesh between calls: a mesh changed in place (its vertices,
+// rest joints or decals), or another mesh at the same address, gets the box a fresh table gives.
+TEST(Mesh, PosedBoundsFollowARestMeshChangedInPlace) {
+    ForgetRestReaches();
+    Mesh base;
+    base.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1)};
+    base.pose = {J({400, -30}, -1), J({408, -24}, 0), J({415, -31}, 1)};
+    for (int32_t i = 0; i < 6; ++i)
+        base.vertices.push_back(V({4.0f * static_cast<float>(i), i % 2 == 0 ? 5.0f : -6.0f}, i / 2));
+    base.triangles = {Triangle{vec4(1), {0, 2, 4}}};
+    const auto fresh = [](const Mesh& mesh) {
+        ForgetRestReaches();
+        std::pair<vec2, vec2> box{vec2(0.0f), vec2(0.0f)};
+        EXPECT_TRUE(PosedMeshBounds(mesh, box.first, box.second));
+        ForgetRestReaches();
+        return box;
+    };
+    struct Change {
+        const char* name;
+        void (*apply)(Mesh&);
+    };
+    const Change changes[] = {
+        {"vertex moved", [](Mesh& m) { m.vertices[3].position.y = -40.0f; }},
+        {"weight moved to another joint", [](Mesh& m) { m.vertices[0].weights[0].jointI = 2; }},
+        {"weights short of one", [](Mesh& m) { m.vertices[4].weights[0].value = 0.5f; }},
+        {"rest joint moved", [](Mesh& m) { m.joints[2].position = vec2(-30.0f, 0.0f); }},
+        {"scaled", [](Mesh& m) { m.scale(vec2(3.0f, 3.0f), false); }},
+        {"mirrored", [](Mesh& m) { m.mirrorX(); }},
+        {"far vertex pinned by a decal",
+         [](Mesh& m) {
+             m.vertices[5].position = vec2(0.0f, 90.0f);
+             m.decals = {Decal{5, 0, vec3(0.2f, 0.3f, 0.5f)}};
+         }},
+        {"vertex added",
+         [](Mesh& m) {
+             m.vertices.push_back(V({0, 70}, 1));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Mesh m = base;
+        vec2 low;
+        vec2 high;
+        ASSERT_TRUE(PosedMeshBounds(m, low, high)); // kept for the mesh as it was
+        change.apply(m);
+        const auto [freshLow, freshHigh] = fresh(m);
+        ASSERT_TRUE(PosedMeshBounds(base, low, high)); // kept for the unchanged mesh
+        ASSERT_TRUE(PosedMeshBounds(m, low, high));
+        EXPECT_EQ(std::bit_cast<uint64_t>(low), std::bit_cast<uint64_t>(freshLow));
+        EXPECT_EQ(std::bit_cast<uint64_t>(high), std::bit_cast<uint64_t>(freshHigh));
+    }
+    ForgetRestReaches();
+}
+
 // The box of the posed vertices found without writing them is the bits of posing the mesh and folding
 // its vertices in order, mirrored or not, for shared and uneven weights and with decals.
 TEST(Mesh, PosedVertexBoundsAreThoseOfThePosedVertices) {

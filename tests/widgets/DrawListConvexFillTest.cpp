@@ -139,6 +139,34 @@ TEST(ConvexFill, WritesWhatTheLibraryWritesForEveryShape) {
                     },
                     [&](ImDrawList& l) { l.AddQuadFilled(q[0], q[1], q[2], q[3], color); });
             }
+            // Triangles and quads whose corners take the rarer turns: no edge with a length, an edge
+            // too short for its square, a needle (the fringe's lengthening clamped), either winding,
+            // edges whose square overflows, and a corner that is not a number.
+            const float nan = std::nanf("");
+            const std::vector<std::pair<const char*, std::vector<ImVec2>>> rare = {
+                {"one point", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}},
+                {"edge below a square", {{5, 5}, {5.0f + 1e-30f, 5}, {9, 8}, {4, 9}}},
+                {"needle", {{0, 0}, {400, 0.01f}, {400, 0.02f}, {0, 0.001f}}},
+                {"clockwise", {{10, 10}, {10, 30}, {30, 30}, {30, 10}}},
+                {"huge", {{-3e19f, 0}, {3e19f, 1}, {3e19f, 2e19f}, {0, 3e19f}}},
+                {"not a number", {{1, 1}, {nan, 4}, {7, 2}, {3, 8}}},
+            };
+            for (const auto& [name, p] : rare) {
+                ExpectSameAsLibrary(
+                    frame, std::string("triangle, ") + name, antiAliased, filler, true,
+                    [&](ImDrawList& l) {
+                        __real__ZN10ImDrawList17AddTriangleFilledERK6ImVec2S2_S2_j(&l, p[0], p[1], p[2],
+                                                                                   colors[0]);
+                    },
+                    [&](ImDrawList& l) { l.AddTriangleFilled(p[0], p[1], p[2], colors[0]); });
+                ExpectSameAsLibrary(
+                    frame, std::string("quad, ") + name, antiAliased, filler, false,
+                    [&](ImDrawList& l) {
+                        __real__ZN10ImDrawList13AddQuadFilledERK6ImVec2S2_S2_S2_j(&l, p[0], p[1], p[2], p[3],
+                                                                                  colors[1]);
+                    },
+                    [&](ImDrawList& l) { l.AddQuadFilled(p[0], p[1], p[2], p[3], colors[1]); });
+            }
             // Circles: every kept segment count, the library's own count (0), more than kept, and no radius.
             for (const int segments : {0, 1, 3, 5, 12, 24, 31, 64, 65, 200}) {
                 for (const float radius : {0.0f, -2.0f, 0.3f, 1.25f, 20.0f, 333.3f}) {

@@ -101,6 +101,17 @@ TEST(ThickPolyline, TwoPointSolidLineHasSquareFadingCapsAndAnOpaqueCoreOfItsThic
         8, 9, 12, 12, 9, 13, 9, 10, 13, 14, 13, 10, 10, 11, 15, 14, 10, 15, // last point to end cap
     };
     EXPECT_EQ(added.indices, expectedIndices);
+
+    // With a point between, the joins between points are alike, each four vertices on from the last.
+    const ImVec2 three[] = {{10, 20}, {30, 20}, {50, 20}};
+    const Appended longer =
+        Capture(gui.DrawList(), [&] { AddPolylineSolid(gui.DrawList(), three, 3, color, 4.0f); });
+    std::vector<unsigned> expectedLonger(expectedIndices.begin(), expectedIndices.begin() + 36);
+    for (int i = 18; i < 36; ++i)
+        expectedLonger.push_back(expectedIndices[static_cast<size_t>(i)] + 4);
+    for (int i = 36; i < 54; ++i)
+        expectedLonger.push_back(expectedIndices[static_cast<size_t>(i)] + 4);
+    EXPECT_EQ(longer.indices, expectedLonger);
 }
 
 TEST(ThickPolyline, PerPointLineTakesEachPointsWidthAndSideColoursAndTapersAtItsEnd) {
