@@ -959,15 +959,26 @@ namespace {
     outLast = std::min(static_cast<size_t>(past - starts.begin()), chords);
 }
 
+// What a segment ray cast carries from chord to chord: the nearest hit within the window so far, and
+// its path distance (-1 while there is none).
+struct NearestHit {
+    explicit NearestHit(const PathRay& ray)
+        : best(ray.maxDistance * ray.maxDistance), minSquared(ray.minDistance * ray.minDistance) {}
+    float result = -1.0f;
+    float best;
+    float minSquared;
+};
+
 } // namespace
 
 float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
     if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, _boundsMin,
                            _boundsMax))
         return -1.0f;
-    float result = -1.0f;
-    float best = ray.maxDistance * ray.maxDistance;
-    const float minSquared = ray.minDistance * ray.minDistance;
+    NearestHit nearest(ray);
+    float& result = nearest.result;
+    float& best = nearest.best;
+    const float minSquared = nearest.minSquared;
     // Each segment's chord runs from its start to the next one's; the last segment is a single point,
     // whose chord has no length and is never hit.
     const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
@@ -1051,9 +1062,7 @@ float Path::raycastSegmentsBySpans(const PathRay& ray, const vec2* spans, float 
     if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, _boundsMin,
                            _boundsMax))
         return -1.0f;
-    float result = -1.0f;
-    float best = ray.maxDistance * ray.maxDistance;
-    const float minSquared = ray.minDistance * ray.minDistance;
+    NearestHit nearest(ray);
     const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
     const float across = glm::dot(ray.across, ray.origin);
     const float margin = 2.0f * ray.margin + allowance;
@@ -1061,10 +1070,10 @@ float Path::raycastSegmentsBySpans(const PathRay& ray, const vec2* spans, float 
     const float highest = across + margin;
     for (size_t i = 0; i < chords; ++i) {
         if (spans[i].x > highest || spans[i].y < lowest) continue;
-        RayAgainstEdge(ray.origin, ray.direction, minSquared, _starts[i], _starts[i + 1], best, result,
-                       outPoint);
+        RayAgainstEdge(ray.origin, ray.direction, nearest.minSquared, _starts[i], _starts[i + 1],
+                       nearest.best, nearest.result, outPoint);
     }
-    return result;
+    return nearest.result;
 }
 
 float Path::raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const {
