@@ -961,15 +961,26 @@ namespace {
     outLast = std::min(static_cast<size_t>(past - starts.begin()), chords);
 }
 
+// What a segment ray cast carries from chord to chord: the nearest hit within the window so far, and
+// its path distance (-1 while there is none).
+struct NearestHit {
+    explicit NearestHit(const PathRay& ray)
+        : best(ray.maxDistance * ray.maxDistance), minSquared(ray.minDistance * ray.minDistance) {}
+    float result = -1.0f;
+    float best;
+    float minSquared;
+};
+
 } // namespace
 
 float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
     if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, _boundsMin,
                            _boundsMax))
         return -1.0f;
-    float result = -1.0f;
-    float best = ray.maxDistance * ray.maxDistance;
-    const float minSquared = ray.minDistance * ray.minDistance;
+    NearestHit nearest(ray);
+    float& result = nearest.result;
+    float& best = nearest.best;
+    const float minSquared = nearest.minSquared;
     // Each segment's chord runs from its start to the next one's; the last segment is a single point,
     // whose chord has no length and is never hit.
     const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
@@ -1016,6 +1027,55 @@ float Path::raycastSegments(const PathRay& ray, vec2& outPoint) const {
         }
     }
     return result;
+}
+
+bool Path::measureChordSpans(vec2 across, std::vector<vec2>& outSpans, float& outAllowance) const {
+    const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
+    const size_t first = outSpans.size();
+    outSpans.resize(first + chords);
+    float magnitude = 0.0f;
+    vec2 low(FLT_MAX);
+    vec2 high(-FLT_MAX);
+    float previous = 0.0f;
+    for (size_t i = 0; i < _starts.size(); ++i) {
+        const vec2 point = _starts[i].position;
+        const float side = glm::dot(across, point);
+        magnitude = std::max(magnitude, std::fabs(point.x) + std::fabs(point.y));
+        low = glm::min(low, point);
+        high = glm::max(high, point);
+        if (i > 0) outSpans[first + i - 1] = vec2(std::min(previous, side), std::max(previous, side));
+        previous = side;
+    }
+    // Every comparison with a value that is not a number fails, so this also refuses those.
+    if (!(magnitude <= FLT_MAX)) {
+        outSpans.resize(first);
+        return false;
+    }
+    // The exact test measures each end from the ray's origin, a span from the world's origin: the
+    // allowance covers that rounding of the ends' coordinates (the ray's margin, taken twice, covers its
+    // origin's) and the share a box of chords adds for its size, far over.
+    outAllowance = chords == 0 ? 0.0f : 1.0e-6f * magnitude + 8.0e-6f * ((high.x - low.x) + (high.y - low.y));
+    return true;
+}
+
+float Path::raycastSegmentsBySpans(const PathRay& ray, const vec2* spans, float allowance,
+                                   vec2& outPoint) const {
+    if (!ray.bounded) return raycastSegments(ray, outPoint);
+    if (!RayMayReachBounds(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, _boundsMin,
+                           _boundsMax))
+        return -1.0f;
+    NearestHit nearest(ray);
+    const size_t chords = _starts.size() < 2 ? 0 : _starts.size() - 1;
+    const float across = glm::dot(ray.across, ray.origin);
+    const float margin = 2.0f * ray.margin + allowance;
+    const float lowest = across - margin;
+    const float highest = across + margin;
+    for (size_t i = 0; i < chords; ++i) {
+        if (spans[i].x > highest || spans[i].y < lowest) continue;
+        RayAgainstEdge(ray.origin, ray.direction, nearest.minSquared, _starts[i], _starts[i + 1],
+                       nearest.best, nearest.result, outPoint);
+    }
+    return nearest.result;
 }
 
 float Path::raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const {

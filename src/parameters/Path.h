@@ -197,6 +197,17 @@ class Path {
     }
     // The same for a ray prepared once and cast against many paths.
     float raycastSegments(const PathRay& ray, vec2& outPoint) const;
+    // For many rays of one direction cast against this path: where each chord lies across them, the
+    // least and greatest dot product of its ends with `across` (the rays' unit normal), appended to
+    // outSpans one entry per chord, and the rounding allowance a cast that passes over chords by them
+    // needs beside the ray's own margin. False, with nothing appended, when an end is not finite. As
+    // current as the segments: call updateSegmentsIfNeeded() first.
+    bool measureChordSpans(vec2 across, std::vector<vec2>& outSpans, float& outAllowance) const;
+    // raycastSegments for a ray whose normal is the `across` the spans were measured with, on the cache
+    // they were measured from: a chord whose span lies beside the ray's line, beyond the margins, holds
+    // no hit, so only the others are tested, in the same order, and the result is the same.
+    float raycastSegmentsBySpans(const PathRay& ray, const vec2* spans, float allowance,
+                                 vec2& outPoint) const;
     float raycast(vec2 origin, vec2 direction, float minDistance, float maxDistance, vec2& outPoint) const;
     // Whether the path up to maxDistance comes within radius of centre, chord by chord.
     bool intersectsCircle(vec2 centre, float radius, float maxDistance) const;

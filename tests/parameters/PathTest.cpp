@@ -406,6 +406,24 @@ float ExactRaycast(const Path& path, vec2 origin, vec2 direction, float minDista
                << "found " << found << " at " << hit.x << ", " << hit.y << "; every chord tested finds "
                << expected << " at " << expectedHit.x << ", " << expectedHit.y << " (ray from " << origin.x
                << ", " << origin.y << ")";
+    // The same ray passing over chords by their spans across rays of its direction.
+    const PathRay ray(origin, direction, minDistance, maxDistance);
+    std::vector<vec2> spans(1, vec2(-3.0f));
+    float allowance = -1.0f;
+    if (path.measureChordSpans(ray.across, spans, allowance)) {
+        if (spans.size() != path.segmentStarts().size())
+            return ::testing::AssertionFailure() << "spans not one per chord after the one already listed";
+        vec2 spanHit(-7.0f);
+        const float bySpans = path.raycastSegmentsBySpans(ray, spans.data() + 1, allowance, spanHit);
+        if (bits(bySpans) != bits(expected) || bits(spanHit.x) != bits(expectedHit.x) ||
+            bits(spanHit.y) != bits(expectedHit.y))
+            return ::testing::AssertionFailure()
+                   << "by spans found " << bySpans << " at " << spanHit.x << ", " << spanHit.y
+                   << "; every chord tested finds " << expected << " (ray from " << origin.x << ", "
+                   << origin.y << ")";
+    } else if (spans.size() != 1) {
+        return ::testing::AssertionFailure() << "spans refused, yet some were appended";
+    }
     if (found != -1.0f) ++hits;
     return ::testing::AssertionSuccess();
 }

@@ -255,15 +255,24 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
         }
         const int32_t own = at++;
         const Branch& branch = branches[entry.index];
+        vec2 hit(0.0f);
+        float offset = 0.0f;
         // Most subtrees a ray's line crosses hold it only in their other branches.
         if (extents != nullptr) {
             OwnExtent& extent = extents[static_cast<std::size_t>(own)];
             if (!extent.known) extent = OwnExtentOf<OwnExtent>(branch, ray.path.across);
             const float margin = 2.0f * ray.path.margin + extent.margin;
             if (across < extent.acrossMin - margin || across > extent.acrossMax + margin) continue;
+            // A branch's line crosses the ray's at one or two of its chords: the spans find them.
+            const Path& path = branch.targetPath;
+            if (!extent.spansTried) measureChordSpans(extent, path, ray.path.across);
+            if (extent.firstSpan >= 0 && path.readsCacheStamped(extent.spanStamp)) {
+                offset = path.raycastSegmentsBySpans(ray.path, chordSpans.data() + extent.firstSpan,
+                                                     extent.spanAllowance, hit);
+                if (offset != -1.0f && offset < branch.length && ++hits >= enough) break;
+                continue;
+            }
         }
-        vec2 hit(0.0f);
-        float offset = 0.0f;
         if (!BranchMeetsRay(branch, ray, onlyWithinGrownLength, hit, offset)) continue;
         if (++hits >= enough) break;
     }
@@ -272,7 +281,17 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
 
 void RayObstacles::forgetOwnExtents(vec2 along) const {
     ownExtents.assign(entries.size(), OwnExtent{});
+    chordSpans.clear();
     ownExtentsAlong = along;
+}
+
+void RayObstacles::measureChordSpans(OwnExtent& extent, const Path& path, vec2 across) const {
+    extent.spansTried = true;
+    const auto first = static_cast<int32_t>(chordSpans.size());
+    if (path.measureChordSpans(across, chordSpans, extent.spanAllowance)) {
+        extent.firstSpan = first;
+        extent.spanStamp = path.cacheStamp();
+    }
 }
 
 int32_t RayObstacles::count(const RayQuery& ray) const {

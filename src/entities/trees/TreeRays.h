@@ -116,6 +116,14 @@ class RayObstacles {
         float acrossMax = 0.0f;
         // The rounding allowance of the ends' coordinates and spread.
         float margin = 0.0f;
+        // Where each of the branch's chords lies across the rays (measured when a ray first crosses
+        // the extent), in chordSpans from firstSpan on (-1: none, every ray that gets this far tests
+        // the whole path), with their allowance and the stamp of the path cache they were measured
+        // from: a ray tests only the chords its line may cross.
+        bool spansTried = false;
+        int32_t firstSpan = -1;
+        float spanAllowance = 0.0f;
+        uint64_t spanStamp = 0;
     };
 
     void gather(TreeEntries& tree);
@@ -123,11 +131,15 @@ class RayObstacles {
                          int32_t enough) const;
     // Every entry's own extent unknown, to be made for rays along `along`.
     void forgetOwnExtents(vec2 along) const;
+    // The spans of an entry's chords, for rays whose normal is `across`: made when a ray first crosses
+    // its own extent.
+    void measureChordSpans(OwnExtent& extent, const Path& path, vec2 across) const;
 
     std::vector<TreeEntries> trees;
     std::vector<Entry> entries;
     // Kept while rays are counted: a batch belongs to one caller (threads each make their own).
     mutable std::vector<OwnExtent> ownExtents;
+    mutable std::vector<vec2> chordSpans;
     mutable vec2 ownExtentsAlong{0.0f};
     const Path* ground = nullptr;
     vec2 areaMin{0.0f};
