@@ -1037,17 +1037,21 @@ bool Path::measureChordSpans(vec2 across, std::vector<vec2>& outSpans, float& ou
     vec2 low(FLT_MAX);
     vec2 high(-FLT_MAX);
     float previous = 0.0f;
+    bool finite = true;
     for (size_t i = 0; i < _starts.size(); ++i) {
         const vec2 point = _starts[i].position;
         const float side = glm::dot(across, point);
-        magnitude = std::max(magnitude, std::fabs(point.x) + std::fabs(point.y));
+        const float size = std::fabs(point.x) + std::fabs(point.y);
+        // Every comparison with a value that is not a number fails: an end that is one is caught here.
+        finite = finite && size <= FLT_MAX;
+        magnitude = std::max(magnitude, size);
         low = glm::min(low, point);
         high = glm::max(high, point);
         if (i > 0) outSpans[first + i - 1] = vec2(std::min(previous, side), std::max(previous, side));
         previous = side;
     }
-    // Every comparison with a value that is not a number fails, so this also refuses those.
-    if (!(magnitude <= FLT_MAX)) {
+    // A path with an end out of the floats' range or not a number is left to the exact test.
+    if (!finite) {
         outSpans.resize(first);
         return false;
     }

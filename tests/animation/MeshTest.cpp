@@ -268,12 +268,14 @@ TEST(Mesh, PosedBoundsFollowARestMeshChangedInPlace) {
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
+        Mesh changed = base;
+        change.apply(changed);
+        const auto [freshLow, freshHigh] = fresh(changed); // leaves the table empty
         Mesh m = base;
         vec2 low;
         vec2 high;
         ASSERT_TRUE(PosedMeshBounds(m, low, high)); // kept for the mesh as it was
         change.apply(m);
-        const auto [freshLow, freshHigh] = fresh(m);
         ASSERT_TRUE(PosedMeshBounds(base, low, high)); // kept for the unchanged mesh
         ASSERT_TRUE(PosedMeshBounds(m, low, high));
         EXPECT_EQ(std::bit_cast<uint64_t>(low), std::bit_cast<uint64_t>(freshLow));
