@@ -8,7 +8,7 @@
 
 namespace Process {
 
-GameWorld::GameWorld() : entities(kEntityTypeSlotCount) {}
+GameWorld::GameWorld() : entities(kEntityTypeSlotCount), _groundOperations(OperationsOfClass<Ground>()) {}
 
 void GameWorld::SetUpMark::checkMovable() const {
     // The type records of a set-up world hold its address: a moved copy would act on the old place.
@@ -109,12 +109,8 @@ void GameWorld::restoreEntityInfoStatistics(TreeGameState& state) {
         hook(state);
 }
 
-Ground& GameWorld::ground() {
+Ground& GameWorld::checkedGround() {
     return container<Ground>(EntityType::Ground).last<Ground>();
-}
-
-const Ground& GameWorld::ground() const {
-    return const_cast<GameWorld*>(this)->ground();
 }
 
 } // namespace Process

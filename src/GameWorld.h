@@ -95,6 +95,9 @@ class GameWorld {
     std::vector<EntityTypeRecord> _entityTypeRecords;
     // One container per type value, made with the world and never resized.
     std::vector<EntityVectorV2> entities;
+    // The ground's class, for ground()'s look without the class's declaration.
+    const EntityClassOperations* _groundOperations = nullptr;
+    Ground& checkedGround();
     std::vector<EntityInfo*> _entityInfos;
     std::array<bool, ACH_COUNT> _achievements{};
 
@@ -124,9 +127,15 @@ class GameWorld {
     // The fix-up after a read: every description saved with the world gets its changing part back.
     void restoreEntityInfoStatistics(TreeGameState& state);
 
-    // The world's one ground: the last entity of the Ground container (set-up adds it).
-    Ground& ground();
-    const Ground& ground() const;
+    // The world's one ground: the last entity of the Ground container (set-up adds it). Inline with one
+    // look at the container, since the step asks hundreds of times; the checked way, fatal when the
+    // container holds no ground, is taken only when that look fails.
+    Ground& ground() {
+        if (std::byte* bytes = untypedContainer(EntityType::Ground).lastBytesIfClass(_groundOperations))
+            return *reinterpret_cast<Ground*>(bytes);
+        return checkedGround();
+    }
+    const Ground& ground() const { return const_cast<GameWorld*>(this)->ground(); }
 
     std::vector<EntityInfo*>& entityInfos() { return _entityInfos; }
     const std::vector<EntityInfo*>& entityInfos() const { return _entityInfos; }

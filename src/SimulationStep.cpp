@@ -212,12 +212,16 @@ WILDMERE_PROCESS_RESET("the tree species' links found alive", [] { keptLinks = {
                               trees.nextEntityId() == kept.treesMark.nextId;
     Tree* const first = trees.begin<Tree>();
     Tree* const end = trees.end<Tree>();
-    const auto branchesPending = [](const Tree& tree) {
-        return Tree::HasPendingChanges(tree.treeBranches) || Tree::HasPendingChanges(tree.rootBranches);
+    // When no branch list anywhere holds a mark or a queued addition, no tree's lists are read: a walk
+    // over them would miss the cache once or more per tree to learn nothing.
+    const bool listsMayBePending = EntityVector<Branch>::ListsWithPendingChanges() > 0;
+    const auto branchesPending = [listsMayBePending](const Tree& tree) {
+        return listsMayBePending &&
+               (Tree::HasPendingChanges(tree.treeBranches) || Tree::HasPendingChanges(tree.rootBranches));
     };
     if (listsAsFound) {
         // Most steps: the links need no second look, only the branch lists' marks and additions.
-        return std::any_of(first, end, branchesPending);
+        return listsMayBePending && std::any_of(first, end, branchesPending);
     }
     std::size_t k = 0;
     for (Tree* tree = first; tree != end; ++tree) {

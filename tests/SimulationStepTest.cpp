@@ -301,6 +301,13 @@ TEST_F(SimulationStepTest, TheLookForATreeSpeciesWorkSeesEveryTreesMarksAndAddit
         {"a branch queued",
          [](Tree& tree) { tree.treeBranches.queueInsertion([](Branch&) { return true; }); }},
         {"a root queued", [](Tree& tree) { tree.rootBranches.queueInsertion([](Branch&) { return true; }); }},
+        {"a branch marked", [](Tree& tree) { tree.treeBranches.markEntityForDeletion(0); }},
+        {"a list with a mark copied in",
+         [](Tree& tree) {
+             EntityVector<Branch> marked = tree.rootBranches;
+             marked.markEntityForDeletion(0);
+             tree.rootBranches = marked;
+         }},
     };
     for (const Case& c : cases) {
         testing::TreeTestWorld world;
@@ -312,6 +319,19 @@ TEST_F(SimulationStepTest, TheLookForATreeSpeciesWorkSeesEveryTreesMarksAndAddit
         c.apply(world.tree(EntityType::Birch, 1));
         EXPECT_TRUE(PendingPassHasWork(state, EntityType::Birch)) << c.change;
     }
+}
+
+// A list outside the world with a queued addition makes the look read the trees, which have none.
+TEST_F(SimulationStepTest, ASpeciesWithoutTreesHasNoWorkWhateverListsElsewhereHold) {
+    testing::TreeTestWorld world;
+    TreeGameState& state = world.game();
+    EntityVector<Branch> elsewhere;
+    elsewhere.queueInsertion([](Branch&) { return true; });
+    ProcessAllPendingDeletions(state);
+    EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
+    world.plant(EntityType::Birch, vec2(0.0f));
+    ProcessAllPendingDeletions(state);
+    EXPECT_FALSE(PendingPassHasWork(state, EntityType::Birch));
 }
 
 // What the species' pass would find without the links kept from earlier looks: a tree with a link

@@ -7,6 +7,7 @@
 #include "base/Assert.h"
 #include "container/EntityVectorV2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,9 +37,14 @@ template <class T> class EntityVector {
     const std::vector<T>& entities() const { return _entities; }
     const IndexToEntityIdMap& indexToEntityIdMap() const { return _indexToEntityId; }
     const EntityIdToIndexMap& entityIdToIndexMap() const { return _entityIdToIndex; }
-    const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
-    const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pendingIndexDeletions; }
-    std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
+    const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pending.deletions; }
+    const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pending.indexDeletions; }
+    std::size_t pendingInsertionCount() const { return _pending.insertions.size(); }
+    // How many lists of this class, in any world or copy, hold a mark or a queued addition now. Zero
+    // tells a clean-up pass that no list has anything to apply without reading one of them.
+    static std::size_t ListsWithPendingChanges() {
+        return Pending::listCount.load(std::memory_order_relaxed);
+    }
 
     // Appends a default element with the next id. References taken before may be invalid after.
     T& addEntity() {
@@ -123,11 +129,13 @@ template <class T> class EntityVector {
     bool markEntityForDeletion(int index) {
         GAME_ASSERT_IN(index >= 0 && index < (int)_entities.size(),
                        "Process::EntityVector::markEntityForDeletion");
-        _pendingIndexDeletions.insert(index);
-        return _pendingDeletions.insert(idOfEntityAtIndex(index)).second;
+        _pending.indexDeletions.insert(index);
+        const bool added = _pending.deletions.insert(idOfEntityAtIndex(index)).second;
+        _pending.recount();
+        return added;
     }
 
-    bool isIndexMarkedForDeletion(int index) const { return _pendingIndexDeletions.count(index) > 0; }
+    bool isIndexMarkedForDeletion(int index) const { return _pending.indexDeletions.count(index) > 0; }
 
     // Makes room for n elements without moving them again while they are added.
     void reserve(int n) {
@@ -144,34 +152,38 @@ template <class T> class EntityVector {
                        "Process::EntityVector::deleteEntityWithIdAndIndex");
         GAME_ASSERT_IN(idOfEntityAtIndex(deleteI) == entityId,
                        "Process::EntityVector::deleteEntityWithIdAndIndex");
-        _pendingDeletions.erase(entityId);
+        _pending.deletions.erase(entityId);
         const int lastIndex = size() - 1;
-        _pendingIndexDeletions.erase(deleteI);
-        if (deleteI != lastIndex && _pendingIndexDeletions.erase(lastIndex) > 0)
-            _pendingIndexDeletions.insert(deleteI);
+        _pending.indexDeletions.erase(deleteI);
+        if (deleteI != lastIndex && _pending.indexDeletions.erase(lastIndex) > 0)
+            _pending.indexDeletions.insert(deleteI);
+        _pending.recount();
         removeAt(entityId, deleteI, nullptr, "Process::EntityVector::deleteEntityWithIdAndIndex");
     }
 
     // Applies every mark; `indexChanges` (optional) records each moved element's first and last index,
     // which is what the holder needs to renumber the indices its elements keep of each other.
     void processPendingDeletions(EntityIndexChanges* indexChanges = nullptr) {
-        GAME_ASSERT_IN(_pendingDeletions.size() <= _entities.size(),
+        GAME_ASSERT_IN(_pending.deletions.size() <= _entities.size(),
                        "Process::EntityVector::processPendingDeletions");
-        for (const uint64_t entityId : _pendingDeletions)
+        for (const uint64_t entityId : _pending.deletions)
             removeAt(entityId, indexOfEntityWithId(entityId), indexChanges,
                      "Process::EntityVector::processPendingDeletions");
-        _pendingDeletions.clear();
-        _pendingIndexDeletions.clear();
+        _pending.deletions.clear();
+        _pending.indexDeletions.clear();
+        _pending.recount();
     }
 
-    void queueInsertion(Insertion insertion) { _pendingInsertions.push_back(std::move(insertion)); }
+    void queueInsertion(Insertion insertion) {
+        _pending.insertions.push_back(std::move(insertion));
+        _pending.recount();
+    }
 
     // Replaces the content with saved elements and their ids (one per element, unique, not 0); the
     // next id stays above every id read. For a checked record only: a bad id list is fatal.
     void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
         GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
-        GAME_ASSERT_IN(_pendingDeletions.empty() && _pendingInsertions.empty(),
-                       "Process::EntityVector::restore");
+        GAME_ASSERT_IN(!_pending.any(), "Process::EntityVector::restore");
         _entities = std::move(elements);
         _indexToEntityId.clear();
         _entityIdToIndex.clear();
@@ -187,10 +199,11 @@ template <class T> class EntityVector {
     // Adds one element per queued insertion, in queuing order, and removes it again at once when its
     // insertion rejects it.
     void processPendingInsertions() {
-        if (_pendingInsertions.empty()) return;
-        reserve(size() + static_cast<int>(_pendingInsertions.size()));
+        if (_pending.insertions.empty()) return;
+        reserve(size() + static_cast<int>(_pending.insertions.size()));
         std::vector<Insertion> queue;
-        queue.swap(_pendingInsertions);
+        queue.swap(_pending.insertions);
+        _pending.recount();
         for (Insertion& insertion : queue) {
             addEntity();
             const int index = size() - 1;
@@ -199,6 +212,59 @@ template <class T> class EntityVector {
     }
 
   private:
+    // The marks and queued additions, kept together with whether this list is in the count of lists
+    // that hold any. Every change to them ends in recount(); a copy or a move counts both sides again,
+    // and a list that goes away while it holds some leaves the count.
+    struct Pending {
+        std::unordered_set<uint64_t> deletions;
+        std::unordered_set<int> indexDeletions;
+        std::vector<Insertion> insertions;
+        bool counted = false;
+        static inline std::atomic<std::size_t> listCount{0};
+
+        Pending() = default;
+        Pending(const Pending& other)
+            : deletions(other.deletions), indexDeletions(other.indexDeletions), insertions(other.insertions) {
+            recount();
+        }
+        Pending(Pending&& other) noexcept
+            : deletions(std::move(other.deletions)), indexDeletions(std::move(other.indexDeletions)),
+              insertions(std::move(other.insertions)) {
+            recount();
+            other.recount();
+        }
+        Pending& operator=(const Pending& other) {
+            deletions = other.deletions;
+            indexDeletions = other.indexDeletions;
+            insertions = other.insertions;
+            recount();
+            return *this;
+        }
+        Pending& operator=(Pending&& other) noexcept {
+            deletions = std::move(other.deletions);
+            indexDeletions = std::move(other.indexDeletions);
+            insertions = std::move(other.insertions);
+            recount();
+            other.recount();
+            return *this;
+        }
+        ~Pending() {
+            if (counted) listCount.fetch_sub(1, std::memory_order_relaxed);
+        }
+
+        bool any() const { return !deletions.empty() || !insertions.empty(); }
+        void recount() {
+            const bool now = any();
+            if (now == counted) return;
+            counted = now;
+            if (now) {
+                listCount.fetch_add(1, std::memory_order_relaxed);
+            } else {
+                listCount.fetch_sub(1, std::memory_order_relaxed);
+            }
+        }
+    };
+
     void removeAt(uint64_t entityId, int deleteI, EntityIndexChanges* indexChanges,
                   const char* functionName) {
         const int oldIndexOfMovedEntity = size() - 1;
@@ -216,12 +282,10 @@ template <class T> class EntityVector {
 
     uint64_t _nextEntityId = 1;
     std::vector<T> _entities;
-    std::unordered_set<uint64_t> _pendingDeletions;
-    std::unordered_set<int> _pendingIndexDeletions;
+    Pending _pending;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
     EntityIdsByIndex _idsByIndex;
-    std::vector<Insertion> _pendingInsertions;
 };
 
 // The same promises as for the untyped container: exact inverse id maps over 0 … size−1, ids below

@@ -75,6 +75,13 @@ class EntityVectorV2 {
         return _entityCount;
     }
     bool empty() const { return _buffer.empty(); }
+    // The last entity's bytes when the container is bound to the class of `operations` and holds one,
+    // else null: a single look for a caller that cannot name the class where it asks.
+    std::byte* lastBytesIfClass(const EntityClassOperations* operations) {
+        return _classOperations == operations && !_buffer.empty()
+                   ? _buffer.data() + _buffer.size() - _entityByteSize
+                   : nullptr;
+    }
     // Whole entities the current storage holds; 0 while unbound.
     int capacity() const;
     bool usesEntityIds() const { return _usesEntityIDs; }

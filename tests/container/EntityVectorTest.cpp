@@ -111,6 +111,51 @@ TEST(BranchVector, MovingAContainerTakesEverythingAlong) {
     EXPECT_INVARIANTS(target);
 }
 
+// The count of lists holding marks or queued additions answers "is anything pending anywhere" for the
+// clean-up pass, so every way a list gains or loses them must move it: a list missed here would
+// keep its marks unapplied.
+TEST(BranchVector, TheCountOfListsWithPendingChangesFollowsEveryList) {
+    const auto count = [] { return EntityVector<TestBranch>::ListsWithPendingChanges(); };
+    const std::size_t before = count();
+    const auto queueOne = [](EntityVector<TestBranch>& branches) {
+        branches.queueInsertion([](TestBranch&) { return false; });
+    };
+    {
+        EntityVector<TestBranch> marked = BranchesLabelled(3);
+        EXPECT_EQ(count(), before);
+        marked.markEntityForDeletion(1);
+        marked.markEntityForDeletion(1);
+        EXPECT_EQ(count(), before + 1) << "a list counts once, however many marks it holds";
+        queueOne(marked);
+        EXPECT_EQ(count(), before + 1);
+
+        EntityVector<TestBranch> copied(marked);
+        EXPECT_EQ(count(), before + 2) << "a copy holds the same marks";
+        EntityVector<TestBranch> assigned = BranchesLabelled(1);
+        assigned = copied;
+        EXPECT_EQ(count(), before + 3);
+        assigned = BranchesLabelled(2);
+        EXPECT_EQ(count(), before + 2) << "a clean list assigned over a marked one";
+        EntityVector<TestBranch> moved(std::move(copied));
+        EXPECT_EQ(count(), before + 2) << "a move hands the marks on";
+        assigned = std::move(moved);
+        EXPECT_EQ(count(), before + 2);
+
+        marked.processPendingInsertions();
+        EXPECT_EQ(count(), before + 2) << "the mark is still there";
+        marked.processPendingDeletions();
+        EXPECT_EQ(count(), before + 1);
+        assigned.deleteEntityWithIdAndIndex(assigned.idOfEntityAtIndex(1), 1);
+        EXPECT_EQ(count(), before + 1) << "the queued addition is still there";
+        assigned.processPendingInsertions();
+        EXPECT_EQ(count(), before);
+
+        queueOne(assigned);
+        EXPECT_EQ(count(), before + 1);
+    }
+    EXPECT_EQ(count(), before) << "a list that goes away with a queued addition leaves the count";
+}
+
 TEST(BranchVectorDeathTest, UnknownIdsAndIndicesEndTheProgram) {
     EntityVector<TestBranch> branches = BranchesLabelled(2);
     EXPECT_FATAL(branches[2], "i >= 0 && i < \\(int\\)_entities.size\\(\\)");

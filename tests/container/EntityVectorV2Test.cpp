@@ -230,6 +230,27 @@ TEST_F(EntityVectorTest, LookupsByIdAddressAndIndexAgree) {
     EXPECT_EQ(vector.findEntity<PlainEntity>(goneId), nullptr);
 }
 
+// The one-look access to the last entity answers as last<T>() does, through removals and growth,
+// and only for the class the container is bound to.
+TEST_F(EntityVectorTest, TheLastEntitysBytesAreFoundOnlyThroughItsOwnClass) {
+    const EntityClassOperations* plain = OperationsOfClass<PlainEntity>();
+    EntityVectorV2 vector;
+    EXPECT_EQ(vector.lastBytesIfClass(plain), nullptr) << "unbound";
+    vector.setupForTypeWithoutJSON<PlainEntity>();
+    EXPECT_EQ(vector.lastBytesIfClass(plain), nullptr) << "empty";
+    const auto lastBytes = [&vector] { return reinterpret_cast<std::byte*>(&vector.last<PlainEntity>()); };
+    for (int i = 0; i < 9; ++i) {
+        vector.addEntity<PlainEntity>(i);
+        EXPECT_EQ(vector.lastBytesIfClass(plain), lastBytes()) << "after growing to " << i + 1;
+    }
+    EXPECT_EQ(vector.lastBytesIfClass(OperationsOfClass<OtherSizeEntity>()), nullptr);
+    vector.deleteEntityWithIdAndIndex<PlainEntity>(vector.idOfEntityAtIndex(8), 8);
+    EXPECT_EQ(vector.lastBytesIfClass(plain), lastBytes());
+    EXPECT_EQ(vector.last<PlainEntity>().value, 7);
+    vector.clear<PlainEntity>();
+    EXPECT_EQ(vector.lastBytesIfClass(plain), nullptr) << "emptied";
+}
+
 TEST_F(EntityVectorTest, MarksReportWhetherTheyAreNew) {
     EntityVectorV2 vector;
     vector.setupForTypeWithoutJSON<PlainEntity>();
