@@ -19,6 +19,7 @@
 #include "entities/mammals/Squirrel.h"
 #include "entities/mammals/Vole.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "registry/RegistryTestClasses.h"
 
@@ -213,20 +214,22 @@ TEST(RegistrationViews, HabitatCountsStatisticsAndAfterLoadWorkComeFromTheRows) 
     for (const auto& [statistic, kind] : reproduction)
         EXPECT_EQ(KindReproducingIn(statistic), kind) << static_cast<int>(statistic);
 
-    // Twelve tree rows share one hook, which runs once per load: the light pass needs every tree's
-    // boxes first. The squirrels' and chaffinches' checks, the captor checks of the deer, voles and
-    // hares, the owls' and the eagles' checks of their prey and captors, and the fish's check (one for the
-    // four kinds), the dragonflies' check of their prey, the spiders' check of their building against
-    // their webs, the swifts' and frogs' checks of their prey and the martens' come after both, in the
-    // table's order.
+    // The seeds' hints are set from the branches that list them (hints only, so before the trees'
+    // refresh is as good as after). Twelve tree rows share one hook, which runs once per load: the light
+    // pass needs every tree's boxes first. The squirrels' and chaffinches' checks, the captor checks of the
+    // deer, voles and hares, the owls' and the eagles' checks of their prey and captors, and the fish's check
+    // (one for the four kinds), the dragonflies' check of their prey, the spiders' check of their building
+    // against their webs, the swifts' and frogs' checks of their prey and the martens' come after both, in
+    // the table's order.
     EXPECT_EQ(AfterLoadHooks(),
               (std::vector<AfterLoadHook>{
-                  &FitGroundAfterLoading, &RefreshTreesAfterLoading, &CheckSquirrelsAfterLoading,
-                  &CheckChaffinchesAfterLoading, &CheckDeerAfterLoading, &CheckBumblebeesAfterLoading,
-                  &CheckVolesAfterLoading, &CheckHaresAfterLoading, &CheckBeaversAfterLoading,
-                  &CheckOwlsAfterLoading, &CheckFishAfterLoading, &CheckBearsAfterLoading,
-                  &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading, &CheckSwiftsAfterLoading,
-                  &CheckFrogsAfterLoading, &CheckMartensAfterLoading, &CheckEaglesAfterLoading}));
+                  &FitGroundAfterLoading, &HintSeedsAfterLoading, &RefreshTreesAfterLoading,
+                  &CheckSquirrelsAfterLoading, &CheckChaffinchesAfterLoading, &CheckDeerAfterLoading,
+                  &CheckBumblebeesAfterLoading, &CheckVolesAfterLoading, &CheckHaresAfterLoading,
+                  &CheckBeaversAfterLoading, &CheckOwlsAfterLoading, &CheckFishAfterLoading,
+                  &CheckBearsAfterLoading, &CheckDragonfliesAfterLoading, &CheckSpidersAfterLoading,
+                  &CheckSwiftsAfterLoading, &CheckFrogsAfterLoading, &CheckMartensAfterLoading,
+                  &CheckEaglesAfterLoading}));
 }
 
 TEST(RegistrationViews, ReadingAWorldRunsTheRowsAfterLoadWork) {
