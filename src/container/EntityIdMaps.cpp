@@ -12,12 +12,16 @@ std::pair<EntityIdToIndexMap::Entry*, bool> EntityIdToIndexMap::emplace(uint64_t
     GAME_ASSERT(id != 0);
     if (Entry* found = find(id)) return {found, false};
     if (2 * (_size + 1) > _slots.size()) growTo(std::max<std::size_t>(16, 2 * _slots.size()));
+    return {place(id, index), true};
+}
+
+EntityIdToIndexMap::Entry* EntityIdToIndexMap::place(uint64_t id, int index) {
     std::size_t at = homeOf(id);
     while (_slots[at].first != 0)
         at = (at + 1) & _mask;
     _slots[at] = Entry{id, index};
     ++_size;
-    return {&_slots[at], true};
+    return &_slots[at];
 }
 
 std::size_t EntityIdToIndexMap::erase(uint64_t id) {
@@ -54,7 +58,7 @@ void EntityIdToIndexMap::growTo(std::size_t slots) {
     _shift = static_cast<unsigned>(64 - std::countr_zero(slots));
     _size = 0;
     for (const Entry& entry : old)
-        if (entry.first != 0) emplace(entry.first, entry.second);
+        if (entry.first != 0) place(entry.first, entry.second);
 }
 
 void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _entityIdToIndex,

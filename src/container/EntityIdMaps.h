@@ -58,6 +58,8 @@ class EntityIdToIndexMap {
         return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> _shift) & _mask;
     }
     void growTo(std::size_t slots);
+    // Writes an id known to be absent at the first free slot from its home (room is there).
+    Entry* place(uint64_t id, int index);
 
     std::vector<Entry> _slots;
     std::size_t _mask = 0;

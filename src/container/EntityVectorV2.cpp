@@ -26,7 +26,7 @@ template <class HashContainer> void MakeRoomFor(HashContainer& container, int co
 
 // The id table keeps its own load: room for `count` ids, never shrunk.
 void MakeRoomFor(EntityIdToIndexMap& table, int count) {
-    table.reserve(std::max(static_cast<std::size_t>(std::max(count, 0)), table.size()));
+    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 } // namespace
