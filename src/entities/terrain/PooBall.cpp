@@ -327,7 +327,7 @@ struct FourBalls {
     int index[kLanes] = {};                         // each lane's ball in the container
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
-    alignas(16) int32_t air[PooBall::kPointCount][kLanes]; // all bits set for a point in the air
+    alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
     alignas(16) float targets[kJoints][kLanes];
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
@@ -345,9 +345,10 @@ struct FourBalls {
     alignas(16) float floorWest[kLanes];
     alignas(16) float floorEast[kLanes];
     alignas(16) float floorY[kLanes];
-    uint32_t landedLanes = 0; // one bit per lane whose ball has landed
-    uint32_t movedLanes = 0;  // one bit per lane whose points' move is worked out
-    uint32_t heldLanes = 0;   // one bit per moved lane whose moved points all lie on its kept bound
+    alignas(16) uint32_t movedPointsOf[kLanes]; // one bit per point moved (see move()), for each lane
+    uint32_t landedLanes = 0;                   // one bit per lane whose ball has landed
+    uint32_t movedLanes = 0;                    // one bit per lane whose points' move is worked out
+    uint32_t heldLanes = 0; // one bit per moved lane whose moved points all lie on its kept bound
 
     // Empty, for the balls from another one on.
     void restart() {
@@ -358,9 +359,16 @@ struct FourBalls {
         heldLanes = 0;
     }
 
+    // All bits set in the lanes where point p is in the air.
+    __m128 airMask(int p) const {
+        const __m128i bit = _mm_set1_epi32(static_cast<int>(1u << p));
+        const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(airPointsOf));
+        return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lanes, bit), bit));
+    }
+
     // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
     // built ones, which a saved ball's may not be.
-    bool load(int l, const PooBall& ball) {
+    [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
         int joint = 0;
         uint32_t airBits = 0;
@@ -377,7 +385,6 @@ struct FourBalls {
             ys[p][l] = point.position.y;
             vx[p][l] = point.velocity.x;
             vy[p][l] = point.velocity.y;
-            air[p][l] = point.hasLanded ? 0 : -1;
             airBits |= static_cast<uint32_t>(!point.hasLanded) << p;
             return true;
         };
@@ -385,6 +392,7 @@ struct FourBalls {
         for (std::size_t b = 1; b <= kRingPoints; ++b)
             if (!joins.template operator()<3>(b)) return false;
         inTheAir |= airBits;
+        airPointsOf[l] = airBits;
         stiffness[l] = JointStiffness(ball);
         if (ball.hasLanded) landedLanes |= 1u << l;
         floorWest[l] = ball.floorWest;
@@ -402,7 +410,6 @@ struct FourBalls {
                 ys[p][l] = ys[p][0];
                 vx[p][l] = vx[p][0];
                 vy[p][l] = vy[p][0];
-                air[p][l] = air[p][0];
             }
             for (float* joint : targets)
                 joint[l] = joint[0];
@@ -410,6 +417,7 @@ struct FourBalls {
             floorWest[l] = floorWest[0];
             floorEast[l] = floorEast[0];
             floorY[l] = floorY[0];
+            airPointsOf[l] = airPointsOf[0];
         }
         __m128 x[n];
         __m128 y[n];
@@ -419,7 +427,7 @@ struct FourBalls {
         for (int p = 0; p < n; ++p) {
             x[p] = _mm_load_ps(xs[p]);
             y[p] = _mm_load_ps(ys[p]);
-            inAir[p] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p])));
+            inAir[p] = airMask(p);
             sumX[p] = _mm_setzero_ps();
             sumY[p] = _mm_setzero_ps();
         }
@@ -438,13 +446,16 @@ struct FourBalls {
         const __m128 farSquare = _mm_load_ps(farEnough);
         __m128 distance[n][n]; // [i][j] for i < j
         __m128 touch = _mm_setzero_ps();
+        // Read once: every vector store below may alias any member, which would have the pairs read it
+        // again from memory each.
+        const uint32_t airPoints = inTheAir;
         // The pairs are written out one by one (i, then j), so that which ones are joined and which
         // points they are is known where each is measured.
         const auto measurePair = [&]<int i, int j>() __attribute__((always_inline)) {
             if constexpr (j > i) {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
-                if ((inTheAir & (1u << i | 1u << j)) == 0) return;
+                if ((airPoints & (1u << i | 1u << j)) == 0) return;
                 const __m128 ax = _mm_sub_ps(x[i], x[j]);
                 const __m128 ay = _mm_sub_ps(y[i], y[j]);
                 const __m128 square = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
@@ -469,7 +480,9 @@ struct FourBalls {
                 distance[i][j] = d;
             }
         };
-        [&]<int... kPair>(std::integer_sequence<int, kPair...>) {
+        // Written out in place too, so that the pairs reach the points and the sums on the stack
+        // directly rather than through the captures.
+        [&]<int... kPair>(std::integer_sequence<int, kPair...>) __attribute__((always_inline)) {
             (measurePair.template operator()<kPair / n, kPair % n>(), ...);
         }
         (std::make_integer_sequence<int, n * n>{});
@@ -522,6 +535,7 @@ struct FourBalls {
         const __m128 floor = _mm_load_ps(floorY);
         const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
         __m128 held = all;
+        __m128i movedPoints = _mm_setzero_si128();
         for (int p = 0; p < n; ++p) {
             if ((inTheAir >> p & 1u) == 0) continue;
             const __m128 forceX = _mm_load_ps(fx[p]);
@@ -550,10 +564,12 @@ struct FourBalls {
             // As GroundFloor::holdsUnder asks it, for the points that move.
             const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
                                               _mm_cmpngt_ps(toY, floor));
-            const __m128 moves = _mm_and_ps(
-                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p]))), isNumber);
+            const __m128 moves = _mm_and_ps(airMask(p), isNumber);
             held = _mm_and_ps(held, _mm_or_ps(onBound, _mm_andnot_ps(moves, all)));
+            movedPoints =
+                _mm_or_si128(movedPoints, _mm_and_si128(_mm_castps_si128(moves), _mm_set1_epi32(1 << p)));
         }
+        _mm_store_si128(reinterpret_cast<__m128i*>(movedPointsOf), movedPoints);
         heldLanes = static_cast<uint32_t>(_mm_movemask_ps(held)) & movedLanes;
     }
 
@@ -566,6 +582,8 @@ struct FourBalls {
     bool held(int l) const { return (heldLanes >> l & 1u) != 0; }
     // Whether the point's force was a number, which a move needs.
     bool movedPoint(int l, int point) const { return number[point][l] != 0; }
+    // The points in the air of lane l whose force was a number, one bit each.
+    uint32_t movedPoints(int l) const { return movedPointsOf[l]; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
     vec2 positionOf(int l, int point) const { return vec2(movedX[point][l], movedY[point][l]); }
 };
@@ -576,6 +594,7 @@ struct FourBalls {
     bool moved(int) const { return false; }
     bool held(int) const { return false; }
     bool movedPoint(int, int) const { return false; }
+    uint32_t movedPoints(int) const { return 0; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
 };
@@ -634,9 +653,10 @@ struct FourBalls {
 
 // The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
 [[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const FourBalls& ahead, int lane) {
-    for (int i = 0; i < PooBall::kPointCount; ++i) {
+    // The lane's points in the air are the ball's, which nothing has landed since it was loaded.
+    for (uint32_t bits = ahead.movedPoints(lane); bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
         PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
-        if (point.hasLanded || !ahead.movedPoint(lane, i)) continue;
         point.velocity = ahead.velocityOf(lane, i);
         point.position = ahead.positionOf(lane, i);
     }
