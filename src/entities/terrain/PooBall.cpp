@@ -312,11 +312,11 @@ constexpr bool Joined(int i, int j) {
 }
 
 #if defined(__SSE2__)
-// SumPushesAndPulls for up to four balls with the joints buildSprings makes at once, one ball to a
-// lane: every lane does the very operations the sums of its own ball do, in the same order, so each
-// ball gets the same floats. Each pair is measured once: what j feels from i is the negative of what i
-// feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every point's
-// pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
+// SumPushesAndPulls for up to four balls whose points in the air have the joints buildSprings makes at
+// once, one ball to a lane: every lane does the very operations the sums of its own ball do, in the same
+// order, so each ball gets the same floats. Each pair is measured once: what j feels from i is the negative
+// of what i feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every
+// point's pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
 // it is (a sum that starts at +0 never becomes -0). A ball with a point in the air on top of another
 // draws from the world's generator, which must happen in its turn: its lane is marked and its sums are
 // left to it.
@@ -328,7 +328,7 @@ struct FourBalls {
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
     alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
-    alignas(16) float targets[kJoints][kLanes];
+    alignas(16) float targets[kJoints][kLanes] = {};
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
     alignas(16) float fy[PooBall::kPointCount][kLanes];
@@ -336,8 +336,8 @@ struct FourBalls {
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
     // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
     // moved, the positions moved to, and whether the point's force is a number (all bits set).
-    alignas(16) float vx[PooBall::kPointCount][kLanes];
-    alignas(16) float vy[PooBall::kPointCount][kLanes];
+    alignas(16) float vx[PooBall::kPointCount][kLanes] = {};
+    alignas(16) float vy[PooBall::kPointCount][kLanes] = {};
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
     alignas(16) float movedY[PooBall::kPointCount][kLanes];
     alignas(16) int32_t number[PooBall::kPointCount][kLanes];
@@ -366,8 +366,10 @@ struct FourBalls {
         return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lanes, bit), bit));
     }
 
-    // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
-    // built ones, which a saved ball's may not be.
+    // Copies the ball into lane l; false (the lane left to be loaded again) when the joints of a point in
+    // the air are not the built ones, which a saved ball's may not be. A landed point's joints and
+    // velocity are left out: its pulls and its move are worked out only when another lane's same point
+    // is in the air, and nothing reads them (they take whatever the lane held before, numbers all).
     [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
         int joint = 0;
@@ -375,17 +377,21 @@ struct FourBalls {
         // Sizes known here, so that the comparisons are a few loads.
         const auto joins = [&]<std::size_t kJoints>(std::size_t p) {
             const PooBallSpring& point = points[p];
+            xs[p][l] = point.position.x;
+            ys[p][l] = point.position.y;
+            if (point.hasLanded) {
+                joint += kJoints;
+                return true;
+            }
             if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
                 std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
                 return false;
             const float* const lengths = point.targetDistances.data();
             for (std::size_t k = 0; k < kJoints; ++k)
                 targets[joint++][l] = lengths[k];
-            xs[p][l] = point.position.x;
-            ys[p][l] = point.position.y;
             vx[p][l] = point.velocity.x;
             vy[p][l] = point.velocity.y;
-            airBits |= static_cast<uint32_t>(!point.hasLanded) << p;
+            airBits |= 1u << p;
             return true;
         };
         if (!joins.template operator()<kRingPoints>(0)) return false;
