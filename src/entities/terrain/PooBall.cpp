@@ -210,11 +210,16 @@ bool PooBall::hasSoundSprings() const {
 
 namespace {
 
+// Whether the ball has lain long enough for its shape to be final.
+[[gnu::always_inline]] inline bool HasSettled(const PooBall& ball) {
+    return ball.hasLanded && ball.age >= kSettledAge;
+}
+
 // Whether the ball's points move this step: some still in the air, the ring sound, and not yet
 // settled. A point on the ground no longer moves, so once all have landed the shape is final, however
 // young the ball.
 bool MovesThisStep(const PooBall& ball) {
-    if (ball.hasLanded && ball.age >= kSettledAge) return false;
+    if (HasSettled(ball)) return false;
     if (ball.springs.size() != PooBall::kPointCount) return false;
     return std::any_of(ball.springs.begin(), ball.springs.end(),
                        [](const PooBallSpring& point) { return !point.hasLanded; });
@@ -797,6 +802,11 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         if (lane < ahead.count && ahead.index[lane] == i) {
             StepBall(ball, state, ground, water, true, &ahead, lane);
             ++lane;
+            continue;
+        }
+        if (HasSettled(ball)) {
+            // Most balls, once the droppings of a while ago lie still: their step only ages them.
+            StepBall(ball, state, ground, water, false);
             continue;
         }
         const bool moves = MovesThisStep(ball);
