@@ -323,8 +323,8 @@ constexpr bool Joined(int i, int j) {
 // of what i feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every
 // point's pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
 // it is (a sum that starts at +0 never becomes -0). A ball with a point in the air on top of another
-// draws from the world's generator, which must happen in its turn: its lane is marked and its sums are
-// left to it.
+// draws from the world's generator, which must happen in its turn: the lane of a ball with two points
+// on top of each other is marked and its sums are left to it.
 struct FourBalls {
     static constexpr int kLanes = 4;
     static constexpr int kJoints = 4 * kRingPoints; // the centre's, then three for each ring point
@@ -432,13 +432,11 @@ struct FourBalls {
         }
         __m128 x[n];
         __m128 y[n];
-        __m128 inAir[n];
         __m128 sumX[n];
         __m128 sumY[n];
         for (int p = 0; p < n; ++p) {
             x[p] = _mm_load_ps(xs[p]);
             y[p] = _mm_load_ps(ys[p]);
-            inAir[p] = airMask(p);
             sumX[p] = _mm_setzero_ps();
             sumY[p] = _mm_setzero_ps();
         }
@@ -455,7 +453,7 @@ struct FourBalls {
             farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::quiet_NaN();
         }
         const __m128 farSquare = _mm_load_ps(farEnough);
-        __m128 distance[n][n]; // [i][j] for i < j
+        __m128 distance[n][n]; // [i][j] for joined i < j
         __m128 touch = _mm_setzero_ps();
         // Read once: every vector store below may alias any member, which would have the pairs read it
         // again from memory each.
@@ -476,19 +474,20 @@ struct FourBalls {
                     if (_mm_movemask_ps(_mm_cmpge_ps(square, farSquare)) == 0xF) return;
                 const __m128 d = _mm_sqrt_ps(square);
                 const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
-                // A distance that is not a number, or at least the reach, pushes nothing.
-                const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, reach));
-                const __m128 apart = _mm_cmpgt_ps(d, _mm_setzero_ps());
-                const __m128 pushes = _mm_and_ps(near, apart);
+                // A distance that is not a number, or at least the reach, pushes nothing; nor does a
+                // pair on top of each other (no distance that is not a number is above zero).
+                const __m128 pushes = _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmpnge_ps(d, reach));
                 const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
                 const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
                 sumX[i] = _mm_add_ps(sumX[i], px);
                 sumY[i] = _mm_add_ps(sumY[i], py);
                 sumX[j] = _mm_sub_ps(sumX[j], px);
                 sumY[j] = _mm_sub_ps(sumY[j], py);
-                touch =
-                    _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(inAir[i], inAir[j])));
-                distance[i][j] = d;
+                // A pair on top of each other marks its lane even where both points are on the ground
+                // or where it lies beyond the reach: such a lane's sums are left to its ball, which
+                // works them out as they are all the same.
+                touch = _mm_or_ps(touch, _mm_cmpeq_ps(square, _mm_setzero_ps()));
+                if constexpr (Joined(i, j)) distance[i][j] = d;
             }
         };
         // Written out in place too, so that the pairs reach the points and the sums on the stack
