@@ -498,26 +498,32 @@ struct FourBalls {
         (std::make_integer_sequence<int, n * n>{});
         // The joints, each point's in the order of its neighbours.
         const __m128 k = _mm_set1_ps(0.03f);
-        int joint = 0;
-        const auto pull = [&](int i, int neighbor) {
-            if ((inTheAir >> i & 1u) == 0) {
-                ++joint;
-                return;
-            }
+        // Written out joint by joint too, each point's only when it is in the air in some lane; a
+        // point's pulls add to its own sums alone, so the points may come in any order.
+        const auto pull = [&]<int i, int neighbor, int joint>() __attribute__((always_inline)) {
             const __m128 d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
-            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint++]), d));
+            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint]), d));
             const __m128 tx = _mm_sub_ps(x[neighbor], x[i]);
             const __m128 ty = _mm_sub_ps(y[neighbor], y[i]);
             sumX[i] = _mm_add_ps(sumX[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(tx, stretch), k), c));
             sumY[i] = _mm_add_ps(sumY[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(ty, stretch), k), c));
         };
-        for (int b = 1; b <= kRingPoints; ++b)
-            pull(0, b);
-        for (int b = 1; b <= kRingPoints; ++b) {
-            pull(b, 0);
-            pull(b, PreviousOnRing(b));
-            pull(b, NextOnRing(b));
+        if ((airPoints & 1u) != 0)
+            [&]<int... kB>(std::integer_sequence<int, kB...>) __attribute__((always_inline)) {
+                (pull.template operator()<0, kB + 1, kB>(), ...);
+            }
+        (std::make_integer_sequence<int, kRingPoints>{});
+        const auto pullRing = [&]<int b>() __attribute__((always_inline)) {
+            if ((airPoints >> b & 1u) == 0) return;
+            constexpr int joint = kRingPoints + 3 * (b - 1);
+            pull.template operator()<b, 0, joint>();
+            pull.template operator()<b, PreviousOnRing(b), joint + 1>();
+            pull.template operator()<b, NextOnRing(b), joint + 2>();
+        };
+        [&]<int... kB>(std::integer_sequence<int, kB...>) __attribute__((always_inline)) {
+            (pullRing.template operator()<kB + 1>(), ...);
         }
+        (std::make_integer_sequence<int, kRingPoints>{});
         for (int p = 0; p < n; ++p) {
             _mm_store_ps(fx[p], sumX[p]);
             _mm_store_ps(fy[p], sumY[p]);
