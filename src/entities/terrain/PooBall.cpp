@@ -377,31 +377,31 @@ struct FourBalls {
     // is in the air, and nothing reads them (they take whatever the lane held before, numbers all).
     [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
-        int joint = 0;
         uint32_t airBits = 0;
-        // Sizes known here, so that the comparisons are a few loads.
-        const auto joins = [&]<std::size_t kJoints>(std::size_t p) {
+        // Sizes and places known here, point by point, so that the comparisons are a few loads.
+        const auto joins = [&]<std::size_t p, std::size_t kJoints, int kFirstJoint>()
+            __attribute__((always_inline)) {
             const PooBallSpring& point = points[p];
             xs[p][l] = point.position.x;
             ys[p][l] = point.position.y;
-            if (point.hasLanded) {
-                joint += kJoints;
-                return true;
-            }
+            if (point.hasLanded) return true;
             if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
                 std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
                 return false;
             const float* const lengths = point.targetDistances.data();
             for (std::size_t k = 0; k < kJoints; ++k)
-                targets[joint++][l] = lengths[k];
+                targets[kFirstJoint + static_cast<int>(k)][l] = lengths[k];
             vx[p][l] = point.velocity.x;
             vy[p][l] = point.velocity.y;
             airBits |= 1u << p;
             return true;
         };
-        if (!joins.template operator()<kRingPoints>(0)) return false;
-        for (std::size_t b = 1; b <= kRingPoints; ++b)
-            if (!joins.template operator()<3>(b)) return false;
+        const bool built = [&]<std::size_t... kB>(std::index_sequence<kB...>) __attribute__((always_inline)) {
+            return joins.template operator()<0, kRingPoints, 0>() &&
+                   (joins.template operator()<kB + 1, 3, kRingPoints + 3 * static_cast<int>(kB)>() && ...);
+        }
+        (std::make_index_sequence<kRingPoints>{});
+        if (!built) return false;
         inTheAir |= airBits;
         airPointsOf[l] = airBits;
         stiffness[l] = JointStiffness(ball);
