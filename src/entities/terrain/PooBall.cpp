@@ -21,7 +21,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -385,9 +384,13 @@ struct FourBalls {
             xs[p][l] = point.position.x;
             ys[p][l] = point.position.y;
             if (point.hasLanded) return true;
-            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
-                std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
-                return false;
+            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints) return false;
+            // Compared against the known joints in place (a call to compare memory costs more).
+            const int32_t* const neighbors = point.neighbors.data();
+            int32_t differ = 0;
+            for (std::size_t k = 0; k < kJoints; ++k)
+                differ |= neighbors[k] ^ kBuiltJoints[p][k];
+            if (differ != 0) return false;
             const float* const lengths = point.targetDistances.data();
             for (std::size_t k = 0; k < kJoints; ++k)
                 targets[kFirstJoint + static_cast<int>(k)][l] = lengths[k];
