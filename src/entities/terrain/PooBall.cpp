@@ -795,8 +795,9 @@ void PooBall::update(TreeGameState& state) {
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     // A ball's step adds no ball and removes none (it only marks itself), and changes no other ball:
     // a ball's sums depend on nothing but the ball, so they can be worked out before its turn.
-    PooBall* const first = balls.begin<PooBall>();
     const int count = balls.size();
+    if (count == 0) return; // without setting up the four lanes, which clears their rest lengths
+    PooBall* const first = balls.begin<PooBall>();
     const Path* ground = nullptr;
 #if defined(__SSE2__)
     const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
