@@ -316,14 +316,14 @@ constexpr bool Joined(int i, int j) {
 }
 
 #if defined(__SSE2__)
-// SumPushesAndPulls for up to four balls whose points in the air have the joints buildSprings makes at
-// once, one ball to a lane: every lane does the very operations the sums of its own ball do, in the same
-// order, so each ball gets the same floats. Each pair is measured once: what j feels from i is the negative
-// of what i feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every
-// point's pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
-// it is (a sum that starts at +0 never becomes -0). A ball with a point in the air on top of another
-// draws from the world's generator, which must happen in its turn: the lane of a ball with two points
-// on top of each other is marked and its sums are left to it.
+// SumPushesAndPulls for up to four balls at once, balls whose points in the air have the joints
+// buildSprings makes, one ball to a lane: every lane does the very operations the sums of its own ball
+// do, in the same order, so each ball gets the same floats. Each pair is measured once: what j feels
+// from i is the negative of what i feels from j, bit for bit, and going through the pairs (i, j > i) by
+// i, then j, brings every point's pushes in the order of the other points. A pair that does not push
+// adds zero, which leaves a sum as it is (a sum that starts at +0 never becomes -0). A ball with a point
+// in the air on top of another draws from the world's generator, which must happen in its turn: the
+// lane of a ball with two points on top of each other is marked and its sums are left to it.
 struct FourBalls {
     static constexpr int kLanes = 4;
     static constexpr int kJoints = 4 * kRingPoints; // the centre's, then three for each ring point
@@ -332,6 +332,7 @@ struct FourBalls {
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
     alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
+    // Each lane's rest lengths, numbers from the start (a landed point's are not loaded, see load()).
     alignas(16) float targets[kJoints][kLanes] = {};
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
@@ -339,7 +340,8 @@ struct FourBalls {
     uint32_t touching = 0; // one bit per lane
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
     // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
-    // moved, the positions moved to, and whether the point's force is a number (all bits set).
+    // moved, the positions moved to, and whether the point's force is a number (all bits set). The
+    // velocities are numbers from the start too.
     alignas(16) float vx[PooBall::kPointCount][kLanes] = {};
     alignas(16) float vy[PooBall::kPointCount][kLanes] = {};
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
