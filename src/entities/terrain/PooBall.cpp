@@ -21,7 +21,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -210,11 +209,16 @@ bool PooBall::hasSoundSprings() const {
 
 namespace {
 
+// Whether the ball has lain long enough for its shape to be final.
+[[gnu::always_inline]] inline bool HasSettled(const PooBall& ball) {
+    return ball.hasLanded && ball.age >= kSettledAge;
+}
+
 // Whether the ball's points move this step: some still in the air, the ring sound, and not yet
 // settled. A point on the ground no longer moves, so once all have landed the shape is final, however
 // young the ball.
 bool MovesThisStep(const PooBall& ball) {
-    if (ball.hasLanded && ball.age >= kSettledAge) return false;
+    if (HasSettled(ball)) return false;
     if (ball.springs.size() != PooBall::kPointCount) return false;
     return std::any_of(ball.springs.begin(), ball.springs.end(),
                        [](const PooBallSpring& point) { return !point.hasLanded; });
@@ -312,14 +316,14 @@ constexpr bool Joined(int i, int j) {
 }
 
 #if defined(__SSE2__)
-// SumPushesAndPulls for up to four balls with the joints buildSprings makes at once, one ball to a
-// lane: every lane does the very operations the sums of its own ball do, in the same order, so each
-// ball gets the same floats. Each pair is measured once: what j feels from i is the negative of what i
-// feels from j, bit for bit, and going through the pairs (i, j > i) by i, then j, brings every point's
-// pushes in the order of the other points. A pair that does not push adds zero, which leaves a sum as
-// it is (a sum that starts at +0 never becomes -0). A ball with a point in the air on top of another
-// draws from the world's generator, which must happen in its turn: its lane is marked and its sums are
-// left to it.
+// SumPushesAndPulls for up to four balls at once, balls whose points in the air have the joints
+// buildSprings makes, one ball to a lane: every lane does the very operations the sums of its own ball
+// do, in the same order, so each ball gets the same floats. Each pair is measured once: what j feels
+// from i is the negative of what i feels from j, bit for bit, and going through the pairs (i, j > i) by
+// i, then j, brings every point's pushes in the order of the other points. A pair that does not push
+// adds zero, which leaves a sum as it is (a sum that starts at +0 never becomes -0). A ball with a point
+// in the air on top of another draws from the world's generator, which must happen in its turn: the
+// lane of a ball with two points on top of each other is marked and its sums are left to it.
 struct FourBalls {
     static constexpr int kLanes = 4;
     static constexpr int kJoints = 4 * kRingPoints; // the centre's, then three for each ring point
@@ -327,17 +331,19 @@ struct FourBalls {
     int index[kLanes] = {};                         // each lane's ball in the container
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
-    alignas(16) int32_t air[PooBall::kPointCount][kLanes]; // all bits set for a point in the air
-    alignas(16) float targets[kJoints][kLanes];
+    alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
+    // Each lane's rest lengths, numbers from the start (a landed point's are not loaded, see load()).
+    alignas(16) float targets[kJoints][kLanes] = {};
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
     alignas(16) float fy[PooBall::kPointCount][kLanes];
     uint32_t touching = 0; // one bit per lane
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
     // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
-    // moved, the positions moved to, and whether the point's force is a number (all bits set).
-    alignas(16) float vx[PooBall::kPointCount][kLanes];
-    alignas(16) float vy[PooBall::kPointCount][kLanes];
+    // moved, the positions moved to, and whether the point's force is a number (all bits set). The
+    // velocities are numbers from the start too.
+    alignas(16) float vx[PooBall::kPointCount][kLanes] = {};
+    alignas(16) float vy[PooBall::kPointCount][kLanes] = {};
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
     alignas(16) float movedY[PooBall::kPointCount][kLanes];
     alignas(16) int32_t number[PooBall::kPointCount][kLanes];
@@ -345,9 +351,10 @@ struct FourBalls {
     alignas(16) float floorWest[kLanes];
     alignas(16) float floorEast[kLanes];
     alignas(16) float floorY[kLanes];
-    uint32_t landedLanes = 0; // one bit per lane whose ball has landed
-    uint32_t movedLanes = 0;  // one bit per lane whose points' move is worked out
-    uint32_t heldLanes = 0;   // one bit per moved lane whose moved points all lie on its kept bound
+    alignas(16) uint32_t movedPointsOf[kLanes]; // one bit per point moved (see move()), for each lane
+    uint32_t landedLanes = 0;                   // one bit per lane whose ball has landed
+    uint32_t movedLanes = 0;                    // one bit per lane whose points' move is worked out
+    uint32_t heldLanes = 0; // one bit per moved lane whose moved points all lie on its kept bound
 
     // Empty, for the balls from another one on.
     void restart() {
@@ -358,33 +365,50 @@ struct FourBalls {
         heldLanes = 0;
     }
 
-    // Copies the ball into lane l; false (the lane left to be loaded again) when its joints are not the
-    // built ones, which a saved ball's may not be.
-    bool load(int l, const PooBall& ball) {
+    // All bits set in the lanes where point p is in the air.
+    __m128 airMask(int p) const {
+        const __m128i bit = _mm_set1_epi32(static_cast<int>(1u << p));
+        const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(airPointsOf));
+        return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lanes, bit), bit));
+    }
+
+    // Copies the ball into lane l; false (the lane left to be loaded again) when the joints of a point in
+    // the air are not the built ones, which a saved ball's may not be. A landed point's joints and
+    // velocity are left out: its pulls and its move are worked out only when another lane's same point
+    // is in the air, and nothing reads them (they take whatever the lane held before, numbers all).
+    [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
-        int joint = 0;
         uint32_t airBits = 0;
-        // Sizes known here, so that the comparisons are a few loads.
-        const auto joins = [&]<std::size_t kJoints>(std::size_t p) {
+        // Sizes and places known here, point by point, so that the comparisons are a few loads.
+        const auto joins = [&]<std::size_t p, std::size_t kJoints, int kFirstJoint>()
+            __attribute__((always_inline)) {
             const PooBallSpring& point = points[p];
-            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints ||
-                std::memcmp(point.neighbors.data(), kBuiltJoints[p].data(), kJoints * sizeof(int32_t)) != 0)
-                return false;
-            const float* const lengths = point.targetDistances.data();
-            for (std::size_t k = 0; k < kJoints; ++k)
-                targets[joint++][l] = lengths[k];
             xs[p][l] = point.position.x;
             ys[p][l] = point.position.y;
+            if (point.hasLanded) return true;
+            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints) return false;
+            // Compared against the known joints in place (a call to compare memory costs more).
+            const int32_t* const neighbors = point.neighbors.data();
+            int32_t differ = 0;
+            for (std::size_t k = 0; k < kJoints; ++k)
+                differ |= neighbors[k] ^ kBuiltJoints[p][k];
+            if (differ != 0) return false;
+            const float* const lengths = point.targetDistances.data();
+            for (std::size_t k = 0; k < kJoints; ++k)
+                targets[kFirstJoint + static_cast<int>(k)][l] = lengths[k];
             vx[p][l] = point.velocity.x;
             vy[p][l] = point.velocity.y;
-            air[p][l] = point.hasLanded ? 0 : -1;
-            airBits |= static_cast<uint32_t>(!point.hasLanded) << p;
+            airBits |= 1u << p;
             return true;
         };
-        if (!joins.template operator()<kRingPoints>(0)) return false;
-        for (std::size_t b = 1; b <= kRingPoints; ++b)
-            if (!joins.template operator()<3>(b)) return false;
+        const bool built = [&]<std::size_t... kB>(std::index_sequence<kB...>) __attribute__((always_inline)) {
+            return joins.template operator()<0, kRingPoints, 0>() &&
+                   (joins.template operator()<kB + 1, 3, kRingPoints + 3 * static_cast<int>(kB)>() && ...);
+        }
+        (std::make_index_sequence<kRingPoints>{});
+        if (!built) return false;
         inTheAir |= airBits;
+        airPointsOf[l] = airBits;
         stiffness[l] = JointStiffness(ball);
         if (ball.hasLanded) landedLanes |= 1u << l;
         floorWest[l] = ball.floorWest;
@@ -402,7 +426,6 @@ struct FourBalls {
                 ys[p][l] = ys[p][0];
                 vx[p][l] = vx[p][0];
                 vy[p][l] = vy[p][0];
-                air[p][l] = air[p][0];
             }
             for (float* joint : targets)
                 joint[l] = joint[0];
@@ -410,16 +433,15 @@ struct FourBalls {
             floorWest[l] = floorWest[0];
             floorEast[l] = floorEast[0];
             floorY[l] = floorY[0];
+            airPointsOf[l] = airPointsOf[0];
         }
         __m128 x[n];
         __m128 y[n];
-        __m128 inAir[n];
         __m128 sumX[n];
         __m128 sumY[n];
         for (int p = 0; p < n; ++p) {
             x[p] = _mm_load_ps(xs[p]);
             y[p] = _mm_load_ps(ys[p]);
-            inAir[p] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p])));
             sumX[p] = _mm_setzero_ps();
             sumY[p] = _mm_setzero_ps();
         }
@@ -436,15 +458,18 @@ struct FourBalls {
             farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::quiet_NaN();
         }
         const __m128 farSquare = _mm_load_ps(farEnough);
-        __m128 distance[n][n]; // [i][j] for i < j
+        __m128 distance[n][n]; // [i][j] for joined i < j
         __m128 touch = _mm_setzero_ps();
+        // Read once: every vector store below may alias any member, which would have the pairs read it
+        // again from memory each.
+        const uint32_t airPoints = inTheAir;
         // The pairs are written out one by one (i, then j), so that which ones are joined and which
         // points they are is known where each is measured.
         const auto measurePair = [&]<int i, int j>() __attribute__((always_inline)) {
             if constexpr (j > i) {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
-                if ((inTheAir & (1u << i | 1u << j)) == 0) return;
+                if ((airPoints & (1u << i | 1u << j)) == 0) return;
                 const __m128 ax = _mm_sub_ps(x[i], x[j]);
                 const __m128 ay = _mm_sub_ps(y[i], y[j]);
                 const __m128 square = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
@@ -454,47 +479,56 @@ struct FourBalls {
                     if (_mm_movemask_ps(_mm_cmpge_ps(square, farSquare)) == 0xF) return;
                 const __m128 d = _mm_sqrt_ps(square);
                 const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
-                // A distance that is not a number, or at least the reach, pushes nothing.
-                const __m128 near = _mm_and_ps(_mm_cmpord_ps(d, d), _mm_cmpnge_ps(d, reach));
-                const __m128 apart = _mm_cmpgt_ps(d, _mm_setzero_ps());
-                const __m128 pushes = _mm_and_ps(near, apart);
+                // A distance that is not a number, or at least the reach, pushes nothing; nor does a
+                // pair on top of each other (no distance that is not a number is above zero).
+                const __m128 pushes = _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmpnge_ps(d, reach));
                 const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
                 const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
                 sumX[i] = _mm_add_ps(sumX[i], px);
                 sumY[i] = _mm_add_ps(sumY[i], py);
                 sumX[j] = _mm_sub_ps(sumX[j], px);
                 sumY[j] = _mm_sub_ps(sumY[j], py);
-                touch =
-                    _mm_or_ps(touch, _mm_and_ps(_mm_andnot_ps(apart, near), _mm_or_ps(inAir[i], inAir[j])));
-                distance[i][j] = d;
+                // A pair on top of each other marks its lane even where both points are on the ground
+                // or where it lies beyond the reach: such a lane's sums are left to its ball, which
+                // works them out as they are all the same.
+                touch = _mm_or_ps(touch, _mm_cmpeq_ps(square, _mm_setzero_ps()));
+                if constexpr (Joined(i, j)) distance[i][j] = d;
             }
         };
-        [&]<int... kPair>(std::integer_sequence<int, kPair...>) {
+        // Written out in place too, so that the pairs reach the points and the sums on the stack
+        // directly rather than through the captures.
+        [&]<int... kPair>(std::integer_sequence<int, kPair...>) __attribute__((always_inline)) {
             (measurePair.template operator()<kPair / n, kPair % n>(), ...);
         }
         (std::make_integer_sequence<int, n * n>{});
         // The joints, each point's in the order of its neighbours.
         const __m128 k = _mm_set1_ps(0.03f);
-        int joint = 0;
-        const auto pull = [&](int i, int neighbor) {
-            if ((inTheAir >> i & 1u) == 0) {
-                ++joint;
-                return;
-            }
+        // Written out joint by joint too, each point's only when it is in the air in some lane; a
+        // point's pulls add to its own sums alone, so the points may come in any order.
+        const auto pull = [&]<int i, int neighbor, int joint>() __attribute__((always_inline)) {
             const __m128 d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
-            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint++]), d));
+            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint]), d));
             const __m128 tx = _mm_sub_ps(x[neighbor], x[i]);
             const __m128 ty = _mm_sub_ps(y[neighbor], y[i]);
             sumX[i] = _mm_add_ps(sumX[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(tx, stretch), k), c));
             sumY[i] = _mm_add_ps(sumY[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(ty, stretch), k), c));
         };
-        for (int b = 1; b <= kRingPoints; ++b)
-            pull(0, b);
-        for (int b = 1; b <= kRingPoints; ++b) {
-            pull(b, 0);
-            pull(b, PreviousOnRing(b));
-            pull(b, NextOnRing(b));
+        if ((airPoints & 1u) != 0)
+            [&]<int... kB>(std::integer_sequence<int, kB...>) __attribute__((always_inline)) {
+                (pull.template operator()<0, kB + 1, kB>(), ...);
+            }
+        (std::make_integer_sequence<int, kRingPoints>{});
+        const auto pullRing = [&]<int b>() __attribute__((always_inline)) {
+            if ((airPoints >> b & 1u) == 0) return;
+            constexpr int joint = kRingPoints + 3 * (b - 1);
+            pull.template operator()<b, 0, joint>();
+            pull.template operator()<b, PreviousOnRing(b), joint + 1>();
+            pull.template operator()<b, NextOnRing(b), joint + 2>();
+        };
+        [&]<int... kB>(std::integer_sequence<int, kB...>) __attribute__((always_inline)) {
+            (pullRing.template operator()<kB + 1>(), ...);
         }
+        (std::make_integer_sequence<int, kRingPoints>{});
         for (int p = 0; p < n; ++p) {
             _mm_store_ps(fx[p], sumX[p]);
             _mm_store_ps(fy[p], sumY[p]);
@@ -522,6 +556,7 @@ struct FourBalls {
         const __m128 floor = _mm_load_ps(floorY);
         const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
         __m128 held = all;
+        __m128i movedPoints = _mm_setzero_si128();
         for (int p = 0; p < n; ++p) {
             if ((inTheAir >> p & 1u) == 0) continue;
             const __m128 forceX = _mm_load_ps(fx[p]);
@@ -550,10 +585,12 @@ struct FourBalls {
             // As GroundFloor::holdsUnder asks it, for the points that move.
             const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
                                               _mm_cmpngt_ps(toY, floor));
-            const __m128 moves = _mm_and_ps(
-                _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(air[p]))), isNumber);
+            const __m128 moves = _mm_and_ps(airMask(p), isNumber);
             held = _mm_and_ps(held, _mm_or_ps(onBound, _mm_andnot_ps(moves, all)));
+            movedPoints =
+                _mm_or_si128(movedPoints, _mm_and_si128(_mm_castps_si128(moves), _mm_set1_epi32(1 << p)));
         }
+        _mm_store_si128(reinterpret_cast<__m128i*>(movedPointsOf), movedPoints);
         heldLanes = static_cast<uint32_t>(_mm_movemask_ps(held)) & movedLanes;
     }
 
@@ -566,6 +603,8 @@ struct FourBalls {
     bool held(int l) const { return (heldLanes >> l & 1u) != 0; }
     // Whether the point's force was a number, which a move needs.
     bool movedPoint(int l, int point) const { return number[point][l] != 0; }
+    // The points in the air of lane l whose force was a number, one bit each.
+    uint32_t movedPoints(int l) const { return movedPointsOf[l]; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
     vec2 positionOf(int l, int point) const { return vec2(movedX[point][l], movedY[point][l]); }
 };
@@ -576,6 +615,7 @@ struct FourBalls {
     bool moved(int) const { return false; }
     bool held(int) const { return false; }
     bool movedPoint(int, int) const { return false; }
+    uint32_t movedPoints(int) const { return 0; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
 };
@@ -634,9 +674,10 @@ struct FourBalls {
 
 // The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
 [[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const FourBalls& ahead, int lane) {
-    for (int i = 0; i < PooBall::kPointCount; ++i) {
+    // The lane's points in the air are the ball's, which nothing has landed since it was loaded.
+    for (uint32_t bits = ahead.movedPoints(lane); bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
         PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
-        if (point.hasLanded || !ahead.movedPoint(lane, i)) continue;
         point.velocity = ahead.velocityOf(lane, i);
         point.position = ahead.positionOf(lane, i);
     }
@@ -756,8 +797,9 @@ void PooBall::update(TreeGameState& state) {
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     // A ball's step adds no ball and removes none (it only marks itself), and changes no other ball:
     // a ball's sums depend on nothing but the ball, so they can be worked out before its turn.
-    PooBall* const first = balls.begin<PooBall>();
     const int count = balls.size();
+    if (count == 0) return; // without setting up the four lanes, which clears their rest lengths
+    PooBall* const first = balls.begin<PooBall>();
     const Path* ground = nullptr;
 #if defined(__SSE2__)
     const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
@@ -771,6 +813,11 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         if (lane < ahead.count && ahead.index[lane] == i) {
             StepBall(ball, state, ground, water, true, &ahead, lane);
             ++lane;
+            continue;
+        }
+        if (HasSettled(ball)) {
+            // Most balls, once the droppings of a while ago lie still: their step only ages them.
+            StepBall(ball, state, ground, water, false);
             continue;
         }
         const bool moves = MovesThisStep(ball);
