@@ -332,7 +332,8 @@ struct FourBalls {
     alignas(16) float xs[PooBall::kPointCount][kLanes];
     alignas(16) float ys[PooBall::kPointCount][kLanes];
     alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
-    // Each lane's rest lengths, numbers from the start (a landed point's are not loaded, see load()).
+    // Each lane's rest lengths, cleared at the start so that no lane reads memory never written (a
+    // landed point's are not loaded, see load()).
     alignas(16) float targets[kJoints][kLanes] = {};
     alignas(16) float stiffness[kLanes];
     alignas(16) float fx[PooBall::kPointCount][kLanes];
@@ -340,13 +341,12 @@ struct FourBalls {
     uint32_t touching = 0; // one bit per lane
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
     // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
-    // moved, the positions moved to, and whether the point's force is a number (all bits set). The
-    // velocities are numbers from the start too.
+    // moved, and the positions moved to. The arrays start cleared, so that no lane ever reads memory
+    // never written.
     alignas(16) float vx[PooBall::kPointCount][kLanes] = {};
     alignas(16) float vy[PooBall::kPointCount][kLanes] = {};
     alignas(16) float movedX[PooBall::kPointCount][kLanes];
     alignas(16) float movedY[PooBall::kPointCount][kLanes];
-    alignas(16) int32_t number[PooBall::kPointCount][kLanes];
     // Each lane's ball's kept bound under the ground (PooBall::floorWest, floorEast, floorY).
     alignas(16) float floorWest[kLanes];
     alignas(16) float floorEast[kLanes];
@@ -375,7 +375,7 @@ struct FourBalls {
     // Copies the ball into lane l; false (the lane left to be loaded again) when the joints of a point in
     // the air are not the built ones, which a saved ball's may not be. A landed point's joints and
     // velocity are left out: its pulls and its move are worked out only when another lane's same point
-    // is in the air, and nothing reads them (they take whatever the lane held before, numbers all).
+    // is in the air, and nothing reads them (they keep whatever the lane held before).
     [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
         const PooBallSpring* const points = ball.springs.data();
         uint32_t airBits = 0;
@@ -581,7 +581,6 @@ struct FourBalls {
             _mm_store_ps(movedX[p], toX);
             _mm_store_ps(movedY[p], toY);
             const __m128 isNumber = _mm_and_ps(_mm_cmpord_ps(forceX, forceX), _mm_cmpord_ps(forceY, forceY));
-            _mm_store_si128(reinterpret_cast<__m128i*>(number[p]), _mm_castps_si128(isNumber));
             // As GroundFloor::holdsUnder asks it, for the points that move.
             const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
                                               _mm_cmpngt_ps(toY, floor));
@@ -601,8 +600,6 @@ struct FourBalls {
     bool moved(int l) const { return (movedLanes >> l & 1u) != 0; }
     // Whether every point lane l moves lies on its ball's kept bound under the ground as loaded.
     bool held(int l) const { return (heldLanes >> l & 1u) != 0; }
-    // Whether the point's force was a number, which a move needs.
-    bool movedPoint(int l, int point) const { return number[point][l] != 0; }
     // The points in the air of lane l whose force was a number, one bit each.
     uint32_t movedPoints(int l) const { return movedPointsOf[l]; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
@@ -614,7 +611,6 @@ struct FourBalls {
     vec2 sumOf(int, int) const { return vec2(0.0f); }
     bool moved(int) const { return false; }
     bool held(int) const { return false; }
-    bool movedPoint(int, int) const { return false; }
     uint32_t movedPoints(int) const { return 0; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
@@ -694,9 +690,10 @@ struct FourBalls {
     if (ahead != nullptr && ahead->moved(lane)) {
         // A point's landing changes no other point of a landed ball, so taking the moves worked out
         // before meets the ground in the order of the points as moving each in its turn does.
-        for (int i = 0; i < n; ++i) {
+        // The lane's moved points are the ball's points in the air whose force was a number, in order.
+        for (uint32_t bits = ahead->movedPoints(lane); bits != 0; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
             PooBallSpring& point = springs[static_cast<std::size_t>(i)];
-            if (point.hasLanded || !ahead->movedPoint(lane, i)) continue;
             point.velocity = ahead->velocityOf(lane, i);
             point.position = ahead->positionOf(lane, i);
             MeetGround(ball, point, state, ground, floor);
