@@ -690,20 +690,34 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                         : threads[static_cast<std::size_t>(_checkOrder[_checkHead])].lastCollisionCheckT;
             }
         }
-        for (; walkAll && i < threads.size(); ++i) {
-            MyceliumThread& thread = threads[i];
-            if (thread.isFinished(maxLength)) {
-                if (thread.collidingEntityId == 0 ||
-                    !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
-                    continue;
-                keepOrLoseCollision(thread);
-                if (thread.isFinished(maxLength)) continue;
+        if (walkAll) {
+            // The length, the step and the threads' place are read once, not at every thread: the
+            // walk's stores into a thread's floats could otherwise be stores into any of them, as far
+            // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
+            // (which may add a fork) moves the threads.
+            const float length = maxLength;
+            const float stepLength = state.stepLength;
+            MyceliumThread* walked = threads.data();
+            std::size_t count = threads.size();
+            for (; i < count; ++i) {
+                MyceliumThread& thread = walked[i];
+                if (thread.isFinished(length)) {
+                    if (thread.collidingEntityId == 0 ||
+                        !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
+                        continue;
+                    keepOrLoseCollision(thread);
+                    if (thread.isFinished(length)) continue;
+                }
+                // As thread.grow.
+                if (thread.advanceTip(thread.distancePerSecond * stepLength, length)) {
+                    thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, length,
+                                          &candidates);
+                    walked = threads.data();
+                    count = threads.size();
+                }
             }
-            // As thread.grow.
-            if (thread.advanceTip(thread.distancePerSecond * state.stepLength, maxLength))
-                thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+            noteQuietThreads();
         }
-        if (walkAll) noteQuietThreads();
     }
 
     if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
