@@ -699,23 +699,49 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const float stepLength = state.stepLength;
             MyceliumThread* walked = threads.data();
             std::size_t count = threads.size();
-            for (; i < count; ++i) {
-                MyceliumThread& thread = walked[i];
+            // A walk over every thread passes over the leading ones that have all stopped while none
+            // of their checks is due (see `_restingPrefix`), and finds them again on its way.
+            const bool fromStart = i == 0;
+            if (fromStart && _prefixThreads != 0 && _prefixThreads == count && _prefixMaxLength == length &&
+                !(now - _prefixSinceT > kLostCollisionInterval))
+                i = _restingPrefix;
+            std::size_t prefix = i;
+            float prefixSince = i == 0 ? std::numeric_limits<float>::infinity() : _prefixSinceT;
+            // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
+            // true when it has stopped after.
+            const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
+                MyceliumThread& thread = walked[k];
                 if (thread.isFinished(length)) {
                     if (thread.collidingEntityId == 0 ||
                         !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
-                        continue;
+                        return true;
                     keepOrLoseCollision(thread);
-                    if (thread.isFinished(length)) continue;
+                    if (thread.isFinished(length)) return true;
                 }
-                // As thread.grow.
-                if (thread.advanceTip(thread.distancePerSecond * stepLength, length)) {
-                    thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, length,
-                                          &candidates);
-                    walked = threads.data();
-                    count = threads.size();
+                if (!thread.advanceTip(thread.distancePerSecond * stepLength, length))
+                    return thread.isFinished(length);
+                thread.layNextSegment(state, *this, static_cast<int32_t>(k), changed, length, &candidates);
+                walked = threads.data();
+                count = threads.size();
+                return walked[k].isFinished(length);
+            };
+            // While the threads walked from the first have all stopped, they lengthen the run.
+            for (; fromStart && i < count; ++i) {
+                if (!walkThread(i)) {
+                    ++i;
+                    break;
                 }
+                prefix = i + 1;
+                // A last check that is not a number is never due, and min passes over it.
+                if (walked[i].collidingEntityId != 0)
+                    prefixSince = std::min(prefixSince, walked[i].lastCollisionCheckT);
             }
+            for (; i < count; ++i)
+                walkThread(i);
+            _prefixThreads = fromStart ? static_cast<uint32_t>(count) : 0;
+            _restingPrefix = static_cast<uint32_t>(prefix);
+            _prefixSinceT = prefixSince;
+            _prefixMaxLength = length;
             noteQuietThreads();
         }
     }
@@ -906,6 +932,7 @@ void Mycelium::translate(vec2 offset) {
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     _quietThreads = 0;
+    _prefixThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
@@ -938,6 +965,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
     _quietThreads = 0;
+    _prefixThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
     const std::size_t rounds = threads.size();
@@ -1000,6 +1028,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         if (k == -1) continue;
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
         m._checkOrderStale = true;
+        m._prefixThreads = 0;
         thread.collidingEntityType = treeType;
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;
