@@ -462,10 +462,17 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     for (Tree* candidate : trees != nullptr ? trees->along(state, boxMin.x, boxMax.x)
                                             : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
         Tree& tree = *candidate;
-        if (tree.rootBranches.size() == 0) continue;
-        const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
-        for (std::size_t cursor = 0; cursor < order.size();) {
-            const Branch& root = tree.rootBranches[order[cursor]];
+        const int rootCount = tree.rootBranches.size();
+        if (rootCount == 0) continue;
+        // A cast changes no tree's lists (it may only bring a path's cache up to date): their places
+        // and lengths are read once, not again after every cast.
+        const Branch* const roots = tree.rootBranches.entities().data();
+        const std::vector<int32_t>& walk = tree.mainRoot().ancestorIndices;
+        const int32_t* const order = walk.data();
+        const std::size_t orderCount = walk.size();
+        for (std::size_t cursor = 0; cursor < orderCount;) {
+            GAME_ASSERT(order[cursor] >= 0 && order[cursor] < rootCount);
+            const Branch& root = roots[order[cursor]];
             if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
                 cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
                 continue;
