@@ -837,6 +837,9 @@ void Mycelium::noteQuietThreads() {
     _quietSinceT = since;
     _quietMaxLength = maxLength;
     _checkOrderStale = true;
+    // A settled mycelium's own checks move its threads' last checks: the run of stopped threads is
+    // found again once it grows on.
+    _prefixThreads = 0;
 }
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
