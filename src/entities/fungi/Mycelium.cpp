@@ -462,10 +462,17 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     for (Tree* candidate : trees != nullptr ? trees->along(state, boxMin.x, boxMax.x)
                                             : state.treeGrid.treesAlong(state, boxMin.x, boxMax.x)) {
         Tree& tree = *candidate;
-        if (tree.rootBranches.size() == 0) continue;
-        const std::vector<int32_t>& order = tree.mainRoot().ancestorIndices;
-        for (std::size_t cursor = 0; cursor < order.size();) {
-            const Branch& root = tree.rootBranches[order[cursor]];
+        const int rootCount = tree.rootBranches.size();
+        if (rootCount == 0) continue;
+        // A cast changes no tree's lists (it may only bring a path's cache up to date): their places
+        // and lengths are read once, not again after every cast.
+        const Branch* const roots = tree.rootBranches.entities().data();
+        const std::vector<int32_t>& walk = tree.mainRoot().ancestorIndices;
+        const int32_t* const order = walk.data();
+        const std::size_t orderCount = walk.size();
+        for (std::size_t cursor = 0; cursor < orderCount;) {
+            GAME_ASSERT(order[cursor] >= 0 && order[cursor] < rootCount);
+            const Branch& root = roots[order[cursor]];
             if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
                 cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
                 continue;
@@ -690,20 +697,60 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                         : threads[static_cast<std::size_t>(_checkOrder[_checkHead])].lastCollisionCheckT;
             }
         }
-        for (; walkAll && i < threads.size(); ++i) {
-            MyceliumThread& thread = threads[i];
-            if (thread.isFinished(maxLength)) {
-                if (thread.collidingEntityId == 0 ||
-                    !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
-                    continue;
-                keepOrLoseCollision(thread);
-                if (thread.isFinished(maxLength)) continue;
+        if (walkAll) {
+            // The length, the step and the threads' place are read once, not at every thread: the
+            // walk's stores into a thread's floats could otherwise be stores into any of them, as far
+            // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
+            // (which may add a fork) moves the threads.
+            const float length = maxLength;
+            const float stepLength = state.stepLength;
+            MyceliumThread* walked = threads.data();
+            std::size_t count = threads.size();
+            // A walk over every thread passes over the leading ones that have all stopped while none
+            // of their checks is due (see `_restingPrefix`), and finds them again on its way.
+            const bool fromStart = i == 0;
+            if (fromStart && _prefixThreads != 0 && _prefixThreads == count && _prefixMaxLength == length &&
+                !(now - _prefixSinceT > kLostCollisionInterval))
+                i = _restingPrefix;
+            std::size_t prefix = i;
+            float prefixSince = i == 0 ? std::numeric_limits<float>::infinity() : _prefixSinceT;
+            // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
+            // true when it has stopped after.
+            const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
+                MyceliumThread& thread = walked[k];
+                if (thread.isFinished(length)) {
+                    if (thread.collidingEntityId == 0 ||
+                        !(now - thread.lastCollisionCheckT > kLostCollisionInterval))
+                        return true;
+                    keepOrLoseCollision(thread);
+                    if (thread.isFinished(length)) return true;
+                }
+                if (!thread.advanceTip(thread.distancePerSecond * stepLength, length))
+                    return thread.isFinished(length);
+                thread.layNextSegment(state, *this, static_cast<int32_t>(k), changed, length, &candidates);
+                walked = threads.data();
+                count = threads.size();
+                return walked[k].isFinished(length);
+            };
+            // While the threads walked from the first have all stopped, they lengthen the run.
+            for (; fromStart && i < count; ++i) {
+                if (!walkThread(i)) {
+                    ++i;
+                    break;
+                }
+                prefix = i + 1;
+                // A last check that is not a number is never due, and min passes over it.
+                if (walked[i].collidingEntityId != 0)
+                    prefixSince = std::min(prefixSince, walked[i].lastCollisionCheckT);
             }
-            // As thread.grow.
-            if (thread.advanceTip(thread.distancePerSecond * state.stepLength, maxLength))
-                thread.layNextSegment(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
+            for (; i < count; ++i)
+                walkThread(i);
+            _prefixThreads = fromStart ? static_cast<uint32_t>(count) : 0;
+            _restingPrefix = static_cast<uint32_t>(prefix);
+            _prefixSinceT = prefixSince;
+            _prefixMaxLength = length;
+            noteQuietThreads();
         }
-        if (walkAll) noteQuietThreads();
     }
 
     if (changed || (boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y)) {
@@ -790,6 +837,9 @@ void Mycelium::noteQuietThreads() {
     _quietSinceT = since;
     _quietMaxLength = maxLength;
     _checkOrderStale = true;
+    // A settled mycelium's own checks move its threads' last checks: the run of stopped threads is
+    // found again once it grows on.
+    _prefixThreads = 0;
 }
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
@@ -892,6 +942,7 @@ void Mycelium::translate(vec2 offset) {
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     _quietThreads = 0;
+    _prefixThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
@@ -924,6 +975,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
     _quietThreads = 0;
+    _prefixThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
     const std::size_t rounds = threads.size();
@@ -986,6 +1038,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         if (k == -1) continue;
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
         m._checkOrderStale = true;
+        m._prefixThreads = 0;
         thread.collidingEntityType = treeType;
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;

@@ -183,6 +183,16 @@ class Mycelium : public Entity {
     EntityType _mushroomFoundType = EntityType::None;
     uint64_t _mushroomFoundId = 0;
     ContainerMark _mushroomKindMark;
+    // Not saved, and last, as only a growing mycelium's walk reads it: the first `_restingPrefix`
+    // threads have all stopped, and `_prefixSinceT` is the earliest last check of those that collide
+    // (infinity: none). While none of their checks is due they stay as they are, as only a check or a
+    // change from outside the walk sets a stopped thread growing, so the walk starts past them. Found by
+    // each walk from the first thread, for the thread count `_prefixThreads` (0: not found) and the
+    // length `_prefixMaxLength`; whatever changes threads other than the walk sets the count to 0.
+    uint32_t _restingPrefix = 0;
+    float _prefixSinceT = 0.0f;
+    uint32_t _prefixThreads = 0;
+    float _prefixMaxLength = 0.0f;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.

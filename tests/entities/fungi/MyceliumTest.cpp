@@ -39,6 +39,19 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
     return thread;
 }
 
+// Whether the two worlds' myceliums came out of their steps the same: threads, links and the world's
+// random draws.
+::testing::AssertionResult SameOutcome(FungiTestWorld& a, uint64_t aId, FungiTestWorld& b, uint64_t bId) {
+    const Mycelium& x = a.mycelium(aId);
+    const Mycelium& y = b.mycelium(bId);
+    if (!(x.threads == y.threads)) return ::testing::AssertionFailure() << "the threads differ";
+    if (!(x.neighbors.entries == y.neighbors.entries))
+        return ::testing::AssertionFailure() << "the links differ";
+    if (!(a.game().world.random == b.game().world.random))
+        return ::testing::AssertionFailure() << "the random draws differ";
+    return ::testing::AssertionSuccess();
+}
+
 void FitBounds(Mycelium& m) {
     m.boundsMin = vec2(1e9f);
     m.boundsMax = vec2(-1e9f);
@@ -632,14 +645,15 @@ TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
 // tree, one on a tree that goes, one on itself, one grown to its length, one on the tree that goes
 // whose check comes later. The mycelium that has found all its threads stopped looks only at the
-// colliding ones, and the step's pass skips its update while nothing is due; one made to walk every
-// thread each step must come out the same, through the losses and the growth after them.
+// colliding ones, and the step's pass skips its update while nothing is due; with a thread after them
+// still growing, the walk passes over the stopped ones while none of their checks is due. One made to
+// walk every thread each step must come out the same, through the losses and the growth after them.
 TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
     struct Side {
         FungiTestWorld world;
         uint64_t mId = 0;
         uint64_t goneTree = 0;
-        Side() {
+        explicit Side(bool oneGrowing) {
             const uint64_t keptTree = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
             goneTree = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
             Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
@@ -664,6 +678,7 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
                 thread.lastCollisionCheckT = stops[k].lastCheck;
                 m.threads.push_back(thread);
             }
+            if (oneGrowing) m.threads.push_back(Thread({{300.0f, 100.0f}, {300.0f, 130.0f}}));
             FitBounds(m);
             m.neighbors.add(EntityType::Birch, keptTree, 0);
             m.neighbors.add(EntityType::Oak, goneTree, 0);
@@ -681,24 +696,26 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             }
             Mycelium& m = world.mycelium(mId);
             m._quietThreads = 0;
+            m._prefixThreads = 0;
             m.update(world.game());
         }
     };
-    Side settled;
-    Side walked;
-    for (int i = 0; i < 900; ++i) {
-        settled.step(i, false);
-        walked.step(i, true);
-        const Mycelium& a = settled.world.mycelium(settled.mId);
-        const Mycelium& b = walked.world.mycelium(walked.mId);
-        ASSERT_EQ(a.threads, b.threads) << "step " << i;
-        ASSERT_EQ(a.neighbors.entries, b.neighbors.entries) << "step " << i;
-        ASSERT_EQ(settled.world.game().world.random, walked.world.game().world.random) << "step " << i;
+    for (const bool oneGrowing : {false, true}) {
+        SCOPED_TRACE(oneGrowing ? "a thread after them grows" : "all stopped");
+        Side kept(oneGrowing);
+        Side walked(oneGrowing);
+        for (int i = 0; i < 900; ++i) {
+            kept.step(i, false);
+            walked.step(i, true);
+            ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+            if (oneGrowing && i == 100)
+                EXPECT_GE(kept.world.mycelium(kept.mId)._restingPrefix, 5u) << "the stopped threads lead";
+        }
+        const Mycelium& grown = kept.world.mycelium(kept.mId);
+        EXPECT_GT(grown.threads.size(), oneGrowing ? 6u : 5u) << "the threads that lost the oak grew on";
+        EXPECT_EQ(grown.threads[0].collidingEntityType, EntityType::Birch);
+        EXPECT_EQ(grown.threads[2].collidingEntityType, EntityType::Mycelium);
     }
-    const Mycelium& grown = settled.world.mycelium(settled.mId);
-    EXPECT_GT(grown.threads.size(), 5u) << "the threads that lost the oak grew on";
-    EXPECT_EQ(grown.threads[0].collidingEntityType, EntityType::Birch);
-    EXPECT_EQ(grown.threads[2].collidingEntityType, EntityType::Mycelium);
 }
 
 // A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
@@ -735,6 +752,64 @@ TEST(Mycelium, AThreadARootCrossesWhileItsMyceliumRestsIsCheckedWithTheOthers) {
     EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
     EXPECT_EQ(after.threads[0].collidingEntityId, birchId);
     EXPECT_EQ(after.threads.size(), 2u);
+}
+
+// A stopped thread that a root crosses while a later thread grows is checked from then on as a walk
+// over every thread checks it, though the walk passes over the stopped threads ahead of the growing
+// one while none of their checks was due; it lets the tree go once the tree is gone.
+TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt) {
+    struct Side {
+        FungiTestWorld world;
+        uint64_t mId = 0;
+        uint64_t birchId = 0;
+        uint64_t oakId = 0;
+        Side() {
+            birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+            mId = world.idOf(m);
+            m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),
+                         Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),
+                         Thread({{300.0f, 100.0f}, {300.0f, 130.0f}})}; // the last grows
+            for (std::size_t k = 0; k < 2; ++k)
+                m.threads[k].tipDistance = m.threads[k].tipMaxDistance;
+            m.threads[0].totalLength = 30.0f; // held by the birch, its check due after the other's
+            m.threads[0].collidingEntityType = EntityType::Birch;
+            m.threads[0].collidingEntityId = birchId;
+            m.threads[0].lastCollisionCheckT = 1.5f;
+            m.threads[1].totalLength = 1000.0f; // grown to its length, met nothing
+            m.threads[1].groundwaterIndex = 1;  // so the root rests on it without cutting it
+            m.neighbors.add(EntityType::Birch, birchId, 0);
+            FitBounds(m);
+        }
+        void step(int i, bool fullWalk) {
+            world.game().world.t += 1.0f / 60.0f;
+            if (i == 100)
+                CrossRootWithMyceliums(world.game(), EntityType::Oak, oakId, 7,
+                                       world.tree(EntityType::Oak, 0).neighbors, vec2(95.0f, 115.0f),
+                                       vec2(105.0f, 115.0f));
+            if (i == 300) {
+                const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
+                oaks.removeEntity(oaks.findEntity(oakId), true);
+            }
+            if (fullWalk) world.mycelium(mId)._prefixThreads = 0;
+            Mycelium::updateContainer(world.game(),
+                                      world.game().world.untypedContainer(EntityType::Mycelium));
+        }
+    };
+    Side kept;
+    Side walked;
+    for (int i = 0; i < 600; ++i) {
+        kept.step(i, false);
+        walked.step(i, true);
+        ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+        if (i == 200)
+            EXPECT_EQ(kept.world.mycelium(kept.mId).threads[1].collidingEntityId, kept.oakId)
+                << "held while the oak stands";
+    }
+    const Mycelium& after = kept.world.mycelium(kept.mId);
+    EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
+    EXPECT_EQ(after.threads[0].collidingEntityId, kept.birchId);
 }
 
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
