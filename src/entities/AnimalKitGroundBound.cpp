@@ -58,13 +58,16 @@ float GreatestClosestYNearXs(const Path& path, float west, float east) {
     const float x0 = segments[0].keyFrame.value.x;
     const float step = segments[1].keyFrame.value.x - x0;
     if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
-    // A search near x looks at segments from SearchStartNearX(x) on and stops at the first (not empty)
-    // whose last point lies more than a step east of x. Both ends only grow with x: every segment a
-    // search near an x of the stretch looks at lies from the west end's start up to, not including, the
-    // first segment from the east end's start that lies more than a step east of the east end.
+    // A search near x looks at segments from SearchStartNearX(x) on, passes over those whose first
+    // point lies more than a step west of x and stops at the first of the others whose last point
+    // lies more than a step east of x. Its start only grows with x, so every segment a search near an
+    // x of the stretch looks at lies from the west end's start up to a segment from the east end's
+    // start at which every such search that comes to it stops: one whose first point lies no more
+    // than a step west of the east end and whose last point lies more than a step east of it.
     const int64_t first = SearchStartNearX(west, x0, step);
     const int64_t eastStart = SearchStartNearX(east, x0, step);
     if (first < 0 || eastStart < 0) return kUnknown;
+    const float eastWestLimit = east - step;
     const float eastLimit = east + step;
 
     float least = kUnknown;
@@ -83,7 +86,9 @@ float GreatestClosestYNearXs(const Path& path, float west, float east) {
     for (auto s = static_cast<std::size_t>(first); s < segments.size(); ++s) {
         const std::vector<PathPoint>& points = segments[s].points;
         if (points.empty()) continue;
-        if (s >= static_cast<std::size_t>(eastStart) && points.back().position.x > eastLimit) break;
+        if (s >= static_cast<std::size_t>(eastStart) && !(eastWestLimit > points.front().position.x) &&
+            points.back().position.x > eastLimit)
+            break;
         for (const PathPoint& p : points)
             take(p);
         if (firstTaken == kNone) firstTaken = s;

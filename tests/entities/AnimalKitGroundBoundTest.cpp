@@ -124,12 +124,18 @@ TEST(KeptGroundRange, EverySearchAnswerInItsStretchLiesBetweenItsBounds) {
         const char* ground;
         Path path;
         float reach;
+        int leastTold; // how many xs at the least have both bounds
     };
+    // A ground that turns back west after its fourth key frame, then rises: the search near x = 420
+    // passes over the level segment reaching east to 1000 and finds the raised ones after it.
+    Path turning = GroundThrough({0, 0, 0, 0, 0, 300, 300, 0});
+    turning.editKeyFrames()[4].value.x = 1000.0f;
     const Case cases[] = {
-        {"hills", HillyGround(), 64.0f},
-        {"hills, a wide stretch", HillyGround(), 400.0f},
-        {"level", GroundThrough(std::vector<float>(11, 0.0f)), 64.0f},
-        {"level with a pit", GroundThrough({0, 0, 0, 0, 300, 300, 0, 0, 0, 0, 0}), 64.0f},
+        {"hills", HillyGround(), 64.0f, 250},
+        {"hills, a wide stretch", HillyGround(), 400.0f, 250},
+        {"level", GroundThrough(std::vector<float>(11, 0.0f)), 64.0f, 250},
+        {"level with a pit", GroundThrough({0, 0, 0, 0, 300, 300, 0, 0, 0, 0, 0}), 64.0f, 250},
+        {"turning back west", turning, 64.0f, 0},
     };
     for (const Case& c : cases) {
         KeptGroundRange range;
@@ -144,7 +150,7 @@ TEST(KeptGroundRange, EverySearchAnswerInItsStretchLiesBetweenItsBounds) {
             }
             told += std::isfinite(range.least) && std::isfinite(range.greatest) ? 1 : 0;
         }
-        EXPECT_GT(told, 250) << c.ground;
+        EXPECT_GE(told, c.leastTold) << c.ground;
     }
 
     // Over level ground both lie within a rounding's margin of it, so either side of it is told.
