@@ -1,7 +1,7 @@
 // The bound under the ground an animal keeps from step to step: it never lets a step leave out a search
 // whose answer would have mattered (a flier held down, an aim too deep), it is taken anew when the
 // ground's cache changes, and it cannot tell beyond the ground. And a bird's kept height, which is the
-// one its floor gives.
+// one its floor gives, and the bounds on both sides of the ground a drifting insect keeps.
 #include "entities/AnimalKitGroundBound.h"
 #include "TestWorld.h"
 #include "entities/birds/FlyingBird.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -107,6 +109,81 @@ TEST(KeptGroundBound, ABirdsKeptHeightIsTheOneItsFloorGivesOverHillsAndAPond) {
         }
         EXPECT_GT(left, 200) << "the search is left out high above the ground";
     }
+}
+
+// A ground of key frames every 100 from 0 to 1000 at the given heights.
+Path GroundThrough(const std::vector<float>& heights) {
+    Path ground;
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        ground.editKeyFrames().push_back(GroundKey(100.0f * static_cast<float>(i), heights[i]));
+    return ground;
+}
+
+TEST(KeptGroundRange, EverySearchAnswerInItsStretchLiesBetweenItsBounds) {
+    struct Case {
+        const char* ground;
+        Path path;
+        float reach;
+        int leastTold; // how many xs at the least have both bounds
+    };
+    // A ground that turns back west after its fourth key frame, then rises: the search near x = 420
+    // passes over the level segment reaching east to 1000 and finds the raised ones after it.
+    Path turning = GroundThrough({0, 0, 0, 0, 0, 300, 300, 0});
+    turning.editKeyFrames()[4].value.x = 1000.0f;
+    const Case cases[] = {
+        {"hills", HillyGround(), 64.0f, 250},
+        {"hills, a wide stretch", HillyGround(), 400.0f, 250},
+        {"level", GroundThrough(std::vector<float>(11, 0.0f)), 64.0f, 250},
+        {"level with a pit", GroundThrough({0, 0, 0, 0, 300, 300, 0, 0, 0, 0, 0}), 64.0f, 250},
+        {"turning back west", turning, 64.0f, 0},
+    };
+    for (const Case& c : cases) {
+        KeptGroundRange range;
+        int told = 0;
+        // Stretches reaching past both ends, where the search may find nothing and answer (0, 0).
+        for (float x = -250.0f; x <= 1250.0f; x += 3.7f) {
+            if (!range.holds(c.path, x, c.reach)) continue;
+            for (const float height : {-500.0f, -100.0f, 0.0f, 150.0f, 600.0f}) {
+                const float found = c.path.closestPointNearX(vec2(x, height + 30.0f * std::sin(0.05f * x))).y;
+                ASSERT_LE(range.least, found) << c.ground << " at " << x << ", " << height;
+                ASSERT_GE(range.greatest, found) << c.ground << " at " << x << ", " << height;
+            }
+            told += std::isfinite(range.least) && std::isfinite(range.greatest) ? 1 : 0;
+        }
+        EXPECT_GE(told, c.leastTold) << c.ground;
+    }
+
+    // Over level ground both lie within a rounding's margin of it, so either side of it is told.
+    KeptGroundRange level;
+    ASSERT_TRUE(level.holds(GroundThrough(std::vector<float>(11, -50.0f)), 500.0f, 64.0f));
+    EXPECT_NEAR(level.least, -50.0f, 0.01f);
+    EXPECT_NEAR(level.greatest, 0.0f, 0.01f)
+        << "over ground above it, the (0, 0) of a search finding nothing";
+    ASSERT_TRUE(level.holds(GroundThrough(std::vector<float>(11, 50.0f)), 500.0f, 64.0f));
+    EXPECT_NEAR(level.greatest, 50.0f, 0.01f);
+}
+
+TEST(KeptGroundRange, ItIsTakenAnewOnANewCacheAndCannotTellWhatItCannotRead) {
+    Path ground = GroundThrough({0, 0, 0, 0});
+    KeptGroundRange range;
+    ASSERT_TRUE(range.holds(ground, 150.0f, 64.0f));
+    EXPECT_LT(range.greatest, 1.0f);
+    // The ground sinks under the stretch: rebuilt, then only its last key frame moved (a stale cache).
+    ground.editKeyFrames()[1].value.y = 300.0f;
+    ground.editKeyFrames()[2].value.y = 300.0f;
+    ground.rebuild();
+    ASSERT_TRUE(range.holds(ground, 150.0f, 64.0f));
+    EXPECT_GT(range.greatest, 299.0f) << "after a rebuild";
+    ground.editKeyFrames()[3].value.y = 900.0f;
+    ASSERT_TRUE(range.holds(ground, 250.0f, 64.0f));
+    EXPECT_GT(range.greatest, 899.0f) << "stale cache";
+
+    const float kCannot = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(GreatestClosestYNearXs(Path(), 0.0f, 100.0f), kCannot) << "no ground";
+    EXPECT_EQ(GreatestClosestYNearXs(ground, std::nanf(""), 100.0f), kCannot);
+    EXPECT_EQ(GreatestClosestYNearXs(ground, 200.0f, 100.0f), kCannot) << "west past east";
+    EXPECT_EQ(GreatestClosestYNearXs(ground, 5000.0f, 5100.0f), kCannot) << "beyond the ground";
+    EXPECT_FALSE(range.holds(ground, std::nanf(""), 64.0f));
 }
 
 } // namespace

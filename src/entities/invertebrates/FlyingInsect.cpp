@@ -131,28 +131,27 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     const auto idleOver = [idleNoise](float floor) {
         return floor - kIdleHeight + kIdleHeightSwing * idleNoise;
     };
-    // The drift asks only whether the idle height's y exceeds its aim's. The floor's y is at least the
-    // least of the kept bound under the ground search's y and every pond surface's y, and the idle
-    // height's y grows with the floor's, rounding included: when the one over that least y already
-    // exceeds the aim's, so does the one over the floor, and the ground's search is left out. The bound
-    // is checked (and taken anew) only when the one over it would answer, or the insect has left its
-    // stretch.
+    // The drift asks only whether the idle height's y exceeds its aim's, and the idle height's y grows
+    // with the floor's, rounding included. The floor's y is at least the least of the kept bound under
+    // the ground search's y and every pond surface's y, and at most the kept bound over the search's
+    // y (a pond only lowers it): when the idle height over the one already exceeds the aim's, or the
+    // one over the other does not, so does the one over the floor, and the ground's search is left
+    // out. Over level ground the two bounds lie a rounding's margin either side of it.
     const Path& ground = world.ground().path;
     EntityVectorV2& ponds = Ponds(world);
-    KeptGroundBound& bound = insect.floorBound;
-    const float startX = insect.position.x;
+    KeptGroundRange& bound = insect.floorBound;
+    const float aimY = insect.targetPosition.y;
     bool aimAboveIdle = false;
-    const bool inStretch = startX >= bound.west && startX <= bound.east;
-    if ((!inStretch || idleOver(bound.y) > insect.targetPosition.y) &&
-        bound.holds(ground, startX, kFloorBoundReach)) {
-        float least = bound.y;
+    bool settled = false;
+    if (bound.holds(ground, insect.position.x, kFloorBoundReach)) {
+        float least = bound.least;
         const WaterBody* const pond = ponds.begin<WaterBody>();
         for (int i = 0, count = ponds.size(); i < count; ++i)
             least = std::min(least, pond[i].surfaceY);
-        aimAboveIdle = idleOver(least) > insect.targetPosition.y;
+        aimAboveIdle = idleOver(least) > aimY;
+        settled = aimAboveIdle || !(idleOver(bound.greatest) > aimY);
     }
-    if (!aimAboveIdle)
-        aimAboveIdle = idleOver(FloorOver(ground, ponds, insect.position)) > insect.targetPosition.y;
+    if (!settled) aimAboveIdle = idleOver(FloorOver(ground, ponds, insect.position)) > aimY;
     const float vx =
         style.speedFactor *
         (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));

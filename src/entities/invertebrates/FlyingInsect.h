@@ -54,7 +54,7 @@ class FlyingInsect : public Entity {
     uint64_t targetEntityId = 0;
     vec2 targetAnchorPoint{0.5f, 0.5f}; // point on the target as fractions of its bounds
     float size = 1.0f;                  // drawing scale
-    KeptGroundBound floorBound; // shows in the aimless drift when the floor lies low enough; not saved
+    KeptGroundRange floorBound; // shows in the aimless drift which side of the floor its aim is on; not saved
 };
 
 // Where a new insect starts: above a point near the view (bought from the animal list) or anywhere in

@@ -80,15 +80,29 @@ bool SpiderWeb::anchorsAreValid(GameWorld& world) const {
 
 namespace {
 
-// The anchors' points on their branches (found by FindAnchorBranches), swayed by the wind at time t.
+// The anchors in the order of WebTriangle's points.
+std::array<const SpiderWebAnchor*, 3> WebAnchors(const SpiderWeb& web) {
+    return {&web.firstTopAnchor, &web.secondTopAnchor, &web.bottomAnchor};
+}
+
+// The anchors' points on their branches (found by FindAnchorBranches), without wind.
+std::array<vec2, 3> UnswayedAnchors(const SpiderWeb& web, const std::array<const Branch*, 3>& branches) {
+    const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(web);
+    std::array<vec2, 3> points{};
+    for (std::size_t i = 0; i < anchors.size(); ++i)
+        points[i] = branches[i]->targetPath.pointAtDistance(anchors[i]->offset);
+    return points;
+}
+
+// Those points (UnswayedAnchors) swayed by the wind at time t.
 WebTriangle SwayedAnchors(const SpiderWeb& web, const std::array<const Branch*, 3>& branches,
-                          const WindParameters& wind, float t, float windNoiseOffset) {
-    const auto swayed = [&](const SpiderWebAnchor& anchor, const Branch& branch) {
-        const vec2 p = branch.targetPath.pointAtDistance(anchor.offset);
-        return branch.windDisplaced(wind, t, windNoiseOffset, p, anchor.offset);
-    };
-    return WebTriangle{swayed(web.firstTopAnchor, *branches[0]), swayed(web.secondTopAnchor, *branches[1]),
-                       swayed(web.bottomAnchor, *branches[2])};
+                          const std::array<vec2, 3>& points, const WindParameters& wind, float t,
+                          float windNoiseOffset) {
+    const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(web);
+    std::array<vec2, 3> swayed{};
+    for (std::size_t i = 0; i < anchors.size(); ++i)
+        swayed[i] = branches[i]->windDisplaced(wind, t, windNoiseOffset, points[i], anchors[i]->offset);
+    return WebTriangle{swayed[0], swayed[1], swayed[2]};
 }
 
 } // namespace
@@ -98,7 +112,7 @@ WebTriangle SpiderWeb::anchorPositions(GameWorld& world, const WindParameters& w
     // The tree and the branches are looked up once, for the check and the positions alike.
     std::array<const Branch*, 3> branches{};
     if (!FindAnchorBranches(world, *this, branches)) return WebTriangle{};
-    return SwayedAnchors(*this, branches, wind, world.t, windNoiseOffset);
+    return SwayedAnchors(*this, branches, UnswayedAnchors(*this, branches), wind, world.t, windNoiseOffset);
 }
 
 WebTriangle SpiderWeb::anchorPositions(TreeGameState& state) const {
@@ -119,21 +133,30 @@ WebTriangle SpiderWeb::keptSwayedAnchors(TreeGameState& state,
                                         wind.noiseIntensity.x,
                                         wind.noiseIntensity.y,
                                         wind.noiseSpeed};
-    const std::array<const SpiderWebAnchor*, 3> anchors = {&firstTopAnchor, &secondTopAnchor, &bottomAnchor};
+    const std::array<const SpiderWebAnchor*, 3> anchors = WebAnchors(*this);
     std::array<float, 9> shape{};
-    bool same = std::memcmp(clock.data(), _kept.clock.data(), sizeof(clock)) == 0;
+    // An anchor's point without wind is read from its branch path's cache at its offset alone: it is
+    // the one kept while both are the same, though the clock moves the sway every step.
+    std::array<bool, 3> pointKept{};
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         shape[3 * i] = anchors[i]->offset;
         shape[3 * i + 1] = branches[i]->length;
         shape[3 * i + 2] = branches[i]->rootNoiseProgress;
-        same = same && branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]);
+        pointKept[i] = branches[i]->targetPath.readsCacheStamped(_kept.stamps[i]) &&
+                       std::memcmp(&shape[3 * i], &_kept.anchors[3 * i], sizeof(float)) == 0;
     }
-    if (same && std::memcmp(shape.data(), _kept.anchors.data(), sizeof(shape)) == 0) return _kept.swayed;
-    _kept.swayed = SwayedAnchors(*this, branches, wind, world.t, state.windNoiseOffset);
+    const bool same = std::memcmp(clock.data(), _kept.clock.data(), sizeof(clock)) == 0 && pointKept[0] &&
+                      pointKept[1] && pointKept[2] &&
+                      std::memcmp(shape.data(), _kept.anchors.data(), sizeof(shape)) == 0;
+    if (same) return _kept.swayed;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        if (pointKept[i]) continue;
+        _kept.points[i] = branches[i]->targetPath.pointAtDistance(anchors[i]->offset);
+        _kept.stamps[i] = branches[i]->targetPath.cacheStamp();
+    }
+    _kept.swayed = SwayedAnchors(*this, branches, _kept.points, wind, world.t, state.windNoiseOffset);
     _kept.clock = clock;
     _kept.anchors = shape;
-    for (std::size_t i = 0; i < anchors.size(); ++i)
-        _kept.stamps[i] = branches[i]->targetPath.cacheStamp();
     return _kept.swayed;
 }
 

@@ -110,13 +110,16 @@ class SpiderWeb : public Entity {
   private:
     // The anchors' swayed points the step last worked out, with what they came from: the clock, the
     // noise offset and the wind, and for each anchor its offset, its branch's length and root share of
-    // the sway and the stamp of its branch path's cache (0: nothing kept). The web's step and its
-    // spider's both ask in one step, with the trees' step between them; the second asking takes the
-    // points again while every input is the same, bit for bit. Not saved; drawing never reads it.
+    // the sway, its point without wind and the stamp of its branch path's cache that point was read
+    // from (0: nothing kept). The web's step and its spider's both ask in one step, with the trees'
+    // step between them; the second asking takes the points again while every input is the same, bit
+    // for bit, and a step whose clock has moved reads again only the points without wind whose offset
+    // or cache differs. Not saved; drawing never reads it.
     struct KeptSway {
         std::array<float, 6> clock{};
         std::array<float, 9> anchors{};
         std::array<uint64_t, 3> stamps{};
+        std::array<vec2, 3> points{};
         WebTriangle swayed;
     };
     mutable KeptSway _kept;

@@ -226,6 +226,19 @@ TEST(SpiderTest, TheWebsKeptSwayIsTheFreshOneAfterEveryChangeOfWhatItComesFrom) 
          [&] { rising.targetPath.editKeyFrames().back().value.x -= 15.0f; }, false},
         {"the branch's root share", [&] { rising.rootNoiseProgress = 0.5f; }, true},
         {"the branch's length", [&] { rising.length += 10.0f; }, true},
+        {"the clock and the branch's path at once",
+         [&] {
+             state.world.t += 0.25f;
+             rising.targetPath.editKeyFrames()[1].value.x += 15.0f;
+             rising.targetPath.rebuild();
+         },
+         true},
+        {"the clock and an anchor's offset at once",
+         [&] {
+             state.world.t += 0.25f;
+             world.web().firstTopAnchor.offset *= 0.5f;
+         },
+         true},
     };
     WebTriangle before = web.anchorPositions(state);
     for (const Change& change : changes) {
