@@ -1037,6 +1037,9 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         const auto [k, j] = m.findThreadCrossing(back, tip, distance);
         if (k == -1) continue;
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
+        // The crossed thread's collision is new: a settled mycelium looks at its threads again (as a
+        // walk over them all would check the crossed one when its check is due), and settles again.
+        m._quietThreads = 0;
         m._checkOrderStale = true;
         m._prefixThreads = 0;
         thread.collidingEntityType = treeType;

@@ -719,39 +719,48 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
 }
 
 // A mycelium at rest keeps its colliding threads in the order their checks fall due; a thread that a
-// root crosses meanwhile joins them, and lets the tree go once the tree is gone.
+// root crosses meanwhile joins them, and lets the tree go once the tree is gone. So it does when no
+// thread was held before, when the resting mycelium had no check to wait for at all.
 TEST(Mycelium, AThreadARootCrossesWhileItsMyceliumRestsIsCheckedWithTheOthers) {
-    FungiTestWorld world;
-    const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
-    const uint64_t oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
-    Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
-    const uint64_t mId = world.idOf(m);
-    m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),
-                 Thread({{100.0f, 100.0f}, {100.0f, 130.0f}})};
-    for (MyceliumThread& thread : m.threads)
-        thread.tipDistance = thread.tipMaxDistance;
-    m.threads[0].totalLength = 30.0f; // held by the birch
-    m.threads[0].collidingEntityType = EntityType::Birch;
-    m.threads[0].collidingEntityId = birchId;
-    m.threads[1].totalLength = 1000.0f; // grown to its length, met nothing
-    m.threads[1].groundwaterIndex = 1;  // so the root rests on it without cutting it
-    m.neighbors.add(EntityType::Birch, birchId, 0);
-    FitBounds(m);
-    world.run(150); // at rest, past a check of the birch
-    ASSERT_NE(world.mycelium(mId)._quietThreads, 0u);
+    for (const bool birchHolds : {true, false}) {
+        SCOPED_TRACE(birchHolds ? "another thread held by a birch" : "no thread held before");
+        FungiTestWorld world;
+        const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+        const uint64_t oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+        const uint64_t mId = world.idOf(m);
+        m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),
+                     Thread({{100.0f, 100.0f}, {100.0f, 130.0f}})};
+        for (MyceliumThread& thread : m.threads)
+            thread.tipDistance = thread.tipMaxDistance;
+        if (birchHolds) {
+            m.threads[0].totalLength = 30.0f; // held by the birch
+            m.threads[0].collidingEntityType = EntityType::Birch;
+            m.threads[0].collidingEntityId = birchId;
+            m.neighbors.add(EntityType::Birch, birchId, 0);
+        } else {
+            m.threads[0].totalLength = 1000.0f; // grown to its length, met nothing
+        }
+        m.threads[1].totalLength = 1000.0f; // grown to its length, met nothing
+        m.threads[1].groundwaterIndex = 1;  // so the root rests on it without cutting it
+        FitBounds(m);
+        world.run(150); // at rest, past a check of the birch
+        ASSERT_NE(world.mycelium(mId)._quietThreads, 0u);
 
-    CrossRootWithMyceliums(world.game(), EntityType::Oak, oakId, 7, world.tree(EntityType::Oak, 0).neighbors,
-                           vec2(95.0f, 115.0f), vec2(105.0f, 115.0f));
-    ASSERT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId);
-    world.run(200);
-    EXPECT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId) << "held while the oak stands";
+        CrossRootWithMyceliums(world.game(), EntityType::Oak, oakId, 7,
+                               world.tree(EntityType::Oak, 0).neighbors, vec2(95.0f, 115.0f),
+                               vec2(105.0f, 115.0f));
+        ASSERT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId);
+        world.run(200);
+        EXPECT_EQ(world.mycelium(mId).threads[1].collidingEntityId, oakId) << "held while the oak stands";
 
-    world.game().entityTypeRecord(EntityType::Oak).removeEntity(&world.tree(EntityType::Oak, 0), false);
-    world.run(200);
-    const Mycelium& after = world.mycelium(mId);
-    EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
-    EXPECT_EQ(after.threads[0].collidingEntityId, birchId);
-    EXPECT_EQ(after.threads.size(), 2u);
+        world.game().entityTypeRecord(EntityType::Oak).removeEntity(&world.tree(EntityType::Oak, 0), false);
+        world.run(200);
+        const Mycelium& after = world.mycelium(mId);
+        EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
+        EXPECT_EQ(after.threads[0].collidingEntityId, birchHolds ? birchId : 0u);
+        EXPECT_EQ(after.threads.size(), 2u);
+    }
 }
 
 // A stopped thread that a root crosses while a later thread grows is checked from then on as a walk
