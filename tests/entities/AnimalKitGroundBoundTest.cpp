@@ -135,7 +135,7 @@ TEST(KeptGroundRange, EverySearchAnswerInItsStretchLiesBetweenItsBounds) {
         {"hills, a wide stretch", HillyGround(), 400.0f, 250},
         {"level", GroundThrough(std::vector<float>(11, 0.0f)), 64.0f, 250},
         {"level with a pit", GroundThrough({0, 0, 0, 0, 300, 300, 0, 0, 0, 0, 0}), 64.0f, 250},
-        {"turning back west", turning, 64.0f, 0},
+        {"turning back west", turning, 64.0f, 200},
     };
     for (const Case& c : cases) {
         KeptGroundRange range;
@@ -175,7 +175,7 @@ TEST(KeptGroundRange, ItIsTakenAnewOnANewCacheAndCannotTellWhatItCannotRead) {
     ASSERT_TRUE(range.holds(ground, 150.0f, 64.0f));
     EXPECT_GT(range.greatest, 299.0f) << "after a rebuild";
     ground.editKeyFrames()[3].value.y = 900.0f;
-    ASSERT_TRUE(range.holds(ground, 250.0f, 64.0f));
+    ASSERT_TRUE(range.holds(ground, 150.0f, 64.0f)); // within the stretch kept before
     EXPECT_GT(range.greatest, 899.0f) << "stale cache";
 
     const float kCannot = std::numeric_limits<float>::infinity();
