@@ -17,6 +17,8 @@ BehaviorTreeContext::~BehaviorTreeContext() = default;
 void BehaviorTreeContext::clear() {
     treeCache.clear();
     scriptStates.clear();
+    recentScripts = {};
+    nextRecentScripts = 0;
     treeScripts = nullptr;
     errorText.clear();
 }
