@@ -17,8 +17,6 @@ BehaviorTreeContext::~BehaviorTreeContext() = default;
 void BehaviorTreeContext::clear() {
     treeCache.clear();
     scriptStates.clear();
-    recentScripts = {};
-    nextRecentScripts = 0;
     treeScripts = nullptr;
     errorText.clear();
 }

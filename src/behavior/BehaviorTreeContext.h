@@ -5,7 +5,6 @@
 // so it is never copied or moved.
 #include "parameters/Random.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,18 +27,8 @@ struct BehaviorTreeContext {
     std::string errorText;
     // Each tree file as read, by path; plants tick copies.
     std::unordered_map<std::string, std::shared_ptr<BehaviorTree>> treeCache;
-    // Compiled scripts and parameter staging of every tree file, by the tree's file path. Entries are
-    // only added, and all dropped together by clear(), which also forgets `recentScripts`.
+    // Compiled scripts and parameter staging of every tree file, by the tree's file path.
     std::map<std::string, std::unique_ptr<BehaviorTreeScripts>> scriptStates;
-    // The entries of `scriptStates` looked up last, by the address of their key: the ticks of a step
-    // work a handful of files in turn (a plant's tree and its child trees), and their paths share the
-    // long asset folder, which every comparison in the map walks again.
-    struct RecentScripts {
-        const std::string* path = nullptr;
-        BehaviorTreeScripts* scripts = nullptr;
-    };
-    std::array<RecentScripts, 4> recentScripts{};
-    uint32_t nextRecentScripts = 0;
 
     BehaviorTree* tree = nullptr; // the tree being worked on, not owned
     // The entry of `scriptStates` for `tree`'s file, once a node of it has asked during the current

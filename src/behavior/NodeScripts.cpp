@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace Process {
 
@@ -124,56 +123,22 @@ void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std
     }
 }
 
-// The entry kept in `recentScripts` for the path, or null. Paths that differ mostly differ near their
-// end (the file's name), so the last bytes are compared first; a match is then confirmed in full.
-BehaviorTreeScripts* RecentTreeScripts(const BehaviorTreeContext& context, const std::string& path) {
-    const std::size_t size = path.size();
-    uint64_t tail = 0;
-    if (size >= sizeof tail) std::memcpy(&tail, path.data() + size - sizeof tail, sizeof tail);
-    for (const BehaviorTreeContext::RecentScripts& recent : context.recentScripts) {
-        if (recent.path == nullptr || recent.path->size() != size) continue;
-        if (size >= sizeof tail) {
-            uint64_t keptTail;
-            std::memcpy(&keptTail, recent.path->data() + size - sizeof tail, sizeof tail);
-            if (keptTail != tail) continue;
-        }
-        if (std::memcmp(recent.path->data(), path.data(), size) == 0) return recent.scripts;
-    }
-    return nullptr;
-}
-
-// Keeps a map entry among the recent ones, in place of the oldest.
-BehaviorTreeScripts* KeepRecentTreeScripts(BehaviorTreeContext& context, const std::string& key,
-                                           BehaviorTreeScripts* scripts) {
-    const uint32_t slot = context.nextRecentScripts++ % context.recentScripts.size();
-    context.recentScripts[slot] = {&key, scripts};
-    return scripts;
-}
-
 // The compiled scripts of the tree being worked on, made when missing; looked up once per work on it.
 BehaviorTreeScripts& TreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return *context.treeScripts;
-    BehaviorTreeScripts* scripts = RecentTreeScripts(context, tree.filePath);
-    if (!scripts) {
-        auto [entry, added] = context.scriptStates.try_emplace(tree.filePath);
-        if (!entry->second) entry->second = std::make_unique<BehaviorTreeScripts>();
-        scripts = KeepRecentTreeScripts(context, entry->first, entry->second.get());
-    }
-    context.treeScripts = scripts;
-    return *scripts;
+    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree.filePath];
+    if (!state) state = std::make_unique<BehaviorTreeScripts>();
+    context.treeScripts = state.get();
+    return *state;
 }
 
 // Null when the tree's file has no compiled scripts yet.
 BehaviorTreeScripts* FindTreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return context.treeScripts;
-    BehaviorTreeScripts* scripts = RecentTreeScripts(context, tree.filePath);
-    if (!scripts) {
-        auto found = context.scriptStates.find(tree.filePath);
-        if (found == context.scriptStates.end()) return nullptr;
-        scripts = KeepRecentTreeScripts(context, found->first, found->second.get());
-    }
-    context.treeScripts = scripts;
-    return scripts;
+    auto found = context.scriptStates.find(tree.filePath);
+    if (found == context.scriptStates.end()) return nullptr;
+    context.treeScripts = found->second.get();
+    return context.treeScripts;
 }
 
 BehaviorNodeScripts* FindNodeScripts(BehaviorTreeScripts* state, int32_t nodeIndex) {
