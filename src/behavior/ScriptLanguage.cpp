@@ -1,5 +1,6 @@
 #include "behavior/ScriptLanguage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -852,6 +853,7 @@ class Linker {
                 (linked.alternative != kNone && linked.alternative < total && linked.alternative <= i);
             if (back) p.mostSteps = -1;
         }
+        packBlockSteps(offsets);
         auto address = [&](int32_t index) { return p.code[offsets[index]].bytes; };
         // What an argument's user reads: the variable itself for a load read through.
         auto source = [&](int32_t index) -> const void* {
@@ -889,6 +891,45 @@ class Linker {
         return {};
     }
 
+    // The program's `blockSteps`: each instruction's own steps plus, unless it is a conditional, those
+    // of the block its next instruction begins. Worked out along each chain once; a chain that comes
+    // round to an instruction still being worked out has no conditional, and leaves the table empty.
+    void packBlockSteps(const std::vector<int32_t>& offsets) {
+        ScriptProgram& p = _program;
+        const auto total = static_cast<int32_t>(_instructions.size());
+        constexpr int64_t kUnknown = -1, kWorking = -2;
+        std::vector<int64_t> block(static_cast<size_t>(total), kUnknown);
+        std::vector<int32_t> chain;
+        auto inCode = [total](int32_t index) { return index != kNone && index >= 0 && index < total; };
+        for (int32_t start = 0; start < total; ++start) {
+            chain.clear();
+            int32_t at = start;
+            while (inCode(at) && block[at] == kUnknown) {
+                block[at] = kWorking;
+                chain.push_back(at);
+                if (_instructions[at].op == ScriptOpConditional) break;
+                at = _instructions[at].next;
+            }
+            if (chain.empty()) continue;
+            const int32_t last = chain.back();
+            int64_t running = 0;
+            if (_instructions[last].op != ScriptOpConditional && inCode(at)) {
+                if (block[at] == kWorking) {
+                    p.blockSteps.clear();
+                    return;
+                }
+                running = block[at];
+            }
+            for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+                running = std::min<int64_t>(running + 1 + _instructions[*c].extraSteps, INT32_MAX);
+                block[*c] = running;
+            }
+        }
+        p.blockSteps.assign(p.code.size(), 0);
+        for (int32_t i = 0; i < total; ++i)
+            p.blockSteps[static_cast<size_t>(offsets[i])] = static_cast<int32_t>(block[i]);
+    }
+
     ScriptProgram& _program;
     std::vector<LinkedInstruction> _instructions;
     std::vector<int32_t> _firstOfSubtree;
@@ -909,6 +950,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
     program.entryOffset = 65535;
     program.lastOffset = -1;
     program.mostSteps = -1;
+    program.blockSteps.clear();
     program.errorText.clear();
     program.errorStart = program.errorLength = -1;
 
@@ -928,6 +970,7 @@ void CompileScript(ScriptProgram& program, std::string_view text, const ScriptVa
         program.entryOffset = 65535;
         program.lastOffset = -1;
         program.mostSteps = -1;
+        program.blockSteps.clear();
         program.errorStart = 0;
         program.errorLength = 1;
     }
@@ -998,12 +1041,18 @@ static_assert(kDivideWidths[0][1] == 1 && kDivideWidths[1][0] == 2 && kDivideWid
 
 namespace {
 
-// One run of the code; `Counted` stops it after `stepLimit` instructions. Each operation jumps
-// straight to the next one's handler through a table by op (a GNU extension GCC and Clang share),
-// which takes fewer instructions than a switch at the top of a loop: a script runs on every growing
-// plant. The program's members are read into locals once: a script function, called through a
-// pointer, could otherwise have changed them for all the compiler knows.
-template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) {
+// How a run counts its steps against its limit: not at all (it cannot reach it), instruction by
+// instruction, or a block at a time where each block begins (ScriptProgram::blockSteps), which stops
+// the run where counting every instruction would.
+enum class StepCount { None, EachInstruction, EachBlock };
+
+// One run of the code from `start`, stopped after `stepLimit` instructions unless it counts none. Each
+// operation jumps straight to the next one's handler through a table by op (a GNU extension GCC and
+// Clang share), which takes fewer instructions than a switch at the top of a loop: a script runs on
+// every growing plant. The program's members are read into locals once: a script function, called
+// through a pointer, could otherwise have changed them for all the compiler knows.
+template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimit, uint16_t start) {
+    constexpr bool Counted = Count == StepCount::EachInstruction;
     // By op; BlockEnd, constants (never run) and anything else carry only their jump.
     static const void* const kHandlers[] = {
         &&opOther,       &&opOther,        &&opOther,       &&opOther,      &&opOther,      &&opOther,
@@ -1028,9 +1077,20 @@ template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) 
     unsigned char* const base = program.code.empty() ? nullptr : program.code.front().bytes;
     float* const localBase = program.localBase;
     const uint16_t codeSize = program.codeSize;
-    uint16_t offset = program.entryOffset;
+    const int32_t* const blockSteps = program.blockSteps.data();
+    uint16_t offset = start;
     int32_t stepsLeft = stepLimit > 0 ? stepLimit : 0;
     ScriptInstruction* in = nullptr;
+    // A block its steps left cover is charged at once; from one they would not, the run counts each
+    // instruction with the steps left, and stops where it would have.
+#define WILDMERE_SCRIPT_CHARGE()                                                                             \
+    do {                                                                                                     \
+        if (Count == StepCount::EachBlock && offset < codeSize) {                                            \
+            const int32_t block = blockSteps[offset];                                                        \
+            if (block > stepsLeft) return RunCode<StepCount::EachInstruction>(program, stepsLeft, offset);   \
+            stepsLeft -= block;                                                                              \
+        }                                                                                                    \
+    } while (false)
 #define WILDMERE_SCRIPT_NEXT()                                                                               \
     do {                                                                                                     \
         if (offset >= codeSize) goto finished;                                                               \
@@ -1041,6 +1101,7 @@ template <bool Counted> bool RunCode(ScriptProgram& program, int32_t stepLimit) 
         goto* kHandlers[op < std::size(kHandlers) ? op : 0];                                                 \
     } while (false)
 
+    WILDMERE_SCRIPT_CHARGE();
     WILDMERE_SCRIPT_NEXT();
 opOther:
     WILDMERE_SCRIPT_NEXT();
@@ -1121,8 +1182,10 @@ opNot:
     WILDMERE_SCRIPT_NEXT();
 opConditional:
     if (in->argument(0)[0] <= 0.5f) offset = in->alternative;
+    WILDMERE_SCRIPT_CHARGE();
     WILDMERE_SCRIPT_NEXT();
 #undef WILDMERE_SCRIPT_NEXT
+#undef WILDMERE_SCRIPT_CHARGE
 finished:
     program.stepLimitHit = false;
     return true;
@@ -1134,8 +1197,10 @@ stopped:
 } // namespace
 
 bool ScriptProgram::execute(int32_t stepLimit) {
-    if (mostSteps >= 0 && mostSteps <= stepLimit) return RunCode<false>(*this, stepLimit);
-    return RunCode<true>(*this, stepLimit);
+    if (mostSteps >= 0 && mostSteps <= stepLimit)
+        return RunCode<StepCount::None>(*this, stepLimit, entryOffset);
+    if (!blockSteps.empty()) return RunCode<StepCount::EachBlock>(*this, stepLimit, entryOffset);
+    return RunCode<StepCount::EachInstruction>(*this, stepLimit, entryOffset);
 }
 
 std::array<float, 4> ScriptProgram::lastValue() const {

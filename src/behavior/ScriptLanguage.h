@@ -210,6 +210,12 @@ class ScriptProgram {
     // The most instructions one run can execute when every jump leads forward (then each runs at most
     // once); -1 when a loop leads back. A run that cannot reach its limit does not count its steps.
     int32_t mostSteps = -1;
+    // By code offset, at the start of every instruction: the steps from it up to and with the next
+    // conditional (or the end), along the instructions that go straight on. Only a conditional chooses
+    // where a run goes, so a counted run charges a whole block where it begins, and counts instruction
+    // by instruction only from the start of a block its steps left would not cover. Empty when a chain
+    // comes round to itself without a conditional; a run then counts every instruction.
+    std::vector<int32_t> blockSteps;
 
     // Runs the code once; false when the run was stopped after `stepLimit` instructions.
     bool execute(int32_t stepLimit = kScriptStepLimit);

@@ -182,6 +182,26 @@ TEST(BehaviorTreeTest, TreesOfOneFileShareProgramsButKeepTheirOwnParameters) {
     EXPECT_EQ(context.scriptStates.size(), 1u);
 }
 
+TEST(BehaviorTreeTest, FilesWhosePathsDifferOnlyInTheirFolderKeepTheirOwnPrograms) {
+    // Paths of one length and one ending, more of them than the context keeps close at hand, ticked in
+    // turn: each tree runs its own file's script, before and after the context drops everything.
+    BehaviorTreeContext context;
+    std::vector<std::shared_ptr<BehaviorTree>> trees;
+    for (int i = 0; i < 6; ++i)
+        trees.push_back(MakeTree(Leaf("Add", "n += " + std::to_string(i + 1) + "\nresult = Running"),
+                                 {Parameter("n")}, "f" + std::to_string(i) + "/grow.json"));
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) context.clear();
+        for (const auto& tree : trees)
+            tree->tick(context);
+    }
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(trees[static_cast<std::size_t>(i)]->parameters[0].value[0],
+                  3.0f * static_cast<float>(i + 1))
+            << trees[static_cast<std::size_t>(i)]->filePath;
+    EXPECT_EQ(context.scriptStates.size(), 6u);
+}
+
 TEST(BehaviorTreeTest, StemFunctionsGrowTheContextsStemAndRefuseBadIndices) {
     BehaviorTreeContext context;
     Stem stem;

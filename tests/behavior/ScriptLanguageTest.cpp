@@ -311,6 +311,39 @@ TEST_F(ScriptLanguageTest, ARunStopsAtTheSameInstructionWhateverReadsItsVariable
     }
 }
 
+// A counted run charges each block where it begins; at every limit it must stop where counting each
+// instruction stops (the same program with its block table dropped), with the same variables.
+TEST_F(ScriptLanguageTest, ChargingBlocksStopsWhereCountingEveryInstructionDoes) {
+    const char* const texts[] = {
+        "a = 0\nwhile (a < 5) { if (a < 2) { a += 1 } else { a = a + min(a, 2) * 0.5 } }",
+        "a = 0\nk = 0\nwhile (k < 4) { j = 0\nwhile (j < 3) { a += j * k\nj += 1 }\nk += 1 }\nv2 = vec2(a, "
+        "k)",
+        "a = 0.3\np = 0\nwhile (p < 4) { q = clamp(a * 1.6 - p * 0.075, 0, 1)\nif (p < 3) { v2.x += q } else "
+        "{ v2.y = max(q * 1.25 - 0.25, 0) }\np += 1 }\nif (a < 1) { a = 7 }",
+        "a = 1\na = a + a\na = a * 3",
+    };
+    for (const char* text : texts) {
+        ScriptProgram charged = compile(text);
+        ScriptProgram counted = compile(text);
+        ASSERT_EQ(charged.errorText, "") << text;
+        EXPECT_FALSE(charged.blockSteps.empty()) << text;
+        counted.blockSteps.clear();
+        for (int32_t limit = -1; limit <= 400; ++limit) {
+            a = -1.0f;
+            v2[0] = v2[1] = 0.0f;
+            const bool chargedCompletes = charged.execute(limit);
+            const std::array<float, 3> chargedValues{a, v2[0], v2[1]};
+            a = -1.0f;
+            v2[0] = v2[1] = 0.0f;
+            const bool countedCompletes = counted.execute(limit);
+            EXPECT_EQ(chargedCompletes, countedCompletes) << text << " / " << limit;
+            EXPECT_EQ(charged.stepLimitHit, counted.stepLimitHit) << text << " / " << limit;
+            EXPECT_EQ(chargedValues, (std::array<float, 3>{a, v2[0], v2[1]})) << text << " / " << limit;
+        }
+        EXPECT_TRUE(counted.execute(400)) << text << ": the limits above reach the whole run";
+    }
+}
+
 TEST_F(ScriptLanguageTest, NotANumberCountsAsTrueAndComparesAsSpecified) {
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(EvaluateExpression("1 / 0"), inf);

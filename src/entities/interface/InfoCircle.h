@@ -16,6 +16,10 @@ class GameWorld;
 class InfoCircle : public Entity {
   public:
     EntityType targetType = EntityType::None;
+    // Where the target stood in its container when last found; tried before its id is looked up.
+    // Never saved: a stale one only costs the lookup. Beside the target's type, id and offset, which
+    // the step's pass reads with it: the pass then reads no further into the record.
+    int32_t targetIndexHint = -1;
     uint64_t targetId = 0; // 0: the circle stands at `offset`
     vec2 offset{0.0f, 0.0f};
     float createdT = 0.0f; // world time
@@ -24,9 +28,6 @@ class InfoCircle : public Entity {
     std::string label = "i";
     vec2 labelOffset{0.5f, -1.0f}; // in interface pixels
     std::function<void(TreeGameState&)> action = [](TreeGameState&) {};
-    // Where the target stood in its container when last found; tried before its id is looked up.
-    // Never saved: a stale one only costs the lookup.
-    int32_t targetIndexHint = -1;
 
     InfoCircle() = default;
     InfoCircle(TreeGameState& state, EntityType targetType, uint64_t targetId, vec2 offset);

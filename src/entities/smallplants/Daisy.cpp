@@ -34,16 +34,32 @@ bool SpawnDaisy(TreeGameState& state, bool, const vec2& point, float groundOffse
     return true;
 }
 
-void Daisy::update(TreeGameState& state) {
-    if (flowerHeadEntityId == 0) {
-        flowerHeadEntityId =
-            AddFlowerHead(state, EntityType::Daisy, Daisies(state.world).idOfEntity(*this), 5.0f, position);
+namespace {
+
+// A daisy's step; `daisies` is its container. It changes only the daisy and the heads.
+[[gnu::always_inline]] inline void StepDaisy(TreeGameState& state, Daisy& daisy, EntityVectorV2& daisies) {
+    if (daisy.flowerHeadEntityId == 0) {
+        daisy.flowerHeadEntityId =
+            AddFlowerHead(state, EntityType::Daisy, daisies.idOfEntity(daisy), 5.0f, daisy.position);
     }
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadLink, position + up * size);
-    if (state.winterAmount == 0.0f) size = std::min(size + 20.0f * state.stepLength, maxSize);
-    if (state.winterStarted) size = 0.0f;
-    boundsMin = vec2(position.x - 30.0f, position.y - size - 10.0f);
-    boundsMax = vec2(position.x + 30.0f, position.y);
+    PlaceFlowerHead(state, daisy.flowerHeadEntityId, daisy.flowerHeadLink,
+                    daisy.position + daisy.up * daisy.size);
+    if (state.winterAmount == 0.0f)
+        daisy.size = std::min(daisy.size + 20.0f * state.stepLength, daisy.maxSize);
+    if (state.winterStarted) daisy.size = 0.0f;
+    daisy.boundsMin = vec2(daisy.position.x - 30.0f, daisy.position.y - daisy.size - 10.0f);
+    daisy.boundsMax = vec2(daisy.position.x + 30.0f, daisy.position.y);
+}
+
+} // namespace
+
+void Daisy::update(TreeGameState& state) {
+    StepDaisy(state, *this, Daisies(state.world));
+}
+
+void Daisy::updateContainer(TreeGameState& state, EntityVectorV2& daisies) {
+    for (Daisy& daisy : EntityRange<Daisy>(daisies))
+        StepDaisy(state, daisy, daisies);
 }
 
 namespace {

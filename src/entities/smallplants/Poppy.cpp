@@ -37,21 +37,70 @@ bool SpawnPoppy(TreeGameState& state, bool, const vec2& point, float groundOffse
     return true;
 }
 
-void Poppy::update(TreeGameState& state) {
-    if (flowerHeadEntityId == 0) {
-        flowerHeadEntityId =
-            AddFlowerHead(state, EntityType::Poppy, Poppies(state.world).idOfEntity(*this), 1.0f, position);
+namespace {
+
+// What a poppy's step reads besides the poppy, the same for every poppy of a pass: a poppy's step
+// changes only the poppy and the heads.
+struct PoppyWeather {
+    float t;
+    float wind;
+    float noiseFactor;
+    float winterAmount;
+    float stepLength;
+    bool winterStarted;
+};
+
+PoppyWeather PoppyWeatherOf(const TreeGameState& state) {
+    return {state.world.t,
+            glm::length(state.world.windVelocity),
+            state.parameters.plants.poppy.noiseFactor,
+            state.winterAmount,
+            state.stepLength,
+            state.winterStarted};
+}
+
+// A poppy's step; `poppies` is its container and `heads` the heads'.
+[[gnu::always_inline]] inline void StepPoppy(TreeGameState& state, Poppy& poppy, const PoppyWeather& weather,
+                                             EntityVectorV2& poppies, EntityVectorV2& heads) {
+    if (poppy.flowerHeadEntityId == 0) {
+        poppy.flowerHeadEntityId =
+            AddFlowerHead(state, EntityType::Poppy, poppies.idOfEntity(poppy), 1.0f, poppy.position);
     }
-    const float wind = glm::length(state.world.windVelocity);
-    const float sway =
-        SimplexNoise1D(state.world.t + noiseOffset) * wind * state.parameters.plants.poppy.noiseFactor;
-    PlaceFlowerHead(state, flowerHeadEntityId, flowerHeadLink,
-                    vec2(position.x + size * up.x + sway, position.y + size * up.y - 3.0f));
-    if (maxWinterAmount > state.winterAmount)
-        size = std::min(size + state.stepLength * sizePerSecond, maxSize);
-    if (state.winterStarted) size = 0.0f;
-    boundsMin = vec2(position.x - 30.0f, position.y - size - 10.0f);
-    boundsMax = vec2(position.x + 30.0f, position.y);
+    // The head sways with the wind, so it is put anew nearly every step: found at the index it stood
+    // at, as the lookup would find it there, and looked up only when it is not.
+    const float sway = SimplexNoise1D(weather.t + poppy.noiseOffset) * weather.wind * weather.noiseFactor;
+    const vec2 at(poppy.position.x + poppy.size * poppy.up.x + sway,
+                  poppy.position.y + poppy.size * poppy.up.y - 3.0f);
+    const uint64_t id = poppy.flowerHeadEntityId;
+    FlowerHeadLink& link = poppy.flowerHeadLink;
+    const uint64_t resets = ContainerResetCount();
+    if (!link.placedAlready(id, at, resets)) {
+        if (id != 0 && heads.idAtIndexOrZero(link.hint) == id) {
+            (heads.begin<FlowerHead>() + link.hint)->position = at;
+            link.notePlaced(id, at, resets);
+        } else {
+            PlaceFlowerHead(heads, id, link, at, resets);
+        }
+    }
+    if (poppy.maxWinterAmount > weather.winterAmount)
+        poppy.size = std::min(poppy.size + weather.stepLength * poppy.sizePerSecond, poppy.maxSize);
+    if (weather.winterStarted) poppy.size = 0.0f;
+    poppy.boundsMin = vec2(poppy.position.x - 30.0f, poppy.position.y - poppy.size - 10.0f);
+    poppy.boundsMax = vec2(poppy.position.x + 30.0f, poppy.position.y);
+}
+
+} // namespace
+
+void Poppy::update(TreeGameState& state) {
+    StepPoppy(state, *this, PoppyWeatherOf(state), Poppies(state.world),
+              state.world.container<FlowerHead>(EntityType::FlowerHead));
+}
+
+void Poppy::updateContainer(TreeGameState& state, EntityVectorV2& poppies) {
+    const PoppyWeather weather = PoppyWeatherOf(state);
+    EntityVectorV2& heads = state.world.container<FlowerHead>(EntityType::FlowerHead);
+    for (Poppy& poppy : EntityRange<Poppy>(poppies))
+        StepPoppy(state, poppy, weather, poppies, heads);
 }
 
 namespace {

@@ -33,8 +33,14 @@ void SpawnStemFlower(TreeGameState& state, LilyLikeFlower& plant, vec2 point, fl
     plant.maxSize = random.uniformIn(maxSpan);
 }
 
-void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, float pointMultiplier,
-                      float halfWidth, const std::function<vec2(float n)>& headPoint) {
+namespace {
+
+// One step of the shared growth (see UpdateStemFlower), with the head's point from any callable of the
+// stem noise offset: the kinds' passes hand their own inline, without a std::function per plant.
+template <class HeadPoint>
+[[gnu::always_inline]] inline void StepStemFlower(TreeGameState& state, LilyLikeFlower& plant,
+                                                  EntityType type, float pointMultiplier, float halfWidth,
+                                                  HeadPoint&& headPoint) {
     if (state.winterAmount != 0.0f) {
         plant.size = 0.0f;
         if (state.winterStarted) plant.randomSeed = state.world.random.uniform(10.0f, 10000.0f);
@@ -48,6 +54,13 @@ void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType ty
         PlaceFlowerHead(state, plant.flowerHeadId, plant.flowerHeadLink, headPoint(plant.stemNoiseOffset()));
     plant.boundsMin = vec2(plant.position.x - halfWidth, plant.position.y - (plant.size + 10.0f));
     plant.boundsMax = vec2(plant.position.x + halfWidth, plant.position.y);
+}
+
+} // namespace
+
+void UpdateStemFlower(TreeGameState& state, LilyLikeFlower& plant, EntityType type, float pointMultiplier,
+                      float halfWidth, const std::function<vec2(float n)>& headPoint) {
+    StepStemFlower(state, plant, type, pointMultiplier, halfWidth, headPoint);
 }
 
 float StemWidth(float m, float maxSize) {
@@ -147,8 +160,17 @@ template <class Self> vec2 LilyFamilyFlower<Self>::headPoint(float n) {
 
 template <class Self> void LilyFamilyFlower<Self>::update(TreeGameState& state) {
     const LilyFamilyKind& k = Self::kKind;
-    UpdateStemFlower(state, *this, k.type, k.pointMultiplier, k.halfWidth,
-                     [this](float n) { return headPoint(n); });
+    StepStemFlower(state, *this, k.type, k.pointMultiplier, k.halfWidth,
+                   [this](float n) { return headPoint(n); });
+}
+
+template <class Self>
+void LilyFamilyFlower<Self>::updateContainer(TreeGameState& state, EntityVectorV2& plants) {
+    // A plant's step changes the plant, the heads and the world's generator, never this container.
+    const LilyFamilyKind& k = Self::kKind;
+    for (Self& plant : EntityRange<Self>(plants))
+        StepStemFlower(state, plant, k.type, k.pointMultiplier, k.halfWidth,
+                       [&plant](float n) { return plant.headPoint(n); });
 }
 
 template <class Self>
@@ -167,12 +189,14 @@ template uint64_t LilyFamilyFlower<Lily>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Lily>::stemPoint(float, float) const;
 template vec2 LilyFamilyFlower<Lily>::headPoint(float);
 template void LilyFamilyFlower<Lily>::update(TreeGameState&);
+template void LilyFamilyFlower<Lily>::updateContainer(TreeGameState&, EntityVectorV2&);
 template JSONValue LilyFamilyFlower<Lily>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Lily>::setupFromJSON(const JSONValue&, TreeGameState&);
 template uint64_t LilyFamilyFlower<Orchid>::ownId(GameWorld&) const;
 template vec2 LilyFamilyFlower<Orchid>::stemPoint(float, float) const;
 template vec2 LilyFamilyFlower<Orchid>::headPoint(float);
 template void LilyFamilyFlower<Orchid>::update(TreeGameState&);
+template void LilyFamilyFlower<Orchid>::updateContainer(TreeGameState&, EntityVectorV2&);
 template JSONValue LilyFamilyFlower<Orchid>::JSONRepresentation(JSONAllocator&, TreeGameState&) const;
 template void LilyFamilyFlower<Orchid>::setupFromJSON(const JSONValue&, TreeGameState&);
 

@@ -20,6 +20,7 @@ struct ImDrawList;
 namespace Process {
 
 struct DrawPass;
+class EntityVectorV2;
 struct GameParameters;
 class GameWorld;
 struct TreeGameState;
@@ -105,6 +106,9 @@ template <class Self> class LilyFamilyFlower : public LilyLikeFlower {
     // The stem at height h above the foot, for the stem noise offset n; it does not move.
     vec2 stemPoint(float h, float n) const;
     void update(TreeGameState& state) override;
+    // The step's pass over every plant of the kind, in container order, as the per-entity updates
+    // would run.
+    static void updateContainer(TreeGameState& state, EntityVectorV2& plants);
     // Both passes, leaves first.
     void render(const DrawState& state, ImDrawList* drawList) override;
     // The leaves (leavesPass) or the stem and its flowers.

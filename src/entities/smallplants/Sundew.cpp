@@ -148,7 +148,7 @@ void Sundew::update(TreeGameState& state) {
             ClearTarget(*this);
         }
     }
-    if (FlowerHead* head = FindFlowerHead(state, flowerHeadEntityId)) {
+    if (FlowerHead* head = FindFlowerHead(state, flowerHeadEntityId, flowerHeadHint)) {
         head->position = tip();
         // An insect caught on its way to this flower no longer holds its claim.
         if (freeHead && head->targetedByEntityType == caughtType && head->targetedByEntityId == caughtId) {

@@ -32,6 +32,9 @@ class Sundew : public Entity {
     float lastHuntT = 0.0f; // world time of the last search for prey
     bool isClosing = false;
     uint64_t flowerHeadEntityId = 0;
+    // Where the head stood in the heads' container when last found (never saved): every step puts it
+    // at the tip, and this spares the search while it stays put.
+    int32_t flowerHeadHint = -1;
 
     vec2 tip() const { return position + (stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back()); }
     // Targets the nearest insect within reach of the tip whose bounds are not empty; a target set
