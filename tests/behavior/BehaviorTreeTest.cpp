@@ -183,8 +183,8 @@ TEST(BehaviorTreeTest, TreesOfOneFileShareProgramsButKeepTheirOwnParameters) {
 }
 
 TEST(BehaviorTreeTest, FilesWhosePathsDifferOnlyInTheirFolderKeepTheirOwnPrograms) {
-    // Paths of one length and one ending, more of them than the context keeps close at hand, ticked in
-    // turn: each tree runs its own file's script, before and after the context drops everything.
+    // Paths of one length and one ending, ticked in turn: each tree runs its own file's script, before
+    // and after the context drops everything.
     BehaviorTreeContext context;
     std::vector<std::shared_ptr<BehaviorTree>> trees;
     for (int i = 0; i < 6; ++i)

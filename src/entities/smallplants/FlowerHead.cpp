@@ -151,12 +151,9 @@ void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link
                          uint64_t resets) {
     // A head that sways stands where it stood last step: one read of the id there (the class is
     // checked as the heads are read).
-    EntityVectorV2& all = state.world.untypedContainer(EntityType::FlowerHead);
-    if (id != 0 && all.idAtIndexOrZero(link.hint) == id) {
-        (all.begin<FlowerHead>() + link.hint)->position = position;
-        link.notePlaced(id, position, resets);
+    if (PlaceFlowerHeadAtHint(state.world.untypedContainer(EntityType::FlowerHead), id, link, position,
+                              resets))
         return;
-    }
     PlaceFlowerHead(Heads(state.world), id, link, position, resets);
 }
 

@@ -52,6 +52,17 @@ void PlaceFlowerHead(EntityVectorV2& heads, uint64_t id, FlowerHeadLink& link, v
                      uint64_t resets);
 void PlaceFlowerHeadAnew(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position,
                          uint64_t resets);
+// Moves the head to the point when it stands at the link's kept index, where a look-up would find it,
+// and answers true; false leaves the look-up to the caller. Inline for the owners whose heads sway
+// every step (a template only so that this header needs no container's).
+template <class Heads>
+inline bool PlaceFlowerHeadAtHint(Heads& heads, uint64_t id, FlowerHeadLink& link, vec2 position,
+                                  uint64_t resets) {
+    if (id == 0 || heads.idAtIndexOrZero(link.hint) != id) return false;
+    (heads.template begin<FlowerHead>() + link.hint)->position = position;
+    link.notePlaced(id, position, resets);
+    return true;
+}
 // Inline: most owners' heads stand still, and their step is this test.
 inline void PlaceFlowerHead(TreeGameState& state, uint64_t id, FlowerHeadLink& link, vec2 position) {
     const uint64_t resets = ContainerResetCount();

@@ -74,14 +74,8 @@ PoppyWeather PoppyWeatherOf(const TreeGameState& state) {
     const uint64_t id = poppy.flowerHeadEntityId;
     FlowerHeadLink& link = poppy.flowerHeadLink;
     const uint64_t resets = ContainerResetCount();
-    if (!link.placedAlready(id, at, resets)) {
-        if (id != 0 && heads.idAtIndexOrZero(link.hint) == id) {
-            (heads.begin<FlowerHead>() + link.hint)->position = at;
-            link.notePlaced(id, at, resets);
-        } else {
-            PlaceFlowerHead(heads, id, link, at, resets);
-        }
-    }
+    if (!link.placedAlready(id, at, resets) && !PlaceFlowerHeadAtHint(heads, id, link, at, resets))
+        PlaceFlowerHead(heads, id, link, at, resets);
     if (poppy.maxWinterAmount > weather.winterAmount)
         poppy.size = std::min(poppy.size + weather.stepLength * poppy.sizePerSecond, poppy.maxSize);
     if (weather.winterStarted) poppy.size = 0.0f;
