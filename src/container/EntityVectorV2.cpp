@@ -29,6 +29,11 @@ void MakeRoomFor(EntityIdToIndexMap& table, int count) {
     table.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
+// Room for the indices below `count`.
+void MakeRoomFor(IndexToEntityIdMap& table, int count) {
+    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
+}
+
 } // namespace
 
 EntityVectorV2::EntityVectorV2()
