@@ -8,6 +8,60 @@
 
 namespace Process {
 
+IndexToEntityIdMap::IndexToEntityIdMap(std::initializer_list<std::pair<int, uint64_t>> entries) {
+    for (const auto& [index, id] : entries)
+        (*this)[index] = id;
+}
+
+uint64_t IndexToEntityIdMap::at(int index) const {
+    const Entry* found = find(index);
+    GAME_ASSERT(found != nullptr);
+    return found->second;
+}
+
+uint64_t& IndexToEntityIdMap::operator[](int index) {
+    GAME_ASSERT(index >= 0);
+    const auto at = static_cast<std::size_t>(index);
+    // An addition writes the slot just after the last.
+    if (at == _slots.size()) {
+        _slots.push_back(Entry{index, 0});
+        ++_size;
+        return _slots.back().second;
+    }
+    if (at > _slots.size()) _slots.resize(at + 1);
+    Entry& slot = _slots[at];
+    if (slot.first == kNoIndex) {
+        slot = Entry{index, 0};
+        ++_size;
+    }
+    return slot.second;
+}
+
+std::size_t IndexToEntityIdMap::erase(int index) {
+    Entry* found = find(index);
+    if (found == nullptr) return 0;
+    *found = Entry{};
+    --_size;
+    // The list ends at the last index with an id; the room stays.
+    while (!_slots.empty() && _slots.back().first == kNoIndex)
+        _slots.pop_back();
+    return 1;
+}
+
+void IndexToEntityIdMap::clear() {
+    _slots.clear();
+    _size = 0;
+}
+
+bool IndexToEntityIdMap::operator==(const IndexToEntityIdMap& other) const {
+    // Both lists end at their last index with an id, so equal maps have equal lists.
+    if (_size != other._size || _slots.size() != other._slots.size()) return false;
+    for (std::size_t i = 0; i < _slots.size(); ++i)
+        if (_slots[i].first != other._slots[i].first || _slots[i].second != other._slots[i].second)
+            return false;
+    return true;
+}
+
 std::pair<EntityIdToIndexMap::Entry*, bool> EntityIdToIndexMap::emplace(uint64_t id, int index) {
     GAME_ASSERT(id != 0);
     if (Entry* found = find(id)) return {found, false};

@@ -4,13 +4,59 @@
 // id), and the one way all three change when a removal closes a hole with the last element.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace Process {
 
-using IndexToEntityIdMap = std::unordered_map<int, uint64_t>;
+// Indices to ids. The elements stand at 0 … size−1, so one slot per index, in a plain list, is the
+// map: an addition writes the slot after the last, a removal clears one, and neither allocates a node
+// nor hashes the way a node-based map does. Only the handful of operations the containers use, with
+// the standard map's meaning; a found entry holds until the next change.
+class IndexToEntityIdMap {
+  public:
+    struct Entry {
+        int first = kNoIndex; // the index; kNoIndex in a slot without an id
+        uint64_t second = 0;  // the id
+    };
+
+    IndexToEntityIdMap() = default;
+    explicit IndexToEntityIdMap(std::size_t room) { reserve(room); }
+    IndexToEntityIdMap(std::initializer_list<std::pair<int, uint64_t>> entries);
+
+    // The index's entry, or end() (null) when the index has no id.
+    Entry* find(int index) { return const_cast<Entry*>(std::as_const(*this).find(index)); }
+    const Entry* find(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= _slots.size()) return nullptr;
+        const Entry& slot = _slots[static_cast<std::size_t>(index)];
+        return slot.first == kNoIndex ? nullptr : &slot;
+    }
+    Entry* end() { return nullptr; }
+    const Entry* end() const { return nullptr; }
+    std::size_t count(int index) const { return find(index) != nullptr ? 1 : 0; }
+    // The id of an index that has one (fatal otherwise).
+    uint64_t at(int index) const;
+    // The index's id, added as 0 when it has none.
+    uint64_t& operator[](int index);
+    std::size_t erase(int index);
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    void clear();
+    // Room for indices below `room` without growing the list again.
+    void reserve(std::size_t room) { _slots.reserve(room); }
+    std::size_t bucket_count() const { return _slots.capacity(); }
+
+    // The same indices with the same ids.
+    bool operator==(const IndexToEntityIdMap& other) const;
+
+  private:
+    static constexpr int kNoIndex = -1;
+    // Slot i is index i's; the list ends at the last index with an id.
+    std::vector<Entry> _slots;
+    std::size_t _size = 0;
+};
 
 // Ids to indices, the lookup every find by id makes: one flat table of (id, index) slots, a power of
 // two of them and at most half in use, each id in the first free slot from where its hash points on

@@ -24,7 +24,8 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         return fmt::format("the container counts {} entities where its buffer holds {}", v._entityCount,
                            count);
 
-    for (const int index : v._pendingDeletionSet)
+    const std::vector<int> marked = v._pendingDeletionSet.indices();
+    for (const int index : marked)
         if (index < 0 || index >= count)
             return fmt::format("marked index {} is outside the container", index);
 
@@ -55,7 +56,7 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         for (const uint64_t id : v._pendingDeletions)
             if (!v._entityIdToIndex.count(id)) return fmt::format("marked id {} is not in use", id);
         // A mark by position records the id of the entity there; it must still be that entity's.
-        for (const int index : v._pendingDeletionSet)
+        for (const int index : marked)
             if (!v._pendingDeletions.count(v._indexToEntityId.at(index)))
                 return fmt::format("index {} is marked but the entity there is not", index);
     } else {
@@ -66,7 +67,8 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         if (!std::is_heap(heap.begin(), heap.end())) return "the marked indices are not a max-heap";
         const std::unordered_set<int> inHeap(heap.begin(), heap.end());
         if (inHeap.size() != heap.size()) return "an index is marked twice";
-        if (inHeap != v._pendingDeletionSet) return "the marked-index heap and set disagree";
+        if (inHeap != std::unordered_set<int>(marked.begin(), marked.end()))
+            return "the marked-index heap and set disagree";
     }
     if (v._keepsWakeKeys)
         for (const std::vector<uint32_t>& keys : v._wakeKeys)

@@ -29,11 +29,16 @@ void MakeRoomFor(EntityIdToIndexMap& table, int count) {
     table.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
+// Room for the indices below `count`.
+void MakeRoomFor(IndexToEntityIdMap& table, int count) {
+    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
+}
+
 } // namespace
 
 EntityVectorV2::EntityVectorV2()
-    : _pendingDeletions(kInitialBuckets), _pendingDeletionSet(kInitialBuckets),
-      _indexToEntityId(kInitialBuckets), _entityIdToIndex(kInitialBuckets) {}
+    : _pendingDeletions(kInitialBuckets), _indexToEntityId(kInitialBuckets),
+      _entityIdToIndex(kInitialBuckets) {}
 
 EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
     : _usesEntityIDs(other._usesEntityIDs), _entityByteSize(other._entityByteSize),
@@ -145,7 +150,7 @@ uint64_t EntityVectorV2::lastEntityId() const {
 
 bool EntityVectorV2::markEntityForDeletion(int index) {
     GAME_ASSERT_IN(index >= 0 && index < (int)size(), "Process::EntityVectorV2::markEntityForDeletion");
-    if (!_pendingDeletionSet.insert(index).second) return false;
+    if (!_pendingDeletionSet.insert(index)) return false;
     if (_usesEntityIDs) {
         _pendingDeletions.insert(idOfEntityAtIndex(index));
     } else {

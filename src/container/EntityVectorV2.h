@@ -18,6 +18,7 @@
 #include "container/EntityBuffer.h"
 #include "container/EntityClassOperations.h"
 #include "container/EntityIdMaps.h"
+#include "container/MarkedIndices.h"
 
 #include <array>
 #include <cstddef>
@@ -98,7 +99,7 @@ class EntityVectorV2 {
                    : 0;
     }
     const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
-    const std::unordered_set<int>& pendingDeletionIndexSet() const { return _pendingDeletionSet; }
+    const MarkedIndices& pendingDeletionIndexSet() const { return _pendingDeletionSet; }
     const std::vector<int>& pendingDeletionIndexHeap() const { return _pendingDeletionIndices; }
     std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
 
@@ -213,7 +214,7 @@ class EntityVectorV2 {
     uint64_t _nextEntityId = 1;
     std::unordered_set<uint64_t> _pendingDeletions;
     std::vector<Insertion> _pendingInsertions;
-    std::unordered_set<int> _pendingDeletionSet;
+    MarkedIndices _pendingDeletionSet;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
     EntityIdsByIndex _idsByIndex;

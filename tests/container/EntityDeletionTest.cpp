@@ -58,8 +58,7 @@ TEST_F(EntityDeletionTest, ImmediateDeletionMovesTheLastEntityIntoTheHole) {
     const PlainEntity* hole = &f.vector.at<PlainEntity>(2);
 
     f.vector.deleteEntity(&f.vector.at<PlainEntity>(2));
-    using IndexToId = std::unordered_map<int, uint64_t>;
-    EXPECT_EQ(f.vector.indexToEntityIdMap(), (IndexToId{{0, 11}, {1, 12}, {2, 15}, {3, 14}}));
+    EXPECT_EQ(f.vector.indexToEntityIdMap(), (IndexToEntityIdMap{{0, 11}, {1, 12}, {2, 15}, {3, 14}}));
     const EntityIdToIndexMap& indices = f.vector.entityIdToIndexMap();
     EXPECT_EQ(indices.size(), 4u);
     for (const auto [id, index] : {std::pair<uint64_t, int>{11, 0}, {12, 1}, {15, 2}, {14, 3}}) {

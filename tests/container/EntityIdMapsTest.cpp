@@ -98,3 +98,72 @@ TEST(EntityIdToIndexMap, FindsWhatAStandardMapFindsThroughAdditionsRemovalsAndGr
     EXPECT_EQ(table.count(7), 1u);
     EXPECT_EQ(table.count(8), 0u);
 }
+
+TEST(IndexToEntityIdMap, HoldsWhatAStandardMapHoldsThroughAdditionsRemovalsAndHoles) {
+    // Removals as containers make them: the last index, and a hole filled from the last one; and, at
+    // random, holes left open and indices far past the end written at once.
+    Random random(7, 11);
+    IndexToEntityIdMap map;
+    std::unordered_map<int, uint64_t> reference;
+    const auto expectSame = [&] {
+        ASSERT_EQ(map.size(), reference.size());
+        ASSERT_EQ(map.empty(), reference.empty());
+        for (int index = -1; index < 200; ++index) {
+            const IndexToEntityIdMap::Entry* found = map.find(index);
+            ASSERT_EQ(found != map.end(), reference.count(index) == 1) << "index " << index;
+            ASSERT_EQ(map.count(index), reference.count(index)) << "index " << index;
+            if (found == map.end()) continue;
+            EXPECT_EQ(found->first, index);
+            EXPECT_EQ(found->second, reference.at(index)) << "index " << index;
+            EXPECT_EQ(map.at(index), reference.at(index)) << "index " << index;
+        }
+    };
+    EXPECT_EQ(map.erase(0), 0u) << "an empty map removes nothing";
+    uint64_t next = 1;
+    int size = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (int k = random.intRange(0, 8); k > 0; --k, ++size, ++next) {
+            map[size] = next;
+            reference[size] = next;
+        }
+        for (int k = random.intRange(0, 6); k > 0 && size > 0; --k) {
+            const int hole = random.intRange(0, size - 1);
+            const int last = size - 1;
+            if (hole != last) {
+                map.find(hole)->second = map.at(last);
+                reference[hole] = reference[last];
+            }
+            ASSERT_EQ(map.erase(last), reference.erase(last));
+            --size;
+        }
+        expectSame();
+    }
+    // Holes left open, and an index far past the end: the rest keep their ids.
+    const int far = size + 40;
+    map[far] = 9000;
+    reference[far] = 9000;
+    for (int index = 0; index < size; index += 3) {
+        ASSERT_EQ(map.erase(index), reference.erase(index));
+        ASSERT_EQ(map.erase(index), 0u) << "removed twice";
+    }
+    expectSame();
+    ASSERT_EQ(map.erase(far), 1u);
+    reference.erase(far);
+    expectSame();
+    // Equal maps compare equal however they were made; one id more or another id does not.
+    IndexToEntityIdMap same;
+    for (const auto& [index, id] : reference)
+        same[index] = id;
+    EXPECT_TRUE(same == map);
+    same[size + 1] = 1;
+    EXPECT_FALSE(same == map);
+    same.erase(size + 1);
+    EXPECT_TRUE(same == map);
+    if (!reference.empty()) {
+        same.find(reference.begin()->first)->second += 1;
+        EXPECT_FALSE(same == map);
+    }
+    map.clear();
+    reference.clear();
+    expectSame();
+}

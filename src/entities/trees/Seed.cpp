@@ -180,15 +180,18 @@ bool LookFindsSeedAsItWas(const Seed& seed, const Branch& branch) {
            seed.position.x == seed.position.x;
 }
 
-// What such a look does: the next look set, the wake keys with it, and the box drawn around the point
-// again.
+// What such a look does: the next look set, the first wake key with it, and the box drawn around the
+// point again.
 void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame) {
     // A look in the step it was set for comes in the seed's slot, so the next one is a full rest on:
     // every next look (all but the 0 of a seed that never looked) is set by NextLookFrame, from the
     // seed's random number, which it keeps from the step it is hung on.
     seed.nextLookFrame =
         seed.nextLookFrame == frame && frame != 0 ? frame + Seed::kSeedRestSteps : NextLookFrame(seed, frame);
-    SetWakeKeys(seeds, index, seed);
+    // The second key follows only the species and the random number, which the seed keeps from the step
+    // it is hung on: its last look set it already (or it is still the 0 of a seed added since the keys
+    // were kept, which wakes the seed early, never late, and its update decides).
+    seeds.setWakeKey(index, WakeStepKey(seed), 0);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
 }
