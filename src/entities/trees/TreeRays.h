@@ -131,8 +131,11 @@ class RayObstacles {
                          int32_t enough) const;
     // Every entry's own extent unknown, to be made for rays along `along`.
     void forgetOwnExtents(vec2 along) const;
+    // An entry's own extent for rays whose normal is `across`, from what earlier batches kept for the
+    // same cached points, normal and grown length, or worked out (and kept).
+    void makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 across) const;
     // The spans of an entry's chords, for rays whose normal is `across`: made when a ray first crosses
-    // its own extent.
+    // its own extent (or copied from what an earlier batch kept for the same cached points and normal).
     void measureChordSpans(OwnExtent& extent, const Path& path, vec2 across) const;
 
     std::vector<TreeEntries> trees;
