@@ -128,7 +128,8 @@ bool SameBits(vec2 a, vec2 b) {
 }
 
 // A slot per stamp's hash: a stamp that meets another's slot takes it over, and the other's facts are
-// worked out again when next asked. Each thread keeps its own (threads measure light side by side).
+// worked out again when next asked. Each thread keeps its own, so a world stepped on another thread
+// never shares it.
 class KeptChordTable {
   public:
     // The slot of this stamp and normal, or null; stamp 0 (no cache yet) is never kept.
@@ -236,7 +237,9 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)
     : RayObstacles(state.treeGrid.treesAlong(state, boxMin.x, boxMax.x), GroundPathOf(state), filter, boxMin,
-                   boxMax) {}
+                   boxMax) {
+    keepsChords = true;
+}
 
 RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath,
                            const RayQuery& filter, vec2 boxMin, vec2 boxMax)
@@ -356,7 +359,7 @@ void RayObstacles::forgetOwnExtents(vec2 along) const {
 void RayObstacles::makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 across) const {
     branch.targetPath.updateSegmentsIfNeeded();
     const uint64_t stamp = branch.targetPath.cacheStamp();
-    if (const KeptChords* kept = keptChords.find(stamp, across);
+    if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
         kept != nullptr && kept->extentKept && SameBits(kept->extentLength, branch.length)) {
         extent.known = true;
         extent.acrossMin = kept->acrossMin;
@@ -365,7 +368,7 @@ void RayObstacles::makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 a
         return;
     }
     extent = OwnExtentOf<OwnExtent>(branch, across);
-    if (KeptChords* kept = keptChords.claim(stamp, across)) {
+    if (KeptChords* kept = keepsChords ? keptChords.claim(stamp, across) : nullptr) {
         kept->extentKept = true;
         kept->extentLength = branch.length;
         kept->acrossMin = extent.acrossMin;
@@ -379,7 +382,8 @@ void RayObstacles::measureChordSpans(OwnExtent& extent, const Path& path, vec2 a
     const auto first = static_cast<int32_t>(chordSpans.size());
     // The spans are of the cache as it is (the stamp the batch checks before it uses them).
     const uint64_t stamp = path.cacheStamp();
-    if (const KeptChords* kept = keptChords.find(stamp, across); kept != nullptr && kept->spansKept) {
+    if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
+        kept != nullptr && kept->spansKept) {
         if (!kept->spansMeasured) return;
         chordSpans.insert(chordSpans.end(), kept->spans.begin(), kept->spans.end());
         extent.spanAllowance = kept->spanAllowance;
@@ -392,7 +396,7 @@ void RayObstacles::measureChordSpans(OwnExtent& extent, const Path& path, vec2 a
         extent.firstSpan = first;
         extent.spanStamp = stamp;
     }
-    if (KeptChords* kept = keptChords.claim(stamp, across)) {
+    if (KeptChords* kept = keepsChords ? keptChords.claim(stamp, across) : nullptr) {
         kept->spansKept = true;
         kept->spansMeasured = measured;
         kept->spanAllowance = extent.spanAllowance;

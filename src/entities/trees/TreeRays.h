@@ -148,6 +148,11 @@ class RayObstacles {
     vec2 areaMin{0.0f};
     vec2 areaMax{0.0f};
     bool branchesNotRoots = true;
+    // Whether the batch takes and leaves facts about its branches' chords in what the batches of this
+    // thread keep: the world's own batches do; those of threads measuring side by side (each thread's
+    // share depends on their timing) work everything out, so that what the world's batches find kept
+    // never depends on it.
+    bool keepsChords = false;
 };
 
 // Whether a tree takes part in rays with this query's exclusions and species.
