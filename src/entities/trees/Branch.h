@@ -125,6 +125,21 @@ class alignas(64) Branch {
         float length = 0.0f;
     };
     OwnBox ownBox;
+    // The length of this record's leafy part (the segments past the leaf zone in enough light and not
+    // burnt) as the growth pass last summed it, with what the sum read besides the light: the path's
+    // cached points (by their stamp), the start of the leaf zone, the count of light entries and the
+    // forest-wide count of light changes. Whatever changes this record's light in the step (a
+    // measurement, a reset, an easing that moves an entry) drops it (`forgetLeafLength`); light changed
+    // elsewhere is counted (CountTreeLightChange). Not saved.
+    struct KeptLeafLength {
+        uint64_t pathStamp = 0;
+        uint64_t lightChanges = 0;
+        float leafZone = 0.0f;
+        uint32_t entries = 0;
+        float length = 0.0f;
+    };
+    KeptLeafLength keptLeafLength;
+    void forgetLeafLength() { keptLeafLength.pathStamp = 0; }
 
     Branch() = default;
     Branch(const Branch&) = default;

@@ -74,6 +74,7 @@ void Branch::resetPerSegmentData() {
     }
     trailingLength = length;
     lightSettled = false;
+    forgetLeafLength();
     CountTreeLightChange();
 }
 

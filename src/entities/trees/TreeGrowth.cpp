@@ -6,6 +6,7 @@
 #include "base/Assert.h"
 #include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
@@ -16,6 +17,7 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -76,6 +78,35 @@ void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t 
     for (const int32_t child : record.childIndices)
         if (child >= 0 && static_cast<std::size_t>(child) < parentOf.size())
             parentOf[static_cast<std::size_t>(child)] = index;
+}
+
+// The length of a branch's leafy part: its segments from the leaf zone on whose eased light is at least
+// a tenth on both sides and which have not burnt, each counted from the previous segment's start. Kept
+// in the record while nothing it reads has changed (see Branch::KeptLeafLength); the path's cache must
+// be current.
+float LeafLength(Branch& b, float leafZone, uint64_t lightChanges) {
+    Branch::KeptLeafLength& kept = b.keptLeafLength;
+    const uint64_t stamp = b.targetPath.cacheStamp();
+    if (stamp != 0 && kept.pathStamp == stamp && kept.lightChanges == lightChanges &&
+        std::bit_cast<uint32_t>(kept.leafZone) == std::bit_cast<uint32_t>(leafZone) &&
+        kept.entries == b.perSegmentData.size())
+        return kept.length;
+    const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
+    const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
+    float leafLength = 0.0f;
+    float previous = 0.0f;
+    for (std::size_t s = 0; s < k; ++s) {
+        const float start = starts[s].distance;
+        const BranchSegmentData& data = b.perSegmentData[s];
+        if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
+            data.burntAmount <= 0.0f)
+            leafLength += start - previous;
+        previous = start;
+    }
+    if (b.perSegmentData.size() <= std::numeric_limits<uint32_t>::max())
+        kept = Branch::KeptLeafLength{stamp, lightChanges, leafZone,
+                                      static_cast<uint32_t>(b.perSegmentData.size()), leafLength};
+    return leafLength;
 }
 
 // The heading at the end of a root's path (`pathLength` is its length, just read, so the cache is
@@ -391,6 +422,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     }
 
     // Subtree statistics, children before parents.
+    const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Branch& b = treeBranches[*it];
@@ -405,18 +437,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         }
         const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
-        const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
-        const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
-        float leafLength = 0.0f;
-        float previous = 0.0f;
-        for (std::size_t s = 0; s < k; ++s) {
-            const float start = starts[s].distance;
-            const BranchSegmentData& data = b.perSegmentData[s];
-            if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
-                data.burntAmount <= 0.0f)
-                leafLength += start - previous;
-            previous = start;
-        }
+        const float leafLength = LeafLength(b, leafZone, lightChanges);
         b.aliveLeafCount = leaves + static_cast<int32_t>(std::floor(leafLength / species.leaf.spacing));
         b.totalChildBranchCount = branches + 1;
         b.totalBurntBranchCount = burnt + (b.hasBurnt ? 1 : 0);

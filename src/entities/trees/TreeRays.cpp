@@ -2,11 +2,13 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -97,6 +99,73 @@ const EntityVector<Branch>& ContainerOf(const Tree& tree, bool branchesNotRoots)
     return branchesNotRoots ? tree.treeBranches : tree.rootBranches;
 }
 
+// What light batches worked out about one path's cached points for rays of one direction, kept from
+// batch to batch: the light measures a branch a step, mostly of the tree measured the step before, so
+// the next batch meets the same branches. Keyed by the path's cache stamp (equal nonzero stamps are the
+// same points) and the rays' normal, bit for bit; the branch's own extent also by the grown length it
+// was made for. Everything kept is what the batch would work out again from the same inputs.
+struct KeptChords {
+    uint64_t stamp = 0;
+    vec2 across{0.0f};
+    bool extentKept = false;
+    float extentLength = 0.0f;
+    float acrossMin = 0.0f;
+    float acrossMax = 0.0f;
+    float extentMargin = 0.0f;
+    bool spansKept = false;
+    // Whether the spans could be measured (every end finite), their allowance and the spans.
+    bool spansMeasured = false;
+    float spanAllowance = 0.0f;
+    std::vector<vec2> spans;
+};
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(vec2 a, vec2 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+
+// A slot per stamp's hash: a stamp that meets another's slot takes it over, and the other's facts are
+// worked out again when next asked. Each thread keeps its own, so a world stepped on another thread
+// never shares it.
+class KeptChordTable {
+  public:
+    // The slot of this stamp and normal, or null; stamp 0 (no cache yet) is never kept.
+    KeptChords* find(uint64_t stamp, vec2 across) {
+        if (stamp == 0 || slots.empty()) return nullptr;
+        KeptChords& slot = slotOf(stamp);
+        return slot.stamp == stamp && SameBits(slot.across, across) ? &slot : nullptr;
+    }
+    // The same slot, emptied for this stamp and normal when it held another's facts.
+    KeptChords* claim(uint64_t stamp, vec2 across) {
+        if (stamp == 0) return nullptr;
+        if (slots.empty()) slots.resize(kSlots);
+        KeptChords& slot = slotOf(stamp);
+        if (slot.stamp != stamp || !SameBits(slot.across, across)) {
+            slot.stamp = stamp;
+            slot.across = across;
+            slot.extentKept = false;
+            slot.spansKept = false;
+        }
+        return &slot;
+    }
+    void clear() { slots = {}; }
+
+  private:
+    static constexpr int kSlotBits = 11;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    KeptChords& slotOf(uint64_t stamp) {
+        // Fibonacci hashing: consecutive stamps (a tree's paths rebuilt together) spread over the slots.
+        return slots[static_cast<std::size_t>((stamp * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    }
+    std::vector<KeptChords> slots;
+};
+
+thread_local KeptChordTable keptChords;
+WILDMERE_PROCESS_RESET("the light batches' kept chord facts", [] { keptChords.clear(); });
+
 } // namespace
 
 PreparedRay::PreparedRay(vec2 origin, vec2 direction, float minDistance, float maxDistance)
@@ -168,7 +237,9 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
 
 RayObstacles::RayObstacles(TreeGameState& state, const RayQuery& filter, vec2 boxMin, vec2 boxMax)
     : RayObstacles(state.treeGrid.treesAlong(state, boxMin.x, boxMax.x), GroundPathOf(state), filter, boxMin,
-                   boxMax) {}
+                   boxMax) {
+    keepsChords = true;
+}
 
 RayObstacles::RayObstacles(const std::vector<Tree*>& candidates, const Path* groundPath,
                            const RayQuery& filter, vec2 boxMin, vec2 boxMax)
@@ -260,7 +331,7 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
         // Most subtrees a ray's line crosses hold it only in their other branches.
         if (extents != nullptr) {
             OwnExtent& extent = extents[static_cast<std::size_t>(own)];
-            if (!extent.known) extent = OwnExtentOf<OwnExtent>(branch, ray.path.across);
+            if (!extent.known) makeOwnExtent(extent, branch, ray.path.across);
             const float margin = 2.0f * ray.path.margin + extent.margin;
             if (across < extent.acrossMin - margin || across > extent.acrossMax + margin) continue;
             // A branch's line crosses the ray's at one or two of its chords: the spans find them.
@@ -285,12 +356,51 @@ void RayObstacles::forgetOwnExtents(vec2 along) const {
     ownExtentsAlong = along;
 }
 
+void RayObstacles::makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 across) const {
+    branch.targetPath.updateSegmentsIfNeeded();
+    const uint64_t stamp = branch.targetPath.cacheStamp();
+    if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
+        kept != nullptr && kept->extentKept && SameBits(kept->extentLength, branch.length)) {
+        extent.known = true;
+        extent.acrossMin = kept->acrossMin;
+        extent.acrossMax = kept->acrossMax;
+        extent.margin = kept->extentMargin;
+        return;
+    }
+    extent = OwnExtentOf<OwnExtent>(branch, across);
+    if (KeptChords* kept = keepsChords ? keptChords.claim(stamp, across) : nullptr) {
+        kept->extentKept = true;
+        kept->extentLength = branch.length;
+        kept->acrossMin = extent.acrossMin;
+        kept->acrossMax = extent.acrossMax;
+        kept->extentMargin = extent.margin;
+    }
+}
+
 void RayObstacles::measureChordSpans(OwnExtent& extent, const Path& path, vec2 across) const {
     extent.spansTried = true;
     const auto first = static_cast<int32_t>(chordSpans.size());
-    if (path.measureChordSpans(across, chordSpans, extent.spanAllowance)) {
+    // The spans are of the cache as it is (the stamp the batch checks before it uses them).
+    const uint64_t stamp = path.cacheStamp();
+    if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
+        kept != nullptr && kept->spansKept) {
+        if (!kept->spansMeasured) return;
+        chordSpans.insert(chordSpans.end(), kept->spans.begin(), kept->spans.end());
+        extent.spanAllowance = kept->spanAllowance;
         extent.firstSpan = first;
-        extent.spanStamp = path.cacheStamp();
+        extent.spanStamp = stamp;
+        return;
+    }
+    const bool measured = path.measureChordSpans(across, chordSpans, extent.spanAllowance);
+    if (measured) {
+        extent.firstSpan = first;
+        extent.spanStamp = stamp;
+    }
+    if (KeptChords* kept = keepsChords ? keptChords.claim(stamp, across) : nullptr) {
+        kept->spansKept = true;
+        kept->spansMeasured = measured;
+        kept->spanAllowance = extent.spanAllowance;
+        kept->spans.assign(chordSpans.begin() + first, chordSpans.end());
     }
 }
 

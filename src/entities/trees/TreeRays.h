@@ -131,8 +131,11 @@ class RayObstacles {
                          int32_t enough) const;
     // Every entry's own extent unknown, to be made for rays along `along`.
     void forgetOwnExtents(vec2 along) const;
+    // An entry's own extent for rays whose normal is `across`, from what earlier batches kept for the
+    // same cached points, normal and grown length, or worked out (and kept).
+    void makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 across) const;
     // The spans of an entry's chords, for rays whose normal is `across`: made when a ray first crosses
-    // its own extent.
+    // its own extent (or copied from what an earlier batch kept for the same cached points and normal).
     void measureChordSpans(OwnExtent& extent, const Path& path, vec2 across) const;
 
     std::vector<TreeEntries> trees;
@@ -145,6 +148,11 @@ class RayObstacles {
     vec2 areaMin{0.0f};
     vec2 areaMax{0.0f};
     bool branchesNotRoots = true;
+    // Whether the batch takes and leaves facts about its branches' chords in what the batches of this
+    // thread keep: the world's own batches do; those of threads measuring side by side (each thread's
+    // share depends on their timing) work everything out, so that what the world's batches find kept
+    // never depends on it.
+    bool keepsChords = false;
 };
 
 // Whether a tree takes part in rays with this query's exclusions and species.

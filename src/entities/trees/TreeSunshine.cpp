@@ -79,6 +79,7 @@ void GatherShadingTrees(const ShadeSources& sources, float minX, float maxX, std
 void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const ShadeSources* sources,
                      std::vector<Tree*>* scratch) {
     branch.lightSettled = false;
+    branch.forgetLeafLength();
     // The tree's list of branches to ease is drawn up again.
     ++tree.lightMeasurements;
     Path& path = branch.targetPath;

@@ -86,19 +86,23 @@ bool GrowRootShare(Branch& r, const BranchStepAmounts& amounts) {
 
 void EaseBranchLight(Branch& b, const BranchStepAmounts& amounts) {
     if (b.lightSettled && !b.hasBurnt) return;
-    bool changed = false;
+    bool burning = false;
+    bool eased = false;
     for (BranchSegmentData& segment : b.perSegmentData) {
         if (segment.burntAmount > 0.0f) {
             segment.burntAmount = std::min(segment.burntAmount + amounts.burnStep, 1.0f);
             // Part-burnt goes on burning; a fully burnt entry stays as it is.
-            changed |= segment.burntAmount < 1.0f;
+            burning |= segment.burntAmount < 1.0f;
         }
         const vec2 before = segment.smoothSunshine;
         segment.smoothSunshine += 0.2f * (segment.sunshine - segment.smoothSunshine);
-        changed |= !SameFloatBits(segment.smoothSunshine.x, before.x) ||
-                   !SameFloatBits(segment.smoothSunshine.y, before.y);
+        eased |= !SameFloatBits(segment.smoothSunshine.x, before.x) ||
+                 !SameFloatBits(segment.smoothSunshine.y, before.y);
     }
-    b.lightSettled = !changed;
+    b.lightSettled = !burning && !eased;
+    // The leaf length reads the eased light; the burning only moves amounts already above nothing,
+    // which it reads as burnt either way.
+    if (eased) b.forgetLeafLength();
 }
 
 namespace {

@@ -334,5 +334,54 @@ TEST(TreeGrid, ASlantedBatchCountsRaysThatGrazeABranchAsSingleRaysDo) {
     EXPECT_GT(met, 40);
 }
 
+TEST(TreeGrid, ALaterBatchCountsAsSingleRaysAfterTheBranchesItMetGrewOrWereReshaped) {
+    // Batches keep what they worked out about a branch's path for the next batch (the light measures a
+    // branch a step, mostly beside the one before): a branch grown on, or given another path, between
+    // two batches must be seen as it is now.
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(10.0f, -300.0f), vec2(0.0f, -600.0f)});
+    EntityVector<Branch>& branches = tree.treeBranches;
+    // Grown over its first chord only, to begin with.
+    const int32_t west = TreeTestWorld::AddBranch(tree, branches, 0,
+                                                  {vec2(5.0f, -400.0f), vec2(-150.0f, -380.0f),
+                                                   vec2(-300.0f, -420.0f), vec2(-420.0f, -380.0f)},
+                                                  100.0f)
+                             .index;
+
+    RayQuery ray;
+    ray.direction = glm::normalize(vec2(0.1f, -1.0f));
+    ray.maxDistance = 500.0f;
+    ray.onlyWithinGrownLength = true;
+    const vec2 areaMin(-700.0f, -1200.0f);
+    const vec2 areaMax(700.0f, 100.0f);
+    const auto compareBatch = [&](const char* phase) {
+        const RayObstacles batch(state, ray, areaMin, areaMax);
+        int met = 0;
+        for (float x = -450.0f; x <= 50.0f; x += 7.0f) {
+            ray.origin = vec2(x, -300.0f);
+            const int32_t expected = WalkTreesOfBatch(state, ray, areaMin, areaMax);
+            EXPECT_EQ(batch.count(ray), expected) << phase << " at " << x;
+            if (expected > 0) ++met;
+        }
+        return met;
+    };
+    const int grownOverOneChord = compareBatch("first");
+    EXPECT_GT(grownOverOneChord, 5);
+    // The same path grown to its end: the rays west of the first chord now meet it.
+    branches[west].length = branches[west].targetPath.getLength();
+    TreeTestWorld::Refresh(branches);
+    EXPECT_GT(compareBatch("grown"), grownOverOneChord + 10);
+    // Another path, another cache: the chords lie elsewhere across the rays.
+    TreeTestWorld::SetPath(branches[west],
+                           {vec2(5.0f, -450.0f), vec2(-90.0f, -470.0f), vec2(-260.0f, -440.0f)});
+    TreeTestWorld::Refresh(branches);
+    compareBatch("reshaped");
+    branches[west].targetPath.translate(vec2(-60.0f, 0.0f));
+    TreeTestWorld::Refresh(branches);
+    compareBatch("moved");
+}
+
 } // namespace
 } // namespace Process::testing

@@ -2,11 +2,15 @@
 // pruning of leafless branches.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "entities/trees/BranchStepping.h"
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "model/Achievement.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace Process::testing {
 namespace {
@@ -352,6 +356,60 @@ TEST_F(TreeGrowth, SubtreeStatisticsCountBranchesBurntWoodAndLeavesInTheLight) {
     EXPECT_EQ(after.treeBranches[1].aliveLeafCount, twig + static_cast<int32_t>(std::floor(45.0f / spacing)));
     EXPECT_EQ(after.stem().aliveLeafCount,
               after.treeBranches[1].aliveLeafCount + static_cast<int32_t>(std::floor(180.0f / spacing)));
+}
+
+TEST_F(TreeGrowth, ABranchsLeafCountFollowsItsLightWhicheverWayTheLightChanged) {
+    // The growth keeps each branch's leafy length between full updates while nothing it reads has
+    // changed; every way its light changes in between must show in the next count.
+    const float spacing = world.species(EntityType::Birch).leaf.spacing;
+    const auto full = static_cast<int32_t>(std::floor(90.0f / spacing));
+    ASSERT_GT(full, 0);
+    const vec2 shade(0.05f, 1.0f);
+    struct Case {
+        const char* change;
+        bool litBefore;
+        int32_t after;
+    };
+    for (const Case c :
+         {Case{"measured afresh in the open", false, full}, Case{"eased towards a new measure", false, full},
+          Case{"set burning", true, 0}, Case{"reset after a read", true, 0}}) {
+        TreeTestWorld local;
+        TreeGameState& state = local.game();
+        Tree& planted = local.plant(EntityType::Birch, vec2(0.0f));
+        TreeTestWorld::SetPath(planted.stem(), Line(vec2(0.0f), vec2(0.0f, -45.0f), 4));
+        TreeTestWorld::AddBranch(planted, planted.treeBranches, 0,
+                                 Line(vec2(0.0f, -90.0f), vec2(45.0f, 0.0f), 2));
+        Tree& tree = local.tree(EntityType::Birch, 0);
+        Branch& twig = tree.treeBranches[1];
+        // Measured once, so its path has the sampling the light measures along (a later measure
+        // leaves the path's cache as it is).
+        twig.calcSunshine(tree, state);
+        for (BranchSegmentData& segment : twig.perSegmentData)
+            segment.sunshine = segment.smoothSunshine = c.litBefore ? vec2(1.0f) : shade;
+        tree.growBranches(1.0f, state.world.random, state);
+        ASSERT_EQ(tree.treeBranches[1].aliveLeafCount, c.litBefore ? full : 0) << c.change;
+
+        const std::string change = c.change;
+        if (change == "measured afresh in the open") {
+            // Unmeasured entries take the measure at once.
+            twig.perSegmentData[0].smoothSunshine = vec2(-1.0f);
+            twig.calcSunshine(tree, state);
+        } else if (change == "eased towards a new measure") {
+            for (BranchSegmentData& segment : twig.perSegmentData)
+                segment.sunshine = vec2(1.0f);
+            twig.lightSettled = false;
+            EaseBranchLight(twig, StepAmountsOf(tree, state));
+        } else if (change == "set burning") {
+            for (BranchSegmentData& segment : twig.perSegmentData)
+                segment.burntAmount = 0.01f;
+            twig.hasBurnt = true;
+            CountTreeLightChange();
+        } else {
+            twig.resetPerSegmentData();
+        }
+        tree.growBranches(1.0f, state.world.random, state);
+        EXPECT_EQ(tree.treeBranches[1].aliveLeafCount, c.after) << c.change;
+    }
 }
 
 } // namespace
