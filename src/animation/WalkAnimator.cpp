@@ -45,6 +45,24 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
             if (WalkAnimator::isJointDescendant(mesh, i, ancestor)) visit(i);
         return;
     }
+    // The meshes we ship list every joint after its parent: one pass in rising order then decides each
+    // joint from its parent's answer. A chain ending in -1 reaches the ancestor only when that is -1.
+    std::array<bool, kSubtreeWalkJoints> inside;
+    bool parentsFirst = true;
+    for (int32_t i = 0; i < count && parentsFirst; ++i) {
+        const int32_t parent = mesh.joints[static_cast<std::size_t>(i)].parentI;
+        parentsFirst = parent == -1 || (parent >= 0 && parent < i);
+    }
+    if (parentsFirst) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t parent = mesh.joints[static_cast<std::size_t>(i)].parentI;
+            const bool in =
+                i == ancestor || (parent == -1 ? ancestor == -1 : inside[static_cast<std::size_t>(parent)]);
+            inside[static_cast<std::size_t>(i)] = in;
+            if (in) visit(i);
+        }
+        return;
+    }
     enum : uint8_t { kUndecided, kInside, kOutside, kOnThisWalk };
     std::array<uint8_t, kSubtreeWalkJoints> state{};
     std::array<int32_t, kSubtreeWalkJoints> walked{};
