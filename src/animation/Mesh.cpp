@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -139,6 +140,11 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     take(restJointAngles, other.restJointAngles);
     take(restJointInverses, other.restJointInverses);
     take(restJointsInverted, other.restJointsInverted);
+    restReachKept = std::exchange(other.restReachKept, false);
+    keptRestReach = other.keptRestReach;
+    take(restReachVertices, other.restReachVertices);
+    take(restReachJoints, other.restReachJoints);
+    take(restReachDecals, other.restReachDecals);
     take(posedJointTransforms, other.posedJointTransforms);
     take(posedJointVisited, other.posedJointVisited);
     take(posedJointAngles, other.posedJointAngles);
@@ -222,6 +228,74 @@ bool Mesh::updateJointOrder() {
 float Mesh::animationDuration(int32_t animationI) const {
     if (animationI < 0 || static_cast<size_t>(animationI) >= animations.size()) return 0.0f;
     return animations[animationI].durationSeconds();
+}
+
+// ----- Rest reach
+
+namespace {
+
+Mesh::RestReach WorkOutRestReach(const Mesh& mesh) {
+    const std::vector<Joint>& joints = mesh.joints;
+    // A vertex is its weights times points within `reach` of the posed joints; weights that do not add up
+    // to one move it off that hull by their shortfall times the points' distance from the origin.
+    Mesh::RestReach rest;
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+        // A decal's vertex is placed by its triangle, whatever its weights.
+        if (std::any_of(mesh.decals.begin(), mesh.decals.end(),
+                        [v](const Decal& d) { return static_cast<size_t>(d.vertexI) == v; }))
+            continue;
+        const Vertex& vertex = mesh.vertices[v];
+        float sum = 0.0f;
+        for (const VertexWeight& w : vertex.weights) {
+            if (w.value == 0.0f) continue;
+            if (!(w.value > 0.0f)) return Mesh::RestReach{};
+            sum += w.value;
+            const vec2 d = vertex.position - joints[w.jointI].position;
+            rest.reachSquared = std::max(rest.reachSquared, glm::dot(d, d));
+        }
+        rest.shortfall = std::max(rest.shortfall, std::abs(sum - 1.0f));
+    }
+    for (const Decal& d : mesh.decals) {
+        if (!(d.barycentric.x >= 0.0f && d.barycentric.y >= 0.0f && d.barycentric.z >= 0.0f))
+            return Mesh::RestReach{};
+        rest.shortfall =
+            std::max(rest.shortfall, std::abs(d.barycentric.x + d.barycentric.y + d.barycentric.z - 1.0f));
+    }
+    rest.vouched = true;
+    return rest;
+}
+
+// Compared by their bytes, which are all value: no padding between the members.
+static_assert(sizeof(Vertex) == sizeof(vec2) + 3 * sizeof(VertexWeight));
+static_assert(sizeof(VertexWeight) == sizeof(int32_t) + sizeof(float));
+static_assert(sizeof(Decal) == 2 * sizeof(int32_t) + sizeof(vec3));
+
+template <class T> bool SameBytes(const std::vector<T>& kept, const std::vector<T>& now) {
+    return kept.size() == now.size() &&
+           (now.empty() || std::memcmp(kept.data(), now.data(), sizeof(T) * now.size()) == 0);
+}
+
+bool SameJointPlaces(const std::vector<vec2>& kept, const std::vector<Joint>& joints) {
+    if (kept.size() != joints.size()) return false;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (std::memcmp(&kept[i], &joints[i].position, sizeof(vec2)) != 0) return false;
+    return true;
+}
+
+} // namespace
+
+const Mesh::RestReach& Mesh::restReach() const {
+    if (!restReachKept || !SameBytes(restReachVertices, vertices) ||
+        !SameJointPlaces(restReachJoints, joints) || !SameBytes(restReachDecals, decals)) {
+        restReachVertices = vertices;
+        restReachJoints.resize(joints.size());
+        for (size_t i = 0; i < joints.size(); ++i)
+            restReachJoints[i] = joints[i].position;
+        restReachDecals = decals;
+        keptRestReach = WorkOutRestReach(*this);
+        restReachKept = true;
+    }
+    return keptRestReach;
 }
 
 // ----- Posing

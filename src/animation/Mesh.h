@@ -116,6 +116,21 @@ class Mesh {
     // bits, parents), kept because the rest pose seldom changes between posings.
     std::vector<mat3> restJointInverses;
     std::vector<Joint> restJointsInverted;
+    // What a box around the posed mesh takes from the rest mesh alone (restReach()), with the vertices,
+    // the rest joints' places and the decals it was worked out from, compared by their bytes: the rest
+    // mesh changes only when an animal is dressed, scaled or turned, while the box is asked for every
+    // frame the animal might be drawn. Worked out by whoever asks, who holds the mesh alone as for
+    // posing it.
+    struct RestReach {
+        bool vouched = false;      // false: a negative weight or a decal pinned outside its triangle
+        float reachSquared = 0.0f; // the farthest a vertex lies from a joint it is weighted to, squared
+        float shortfall = 0.0f;    // how far its weights, or a decal's corner shares, fall short of one
+    };
+    mutable bool restReachKept = false;
+    mutable RestReach keptRestReach;
+    mutable std::vector<Vertex> restReachVertices;
+    mutable std::vector<vec2> restReachJoints;
+    mutable std::vector<Decal> restReachDecals;
     std::vector<mat3> posedJointTransforms;
     std::vector<bool> posedJointVisited;
     std::vector<float> posedJointAngles;
@@ -150,6 +165,8 @@ class Mesh {
     bool updateJointOrder();
     // 0 for an index that names no animation or an animation that cannot play.
     float animationDuration(int32_t animationI) const;
+    // The rest reach of the vertices (see RestReach), kept while the rest mesh keeps its bytes.
+    const RestReach& restReach() const;
 
     // ----- Posing
     static void computeJointTransform(const std::vector<Joint>& list, int32_t i,

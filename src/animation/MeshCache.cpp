@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstdio>
 
 namespace Process {
@@ -41,6 +42,19 @@ Mesh LoadMeshFile(const std::string& path, const std::string& fileName, std::str
 }
 
 Mesh& MeshCache::load(const std::string& assetFolder, const std::string& fileName, float scale) {
+    const auto scaleBits = std::bit_cast<uint32_t>(scale);
+    for (const Recent& r : recent_)
+        if (r.mesh != nullptr && r.scale == scaleBits && r.fileName == fileName) return *r.mesh;
+    Mesh& found = find(assetFolder, fileName, scale);
+    Recent& r = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    r.fileName = fileName;
+    r.scale = scaleBits;
+    r.mesh = &found;
+    return found;
+}
+
+Mesh& MeshCache::find(const std::string& assetFolder, const std::string& fileName, float scale) {
     const std::string key = MeshCacheKey(fileName, scale);
     if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
     std::string error;

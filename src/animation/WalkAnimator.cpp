@@ -29,6 +29,9 @@ float StepWeight(float k, float dt) {
     return std::pow(k, dt * kStepsPerSecond);
 }
 
+// The entries of the lists of joints below the ankles that a slot can name.
+constexpr std::size_t kBelowSlots = 127;
+
 // The joints a mesh may have for the one-pass subtree walk below; the meshes we ship have under 30.
 constexpr std::size_t kSubtreeWalkJoints = 64;
 
@@ -43,6 +46,24 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
     if (jointCount > kSubtreeWalkJoints || static_cast<std::size_t>(count) > jointCount) {
         for (int32_t i = 0; i < count; ++i)
             if (WalkAnimator::isJointDescendant(mesh, i, ancestor)) visit(i);
+        return;
+    }
+    // The meshes we ship list every joint after its parent: one pass in rising order then decides each
+    // joint from its parent's answer. A chain ending in -1 reaches the ancestor only when that is -1.
+    std::array<bool, kSubtreeWalkJoints> inside;
+    bool parentsFirst = true;
+    for (int32_t i = 0; i < count && parentsFirst; ++i) {
+        const int32_t parent = mesh.joints[static_cast<std::size_t>(i)].parentI;
+        parentsFirst = parent == -1 || (parent >= 0 && parent < i);
+    }
+    if (parentsFirst) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t parent = mesh.joints[static_cast<std::size_t>(i)].parentI;
+            const bool in =
+                i == ancestor || (parent == -1 ? ancestor == -1 : inside[static_cast<std::size_t>(parent)]);
+            inside[static_cast<std::size_t>(i)] = in;
+            if (in) visit(i);
+        }
         return;
     }
     enum : uint8_t { kUndecided, kInside, kOutside, kOnThisWalk };
@@ -265,8 +286,12 @@ void WalkAnimator::keepFor(const Mesh& mesh) const {
     f.kneeBits = mesh.kneeBits();
     f.kneesCarryOnlyLowerLegs = KneesCarryOnlyLowerLegs(mesh, [&](int32_t j) { return isLowerLeg(f, j); });
     f.belowAnkle.clear();
-    for (const auto& [ankle, below] : _ankleDescendantJoints)
+    f.belowSlot.fill(-1);
+    for (const auto& [ankle, below] : _ankleDescendantJoints) {
+        if (ankle >= 0 && ankle < 64 && f.belowAnkle.size() < kBelowSlots)
+            f.belowSlot[static_cast<std::size_t>(ankle)] = static_cast<int8_t>(f.belowAnkle.size());
         f.belowAnkle.emplace_back(ankle, std::vector<int32_t>(below.begin(), below.end()));
+    }
     auto isKnee = [&](int32_t j) {
         return std::any_of(mesh.ikHandles.begin(), mesh.ikHandles.end(),
                            [j](const IKHandle& leg) { return leg.midJointI == j; });
@@ -325,10 +350,19 @@ bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
 
 void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const {
     mesh.pose[ankle].position = position;
-    for (const auto& [kept, below] : facts.belowAnkle) {
-        if (kept != ankle) continue;
+    auto carry = [&](const std::vector<int32_t>& below) {
         for (const int32_t d : below)
             mesh.pose[d].position = position + (mesh.joints[d].position - mesh.joints[ankle].position);
+    };
+    // While every entry has a slot, an ankle without one has no joints below it.
+    if (ankle >= 0 && ankle < 64 && facts.belowAnkle.size() <= kBelowSlots) {
+        const int8_t slot = facts.belowSlot[static_cast<std::size_t>(ankle)];
+        if (slot >= 0) carry(facts.belowAnkle[static_cast<std::size_t>(slot)].second);
+        return;
+    }
+    for (const auto& [kept, below] : facts.belowAnkle) {
+        if (kept != ankle) continue;
+        carry(below);
         return;
     }
 }
@@ -842,11 +876,13 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool 
         else
             moveAnkleAndBelow(mesh, legs, ankle, position);
     };
+    bool landed = false;
     for (auto& [ankle, m] : _legMovements) {
         m.t += dt;
         const float u = m.t / stepDuration;
         if (u >= 1.0f) {
             place(ankle, m.endPos);
+            landed = true;
             continue;
         }
         auto along = [u](float from, float to) {
@@ -859,7 +895,10 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool 
         place(ankle, vec2(x, y));
     }
     if (solveLegs) mesh.solveIK(-1);
-    std::erase_if(_legMovements, [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
+    // The test is the loop's own, on the same time: without a landing there it removes nothing.
+    if (landed)
+        std::erase_if(_legMovements,
+                      [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
 }
 
 bool WalkAnimator::legsSolvedLater(const Mesh& mesh) const {

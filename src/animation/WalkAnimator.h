@@ -348,6 +348,13 @@ class WalkAnimator {
         bool beyondBits = false;
         // Per ankle, the joints below it (hooves, toes), as `_ankleDescendantJoints` lists them.
         std::vector<std::pair<int32_t, std::vector<int32_t>>> belowAnkle;
+        // Per joint below 64, its entry in belowAnkle; -1 while it has none. A foot in the air is
+        // placed every step, and a search of the entries cost more than the placing.
+        std::array<int8_t, 64> belowSlot = [] {
+            std::array<int8_t, 64> none;
+            none.fill(-1);
+            return none;
+        }();
     };
     // The lower-leg facts for the mesh, brought up to date with it first.
     const LegFacts& legFacts(const Mesh& mesh) const {

@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -171,6 +172,39 @@ TEST(MeshCache, LoadsOncePerFileAndScaleAndReportsFailuresOnce) {
     ASSERT_EQ(cache.errors().size(), 4u) << "each failure is reported once";
     EXPECT_EQ(cache.errors()[0], "Failed to load mesh json file: empty.json");
     EXPECT_EQ(cache.errors()[1].rfind("Failed to parse mesh json file broken.json, error: ", 0), 0u);
+}
+
+// The cache answers the last few asks by the name and the scale's bits: each answer is the one the key
+// gives, and a copy of the cache answers with its own meshes.
+TEST(MeshCache, RecentAnswersAreThoseOfTheKeyAndACopyAnswersWithItsOwn) {
+    Testing::TempFolder folder;
+    const std::string assets = folder.path() + "/";
+    std::filesystem::create_directories(assets + "meshes");
+    std::ofstream(assets + "meshes/bee_hive.json") << ReadMeshText("bee_hive");
+
+    MeshCache cache;
+    Mesh& half = cache.load(assets, "bee_hive.json", 0.5f);
+    const float nearHalf = std::nextafter(0.5f, 1.0f); // another scale, the same key
+    ASSERT_EQ(MeshCacheKey("bee_hive.json", nearHalf), MeshCacheKey("bee_hive.json", 0.5f));
+    EXPECT_EQ(&cache.load(assets, "bee_hive.json", nearHalf), &half);
+    EXPECT_EQ(&cache.load(assets, "bee_hive.json", nearHalf), &half);
+    // More meshes than the answers kept, asked in turn twice.
+    std::vector<const Mesh*> first;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            const Mesh& mesh = cache.load(assets, "bee_hive.json", 1.0f + static_cast<float>(i));
+            if (round == 0)
+                first.push_back(&mesh);
+            else
+                EXPECT_EQ(&mesh, first[static_cast<std::size_t>(i)]) << i;
+        }
+    }
+    EXPECT_EQ(cache.size(), 7u);
+    MeshCache copy = cache;
+    const Mesh& copied = copy.load(assets, "bee_hive.json", 1.0f);
+    EXPECT_NE(&copied, first[0]);
+    EXPECT_EQ(copied.vertices, first[0]->vertices);
+    EXPECT_EQ(copy.size(), 7u);
 }
 
 // ----- What the animals look up in their meshes

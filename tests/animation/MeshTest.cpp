@@ -228,10 +228,10 @@ TEST(Mesh, PosedBoundsHoldEveryPosedVertex) {
     EXPECT_FALSE(PosedMeshBounds(negative, low, high)); // pinned outside its triangle
 }
 
-// The box keeps what it takes from the rest mesh between calls: a mesh changed in place (its vertices,
-// rest joints or decals), or another mesh at the same address, gets the box a fresh table gives.
+// The mesh keeps what the box takes from its rest mesh between calls: a mesh changed in place (its
+// vertices, rest joints or decals), or a copy of one that kept it, gets the box a mesh that never kept
+// it gives.
 TEST(Mesh, PosedBoundsFollowARestMeshChangedInPlace) {
-    ForgetRestReaches();
     Mesh base;
     base.joints = {J({0, 0}, -1), J({10, 0}, 0), J({20, 0}, 1)};
     base.pose = {J({400, -30}, -1), J({408, -24}, 0), J({415, -31}, 1)};
@@ -239,10 +239,14 @@ TEST(Mesh, PosedBoundsFollowARestMeshChangedInPlace) {
         base.vertices.push_back(V({4.0f * static_cast<float>(i), i % 2 == 0 ? 5.0f : -6.0f}, i / 2));
     base.triangles = {Triangle{vec4(1), {0, 2, 4}}};
     const auto fresh = [](const Mesh& mesh) {
-        ForgetRestReaches();
+        Mesh plain;
+        plain.vertices = mesh.vertices;
+        plain.triangles = mesh.triangles;
+        plain.joints = mesh.joints;
+        plain.pose = mesh.pose;
+        plain.decals = mesh.decals;
         std::pair<vec2, vec2> box{vec2(0.0f), vec2(0.0f)};
-        EXPECT_TRUE(PosedMeshBounds(mesh, box.first, box.second));
-        ForgetRestReaches();
+        EXPECT_TRUE(PosedMeshBounds(plain, box.first, box.second));
         return box;
     };
     struct Change {
@@ -270,18 +274,21 @@ TEST(Mesh, PosedBoundsFollowARestMeshChangedInPlace) {
         SCOPED_TRACE(change.name);
         Mesh changed = base;
         change.apply(changed);
-        const auto [freshLow, freshHigh] = fresh(changed); // leaves the table empty
+        const auto [freshLow, freshHigh] = fresh(changed);
         Mesh m = base;
         vec2 low;
         vec2 high;
         ASSERT_TRUE(PosedMeshBounds(m, low, high)); // kept for the mesh as it was
+        Mesh copy = m;
         change.apply(m);
+        change.apply(copy);
         ASSERT_TRUE(PosedMeshBounds(base, low, high)); // kept for the unchanged mesh
-        ASSERT_TRUE(PosedMeshBounds(m, low, high));
-        EXPECT_EQ(std::bit_cast<uint64_t>(low), std::bit_cast<uint64_t>(freshLow));
-        EXPECT_EQ(std::bit_cast<uint64_t>(high), std::bit_cast<uint64_t>(freshHigh));
+        for (const Mesh* asked : {&m, &copy}) {
+            ASSERT_TRUE(PosedMeshBounds(*asked, low, high));
+            EXPECT_EQ(std::bit_cast<uint64_t>(low), std::bit_cast<uint64_t>(freshLow));
+            EXPECT_EQ(std::bit_cast<uint64_t>(high), std::bit_cast<uint64_t>(freshHigh));
+        }
     }
-    ForgetRestReaches();
 }
 
 // The box of the posed vertices found without writing them is the bits of posing the mesh and folding

@@ -81,31 +81,35 @@ float MaxLeafWidth(TreeGameState& state, EntityType species) {
         ->leaf.maxBranchWidth;
 }
 
+// A stretch of x a little wider than [lo, hi], so that a box whose test against the stretch passes
+// despite the rounding of that test's own sums is among the trees the grid lists for it: a unit and a
+// millionth of the distance from zero on each side, far more than the rounding of a sum can come to.
+vec2 PaddedStretch(float lo, float hi) {
+    return vec2(lo - (1.0f + 1.0e-6f * std::abs(lo)), hi + (1.0f + 1.0e-6f * std::abs(hi)));
+}
+
 // Every leaf of every living tree, species by species, on the branches `skip` lets through; `leaf` gets
 // the tree, the branch, the key frame's index and its point, and answers whether to go on with the branch.
-template <class Skip, class Leaf> void WalkLivingLeaves(TreeGameState& state, Skip&& skip, Leaf&& leaf) {
-    // The trees in ForEachTree's order (species by species in type order, each in container order),
-    // walked as plain arrays: a browser looks every half second and most trees stand far from its nose,
-    // so a tree whose whole box is skipped costs no more than that look.
-    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
-        EntityVectorV2& trees = state.world.untypedContainer(ToEntityType(value));
-        if (!HoldsTrees(trees)) continue;
-        Tree* const first = trees.begin<Tree>();
-        const int count = trees.size();
-        for (int t = 0; t < count; ++t) {
-            Tree& tree = first[t];
-            if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) continue;
-            float maxWidth = 0.0f;
-            bool widthKnown = false;
-            WalkBranches(tree, skip, [&](Branch& branch) {
-                if (!widthKnown) {
-                    maxWidth = MaxLeafWidth(state, tree.treeEntityType);
-                    widthKnown = true;
-                }
-                ForEachLeaf(branch, maxWidth,
-                            [&](std::size_t i, vec2 at) { return leaf(tree, branch, i, at); });
-            });
-        }
+// `skip` must pass over every branch whose box lies outside [minX, maxX] along x: the trees are those
+// the tree grid lists along that stretch, in the order of a walk over every tree (species by species in
+// type order, each in container order), and a tree it leaves out has a stem box missing the stretch, on
+// which the walk would skip the whole tree. A browser looks every half second and most trees stand far
+// from its nose, so the trees far off are not even read.
+template <class Skip, class Leaf>
+void WalkLivingLeaves(TreeGameState& state, float minX, float maxX, Skip&& skip, Leaf&& leaf) {
+    const vec2 stretch = PaddedStretch(minX, maxX);
+    for (Tree* const listed : state.treeGrid.treesAlong(state, stretch.x, stretch.y)) {
+        Tree& tree = *listed;
+        if (tree.health <= 0.0f || !isTreeType(tree.treeEntityType)) continue;
+        float maxWidth = 0.0f;
+        bool widthKnown = false;
+        WalkBranches(tree, skip, [&](Branch& branch) {
+            if (!widthKnown) {
+                maxWidth = MaxLeafWidth(state, tree.treeEntityType);
+                widthKnown = true;
+            }
+            ForEachLeaf(branch, maxWidth, [&](std::size_t i, vec2 at) { return leaf(tree, branch, i, at); });
+        });
     }
 }
 
@@ -131,7 +135,7 @@ int32_t LastJointNamed(const Mesh& mesh, const char* name) {
 
 void CollectLeavesInReach(TreeGameState& state, vec2 p, float r, std::vector<EntityType>& out) {
     WalkLivingLeaves(
-        state,
+        state, p.x - r, p.x + r,
         [&](const Branch& b) {
             return p.x < b.boundsMin.x - r || p.x > b.boundsMax.x + r || p.y < b.boundsMin.y - r ||
                    p.y > b.boundsMax.y + r;
@@ -160,7 +164,7 @@ vec2 FindClosestLeafInReach(TreeGameState& state, float direction, vec2 nose, ve
     const Path& ground = state.world.ground().path;
     const float g2 = maxGroundDistance * maxGroundDistance;
     WalkLivingLeaves(
-        state,
+        state, west, east,
         [&](const Branch& b) {
             return west >= b.boundsMax.x || east <= b.boundsMin.x || top >= b.boundsMax.y ||
                    bottom <= b.boundsMin.y;

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
 
 namespace Process {
 
@@ -220,131 +218,12 @@ void ReadWalkerMesh(const JSONValue& record, Mesh& mesh, TreeGameState& state, c
     }
 }
 
-namespace {
-
-// What the box around a posed mesh takes from its rest mesh alone: the farthest a vertex lies from a
-// joint it is weighted to (squared) and how far its weights, or a decal's corner shares, fall short of
-// one; none when a negative weight or a decal pinned outside its triangle leaves nothing to vouch for.
-struct RestReach {
-    bool vouched = false;
-    float reachSquared = 0.0f;
-    float shortfall = 0.0f;
-};
-
-RestReach WorkOutRestReach(const Mesh& mesh) {
-    const std::vector<Joint>& joints = mesh.joints;
-    // A vertex is its weights times points within `reach` of the posed joints; weights that do not add up
-    // to one move it off that hull by their shortfall times the points' distance from the origin.
-    RestReach rest;
-    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
-        // A decal's vertex is placed by its triangle, whatever its weights.
-        if (std::any_of(mesh.decals.begin(), mesh.decals.end(),
-                        [v](const Decal& d) { return static_cast<size_t>(d.vertexI) == v; }))
-            continue;
-        const Vertex& vertex = mesh.vertices[v];
-        float sum = 0.0f;
-        for (const VertexWeight& w : vertex.weights) {
-            if (w.value == 0.0f) continue;
-            if (!(w.value > 0.0f)) return RestReach{};
-            sum += w.value;
-            const vec2 d = vertex.position - joints[w.jointI].position;
-            rest.reachSquared = std::max(rest.reachSquared, glm::dot(d, d));
-        }
-        rest.shortfall = std::max(rest.shortfall, std::abs(sum - 1.0f));
-    }
-    for (const Decal& d : mesh.decals) {
-        if (!(d.barycentric.x >= 0.0f && d.barycentric.y >= 0.0f && d.barycentric.z >= 0.0f))
-            return RestReach{};
-        rest.shortfall =
-            std::max(rest.shortfall, std::abs(d.barycentric.x + d.barycentric.y + d.barycentric.z - 1.0f));
-    }
-    rest.vouched = true;
-    return rest;
-}
-
-// Compared by their bytes, which are all value: no padding between the members.
-static_assert(sizeof(Vertex) == sizeof(vec2) + 3 * sizeof(VertexWeight));
-static_assert(sizeof(VertexWeight) == sizeof(int32_t) + sizeof(float));
-static_assert(sizeof(Decal) == 2 * sizeof(int32_t) + sizeof(vec3));
-
-template <class T> bool SameBytes(const std::vector<T>& kept, const std::vector<T>& now) {
-    return kept.size() == now.size() &&
-           (now.empty() || std::memcmp(kept.data(), now.data(), sizeof(T) * now.size()) == 0);
-}
-
-bool SameJointPositions(const std::vector<vec2>& kept, const std::vector<Joint>& joints) {
-    if (kept.size() != joints.size()) return false;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (std::memcmp(&kept[i], &joints[i].position, sizeof(vec2)) != 0) return false;
-    return true;
-}
-
-// A mesh's rest reach with the bytes it was worked out from. The rest mesh changes only when an animal
-// is dressed, scaled or turned, while its box is asked for every frame it might be drawn.
-struct KeptRestReach {
-    std::vector<Vertex> vertices;
-    std::vector<vec2> joints;
-    std::vector<Decal> decals;
-    RestReach rest;
-    bool filled = false;
-    uint32_t sweep = 0; // the sweep it was last asked in
-};
-
-// The kept reaches by the address of their mesh. An entry answers only while its mesh's bytes are the
-// ones it was worked out from, so an address taken over by another mesh, or a mesh changed in place,
-// is worked out again. When the table reaches its limit, entries not asked for since the last sweep
-// (meshes gone or moved) are dropped, and the limit becomes twice what is left.
-struct RestReachTable {
-    static constexpr size_t kLeastLimit = 512;
-    std::unordered_map<const Mesh*, KeptRestReach> kept;
-    uint32_t sweep = 0;
-    size_t limit = kLeastLimit;
-};
-
-RestReachTable& RestReaches() {
-    thread_local RestReachTable table;
-    return table;
-}
-
-const RestReach& RestReachOf(const Mesh& mesh) {
-    RestReachTable& table = RestReaches();
-    auto found = table.kept.find(&mesh);
-    if (found == table.kept.end()) {
-        if (table.kept.size() >= table.limit) {
-            std::erase_if(table.kept,
-                          [&table](const auto& entry) { return entry.second.sweep != table.sweep; });
-            ++table.sweep;
-            table.limit = std::max(RestReachTable::kLeastLimit, 2 * table.kept.size());
-        }
-        found = table.kept.try_emplace(&mesh).first;
-    }
-    KeptRestReach& kept = found->second;
-    kept.sweep = table.sweep;
-    if (!kept.filled || !SameBytes(kept.vertices, mesh.vertices) ||
-        !SameJointPositions(kept.joints, mesh.joints) || !SameBytes(kept.decals, mesh.decals)) {
-        kept.vertices = mesh.vertices;
-        kept.joints.resize(mesh.joints.size());
-        for (size_t i = 0; i < mesh.joints.size(); ++i)
-            kept.joints[i] = mesh.joints[i].position;
-        kept.decals = mesh.decals;
-        kept.rest = WorkOutRestReach(mesh);
-        kept.filled = true;
-    }
-    return kept.rest;
-}
-
-} // namespace
-
-void ForgetRestReaches() {
-    RestReaches() = RestReachTable{};
-}
-
 bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner) {
     const std::vector<Joint>& joints = mesh.joints;
     if (joints.empty()) return false;
     // Posing takes the rest joints for a pose that does not match them.
     const std::vector<Joint>& posture = mesh.pose.size() == joints.size() ? mesh.pose : joints;
-    const RestReach& rest = RestReachOf(mesh);
+    const Mesh::RestReach& rest = mesh.restReach();
     if (!rest.vouched) return false;
     const float reachSquared = rest.reachSquared;
     const float shortfall = rest.shortfall;

@@ -10,10 +10,8 @@ class Mesh;
 // alone and so far cheaper than posing: each joint carries its vertices rigidly, so a vertex stays
 // within its rest distance of the joints it hangs on. False when no such box can be vouched for (no
 // joints, a negative weight, a decal pinned outside its triangle).
-// What it takes from the rest mesh (its vertices, rest joints and decals) is kept for each mesh between
-// calls and worked out again when those change by a bit.
+// What it takes from the rest mesh (its vertices, rest joints and decals) the mesh keeps between calls
+// (Mesh::restReach) and works out again when those change by a bit.
 bool PosedMeshBounds(const Mesh& mesh, vec2& minCorner, vec2& maxCorner);
-// Drops what PosedMeshBounds keeps on this thread (tests start from nothing).
-void ForgetRestReaches();
 
 } // namespace Process

@@ -70,6 +70,30 @@ TEST(BrowsingTest, BareWoodAndShadedKeyFramesAreNoLeaves) {
               vec2(FLT_MAX, FLT_MAX));
 }
 
+TEST(BrowsingTest, ALookReachesOnlyTreesNearTheNoseAndABranchThatGrewThereSinceTheLastLook) {
+    MammalTestWorld world;
+    TreeGameState& state = world.game();
+    state.treeGrid.checkEveryAnswer = true; // every list of trees is checked against a walk over all
+    // Leaves far to the west and far to the east of the nose; none in its band at first.
+    world.leafyBranch(-3000.0f, -150.0f, -3100.0f, -2500.0f);
+    Tree& east = world.leafyBranch(3000.0f, -150.0f, 2950.0f, 2500.0f);
+    const vec2 nose(0.0f, -150.0f);
+    EXPECT_EQ(FindClosestLeafInReach(state, 1.0f, nose, kOffset, kReach, 200.0f), vec2(FLT_MAX, FLT_MAX));
+    EXPECT_EQ(FindClosestLeafInReach(state, -1.0f, nose, kOffset, kReach, 200.0f), vec2(FLT_MAX, FLT_MAX));
+    // The eastern tree grows a branch back towards the nose after those looks: the next finds it.
+    std::vector<vec2> points;
+    for (float x = 2500.0f; x >= 200.0f; x -= 50.0f)
+        points.push_back(vec2(x, -150.0f));
+    Branch& grown = MammalTestWorld::AddBranch(east, east.treeBranches, 1, points);
+    grown.widthToLength = 0.0001f;
+    for (BranchSegmentData& segment : grown.perSegmentData)
+        segment.smoothSunshine = vec2(1.0f, 1.0f);
+    EXPECT_EQ(FindClosestLeafInReach(state, 1.0f, nose, kOffset, kReach, 200.0f), vec2(200.0f, -150.0f));
+    std::vector<EntityType> eaten;
+    CollectLeavesInReach(state, vec2(300.0f, -150.0f), 10.0f, eaten);
+    EXPECT_EQ(eaten, std::vector<EntityType>{T::Birch});
+}
+
 class BrowseTest : public ::testing::Test {
   protected:
     BrowseTest() {
