@@ -11,6 +11,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Process {
 
 // ---------------------------------------------------------------------------------------------
@@ -107,6 +111,60 @@ class PixelGrid {
                Edge(c, a, inwardSign).near(x, y);
     }
 
+#if defined(__SSE2__)
+    // The same test for the four triangles of the twelve indices, one a lane, operation for operation
+    // as mayCoverACentre (so bit for bit the same answers): bit j of the result is set when triangle j
+    // may hold a centre. Without branches, a group costs about what one mispredicted triangle did.
+    int mayCoverCentres(const ImDrawVert* vertices, const ImDrawIdx* index) const {
+        __m128 x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            const ImVec2 p0 = vertices[index[k]].pos, p1 = vertices[index[3 + k]].pos;
+            const ImVec2 p2 = vertices[index[6 + k]].pos, p3 = vertices[index[9 + k]].pos;
+            x[k] = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(p0.x, p1.x, p2.x, p3.x), _mm_set1_ps(_origin.x)),
+                              _mm_set1_ps(_scale.x));
+            y[k] = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(p0.y, p1.y, p2.y, p3.y), _mm_set1_ps(_origin.y)),
+                              _mm_set1_ps(_scale.y));
+        }
+        // As std::min and std::max over a list: a later corner replaces the one so far only when it
+        // compares smaller (larger), so a corner that is no number in second or third place is passed over.
+        const __m128 left = _mm_min_ps(x[2], _mm_min_ps(x[1], x[0]));
+        const __m128 right = _mm_max_ps(x[2], _mm_max_ps(x[1], x[0]));
+        const __m128 top = _mm_min_ps(y[2], _mm_min_ps(y[1], y[0]));
+        const __m128 bottom = _mm_max_ps(y[2], _mm_max_ps(y[1], y[0]));
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 largest = _mm_set1_ps(kLargestTested);
+        const __m128 farthest = _mm_set1_ps(kFarthest);
+        const __m128 tested = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(right, left), largest),
+                                                    _mm_cmple_ps(_mm_sub_ps(bottom, top), largest)),
+                                         _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(left, absMask), farthest),
+                                                    _mm_cmplt_ps(_mm_and_ps(top, absMask), farthest)));
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 margin = _mm_set1_ps(kCentreMargin);
+        const __m128 centreX = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(left, half), margin)), half);
+        const __m128 centreY = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(top, half), margin)), half);
+        const __m128 reachRight = _mm_add_ps(right, margin);
+        const __m128 reachBottom = _mm_add_ps(bottom, margin);
+        const __m128 reaches =
+            _mm_and_ps(_mm_cmple_ps(centreX, reachRight), _mm_cmple_ps(centreY, reachBottom));
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 twiceArea = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(x[1], x[0]), _mm_sub_ps(y[2], y[0])),
+                                            _mm_mul_ps(_mm_sub_ps(y[1], y[0]), _mm_sub_ps(x[2], x[0])));
+        const __m128 untested = _mm_or_ps(_mm_or_ps(_mm_cmple_ps(_mm_add_ps(centreX, one), reachRight),
+                                                    _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom)),
+                                          _mm_cmple_ps(_mm_and_ps(twiceArea, absMask), _mm_set1_ps(1e-5f)));
+        const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
+        const __m128 inwardSign =
+            _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
+        const __m128 inside =
+            _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
+                                  NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
+                       NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
+        const __m128 keep = _mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                      _mm_and_ps(reaches, _mm_or_ps(untested, inside)));
+        return _mm_movemask_ps(keep);
+    }
+#endif
+
   private:
     // A triangle's box wider or higher than this many pixels is kept untested.
     static constexpr float kLargestTested = 1.5f;
@@ -119,6 +177,28 @@ class PixelGrid {
         const int truncated = static_cast<int>(value);
         return truncated + (value > static_cast<float>(truncated) ? 1 : 0);
     }
+
+#if defined(__SSE2__)
+    // CeilToInt in lanes, back as floats (the lanes that matter fit an int).
+    static __m128 CeilLanes(__m128 value) {
+        const __m128i truncated = _mm_cvttps_epi32(value);
+        const __m128 up = _mm_cmpgt_ps(value, _mm_cvtepi32_ps(truncated));
+        return _mm_cvtepi32_ps(_mm_sub_epi32(truncated, _mm_castps_si128(up)));
+    }
+    // Edge(from, to, inwardSign).near(x, y) in lanes.
+    static __m128 NearLanes(__m128 fromX, __m128 fromY, __m128 toX, __m128 toY, __m128 inwardSign, __m128 x,
+                            __m128 y) {
+        const __m128 alongX = _mm_mul_ps(inwardSign, _mm_sub_ps(toX, fromX));
+        const __m128 alongY = _mm_mul_ps(inwardSign, _mm_sub_ps(toY, fromY));
+        const __m128 marginSquared =
+            _mm_mul_ps(_mm_set1_ps(kCentreMargin * kCentreMargin),
+                       _mm_add_ps(_mm_mul_ps(alongX, alongX), _mm_mul_ps(alongY, alongY)));
+        const __m128 inward =
+            _mm_sub_ps(_mm_mul_ps(alongX, _mm_sub_ps(y, fromY)), _mm_mul_ps(alongY, _mm_sub_ps(x, fromX)));
+        return _mm_or_ps(_mm_cmpge_ps(inward, _mm_setzero_ps()),
+                         _mm_cmple_ps(_mm_mul_ps(inward, inward), marginSquared));
+    }
+#endif
 
     // An edge from `from` along `along`, its side toward the inside given by the sign: a point is near
     // it when it lies on the inner side or within the margin of the edge's line (compared squared,
@@ -194,22 +274,38 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
             };
             // Only the atlas is known to hold exactly white there.
             const bool plainCandidate = plainRuns && command.TextureId == atlas;
-            for (unsigned int i = command.IdxOffset; i + 3 <= end; i += 3) {
-                const ImDrawVert& a = vertices[index[i]];
-                const ImDrawVert& b = vertices[index[i + 1]];
-                const ImDrawVert& c = vertices[index[i + 2]];
-                if (grid && !grid->mayCoverACentre(a.pos, b.pos, c.pos)) {
+            // The triangle at i, kept or left out.
+            const auto take = [&](unsigned int i, bool keep) {
+                if (!keep) {
                     ++dropped;
-                    continue;
+                    return;
                 }
-                index[kept] = index[i];
-                index[kept + 1] = index[i + 1];
-                index[kept + 2] = index[i + 2];
+                const ImDrawIdx a = index[i], b = index[i + 1], c = index[i + 2];
+                index[kept] = a;
+                index[kept + 1] = b;
+                index[kept + 2] = c;
                 kept += 3;
-                if (!plainCandidate) continue;
-                if (OnWhite(a, whiteUv) && OnWhite(b, whiteUv) && OnWhite(c, whiteUv)) continue;
+                if (!plainCandidate) return;
+                if (OnWhite(vertices[a], whiteUv) && OnWhite(vertices[b], whiteUv) &&
+                    OnWhite(vertices[c], whiteUv))
+                    return;
                 endRun(kept - 3);
                 runStart = kept;
+            };
+            unsigned int i = command.IdxOffset;
+#if defined(__SSE2__)
+            // Four triangles at a time; each group's indices are read before any of them is written.
+            if (grid) {
+                for (; i + 12 <= end; i += 12) {
+                    const int keep = grid->mayCoverCentres(vertices, index + i);
+                    for (int lane = 0; lane < 4; ++lane)
+                        take(i + 3 * lane, ((keep >> lane) & 1) != 0);
+                }
+            }
+#endif
+            for (; i + 3 <= end; i += 3) {
+                take(i, !grid || grid->mayCoverACentre(vertices[index[i]].pos, vertices[index[i + 1]].pos,
+                                                       vertices[index[i + 2]].pos));
             }
             if (plainCandidate) endRun(kept);
             writer.indices(command, written, kept);
