@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -70,6 +71,9 @@ class CommandWriter {
     ImVector<ImDrawCmd>* _out = nullptr;
 };
 
+// The lanes read a vertex's position and texture coordinates as four floats in a row.
+static_assert(offsetof(ImDrawVert, uv) == offsetof(ImDrawVert, pos) + 2 * sizeof(float));
+
 // Where the back end's projection puts the frame's points on the framebuffer, and whether a triangle
 // there may hold a pixel centre.
 class PixelGrid {
@@ -113,18 +117,27 @@ class PixelGrid {
 
 #if defined(__SSE2__)
     // The same test for the four triangles of the twelve indices, one a lane, operation for operation
-    // as mayCoverACentre (so bit for bit the same answers): bit j of the result is set when triangle j
-    // may hold a centre. Without branches, a group costs about what one mispredicted triangle did.
-    int mayCoverCentres(const ImDrawVert* vertices, const ImDrawIdx* index) const {
+    // as mayCoverACentre (so bit for bit the same answers): bit j of `keep` is set when triangle j may
+    // hold a centre, and of `white` when its three corners all sit on `whiteUv`. Without branches, a
+    // group costs about what one mispredicted triangle did.
+    void testFour(const ImDrawVert* vertices, const ImDrawIdx* index, ImVec2 whiteUv, int& keep,
+                  int& white) const {
         __m128 x[3], y[3];
+        __m128 onWhite = _mm_castsi128_ps(_mm_set1_epi32(-1));
         for (int k = 0; k < 3; ++k) {
-            const ImVec2 p0 = vertices[index[k]].pos, p1 = vertices[index[3 + k]].pos;
-            const ImVec2 p2 = vertices[index[6 + k]].pos, p3 = vertices[index[9 + k]].pos;
-            x[k] = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(p0.x, p1.x, p2.x, p3.x), _mm_set1_ps(_origin.x)),
-                              _mm_set1_ps(_scale.x));
-            y[k] = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(p0.y, p1.y, p2.y, p3.y), _mm_set1_ps(_origin.y)),
-                              _mm_set1_ps(_scale.y));
+            // A vertex's position and texture coordinates are four floats in a row: one load each, then
+            // turned so that a register holds one of them for the four triangles.
+            __m128 p0 = _mm_loadu_ps(&vertices[index[k]].pos.x);
+            __m128 p1 = _mm_loadu_ps(&vertices[index[3 + k]].pos.x);
+            __m128 p2 = _mm_loadu_ps(&vertices[index[6 + k]].pos.x);
+            __m128 p3 = _mm_loadu_ps(&vertices[index[9 + k]].pos.x);
+            _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+            x[k] = _mm_mul_ps(_mm_sub_ps(p0, _mm_set1_ps(_origin.x)), _mm_set1_ps(_scale.x));
+            y[k] = _mm_mul_ps(_mm_sub_ps(p1, _mm_set1_ps(_origin.y)), _mm_set1_ps(_scale.y));
+            onWhite = _mm_and_ps(onWhite, _mm_and_ps(_mm_cmpeq_ps(p2, _mm_set1_ps(whiteUv.x)),
+                                                     _mm_cmpeq_ps(p3, _mm_set1_ps(whiteUv.y))));
         }
+        white = _mm_movemask_ps(onWhite);
         // As std::min and std::max over a list: a later corner replaces the one so far only when it
         // compares smaller (larger), so a corner that is no number in second or third place is passed over.
         const __m128 left = _mm_min_ps(x[2], _mm_min_ps(x[1], x[0]));
@@ -159,9 +172,8 @@ class PixelGrid {
             _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
                                   NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
                        NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
-        const __m128 keep = _mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
-                                      _mm_and_ps(reaches, _mm_or_ps(untested, inside)));
-        return _mm_movemask_ps(keep);
+        keep = _mm_movemask_ps(_mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                         _mm_and_ps(reaches, _mm_or_ps(untested, inside))));
     }
 #endif
 
@@ -294,12 +306,27 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
             };
             unsigned int i = command.IdxOffset;
 #if defined(__SSE2__)
-            // Four triangles at a time; each group's indices are read before any of them is written.
+            // Four triangles at a time. A triangle's indices are written where the next kept one goes
+            // whether it stays or not (no branch to mispredict): the next one kept writes over them, and
+            // `kept` never passes the triangle being read.
             if (grid) {
                 for (; i + 12 <= end; i += 12) {
-                    const int keep = grid->mayCoverCentres(vertices, index + i);
-                    for (int lane = 0; lane < 4; ++lane)
-                        take(i + 3 * lane, ((keep >> lane) & 1) != 0);
+                    int keep = 0, white = 0;
+                    grid->testFour(vertices, index + i, whiteUv, keep, white);
+                    for (int lane = 0; lane < 4; ++lane) {
+                        const unsigned int at = i + 3 * static_cast<unsigned int>(lane);
+                        const ImDrawIdx a = index[at], b = index[at + 1], c = index[at + 2];
+                        index[kept] = a;
+                        index[kept + 1] = b;
+                        index[kept + 2] = c;
+                        const unsigned int stays = static_cast<unsigned int>(keep >> lane) & 1u;
+                        kept += 3 * stays;
+                        dropped += 1 - stays;
+                        if (plainCandidate && stays != 0 && ((white >> lane) & 1) == 0) {
+                            endRun(kept - 3);
+                            runStart = kept;
+                        }
+                    }
                 }
             }
 #endif
