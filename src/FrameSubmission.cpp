@@ -101,18 +101,23 @@ class PixelGrid {
         const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
         const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
         if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
-        // A box that reaches a second column or row of centres is kept untested (few are, and fewer of
-        // them hold none), and so is a triangle with next to no area (its corners in a line, or so
-        // nearly that rounding may turn its winding), which the rasteriser's snapping may still open
-        // over the centre.
+        // The box reaches one or two centres (wider or higher than a pixel and a half, it would reach
+        // a third). One that reaches a second column and a second row is kept untested (few are, and
+        // fewer of them hold none), and so is a triangle with next to no area (its corners in a line,
+        // or so nearly that rounding may turn its winding), which the rasteriser's snapping may still
+        // open over a centre.
+        const bool twoColumns = x + 1.0f <= right + kCentreMargin;
+        const bool twoRows = y + 1.0f <= bottom + kCentreMargin;
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) |
-            (std::fabs(twiceArea) <= 1e-5f))
-            return true;
-        // Which side of an edge is inside follows the winding.
+        if ((twoColumns & twoRows) | (std::fabs(twiceArea) <= 1e-5f)) return true;
+        // Which side of an edge is inside follows the winding. The second centre is the first again
+        // when the box reaches only one.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
-        return Edge(a, b, inwardSign).near(x, y) & Edge(b, c, inwardSign).near(x, y) &
-               Edge(c, a, inwardSign).near(x, y);
+        const Edge ab(a, b, inwardSign), bc(b, c, inwardSign), ca(c, a, inwardSign);
+        const float x2 = x + (twoColumns ? 1.0f : 0.0f);
+        const float y2 = y + (twoRows ? 1.0f : 0.0f);
+        return (ab.near(x, y) & bc.near(x, y) & ca.near(x, y)) |
+               (ab.near(x2, y2) & bc.near(x2, y2) & ca.near(x2, y2));
     }
 
 #if defined(__SSE2__)
@@ -162,16 +167,17 @@ class PixelGrid {
         const __m128 one = _mm_set1_ps(1.0f);
         const __m128 twiceArea = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(x[1], x[0]), _mm_sub_ps(y[2], y[0])),
                                             _mm_mul_ps(_mm_sub_ps(y[1], y[0]), _mm_sub_ps(x[2], x[0])));
-        const __m128 untested = _mm_or_ps(_mm_or_ps(_mm_cmple_ps(_mm_add_ps(centreX, one), reachRight),
-                                                    _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom)),
+        const __m128 twoColumns = _mm_cmple_ps(_mm_add_ps(centreX, one), reachRight);
+        const __m128 twoRows = _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom);
+        const __m128 untested = _mm_or_ps(_mm_and_ps(twoColumns, twoRows),
                                           _mm_cmple_ps(_mm_and_ps(twiceArea, absMask), _mm_set1_ps(1e-5f)));
         const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
         const __m128 inwardSign =
             _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
-        const __m128 inside =
-            _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
-                                  NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
-                       NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
+        const __m128 secondX = _mm_add_ps(centreX, _mm_and_ps(twoColumns, one));
+        const __m128 secondY = _mm_add_ps(centreY, _mm_and_ps(twoRows, one));
+        const __m128 inside = _mm_or_ps(InsideLanes(x, y, inwardSign, centreX, centreY),
+                                        InsideLanes(x, y, inwardSign, secondX, secondY));
         keep = _mm_movemask_ps(_mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
                                          _mm_and_ps(reaches, _mm_or_ps(untested, inside))));
     }
@@ -196,6 +202,13 @@ class PixelGrid {
         const __m128i truncated = _mm_cvttps_epi32(value);
         const __m128 up = _mm_cmpgt_ps(value, _mm_cvtepi32_ps(truncated));
         return _mm_cvtepi32_ps(_mm_sub_epi32(truncated, _mm_castps_si128(up)));
+    }
+    // Whether the centre is near all three edges of the triangle x, y, in lanes.
+    static __m128 InsideLanes(const __m128* x, const __m128* y, __m128 inwardSign, __m128 centreX,
+                              __m128 centreY) {
+        return _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
+                                     NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
+                          NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
     }
     // Edge(from, to, inwardSign).near(x, y) in lanes.
     static __m128 NearLanes(__m128 fromX, __m128 fromY, __m128 toX, __m128 toY, __m128 inwardSign, __m128 x,
