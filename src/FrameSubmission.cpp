@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Process {
 
@@ -66,6 +71,9 @@ class CommandWriter {
     ImVector<ImDrawCmd>* _out = nullptr;
 };
 
+// The lanes read a vertex's position and texture coordinates as four floats in a row.
+static_assert(offsetof(ImDrawVert, uv) == offsetof(ImDrawVert, pos) + 2 * sizeof(float));
+
 // Where the back end's projection puts the frame's points on the framebuffer, and whether a triangle
 // there may hold a pixel centre.
 class PixelGrid {
@@ -93,19 +101,87 @@ class PixelGrid {
         const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
         const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
         if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
-        // A box that reaches a second column or row of centres is kept untested (few are, and fewer of
-        // them hold none), and so is a triangle with next to no area (its corners in a line, or so
-        // nearly that rounding may turn its winding), which the rasteriser's snapping may still open
-        // over the centre.
+        // The box reaches one or two centres (wider or higher than a pixel and a half, it would reach
+        // a third). One that reaches a second column and a second row is kept untested (few are, and
+        // fewer of them hold none), and so is a triangle with next to no area (its corners in a line,
+        // or so nearly that rounding may turn its winding), which the rasteriser's snapping may still
+        // open over a centre.
+        const bool twoColumns = x + 1.0f <= right + kCentreMargin;
+        const bool twoRows = y + 1.0f <= bottom + kCentreMargin;
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if ((x + 1.0f <= right + kCentreMargin) | (y + 1.0f <= bottom + kCentreMargin) |
-            (std::fabs(twiceArea) <= 1e-5f))
-            return true;
-        // Which side of an edge is inside follows the winding.
+        if ((twoColumns & twoRows) | (std::fabs(twiceArea) <= 1e-5f)) return true;
+        // Which side of an edge is inside follows the winding. The second centre is the first again
+        // when the box reaches only one.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
-        return Edge(a, b, inwardSign).near(x, y) & Edge(b, c, inwardSign).near(x, y) &
-               Edge(c, a, inwardSign).near(x, y);
+        const Edge ab(a, b, inwardSign), bc(b, c, inwardSign), ca(c, a, inwardSign);
+        const float x2 = x + (twoColumns ? 1.0f : 0.0f);
+        const float y2 = y + (twoRows ? 1.0f : 0.0f);
+        return (ab.near(x, y) & bc.near(x, y) & ca.near(x, y)) |
+               (ab.near(x2, y2) & bc.near(x2, y2) & ca.near(x2, y2));
     }
+
+#if defined(__SSE2__)
+    // The same test for the four triangles of the twelve indices, one a lane, operation for operation
+    // as mayCoverACentre (so bit for bit the same answers): bit j of `keep` is set when triangle j may
+    // hold a centre, and of `white` when its three corners all sit on `whiteUv`. Without branches, a
+    // group costs about what one mispredicted triangle did.
+    void testFour(const ImDrawVert* vertices, const ImDrawIdx* index, ImVec2 whiteUv, int& keep,
+                  int& white) const {
+        __m128 x[3], y[3];
+        __m128 onWhite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (int k = 0; k < 3; ++k) {
+            // A vertex's position and texture coordinates are four floats in a row: one load each, then
+            // turned so that a register holds one of them for the four triangles.
+            __m128 p0 = _mm_loadu_ps(&vertices[index[k]].pos.x);
+            __m128 p1 = _mm_loadu_ps(&vertices[index[3 + k]].pos.x);
+            __m128 p2 = _mm_loadu_ps(&vertices[index[6 + k]].pos.x);
+            __m128 p3 = _mm_loadu_ps(&vertices[index[9 + k]].pos.x);
+            _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+            x[k] = _mm_mul_ps(_mm_sub_ps(p0, _mm_set1_ps(_origin.x)), _mm_set1_ps(_scale.x));
+            y[k] = _mm_mul_ps(_mm_sub_ps(p1, _mm_set1_ps(_origin.y)), _mm_set1_ps(_scale.y));
+            onWhite = _mm_and_ps(onWhite, _mm_and_ps(_mm_cmpeq_ps(p2, _mm_set1_ps(whiteUv.x)),
+                                                     _mm_cmpeq_ps(p3, _mm_set1_ps(whiteUv.y))));
+        }
+        white = _mm_movemask_ps(onWhite);
+        // As std::min and std::max over a list: a later corner replaces the one so far only when it
+        // compares smaller (larger), so a corner that is no number in second or third place is passed over.
+        const __m128 left = _mm_min_ps(x[2], _mm_min_ps(x[1], x[0]));
+        const __m128 right = _mm_max_ps(x[2], _mm_max_ps(x[1], x[0]));
+        const __m128 top = _mm_min_ps(y[2], _mm_min_ps(y[1], y[0]));
+        const __m128 bottom = _mm_max_ps(y[2], _mm_max_ps(y[1], y[0]));
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 largest = _mm_set1_ps(kLargestTested);
+        const __m128 farthest = _mm_set1_ps(kFarthest);
+        const __m128 tested = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(right, left), largest),
+                                                    _mm_cmple_ps(_mm_sub_ps(bottom, top), largest)),
+                                         _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(left, absMask), farthest),
+                                                    _mm_cmplt_ps(_mm_and_ps(top, absMask), farthest)));
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 margin = _mm_set1_ps(kCentreMargin);
+        const __m128 centreX = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(left, half), margin)), half);
+        const __m128 centreY = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(top, half), margin)), half);
+        const __m128 reachRight = _mm_add_ps(right, margin);
+        const __m128 reachBottom = _mm_add_ps(bottom, margin);
+        const __m128 reaches =
+            _mm_and_ps(_mm_cmple_ps(centreX, reachRight), _mm_cmple_ps(centreY, reachBottom));
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 twiceArea = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(x[1], x[0]), _mm_sub_ps(y[2], y[0])),
+                                            _mm_mul_ps(_mm_sub_ps(y[1], y[0]), _mm_sub_ps(x[2], x[0])));
+        const __m128 twoColumns = _mm_cmple_ps(_mm_add_ps(centreX, one), reachRight);
+        const __m128 twoRows = _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom);
+        const __m128 untested = _mm_or_ps(_mm_and_ps(twoColumns, twoRows),
+                                          _mm_cmple_ps(_mm_and_ps(twiceArea, absMask), _mm_set1_ps(1e-5f)));
+        const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
+        const __m128 inwardSign =
+            _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
+        const __m128 secondX = _mm_add_ps(centreX, _mm_and_ps(twoColumns, one));
+        const __m128 secondY = _mm_add_ps(centreY, _mm_and_ps(twoRows, one));
+        const __m128 inside = _mm_or_ps(InsideLanes(x, y, inwardSign, centreX, centreY),
+                                        InsideLanes(x, y, inwardSign, secondX, secondY));
+        keep = _mm_movemask_ps(_mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                         _mm_and_ps(reaches, _mm_or_ps(untested, inside))));
+    }
+#endif
 
   private:
     // A triangle's box wider or higher than this many pixels is kept untested.
@@ -119,6 +195,35 @@ class PixelGrid {
         const int truncated = static_cast<int>(value);
         return truncated + (value > static_cast<float>(truncated) ? 1 : 0);
     }
+
+#if defined(__SSE2__)
+    // CeilToInt in lanes, back as floats (the lanes that matter fit an int).
+    static __m128 CeilLanes(__m128 value) {
+        const __m128i truncated = _mm_cvttps_epi32(value);
+        const __m128 up = _mm_cmpgt_ps(value, _mm_cvtepi32_ps(truncated));
+        return _mm_cvtepi32_ps(_mm_sub_epi32(truncated, _mm_castps_si128(up)));
+    }
+    // Whether the centre is near all three edges of the triangle x, y, in lanes.
+    static __m128 InsideLanes(const __m128* x, const __m128* y, __m128 inwardSign, __m128 centreX,
+                              __m128 centreY) {
+        return _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
+                                     NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
+                          NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
+    }
+    // Edge(from, to, inwardSign).near(x, y) in lanes.
+    static __m128 NearLanes(__m128 fromX, __m128 fromY, __m128 toX, __m128 toY, __m128 inwardSign, __m128 x,
+                            __m128 y) {
+        const __m128 alongX = _mm_mul_ps(inwardSign, _mm_sub_ps(toX, fromX));
+        const __m128 alongY = _mm_mul_ps(inwardSign, _mm_sub_ps(toY, fromY));
+        const __m128 marginSquared =
+            _mm_mul_ps(_mm_set1_ps(kCentreMargin * kCentreMargin),
+                       _mm_add_ps(_mm_mul_ps(alongX, alongX), _mm_mul_ps(alongY, alongY)));
+        const __m128 inward =
+            _mm_sub_ps(_mm_mul_ps(alongX, _mm_sub_ps(y, fromY)), _mm_mul_ps(alongY, _mm_sub_ps(x, fromX)));
+        return _mm_or_ps(_mm_cmpge_ps(inward, _mm_setzero_ps()),
+                         _mm_cmple_ps(_mm_mul_ps(inward, inward), marginSquared));
+    }
+#endif
 
     // An edge from `from` along `along`, its side toward the inside given by the sign: a point is near
     // it when it lies on the inner side or within the margin of the edge's line (compared squared,
@@ -194,22 +299,53 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
             };
             // Only the atlas is known to hold exactly white there.
             const bool plainCandidate = plainRuns && command.TextureId == atlas;
-            for (unsigned int i = command.IdxOffset; i + 3 <= end; i += 3) {
-                const ImDrawVert& a = vertices[index[i]];
-                const ImDrawVert& b = vertices[index[i + 1]];
-                const ImDrawVert& c = vertices[index[i + 2]];
-                if (grid && !grid->mayCoverACentre(a.pos, b.pos, c.pos)) {
+            // The triangle at i, kept or left out.
+            const auto take = [&](unsigned int i, bool keep) {
+                if (!keep) {
                     ++dropped;
-                    continue;
+                    return;
                 }
-                index[kept] = index[i];
-                index[kept + 1] = index[i + 1];
-                index[kept + 2] = index[i + 2];
+                const ImDrawIdx a = index[i], b = index[i + 1], c = index[i + 2];
+                index[kept] = a;
+                index[kept + 1] = b;
+                index[kept + 2] = c;
                 kept += 3;
-                if (!plainCandidate) continue;
-                if (OnWhite(a, whiteUv) && OnWhite(b, whiteUv) && OnWhite(c, whiteUv)) continue;
+                if (!plainCandidate) return;
+                if (OnWhite(vertices[a], whiteUv) && OnWhite(vertices[b], whiteUv) &&
+                    OnWhite(vertices[c], whiteUv))
+                    return;
                 endRun(kept - 3);
                 runStart = kept;
+            };
+            unsigned int i = command.IdxOffset;
+#if defined(__SSE2__)
+            // Four triangles at a time. A triangle's indices are written where the next kept one goes
+            // whether it stays or not (no branch to mispredict): the next one kept writes over them, and
+            // `kept` never passes the triangle being read.
+            if (grid) {
+                for (; i + 12 <= end; i += 12) {
+                    int keep = 0, white = 0;
+                    grid->testFour(vertices, index + i, whiteUv, keep, white);
+                    for (int lane = 0; lane < 4; ++lane) {
+                        const unsigned int at = i + 3 * static_cast<unsigned int>(lane);
+                        const ImDrawIdx a = index[at], b = index[at + 1], c = index[at + 2];
+                        index[kept] = a;
+                        index[kept + 1] = b;
+                        index[kept + 2] = c;
+                        const unsigned int stays = static_cast<unsigned int>(keep >> lane) & 1u;
+                        kept += 3 * stays;
+                        dropped += 1 - stays;
+                        if (plainCandidate && stays != 0 && ((white >> lane) & 1) == 0) {
+                            endRun(kept - 3);
+                            runStart = kept;
+                        }
+                    }
+                }
+            }
+#endif
+            for (; i + 3 <= end; i += 3) {
+                take(i, !grid || grid->mayCoverACentre(vertices[index[i]].pos, vertices[index[i + 1]].pos,
+                                                       vertices[index[i + 2]].pos));
             }
             if (plainCandidate) endRun(kept);
             writer.indices(command, written, kept);

@@ -41,7 +41,8 @@ constexpr float kCentreMargin = 1.0f / 32.0f;
 // a pixel), small triangles with no pixel centre within kCentreMargin of them are taken out of the
 // indices first, where the frame's display size and framebuffer scale place them on the framebuffer (a
 // frame without them keeps every triangle): those whose box reaches no centre, and those whose box
-// reaches exactly one, which the triangle does not hold. Any other triangle stays. Commands keep their order,
+// reaches one, or two side by side in a row or a column, none of which the triangle holds. Any other
+// triangle stays. Commands keep their order,
 // clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
 unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
                                  const FrameSplitCallbacks& callbacks, bool dropCentreless,

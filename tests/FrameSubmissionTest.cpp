@@ -19,6 +19,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,24 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
          {10.0f, 10.9f},
          one,
          false},
+        {"its box holds two centres of a row, the triangle neither",
+         {10.4f, 10.7f},
+         {11.6f, 10.7f},
+         {11.0f, 10.45f},
+         one,
+         false},
+        {"its box holds two centres of a row, the triangle the second",
+         {10.4f, 10.7f},
+         {11.6f, 10.7f},
+         {11.5f, 10.3f},
+         one,
+         true},
+        {"its box holds two centres of a column, the triangle neither",
+         {10.7f, 10.4f},
+         {10.7f, 11.6f},
+         {10.45f, 11.0f},
+         one,
+         false},
         {"a centre just outside an edge, within the margin",
          {10.0f, 10.0f},
          {11.0f, 10.0f},
@@ -229,6 +248,56 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TriangleStays(c.a, c.b, c.c, c.scale), c.stays) << c.name;
+}
+
+// Triangles are tested four at a time within a command, and one at a time in a command's last few: the
+// two must answer alike, including for corners that are no numbers or lie far off.
+TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
+    ImDrawList together(nullptr), alone(nullptr);
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float nan = std::nanf("");
+    constexpr int kTriangles = 4000;
+    for (int triangle = 0; triangle < kTriangles; ++triangle) {
+        const float x = 10.0f + 20.0f * next(), y = 10.0f + 20.0f * next();
+        // Mostly under a pixel and a half, as zoomed out; a few larger, a few with odd corners.
+        const float size = triangle % 17 == 0 ? 3.0f : 1.6f * next();
+        for (int corner = 0; corner < 3; ++corner) {
+            ImDrawVert vertex;
+            vertex.pos = ImVec2(x + size * next(), y + size * next());
+            if (triangle % 97 == corner) vertex.pos.x = nan;
+            if (triangle % 89 == corner) vertex.pos.y = nan;
+            if (triangle % 101 == corner) vertex.pos.x = 3e8f;
+            if (triangle % 103 == 0) vertex.pos = ImVec2(x + 0.25f * corner, y + 0.25f * corner);
+            vertex.uv = kWhite;
+            vertex.col = IM_COL32_WHITE;
+            for (ImDrawList* list : {&together, &alone}) {
+                list->IdxBuffer.push_back(static_cast<ImDrawIdx>(list->VtxBuffer.Size));
+                list->VtxBuffer.push_back(vertex);
+            }
+        }
+        ImDrawCmd one;
+        one.ClipRect = ImVec4(0.0f, 0.0f, 100.0f, 100.0f);
+        one.TextureId = Texture(3);
+        one.IdxOffset = static_cast<unsigned int>(3 * triangle);
+        one.ElemCount = 3;
+        alone.CmdBuffer.push_back(one);
+    }
+    ImDrawCmd all = alone.CmdBuffer[0];
+    all.ElemCount = 3 * kTriangles;
+    together.CmdBuffer.push_back(all);
+    OneListFrame frameTogether(together), frameAlone(alone);
+    const unsigned int dropped =
+        SplitFrameForDriver(frameTogether.frame, kAtlas, kWhite, kMarks, true, 1, 100000);
+    EXPECT_EQ(SplitFrameForDriver(frameAlone.frame, kAtlas, kWhite, kMarks, true, 1, 100000), dropped);
+    // Both ways leave out some and keep some.
+    EXPECT_GT(dropped, 500u);
+    EXPECT_LT(dropped, static_cast<unsigned int>(kTriangles - 500));
+    ASSERT_EQ(together.IdxBuffer.Size, alone.IdxBuffer.Size);
+    EXPECT_TRUE(std::equal(together.IdxBuffer.begin(), together.IdxBuffer.end(), alone.IdxBuffer.begin()));
 }
 
 TEST(FrameSplit, TheKeptTrianglesMoveUpWithTheirCommandsAndSwitches) {
