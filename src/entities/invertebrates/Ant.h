@@ -28,21 +28,23 @@ class Ant : public Entity {
     // target branch's chain of parents, or (the chain's length) the target branch itself.
     static constexpr int32_t kOnGround = -1;
 
+    // The members are ordered so that no padding falls between them: every ant's step reads nearly
+    // the whole record, and without holes it fills three cache lines instead of reaching into a fourth.
     vec2 lastPos{0.0f, 0.0f};             // position before this step's move
     vec2 forwardUnNormalized{0.0f, 0.0f}; // its last move: the way it faces
     uint64_t hillId = 0;
     uint64_t targetTreeId = 0;
-    EntityType targetTreeEntityType = EntityType::None;
     uint64_t targetBranchId = 0; // an id of the tree's branch container
-    bool isOnAntHill = false;    // walking the mound, out of the hill or back in
+    EntityType targetTreeEntityType = EntityType::None;
+    int32_t currentBranchParentIndex = kOnGround;
     vec2 spawnPoint{0.0f, 0.0f}; // where on the mound it came out and goes back in
     vec2 hillGroundPoint{0.0f, 0.0f};
-    int32_t currentBranchParentIndex = kOnGround;
-    bool hasReachedTarget = false; // on the way home
     float targetPathOffset = 0.0f; // where the current leg ends
     float currentPathOffset = 0.0f;
-    float maxWinterAmount = 0.1f; // it dies when the winter grows colder than this
-    float walkCycleOffset = 0.0f; // phase of its legs and antennae
+    float maxWinterAmount = 0.1f;  // it dies when the winter grows colder than this
+    float walkCycleOffset = 0.0f;  // phase of its legs and antennae
+    bool isOnAntHill = false;      // walking the mound, out of the hill or back in
+    bool hasReachedTarget = false; // on the way home
     // Where its tree, its target branch and its hill stood in their containers when last found: tried
     // first, and taken only while they still hold the ids. Not saved.
     int32_t treeIndexHint = -1;

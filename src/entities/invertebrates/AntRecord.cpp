@@ -1,5 +1,6 @@
-// The ant's saved record: the entity's keys, then its own in member order. Its hill, tree and branch
-// are plain ids that its next step looks up again; an ant whose references fail goes at that step.
+// The ant's saved record: the entity's keys, then its own in the order they have always been saved
+// (not the order of its members). Its hill, tree and branch are plain ids that its next step looks up
+// again; an ant whose references fail goes at that step.
 #include "entities/invertebrates/Ant.h"
 
 #include "serialization/EntityJson.h"
