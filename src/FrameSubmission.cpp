@@ -101,7 +101,7 @@ class PixelGrid {
         const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
         const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
         if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
-        // The box reaches one or two centres (wider or higher than a pixel and a half, it would reach
+        // The box reaches one or two centres (at most a pixel and a half wide and high, it cannot reach
         // a third). One that reaches a second column and a second row is kept untested (few are, and
         // fewer of them hold none), and so is a triangle with next to no area (its corners in a line,
         // or so nearly that rounding may turn its winding), which the rasteriser's snapping may still
