@@ -43,11 +43,11 @@ Mesh LoadMeshFile(const std::string& path, const std::string& fileName, std::str
 
 Mesh& MeshCache::load(const std::string& assetFolder, const std::string& fileName, float scale) {
     const auto scaleBits = std::bit_cast<uint32_t>(scale);
-    for (const Recent& r : recent_)
+    for (const Recent& r : recent_.entries)
         if (r.mesh != nullptr && r.scale == scaleBits && r.fileName == fileName) return *r.mesh;
     Mesh& found = find(assetFolder, fileName, scale);
-    Recent& r = recent_[nextRecent_];
-    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    Recent& r = recent_.entries[recent_.next];
+    recent_.next = (recent_.next + 1) % recent_.entries.size();
     r.fileName = fileName;
     r.scale = scaleBits;
     r.mesh = &found;

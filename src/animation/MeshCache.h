@@ -18,25 +18,6 @@ namespace Process {
 class MeshCache {
   public:
     MeshCache();
-    // A copy or a move starts without the recent answers, which name the meshes of the cache they came from.
-    MeshCache(const MeshCache& other) : meshes_(other.meshes_), errors_(other.errors_) {}
-    MeshCache(MeshCache&& other) noexcept
-        : meshes_(std::move(other.meshes_)), errors_(std::move(other.errors_)) {
-        other.recent_ = {};
-    }
-    MeshCache& operator=(const MeshCache& other) {
-        meshes_ = other.meshes_;
-        errors_ = other.errors_;
-        recent_ = {};
-        return *this;
-    }
-    MeshCache& operator=(MeshCache&& other) noexcept {
-        meshes_ = std::move(other.meshes_);
-        errors_ = std::move(other.errors_);
-        recent_ = {};
-        other.recent_ = {};
-        return *this;
-    }
     // The mesh of "meshes/" + fileName in `assetFolder` (which ends in '/'), scaled uniformly by `scale`
     // (animations too) when that is not 1. The reference stays valid while the cache lives.
     Mesh& load(const std::string& assetFolder, const std::string& fileName, float scale);
@@ -56,8 +37,29 @@ class MeshCache {
         uint32_t scale = 0;
         Mesh* mesh = nullptr;
     };
-    std::array<Recent, 4> recent_{};
-    std::size_t nextRecent_ = 0;
+    // A copy or a move of the cache starts without them, since they name the meshes of the cache they
+    // came from (and a moved-from cache forgets its own).
+    struct Recents {
+        std::array<Recent, 4> entries{};
+        std::size_t next = 0;
+        Recents() = default;
+        Recents(const Recents&) {}
+        Recents(Recents&& other) noexcept { other.clear(); }
+        Recents& operator=(const Recents&) {
+            clear();
+            return *this;
+        }
+        Recents& operator=(Recents&& other) noexcept {
+            clear();
+            other.clear();
+            return *this;
+        }
+        void clear() {
+            entries = {};
+            next = 0;
+        }
+    };
+    Recents recent_;
 };
 
 // "deer.json" at 0.75 gives "deer.json_0.750000".

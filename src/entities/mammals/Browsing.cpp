@@ -81,9 +81,11 @@ float MaxLeafWidth(TreeGameState& state, EntityType species) {
         ->leaf.maxBranchWidth;
 }
 
-// A stretch of x a little wider than [lo, hi], so that a box whose test against the stretch passes
-// despite the rounding of that test's own sums is among the trees the grid lists for it: a unit and a
-// millionth of the distance from zero on each side, far more than the rounding of a sum can come to.
+// A stretch of x a little wider than [lo, hi], so that every leaf a look can accept (its exact distance
+// from the nose below the reach) lies within it, whatever the rounding of the look's own sums: a unit
+// and a millionth of the distance from zero on each side, far more than the rounding of a sum can come
+// to. (A skip test that rounds its sums may let through a tree the grid leaves out, but no leaf of such
+// a tree could be accepted.)
 vec2 PaddedStretch(float lo, float hi) {
     return vec2(lo - (1.0f + 1.0e-6f * std::abs(lo)), hi + (1.0f + 1.0e-6f * std::abs(hi)));
 }
@@ -92,9 +94,9 @@ vec2 PaddedStretch(float lo, float hi) {
 // the tree, the branch, the key frame's index and its point, and answers whether to go on with the branch.
 // `skip` must pass over every branch whose box lies outside [minX, maxX] along x: the trees are those
 // the tree grid lists along that stretch, in the order of a walk over every tree (species by species in
-// type order, each in container order), and a tree it leaves out has a stem box missing the stretch, on
-// which the walk would skip the whole tree. A browser looks every half second and most trees stand far
-// from its nose, so the trees far off are not even read.
+// type order, each in container order), and a tree it leaves out has a stem box missing the padded
+// stretch, so none of its leaves could be accepted. A browser looks every half second and most trees stand
+// far from its nose, so the trees far off are not even read.
 template <class Skip, class Leaf>
 void WalkLivingLeaves(TreeGameState& state, float minX, float maxX, Skip&& skip, Leaf&& leaf) {
     const vec2 stretch = PaddedStretch(minX, maxX);
