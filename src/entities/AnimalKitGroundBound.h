@@ -45,16 +45,10 @@ struct KeptGroundBound {
     bool retake(const Path& ground, float x, float reach);
 };
 
-// A bound over the y of every point Path::closestPointNearX can give for a query at any x from west to
-// east, whatever the query's y (its fallback, (0, 0), included): a query asking only whether a height
-// worked out from that y lies beyond some value may find the answer from the bound alone. Infinity
-// when it cannot tell (bounds or keys it cannot read, a y that is not a number).
-float GreatestClosestYNearXs(const Path& path, float west, float east);
-
 // Bounds on both sides of the ground search's answers (Path::closestPointNearX's y) for every x from
-// west to east: `least` under every one (LeastClosestYNearXs, minus infinity when it cannot tell) and
-// `greatest` over every one (GreatestClosestYNearXs, infinity when it cannot tell), taken on the
-// ground's cache with the stamp `stamp` (0: none). Not saved: a new or loaded animal takes them anew.
+// west to east, as ClosestYRangeNearXs gives them (minus infinity and infinity when it cannot tell),
+// taken on the ground's cache with the stamp `stamp` (0: none). Not saved: a new or loaded animal
+// takes them anew.
 struct KeptGroundRange {
     uint64_t stamp = 0;
     float west = 0.0f;

@@ -696,18 +696,21 @@ void ForEachSegmentNearXs(const std::vector<PathSegment>& segments, float west, 
     }
 }
 
-// The bound under every y the search can answer from the segments `forEachSegment` visits (in rising
-// order): a sampled point of a segment, or a projection onto the edge from one to its distinct
-// neighbour, or, rounding past the length, the path's last point. A projection lies between its edge's
-// ends up to rounding, which the margin covers. A segment ends where the next begins, so the neighbour
-// beyond a visited segment's end lies in the next segment, already taken when that one is visited too
-// and has a length; otherwise it is looked up. More segments only lower the bound. Infinity when none
-// is visited, minus infinity when a y is not a number.
+// Bounds on both sides of every y the search can answer from the segments `forEachSegment` visits
+// (in rising order): a sampled point of a segment, or a projection onto the edge from one to its
+// distinct neighbour, or, rounding past the length, the path's last point; with `orOrigin`, the y of
+// (0, 0) too. A projection lies between its edge's ends up to rounding, which the margin covers (the
+// origin leaves it as it is: it is worked out from the largest magnitude of a y). A segment ends where
+// the next begins, so the neighbour beyond a visited segment's end lies in the next segment, already
+// taken when that one is visited too and has a length; otherwise it is looked up. More segments only
+// widen the bounds. {infinity, minus infinity} when none is visited, {minus infinity, infinity} when a
+// y is not a number.
 template <class ForEachSegment>
-float LeastYOfSegments(const std::vector<PathSegment>& segments, ForEachSegment forEachSegment) {
+ClosestYRange YRangeOfSegments(const std::vector<PathSegment>& segments, bool orOrigin,
+                               ForEachSegment forEachSegment) {
     constexpr float kNothing = std::numeric_limits<float>::infinity();
-    float least = kNothing;
-    float greatest = -kNothing;
+    float least = orOrigin ? 0.0f : kNothing;
+    float greatest = orOrigin ? 0.0f : -kNothing;
     float sum = 0.0f; // not a number when any y is not
     const auto take = [&](float y) {
         least = std::min(least, y);
@@ -736,12 +739,19 @@ float LeastYOfSegments(const std::vector<PathSegment>& segments, ForEachSegment 
         previous = s;
         previousHasLength = hasLength;
     });
-    if (previous == kNone) return kNothing;
+    if (previous == kNone) return {kNothing, -kNothing};
     if (const PathPoint* after =
             DistinctNeighbour(segments, previous, segments[previous].points.size() - 1, true))
         take(after->position.y);
-    if (std::isnan(sum)) return -kNothing;
-    return least - (1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f);
+    if (std::isnan(sum)) return {-kNothing, kNothing};
+    const float margin = 1.0e-5f * std::max(std::fabs(least), std::fabs(greatest)) + 1.0e-3f;
+    return {least - margin, greatest + margin};
+}
+
+// Whether the first two keys step eastward by a finite width, as the searches by x need to be read.
+bool StepsEastward(const std::vector<PathSegment>& segments) {
+    const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
+    return step > 0.0f && std::isfinite(step);
 }
 
 } // namespace
@@ -750,7 +760,8 @@ float LeastClosestYNearX(const Path& path, float x) {
     path.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = path.getSegments();
     if (segments.size() < 2) return std::numeric_limits<float>::infinity();
-    return LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); });
+    return YRangeOfSegments(segments, false, [&](auto visit) { ForEachSegmentNearX(segments, x, visit); })
+        .least;
 }
 
 float LeastClosestYNearXs(const Path& path, float west, float east) {
@@ -759,12 +770,27 @@ float LeastClosestYNearXs(const Path& path, float west, float east) {
     path.updateSegmentsIfNeeded();
     const std::vector<PathSegment>& segments = path.getSegments();
     if (segments.size() < 2) return std::numeric_limits<float>::infinity();
-    const float step = segments[1].keyFrame.value.x - segments[0].keyFrame.value.x;
-    if (!(step > 0.0f && std::isfinite(step))) return kUnknown;
+    if (!StepsEastward(segments)) return kUnknown;
     // Over a superset of the segments any x of the stretch visits: under each x's own bound.
-    const float bound =
-        LeastYOfSegments(segments, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
+    const float bound = YRangeOfSegments(segments, false, [&](auto visit) {
+                            ForEachSegmentNearXs(segments, west, east, visit);
+                        }).least;
     return std::isnan(bound) ? kUnknown : bound;
+}
+
+ClosestYRange ClosestYRangeNearXs(const Path& path, float west, float east) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr ClosestYRange kUnknown{-kInf, kInf};
+    if (!(std::isfinite(west) && std::isfinite(east) && west <= east)) return kUnknown;
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2 || !StepsEastward(segments)) return kUnknown;
+    // Over a superset of the segments any x of the stretch visits; an x there may find none of them
+    // (off either end of the ground) and answer the origin. When no x finds a segment (an empty range)
+    // or the bounds are not numbers, nothing can be told.
+    const ClosestYRange range = YRangeOfSegments(
+        segments, true, [&](auto visit) { ForEachSegmentNearXs(segments, west, east, visit); });
+    return range.least <= range.greatest ? range : kUnknown;
 }
 
 vec2 Path::closestPoint(vec2 query) const {

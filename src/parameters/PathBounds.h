@@ -16,4 +16,16 @@ float LeastClosestYNearX(const Path& path, float x);
 // not numbers, keys that do not step eastward), infinity when no x there finds a segment.
 float LeastClosestYNearXs(const Path& path, float west, float east);
 
+// Bounds on both sides of the y of every point Path::closestPointNearX can give for a query at any x
+// from west to east, whatever the query's y (its answer when it finds no segment, (0, 0), included):
+// one walk over the segments there for both. `least` under every one, `greatest` over every one.
+struct ClosestYRange {
+    float least;
+    float greatest;
+};
+
+// Minus infinity and infinity when it cannot tell (bounds that are not numbers, keys that do not step
+// eastward, a y that is not a number, no x there finding a segment).
+ClosestYRange ClosestYRangeNearXs(const Path& path, float west, float east);
+
 } // namespace Process

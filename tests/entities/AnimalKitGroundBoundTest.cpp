@@ -135,6 +135,7 @@ TEST(KeptGroundRange, EverySearchAnswerInItsStretchLiesBetweenItsBounds) {
         {"hills, a wide stretch", HillyGround(), 400.0f, 250},
         {"level", GroundThrough(std::vector<float>(11, 0.0f)), 64.0f, 250},
         {"level with a pit", GroundThrough({0, 0, 0, 0, 300, 300, 0, 0, 0, 0, 0}), 64.0f, 250},
+        {"level under the origin", GroundThrough(std::vector<float>(11, 50.0f)), 64.0f, 250},
         {"turning back west", turning, 64.0f, 200},
     };
     for (const Case& c : cases) {
@@ -178,11 +179,10 @@ TEST(KeptGroundRange, ItIsTakenAnewOnANewCacheAndCannotTellWhatItCannotRead) {
     ASSERT_TRUE(range.holds(ground, 150.0f, 64.0f)); // within the stretch kept before
     EXPECT_GT(range.greatest, 899.0f) << "stale cache";
 
-    const float kCannot = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(GreatestClosestYNearXs(Path(), 0.0f, 100.0f), kCannot) << "no ground";
-    EXPECT_EQ(GreatestClosestYNearXs(ground, std::nanf(""), 100.0f), kCannot);
-    EXPECT_EQ(GreatestClosestYNearXs(ground, 200.0f, 100.0f), kCannot) << "west past east";
-    EXPECT_EQ(GreatestClosestYNearXs(ground, 5000.0f, 5100.0f), kCannot) << "beyond the ground";
+    // Beyond the ground the search finds nothing and answers a point of its own.
+    ASSERT_TRUE(range.holds(ground, 5000.0f, 64.0f));
+    EXPECT_EQ(range.least, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(range.greatest, std::numeric_limits<float>::infinity());
     EXPECT_FALSE(range.holds(ground, std::nanf(""), 64.0f));
 }
 

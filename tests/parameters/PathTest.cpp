@@ -737,3 +737,51 @@ TEST(Path, LeastYNearXsLiesJustUnderFlatGroundAndSaysWhenItCannotTell) {
     for (const Case& c : cases)
         EXPECT_EQ(LeastClosestYNearXs(c.path, c.west, c.east), c.expected) << c.what;
 }
+
+TEST(Path, ClosestYRangeNearXsHugsFlatGroundAndTheOriginAndSaysWhenItCannotTell) {
+    Path flat;
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    const ClosestYRange onFlat = ClosestYRangeNearXs(flat, 140.0f, 188.0f);
+    EXPECT_LE(onFlat.least, 0.0f);
+    EXPECT_GT(onFlat.least, -0.01f);
+    EXPECT_GE(onFlat.greatest, 0.0f);
+    EXPECT_LT(onFlat.greatest, 0.01f);
+    // Ground wholly under the origin: a search off its west end answers (0, 0), so the range spans both.
+    Path low = flat;
+    for (KeyFrame& key : low.editKeyFrames())
+        key.value.y = 50.0f;
+    const ClosestYRange offTheEnd = ClosestYRangeNearXs(low, -60.0f, 40.0f);
+    EXPECT_EQ(low.closestPointNearX(vec2(-30.0f, 80.0f)).y, 0.0f);
+    EXPECT_LE(offTheEnd.least, 0.0f);
+    EXPECT_GE(offTheEnd.greatest, 50.0f);
+    EXPECT_LT(offTheEnd.greatest, 50.01f);
+
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    Path descending;
+    descending.editKeyFrames() = {PathKey(300, 0), PathKey(200, 0), PathKey(100, 0)};
+    Path damaged = flat;
+    damaged.editKeyFrames()[2].value.y = nan;
+    damaged.rebuild();
+    const Path none;
+    struct Case {
+        const char* what;
+        const Path& path;
+        float west;
+        float east;
+    };
+    const Case cannotTell[] = {
+        {"no segment near the stretch", flat, 900.0f, 950.0f},
+        {"an empty path", none, 0.0f, 10.0f},
+        {"a west end that is not a number", flat, nan, 10.0f},
+        {"an east end that is infinite", flat, 0.0f, kInf},
+        {"the ends swapped", flat, 200.0f, 100.0f},
+        {"keys stepping westward", descending, 150.0f, 160.0f},
+        {"a y that is not a number", damaged, 150.0f, 250.0f},
+    };
+    for (const Case& c : cannotTell) {
+        const ClosestYRange range = ClosestYRangeNearXs(c.path, c.west, c.east);
+        EXPECT_EQ(range.least, -kInf) << c.what;
+        EXPECT_EQ(range.greatest, kInf) << c.what;
+    }
+}

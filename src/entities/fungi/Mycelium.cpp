@@ -28,6 +28,9 @@ constexpr float kMaxFloat = std::numeric_limits<float>::max();
 constexpr float kLostCollisionInterval = 2.0f;
 // A segment ending this far above the surface is not laid.
 constexpr float kAboveGroundMargin = 2.0f;
+// How far either side of a new segment's end the bounds on the ground's surface a mycelium keeps reach:
+// about a thread's growth over many segments, so the bounds are seldom taken anew.
+constexpr float kGroundRangeReach = 256.0f;
 // A vertex this far above the surface is cut by the trimming.
 constexpr float kTrimMargin = 5.0f;
 
@@ -95,10 +98,11 @@ struct SegmentTrees {
 // What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
 // the mycelium itself), a thread of any mycelium, a grown tree root. On a hit the outputs are written
 // (the distance from start to the hit) and true is returned; otherwise they stay untouched.
+// `groundRange`: the mycelium's kept bounds on the ground's surface.
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
-                 MyceliumCandidates* candidates, SegmentTrees* trees);
+                 MyceliumCandidates* candidates, SegmentTrees* trees, KeptGroundRange& groundRange);
 
 // Tells the crossed thread of another mycelium which of our threads rests on it.
 void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThread, uint64_t ownId,
@@ -167,9 +171,9 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
 
     int32_t crossedThread = -1;
     int32_t crossedVertex = -1;
-    const bool hit =
-        CastSegment(state, mycelium, ownId, start, end, newDir, len - 1.0f, len, collidingEntityType,
-                    collidingEntityId, collidingBranchId, crossedThread, crossedVertex, candidates, &trees);
+    const bool hit = CastSegment(state, mycelium, ownId, start, end, newDir, len - 1.0f, len,
+                                 collidingEntityType, collidingEntityId, collidingBranchId, crossedThread,
+                                 crossedVertex, candidates, &trees, mycelium._groundRange);
 
     // Groundwater is tested at the unshortened end.
     EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
@@ -218,9 +222,9 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     uint64_t branchId = 0;
     int32_t forkCrossedThread = -1;
     int32_t forkCrossedVertex = -1;
-    const bool forkHit =
-        CastSegment(state, mycelium, ownId, forkStart, forkEnd, forkDir, forkLength - 1.0f, forkLength, type,
-                    id, branchId, forkCrossedThread, forkCrossedVertex, candidates, &trees);
+    const bool forkHit = CastSegment(state, mycelium, ownId, forkStart, forkEnd, forkDir, forkLength - 1.0f,
+                                     forkLength, type, id, branchId, forkCrossedThread, forkCrossedVertex,
+                                     candidates, &trees, mycelium._groundRange);
     if (forkHit && IsSelf(type, id, ownId)) return;
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
@@ -394,12 +398,17 @@ namespace {
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
-                 MyceliumCandidates* candidates, SegmentTrees* trees) {
+                 MyceliumCandidates* candidates, SegmentTrees* trees, KeptGroundRange& groundRange) {
     EntityVectorV2& myceliums = Myceliums(state.world);
     if (const Ground* ground = WorldGround(state);
         ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
-        const vec2 surface = ground->path.closestPointNearX(end);
-        if (end.y + kAboveGroundMargin < surface.y) {
+        // The surface's y is at most the kept bound over every y the search can answer near the end, so
+        // an end whose sum is not under that bound cannot be under the surface's y either: the search
+        // is left out and the answer, from the same sum, is the one it would give.
+        const float endWithMargin = end.y + kAboveGroundMargin;
+        if (!(groundRange.holds(ground->path, end.x, kGroundRangeReach) &&
+              !(endWithMargin < groundRange.greatest)) &&
+            endWithMargin < ground->path.closestPointNearX(end).y) {
             outType = EntityType::Mycelium;
             outId = ownId;
             outDistance = 0.0f;

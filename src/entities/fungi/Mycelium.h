@@ -7,6 +7,7 @@
 #include "base/JSONTypes.h"
 #include "container/ContainerMark.h"
 #include "container/NeighborList.h"
+#include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 #include "parameters/Random.h"
 
@@ -183,7 +184,7 @@ class Mycelium : public Entity {
     EntityType _mushroomFoundType = EntityType::None;
     uint64_t _mushroomFoundId = 0;
     ContainerMark _mushroomKindMark;
-    // Not saved, and last, as only a growing mycelium's walk reads it: the first `_restingPrefix`
+    // Not saved, and near the end, as only a growing mycelium's walk reads it: the first `_restingPrefix`
     // threads have all stopped, and `_prefixSinceT` is the earliest last check of those that collide
     // (infinity: none). While none of their checks is due they stay as they are, as only a check or a
     // change from outside the walk sets a stopped thread growing, so the walk starts past them. Found by
@@ -193,6 +194,10 @@ class Mycelium : public Entity {
     float _prefixSinceT = 0.0f;
     uint32_t _prefixThreads = 0;
     float _prefixMaxLength = 0.0f;
+    // Not saved: bounds on the ground search's answers about the ends of the new segments, kept by the
+    // ground's cache stamp: a segment ending at or below every answer there is laid without asking
+    // where the surface is.
+    KeptGroundRange _groundRange;
 
     void update(TreeGameState& state) override;
     // The step's pass over every mycelium, in container order, as the per-entity updates would run.

@@ -153,6 +153,24 @@ TEST(Mycelium, AThreadStopsForGoodAtTheSurfaceAndAtItsOwnThreads) {
     }
 }
 
+TEST(Mycelium, AThreadStopsAtTheSurfaceOnceTheGroundHasRisenPastIt) {
+    FungiTestWorld world;
+    Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+    // Deep under the level ground the segment is laid, and the bounds on the ground are kept.
+    m.threads = {TipAtEnd({{0.0f, 100.0f}, {0.0f, 130.0f}})};
+    FitBounds(m);
+    GrowFirst(world, m);
+    ASSERT_EQ(m.threads[0].vertices.size(), 3u);
+    // The ground rises to y = 100, over a thread heading up to about y = 80: the bounds kept for the
+    // old ground must not let it through.
+    world.flatGround(100.0f, -4000.0f, 4000.0f);
+    m.threads = {TipAtEnd({{0.0f, 140.0f}, {0.0f, 110.0f}})};
+    FitBounds(m);
+    GrowFirst(world, m);
+    EXPECT_EQ(m.threads[0].vertices.size(), 2u) << "no segment laid";
+    EXPECT_EQ(m.threads[0].collidingEntityId, world.idOf(m));
+}
+
 // Another mycelium whose one thread lies across x = 0 at y = 450, then a mycelium at (0, 400) with the
 // threads given: the ids of both.
 std::pair<uint64_t, uint64_t> SpawnBesideACrossThread(FungiTestWorld& world,
