@@ -7,9 +7,37 @@
 
 #include <rapidjson/document.h>
 
+#include <atomic>
+
 namespace Process {
 
 // ----- Context
+
+namespace {
+// Never reset, not even between tests: stamps are only compared, and taking one twice could let a tree
+// trust an entry of a map that has been cleared since.
+std::atomic<uint64_t> lastScriptStatesStamp{0};
+} // namespace
+
+BehaviorScriptStates::BehaviorScriptStates() : _stamp(++lastScriptStatesStamp) {}
+BehaviorScriptStates::~BehaviorScriptStates() = default;
+
+BehaviorTreeScripts* BehaviorScriptStates::find(const std::string& path) const {
+    auto found = _entries.find(path);
+    return found == _entries.end() ? nullptr : found->second.get();
+}
+
+BehaviorTreeScripts& BehaviorScriptStates::get(const std::string& path, const std::string** key) {
+    auto found = _entries.try_emplace(path).first;
+    if (!found->second) found->second = std::make_unique<BehaviorTreeScripts>();
+    if (key) *key = &found->first;
+    return *found->second;
+}
+
+void BehaviorScriptStates::clear() {
+    _entries.clear();
+    _stamp = ++lastScriptStatesStamp;
+}
 
 BehaviorTreeContext::BehaviorTreeContext() = default;
 BehaviorTreeContext::~BehaviorTreeContext() = default;

@@ -123,22 +123,36 @@ void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std
     }
 }
 
-// The compiled scripts of the tree being worked on, made when missing; looked up once per work on it.
+// The entry the tree kept, while the context's map still holds it under the tree's file path.
+BehaviorTreeScripts* KeptTreeScripts(const BehaviorTreeContext& context, const BehaviorTree& tree) {
+    const BehaviorTreeScriptsLink& link = tree.scriptsLink;
+    if (link.scripts && link.stamp == context.scriptStates.stamp() && *link.key == tree.filePath)
+        return link.scripts;
+    return nullptr;
+}
+
+// The compiled scripts of the tree being worked on, made when missing; looked up once per work on it,
+// and in the map only when the tree's kept entry is not the one.
 BehaviorTreeScripts& TreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return *context.treeScripts;
-    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree.filePath];
-    if (!state) state = std::make_unique<BehaviorTreeScripts>();
-    context.treeScripts = state.get();
+    BehaviorTreeScripts* state = KeptTreeScripts(context, tree);
+    if (!state) {
+        BehaviorTreeScriptsLink& link = tree.scriptsLink;
+        state = &context.scriptStates.get(tree.filePath, &link.key);
+        link.scripts = state;
+        link.stamp = context.scriptStates.stamp();
+    }
+    context.treeScripts = state;
     return *state;
 }
 
 // Null when the tree's file has no compiled scripts yet.
 BehaviorTreeScripts* FindTreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return context.treeScripts;
-    auto found = context.scriptStates.find(tree.filePath);
-    if (found == context.scriptStates.end()) return nullptr;
-    context.treeScripts = found->second.get();
-    return context.treeScripts;
+    BehaviorTreeScripts* state = KeptTreeScripts(context, tree);
+    if (!state) state = context.scriptStates.find(tree.filePath);
+    context.treeScripts = state;
+    return state;
 }
 
 BehaviorNodeScripts* FindNodeScripts(BehaviorTreeScripts* state, int32_t nodeIndex) {
