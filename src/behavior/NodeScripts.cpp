@@ -96,30 +96,39 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
     }
 }
 
-// The parameters' floats, in order, as far as the storage goes.
+// The parameters' floats, in order, as far as the storage goes. Every script run stages them and takes
+// them back, and most parameters are single floats: those are moved one by one without the width table.
 void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::vector<float>& storage) {
     float* to = storage.data();
-    std::size_t room = storage.size();
+    float* const end = to + storage.size();
     for (const BehaviorTreeParameter& parameter : parameters) {
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), room);
+        if (to == end) return;
+        if (parameter.type == BehaviorParameterType::Float) {
+            *to++ = parameter.value[0];
+            continue;
+        }
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+                                           static_cast<std::size_t>(end - to));
         for (std::size_t i = 0; i < count; ++i)
             to[i] = parameter.value[i];
         to += count;
-        room -= count;
     }
 }
 
 void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std::vector<float>& storage) {
     const float* from = storage.data();
-    std::size_t left = storage.size();
+    const float* const end = from + storage.size();
     for (BehaviorTreeParameter& parameter : parameters) {
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), left);
+        if (from == end) return;
+        if (parameter.type == BehaviorParameterType::Float) {
+            parameter.value[0] = *from++;
+            continue;
+        }
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+                                           static_cast<std::size_t>(end - from));
         for (std::size_t i = 0; i < count; ++i)
             parameter.value[i] = from[i];
         from += count;
-        left -= count;
     }
 }
 
