@@ -206,10 +206,21 @@ void BehaviorTree::numberNodes() {
 // ----- Ticking
 
 BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
-    tickChildProcesses(context);
     TreeScope scope(context, this);
     DepthScope depth(context);
-    rootNode.forEach([](BehaviorNode& node) { node.wasTicked = false; });
+    // What tickChildProcesses() does, at the same depth, with the walk over the child trees also
+    // clearing each node's flag: the processes and child trees it ticks are trees of their own, which
+    // never read this tree's flags, so one walk does the work of two.
+    const bool tooDeep = context.tickDepth > kMaxBehaviorTreeNesting;
+    if (!tooDeep)
+        for (size_t i = 0; i < childProcesses.size(); ++i) {
+            std::shared_ptr<BehaviorTree> process = childProcesses[i];
+            process->tick(context);
+        }
+    rootNode.forEach([&](BehaviorNode& node) {
+        if (node.childTree && !tooDeep) node.childTree->tickChildProcesses(context);
+        node.wasTicked = false;
+    });
     if (result == BehaviorResult::Running) {
         if (context.tickDepth > kMaxBehaviorTreeNesting) {
             SetTreeError(*this, "Child trees are nested too deeply");
