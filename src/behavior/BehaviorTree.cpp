@@ -7,9 +7,37 @@
 
 #include <rapidjson/document.h>
 
+#include <atomic>
+
 namespace Process {
 
 // ----- Context
+
+namespace {
+// Never reset, not even between tests: stamps are only compared, and taking one twice could let a tree
+// trust an entry of a map that has been cleared since.
+std::atomic<uint64_t> lastScriptStatesStamp{0};
+} // namespace
+
+BehaviorScriptStates::BehaviorScriptStates() : _stamp(++lastScriptStatesStamp) {}
+BehaviorScriptStates::~BehaviorScriptStates() = default;
+
+BehaviorTreeScripts* BehaviorScriptStates::find(const std::string& path) const {
+    auto found = _entries.find(path);
+    return found == _entries.end() ? nullptr : found->second.get();
+}
+
+BehaviorTreeScripts& BehaviorScriptStates::get(const std::string& path, const std::string** key) {
+    auto found = _entries.try_emplace(path).first;
+    if (!found->second) found->second = std::make_unique<BehaviorTreeScripts>();
+    if (key) *key = &found->first;
+    return *found->second;
+}
+
+void BehaviorScriptStates::clear() {
+    _entries.clear();
+    _stamp = ++lastScriptStatesStamp;
+}
 
 BehaviorTreeContext::BehaviorTreeContext() = default;
 BehaviorTreeContext::~BehaviorTreeContext() = default;
@@ -178,10 +206,21 @@ void BehaviorTree::numberNodes() {
 // ----- Ticking
 
 BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
-    tickChildProcesses(context);
     TreeScope scope(context, this);
     DepthScope depth(context);
-    rootNode.forEach([](BehaviorNode& node) { node.wasTicked = false; });
+    // What tickChildProcesses() does, at the same depth, with the walk over the child trees also
+    // clearing each node's flag: the processes and child trees it ticks are trees of their own, which
+    // never read this tree's flags, so one walk does the work of two.
+    const bool tooDeep = context.tickDepth > kMaxBehaviorTreeNesting;
+    if (!tooDeep)
+        for (size_t i = 0; i < childProcesses.size(); ++i) {
+            std::shared_ptr<BehaviorTree> process = childProcesses[i];
+            process->tick(context);
+        }
+    rootNode.forEach([&](BehaviorNode& node) {
+        if (node.childTree && !tooDeep) node.childTree->tickChildProcesses(context);
+        node.wasTicked = false;
+    });
     if (result == BehaviorResult::Running) {
         if (context.tickDepth > kMaxBehaviorTreeNesting) {
             SetTreeError(*this, "Child trees are nested too deeply");

@@ -109,6 +109,24 @@ struct BehaviorNode {
     }
 };
 
+// A tree's entry in a context's compiled scripts, with the map's key it was found under and the stamp
+// of the map then (BehaviorScriptStates). Never saved and never copied with the tree: a copy looks its
+// own file up once.
+struct BehaviorTreeScriptsLink {
+    BehaviorTreeScripts* scripts = nullptr;
+    const std::string* key = nullptr;
+    uint64_t stamp = 0;
+
+    BehaviorTreeScriptsLink() = default;
+    BehaviorTreeScriptsLink(const BehaviorTreeScriptsLink&) {}
+    BehaviorTreeScriptsLink& operator=(const BehaviorTreeScriptsLink&) {
+        scripts = nullptr;
+        key = nullptr;
+        stamp = 0;
+        return *this;
+    }
+};
+
 struct BehaviorTree {
     std::vector<std::shared_ptr<BehaviorTree>> childProcesses;
     BehaviorResult result = BehaviorResult::Running;
@@ -118,6 +136,9 @@ struct BehaviorTree {
     std::vector<BehaviorTreeParameter> parameters;
     BehaviorNode rootNode;
     int32_t nodeCount = -1;
+    // Where the context's compiled scripts of `filePath` were found last; trusted while the context's
+    // stamp and the file path are those it was found with (NodeScripts.cpp).
+    mutable BehaviorTreeScriptsLink scriptsLink;
 
     void setup(BehaviorTreeContext& context);
     void numberNodes();

@@ -17,6 +17,32 @@ struct BehaviorTree;
 struct BehaviorTreeScripts;
 struct Stem;
 
+// The compiled scripts and parameter staging of every tree file, by the tree's file path. Entries are
+// only ever added one at a time (a map keeps their addresses) and dropped all together by clear(),
+// which also takes a new stamp: a tree that kept its entry's address with the stamp it was found
+// under looks it up again once the stamp differs. Stamps are never taken twice in a process, so one
+// context's stamp never matches another's.
+class BehaviorScriptStates {
+  public:
+    BehaviorScriptStates();
+    ~BehaviorScriptStates();
+    BehaviorScriptStates(const BehaviorScriptStates&) = delete;
+    BehaviorScriptStates& operator=(const BehaviorScriptStates&) = delete;
+
+    // Null when the file has no entry.
+    BehaviorTreeScripts* find(const std::string& path) const;
+    // The file's entry, made when missing; `key` is set to the map's own copy of the path.
+    BehaviorTreeScripts& get(const std::string& path, const std::string** key = nullptr);
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    void clear();
+    uint64_t stamp() const { return _stamp; }
+
+  private:
+    std::map<std::string, std::unique_ptr<BehaviorTreeScripts>> _entries;
+    uint64_t _stamp;
+};
+
 struct BehaviorTreeContext {
     BehaviorTreeContext();
     ~BehaviorTreeContext();
@@ -28,7 +54,7 @@ struct BehaviorTreeContext {
     // Each tree file as read, by path; plants tick copies.
     std::unordered_map<std::string, std::shared_ptr<BehaviorTree>> treeCache;
     // Compiled scripts and parameter staging of every tree file, by the tree's file path.
-    std::map<std::string, std::unique_ptr<BehaviorTreeScripts>> scriptStates;
+    BehaviorScriptStates scriptStates;
 
     BehaviorTree* tree = nullptr; // the tree being worked on, not owned
     // The entry of `scriptStates` for `tree`'s file, once a node of it has asked during the current

@@ -96,49 +96,72 @@ void AddParameters(ScriptVariableTable& table, const std::vector<BehaviorTreePar
     }
 }
 
-// The parameters' floats, in order, as far as the storage goes.
+// The parameters' floats, in order, as far as the storage goes. Every script run stages them and takes
+// them back, and most parameters are single floats: those are moved one by one without the width table.
 void StageParameters(const std::vector<BehaviorTreeParameter>& parameters, std::vector<float>& storage) {
     float* to = storage.data();
-    std::size_t room = storage.size();
+    float* const end = to + storage.size();
     for (const BehaviorTreeParameter& parameter : parameters) {
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), room);
+        if (to == end) return;
+        if (parameter.type == BehaviorParameterType::Float) {
+            *to++ = parameter.value[0];
+            continue;
+        }
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+                                           static_cast<std::size_t>(end - to));
         for (std::size_t i = 0; i < count; ++i)
             to[i] = parameter.value[i];
         to += count;
-        room -= count;
     }
 }
 
 void UnstageParameters(std::vector<BehaviorTreeParameter>& parameters, const std::vector<float>& storage) {
     const float* from = storage.data();
-    std::size_t left = storage.size();
+    const float* const end = from + storage.size();
     for (BehaviorTreeParameter& parameter : parameters) {
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)), left);
+        if (from == end) return;
+        if (parameter.type == BehaviorParameterType::Float) {
+            parameter.value[0] = *from++;
+            continue;
+        }
+        const std::size_t count = std::min(static_cast<std::size_t>(BehaviorParameterWidth(parameter.type)),
+                                           static_cast<std::size_t>(end - from));
         for (std::size_t i = 0; i < count; ++i)
             parameter.value[i] = from[i];
         from += count;
-        left -= count;
     }
 }
 
-// The compiled scripts of the tree being worked on, made when missing; looked up once per work on it.
+// The entry the tree kept, while the context's map still holds it under the tree's file path.
+BehaviorTreeScripts* KeptTreeScripts(const BehaviorTreeContext& context, const BehaviorTree& tree) {
+    const BehaviorTreeScriptsLink& link = tree.scriptsLink;
+    if (link.scripts && link.stamp == context.scriptStates.stamp() && *link.key == tree.filePath)
+        return link.scripts;
+    return nullptr;
+}
+
+// The compiled scripts of the tree being worked on, made when missing; looked up once per work on it,
+// and in the map only when the tree's kept entry is not the one.
 BehaviorTreeScripts& TreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return *context.treeScripts;
-    std::unique_ptr<BehaviorTreeScripts>& state = context.scriptStates[tree.filePath];
-    if (!state) state = std::make_unique<BehaviorTreeScripts>();
-    context.treeScripts = state.get();
+    BehaviorTreeScripts* state = KeptTreeScripts(context, tree);
+    if (!state) {
+        BehaviorTreeScriptsLink& link = tree.scriptsLink;
+        state = &context.scriptStates.get(tree.filePath, &link.key);
+        link.scripts = state;
+        link.stamp = context.scriptStates.stamp();
+    }
+    context.treeScripts = state;
     return *state;
 }
 
 // Null when the tree's file has no compiled scripts yet.
 BehaviorTreeScripts* FindTreeScripts(BehaviorTreeContext& context, const BehaviorTree& tree) {
     if (context.treeScripts) return context.treeScripts;
-    auto found = context.scriptStates.find(tree.filePath);
-    if (found == context.scriptStates.end()) return nullptr;
-    context.treeScripts = found->second.get();
-    return context.treeScripts;
+    BehaviorTreeScripts* state = KeptTreeScripts(context, tree);
+    if (!state) state = context.scriptStates.find(tree.filePath);
+    context.treeScripts = state;
+    return state;
 }
 
 BehaviorNodeScripts* FindNodeScripts(BehaviorTreeScripts* state, int32_t nodeIndex) {

@@ -40,11 +40,8 @@ int32_t nextScriptGrowthSlot = 0;
 WILDMERE_PROCESS_RESET("the script growth's next slot", [] { nextScriptGrowthSlot = 0; });
 } // namespace
 
-ScriptGrowthTurn StepScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem) {
-    if (!growth.tree) return {};
-    ++growth.stepsOwed;
-    const bool first = stem.nodes.empty();
-    if (!first && growth.stepsOwed < kScriptGrowthStride) return {true, false};
+ScriptGrowthTurn TickScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem,
+                                        bool first) {
     const float stepLength = context.dt;
     context.dt = stepLength * static_cast<float>(std::max(growth.stepsOwed, 1));
     const bool growing = StepScriptGrowth(context, growth, stem);

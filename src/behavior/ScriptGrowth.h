@@ -10,6 +10,7 @@
 // plants placed together do not all tick in the same step. That first stride is longer by the plant's
 // place in it, and those few steps are not made up: at most a tenth of a second of weeks of growth.
 #include "base/JSONTypes.h"
+#include "behavior/Stem.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +19,6 @@ namespace Process {
 
 struct BehaviorTree;
 struct BehaviorTreeContext;
-struct Stem;
 
 inline constexpr int32_t kScriptGrowthStride = 8;
 
@@ -48,7 +48,19 @@ struct ScriptGrowthTurn {
     bool growing = false;
     bool ticked = false;
 };
-ScriptGrowthTurn StepScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem);
+// The tick of a plant whose turn it is (`first`: its stem is still empty), as StepScriptGrowthInTurn
+// calls it once the step has been counted.
+ScriptGrowthTurn TickScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth, Stem& stem,
+                                        bool first);
+// Inline: every growing plant calls it every step, and in all but one step of a stride it only counts.
+inline ScriptGrowthTurn StepScriptGrowthInTurn(BehaviorTreeContext& context, ScriptGrowth& growth,
+                                               Stem& stem) {
+    if (!growth.tree) return {};
+    ++growth.stepsOwed;
+    const bool first = stem.nodes.empty();
+    if (!first && growth.stepsOwed < kScriptGrowthStride) return {true, false};
+    return TickScriptGrowthInTurn(context, growth, stem, first);
+}
 
 // Adds "behaviorTree" (while growing) and "stem" to a plant's record object.
 void WriteScriptGrowth(const ScriptGrowth& growth, const Stem& stem, JSONValue& plantObject,

@@ -39,27 +39,6 @@ int32_t Stem::createNode(int32_t parentI, float angle) {
     return index;
 }
 
-bool Stem::setNodeAngle(int32_t index, float angle) {
-    if (!isValidIndex(index)) return false;
-    nodes[index].angle = angle;
-    return true;
-}
-
-bool Stem::setNodeDistance(int32_t index, float distance) {
-    if (!isValidIndex(index)) return false;
-    StemNode& node = nodes[index];
-    node.accumulatedLength += distance - node.distance;
-    node.distance = distance;
-    if (node.accumulatedLength > maxLength) maxLength = node.accumulatedLength;
-    return true;
-}
-
-bool Stem::setNodeType(int32_t index, int32_t type) {
-    if (!isValidIndex(index)) return false;
-    nodes[index].type = type;
-    return true;
-}
-
 void StemWalkStack::grow() {
     const std::size_t capacity = capacity_ * 2;
     if (data_ == inline_) heap_.assign(inline_, inline_ + size_);

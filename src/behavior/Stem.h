@@ -98,10 +98,26 @@ struct Stem {
     // Appends a node under `parentI` (-1: without parent) and returns its index; -1 when refused (no
     // such parent, no free child slot, or the stem is full).
     int32_t createNode(int32_t parentI, float angle);
-    // Each returns false and changes nothing for an index out of range.
-    bool setNodeAngle(int32_t index, float angle);
-    bool setNodeDistance(int32_t index, float distance);
-    bool setNodeType(int32_t index, int32_t type);
+    // Each returns false and changes nothing for an index out of range. Inline: a growing plant's
+    // script calls them for most of its nodes every tick.
+    bool setNodeAngle(int32_t index, float angle) {
+        if (!isValidIndex(index)) return false;
+        nodes[index].angle = angle;
+        return true;
+    }
+    bool setNodeDistance(int32_t index, float distance) {
+        if (!isValidIndex(index)) return false;
+        StemNode& node = nodes[index];
+        node.accumulatedLength += distance - node.distance;
+        node.distance = distance;
+        if (node.accumulatedLength > maxLength) maxLength = node.accumulatedLength;
+        return true;
+    }
+    bool setNodeType(int32_t index, int32_t type) {
+        if (!isValidIndex(index)) return false;
+        nodes[index].type = type;
+        return true;
+    }
     bool isValidIndex(int32_t index) const {
         return index >= 0 && index < static_cast<int32_t>(nodes.size());
     }

@@ -202,6 +202,32 @@ TEST(BehaviorTreeTest, FilesWhosePathsDifferOnlyInTheirFolderKeepTheirOwnProgram
     EXPECT_EQ(context.scriptStates.size(), 6u);
 }
 
+TEST(BehaviorTreeTest, ATreeLooksItsProgramsUpAgainAfterAClearAPathChangeOrInAnotherContext) {
+    // A tree keeps where its file's programs were found. Each program below adds its own amount, so the
+    // count tells which file's programs (or which context's) each tick ran.
+    BehaviorTreeContext context;
+    auto tree = MakeTree(Leaf("Add", "n += 1\nresult = Running"), {Parameter("n")}, "a/grow.json");
+    auto other = MakeTree(Leaf("Add", "n += 10\nresult = Running"), {Parameter("n")}, "b/grow.json");
+    tree->tick(context);
+    // Emptied directly, as the behaviour editor's preview does, not through the context's clear().
+    context.scriptStates.clear();
+    tree->tick(context);
+    EXPECT_EQ(context.scriptStates.size(), 1u);
+    other->tick(context);
+    tree->filePath = "b/grow.json";
+    tree->tick(context);
+    EXPECT_EQ(tree->parameters[0].value[0], 12.0f);
+    BehaviorTreeContext second;
+    tree->tick(second);
+    EXPECT_EQ(tree->parameters[0].value[0], 13.0f) << "the second context compiles the tree's own text";
+    EXPECT_EQ(second.scriptStates.size(), 1u);
+    // A copy finds its own file's programs.
+    BehaviorTree copy = *tree;
+    copy.filePath = "a/grow.json";
+    copy.tick(context);
+    EXPECT_EQ(copy.parameters[0].value[0], 14.0f);
+}
+
 TEST(BehaviorTreeTest, StemFunctionsGrowTheContextsStemAndRefuseBadIndices) {
     BehaviorTreeContext context;
     Stem stem;

@@ -2,6 +2,7 @@
 
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "base/ProcessReset.h"
 #include "behavior/BehaviorTree.h"
 #include "behavior/ScriptGrowthRecord.h"
 #include "container/ContainerResets.h"
@@ -22,6 +23,31 @@ void UmbelPlant::recalculatePositionsAndBounds(const StemSway& sway) {
 void UmbelPlant::settlePositions() {
     if (!_positionsOwed) return;
     CalculateStemPositions(stem, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    _positionsOwed = false;
+    _headsPlaced = false;
+}
+
+namespace {
+// The stem of the plant about to tick, as it stood, with the positions it was owed worked out on it
+// when they are read after all. Its contents mean nothing between two ticks.
+Stem stemBeforeTick;
+WILDMERE_PROCESS_RESET("the scripted plants' stem kept over a tick", [] { stemBeforeTick = Stem(); });
+
+void KeepStemBeforeTick(const Stem& stem) {
+    stemBeforeTick.nodes.assign(stem.nodes.begin(), stem.nodes.end());
+    stemBeforeTick.maxDepth = stem.maxDepth;
+    stemBeforeTick.maxLength = stem.maxLength;
+}
+} // namespace
+
+void UmbelPlant::settlePositionsBeforeTick() {
+    // A tick only appends nodes and changes angles, distances and types; it never moves a node or
+    // writes a position. The workings on the kept stem are those the stem would have had before it,
+    // and the nodes the tick added keep the positions they were made with, as they would have.
+    CalculateStemPositions(stemBeforeTick, _owedAt, _owedScale, StemSwayRule::ByLength, _owedSway);
+    const std::size_t kept = std::min(stemBeforeTick.nodes.size(), stem.nodes.size());
+    for (std::size_t i = 0; i < kept; ++i)
+        stem.nodes[i].position = stemBeforeTick.nodes[i].position;
     _positionsOwed = false;
     _headsPlaced = false;
 }
@@ -56,13 +82,29 @@ void UmbelPlant::updateKind(TreeGameState& state, const UmbelPlantKind& kind) {
     if (std::min(state.winterAmount + state.autumnAmount, 1.0f) == 0.0f) {
         // A tick changes the stem: the positions owed for it as it stands come first. The script
         // ticks a new stem at once and then once a stride (behavior/ScriptGrowth.h).
-        if (stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride) settlePositions();
+        const bool ticks = stem.nodes.empty() || growth.stepsOwed + 1 >= kScriptGrowthStride;
+        // Those positions are read only when the tick finishes the growth (they are then kept) or
+        // leaves heads to place; otherwise the next workings overwrite every one of them. A plant
+        // without heads keeps the stem as it stands instead, and works them out from that copy
+        // after the tick only if one of the two comes to pass.
+        const bool deferred = ticks && _positionsOwed &&
+                              _headNodesFor == static_cast<int32_t>(stem.nodes.size()) && _headNodes.empty();
+        if (deferred)
+            KeepStemBeforeTick(stem);
+        else if (ticks)
+            settlePositions();
         const ScriptGrowthTurn turn = StepScriptGrowthInTurn(state.behaviorTrees, growth, stem);
-        GAME_ASSERT(!(turn.ticked && _positionsOwed));
         if (turn.ticked) {
             _headNodesFor = -1;
             _headsPlaced = false;
         }
+        if (deferred) {
+            // The heads are found here rather than below, as they would be there with the stem as it is.
+            if (turn.ticked && state.winterAmount <= 0.0f) findHeadNodes();
+            if (!turn.ticked || !growth.isGrowing() || !_headNodes.empty()) settlePositionsBeforeTick();
+            _positionsOwed = false;
+        }
+        GAME_ASSERT(!(turn.ticked && _positionsOwed));
     }
 
     if (state.winterAmount <= 0.0f) {

@@ -127,6 +127,9 @@ class UmbelPlant : public Entity {
   private:
     // Fills `_headNodes` from the stem as it stands.
     void findHeadNodes();
+    // The positions the last step owed, worked out on the stem as it stood before this step's tick
+    // (kept by updateKind).
+    void settlePositionsBeforeTick();
 };
 
 // The record of both kinds: the entity keys, "stem", "behaviorTree" while growing, "flowerHeadIds"
