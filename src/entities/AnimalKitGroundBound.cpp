@@ -10,9 +10,10 @@ namespace Process {
 bool KeptGroundBound::retake(const Path& ground, float x, float reach) {
     west = x - reach;
     east = x + reach;
-    y = LeastClosestYNearXs(ground, west, east);
+    // The least of the range counts the (0, 0) a search answers where it finds no segment (past the
+    // ground's ends), which a stretch reaching past an end may hold. Minus infinity when it cannot tell.
+    y = ClosestYRangeNearXs(ground, west, east).least;
     stamp = ground.cacheStamp();
-    // Infinity says the search finds nothing there, and then answers a y of its own.
     return x >= west && x <= east && std::isfinite(y);
 }
 

@@ -32,19 +32,30 @@ Path HillyGround() {
 }
 
 TEST(KeptGroundBound, ItSaysAboveOnlyWhereTheGroundsPointLiesAtLeastTheClearanceLower) {
-    const Path ground = HillyGround();
-    KeptGroundBound bound;
-    int above = 0;
-    // A flier drifting east at several heights, the bound kept all the way.
-    for (const float height : {-400.0f, -140.0f, -90.0f, -20.0f, 50.0f}) {
-        for (float x = -50.0f; x <= 1050.0f; x += 3.7f) {
-            const vec2 point(x, height + 30.0f * std::sin(0.05f * x));
-            if (!bound.keepsAbove(ground, point, 20.0f, 64.0f)) continue;
-            ++above;
-            ASSERT_LE(point.y, ground.closestPointNearX(point).y - 20.0f) << point.x << ", " << point.y;
+    // The hills, and the same hills lying wholly under the origin, where a search past the ground's ends
+    // answers the (0, 0) above them: a stretch reaching past an end must count it.
+    const Path hills = HillyGround();
+    const Path sunk = [] {
+        Path ground = HillyGround();
+        for (KeyFrame& key : ground.editKeyFrames())
+            key.value.y += 200.0f;
+        return ground;
+    }();
+    for (const Path* ground : {&hills, &sunk}) {
+        SCOPED_TRACE(ground == &sunk ? "under the origin" : "hills");
+        KeptGroundBound bound;
+        int above = 0;
+        // A flier drifting east at several heights, the bound kept all the way.
+        for (const float height : {-400.0f, -140.0f, -90.0f, -20.0f, 50.0f}) {
+            for (float x = -50.0f; x <= 1050.0f; x += 3.7f) {
+                const vec2 point(x, height + 30.0f * std::sin(0.05f * x));
+                if (!bound.keepsAbove(*ground, point, 20.0f, 64.0f)) continue;
+                ++above;
+                ASSERT_LE(point.y, ground->closestPointNearX(point).y - 20.0f) << point.x << ", " << point.y;
+            }
         }
+        EXPECT_GT(above, 250) << "it leaves out most searches high above the ground";
     }
-    EXPECT_GT(above, 250) << "it leaves out most searches high above the ground";
 }
 
 TEST(KeptGroundBound, ItTakesTheBoundAnewWhenTheGroundChangesAndCannotTellBeyondTheGround) {

@@ -143,9 +143,7 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     const float aimY = insect.targetPosition.y;
     bool aimAboveIdle = false;
     bool settled = false;
-    // The kept bound under the search holds only for a search that keeps a point, which one from a y
-    // that is not a number, or too far off for its squared distances, does not (it answers (0, 0)).
-    if (std::fabs(insect.position.y) < 1e18f && bound.holds(ground, insect.position.x, kFloorBoundReach)) {
+    if (bound.holds(ground, insect.position.x, kFloorBoundReach)) {
         float least = bound.least;
         const WaterBody* const pond = ponds.begin<WaterBody>();
         for (int i = 0, count = ponds.size(); i < count; ++i)
