@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "base/FloatBits.h"
 #include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/BranchStepping.h"
@@ -17,7 +18,6 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -88,8 +88,7 @@ float LeafLength(Branch& b, float leafZone, uint64_t lightChanges) {
     Branch::KeptLeafLength& kept = b.keptLeafLength;
     const uint64_t stamp = b.targetPath.cacheStamp();
     if (stamp != 0 && kept.pathStamp == stamp && kept.lightChanges == lightChanges &&
-        std::bit_cast<uint32_t>(kept.leafZone) == std::bit_cast<uint32_t>(leafZone) &&
-        kept.entries == b.perSegmentData.size())
+        SameFloatBits(kept.leafZone, leafZone) && kept.entries == b.perSegmentData.size())
         return kept.length;
     const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
     const std::size_t k = std::min(starts.size(), b.perSegmentData.size());

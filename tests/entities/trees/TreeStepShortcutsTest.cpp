@@ -6,6 +6,7 @@
 // gives. Checked against the records themselves after growth, breaking, deletion, a fire and a load.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "base/FloatBits.h"
 #include "entities/terrain/Fire.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/Seed.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
 namespace Process::testing {
@@ -32,8 +32,7 @@ struct ShortcutsMet {
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
-    return std::bit_cast<uint32_t>(a.length) == std::bit_cast<uint32_t>(b.length) &&
-           std::bit_cast<uint32_t>(a.trailingLength) == std::bit_cast<uint32_t>(b.trailingLength);
+    return SameFloatBits(a.length, b.length) && SameFloatBits(a.trailingLength, b.trailingLength);
 }
 
 // Empty when a list that holds names each record at most once and leaves out only records one step
@@ -54,7 +53,8 @@ std::string CheckGrowingList(const Tree::GrowingRecords& list, const EntityVecto
         Branch stepped = records[i];
         const bool moved = roots ? GrowRootShare(stepped, amounts) : GrowBranchShare(stepped, amounts);
         if (moved || !SameBits(stepped, records[i]))
-            return std::string(roots ? "root " : "branch ") + std::to_string(i) + " is left out but still grows";
+            return std::string(roots ? "root " : "branch ") + std::to_string(i) +
+                   " is left out but still grows";
     }
     return {};
 }
@@ -66,14 +66,15 @@ std::string CheckSegmentStarts(const Tree& tree, ShortcutsMet& met) {
         for (const Branch& branch : records->entities()) {
             const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
             const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
-            const std::string where = std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
+            const std::string where =
+                std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
             if (starts.size() != segments.size()) return where + ": starts and segments differ in count";
             for (std::size_t s = 0; s < segments.size(); ++s) {
                 ++met.segmentStarts;
                 if (segments[s].points.empty()) return where + ": an empty segment";
                 const PathPoint& first = segments[s].points.front();
-                if (std::bit_cast<uint32_t>(first.distance) != std::bit_cast<uint32_t>(starts[s].distance) ||
-                    std::bit_cast<uint64_t>(first.position) != std::bit_cast<uint64_t>(starts[s].position))
+                if (!SameFloatBits(first.distance, starts[s].distance) ||
+                    !SameFloatBits(first.position, starts[s].position))
                     return where + ": start " + std::to_string(s) + " is not its segment's first point";
             }
         }
@@ -89,7 +90,7 @@ std::string CheckKeptHeadings(const Tree& tree, ShortcutsMet& met) {
         if (!path.readsCacheStamped(kept.pathStamp)) continue;
         ++met.keptHeadings;
         const vec2 heading = path.directionAtDistance(path.getLength());
-        if (std::bit_cast<uint64_t>(heading) != std::bit_cast<uint64_t>(kept.heading))
+        if (!SameFloatBits(heading, kept.heading))
             return "root " + std::to_string(i) + " keeps an end heading its path no longer gives";
     }
     return {};
@@ -101,9 +102,8 @@ std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) 
     if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
     if (std::string fault = CheckKeptHeadings(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
-    for (const auto& [list, records, roots] :
-         {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
-          std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
+    for (const auto& [list, records, roots] : {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
+                                               std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
         const std::string fault = CheckGrowingList(*list, *records, amounts, roots, met);
         if (!fault.empty()) return fault;
     }
@@ -115,14 +115,16 @@ std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) 
         ++met.heldEasingLists;
         std::vector<char> listed(static_cast<std::size_t>(tree.treeBranches.size()), 0);
         for (const int32_t i : tree.easingBranches.indices) {
-            if (i < 0 || i >= tree.treeBranches.size()) return "the easing list names index " + std::to_string(i);
+            if (i < 0 || i >= tree.treeBranches.size())
+                return "the easing list names index " + std::to_string(i);
             listed[static_cast<std::size_t>(i)] = 1;
         }
         for (int i = 0; i < tree.treeBranches.size(); ++i) {
             if (listed[static_cast<std::size_t>(i)]) continue;
             ++met.leftUneased;
             if (EasingMayChange(tree.treeBranches[i]))
-                return "branch " + std::to_string(i) + " is left off the easing list but its light may still ease";
+                return "branch " + std::to_string(i) +
+                       " is left off the easing list but its light may still ease";
         }
     }
 
@@ -189,8 +191,9 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
         ++broken;
         if (lit) continue;
         const Branch& stem = tree.stem();
-        lit = Fire::Spawn(world.game(), stem.targetPath.pointAtDistance(0.5f * stem.length), tree.treeEntityType,
-                          tree.treeId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
+        lit = Fire::Spawn(world.game(), stem.targetPath.pointAtDistance(0.5f * stem.length),
+                          tree.treeEntityType, tree.treeId,
+                          static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
                           vec2(0.5f * stem.length, 0.0f), false);
     }
     ASSERT_GT(broken, 0);
