@@ -134,8 +134,9 @@ class alignas(64) Branch {
     struct KeptLeafLength {
         uint64_t pathStamp = 0;
         uint64_t lightChanges = 0;
+        // As wide as a list's size, so any count is kept (it takes the room the padding had).
+        uint64_t entries = 0;
         float leafZone = 0.0f;
-        uint32_t entries = 0;
         float length = 0.0f;
     };
     KeptLeafLength keptLeafLength;

@@ -102,9 +102,7 @@ float LeafLength(Branch& b, float leafZone, uint64_t lightChanges) {
             leafLength += start - previous;
         previous = start;
     }
-    if (b.perSegmentData.size() <= std::numeric_limits<uint32_t>::max())
-        kept = Branch::KeptLeafLength{stamp, lightChanges, leafZone,
-                                      static_cast<uint32_t>(b.perSegmentData.size()), leafLength};
+    kept = Branch::KeptLeafLength{stamp, lightChanges, b.perSegmentData.size(), leafZone, leafLength};
     return leafLength;
 }
 
