@@ -353,10 +353,8 @@ void RayObstacles::makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 a
     const uint64_t stamp = branch.targetPath.cacheStamp();
     if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
         kept != nullptr && kept->extentKept && SameFloatBits(kept->extentLength, branch.length)) {
-        extent.known = true;
-        extent.acrossMin = kept->acrossMin;
-        extent.acrossMax = kept->acrossMax;
-        extent.margin = kept->extentMargin;
+        // The whole record, as a miss below makes it: the spans are not tried yet.
+        extent = OwnExtent{true, kept->acrossMin, kept->acrossMax, kept->extentMargin};
         return;
     }
     extent = OwnExtentOf<OwnExtent>(branch, across);
