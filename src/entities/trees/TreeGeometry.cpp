@@ -74,7 +74,7 @@ void Branch::resetPerSegmentData() {
     }
     trailingLength = length;
     lightSettled = false;
-    forgetLeafLength();
+    // The count also drops every kept leaf length, this record's among them.
     CountTreeLightChange();
 }
 
