@@ -2,6 +2,7 @@
 // What the meadow plants share: floats compared bit for bit, their private generator, the
 // normalised lean of a stem, the lightening of a selected plant, the leaf outline, the cull of plants
 // drawn from their foot, and the straight stem with its leaves of the poppy and the daisy.
+#include "base/FloatBits.h"
 #include "base/MathTypes.h"
 #include "model/EntityType.h"
 #include "parameters/Random.h"
@@ -22,7 +23,7 @@ struct TreeGameState;
 // Whether two floats are the same bit for bit: what a plant keeps worked out from a float is still
 // right for it when it is -0 or not a number.
 inline bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return SameFloatBits(a, b);
 }
 
 // A plant's own generator: seed and state are both the whole part of its float seed, so its shape and

@@ -128,14 +128,16 @@ class alignas(64) Branch {
     // The length of this record's leafy part (the segments past the leaf zone in enough light and not
     // burnt) as the growth pass last summed it, with what the sum read besides the light: the path's
     // cached points (by their stamp), the start of the leaf zone, the count of light entries and the
-    // forest-wide count of light changes. Whatever changes this record's light in the step (a
-    // measurement, a reset, an easing that moves an entry) drops it (`forgetLeafLength`); light changed
-    // elsewhere is counted (CountTreeLightChange). Not saved.
+    // forest-wide count of light changes. A measurement, or an easing that moves an entry, drops it
+    // (`forgetLeafLength`); a reset and a branch set burning count a light change
+    // (CountTreeLightChange), as the trees' lists of branches to ease need, and the count drops every
+    // kept length. Not saved.
     struct KeptLeafLength {
         uint64_t pathStamp = 0;
         uint64_t lightChanges = 0;
+        // As wide as a list's size, so any count is kept (it takes the room the padding had).
+        uint64_t entries = 0;
         float leafZone = 0.0f;
-        uint32_t entries = 0;
         float length = 0.0f;
     };
     KeptLeafLength keptLeafLength;

@@ -5,6 +5,9 @@
 // light easing has settled.
 #include "entities/trees/Branch.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Process {
 
 class Tree;
@@ -32,6 +35,27 @@ void EaseBranchLight(Branch& branch, const BranchStepAmounts& amounts);
 // Whether the easing may still change the branch: its light is not settled, or it has burnt.
 inline bool EasingMayChange(const Branch& branch) {
     return !branch.lightSettled || branch.hasBurnt;
+}
+
+// The length of a branch's leafy part, summed afresh: its segments from the leaf zone on whose eased
+// light is at least a tenth on both sides and which have not burnt, each counted from the previous
+// segment's start. Reads the path's cache as it stands. The growth pass keeps the sum in the record
+// (Branch::KeptLeafLength) while nothing it reads has changed. Inline: the growth pass sums in a loop
+// over every branch of a tree.
+inline float SumLeafLength(const Branch& b, float leafZone) {
+    const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
+    const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
+    float leafLength = 0.0f;
+    float previous = 0.0f;
+    for (std::size_t s = 0; s < k; ++s) {
+        const float start = starts[s].distance;
+        const BranchSegmentData& data = b.perSegmentData[s];
+        if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
+            data.burntAmount <= 0.0f)
+            leafLength += start - previous;
+        previous = start;
+    }
+    return leafLength;
 }
 
 // A count of light changes made where the tree is not at hand (a branch's light reset, a branch set

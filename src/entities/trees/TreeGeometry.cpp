@@ -2,6 +2,7 @@
 // boxes of its subtree.
 #include "base/Angles.h"
 #include "base/Assert.h"
+#include "base/FloatBits.h"
 #include "entities/trees/Branch.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/TreeBoxChanges.h"
@@ -11,7 +12,6 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -74,7 +74,7 @@ void Branch::resetPerSegmentData() {
     }
     trailingLength = length;
     lightSettled = false;
-    forgetLeafLength();
+    // The count also drops every kept leaf length, this record's among them.
     CountTreeLightChange();
 }
 
@@ -172,9 +172,8 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
         const uint64_t stamp = x.targetPath.cacheStamp();
         Branch::OwnBox& own = x.ownBox;
         // Equal bits: the walk below would take the same points with the same pad, in the same order.
-        if (stamp != 0 && own.pathStamp == stamp &&
-            std::bit_cast<uint32_t>(own.pad) == std::bit_cast<uint32_t>(pad) &&
-            std::bit_cast<uint32_t>(own.length) == std::bit_cast<uint32_t>(length)) {
+        if (stamp != 0 && own.pathStamp == stamp && SameFloatBits(own.pad, pad) &&
+            SameFloatBits(own.length, length)) {
             lo = own.lo;
             hi = own.hi;
         } else {

@@ -4,6 +4,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "base/FloatBits.h"
 #include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/BranchStepping.h"
@@ -17,7 +18,6 @@
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -80,32 +80,16 @@ void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t 
             parentOf[static_cast<std::size_t>(child)] = index;
 }
 
-// The length of a branch's leafy part: its segments from the leaf zone on whose eased light is at least
-// a tenth on both sides and which have not burnt, each counted from the previous segment's start. Kept
-// in the record while nothing it reads has changed (see Branch::KeptLeafLength); the path's cache must
-// be current.
+// The length of a branch's leafy part (SumLeafLength), kept in the record while nothing it reads has
+// changed (see Branch::KeptLeafLength); the path's cache must be current.
 float LeafLength(Branch& b, float leafZone, uint64_t lightChanges) {
     Branch::KeptLeafLength& kept = b.keptLeafLength;
     const uint64_t stamp = b.targetPath.cacheStamp();
     if (stamp != 0 && kept.pathStamp == stamp && kept.lightChanges == lightChanges &&
-        std::bit_cast<uint32_t>(kept.leafZone) == std::bit_cast<uint32_t>(leafZone) &&
-        kept.entries == b.perSegmentData.size())
+        SameFloatBits(kept.leafZone, leafZone) && kept.entries == b.perSegmentData.size())
         return kept.length;
-    const std::vector<PathPoint>& starts = b.targetPath.segmentStarts();
-    const std::size_t k = std::min(starts.size(), b.perSegmentData.size());
-    float leafLength = 0.0f;
-    float previous = 0.0f;
-    for (std::size_t s = 0; s < k; ++s) {
-        const float start = starts[s].distance;
-        const BranchSegmentData& data = b.perSegmentData[s];
-        if (start >= leafZone && std::min(data.smoothSunshine.x, data.smoothSunshine.y) >= 0.1f &&
-            data.burntAmount <= 0.0f)
-            leafLength += start - previous;
-        previous = start;
-    }
-    if (b.perSegmentData.size() <= std::numeric_limits<uint32_t>::max())
-        kept = Branch::KeptLeafLength{stamp, lightChanges, leafZone,
-                                      static_cast<uint32_t>(b.perSegmentData.size()), leafLength};
+    const float leafLength = SumLeafLength(b, leafZone);
+    kept = Branch::KeptLeafLength{stamp, lightChanges, b.perSegmentData.size(), leafZone, leafLength};
     return leafLength;
 }
 

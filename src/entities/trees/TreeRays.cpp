@@ -2,13 +2,13 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/FloatBits.h"
 #include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeWorldQueries.h"
 #include "parameters/Path.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -119,14 +119,6 @@ struct KeptChords {
     std::vector<vec2> spans;
 };
 
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
-bool SameBits(vec2 a, vec2 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
-}
-
 // A slot per stamp's hash: a stamp that meets another's slot takes it over, and the other's facts are
 // worked out again when next asked. Each thread keeps its own, so a world stepped on another thread
 // never shares it.
@@ -136,14 +128,14 @@ class KeptChordTable {
     KeptChords* find(uint64_t stamp, vec2 across) {
         if (stamp == 0 || slots.empty()) return nullptr;
         KeptChords& slot = slotOf(stamp);
-        return slot.stamp == stamp && SameBits(slot.across, across) ? &slot : nullptr;
+        return slot.stamp == stamp && SameFloatBits(slot.across, across) ? &slot : nullptr;
     }
     // The same slot, emptied for this stamp and normal when it held another's facts.
     KeptChords* claim(uint64_t stamp, vec2 across) {
         if (stamp == 0) return nullptr;
         if (slots.empty()) slots.resize(kSlots);
         KeptChords& slot = slotOf(stamp);
-        if (slot.stamp != stamp || !SameBits(slot.across, across)) {
+        if (slot.stamp != stamp || !SameFloatBits(slot.across, across)) {
             slot.stamp = stamp;
             slot.across = across;
             slot.extentKept = false;
@@ -360,11 +352,9 @@ void RayObstacles::makeOwnExtent(OwnExtent& extent, const Branch& branch, vec2 a
     branch.targetPath.updateSegmentsIfNeeded();
     const uint64_t stamp = branch.targetPath.cacheStamp();
     if (const KeptChords* kept = keepsChords ? keptChords.find(stamp, across) : nullptr;
-        kept != nullptr && kept->extentKept && SameBits(kept->extentLength, branch.length)) {
-        extent.known = true;
-        extent.acrossMin = kept->acrossMin;
-        extent.acrossMax = kept->acrossMax;
-        extent.margin = kept->extentMargin;
+        kept != nullptr && kept->extentKept && SameFloatBits(kept->extentLength, branch.length)) {
+        // The whole record, as a miss below makes it: the spans are not tried yet.
+        extent = OwnExtent{true, kept->acrossMin, kept->acrossMax, kept->extentMargin};
         return;
     }
     extent = OwnExtentOf<OwnExtent>(branch, across);

@@ -3,6 +3,7 @@
 // every step.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/FloatBits.h"
 #include "base/Log.h"
 #include "base/ProcessReset.h"
 #include "entities/trees/BranchStepping.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -32,11 +32,6 @@ constexpr std::size_t kFetchSegmentsAhead = 4;
 int32_t HighestBreakSegment(const Branch& branch) {
     return branch.breakIndex != 0 ? branch.breakIndex - 1
                                   : static_cast<int32_t>(branch.targetPath.getSegments().size()) - 2;
-}
-
-// Whether a step left a value exactly as it was.
-bool SameFloatBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 } // namespace

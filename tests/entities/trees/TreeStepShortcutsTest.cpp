@@ -2,10 +2,13 @@
 // the records its lists of growing branches and roots leave out, the branches whose light has settled
 // or that its list of branches to ease leaves out, and the seeds a branch counts as too young to go;
 // the walks that read a path's dense list of segment starts must find there what the segments hold;
-// and a root's end heading that a full update takes from the tree's list must be what the root's path
-// gives. Checked against the records themselves after growth, breaking, deletion, a fire and a load.
+// a root's end heading that a full update takes from the tree's list must be what the root's path
+// gives; and a branch's kept leaf length, while what it was summed from holds, must be what a fresh
+// sum gives (a writer of light that neither drops nor counts its change fails here). Checked against
+// the records themselves after growth, breaking, deletion, a fire and a load.
 #include "entities/trees/TreeTestWorld.h"
 
+#include "base/FloatBits.h"
 #include "entities/terrain/Fire.h"
 #include "entities/trees/BranchStepping.h"
 #include "entities/trees/Seed.h"
@@ -13,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
 namespace Process::testing {
@@ -29,11 +31,11 @@ struct ShortcutsMet {
     int heldEasingLists = 0;
     int leftUneased = 0;
     int keptHeadings = 0;
+    int keptLeafLengths = 0;
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
-    return std::bit_cast<uint32_t>(a.length) == std::bit_cast<uint32_t>(b.length) &&
-           std::bit_cast<uint32_t>(a.trailingLength) == std::bit_cast<uint32_t>(b.trailingLength);
+    return SameFloatBits(a.length, b.length) && SameFloatBits(a.trailingLength, b.trailingLength);
 }
 
 // Empty when a list that holds names each record at most once and leaves out only records one step
@@ -54,7 +56,8 @@ std::string CheckGrowingList(const Tree::GrowingRecords& list, const EntityVecto
         Branch stepped = records[i];
         const bool moved = roots ? GrowRootShare(stepped, amounts) : GrowBranchShare(stepped, amounts);
         if (moved || !SameBits(stepped, records[i]))
-            return std::string(roots ? "root " : "branch ") + std::to_string(i) + " is left out but still grows";
+            return std::string(roots ? "root " : "branch ") + std::to_string(i) +
+                   " is left out but still grows";
     }
     return {};
 }
@@ -66,14 +69,15 @@ std::string CheckSegmentStarts(const Tree& tree, ShortcutsMet& met) {
         for (const Branch& branch : records->entities()) {
             const std::vector<PathSegment>& segments = branch.targetPath.getSegments();
             const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
-            const std::string where = std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
+            const std::string where =
+                std::string(branch.isRoot ? "root " : "branch ") + std::to_string(branch.index);
             if (starts.size() != segments.size()) return where + ": starts and segments differ in count";
             for (std::size_t s = 0; s < segments.size(); ++s) {
                 ++met.segmentStarts;
                 if (segments[s].points.empty()) return where + ": an empty segment";
                 const PathPoint& first = segments[s].points.front();
-                if (std::bit_cast<uint32_t>(first.distance) != std::bit_cast<uint32_t>(starts[s].distance) ||
-                    std::bit_cast<uint64_t>(first.position) != std::bit_cast<uint64_t>(starts[s].position))
+                if (!SameFloatBits(first.distance, starts[s].distance) ||
+                    !SameFloatBits(first.position, starts[s].position))
                     return where + ": start " + std::to_string(s) + " is not its segment's first point";
             }
         }
@@ -89,8 +93,30 @@ std::string CheckKeptHeadings(const Tree& tree, ShortcutsMet& met) {
         if (!path.readsCacheStamped(kept.pathStamp)) continue;
         ++met.keptHeadings;
         const vec2 heading = path.directionAtDistance(path.getLength());
-        if (std::bit_cast<uint64_t>(heading) != std::bit_cast<uint64_t>(kept.heading))
+        if (!SameFloatBits(heading, kept.heading))
             return "root " + std::to_string(i) + " keeps an end heading its path no longer gives";
+    }
+    return {};
+}
+
+// Whether a branch's kept leaf length still has its key: the path's cache it was summed from, the count
+// of light changes and of light entries.
+bool KeptLeafLengthHolds(const Branch& branch) {
+    const Branch::KeptLeafLength& kept = branch.keptLeafLength;
+    return branch.targetPath.readsCacheStamped(kept.pathStamp) &&
+           kept.lightChanges == TreeLightChangeCount() && kept.entries == branch.perSegmentData.size();
+}
+
+// Empty when every branch's kept leaf length whose key still holds is, bit for bit, what its light and
+// path give now at the leaf zone it was summed for.
+std::string CheckKeptLeafLengths(const Tree& tree, ShortcutsMet& met) {
+    for (const Branch& branch : tree.treeBranches.entities()) {
+        if (!KeptLeafLengthHolds(branch)) continue;
+        const Branch::KeptLeafLength& kept = branch.keptLeafLength;
+        ++met.keptLeafLengths;
+        if (!SameFloatBits(SumLeafLength(branch, kept.leafZone), kept.length))
+            return "branch " + std::to_string(branch.index) +
+                   " keeps a leaf length its light no longer gives";
     }
     return {};
 }
@@ -100,10 +126,10 @@ std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) 
     TreeGameState& game = world.game();
     if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
     if (std::string fault = CheckKeptHeadings(tree, met); !fault.empty()) return fault;
+    if (std::string fault = CheckKeptLeafLengths(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
-    for (const auto& [list, records, roots] :
-         {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
-          std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
+    for (const auto& [list, records, roots] : {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
+                                               std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
         const std::string fault = CheckGrowingList(*list, *records, amounts, roots, met);
         if (!fault.empty()) return fault;
     }
@@ -115,14 +141,16 @@ std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) 
         ++met.heldEasingLists;
         std::vector<char> listed(static_cast<std::size_t>(tree.treeBranches.size()), 0);
         for (const int32_t i : tree.easingBranches.indices) {
-            if (i < 0 || i >= tree.treeBranches.size()) return "the easing list names index " + std::to_string(i);
+            if (i < 0 || i >= tree.treeBranches.size())
+                return "the easing list names index " + std::to_string(i);
             listed[static_cast<std::size_t>(i)] = 1;
         }
         for (int i = 0; i < tree.treeBranches.size(); ++i) {
             if (listed[static_cast<std::size_t>(i)]) continue;
             ++met.leftUneased;
             if (EasingMayChange(tree.treeBranches[i]))
-                return "branch " + std::to_string(i) + " is left off the easing list but its light may still ease";
+                return "branch " + std::to_string(i) +
+                       " is left off the easing list but its light may still ease";
         }
     }
 
@@ -177,6 +205,40 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
         ExpectShortcutsAgree(world, met, "growing, round " + std::to_string(round));
     }
 
+    // A fire takes the first leafy stretch of a branch whose kept leaf length holds (stepping on until
+    // one does: new branches count light changes): a fire that neither dropped nor counted its change
+    // would leave the kept length standing.
+    const auto lightLeafyStretch = [&world] {
+        for (Tree& tree : AllTrees(world.game().world)) {
+            for (int i = 0; i < tree.treeBranches.size(); ++i) {
+                const Branch& branch = tree.treeBranches[i];
+                if (!KeptLeafLengthHolds(branch) || !(branch.keptLeafLength.length > 0.0f)) continue;
+                const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+                for (std::size_t s = 1; s < starts.size() && s < branch.perSegmentData.size(); ++s) {
+                    const float at = starts[s].distance;
+                    const BranchSegmentData& data = branch.perSegmentData[s];
+                    if (at < branch.keptLeafLength.leafZone || at > branch.length ||
+                        !(at > starts[s - 1].distance) ||
+                        std::min(data.smoothSunshine.x, data.smoothSunshine.y) < 0.1f ||
+                        data.burntAmount > 0.0f)
+                        continue;
+                    if (Fire::Spawn(world.game(), branch.targetPath.pointAtDistance(at), tree.treeEntityType,
+                                    tree.treeId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(i)),
+                                    vec2(at, 0.0f), false))
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    int waited = 0;
+    while (!lightLeafyStretch() && waited++ < 600)
+        world.run(1);
+    ASSERT_LE(waited, 600);
+    // The fire takes hold in its first step.
+    world.run(1);
+    ExpectShortcutsAgree(world, met, "a step after a fire took a leafy stretch");
+
     // A side branch breaks and a root goes, between the trees' full updates; one tree catches fire.
     int broken = 0;
     bool lit = false;
@@ -189,8 +251,9 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
         ++broken;
         if (lit) continue;
         const Branch& stem = tree.stem();
-        lit = Fire::Spawn(world.game(), stem.targetPath.pointAtDistance(0.5f * stem.length), tree.treeEntityType,
-                          tree.treeId, static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
+        lit = Fire::Spawn(world.game(), stem.targetPath.pointAtDistance(0.5f * stem.length),
+                          tree.treeEntityType, tree.treeId,
+                          static_cast<int64_t>(tree.treeBranches.idOfEntityAtIndex(0)),
                           vec2(0.5f * stem.length, 0.0f), false);
     }
     ASSERT_GT(broken, 0);
@@ -220,6 +283,7 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.heldEasingLists, 0);
     EXPECT_GT(met.leftUneased, 0);
     EXPECT_GT(met.keptHeadings, 0);
+    EXPECT_GT(met.keptLeafLengths, 0);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
