@@ -212,6 +212,7 @@ BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
     // clearing each node's flag: the processes and child trees it ticks are trees of their own, which
     // never read this tree's flags, so one walk does the work of two.
     const bool tooDeep = context.tickDepth > kMaxBehaviorTreeNesting;
+    // Index-based: a process's own tick may append to this list.
     if (!tooDeep)
         for (size_t i = 0; i < childProcesses.size(); ++i) {
             std::shared_ptr<BehaviorTree> process = childProcesses[i];
@@ -222,7 +223,7 @@ BehaviorResult BehaviorTree::tick(BehaviorTreeContext& context) {
         node.wasTicked = false;
     });
     if (result == BehaviorResult::Running) {
-        if (context.tickDepth > kMaxBehaviorTreeNesting) {
+        if (tooDeep) {
             SetTreeError(*this, "Child trees are nested too deeply");
             result = BehaviorResult::Failure;
         } else {

@@ -110,21 +110,12 @@ struct BehaviorNode {
 };
 
 // A tree's entry in a context's compiled scripts, with the map's key it was found under and the stamp
-// of the map then (BehaviorScriptStates). Never saved and never copied with the tree: a copy looks its
-// own file up once.
+// of the map then (BehaviorScriptStates). Never saved; a copy's link is trusted as any other, only
+// while the stamp is its context's and the key its own file path.
 struct BehaviorTreeScriptsLink {
     BehaviorTreeScripts* scripts = nullptr;
     const std::string* key = nullptr;
     uint64_t stamp = 0;
-
-    BehaviorTreeScriptsLink() = default;
-    BehaviorTreeScriptsLink(const BehaviorTreeScriptsLink&) {}
-    BehaviorTreeScriptsLink& operator=(const BehaviorTreeScriptsLink&) {
-        scripts = nullptr;
-        key = nullptr;
-        stamp = 0;
-        return *this;
-    }
 };
 
 struct BehaviorTree {

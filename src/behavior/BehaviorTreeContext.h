@@ -34,7 +34,6 @@ class BehaviorScriptStates {
     // The file's entry, made when missing; `key` is set to the map's own copy of the path.
     BehaviorTreeScripts& get(const std::string& path, const std::string** key = nullptr);
     std::size_t size() const { return _entries.size(); }
-    bool empty() const { return _entries.empty(); }
     void clear();
     uint64_t stamp() const { return _stamp; }
 

@@ -221,7 +221,7 @@ TEST(BehaviorTreeTest, ATreeLooksItsProgramsUpAgainAfterAClearAPathChangeOrInAno
     tree->tick(second);
     EXPECT_EQ(tree->parameters[0].value[0], 13.0f) << "the second context compiles the tree's own text";
     EXPECT_EQ(second.scriptStates.size(), 1u);
-    // A copy finds its own file's programs.
+    // A copy whose path changed finds its own file's programs.
     BehaviorTree copy = *tree;
     copy.filePath = "a/grow.json";
     copy.tick(context);

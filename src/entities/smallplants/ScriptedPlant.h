@@ -88,10 +88,12 @@ class UmbelPlant : public Entity {
     // children each step.
     std::vector<int32_t> _headNodes;
     int32_t _headNodesFor = -1;
-    // Never saved: a growing plant's nodes sway with the wind every step, but only the heads, the
-    // script's next tick, a record and drawing read their positions. A step keeps its sway, foot and
-    // scale here, and the positions are worked out from them when one of those comes, as that step
-    // would have worked them out; drawing works them out itself.
+    // Never saved: a growing plant's nodes sway with the wind every step, but only the heads, a record
+    // and drawing read their positions. A step keeps its sway, foot and scale here, and the positions
+    // are worked out from them when one of those comes, as that step would have worked them out;
+    // drawing works them out itself. The script's next tick changes what they are worked out from, so
+    // they are worked out before it (for a plant without heads, on a kept copy of the stem, and only
+    // when the tick finishes its growth or leaves heads to place).
     bool _positionsOwed = false;
     // Never saved: every head stands where the node it sits on puts it, as found by a walk over the
     // heads while the count of container resets was `_headsPlacedResets`; the next steps leave the walk
