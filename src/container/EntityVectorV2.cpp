@@ -45,9 +45,9 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _entityCount(other._entityCount), _nextEntityId(other._nextEntityId),
       _pendingDeletions(other._pendingDeletions), _pendingInsertions(other._pendingInsertions),
       _pendingDeletionSet(other._pendingDeletionSet), _indexToEntityId(other._indexToEntityId),
-      _entityIdToIndex(other._entityIdToIndex), _idsByIndex(other._idsByIndex),
-      _pendingDeletionIndices(other._pendingDeletionIndices), _keepsWakeKeys(other._keepsWakeKeys),
-      _wakeKeys(other._wakeKeys), _JSONRepresentationFunction(other._JSONRepresentationFunction),
+      _entityIdToIndex(other._entityIdToIndex), _pendingDeletionIndices(other._pendingDeletionIndices),
+      _keepsWakeKeys(other._keepsWakeKeys), _wakeKeys(other._wakeKeys),
+      _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
     _buffer = EntityBuffer::withCapacity(other._buffer.size());
@@ -94,7 +94,6 @@ void EntityVectorV2::reserve(int count) {
     if (!_usesEntityIDs) return;
     MakeRoomFor(_indexToEntityId, count);
     MakeRoomFor(_entityIdToIndex, count);
-    _idsByIndex.reserve(static_cast<std::size_t>(count));
 }
 
 void EntityVectorV2::keepWakeKeys() {
@@ -127,10 +126,9 @@ void EntityVectorV2::processPendingInsertions() {
 
 uint64_t EntityVectorV2::idOfEntityAtIndex(int index) const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntityAtIndex");
-    if (const uint64_t id = idAtIndexOrZero(index); id != 0) return id;
     const auto it = _indexToEntityId.find(index);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntityAtIndex");
-    return it->second;
+    return *it;
 }
 
 int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
@@ -142,10 +140,9 @@ int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
 
 uint64_t EntityVectorV2::lastEntityId() const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::lastEntityId");
-    if (const uint64_t id = idAtIndexOrZero(size() - 1); id != 0) return id;
     const auto it = _indexToEntityId.find(size() - 1);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::lastEntityId");
-    return it->second;
+    return *it;
 }
 
 bool EntityVectorV2::markEntityForDeletion(int index) {

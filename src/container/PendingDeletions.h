@@ -27,9 +27,8 @@ template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChang
                                "Process::EntityVectorV2::processPendingDeletions");
             }
             swapRemove<T>(deleteI, oldIndexOfMovedEntity);
-            ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI,
-                            oldIndexOfMovedEntity, movedId,
-                            "Process::EntityVectorV2::processPendingDeletions", indexChanges);
+            ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity,
+                            movedId, "Process::EntityVectorV2::processPendingDeletions", indexChanges);
         }
         _pendingDeletions.clear();
     } else {
