@@ -79,8 +79,6 @@ template <class T> void EntityVectorV2::clear() {
     _entityIdToIndex.clear();
     for (std::vector<uint32_t>& keys : _wakeKeys)
         keys.clear();
-    // Marks by position would name entities that no longer exist.
-    _pendingDeletionIndices.clear();
     _pendingInsertions.clear();
 }
 

@@ -2,9 +2,7 @@
 
 #include "container/EntityVectorV2.h"
 
-#include <algorithm>
 #include <fmt/format.h>
-#include <unordered_set>
 
 namespace Process {
 
@@ -30,7 +28,6 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             return fmt::format("marked index {} is outside the container", index);
 
     if (v._usesEntityIDs) {
-        if (!v._pendingDeletionIndices.empty()) return "a container with ids keeps marks by position";
         if (v._indexToEntityId.size() != static_cast<std::size_t>(count) ||
             v._entityIdToIndex.size() != static_cast<std::size_t>(count))
             return fmt::format("the id maps hold {} and {} entries for {} entities",
@@ -57,12 +54,6 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty())
             return "a container without ids has id maps";
         if (!v._pendingDeletions.empty()) return "a container without ids holds marked ids";
-        const auto& heap = v._pendingDeletionIndices;
-        if (!std::is_heap(heap.begin(), heap.end())) return "the marked indices are not a max-heap";
-        const std::unordered_set<int> inHeap(heap.begin(), heap.end());
-        if (inHeap.size() != heap.size()) return "an index is marked twice";
-        if (inHeap != std::unordered_set<int>(marked.begin(), marked.end()))
-            return "the marked-index heap and set disagree";
     }
     if (v._keepsWakeKeys)
         for (const std::vector<uint32_t>& keys : v._wakeKeys)

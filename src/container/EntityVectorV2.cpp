@@ -45,9 +45,8 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _entityCount(other._entityCount), _nextEntityId(other._nextEntityId),
       _pendingDeletions(other._pendingDeletions), _pendingInsertions(other._pendingInsertions),
       _pendingDeletionSet(other._pendingDeletionSet), _indexToEntityId(other._indexToEntityId),
-      _entityIdToIndex(other._entityIdToIndex), _pendingDeletionIndices(other._pendingDeletionIndices),
-      _keepsWakeKeys(other._keepsWakeKeys), _wakeKeys(other._wakeKeys),
-      _JSONRepresentationFunction(other._JSONRepresentationFunction),
+      _entityIdToIndex(other._entityIdToIndex), _keepsWakeKeys(other._keepsWakeKeys),
+      _wakeKeys(other._wakeKeys), _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
     _buffer = EntityBuffer::withCapacity(other._buffer.size());
@@ -147,13 +146,9 @@ uint64_t EntityVectorV2::lastEntityId() const {
 
 bool EntityVectorV2::markEntityForDeletion(int index) {
     GAME_ASSERT_IN(index >= 0 && index < (int)size(), "Process::EntityVectorV2::markEntityForDeletion");
+    // Without ids the bit is the whole mark.
     if (!_pendingDeletionSet.insert(index)) return false;
-    if (_usesEntityIDs) {
-        _pendingDeletions.insert(idOfEntityAtIndex(index));
-    } else {
-        _pendingDeletionIndices.push_back(index);
-        std::push_heap(_pendingDeletionIndices.begin(), _pendingDeletionIndices.end());
-    }
+    if (_usesEntityIDs) _pendingDeletions.insert(idOfEntityAtIndex(index));
     return true;
 }
 
@@ -172,16 +167,8 @@ bool EntityVectorV2::entityIsMarkedForDeletion(uint64_t entityId) const {
 }
 
 void EntityVectorV2::moveMarksForImmediateRemoval(int deleteI, int lastIndex) {
-    const bool removedWasMarked = _pendingDeletionSet.erase(deleteI) > 0;
-    const bool movedIsMarked = deleteI != lastIndex && _pendingDeletionSet.erase(lastIndex) > 0;
-    if (movedIsMarked) _pendingDeletionSet.insert(deleteI);
-    if (_usesEntityIDs || (!removedWasMarked && !movedIsMarked)) return;
-
-    // Without ids a mark is a position: drop the removed one and renumber the moved one.
-    auto& heap = _pendingDeletionIndices;
-    if (removedWasMarked) heap.erase(std::find(heap.begin(), heap.end(), deleteI));
-    if (movedIsMarked) *std::find(heap.begin(), heap.end(), lastIndex) = deleteI;
-    std::make_heap(heap.begin(), heap.end());
+    _pendingDeletionSet.erase(deleteI);
+    if (deleteI != lastIndex && _pendingDeletionSet.erase(lastIndex) > 0) _pendingDeletionSet.insert(deleteI);
 }
 
 JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {

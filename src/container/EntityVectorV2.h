@@ -96,7 +96,6 @@ class EntityVectorV2 {
     uint64_t idAtIndexOrZero(int index) const { return _indexToEntityId.idOrZero(index); }
     const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
     const MarkedIndices& pendingDeletionIndexSet() const { return _pendingDeletionSet; }
-    const std::vector<int>& pendingDeletionIndexHeap() const { return _pendingDeletionIndices; }
     std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
 
     // ---- Typed access (T must be the bound class itself: another class of the same size is fatal) --
@@ -213,7 +212,6 @@ class EntityVectorV2 {
     MarkedIndices _pendingDeletionSet;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
-    std::vector<int> _pendingDeletionIndices;
     bool _keepsWakeKeys = false;
     std::array<std::vector<uint32_t>, kWakeKeyLanes> _wakeKeys;
     JSONWriteHook _JSONRepresentationFunction;
