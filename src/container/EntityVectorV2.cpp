@@ -6,32 +6,17 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Process {
 
 namespace {
 
-// Every hash container of a new container starts with eight buckets at a load factor of one.
+// The marked ids and both id maps of a new container start with room for eight entries.
 constexpr std::size_t kInitialBuckets = 8;
 
-// Grows a hash container so that `count` entries fit without a rehash; never shrinks it.
-template <class HashContainer> void MakeRoomFor(HashContainer& container, int count) {
-    const float maxLoad = container.max_load_factor();
-    const auto needed =
-        static_cast<std::size_t>(std::max(std::ceil(static_cast<float>(count) / maxLoad),
-                                          std::ceil(static_cast<float>(container.size()) / maxLoad)));
-    if (needed > container.bucket_count()) container.rehash(needed);
-}
-
-// The id table keeps its own load: room for `count` ids, never shrunk.
-void MakeRoomFor(EntityIdToIndexMap& table, int count) {
-    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
-}
-
-// Room for the indices below `count`.
-void MakeRoomFor(IndexToEntityIdMap& table, int count) {
-    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
+// Room for `count` ids (for the index list, the indices below it), never shrunk.
+template <class IdMap> void MakeRoomFor(IdMap& map, int count) {
+    map.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 } // namespace
