@@ -158,8 +158,8 @@ void ProcessAllPendingDeletions(TreeGameState& state) {
 namespace {
 
 bool ContainerHasPendingWork(const EntityVectorV2& container) {
-    return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexHeap().empty() ||
-           !container.pendingDeletionIndexSet().empty() || container.pendingInsertionCount() > 0;
+    return !container.pendingDeletionIds().empty() || !container.pendingDeletionIndexSet().empty() ||
+           container.pendingInsertionCount() > 0;
 }
 
 // The links of one species' trees that were last all found alive, in the order of a walk over the

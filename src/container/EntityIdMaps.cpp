@@ -10,56 +10,44 @@ namespace Process {
 
 IndexToEntityIdMap::IndexToEntityIdMap(std::initializer_list<std::pair<int, uint64_t>> entries) {
     for (const auto& [index, id] : entries)
-        (*this)[index] = id;
+        set(index, id);
 }
 
 uint64_t IndexToEntityIdMap::at(int index) const {
-    const Entry* found = find(index);
+    const uint64_t* found = find(index);
     GAME_ASSERT(found != nullptr);
-    return found->second;
+    return *found;
 }
 
-uint64_t& IndexToEntityIdMap::operator[](int index) {
-    GAME_ASSERT(index >= 0);
+void IndexToEntityIdMap::set(int index, uint64_t id) {
+    GAME_ASSERT(index >= 0 && id != 0);
     const auto at = static_cast<std::size_t>(index);
     // An addition writes the slot just after the last.
-    if (at == _slots.size()) {
-        _slots.push_back(Entry{index, 0});
+    if (at == _ids.size()) {
+        _ids.push_back(id);
         ++_size;
-        return _slots.back().second;
+        return;
     }
-    if (at > _slots.size()) _slots.resize(at + 1);
-    Entry& slot = _slots[at];
-    if (slot.first == kNoIndex) {
-        slot = Entry{index, 0};
-        ++_size;
-    }
-    return slot.second;
+    if (at > _ids.size()) _ids.resize(at + 1, 0);
+    uint64_t& slot = _ids[at];
+    if (slot == 0) ++_size;
+    slot = id;
 }
 
 std::size_t IndexToEntityIdMap::erase(int index) {
-    Entry* found = find(index);
+    uint64_t* found = find(index);
     if (found == nullptr) return 0;
-    *found = Entry{};
+    *found = 0;
     --_size;
     // The list ends at the last index with an id; the room stays.
-    while (!_slots.empty() && _slots.back().first == kNoIndex)
-        _slots.pop_back();
+    while (!_ids.empty() && _ids.back() == 0)
+        _ids.pop_back();
     return 1;
 }
 
 void IndexToEntityIdMap::clear() {
-    _slots.clear();
+    _ids.clear();
     _size = 0;
-}
-
-bool IndexToEntityIdMap::operator==(const IndexToEntityIdMap& other) const {
-    // Both lists end at their last index with an id, so equal maps have equal lists.
-    if (_size != other._size || _slots.size() != other._slots.size()) return false;
-    for (std::size_t i = 0; i < _slots.size(); ++i)
-        if (_slots[i].first != other._slots[i].first || _slots[i].second != other._slots[i].second)
-            return false;
-    return true;
 }
 
 std::pair<EntityIdToIndexMap::Entry*, bool> EntityIdToIndexMap::emplace(uint64_t id, int index) {
@@ -116,8 +104,10 @@ void EntityIdToIndexMap::growTo(std::size_t slots) {
 }
 
 void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _entityIdToIndex,
-                     EntityIdsByIndex& idsByIndex, uint64_t removedId, int deleteI, int lastIndex,
-                     uint64_t movedId, const char* functionName, EntityIndexChanges* indexChanges) {
+                     uint64_t removedId, int deleteI, int lastIndex, uint64_t movedId,
+                     const char* functionName, EntityIndexChanges* indexChanges) {
+    GAME_ASSERT_IN(lastIndex >= 0 && static_cast<std::size_t>(lastIndex) + 1 == _indexToEntityId.slotCount(),
+                   functionName);
     if (deleteI == lastIndex) {
         _indexToEntityId.erase(deleteI);
         _entityIdToIndex.erase(removedId);
@@ -125,7 +115,7 @@ void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _
         {
             const auto it = _indexToEntityId.find(deleteI);
             GAME_ASSERT_IN(it != _indexToEntityId.end(), functionName);
-            it->second = movedId;
+            *it = movedId;
         }
         {
             const auto it = _entityIdToIndex.find(movedId);
@@ -141,10 +131,6 @@ void ForgetRemovedId(IndexToEntityIdMap& _indexToEntityId, EntityIdToIndexMap& _
         }
     }
     if (indexChanges) indexChanges->erase(removedId);
-    GAME_ASSERT_IN(lastIndex >= 0 && static_cast<std::size_t>(lastIndex) + 1 == idsByIndex.size(),
-                   functionName);
-    if (deleteI != lastIndex) idsByIndex[static_cast<std::size_t>(deleteI)] = movedId;
-    idsByIndex.pop_back();
 }
 
 } // namespace Process

@@ -1,7 +1,7 @@
 #pragma once
-// The pair of id maps every entity container keeps (index → id and its inverse), the plain list of
-// ids by index beside them (read without hashing by whoever keeps an index and checks it against an
-// id), and the one way all three change when a removal closes a hole with the last element.
+// The pair of id maps every entity container keeps (index → id, a plain list also read without hashing
+// by whoever keeps an index and checks it against an id, and its inverse), and the one way both change
+// when a removal closes a hole with the last element.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -11,50 +11,54 @@
 
 namespace Process {
 
-// Indices to ids. The elements stand at 0 … size−1, so one slot per index, in a plain list, is the
-// map: an addition writes the slot after the last, a removal clears one, and neither allocates a node
-// nor hashes the way a node-based map does. Only the handful of operations the containers use, with
-// the standard map's meaning; a found entry holds until the next change.
+// Indices to ids. The elements stand at 0 … size−1, so one id per index, in a plain list, is the
+// map: slot i holds index i's id, or 0 (never an entity's id) when the index has none. An addition
+// writes the slot after the last, a removal clears one, and neither allocates a node nor hashes the
+// way a node-based map does. The same list is what holders of an index read, without hashing, to
+// check it still names the entity they mean (idOrZero). Only the handful of operations the
+// containers use, with the standard map's meaning; a found id holds until the next change.
 class IndexToEntityIdMap {
   public:
-    struct Entry {
-        int first = kNoIndex; // the index; kNoIndex in a slot without an id
-        uint64_t second = 0;  // the id
-    };
-
     IndexToEntityIdMap() = default;
     explicit IndexToEntityIdMap(std::size_t room) { reserve(room); }
     IndexToEntityIdMap(std::initializer_list<std::pair<int, uint64_t>> entries);
 
-    // The index's entry, or end() (null) when the index has no id.
-    Entry* find(int index) { return const_cast<Entry*>(std::as_const(*this).find(index)); }
-    const Entry* find(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= _slots.size()) return nullptr;
-        const Entry& slot = _slots[static_cast<std::size_t>(index)];
-        return slot.first == kNoIndex ? nullptr : &slot;
+    // The index's id, or end() (null) when the index has none.
+    uint64_t* find(int index) { return const_cast<uint64_t*>(std::as_const(*this).find(index)); }
+    const uint64_t* find(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= _ids.size()) return nullptr;
+        const uint64_t& slot = _ids[static_cast<std::size_t>(index)];
+        return slot == 0 ? nullptr : &slot;
     }
-    Entry* end() { return nullptr; }
-    const Entry* end() const { return nullptr; }
+    uint64_t* end() { return nullptr; }
+    const uint64_t* end() const { return nullptr; }
+    // The index's id, or 0 when it has none: one read.
+    uint64_t idOrZero(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < _ids.size()
+                   ? _ids[static_cast<std::size_t>(index)]
+                   : 0;
+    }
     std::size_t count(int index) const { return find(index) != nullptr ? 1 : 0; }
     // The id of an index that has one (fatal otherwise).
     uint64_t at(int index) const;
-    // The index's id, added as 0 when it has none.
-    uint64_t& operator[](int index);
+    // Gives the index the id (not 0), whether it had one or not.
+    void set(int index, uint64_t id);
     std::size_t erase(int index);
     std::size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
+    // One past the last index with an id.
+    std::size_t slotCount() const { return _ids.size(); }
     void clear();
     // Room for indices below `room` without growing the list again.
-    void reserve(std::size_t room) { _slots.reserve(room); }
-    std::size_t bucket_count() const { return _slots.capacity(); }
+    void reserve(std::size_t room) { _ids.reserve(room); }
+    std::size_t bucket_count() const { return _ids.capacity(); }
 
-    // The same indices with the same ids.
-    bool operator==(const IndexToEntityIdMap& other) const;
+    // The same indices with the same ids: both lists end at their last index with an id.
+    bool operator==(const IndexToEntityIdMap& other) const { return _ids == other._ids; }
 
   private:
-    static constexpr int kNoIndex = -1;
     // Slot i is index i's; the list ends at the last index with an id.
-    std::vector<Entry> _slots;
+    std::vector<uint64_t> _ids;
     std::size_t _size = 0;
 };
 
@@ -113,9 +117,6 @@ class EntityIdToIndexMap {
     std::size_t _size = 0;
 };
 
-// Entry i is the id of the element at index i.
-using EntityIdsByIndex = std::vector<uint64_t>;
-
 // Filled by a pass of pending deletions when asked: for each entity that moved, the index it had
 // before its first move and the index after its latest. Holders of indices repair them from it.
 using EntityIndexChanges = std::unordered_map<uint64_t, std::pair<int, int>>;
@@ -124,7 +125,7 @@ using EntityIndexChanges = std::unordered_map<uint64_t, std::pair<int, int>>;
 // `removedId` leaves both maps and the moved id names its new index. `functionName` is reported when
 // the maps turn out not to match the elements.
 void ForgetRemovedId(IndexToEntityIdMap& indexToEntityId, EntityIdToIndexMap& entityIdToIndex,
-                     EntityIdsByIndex& idsByIndex, uint64_t removedId, int deleteI, int lastIndex,
-                     uint64_t movedId, const char* functionName, EntityIndexChanges* indexChanges);
+                     uint64_t removedId, int deleteI, int lastIndex, uint64_t movedId,
+                     const char* functionName, EntityIndexChanges* indexChanges);
 
 } // namespace Process

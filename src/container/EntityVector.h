@@ -55,9 +55,8 @@ template <class T> class EntityVector {
         GAME_ASSERT_IN(_entityIdToIndex.find(entityId) == _entityIdToIndex.end(),
                        "Process::EntityVector::addEntity");
         _entities.emplace_back();
-        _indexToEntityId[index] = entityId;
+        _indexToEntityId.set(index, entityId);
         _entityIdToIndex[entityId] = index;
-        _idsByIndex.push_back(entityId);
         return _entities.back();
     }
 
@@ -95,18 +94,12 @@ template <class T> class EntityVector {
 
     // The id at an index, or 0 (no element's id) outside the elements: one read, for holders of an
     // index that check it still names the element they mean.
-    uint64_t idAtIndexOrZero(int i) const {
-        return i >= 0 && static_cast<std::size_t>(i) < _idsByIndex.size()
-                   ? _idsByIndex[static_cast<std::size_t>(i)]
-                   : 0;
-    }
+    uint64_t idAtIndexOrZero(int i) const { return _indexToEntityId.idOrZero(i); }
 
     uint64_t idOfEntityAtIndex(int i) const {
-        // The plain list first; the map's check reports an index without an id.
-        if (const uint64_t id = idAtIndexOrZero(i); id != 0) return id;
         const auto it = _indexToEntityId.find(i);
         GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntityAtIndex");
-        return it->second;
+        return *it;
     }
 
     int indexOfEntity(const T& entity) const {
@@ -119,10 +112,9 @@ template <class T> class EntityVector {
     }
 
     uint64_t idOfEntity(const T& entity) const {
-        if (const uint64_t id = idAtIndexOrZero(indexOfEntity(entity)); id != 0) return id;
         const auto it = _indexToEntityId.find(indexOfEntity(entity));
         GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVector::idOfEntity");
-        return it->second;
+        return *it;
     }
 
     // Marks for the clean-up pass; true when the element was not marked yet.
@@ -143,7 +135,6 @@ template <class T> class EntityVector {
         _entities.reserve(static_cast<std::size_t>(n));
         _indexToEntityId.reserve(static_cast<std::size_t>(n));
         _entityIdToIndex.reserve(static_cast<std::size_t>(n));
-        _idsByIndex.reserve(static_cast<std::size_t>(n));
     }
 
     // Removes at once. The last element moves into the hole, keeping its id and its mark.
@@ -187,11 +178,10 @@ template <class T> class EntityVector {
         _entities = std::move(elements);
         _indexToEntityId.clear();
         _entityIdToIndex.clear();
-        _idsByIndex = ids;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             GAME_ASSERT_IN(ids[i] != 0 && _entityIdToIndex.emplace(ids[i], static_cast<int>(i)).second,
                            "Process::EntityVector::restore");
-            _indexToEntityId[static_cast<int>(i)] = ids[i];
+            _indexToEntityId.set(static_cast<int>(i), ids[i]);
             if (ids[i] >= _nextEntityId) _nextEntityId = ids[i] + 1;
         }
     }
@@ -276,8 +266,8 @@ template <class T> class EntityVector {
             _entities[static_cast<std::size_t>(deleteI)] = std::move(_entities.back());
         }
         _entities.pop_back();
-        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI,
-                        oldIndexOfMovedEntity, movedId, functionName, indexChanges);
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity, movedId,
+                        functionName, indexChanges);
     }
 
     uint64_t _nextEntityId = 1;
@@ -285,7 +275,6 @@ template <class T> class EntityVector {
     Pending _pending;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
-    EntityIdsByIndex _idsByIndex;
 };
 
 // The same promises as for the untyped container: exact inverse id maps over 0 … size−1, ids below
@@ -296,18 +285,14 @@ template <class T> std::string VerifyEntityVectorInvariants(const EntityVector<T
     const auto& toIndex = vector.entityIdToIndexMap();
     if (toId.size() != static_cast<std::size_t>(count) || toIndex.size() != static_cast<std::size_t>(count))
         return "the id maps do not hold one entry per element";
-    for (int index = -1; index <= count; ++index)
-        if (vector.idAtIndexOrZero(index) != (toId.count(index) ? toId.at(index) : 0))
-            return "the list of ids by index disagrees with the id maps at index " + std::to_string(index);
     for (int index = 0; index < count; ++index) {
         const auto it = toId.find(index);
         if (it == toId.end()) return "index " + std::to_string(index) + " has no id";
-        if (it->second == 0 || it->second >= vector.nextEntityId())
+        if (*it == 0 || *it >= vector.nextEntityId())
             return "index " + std::to_string(index) + " has an id that was never handed out";
-        const auto back = toIndex.find(it->second);
+        const auto back = toIndex.find(*it);
         if (back == toIndex.end() || back->second != index)
-            return "id " + std::to_string(it->second) + " does not map back to index " +
-                   std::to_string(index);
+            return "id " + std::to_string(*it) + " does not map back to index " + std::to_string(index);
     }
     for (const uint64_t id : vector.pendingDeletionIds())
         if (!toIndex.count(id)) return "marked id " + std::to_string(id) + " is not in use";

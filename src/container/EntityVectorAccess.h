@@ -74,10 +74,9 @@ template <class T> int EntityVectorV2::indexOfEntity(const T& entity) const {
 template <class T> uint64_t EntityVectorV2::idOfEntity(const T& entity) const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntity");
     const int index = indexOfEntity(entity);
-    if (const uint64_t id = idAtIndexOrZero(index); id != 0) return id;
     const auto it = _indexToEntityId.find(index);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntity");
-    return it->second;
+    return *it;
 }
 
 template <class T> T& EntityVectorV2::entityWithId(uint64_t id) {
@@ -119,9 +118,8 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
                        "Process::EntityVectorV2::addEntity");
         GAME_ASSERT_IN(_entityIdToIndex.find(entityId) == _entityIdToIndex.end(),
                        "Process::EntityVectorV2::addEntity");
-        _indexToEntityId[index] = entityId;
+        _indexToEntityId.set(index, entityId);
         _entityIdToIndex[entityId] = index;
-        _idsByIndex.push_back(entityId);
     }
     checkClass<T>("Process::EntityVectorV2::addEntity");
     // A container bound by size alone learns its class here; after that only that class may add.
@@ -156,7 +154,6 @@ template <class T, class... Args> T& EntityVectorV2::addEntity(Args&&... args) {
         if (_usesEntityIDs) {
             _indexToEntityId.erase(index);
             _entityIdToIndex.erase(entityId);
-            _idsByIndex.pop_back();
         }
         throw;
     }

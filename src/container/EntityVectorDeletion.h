@@ -46,8 +46,8 @@ template <class T> void EntityVectorV2::deleteEntityWithIdAndIndex(uint64_t enti
     moveMarksForImmediateRemoval(deleteI, lastIndex);
     swapRemove<T>(deleteI, lastIndex);
     if (_usesEntityIDs)
-        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI, lastIndex,
-                        movedId, "Process::EntityVectorV2::deleteEntityWithIdAndIndex", nullptr);
+        ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, lastIndex, movedId,
+                        "Process::EntityVectorV2::deleteEntityWithIdAndIndex", nullptr);
 }
 
 template <class T> void EntityVectorV2::deleteEntityAtIndex(int index) {
@@ -77,11 +77,8 @@ template <class T> void EntityVectorV2::clear() {
     _pendingDeletionSet.clear();
     _indexToEntityId.clear();
     _entityIdToIndex.clear();
-    _idsByIndex.clear();
     for (std::vector<uint32_t>& keys : _wakeKeys)
         keys.clear();
-    // Marks by position would name entities that no longer exist.
-    _pendingDeletionIndices.clear();
     _pendingInsertions.clear();
 }
 

@@ -2,9 +2,7 @@
 
 #include "container/EntityVectorV2.h"
 
-#include <algorithm>
 #include <fmt/format.h>
-#include <unordered_set>
 
 namespace Process {
 
@@ -30,7 +28,6 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             return fmt::format("marked index {} is outside the container", index);
 
     if (v._usesEntityIDs) {
-        if (!v._pendingDeletionIndices.empty()) return "a container with ids keeps marks by position";
         if (v._indexToEntityId.size() != static_cast<std::size_t>(count) ||
             v._entityIdToIndex.size() != static_cast<std::size_t>(count))
             return fmt::format("the id maps hold {} and {} entries for {} entities",
@@ -38,19 +35,13 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
         for (int index = 0; index < count; ++index) {
             const auto it = v._indexToEntityId.find(index);
             if (it == v._indexToEntityId.end()) return fmt::format("index {} has no id", index);
-            const uint64_t id = it->second;
+            const uint64_t id = *it;
             if (id == 0 || id >= v._nextEntityId)
                 return fmt::format("index {} has id {}, outside 1 … {}", index, id, v._nextEntityId - 1);
             const auto back = v._entityIdToIndex.find(id);
             if (back == v._entityIdToIndex.end() || back->second != index)
                 return fmt::format("id {} does not map back to index {}", id, index);
         }
-        if (v._idsByIndex.size() != static_cast<std::size_t>(count))
-            return fmt::format("the list of ids by index holds {} entries for {} entities",
-                               v._idsByIndex.size(), count);
-        for (int index = 0; index < count; ++index)
-            if (v._idsByIndex[static_cast<std::size_t>(index)] != v._indexToEntityId.at(index))
-                return fmt::format("the list of ids by index names another id at index {}", index);
         if (v._pendingDeletions.size() > static_cast<std::size_t>(count))
             return "more ids marked than entities";
         for (const uint64_t id : v._pendingDeletions)
@@ -60,15 +51,9 @@ std::string VerifyEntityVectorInvariants(const EntityVectorV2& v) {
             if (!v._pendingDeletions.count(v._indexToEntityId.at(index)))
                 return fmt::format("index {} is marked but the entity there is not", index);
     } else {
-        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty() || !v._idsByIndex.empty())
+        if (!v._indexToEntityId.empty() || !v._entityIdToIndex.empty())
             return "a container without ids has id maps";
         if (!v._pendingDeletions.empty()) return "a container without ids holds marked ids";
-        const auto& heap = v._pendingDeletionIndices;
-        if (!std::is_heap(heap.begin(), heap.end())) return "the marked indices are not a max-heap";
-        const std::unordered_set<int> inHeap(heap.begin(), heap.end());
-        if (inHeap.size() != heap.size()) return "an index is marked twice";
-        if (inHeap != std::unordered_set<int>(marked.begin(), marked.end()))
-            return "the marked-index heap and set disagree";
     }
     if (v._keepsWakeKeys)
         for (const std::vector<uint32_t>& keys : v._wakeKeys)

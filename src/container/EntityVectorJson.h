@@ -193,9 +193,8 @@ template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& 
         const JSONValue* ids = FindMember(value, kIndexToEntityIdKey);
         for (int i = 0; i < count; ++i) {
             const uint64_t id = (*ids)[static_cast<rapidjson::SizeType>(i)].GetUint64();
-            _indexToEntityId[i] = id;
+            _indexToEntityId.set(i, id);
             _entityIdToIndex[id] = i;
-            _idsByIndex.push_back(id);
         }
         _nextEntityId = NextEntityIdAfterReading(value, _nextEntityId);
     }

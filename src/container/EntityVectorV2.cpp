@@ -6,32 +6,17 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Process {
 
 namespace {
 
-// Every hash container of a new container starts with eight buckets at a load factor of one.
+// The marked ids and both id maps of a new container start with room for eight entries.
 constexpr std::size_t kInitialBuckets = 8;
 
-// Grows a hash container so that `count` entries fit without a rehash; never shrinks it.
-template <class HashContainer> void MakeRoomFor(HashContainer& container, int count) {
-    const float maxLoad = container.max_load_factor();
-    const auto needed =
-        static_cast<std::size_t>(std::max(std::ceil(static_cast<float>(count) / maxLoad),
-                                          std::ceil(static_cast<float>(container.size()) / maxLoad)));
-    if (needed > container.bucket_count()) container.rehash(needed);
-}
-
-// The id table keeps its own load: room for `count` ids, never shrunk.
-void MakeRoomFor(EntityIdToIndexMap& table, int count) {
-    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
-}
-
-// Room for the indices below `count`.
-void MakeRoomFor(IndexToEntityIdMap& table, int count) {
-    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
+// Room for `count` ids (for the index list, the indices below it), never shrunk.
+template <class IdMap> void MakeRoomFor(IdMap& map, int count) {
+    map.reserve(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 } // namespace
@@ -45,8 +30,7 @@ EntityVectorV2::EntityVectorV2(const EntityVectorV2& other)
       _entityCount(other._entityCount), _nextEntityId(other._nextEntityId),
       _pendingDeletions(other._pendingDeletions), _pendingInsertions(other._pendingInsertions),
       _pendingDeletionSet(other._pendingDeletionSet), _indexToEntityId(other._indexToEntityId),
-      _entityIdToIndex(other._entityIdToIndex), _idsByIndex(other._idsByIndex),
-      _pendingDeletionIndices(other._pendingDeletionIndices), _keepsWakeKeys(other._keepsWakeKeys),
+      _entityIdToIndex(other._entityIdToIndex), _keepsWakeKeys(other._keepsWakeKeys),
       _wakeKeys(other._wakeKeys), _JSONRepresentationFunction(other._JSONRepresentationFunction),
       _setupFromJSONFunction(other._setupFromJSONFunction), _snapshotFunction(other._snapshotFunction),
       _classOperations(other._classOperations) {
@@ -94,7 +78,6 @@ void EntityVectorV2::reserve(int count) {
     if (!_usesEntityIDs) return;
     MakeRoomFor(_indexToEntityId, count);
     MakeRoomFor(_entityIdToIndex, count);
-    _idsByIndex.reserve(static_cast<std::size_t>(count));
 }
 
 void EntityVectorV2::keepWakeKeys() {
@@ -127,10 +110,9 @@ void EntityVectorV2::processPendingInsertions() {
 
 uint64_t EntityVectorV2::idOfEntityAtIndex(int index) const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::idOfEntityAtIndex");
-    if (const uint64_t id = idAtIndexOrZero(index); id != 0) return id;
     const auto it = _indexToEntityId.find(index);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::idOfEntityAtIndex");
-    return it->second;
+    return *it;
 }
 
 int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
@@ -142,21 +124,16 @@ int EntityVectorV2::indexOfEntityWithId(uint64_t id) const {
 
 uint64_t EntityVectorV2::lastEntityId() const {
     GAME_ASSERT_IN(_usesEntityIDs, "Process::EntityVectorV2::lastEntityId");
-    if (const uint64_t id = idAtIndexOrZero(size() - 1); id != 0) return id;
     const auto it = _indexToEntityId.find(size() - 1);
     GAME_ASSERT_IN(it != _indexToEntityId.end(), "Process::EntityVectorV2::lastEntityId");
-    return it->second;
+    return *it;
 }
 
 bool EntityVectorV2::markEntityForDeletion(int index) {
     GAME_ASSERT_IN(index >= 0 && index < (int)size(), "Process::EntityVectorV2::markEntityForDeletion");
+    // Without ids the bit is the whole mark.
     if (!_pendingDeletionSet.insert(index)) return false;
-    if (_usesEntityIDs) {
-        _pendingDeletions.insert(idOfEntityAtIndex(index));
-    } else {
-        _pendingDeletionIndices.push_back(index);
-        std::push_heap(_pendingDeletionIndices.begin(), _pendingDeletionIndices.end());
-    }
+    if (_usesEntityIDs) _pendingDeletions.insert(idOfEntityAtIndex(index));
     return true;
 }
 
@@ -175,16 +152,8 @@ bool EntityVectorV2::entityIsMarkedForDeletion(uint64_t entityId) const {
 }
 
 void EntityVectorV2::moveMarksForImmediateRemoval(int deleteI, int lastIndex) {
-    const bool removedWasMarked = _pendingDeletionSet.erase(deleteI) > 0;
-    const bool movedIsMarked = deleteI != lastIndex && _pendingDeletionSet.erase(lastIndex) > 0;
-    if (movedIsMarked) _pendingDeletionSet.insert(deleteI);
-    if (_usesEntityIDs || (!removedWasMarked && !movedIsMarked)) return;
-
-    // Without ids a mark is a position: drop the removed one and renumber the moved one.
-    auto& heap = _pendingDeletionIndices;
-    if (removedWasMarked) heap.erase(std::find(heap.begin(), heap.end(), deleteI));
-    if (movedIsMarked) *std::find(heap.begin(), heap.end(), lastIndex) = deleteI;
-    std::make_heap(heap.begin(), heap.end());
+    _pendingDeletionSet.erase(deleteI);
+    if (deleteI != lastIndex && _pendingDeletionSet.erase(lastIndex) > 0) _pendingDeletionSet.insert(deleteI);
 }
 
 JSONValue EntityVectorV2::JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const {

@@ -93,14 +93,9 @@ class EntityVectorV2 {
     const EntityIdToIndexMap& entityIdToIndexMap() const { return _entityIdToIndex; }
     // The id at an index, or 0 (no entity's id) outside the entities or without ids: one read, for
     // holders of an index that check it still names the entity they mean.
-    uint64_t idAtIndexOrZero(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < _idsByIndex.size()
-                   ? _idsByIndex[static_cast<std::size_t>(index)]
-                   : 0;
-    }
+    uint64_t idAtIndexOrZero(int index) const { return _indexToEntityId.idOrZero(index); }
     const std::unordered_set<uint64_t>& pendingDeletionIds() const { return _pendingDeletions; }
     const MarkedIndices& pendingDeletionIndexSet() const { return _pendingDeletionSet; }
-    const std::vector<int>& pendingDeletionIndexHeap() const { return _pendingDeletionIndices; }
     std::size_t pendingInsertionCount() const { return _pendingInsertions.size(); }
 
     // ---- Typed access (T must be the bound class itself: another class of the same size is fatal) --
@@ -217,8 +212,6 @@ class EntityVectorV2 {
     MarkedIndices _pendingDeletionSet;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
-    EntityIdsByIndex _idsByIndex;
-    std::vector<int> _pendingDeletionIndices;
     bool _keepsWakeKeys = false;
     std::array<std::vector<uint32_t>, kWakeKeyLanes> _wakeKeys;
     JSONWriteHook _JSONRepresentationFunction;

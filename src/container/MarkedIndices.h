@@ -44,6 +44,15 @@ class MarkedIndices {
         std::fill(_words.begin(), _words.end(), uint64_t{0});
         _count = 0;
     }
+    // Visits the marked indices largest first, as they were when the walk began; the marks stay.
+    template <class Visit> void forEachLargestFirst(Visit&& visit) const {
+        for (std::size_t word = _words.size(); word-- > 0;)
+            for (uint64_t bits = _words[word]; bits != 0;) {
+                const int top = 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t{1} << static_cast<unsigned>(top));
+                visit(static_cast<int>(word * 64) + top);
+            }
+    }
     // The marked indices, smallest first.
     std::vector<int> indices() const {
         std::vector<int> all;

@@ -5,8 +5,6 @@
 #include "container/EntityVectorDeletion.h"
 #include "container/EntityVectorV2.h"
 
-#include <algorithm>
-
 namespace Process {
 
 template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChanges* indexChanges) {
@@ -27,18 +25,14 @@ template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChang
                                "Process::EntityVectorV2::processPendingDeletions");
             }
             swapRemove<T>(deleteI, oldIndexOfMovedEntity);
-            ForgetRemovedId(_indexToEntityId, _entityIdToIndex, _idsByIndex, entityId, deleteI,
-                            oldIndexOfMovedEntity, movedId,
-                            "Process::EntityVectorV2::processPendingDeletions", indexChanges);
+            ForgetRemovedId(_indexToEntityId, _entityIdToIndex, entityId, deleteI, oldIndexOfMovedEntity,
+                            movedId, "Process::EntityVectorV2::processPendingDeletions", indexChanges);
         }
         _pendingDeletions.clear();
     } else {
         // Largest first: every mark still waiting lies below the hole, the entity moved into it above,
         // so each removal takes exactly the entity that was marked.
-        while (!_pendingDeletionIndices.empty()) {
-            std::pop_heap(_pendingDeletionIndices.begin(), _pendingDeletionIndices.end());
-            const int deleteI = _pendingDeletionIndices.back();
-            _pendingDeletionIndices.pop_back();
+        _pendingDeletionSet.forEachLargestFirst([this](const int deleteI) {
             const int oldIndexOfMovedEntity = size() - 1;
             if (deleteI != oldIndexOfMovedEntity) {
                 // The logged condition of this path is spelt with the blank.
@@ -49,7 +43,7 @@ template <class T> void EntityVectorV2::processPendingDeletions(EntityIndexChang
                                "Process::EntityVectorV2::processPendingDeletions");
             }
             swapRemove<T>(deleteI, oldIndexOfMovedEntity);
-        }
+        });
     }
     _pendingDeletionSet.clear();
 }

@@ -159,7 +159,7 @@ TEST_F(EntityDeletionTest, ClearKeepsTheIdCounterAndTheStorage) {
     Fixture positions(3, false);
     positions.vector.markEntityForDeletion(2);
     positions.vector.clear<PlainEntity>();
-    EXPECT_TRUE(positions.vector.pendingDeletionIndexHeap().empty());
+    EXPECT_TRUE(positions.vector.pendingDeletionIndexSet().empty());
     positions.vector.addEntity<PlainEntity>(9);
     positions.vector.processPendingDeletions<PlainEntity>();
     EXPECT_EQ(positions.values(), (std::vector<int>{9}));

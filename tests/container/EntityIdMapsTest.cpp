@@ -109,12 +109,15 @@ TEST(IndexToEntityIdMap, HoldsWhatAStandardMapHoldsThroughAdditionsRemovalsAndHo
         ASSERT_EQ(map.size(), reference.size());
         ASSERT_EQ(map.empty(), reference.empty());
         for (int index = -1; index < 200; ++index) {
-            const IndexToEntityIdMap::Entry* found = map.find(index);
+            const uint64_t* found = map.find(index);
             ASSERT_EQ(found != map.end(), reference.count(index) == 1) << "index " << index;
             ASSERT_EQ(map.count(index), reference.count(index)) << "index " << index;
-            if (found == map.end()) continue;
-            EXPECT_EQ(found->first, index);
-            EXPECT_EQ(found->second, reference.at(index)) << "index " << index;
+            if (found == map.end()) {
+                EXPECT_EQ(map.idOrZero(index), 0u) << "index " << index;
+                continue;
+            }
+            EXPECT_EQ(*found, reference.at(index)) << "index " << index;
+            EXPECT_EQ(map.idOrZero(index), reference.at(index)) << "index " << index;
             EXPECT_EQ(map.at(index), reference.at(index)) << "index " << index;
         }
     };
@@ -123,14 +126,14 @@ TEST(IndexToEntityIdMap, HoldsWhatAStandardMapHoldsThroughAdditionsRemovalsAndHo
     int size = 0;
     for (int round = 0; round < 60; ++round) {
         for (int k = random.intRange(0, 8); k > 0; --k, ++size, ++next) {
-            map[size] = next;
+            map.set(size, next);
             reference[size] = next;
         }
         for (int k = random.intRange(0, 6); k > 0 && size > 0; --k) {
             const int hole = random.intRange(0, size - 1);
             const int last = size - 1;
             if (hole != last) {
-                map.find(hole)->second = map.at(last);
+                *map.find(hole) = map.at(last);
                 reference[hole] = reference[last];
             }
             ASSERT_EQ(map.erase(last), reference.erase(last));
@@ -140,7 +143,7 @@ TEST(IndexToEntityIdMap, HoldsWhatAStandardMapHoldsThroughAdditionsRemovalsAndHo
     }
     // Holes left open, and an index far past the end: the rest keep their ids.
     const int far = size + 40;
-    map[far] = 9000;
+    map.set(far, 9000);
     reference[far] = 9000;
     for (int index = 0; index < size; index += 3) {
         ASSERT_EQ(map.erase(index), reference.erase(index));
@@ -153,14 +156,14 @@ TEST(IndexToEntityIdMap, HoldsWhatAStandardMapHoldsThroughAdditionsRemovalsAndHo
     // Equal maps compare equal however they were made; one id more or another id does not.
     IndexToEntityIdMap same;
     for (const auto& [index, id] : reference)
-        same[index] = id;
+        same.set(index, id);
     EXPECT_TRUE(same == map);
-    same[size + 1] = 1;
+    same.set(size + 1, 1);
     EXPECT_FALSE(same == map);
     same.erase(size + 1);
     EXPECT_TRUE(same == map);
     if (!reference.empty()) {
-        same.find(reference.begin()->first)->second += 1;
+        *same.find(reference.begin()->first) += 1;
         EXPECT_FALSE(same == map);
     }
     map.clear();

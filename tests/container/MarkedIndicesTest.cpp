@@ -11,7 +11,7 @@ using namespace Process;
 
 TEST(MarkedIndices, HoldsWhatAStandardSetHoldsThroughMarksRemovalsAndClearing) {
     // Indices on both sides of the 64-bit words' edges, marked twice, unmarked when not marked, asked
-    // for far past anything marked, and cleared with the room kept.
+    // for far past anything marked, walked either way, and cleared with the room kept.
     Random random(5, 13);
     MarkedIndices marks;
     std::set<int> reference;
@@ -21,6 +21,9 @@ TEST(MarkedIndices, HoldsWhatAStandardSetHoldsThroughMarksRemovalsAndClearing) {
         for (int index = -1; index < 300; ++index)
             ASSERT_EQ(marks.count(index), reference.count(index)) << "index " << index;
         EXPECT_EQ(marks.indices(), std::vector<int>(reference.begin(), reference.end()));
+        std::vector<int> largestFirst;
+        marks.forEachLargestFirst([&](int index) { largestFirst.push_back(index); });
+        EXPECT_EQ(largestFirst, std::vector<int>(reference.rbegin(), reference.rend()));
     };
     expectSame();
     EXPECT_EQ(marks.erase(5), 0u) << "nothing marked yet";

@@ -189,8 +189,9 @@ void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame
     seed.nextLookFrame =
         seed.nextLookFrame == frame && frame != 0 ? frame + Seed::kSeedRestSteps : NextLookFrame(seed, frame);
     // The second key follows only the species and the random number, which the seed keeps from the step
-    // it is hung on: its last look set it already (or it is still the 0 of a seed added since the keys
-    // were kept, which wakes the seed early, never late, and its update decides).
+    // it is hung on: its last look set it already. A seed's first visit in its container is a full look,
+    // which sets both keys, so a 0 stays only for a seed looked at before its container kept keys (a
+    // direct update or look); a 0 wakes the seed early, never late, and its update decides.
     seeds.setWakeKey(index, WakeStepKey(seed), 0);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
