@@ -284,7 +284,8 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
             if (triangle % 89 == corner) vertex.pos.y = nan;
             if (triangle % 101 == corner) vertex.pos.x = 3e8f;
             if (triangle % 103 == 0) vertex.pos = ImVec2(x + 0.25f * corner, y + 0.25f * corner);
-            vertex.uv = kWhite;
+            // Some corners off the white texel, so that a few triangles are not plain.
+            vertex.uv = triangle % 7 == corner ? ImVec2(0.75f, 0.5f) : kWhite;
             vertex.col = IM_COL32_WHITE;
             for (ImDrawList* list : {&together, &alone}) {
                 list->IdxBuffer.push_back(static_cast<ImDrawIdx>(list->VtxBuffer.Size));
@@ -293,7 +294,7 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
         }
         ImDrawCmd one;
         one.ClipRect = ImVec4(0.0f, 0.0f, 100.0f, 100.0f);
-        one.TextureId = Texture(3);
+        one.TextureId = kAtlas;
         one.IdxOffset = static_cast<unsigned int>(3 * triangle);
         one.ElemCount = 3;
         alone.CmdBuffer.push_back(one);
@@ -301,7 +302,12 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
     ImDrawCmd all = alone.CmdBuffer[0];
     all.ElemCount = 3 * kTriangles;
     together.CmdBuffer.push_back(all);
-    OneListFrame frameTogether(together), frameAlone(alone);
+    // A display offset and a framebuffer scale that differ in x and y, so that a lane mixing them up
+    // leaves out other triangles.
+    const ImVec2 scale(1.5f, 0.75f);
+    OneListFrame frameTogether(together, scale), frameAlone(alone, scale);
+    for (ImDrawData* frame : {&frameTogether.frame, &frameAlone.frame})
+        frame->DisplayPos = ImVec2(0.3f, -0.7f);
     const unsigned int dropped =
         SplitFrameForDriver(frameTogether.frame, kAtlas, kWhite, kMarks, true, 1, 100000);
     EXPECT_EQ(SplitFrameForDriver(frameAlone.frame, kAtlas, kWhite, kMarks, true, 1, 100000), dropped);
@@ -310,6 +316,18 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
     EXPECT_LT(dropped, static_cast<unsigned int>(kTriangles - 500));
     ASSERT_EQ(together.IdxBuffer.Size, alone.IdxBuffer.Size);
     EXPECT_TRUE(std::equal(together.IdxBuffer.begin(), together.IdxBuffer.end(), alone.IdxBuffer.begin()));
+    // And both ways find the same triangles plain: with the commands' own ends and the switches
+    // between neighbouring plain runs taken away, the two read alike.
+    const auto runs = [](std::string text) {
+        std::erase(text, '/');
+        for (std::size_t at = text.find("]["); at != std::string::npos; at = text.find("]["))
+            text.erase(at, 2);
+        return text;
+    };
+    const std::string written = runs(Written(together));
+    EXPECT_EQ(written, runs(Written(alone)));
+    EXPECT_NE(written.find('t'), std::string::npos);
+    EXPECT_NE(written.find('P'), std::string::npos);
 }
 
 TEST(FrameSplit, TheKeptTrianglesMoveUpWithTheirCommandsAndSwitches) {
