@@ -56,7 +56,10 @@ struct TreeLeaf {
     bool operator==(const TreeLeaf&) const = default;
 };
 
-// Aligned to a cache line so that the fields every step touches (the first ones) share one line.
+// Aligned to a cache line. The fields every step touches share the first line; those the full update
+// reads for every record (growth, path building, the subtree sums, the bounds pass) fill the next two,
+// with the head of the path right after them and the kept sums beside the path's cache stamp, so a
+// record costs the full update five lines instead of one for nearly every field it reads.
 class alignas(64) Branch {
   public:
     // ----- Read and written every step: kept together at the front.
@@ -73,46 +76,58 @@ class alignas(64) Branch {
     // was and none is part-burnt, so the next pass would too. Whatever measures or rewrites the light
     // clears it; a branch that has burnt is eased every time (fire may light more of it). Not saved.
     bool lightSettled = false;
+    bool autoBuildPath = false;
+    bool autoBuildBlocked = false;
+    bool isRoot = false;
+    bool isImmuneToBreaking = false;
     std::vector<BranchSegmentData> perSegmentData;
-
-    // ----- The rest.
     // A box around this branch and everything below it; hit and ray tests skip whole subtrees by it.
     vec2 boundsMin{0.0f, 0.0f};
     vec2 boundsMax{0.0f, 0.0f};
-    bool autoBuildPath = false;
-    bool autoBuildBlocked = false;
-    float lastBlockCheckT = 0.0f;
-    bool isRoot = false;
-    std::vector<uint64_t> seedIds;
-    // Until the seeds are counted up to this step, none of them can be old enough for the tree to let
-    // it go, so the tree's pass only asks whether they still exist. 0: look at every one. Not saved.
-    uint64_t seedsYoungUntil = 0;
-    float lastChildBranchOffset = 0.0f;
-    // 0 until the first path-building call draws it.
-    float nextChildBranchOffset = 0.0f;
-    bool lastChildWasFlipped = false;
-    float widthToLength = 0.0f;
-    float lengthBeforeBreaking = 0.0f;
+
+    // ----- Read by the full update for every record.
     // Where along the parent's path this branch starts.
     float parentOffset = 0.0f;
-    std::vector<int32_t> parentIndices;
-    int32_t index = -1;
-    // Share of the wind sway at the base: 0 still, 1 full.
-    float rootNoiseProgress = 0.0f;
+    float widthToLength = 0.0f;
+    float lengthBeforeBreaking = 0.0f;
     int32_t aliveLeafCount = 0;
     int32_t totalChildBranchCount = 0;
     int32_t totalBurntBranchCount = 0;
-    bool isImmuneToBreaking = false;
+    // 0 until the first path-building call draws it.
+    float nextChildBranchOffset = 0.0f;
+    float lastBlockCheckT = 0.0f;
+    int32_t index = -1;
     float lastNeighborCheckOffset = 0.0f;
-    bool hasBeenEatenOn = false;
-    Path targetPath;
+    // Until the seeds are counted up to this step, none of them can be old enough for the tree to let
+    // it go, so the tree's pass only asks whether they still exist. 0: look at every one. Not saved.
+    uint64_t seedsYoungUntil = 0;
+    std::vector<uint64_t> seedIds;
     std::vector<int32_t> childIndices;
-    std::vector<int32_t> ancestorIndices;
-    std::vector<TreeLeaf> leaves;
-    // Where each seed of `seedIds` stood in the seeds' container when last found, entry for entry with
-    // it while the two lists are in step (see SeedHintsInStep); a cache, checked against the id at that
-    // index before use. Not saved. Kept after the path, which reads best where it starts a cache line.
-    std::vector<int32_t> seedIndexHints;
+    std::vector<int32_t> parentIndices;
+    float lastChildBranchOffset = 0.0f;
+    // Share of the wind sway at the base: 0 still, 1 full.
+    float rootNoiseProgress = 0.0f;
+    // Starts a cache line (its length and staleness test are read first).
+    Path targetPath;
+    // The length of this record's leafy part (the segments past the leaf zone in enough light and not
+    // burnt) as the growth pass last summed it, with what the sum read besides the light: the path's
+    // cached points (by their stamp), the start of the leaf zone, the count of light entries and the
+    // forest-wide count of light changes. A measurement, or an easing that moves an entry, drops it
+    // (`forgetLeafLength`); a reset and a branch set burning count a light change
+    // (CountTreeLightChange), as the trees' lists of branches to ease need, and the count drops every
+    // kept length. Kept right after the path, on the line of the path's cache stamp. Not saved.
+    struct KeptLeafLength {
+        uint64_t pathStamp = 0;
+        uint64_t lightChanges = 0;
+        // As wide as a list's size, so any count is kept (it takes the room the padding had).
+        uint64_t entries = 0;
+        float leafZone = 0.0f;
+        float length = 0.0f;
+    };
+    KeptLeafLength keptLeafLength;
+    void forgetLeafLength() { keptLeafLength.pathStamp = 0; }
+
+    // ----- The rest.
     // The box of this record's own path (its children left out) as the bounds pass last worked it out,
     // with what that box depends on: the path's cached points (by their stamp), the pad and the grown
     // length, which decides the last point taken. While all three are the same the pass takes the box
@@ -125,23 +140,14 @@ class alignas(64) Branch {
         float length = 0.0f;
     };
     OwnBox ownBox;
-    // The length of this record's leafy part (the segments past the leaf zone in enough light and not
-    // burnt) as the growth pass last summed it, with what the sum read besides the light: the path's
-    // cached points (by their stamp), the start of the leaf zone, the count of light entries and the
-    // forest-wide count of light changes. A measurement, or an easing that moves an entry, drops it
-    // (`forgetLeafLength`); a reset and a branch set burning count a light change
-    // (CountTreeLightChange), as the trees' lists of branches to ease need, and the count drops every
-    // kept length. Not saved.
-    struct KeptLeafLength {
-        uint64_t pathStamp = 0;
-        uint64_t lightChanges = 0;
-        // As wide as a list's size, so any count is kept (it takes the room the padding had).
-        uint64_t entries = 0;
-        float leafZone = 0.0f;
-        float length = 0.0f;
-    };
-    KeptLeafLength keptLeafLength;
-    void forgetLeafLength() { keptLeafLength.pathStamp = 0; }
+    std::vector<int32_t> ancestorIndices;
+    std::vector<TreeLeaf> leaves;
+    // Where each seed of `seedIds` stood in the seeds' container when last found, entry for entry with
+    // it while the two lists are in step (see SeedHintsInStep); a cache, checked against the id at that
+    // index before use, so an entry gone stale costs a search and nothing else. Not saved.
+    std::vector<int32_t> seedIndexHints;
+    bool lastChildWasFlipped = false;
+    bool hasBeenEatenOn = false;
 
     Branch() = default;
     Branch(const Branch&) = default;

@@ -224,8 +224,9 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
         if (ids.empty()) {
-            // Most branches carry none: what the walks below leave then, without them.
-            b.seedIndexHints.clear();
+            // Most branches carry none: what the walks below leave then, without them. The hints are
+            // left as they are: the walks below shrink them with the ids, and a hint is only ever taken
+            // after a check of the id at its index (nor is their line of the record read here).
             if (!(countedTo < b.seedsYoungUntil)) b.seedsYoungUntil = kSeedsNeverDue;
             continue;
         }
