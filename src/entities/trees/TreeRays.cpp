@@ -56,6 +56,21 @@ bool SubtreeBesideRay(const PathRay& ray, vec2 boxMin, vec2 boxMax) {
     return std::fabs(sideways) > extent + margin;
 }
 
+// Whether a subtree's box lies wholly to one side of the lines of every ray whose dot product with
+// `across` (their unit normal) lies from `lowest` to `highest` and whose margins doubled are at most
+// `widestMargin`: SubtreeBesideRay for them all at once, measured from the world's origin as the own
+// extents are, with an allowance for the rounding of the box's coordinates on top.
+bool SubtreeBesideRays(vec2 across, float lowest, float highest, float widestMargin, vec2 boxMin,
+                       vec2 boxMax) {
+    const vec2 half = (boxMax - boxMin) * 0.5f;
+    const vec2 centre = boxMin + half;
+    const float extent = std::fabs(across.x) * half.x + std::fabs(across.y) * half.y;
+    const float margin = widestMargin + 8.0e-6f * (half.x + half.y) +
+                         1.0e-6f * (std::fabs(centre.x) + std::fabs(centre.y) + half.x + half.y);
+    const float side = glm::dot(across, centre);
+    return side + (extent + margin) < lowest || side - (extent + margin) > highest;
+}
+
 // Where a branch lies across rays along `along` (`across` is their normal), judged by the ends of every
 // chord a hit within its grown length can lie on. A hit's offset is its chord's start distance plus a
 // share of the rise to the end distance, never below the start distance when the distances rise: a
@@ -259,12 +274,16 @@ void RayObstacles::gather(TreeEntries& tree) {
     // goes on with from there), so each subtree's end is looked up rather than searched for.
     thread_local std::vector<int32_t> keptBefore;
     thread_local std::vector<std::size_t> ends;
+    // The kept entries whose subtrees hold the place the walk stands on, innermost last.
+    thread_local std::vector<int32_t> open;
     const EntityVector<Branch>& branches = *tree.branches;
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     const std::size_t count = order.size();
     keptBefore.assign(count + 1, -1);
     ends.clear();
+    open.clear();
     tree.first = static_cast<int32_t>(entries.size());
+    tree.boxesNest = true;
     std::size_t position = 0;
     int32_t kept = 0;
     const auto walkRecordsInstead = [this, &tree] {
@@ -283,6 +302,16 @@ void RayObstacles::gather(TreeEntries& tree) {
             position += step;
             continue;
         }
+        while (!open.empty() && ends[static_cast<std::size_t>(open.back())] <= position)
+            open.pop_back();
+        if (!open.empty()) {
+            // Inside the outer box (false for anything not a number), so a ray's box that meets this
+            // one meets the outer one too, by the same comparisons.
+            const Entry& outer = entries[static_cast<std::size_t>(tree.first + open.back())];
+            tree.boxesNest =
+                tree.boxesNest && BoxInside(r.boundsMin, r.boundsMax, outer.boxMin, outer.boxMax);
+        }
+        open.push_back(kept);
         entries.push_back(Entry{r.boundsMin, r.boundsMax, index, 0});
         ends.push_back(position + step);
         ++kept;
@@ -391,6 +420,126 @@ void RayObstacles::measureChordSpans(OwnExtent& extent, const Path& path, vec2 a
         kept->spansMeasured = measured;
         kept->spanAllowance = extent.spanAllowance;
         kept->spans.assign(chordSpans.begin() + first, chordSpans.end());
+    }
+}
+
+void RayObstacles::countEach(const RayQuery& ray, std::span<const vec2> origins, int32_t* outCounts) const {
+    const int32_t enough = ray.enoughHits;
+    if (enough <= 0) {
+        std::fill_n(outCounts, origins.size(), 0);
+        return;
+    }
+    // Kept by the thread from batch to batch, so that no batch allocates once they have grown.
+    thread_local std::vector<SharedRay> shared;
+    thread_local std::vector<PreparedRay> prepared;
+    shared.clear();
+    prepared.clear();
+    RayQuery single = ray;
+    vec2 raysMin(FLT_MAX);
+    vec2 raysMax(-FLT_MAX);
+    float widestMargin = 0.0f;
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        outCounts[i] = 0;
+        const PreparedRay own(origins[i], ray.direction, ray.minDistance, ray.maxDistance);
+        // As count() takes a ray to the batch's entries, and then to the beside tests.
+        const bool together = !own.unbounded && ray.branchesNotRoots == branchesNotRoots &&
+                              BoxInside(own.boxMin, own.boxMax, areaMin, areaMax) &&
+                              ray.onlyWithinGrownLength && own.path.bounded;
+        if (!together) {
+            single.origin = origins[i];
+            outCounts[i] = count(single);
+            continue;
+        }
+        shared.push_back(SharedRay{glm::dot(own.path.across, own.path.origin), static_cast<int32_t>(i),
+                                   static_cast<int32_t>(prepared.size())});
+        prepared.push_back(own);
+        raysMin = glm::min(raysMin, own.boxMin);
+        raysMax = glm::max(raysMax, own.boxMax);
+        widestMargin = std::max(widestMargin, 2.0f * own.path.margin);
+    }
+    if (shared.empty()) return;
+    // Every ray of one direction has the same unit direction and normal, bit for bit.
+    const vec2 along = prepared.front().path.along;
+    if (ownExtents.size() != entries.size() || ownExtentsAlong != along) forgetOwnExtents(along);
+    // Bounded rays have finite origins and directions, so every place across is a number.
+    std::sort(shared.begin(), shared.end(), [](const SharedRay& a, const SharedRay& b) {
+        return a.across < b.across || (a.across == b.across && a.origin < b.origin);
+    });
+    const RaysTogether rays{shared, prepared.data(), raysMin, raysMax, widestMargin, enough};
+    for (const TreeEntries& tree : trees) {
+        if (!tree.walkRecords && tree.boxesNest) {
+            countTreeTogether(tree, rays, outCounts);
+            continue;
+        }
+        for (const SharedRay& each : shared) {
+            int32_t& hits = outCounts[each.origin];
+            if (hits >= enough) continue;
+            const PreparedRay& own = prepared[static_cast<std::size_t>(each.prepared)];
+            hits += tree.walkRecords ? CountBranchHits(*tree.branches, own, true, enough - hits, nullptr)
+                                     : countEntries(tree, own, true, enough - hits);
+        }
+    }
+    for (const SharedRay& each : shared) {
+        int32_t& hits = outCounts[each.origin];
+        if (hits < enough)
+            hits = std::min(enough,
+                            hits + GroundHits(ground, prepared[static_cast<std::size_t>(each.prepared)]));
+    }
+}
+
+void RayObstacles::countTreeTogether(const TreeEntries& tree, const RaysTogether& rays,
+                                     int32_t* counts) const {
+    const EntityVector<Branch>& branches = *tree.branches;
+    const std::span<const SharedRay> shared = rays.shared;
+    const vec2 across = rays.prepared[0].path.across;
+    const float lowest = shared.front().across;
+    const float highest = shared.back().across;
+    const float widestMargin = rays.widestMargin;
+    const int32_t enough = rays.enough;
+    OwnExtent* const extents = ownExtents.data();
+    int32_t at = tree.first;
+    while (at < tree.end) {
+        const Entry& entry = entries[static_cast<std::size_t>(at)];
+        // A subtree whose box misses every ray's box, or lies beside every ray's line, holds no branch a
+        // ray counts (the boxes inside it lie inside its own).
+        if (!BoxesMeet(entry.boxMin, entry.boxMax, rays.boxMin, rays.boxMax) ||
+            SubtreeBesideRays(across, lowest, highest, widestMargin, entry.boxMin, entry.boxMax)) {
+            at = entry.next;
+            continue;
+        }
+        OwnExtent& extent = extents[static_cast<std::size_t>(at)];
+        ++at;
+        const Branch& branch = branches[entry.index];
+        if (!extent.known) makeOwnExtent(extent, branch, across);
+        // The rays whose own test below may pass: each ray's margin is at most the widest plus the
+        // extent's, and rounding keeps the order of the sums, so these bounds hold every such ray (all
+        // of them when a bound is not a number).
+        const float reach = widestMargin + extent.margin;
+        const float from = extent.acrossMin - reach;
+        const float to = extent.acrossMax + reach;
+        for (auto each = std::partition_point(shared.begin(), shared.end(),
+                                              [from](const SharedRay& ray) { return ray.across < from; });
+             each != shared.end() && !(each->across > to); ++each) {
+            int32_t& hits = counts[each->origin];
+            if (hits >= enough) continue;
+            const PreparedRay& ray = rays.prepared[each->prepared];
+            // The tests countEntries makes of a ray that reaches this entry, in its order.
+            const float margin = 2.0f * ray.path.margin + extent.margin;
+            const float side = each->across;
+            if (side < extent.acrossMin - margin || side > extent.acrossMax + margin) continue;
+            if (!BoxesMeet(entry.boxMin, entry.boxMax, ray.boxMin, ray.boxMax)) continue;
+            const Path& path = branch.targetPath;
+            if (!extent.spansTried) measureChordSpans(extent, path, across);
+            vec2 hit(0.0f);
+            float offset = 0.0f;
+            if (extent.firstSpan >= 0 && path.readsCacheStamped(extent.spanStamp)) {
+                offset = path.raycastSegmentsBySpans(ray.path, chordSpans.data() + extent.firstSpan,
+                                                     extent.spanAllowance, hit);
+                if (offset != -1.0f && offset < branch.length) ++hits;
+                continue;
+            }
+            if (BranchMeetsRay(branch, ray, true, hit, offset)) ++hits;
+        }
     }
 }
 

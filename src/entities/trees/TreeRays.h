@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace Process {
@@ -83,6 +84,12 @@ class RayObstacles {
                  vec2 areaMin, vec2 areaMax);
     // The count up to ray.enoughHits, as CountRayHits gives it.
     int32_t count(const RayQuery& ray) const;
+    // The counts of the rays that differ from `ray` in their origins alone, one for each of `origins`
+    // into `outCounts`, each what count() gives it. The rays that count within the grown length and stay
+    // in the area are taken together: the batch's subtrees are walked once for them all, and each branch
+    // is tested only with the rays whose lines pass within its own extent, found among the rays sorted
+    // across their direction.
+    void countEach(const RayQuery& ray, std::span<const vec2> origins, int32_t* outCounts) const;
     std::size_t treeCount() const { return trees.size(); }
     // For tests: how many subtree entries the batch keeps, over all its trees.
     std::size_t entryCount() const { return entries.size(); }
@@ -104,6 +111,28 @@ class RayObstacles {
         // The subtree lists do not nest as a walk needs (a tree between two passes of its index
         // upkeep): every ray walks this tree's records as CountRayHits does.
         bool walkRecords = false;
+        // Every kept entry's box lies inside the box of the kept entry whose subtree holds it, so a ray
+        // whose box meets an entry's has met every box the walk passed on the way there: the rays taken
+        // together may skip the walk and test each entry's own box alone. Otherwise each walks on its own.
+        bool boxesNest = false;
+    };
+    // A ray of those countEach takes together: where its line lies across the rays' direction (the
+    // dot product of its origin with their normal, as the own extents are measured), its place among
+    // the origins and its prepared form's among those taken together.
+    struct SharedRay {
+        float across = 0.0f;
+        int32_t origin = 0;
+        int32_t prepared = 0;
+    };
+    // The rays countEach takes together, sorted across, with the box around all of theirs, the widest
+    // of their margins doubled and the count they may stop at.
+    struct RaysTogether {
+        std::span<const SharedRay> shared;
+        const PreparedRay* prepared = nullptr;
+        vec2 boxMin{0.0f};
+        vec2 boxMax{0.0f};
+        float widestMargin = 0.0f;
+        int32_t enough = 0;
     };
 
     // Where an entry's own branch lies across the rays of one direction: the extremes of the ends of
@@ -127,6 +156,9 @@ class RayObstacles {
     };
 
     void gather(TreeEntries& tree);
+    // countEach's pass over the entries of one tree whose boxes nest, adding each ray's hits to its
+    // origin's entry of `counts`.
+    void countTreeTogether(const TreeEntries& tree, const RaysTogether& rays, int32_t* counts) const;
     int32_t countEntries(const TreeEntries& tree, const PreparedRay& ray, bool onlyWithinGrownLength,
                          int32_t enough) const;
     // Every entry's own extent unknown, to be made for rays along `along`.

@@ -144,13 +144,13 @@ void MeasureSunshine(Branch& branch, Tree& tree, TreeGameState& state, const Sha
                                        ? RayObstacles(state, ray, areaMin, areaMax)
                                        : RayObstacles(shadingTrees(), sources->ground, ray, areaMin, areaMax);
 
+    // Every side's ray differs from the others in its origin alone: the batch counts them all at once.
+    thread_local std::vector<int32_t> hits;
+    hits.resize(sides.size());
+    obstacles.countEach(ray, sides, hits.data());
     for (std::size_t i = 0; i < count; ++i) {
-        ray.origin = sides[2 * i];
-        const int32_t first = obstacles.count(ray);
-        ray.origin = sides[2 * i + 1];
-        const int32_t second = obstacles.count(ray);
         BranchSegmentData& entry = data[i];
-        entry.sunshine = Sunshine(first, second, fullShade);
+        entry.sunshine = Sunshine(hits[2 * i], hits[2 * i + 1], fullShade);
         if (i >= measuredBefore) entry.smoothSunshine = entry.sunshine;
     }
 }

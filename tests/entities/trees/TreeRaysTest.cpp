@@ -1,0 +1,110 @@
+// A batch of light rays counted together (one walk over the batch's subtrees for every ray, each branch
+// tested with the rays whose lines pass near it) must give every ray the count it gets alone.
+#include "entities/trees/TreeTestWorld.h"
+
+#include "entities/trees/TreeRays.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <vector>
+
+namespace Process::testing {
+namespace {
+
+// Each origin's count from the batch alone, then all of them together, compared ray by ray.
+int CompareTogetherWithAlone(const RayObstacles& batch, RayQuery ray, const std::vector<vec2>& origins,
+                             const char* phase) {
+    std::vector<int32_t> together(origins.size(), -1);
+    batch.countEach(ray, origins, together.data());
+    int met = 0;
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        ray.origin = origins[i];
+        const int32_t alone = batch.count(ray);
+        EXPECT_EQ(together[i], alone) << phase << " at " << origins[i].x << ", " << origins[i].y;
+        if (alone > 0) ++met;
+    }
+    return met;
+}
+
+TEST(TreeRays, RaysCountedTogetherCountAsEachAloneInAGrownForest) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plantMixedForest(8, 150.0f);
+    world.run(world.stepsPerYear() / 8);
+
+    const vec2 areaMin(-200.0f, -1500.0f);
+    const vec2 areaMax(900.0f, 100.0f);
+    // Rays inside the area and some that leave it (those are counted alone inside the batch), two
+    // slants taking turns, and counts cut short at one, two and never.
+    std::vector<vec2> origins;
+    for (float x = -150.0f; x <= 1200.0f; x += 11.0f)
+        for (const float y : {-150.0f, -420.0f, -760.0f})
+            origins.push_back(vec2(x, y));
+    int met = 0;
+    for (const vec2 slant : {vec2(0.2f, -1.0f), vec2(-0.35f, -1.0f), vec2(0.0f, -1.0f)}) {
+        RayQuery ray;
+        ray.direction = glm::normalize(slant);
+        ray.maxDistance = 600.0f;
+        ray.onlyWithinGrownLength = true;
+        const RayObstacles batch(state, ray, areaMin, areaMax);
+        for (const int32_t enough : {std::numeric_limits<int32_t>::max(), 1, 2}) {
+            ray.enoughHits = enough;
+            met += CompareTogetherWithAlone(batch, ray, origins, "forest");
+        }
+        // Rays that count past the grown length, or have no end, are all counted alone.
+        ray.enoughHits = std::numeric_limits<int32_t>::max();
+        ray.onlyWithinGrownLength = false;
+        CompareTogetherWithAlone(batch, ray, origins, "past the grown length");
+        ray.onlyWithinGrownLength = true;
+        ray.maxDistance = FLT_MAX;
+        CompareTogetherWithAlone(batch, ray, origins, "without an end");
+    }
+    EXPECT_GT(met, 100);
+}
+
+TEST(TreeRays, RaysCountedTogetherPassOverABranchWhoseParentsBoxTheyMissWhenBoxesDoNotNest) {
+    // A tree between two passes of its upkeep: a branch's box left short of its child's. A ray alone
+    // that misses the branch's box never reaches the child, whatever it crosses there, so the rays
+    // counted together must walk that tree ray by ray; once the boxes nest again, the child counts.
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld::SetPath(tree.stem(), {vec2(0.0f, 0.0f), vec2(0.0f, -300.0f), vec2(0.0f, -600.0f)});
+    EntityVector<Branch>& branches = tree.treeBranches;
+    const int32_t east =
+        TreeTestWorld::AddBranch(tree, branches, 0, {vec2(0.0f, -200.0f), vec2(300.0f, -200.0f)}).index;
+    const int32_t child =
+        TreeTestWorld::AddBranch(tree, branches, east, {vec2(200.0f, -350.0f), vec2(320.0f, -350.0f)}).index;
+    TreeTestWorld::Refresh(branches);
+
+    RayQuery ray;
+    ray.direction = vec2(0.0f, -1.0f);
+    ray.maxDistance = 200.0f;
+    ray.onlyWithinGrownLength = true;
+    const vec2 areaMin(-400.0f, -1000.0f);
+    const vec2 areaMax(400.0f, 100.0f);
+    // Above the east branch, so only its child lies in their way; the first meets the east branch's
+    // box as it is left below, so the box around all the rays does too.
+    std::vector<vec2> origins{vec2(50.0f, -300.0f)};
+    for (float x = 150.0f; x <= 340.0f; x += 10.0f)
+        origins.push_back(vec2(x, -300.0f));
+
+    const Branch grown = branches[east];
+    for (const bool nest : {true, false}) {
+        if (!nest) branches[east].boundsMax.x = 100.0f;
+        const RayObstacles batch(state, ray, areaMin, areaMax);
+        const int met = CompareTogetherWithAlone(batch, ray, origins, nest ? "nested" : "not nested");
+        if (nest)
+            EXPECT_GT(met, 5);
+        else
+            EXPECT_EQ(met, 0);
+    }
+    branches[east].boundsMin = grown.boundsMin;
+    branches[east].boundsMax = grown.boundsMax;
+    EXPECT_LT(branches[child].boundsMin.y, -300.0f);
+}
+
+} // namespace
+} // namespace Process::testing
