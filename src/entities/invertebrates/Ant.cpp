@@ -20,12 +20,33 @@
 
 namespace Process {
 
+// The ids of a list's entities by index as one plain array, taken once for a pass: what the list's
+// idAtIndexOrZero answers, read without going through the list. The list keeps its ids by index in
+// one plain array (IndexToEntityIdMap), slot 0 first; a list whose slot 0 holds no id is asked itself.
+struct AntIdList {
+    const IndexToEntityIdMap* map = nullptr;
+    const uint64_t* ids = nullptr;
+    uint32_t count = 0;
+
+    AntIdList() = default;
+    explicit AntIdList(const IndexToEntityIdMap& list) : map(&list) {
+        ids = list.find(0);
+        if (ids != nullptr) count = static_cast<uint32_t>(list.slotCount());
+    }
+    // The id at an index, or 0.
+    uint64_t at(int32_t index) const {
+        if (static_cast<uint32_t>(index) < count) return ids[index];
+        return ids == nullptr && map != nullptr ? map->idOrZero(index) : 0;
+    }
+};
+
 // A container an ant looks its tree or hill up in, found once for a pass over the ants: null when the
 // world has no container of that type or it does not hold E. Nothing an ant does in its step adds or
-// takes away trees or hills, so the container and its first element stay put for the pass.
+// takes away trees or hills, so the container, its first element and its ids stay put for the pass.
 template <class E> struct AntLookup {
     EntityVectorV2* container = nullptr;
     E* first = nullptr;
+    AntIdList ids;
 
     AntLookup() = default;
     AntLookup(GameWorld& world, EntityType type) {
@@ -34,6 +55,7 @@ template <class E> struct AntLookup {
         if (found.entityByteSize() == 0 || !found.holdsClass<E>()) return;
         container = &found;
         first = found.begin<E>();
+        ids = AntIdList(found.indexToEntityIdMap());
     }
 
     // What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
@@ -41,7 +63,7 @@ template <class E> struct AntLookup {
     // (-1 for none).
     E* find(uint64_t id, int32_t& hint) const {
         if (container == nullptr || id == 0) return nullptr;
-        if (container->idAtIndexOrZero(hint) == id) return first + hint;
+        if (ids.at(hint) == id) return first + hint;
         E* found = container->findEntity<E>(id);
         hint = found != nullptr ? static_cast<int32_t>(found - first) : -1;
         return found;
@@ -95,31 +117,47 @@ vec2 AntTreeBase(const Tree& tree) {
     return keys.empty() ? tree.position : keys.front().value;
 }
 
+// A tree's branch records as one plain array and its length, what every ant's step reads of its tree.
+// Nothing an ant does in its step adds or takes away branches.
+struct AntBranchList {
+    const Branch* data = nullptr;
+    uint32_t count = 0;
+
+    explicit AntBranchList(const Tree& tree)
+        : data(tree.treeBranches.entities().data()),
+          count(static_cast<uint32_t>(tree.treeBranches.entities().size())) {}
+};
+
 // Whether the ant's place in its branch chain can be read: the index names the ground, an entry of the
 // chain or the target branch, and every entry of the chain is a branch of the tree. A saved ant whose
 // tree has changed shape since may fail this.
 // Every ant asks this at every step, so it is kept inline there.
-[[gnu::always_inline]] inline bool AntChainIntact(const Tree& tree, const Branch& target, int32_t index) {
+[[gnu::always_inline]] inline bool AntChainIntact(const AntBranchList& branches, const Branch& target,
+                                                  int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index < Ant::kOnGround || index > n) return false;
     // An entry is a branch when it lies in [0, branches): as unsigned, a negative one lies beyond.
-    const auto branches = static_cast<uint32_t>(tree.treeBranches.size());
-    return std::all_of(target.parentIndices.begin(), target.parentIndices.end(),
-                       [branches](int32_t entry) { return static_cast<uint32_t>(entry) < branches; });
+    return std::all_of(
+        target.parentIndices.begin(), target.parentIndices.end(),
+        [count = branches.count](int32_t entry) { return static_cast<uint32_t>(entry) < count; });
 }
 
 // The branch of the chain at an index that AntChainIntact allows (not the ground).
-inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int32_t index) {
+inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch& target, int32_t index) {
     const auto n = static_cast<int32_t>(target.parentIndices.size());
     if (index >= n) return target;
-    return tree.treeBranches[target.parentIndices[static_cast<std::size_t>(index)]];
+    return branches.data[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it. Every ant asks this at every step, so it is kept inline there.
-[[gnu::always_inline]] inline Branch* AntBranchByHint(Tree& tree, uint64_t id, int32_t& hint) {
+// holds it (an index the id list holds lies among the records). Every ant asks this at every step, so
+// it is kept inline there.
+[[gnu::always_inline]] inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches,
+                                                            uint64_t id, int32_t& hint) {
     // The usual case, where the hint holds, without a call.
-    if (id != 0 && tree.treeBranches.idAtIndexOrZero(hint) == id) return &tree.treeBranches[hint];
+    if (id != 0 && static_cast<uint32_t>(hint) < branches.count &&
+        tree.treeBranches.idAtIndexOrZero(hint) == id)
+        return branches.data + hint;
     return FindByHint(tree.treeBranches, id, hint);
 }
 
@@ -136,15 +174,19 @@ inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int3
         return;
     }
     Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
-    const Branch* target =
-        tree != nullptr ? AntBranchByHint(*tree, targetBranchId, branchIndexHint) : nullptr;
+    if (tree == nullptr) {
+        MarkForRemoval(state, T::Ant, *this);
+        return;
+    }
+    const AntBranchList branches(*tree);
+    const Branch* target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
     if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
         MarkForRemoval(state, T::Ant, *this);
         return;
     }
     lastPos = position;
     if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
-    if (!AntChainIntact(*tree, *target, currentBranchParentIndex)) {
+    if (!AntChainIntact(branches, *target, currentBranchParentIndex)) {
         LOG_DEBUG("An ant lost its way up its tree and turns home");
         headHomeFromTree(state, *tree);
     }
@@ -167,7 +209,7 @@ inline const Branch& AntChainBranch(const Tree& tree, const Branch& target, int3
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        position = PathPointKept(AntChainBranch(*tree, *target, currentBranchParentIndex).targetPath,
+        position = PathPointKept(AntChainBranch(branches, *target, currentBranchParentIndex).targetPath,
                                  currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
@@ -194,7 +236,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
     // Where the ant climbs to on the path at `index`: the start of the next branch of the chain, or a
     // leafy spot on the target branch itself (between where it is thin enough for leaves and its tip).
     const auto climbTarget = [&](int32_t index) {
-        if (index + 1 < n) return AntChainBranch(tree, target, index + 1).parentOffset;
+        if (index + 1 < n) return AntChainBranch(AntBranchList(tree), target, index + 1).parentOffset;
         if (index + 1 == n) return target.parentOffset;
         const TreeParameters& species =
             *state.parameters
@@ -225,7 +267,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         }
     } else if (k >= 1) {
         // Down at the foot of this branch: on along its parent from where it starts.
-        currentPathOffset = AntChainBranch(tree, target, k).parentOffset;
+        currentPathOffset = AntChainBranch(AntBranchList(tree), target, k).parentOffset;
         currentBranchParentIndex = k - 1;
         targetPathOffset = 0.0f;
     } else if (k == 0) {
@@ -259,9 +301,10 @@ const Branch* Ant::walkedBranch(GameWorld& world, const Tree** treeOut) const {
     Tree* tree = FindLivingAs<Tree>(world, targetTreeEntityType, targetTreeId);
     if (tree == nullptr) return nullptr;
     const Branch* target = tree->treeBranches.findEntity(targetBranchId);
-    if (target == nullptr || !AntChainIntact(*tree, *target, currentBranchParentIndex)) return nullptr;
+    const AntBranchList branches(*tree);
+    if (target == nullptr || !AntChainIntact(branches, *target, currentBranchParentIndex)) return nullptr;
     if (treeOut != nullptr) *treeOut = tree;
-    return &AntChainBranch(*tree, *target, currentBranchParentIndex);
+    return &AntChainBranch(branches, *target, currentBranchParentIndex);
 }
 
 void ShiftAntGroundOffsets(TreeGameState& state, float delta, float from) {
