@@ -1046,6 +1046,16 @@ namespace {
 // the run where counting every instruction would.
 enum class StepCount { None, EachInstruction, EachBlock };
 
+// A run's jump table by an op's low byte: the handlers by op, and `other` for every byte beyond them.
+using HandlerTable = std::array<const void*, 256>;
+template <std::size_t N> HandlerTable PadHandlers(const void* const (&byOp)[N], const void* other) {
+    static_assert(N <= 256);
+    HandlerTable table;
+    table.fill(other);
+    std::copy(std::begin(byOp), std::end(byOp), table.begin());
+    return table;
+}
+
 // One run of the code from `start`, stopped after `stepLimit` instructions unless it counts none. Each
 // operation jumps straight to the next one's handler through a table by op (a GNU extension GCC and
 // Clang share), which takes fewer instructions than a switch at the top of a loop: a script runs on
@@ -1054,7 +1064,7 @@ enum class StepCount { None, EachInstruction, EachBlock };
 template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimit, uint16_t start) {
     constexpr bool Counted = Count == StepCount::EachInstruction;
     // By op; BlockEnd, constants (never run) and anything else carry only their jump.
-    static const void* const kHandlers[] = {
+    static const void* const kByOp[] = {
         &&opOther,       &&opOther,        &&opOther,       &&opOther,      &&opOther,      &&opOther,
         &&opOther,       &&opLoadHost1,    &&opLoadHost2,   &&opLoadHost3,  &&opLoadHost4,  &&opOther,
         &&opLoadLocal1,  &&opLoadLocal2,   &&opLoadLocal3,  &&opLoadLocal4, &&opCall,       &&opOther,
@@ -1068,12 +1078,15 @@ template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimi
         &&opDivide41,    &&opDivide22,     &&opDivide33,    &&opDivide44,   &&opLess,       &&opGreater,
         &&opLessEqual,   &&opGreaterEqual, &&opEqual,       &&opNotEqual,   &&opAnd,        &&opOr,
         &&opNot,         &&opConditional,  &&opOther};
-    static_assert(std::size(kHandlers) == ScriptOpBlockEnd + 1);
+    static_assert(std::size(kByOp) == ScriptOpBlockEnd + 1);
     static_assert(ScriptOpLoadHost == 6 && ScriptOpLoadLocal == 11 && ScriptOpCall == 16 &&
                       ScriptOpStoreHost == 17 && ScriptOpStoreLocal == 22 && ScriptOpAdd == 27 &&
                       ScriptOpSubtract == 37 && ScriptOpMultiply == 47 && ScriptOpDivide == 57 &&
                       ScriptOpLess == 64 && ScriptOpConditional == 73,
                   "the table above lists the handlers at these places");
+    // Read by the op word's low byte, so the jump needs no test of its range: the compiler writes only
+    // the ops of the table above, whose low byte is the op, and every byte beyond them takes opOther.
+    static const HandlerTable kHandlers = PadHandlers(kByOp, &&opOther);
     unsigned char* const base = program.code.empty() ? nullptr : program.code.front().bytes;
     float* const localBase = program.localBase;
     const uint16_t codeSize = program.codeSize;
@@ -1097,8 +1110,7 @@ template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimi
         in = std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));                 \
         if (Counted && (stepsLeft -= 1 + (in->op >> kScriptExtraStepsShift)) < 0) goto stopped;              \
         offset = in->next;                                                                                   \
-        const auto op = static_cast<uint32_t>(in->op & kScriptOpMask);                                       \
-        goto* kHandlers[op < std::size(kHandlers) ? op : 0];                                                 \
+        goto* kHandlers[static_cast<uint8_t>(in->op)];                                                       \
     } while (false)
 
     WILDMERE_SCRIPT_CHARGE();
