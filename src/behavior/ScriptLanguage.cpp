@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kNone = INT32_MAX;
 constexpr float kFreeComponent = std::numeric_limits<float>::max();
+// The units of the closing instruction after a program's own code.
+constexpr int64_t kClosingUnits = sizeof(ScriptInstruction) / sizeof(ScriptCodeUnit);
 
 bool IsDelimiter(char c) {
     switch (c) {
@@ -841,9 +843,12 @@ class Linker {
             size += units(_instructions[i]);
         }
         if (size > kScriptMaxCodeUnits) return "The script is too large";
-        p.code.assign(static_cast<size_t>(size), ScriptCodeUnit{});
-        p.codeSize = static_cast<uint16_t>(size);
-        p.entryOffset = entry == kNone ? 65535 : static_cast<uint16_t>(offsets[entry]);
+        // The closing instruction stands at `codeSize`, an offset that is never one of the program's
+        // own (at most 65535, "none", which it then stands for as well).
+        const auto closing = static_cast<uint16_t>(size);
+        p.code.assign(static_cast<size_t>(size == 0 ? 0 : size + kClosingUnits), ScriptCodeUnit{});
+        p.codeSize = closing;
+        p.entryOffset = entry == kNone ? closing : static_cast<uint16_t>(offsets[entry]);
         p.lastOffset = total > 0 ? offsets[total - 1] : -1;
         p.mostSteps = total;
         for (int32_t i = 0; i < total; ++i) {
@@ -863,8 +868,15 @@ class Linker {
             return reinterpret_cast<const float*>(argument.operand);
         };
         auto offset = [&](int32_t index) {
-            return index == kNone || index >= total ? uint16_t(65535) : static_cast<uint16_t>(offsets[index]);
+            return index == kNone || index >= total ? closing : static_cast<uint16_t>(offsets[index]);
         };
+        if (size > 0) {
+            // Counts no step of its own (one less than its own one), so a run stops where it always did.
+            auto* close = new (p.code[closing].bytes) ScriptInstruction{};
+            close->op = ScriptOpClose - (1 << kScriptExtraStepsShift);
+            close->next = closing;
+            close->alternative = closing;
+        }
         for (int32_t i = 0; i < total; ++i) {
             const LinkedInstruction& linked = _instructions[i];
             unsigned char* bytes = address(i);
@@ -1046,6 +1058,16 @@ namespace {
 // the run where counting every instruction would.
 enum class StepCount { None, EachInstruction, EachBlock };
 
+// A run's jump table by an op's low byte: the handlers by op, and `other` for every byte beyond them.
+using HandlerTable = std::array<const void*, 256>;
+template <std::size_t N> HandlerTable PadHandlers(const void* const (&byOp)[N], const void* other) {
+    static_assert(N <= 256);
+    HandlerTable table;
+    table.fill(other);
+    std::copy(std::begin(byOp), std::end(byOp), table.begin());
+    return table;
+}
+
 // One run of the code from `start`, stopped after `stepLimit` instructions unless it counts none. Each
 // operation jumps straight to the next one's handler through a table by op (a GNU extension GCC and
 // Clang share), which takes fewer instructions than a switch at the top of a loop: a script runs on
@@ -1054,7 +1076,7 @@ enum class StepCount { None, EachInstruction, EachBlock };
 template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimit, uint16_t start) {
     constexpr bool Counted = Count == StepCount::EachInstruction;
     // By op; BlockEnd, constants (never run) and anything else carry only their jump.
-    static const void* const kHandlers[] = {
+    static const void* const kByOp[] = {
         &&opOther,       &&opOther,        &&opOther,       &&opOther,      &&opOther,      &&opOther,
         &&opOther,       &&opLoadHost1,    &&opLoadHost2,   &&opLoadHost3,  &&opLoadHost4,  &&opOther,
         &&opLoadLocal1,  &&opLoadLocal2,   &&opLoadLocal3,  &&opLoadLocal4, &&opCall,       &&opOther,
@@ -1067,13 +1089,16 @@ template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimi
         &&opMultiply22,  &&opMultiply33,   &&opMultiply44,  &&opDivide11,   &&opDivide21,   &&opDivide31,
         &&opDivide41,    &&opDivide22,     &&opDivide33,    &&opDivide44,   &&opLess,       &&opGreater,
         &&opLessEqual,   &&opGreaterEqual, &&opEqual,       &&opNotEqual,   &&opAnd,        &&opOr,
-        &&opNot,         &&opConditional,  &&opOther};
-    static_assert(std::size(kHandlers) == ScriptOpBlockEnd + 1);
+        &&opNot,         &&opConditional,  &&opOther,       &&finished};
+    static_assert(std::size(kByOp) == ScriptOpClose + 1);
     static_assert(ScriptOpLoadHost == 6 && ScriptOpLoadLocal == 11 && ScriptOpCall == 16 &&
                       ScriptOpStoreHost == 17 && ScriptOpStoreLocal == 22 && ScriptOpAdd == 27 &&
                       ScriptOpSubtract == 37 && ScriptOpMultiply == 47 && ScriptOpDivide == 57 &&
-                      ScriptOpLess == 64 && ScriptOpConditional == 73,
+                      ScriptOpLess == 64 && ScriptOpConditional == 73 && ScriptOpClose == 75,
                   "the table above lists the handlers at these places");
+    // Read by the op word's low byte, so the jump needs no test of its range: the compiler writes only
+    // the ops of the table above, whose low byte is the op, and every byte beyond them takes opOther.
+    static const HandlerTable kHandlers = PadHandlers(kByOp, &&opOther);
     unsigned char* const base = program.code.empty() ? nullptr : program.code.front().bytes;
     float* const localBase = program.localBase;
     const uint16_t codeSize = program.codeSize;
@@ -1093,12 +1118,10 @@ template <StepCount Count> bool RunCode(ScriptProgram& program, int32_t stepLimi
     } while (false)
 #define WILDMERE_SCRIPT_NEXT()                                                                               \
     do {                                                                                                     \
-        if (offset >= codeSize) goto finished;                                                               \
         in = std::launder(reinterpret_cast<ScriptInstruction*>(base + size_t(offset) * 16));                 \
         if (Counted && (stepsLeft -= 1 + (in->op >> kScriptExtraStepsShift)) < 0) goto stopped;              \
         offset = in->next;                                                                                   \
-        const auto op = static_cast<uint32_t>(in->op & kScriptOpMask);                                       \
-        goto* kHandlers[op < std::size(kHandlers) ? op : 0];                                                 \
+        goto* kHandlers[static_cast<uint8_t>(in->op)];                                                       \
     } while (false)
 
     WILDMERE_SCRIPT_CHARGE();
@@ -1197,6 +1220,11 @@ stopped:
 } // namespace
 
 bool ScriptProgram::execute(int32_t stepLimit) {
+    // Without code there is no closing instruction either: a run ends at once.
+    if (code.empty()) {
+        stepLimitHit = false;
+        return true;
+    }
     if (mostSteps >= 0 && mostSteps <= stepLimit)
         return RunCode<StepCount::None>(*this, stepLimit, entryOffset);
     if (!blockSteps.empty()) return RunCode<StepCount::EachBlock>(*this, stepLimit, entryOffset);

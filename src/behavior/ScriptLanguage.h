@@ -148,6 +148,8 @@ enum ScriptOp : int32_t {
     ScriptOpNot = 72,
     ScriptOpConditional = 73,
     ScriptOpBlockEnd = 74,
+    // After a program's own code, where every way out of it leads (ScriptProgram::codeSize).
+    ScriptOpClose = 75,
 };
 
 // An instruction's op word: the operation in its low 16 bits, and above them the steps of the loads
@@ -200,6 +202,8 @@ class ScriptProgram {
     ScriptVariableTable locals;
     std::vector<float> localValues; // groups of four floats
 
+    // The program's own code (`codeSize` units), then, unless it is empty, a closing instruction that
+    // every jump out of it leads to: a run ends there without testing each offset against the end.
     std::vector<ScriptCodeUnit> code;
     uint16_t codeSize = 0;
     uint16_t entryOffset = 65535;

@@ -58,27 +58,8 @@ inline float Pow4(float t) {
     return t * t;
 }
 
-// The one-dimensional gradient of every cell (by the low byte its hash reads), worked out once: its
-// size as the float the formula's conversion gives, and its sign as the bit the formula's negation
-// flips on the product. Size times x with that bit flipped is the formula's value bit for bit (not
-// a number included, as a negation only ever flips the sign bit), for two table reads in place of
-// the hash's read, its masks, the conversion and a branch.
-struct Gradient1 {
-    float size;
-    uint32_t signBit;
-};
-
-constexpr std::array<Gradient1, 256> kGradient1 = [] {
-    std::array<Gradient1, 256> table{};
-    for (std::size_t cell = 0; cell < table.size(); ++cell) {
-        const int h = kPermutation[cell];
-        table[cell] = {static_cast<float>((h & 7) + 1), (h & 8) ? 0x80000000u : 0u};
-    }
-    return table;
-}();
-
 inline float Grad1OfCell(int cell, float x) {
-    const Gradient1& g = kGradient1[static_cast<uint8_t>(cell & 255)];
+    const noise_detail::Gradient1& g = noise_detail::kGradient1[static_cast<uint8_t>(cell & 255)];
     return std::bit_cast<float>(std::bit_cast<uint32_t>(g.size * x) ^ g.signBit);
 }
 
@@ -98,7 +79,21 @@ inline float Grad3(int h, float x, float y, float z) {
 
 } // namespace
 
-float SimplexNoise1D(float x) {
+namespace noise_detail {
+
+// Size times x with the sign bit flipped is the formula's value bit for bit (not a number included, as
+// a negation only ever flips the sign bit), for two table reads in place of the hash's read, its
+// masks, the conversion and a branch.
+constinit const std::array<Gradient1, 256> kGradient1 = [] {
+    std::array<Gradient1, 256> table{};
+    for (std::size_t cell = 0; cell < table.size(); ++cell) {
+        const int h = kPermutation[cell];
+        table[cell] = {static_cast<float>((h & 7) + 1), (h & 8) ? 0x80000000u : 0u};
+    }
+    return table;
+}();
+
+float SimplexNoise1DFar(float x) {
     const Cell c = CellOf(x);
     const int i0 = c.index;
     const float x0 = x - c.floor;
@@ -107,6 +102,8 @@ float SimplexNoise1D(float x) {
     const float t1 = 1.0f - x1 * x1;
     return 0.395f * (Pow4(t0) * Grad1OfCell(i0, x0) + Pow4(t1) * Grad1OfCell(i0 + 1, x1));
 }
+
+} // namespace noise_detail
 
 float SimplexNoise2D(float x, float y) {
     constexpr float F2 = 0.3660254f;
