@@ -73,7 +73,16 @@ class MyceliumBoxIndex {
     double _widest = 0.0;        // at least the width of every box keyed by its left edge
 };
 
-struct MyceliumThread {
+// The fields the step's walk over the threads reads of every thread lead, and a thread starts a cache
+// line of its own: the walk reads one line of each thread, not two when they straddle a line.
+struct alignas(64) MyceliumThread {
+    uint64_t collidingEntityId = 0; // 0: no collision
+    float distancePerSecond = 20.0f;
+    float tipDistance = 0.0f;    // how far the tip has grown along the last segment
+    float tipMaxDistance = 0.0f; // the last segment's length
+    float totalLength = 0.0f;    // from the mycelium's origin through the thread's ancestors
+    float lastCollisionCheckT = 0.0f;
+    EntityType collidingEntityType = EntityType::None;
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
     std::vector<vec2> vertices;
@@ -81,15 +90,8 @@ struct MyceliumThread {
     // negative): a path always runs back to the first vertex, so the marked ones lead the polyline.
     // Worked out again by the network check, not saved; it may exceed the vertices left after a cut.
     int32_t connectedVertexCount = 0;
-    vec2 direction{0.0f, 1.0f};
-    float distancePerSecond = 20.0f;
-    float tipDistance = 0.0f;    // how far the tip has grown along the last segment
-    float tipMaxDistance = 0.0f; // the last segment's length
     int32_t groundwaterIndex = -1;
-    float totalLength = 0.0f; // from the mycelium's origin through the thread's ancestors
-    float lastCollisionCheckT = 0.0f;
-    EntityType collidingEntityType = EntityType::None;
-    uint64_t collidingEntityId = 0; // 0: no collision
+    vec2 direction{0.0f, 1.0f};
     uint64_t collidingBranchId = 0;
     std::vector<MyceliumThreadCollision> otherThreadCollisions;
     vec2 boundsMin{0.0f, 0.0f};
