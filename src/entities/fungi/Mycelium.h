@@ -73,7 +73,16 @@ class MyceliumBoxIndex {
     double _widest = 0.0;        // at least the width of every box keyed by its left edge
 };
 
-struct MyceliumThread {
+// The fields the step's walk over the threads reads of every thread lead, and a thread starts a cache
+// line of its own: the walk reads one line of each thread, not two when they straddle a line.
+struct alignas(64) MyceliumThread {
+    uint64_t collidingEntityId = 0; // 0: no collision
+    float distancePerSecond = 20.0f;
+    float tipDistance = 0.0f;    // how far the tip has grown along the last segment
+    float tipMaxDistance = 0.0f; // the last segment's length
+    float totalLength = 0.0f;    // from the mycelium's origin through the thread's ancestors
+    float lastCollisionCheckT = 0.0f;
+    EntityType collidingEntityType = EntityType::None;
     // The polyline; the first vertex is the fork point (the origin for the first four threads) and
     // the last ends the segment the tip is growing along. Never fewer than two.
     std::vector<vec2> vertices;
@@ -81,15 +90,8 @@ struct MyceliumThread {
     // negative): a path always runs back to the first vertex, so the marked ones lead the polyline.
     // Worked out again by the network check, not saved; it may exceed the vertices left after a cut.
     int32_t connectedVertexCount = 0;
-    vec2 direction{0.0f, 1.0f};
-    float distancePerSecond = 20.0f;
-    float tipDistance = 0.0f;    // how far the tip has grown along the last segment
-    float tipMaxDistance = 0.0f; // the last segment's length
     int32_t groundwaterIndex = -1;
-    float totalLength = 0.0f; // from the mycelium's origin through the thread's ancestors
-    float lastCollisionCheckT = 0.0f;
-    EntityType collidingEntityType = EntityType::None;
-    uint64_t collidingEntityId = 0; // 0: no collision
+    vec2 direction{0.0f, 1.0f};
     uint64_t collidingBranchId = 0;
     std::vector<MyceliumThreadCollision> otherThreadCollisions;
     vec2 boundsMin{0.0f, 0.0f};
@@ -136,18 +138,10 @@ class Mycelium : public Entity {
   public:
     static constexpr float kDefaultMaxLength = 600.0f;
 
+    // The members read by the step's look at every mycelium (whether it rests this step) come first,
+    // beside the entity's box, so that look reads few cache lines of each; the order is not saved.
     NeighborList neighbors;
     float nextNeighborCheckT = 0.0f;
-    int32_t groundwaterCount = 0;
-    EntityType mushroomType = EntityType::None;
-    // Not saved: how many entities of the linked kinds had gone (counted modulo 2^32) when the links
-    // were last pruned; a read mycelium prunes on its first update. Four bytes, in the room before the
-    // id, so a mycelium takes no more memory than before.
-    uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
-    uint64_t mushroomId = 0;
-    std::vector<MyceliumThread> threads; // a thread's index is its identity
-    Random random;                       // drawing only; reset to its seed before each draw
-    float maxLength = kDefaultMaxLength;
     // Not saved: while every thread has stopped growing, the walk over them only looks for a lost
     // collision, and none is due before the earliest last check (`_quietSinceT`) is that interval
     // past, and when one is, only the colliding threads are looked at until one of them grows again.
@@ -156,6 +150,33 @@ class Mycelium : public Entity {
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
+    float maxLength = kDefaultMaxLength;
+    EntityType mushroomType = EntityType::None;
+    std::vector<MyceliumThread> threads; // a thread's index is its identity
+    // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
+    // kind (none: not found so since the last read).
+    uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
+    uint64_t mushroomId = 0;
+    // Not saved: the mushroom last found (none: not found since the last read) and its kind's container
+    // as it stood then.
+    EntityType _mushroomFoundType = EntityType::None;
+    // Not saved: how many entities of the linked kinds had gone (counted modulo 2^32) when the links
+    // were last pruned; a read mycelium prunes on its first update. Four bytes, in the room before the
+    // found id, so a mycelium takes no more memory than before.
+    uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
+    uint64_t _mushroomFoundId = 0;
+    ContainerMark _mushroomKindMark;
+    // Not saved, and after the look's members, as only a growing mycelium's walk reads it: the first
+    // `_restingPrefix` threads have all stopped, and `_prefixSinceT` is the earliest last check of
+    // those that collide (infinity: none). While none of their checks is due they stay as they are, as
+    // only a check or a change from outside the walk sets a stopped thread growing, so the walk starts
+    // past them. Found by each walk from the first thread, for the thread count `_prefixThreads` (0: not
+    // found) and the length `_prefixMaxLength`; whatever changes threads other than the walk sets the
+    // count to 0.
+    uint32_t _restingPrefix = 0;
+    float _prefixSinceT = 0.0f;
+    uint32_t _prefixThreads = 0;
+    float _prefixMaxLength = 0.0f;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
@@ -163,9 +184,12 @@ class Mycelium : public Entity {
     std::vector<int32_t> _checkOrder;
     bool _checkOrderStale = true;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
-    // Not saved: the change stamp of `neighbors` when every link in it was last found to name a linked
-    // kind (none: not found so since the last read).
-    uint64_t _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
+    int32_t groundwaterCount = 0;
+    // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
+    // while the walk would find the same (see NetworkWalkMemo).
+    int32_t _networkGroundwater = 0;
+    int32_t _networkTrees = 0;
+    NetworkWalkMemo _networkWalk;
     // Not saved: the change stamp of `neighbors` at which every thread stopped by another entity was
     // found to name a link of the list (none: not found so since the last read). While the stamp holds,
     // a check of such a thread keeps its collision without a search: nothing gives a thread a collision
@@ -174,26 +198,7 @@ class Mycelium : public Entity {
     // last look, found or not, so a look that failed is not made again until the list changes.
     uint64_t _collisionsLinkedAt = std::numeric_limits<uint64_t>::max();
     uint64_t _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
-    // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
-    // while the walk would find the same (see NetworkWalkMemo).
-    NetworkWalkMemo _networkWalk;
-    int32_t _networkGroundwater = 0;
-    int32_t _networkTrees = 0;
-    // Not saved: the mushroom last found (none: not found since the last read) and its kind's container
-    // as it stood then.
-    EntityType _mushroomFoundType = EntityType::None;
-    uint64_t _mushroomFoundId = 0;
-    ContainerMark _mushroomKindMark;
-    // Not saved, and near the end, as only a growing mycelium's walk reads it: the first `_restingPrefix`
-    // threads have all stopped, and `_prefixSinceT` is the earliest last check of those that collide
-    // (infinity: none). While none of their checks is due they stay as they are, as only a check or a
-    // change from outside the walk sets a stopped thread growing, so the walk starts past them. Found by
-    // each walk from the first thread, for the thread count `_prefixThreads` (0: not found) and the
-    // length `_prefixMaxLength`; whatever changes threads other than the walk sets the count to 0.
-    uint32_t _restingPrefix = 0;
-    float _prefixSinceT = 0.0f;
-    uint32_t _prefixThreads = 0;
-    float _prefixMaxLength = 0.0f;
+    Random random; // drawing only; reset to its seed before each draw
     // Not saved: bounds on the ground search's answers about the ends of the new segments, kept by the
     // ground's cache stamp: a segment ending at or below every answer there is laid without asking
     // where the surface is.
