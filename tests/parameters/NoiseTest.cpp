@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace Process;
 
@@ -29,6 +31,32 @@ TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
     for (const auto& e : edges)
         EXPECT_FLOAT_EQ(SimplexNoise1D(e.x), e.expected) << e.x;
     EXPECT_FALSE(std::signbit(SimplexNoise1D(-0.0f)));
+}
+
+// Coordinates inside the int range take a shorter way to their cell than the rest: on either side of
+// the edge between the two ways, at signed zeros, the smallest magnitudes, where a float loses its
+// halves and over sweeps of both signs, both ways must give the same bits.
+TEST(Noise, OneDimensionalShortWayGivesTheGeneralWaysBits) {
+    std::vector<float> xs;
+    for (const float edge : {2.0e9f, 8388608.0f, 16777216.0f, 1.0f, 0.5f})
+        for (const float sign : {1.0f, -1.0f}) {
+            float x = sign * edge;
+            for (int k = 0; k < 4; ++k)
+                x = std::nextafter(x, 0.0f);
+            for (int k = 0; k < 9; ++k, x = std::nextafter(x, sign * INFINITY))
+                xs.push_back(x);
+        }
+    for (const float x : {0.0f, -0.0f, 1e-45f, -1e-45f, FLT_MIN, -FLT_MIN, 1e-7f, -1e-7f, 2147483520.0f,
+                          -2147483648.0f, FLT_MAX, -FLT_MAX, INFINITY, -INFINITY})
+        xs.push_back(x);
+    for (float magnitude = 1e-6f; magnitude < 4e9f; magnitude *= 1.37f)
+        for (const float x : {magnitude, -magnitude, magnitude + 0.5f, -magnitude - 0.5f})
+            xs.push_back(x);
+    for (const float x : xs)
+        EXPECT_EQ(std::bit_cast<uint32_t>(SimplexNoise1D(x)),
+                  std::bit_cast<uint32_t>(noise_detail::SimplexNoise1DFar(x)))
+            << std::hexfloat << x;
+    EXPECT_TRUE(std::isnan(SimplexNoise1D(NAN)));
 }
 
 // Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on
