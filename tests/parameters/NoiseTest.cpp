@@ -34,11 +34,11 @@ TEST(Noise, OneDimensionalValuesUseTheFloorCell) {
 }
 
 // Coordinates inside the int range take a shorter way to their cell than the rest: on either side of
-// the edge between the two ways, at signed zeros, the smallest magnitudes, where a float loses its
-// halves and over sweeps of both signs, both ways must give the same bits.
+// the edge between the two ways and of the int range's own, at signed zeros, the smallest magnitudes,
+// where a float loses its halves and over sweeps of both signs, both ways must give the same bits.
 TEST(Noise, OneDimensionalShortWayGivesTheGeneralWaysBits) {
     std::vector<float> xs;
-    for (const float edge : {2.0e9f, 8388608.0f, 16777216.0f, 1.0f, 0.5f})
+    for (const float edge : {2.0e9f, 2147483648.0f, 8388608.0f, 16777216.0f, 1.0f, 0.5f})
         for (const float sign : {1.0f, -1.0f}) {
             float x = sign * edge;
             for (int k = 0; k < 4; ++k)
