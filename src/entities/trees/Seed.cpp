@@ -27,6 +27,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Process {
 
@@ -325,6 +328,50 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
     }
 }
 
+#if defined(__x86_64__)
+// The answers for eight keys from `at` on, one bit each (set: later than the bounds), in the order of
+// the keys, through 256-bit compares.
+template <bool Seasons>
+[[gnu::target("avx2")]] inline uint32_t LaterBitsOfEight(const uint32_t* steps, const uint32_t* seasons, int at,
+                                                         __m256i nowBound, __m256i seasonBound) {
+    const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + at));
+    __m256i later = _mm256_cmpgt_epi32(step, nowBound);
+    if constexpr (Seasons) {
+        const __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seasons + at));
+        later = _mm256_and_si256(later, _mm256_cmpgt_epi32(end, seasonBound));
+    }
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(later)));
+}
+
+// What CollectDueSeeds finds among the keys in whole blocks of 32 from the first, on a processor with
+// 256-bit integer compares: half the instructions of the blocks of sixteen for the pass over every
+// seed. Returns the first index not looked at.
+template <bool Seasons>
+[[gnu::target("avx2")]] int CollectDueSeedsByEights(int count, const uint32_t* steps, int32_t now,
+                                                    const uint32_t* seasons, int32_t season,
+                                                    std::vector<int32_t>& indices) {
+    constexpr int kBlock = 32;
+    const __m256i nowBound = _mm256_set1_epi32(now);
+    const __m256i seasonBound = _mm256_set1_epi32(season);
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        const uint32_t later = LaterBitsOfEight<Seasons>(steps, seasons, i, nowBound, seasonBound) |
+                               LaterBitsOfEight<Seasons>(steps, seasons, i + 8, nowBound, seasonBound) << 8 |
+                               LaterBitsOfEight<Seasons>(steps, seasons, i + 16, nowBound, seasonBound) << 16 |
+                               LaterBitsOfEight<Seasons>(steps, seasons, i + 24, nowBound, seasonBound) << 24;
+        for (uint32_t bits = ~later; bits != 0; bits &= bits - 1)
+            indices.push_back(i + std::countr_zero(bits));
+    }
+    return i;
+}
+
+// Asked once: whether this processor has the 256-bit compares.
+bool HasWideCompares() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 // The indices, in order, of the seeds whose wake key is at most `now`, or (with `Seasons`) whose
 // season key is at most `season`. In most blocks of sixteen no seed is due.
 template <bool Seasons>
@@ -333,6 +380,9 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
+#if defined(__x86_64__)
+    if (HasWideCompares()) i = CollectDueSeedsByEights<Seasons>(count, steps, now, seasons, season, indices);
+#endif
 #if defined(__SSE2__)
     // Four keys to a compare. A seed is later than the bounds when its key is later in every lane
     // asked; the sixteen answers are packed to bytes, whose top bits say "later".
