@@ -508,11 +508,18 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
     if (state.yearPhase > kWillowSeedEnd)
-        CollectDueSeeds<true>(count, steps, now, seeds.wakeKeys(1),
-                              static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
+        SeedsDue(count, steps, now, seeds.wakeKeys(1), static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
     else
-        CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
+        SeedsDue(count, steps, now, nullptr, 0, due);
     UpdateSeedsAt(state, seeds, first, due);
+}
+
+void SeedsDue(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
+              std::vector<int32_t>& indices) {
+    if (seasons != nullptr)
+        CollectDueSeeds<true>(count, steps, now, seasons, season, indices);
+    else
+        CollectDueSeeds<false>(count, steps, now, nullptr, 0, indices);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {
