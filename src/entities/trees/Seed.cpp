@@ -329,18 +329,19 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
 }
 
 #if defined(__x86_64__)
-// The answers for eight keys from `at` on, one bit each (set: later than the bounds), in the order of
-// the keys, through 256-bit compares.
+// The answers for eight keys from `at` on, each a lane of all ones when the key is later than the
+// bounds (every lane asked), else zero.
 template <bool Seasons>
-[[gnu::target("avx2")]] inline uint32_t LaterBitsOfEight(const uint32_t* steps, const uint32_t* seasons, int at,
-                                                         __m256i nowBound, __m256i seasonBound) {
+[[gnu::target("avx2")]] inline __m256i LaterOfEight(const uint32_t* steps, const uint32_t* seasons, int at,
+                                                    __m256i nowBound, __m256i seasonBound) {
     const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + at));
-    __m256i later = _mm256_cmpgt_epi32(step, nowBound);
+    const __m256i later = _mm256_cmpgt_epi32(step, nowBound);
     if constexpr (Seasons) {
         const __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seasons + at));
-        later = _mm256_and_si256(later, _mm256_cmpgt_epi32(end, seasonBound));
+        return _mm256_and_si256(later, _mm256_cmpgt_epi32(end, seasonBound));
+    } else {
+        return later;
     }
-    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(later)));
 }
 
 // What CollectDueSeeds finds among the keys in whole blocks of 32 from the first, on a processor with
@@ -353,13 +354,20 @@ template <bool Seasons>
     constexpr int kBlock = 32;
     const __m256i nowBound = _mm256_set1_epi32(now);
     const __m256i seasonBound = _mm256_set1_epi32(season);
+    // Packing works within each half of the register: the packed bytes hold the keys' answers four
+    // at a time in the order 0, 8, 16, 24, 4, 12, 20, 28, which this puts back in the keys' order.
+    const __m256i inKeyOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     int i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        const uint32_t later = LaterBitsOfEight<Seasons>(steps, seasons, i, nowBound, seasonBound) |
-                               LaterBitsOfEight<Seasons>(steps, seasons, i + 8, nowBound, seasonBound) << 8 |
-                               LaterBitsOfEight<Seasons>(steps, seasons, i + 16, nowBound, seasonBound) << 16 |
-                               LaterBitsOfEight<Seasons>(steps, seasons, i + 24, nowBound, seasonBound) << 24;
-        for (uint32_t bits = ~later; bits != 0; bits &= bits - 1)
+        const __m256i firstHalf =
+            _mm256_packs_epi32(LaterOfEight<Seasons>(steps, seasons, i, nowBound, seasonBound),
+                               LaterOfEight<Seasons>(steps, seasons, i + 8, nowBound, seasonBound));
+        const __m256i secondHalf =
+            _mm256_packs_epi32(LaterOfEight<Seasons>(steps, seasons, i + 16, nowBound, seasonBound),
+                               LaterOfEight<Seasons>(steps, seasons, i + 24, nowBound, seasonBound));
+        const __m256i bytes =
+            _mm256_permutevar8x32_epi32(_mm256_packs_epi16(firstHalf, secondHalf), inKeyOrder);
+        for (auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(bytes)); bits != 0; bits &= bits - 1)
             indices.push_back(i + std::countr_zero(bits));
     }
     return i;
