@@ -516,7 +516,8 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
     if (state.yearPhase > kWillowSeedEnd)
-        SeedsDue(count, steps, now, seeds.wakeKeys(1), static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
+        SeedsDue(count, steps, now, seeds.wakeKeys(1), static_cast<int32_t>(SeasonStep(state.yearPhase)),
+                 due);
     else
         SeedsDue(count, steps, now, nullptr, 0, due);
     UpdateSeedsAt(state, seeds, first, due);

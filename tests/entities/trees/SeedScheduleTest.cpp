@@ -663,11 +663,12 @@ TEST(SeedSchedule, TheScanOfTheWakeKeysFindsTheSeedsAWalkOverEachKeyFinds) {
     constexpr int32_t kSeason = 600000;
     constexpr uint32_t kNever = std::numeric_limits<int32_t>::max();
     // Keys at and around the bounds, and far from them either way.
-    const uint32_t near[] = {0, 1, kNow - 1, kNow, kNow + 1, kNow + 59, kSeason - 1, kSeason, kSeason + 1,
-                             kNever - 1, kNever};
+    const uint32_t near[] = {0,           1,       kNow - 1,    kNow,       kNow + 1, kNow + 59,
+                             kSeason - 1, kSeason, kSeason + 1, kNever - 1, kNever};
     std::mt19937 random(11);
     const auto anyKey = [&] {
-        return random() % 4 == 0 ? static_cast<uint32_t>(random() % kNever) : near[random() % std::size(near)];
+        return random() % 4 == 0 ? static_cast<uint32_t>(random() % kNever)
+                                 : near[random() % std::size(near)];
     };
     // Mostly later than the bounds, as in a forest; or due half the time; or all due.
     const auto laterKey = [&](int mix) {
@@ -688,11 +689,13 @@ TEST(SeedSchedule, TheScanOfTheWakeKeysFindsTheSeedsAWalkOverEachKeyFinds) {
                 std::vector<int32_t> walk;
                 for (int i = 0; i < count; ++i)
                     if (static_cast<int32_t>(steps[static_cast<std::size_t>(i)]) <= kNow ||
-                        (withSeasons && static_cast<int32_t>(seasons[static_cast<std::size_t>(i)]) <= kSeason))
+                        (withSeasons &&
+                         static_cast<int32_t>(seasons[static_cast<std::size_t>(i)]) <= kSeason))
                         walk.push_back(i);
                 found.assign(3, -1); // emptied first
                 SeedsDue(count, steps.data(), kNow, withSeasons ? seasons.data() : nullptr, kSeason, found);
-                EXPECT_EQ(found, walk) << count << " keys, mix " << mix << (withSeasons ? ", with seasons" : "");
+                EXPECT_EQ(found, walk)
+                    << count << " keys, mix " << mix << (withSeasons ? ", with seasons" : "");
             }
 }
 
