@@ -27,6 +27,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Process {
 
@@ -325,6 +328,58 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
     }
 }
 
+#if defined(__x86_64__)
+// The answers for eight keys from `at` on, each a lane of all ones when the key is later than the
+// bounds (every lane asked), else zero.
+template <bool Seasons>
+[[gnu::target("avx2")]] inline __m256i LaterOfEight(const uint32_t* steps, const uint32_t* seasons, int at,
+                                                    __m256i nowBound, __m256i seasonBound) {
+    const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + at));
+    const __m256i later = _mm256_cmpgt_epi32(step, nowBound);
+    if constexpr (Seasons) {
+        const __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seasons + at));
+        return _mm256_and_si256(later, _mm256_cmpgt_epi32(end, seasonBound));
+    } else {
+        return later;
+    }
+}
+
+// What CollectDueSeeds finds among the keys in whole blocks of 32 from the first, on a processor with
+// 256-bit integer compares: half the instructions of the blocks of sixteen for the pass over every
+// seed. Returns the first index not looked at.
+template <bool Seasons>
+[[gnu::target("avx2")]] int CollectDueSeedsByEights(int count, const uint32_t* steps, int32_t now,
+                                                    const uint32_t* seasons, int32_t season,
+                                                    std::vector<int32_t>& indices) {
+    constexpr int kBlock = 32;
+    const __m256i nowBound = _mm256_set1_epi32(now);
+    const __m256i seasonBound = _mm256_set1_epi32(season);
+    // Packing works within each half of the register: the packed bytes hold the keys' answers four
+    // at a time in the order 0, 8, 16, 24, 4, 12, 20, 28, which this puts back in the keys' order.
+    const __m256i inKeyOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        const __m256i firstHalf =
+            _mm256_packs_epi32(LaterOfEight<Seasons>(steps, seasons, i, nowBound, seasonBound),
+                               LaterOfEight<Seasons>(steps, seasons, i + 8, nowBound, seasonBound));
+        const __m256i secondHalf =
+            _mm256_packs_epi32(LaterOfEight<Seasons>(steps, seasons, i + 16, nowBound, seasonBound),
+                               LaterOfEight<Seasons>(steps, seasons, i + 24, nowBound, seasonBound));
+        const __m256i bytes =
+            _mm256_permutevar8x32_epi32(_mm256_packs_epi16(firstHalf, secondHalf), inKeyOrder);
+        for (auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(bytes)); bits != 0; bits &= bits - 1)
+            indices.push_back(i + std::countr_zero(bits));
+    }
+    return i;
+}
+
+// Asked once: whether this processor has the 256-bit compares.
+bool HasWideCompares() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 // The indices, in order, of the seeds whose wake key is at most `now`, or (with `Seasons`) whose
 // season key is at most `season`. In most blocks of sixteen no seed is due.
 template <bool Seasons>
@@ -333,6 +388,9 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
     indices.clear();
     constexpr int kBlock = 16;
     int i = 0;
+#if defined(__x86_64__)
+    if (HasWideCompares()) i = CollectDueSeedsByEights<Seasons>(count, steps, now, seasons, season, indices);
+#endif
 #if defined(__SSE2__)
     // Four keys to a compare. A seed is later than the bounds when its key is later in every lane
     // asked; the sixteen answers are packed to bytes, whose top bits say "later".
@@ -458,11 +516,19 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
     if (state.yearPhase > kWillowSeedEnd)
-        CollectDueSeeds<true>(count, steps, now, seeds.wakeKeys(1),
-                              static_cast<int32_t>(SeasonStep(state.yearPhase)), due);
+        SeedsDue(count, steps, now, seeds.wakeKeys(1), static_cast<int32_t>(SeasonStep(state.yearPhase)),
+                 due);
     else
-        CollectDueSeeds<false>(count, steps, now, nullptr, 0, due);
+        SeedsDue(count, steps, now, nullptr, 0, due);
     UpdateSeedsAt(state, seeds, first, due);
+}
+
+void SeedsDue(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
+              std::vector<int32_t>& indices) {
+    if (seasons != nullptr)
+        CollectDueSeeds<true>(count, steps, now, seasons, season, indices);
+    else
+        CollectDueSeeds<false>(count, steps, now, nullptr, 0, indices);
 }
 
 float AddedStepByStep(float value, float step, uint64_t steps, float cap) {

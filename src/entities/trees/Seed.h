@@ -130,6 +130,12 @@ void HintSeedsAfterLoading(TreeGameState& state);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
 
+// The indices, in increasing order, of the `count` seeds whose first wake key (`steps`) is at most
+// `now` or, given `seasons`, whose second is at most `season`, both compared as signed numbers: the
+// seeds the step's pass updates. `indices` is emptied first.
+void SeedsDue(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,
+              std::vector<int32_t>& indices);
+
 // Sets off the species' number of flying seeds (a random count within its release range) at the
 // point; returns how many.
 int ReleaseFlyingSeeds(TreeGameState& state, EntityType species, vec2 point, bool automatic);

@@ -656,5 +656,48 @@ TEST(SeedCounting, ManyStepsAddedAtOnceGiveTheVeryFloatOfAddingThemOneByOne) {
     EXPECT_EQ(differ, 0);
 }
 
+// The pass's scan of the wake keys takes them many at a time; whatever the count, wherever in a block
+// the due keys lie and however near the bounds they are, it finds what a walk over them one by one finds.
+TEST(SeedSchedule, TheScanOfTheWakeKeysFindsTheSeedsAWalkOverEachKeyFinds) {
+    constexpr int32_t kNow = 5000;
+    constexpr int32_t kSeason = 600000;
+    constexpr uint32_t kNever = std::numeric_limits<int32_t>::max();
+    // Keys at and around the bounds, and far from them either way.
+    const uint32_t near[] = {0,           1,       kNow - 1,    kNow,       kNow + 1, kNow + 59,
+                             kSeason - 1, kSeason, kSeason + 1, kNever - 1, kNever};
+    std::mt19937 random(11);
+    const auto anyKey = [&] {
+        return random() % 4 == 0 ? static_cast<uint32_t>(random() % kNever)
+                                 : near[random() % std::size(near)];
+    };
+    // Mostly later than the bounds, as in a forest; or due half the time; or all due.
+    const auto laterKey = [&](int mix) {
+        if (mix == 2) return uint32_t{0};
+        if (mix == 1 || random() % 16 == 0) return anyKey();
+        return static_cast<uint32_t>(kSeason + 1 + random() % 1000);
+    };
+    std::vector<int32_t> found;
+    for (const int count : {0, 1, 7, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 100, 1000, 4099})
+        for (int mix = 0; mix < 3; ++mix)
+            for (const bool withSeasons : {false, true}) {
+                std::vector<uint32_t> steps(static_cast<std::size_t>(count));
+                std::vector<uint32_t> seasons(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i) {
+                    steps[static_cast<std::size_t>(i)] = laterKey(mix);
+                    seasons[static_cast<std::size_t>(i)] = random() % 3 == 0 ? anyKey() : kNever;
+                }
+                std::vector<int32_t> walk;
+                for (int i = 0; i < count; ++i)
+                    if (static_cast<int32_t>(steps[static_cast<std::size_t>(i)]) <= kNow ||
+                        (withSeasons &&
+                         static_cast<int32_t>(seasons[static_cast<std::size_t>(i)]) <= kSeason))
+                        walk.push_back(i);
+                found.assign(3, -1); // emptied first
+                SeedsDue(count, steps.data(), kNow, withSeasons ? seasons.data() : nullptr, kSeason, found);
+                EXPECT_EQ(found, walk)
+                    << count << " keys, mix " << mix << (withSeasons ? ", with seasons" : "");
+            }
+}
+
 } // namespace
 } // namespace Process::testing
