@@ -110,7 +110,11 @@ bool Tree::isShort(TreeGameState& state) const {
     return stem().length <= 0.5f * parameters(state).branch.maxLength;
 }
 
-float Tree::targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const {
+namespace {
+
+// Tree::targetLength, which the growth pass asks of every branch: inline there.
+[[gnu::always_inline]] inline float TargetLength(const Tree& tree, const TreeParameters& species,
+                                                 const Branch& branch, const Branch* parent) {
     const float pathLength = branch.targetPath.getLength();
     if (parent != nullptr) {
         const float l = parent->breakIndex > 0 ? parent->lengthBeforeBreaking : parent->length;
@@ -122,8 +126,14 @@ float Tree::targetLength(const TreeParameters& species, const Branch& branch, co
         return std::min((o / l * r * h + (1.0f - h) * r) * (l - o), pathLength);
     }
     const float leaves = static_cast<float>(std::max(branch.aliveLeafCount, 10));
-    const float target = leaves * species.lengthPerLeaf * branchLengthFactor();
+    const float target = leaves * species.lengthPerLeaf * tree.branchLengthFactor();
     return std::max(std::min(target, pathLength), branch.length);
+}
+
+} // namespace
+
+float Tree::targetLength(const TreeParameters& species, const Branch& branch, const Branch* parent) const {
+    return TargetLength(*this, species, branch, parent);
 }
 
 void Tree::walkNetwork(EntityLinkResolver& links, uint64_t kindsGone) {
@@ -216,7 +226,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const int32_t up = parentOf[static_cast<std::size_t>(i)];
         const Branch* parent = up >= 0 ? &treeBranches[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
-            b.growthStep = std::min(step, targetLength(species, b, parent) - b.length);
+            b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
@@ -286,13 +296,17 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // The same list drawn up again for the roots (the branches' is no longer read).
     std::vector<int32_t>& rootParentOf = ParentsByChildLists(rootBranches);
     rootEndHeadings.resize(static_cast<std::size_t>(rootBranches.size()));
+    // What isTapRoot reads of the tree, read once: nothing in the pass below changes the main root's
+    // child list or the species.
+    const bool hasTapRoot = treeEntityType == EntityType::Oak && mainRoot().childIndices.size() > 4;
+    const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
         NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
         const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
         const Branch* parent = up > 0 ? &rootBranches[up] : nullptr;
-        const bool tapRoot = isTapRoot(r);
+        const bool tapRoot = hasTapRoot && r.index == tapRootIndex && r.isRoot && r.parentIndices.size() == 1;
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
             const float pathLength = r.targetPath.getLength();
             float target = 0.0f;

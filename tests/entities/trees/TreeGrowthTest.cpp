@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Process::testing {
 namespace {
@@ -309,6 +310,45 @@ TEST_F(TreeGrowth, LeaflessBranchesGoOutsideWinterUnlessThePlayerMadeThem) {
     EXPECT_TRUE(prunedWith(0.0f, false));
     EXPECT_FALSE(prunedWith(0.3f, false));
     EXPECT_FALSE(prunedWith(0.0f, true));
+}
+
+// The growth pass halves the taper of exactly the roots isTapRoot names: the third of more than four
+// first-level roots of an oak, whichever record that is, and none of a birch's or of an oak's with four.
+TEST_F(TreeGrowth, OnlyTheRootIsTapRootNamesTapersAtHalfTheRate) {
+    struct Case {
+        const char* name;
+        EntityType species;
+        int rootsRemoved;
+        bool reorder;
+    };
+    for (const Case c :
+         {Case{"oak", EntityType::Oak, 0, false}, Case{"oak, roots listed anew", EntityType::Oak, 0, true},
+          Case{"oak with four roots", EntityType::Oak, 1, false},
+          Case{"birch", EntityType::Birch, 0, false}}) {
+        TreeTestWorld local;
+        Tree& planted = local.plant(c.species, vec2(0.0f));
+        ASSERT_EQ(planted.mainRoot().childIndices.size(), 5u) << c.name;
+        for (int k = 0; k < c.rootsRemoved; ++k)
+            planted.rootBranches.markEntityForDeletion(
+                planted.mainRoot().childIndices[static_cast<std::size_t>(k)]);
+        local.settle();
+        Tree& tree = local.tree(c.species, 0);
+        // Another record third in the list: the tap root is the one at that place, not at that index.
+        if (c.reorder) {
+            std::swap(tree.mainRoot().childIndices[1], tree.mainRoot().childIndices[2]);
+            tree.mainRoot().rebuildAncestorIndices(tree.rootBranches);
+        }
+        tree.growBranches(1.0f, local.game().world.random, local.game());
+        const float full = tree.rootBranches[tree.mainRoot().childIndices[0]].widthToLength;
+        int tapRoots = 0;
+        for (const int32_t child : tree.mainRoot().childIndices) {
+            const Branch& root = tree.rootBranches[child];
+            tapRoots += tree.isTapRoot(root) ? 1 : 0;
+            EXPECT_EQ(root.widthToLength, tree.isTapRoot(root) ? 0.5f * full : full)
+                << c.name << " " << child;
+        }
+        EXPECT_EQ(tapRoots, c.species == EntityType::Oak && c.rootsRemoved == 0 ? 1 : 0) << c.name;
+    }
 }
 
 // A root off the main root reaches for half the stem's length when its path runs level and three tenths
