@@ -816,6 +816,19 @@ struct FourBalls {
     ball.boundsMax = ball.position + vec2(10.0f);
 }
 
+// What the step does with a settled ball, as StepBall does it: it only ages. `landedGravity` is
+// LandedGravityForce and `halfYear` half the year's length, read once for the pass (no ball's step
+// changes them). A settled ball has landed and is past fertilising.
+[[gnu::always_inline]] inline void AgeSettledBall(PooBall& ball, TreeGameState& state, float dt,
+                                                  float landedGravity, float halfYear) {
+    ball.gravityForce = landedGravity;
+    ball.age += dt;
+    if (ball.age > halfYear)
+        state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(ball);
+    ball.boundsMin = ball.position - vec2(10.0f);
+    ball.boundsMax = ball.position + vec2(10.0f);
+}
+
 } // namespace
 
 void PooBall::update(TreeGameState& state) {
@@ -832,7 +845,10 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     const Path* ground = nullptr;
 #if defined(__SSE2__)
     const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
-    const float pull = LandedGravityForce(state) * 0.01f;
+    const float landedGravity = LandedGravityForce(state);
+    const float pull = landedGravity * 0.01f;
+    const float dt = state.stepLength;
+    const float halfYear = 0.5f * state.parameters.game.yearDuration;
     const WaterBodies water = WaterBodiesOf(state);
     FourBalls ahead;
     int lane = 0;    // the next of `ahead`'s lanes to be used
@@ -846,7 +862,7 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         }
         if (HasSettled(ball)) {
             // Most balls, once the droppings of a while ago lie still: their step only ages them.
-            StepBall(ball, state, ground, water, false);
+            AgeSettledBall(ball, state, dt, landedGravity, halfYear);
             continue;
         }
         const bool moves = MovesThisStep(ball);
