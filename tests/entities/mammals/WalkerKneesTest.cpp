@@ -8,6 +8,7 @@
 #include "entities/mammals/MammalTestWorld.h"
 #include "entities/mammals/Marten.h"
 #include "entities/mammals/WildBoar.h"
+#include "entities/trees/TreeSaving.h"
 #include "serialization/JsonValues.h"
 #include "serialization/WorldJson.h"
 
