@@ -121,7 +121,8 @@ bool HasBuiltJoints(const std::vector<PooBallSpring>& points) {
         const std::size_t joints = p == 0 ? kRingPoints : 3;
         const PooBallSpring& point = points[p];
         if (point.neighbors.size() != joints || point.targetDistances.size() < joints) return false;
-        if (!std::equal(point.neighbors.begin(), point.neighbors.end(), kBuiltJoints[p].begin())) return false;
+        if (!std::equal(point.neighbors.begin(), point.neighbors.end(), kBuiltJoints[p].begin()))
+            return false;
     }
     return true;
 }
@@ -448,7 +449,6 @@ struct FourBalls {
     }
 
   public:
-
     // The sums of the loaded lanes (the others repeat the first).
     void sum() {
         constexpr int n = PooBall::kPointCount;
