@@ -30,6 +30,14 @@
 
 namespace Process {
 
+// The way of the ball's step and record to its points. The step moves them and lands them but never
+// changes their joints, which the ball's knowledge of its built joints relies on.
+struct PooBallPoints {
+    static std::vector<PooBallSpring>& of(PooBall& ball) { return ball._springs; }
+    static bool jointsBuilt(const PooBall& ball) { return ball._jointsBuilt; }
+    static constexpr std::vector<PooBallSpring> PooBall::*kMember = &PooBall::_springs;
+};
+
 namespace {
 
 constexpr int kRingPoints = PooBall::kPointCount - 1;
@@ -87,6 +95,36 @@ constexpr int PreviousOnRing(int b) {
 }
 constexpr int NextOnRing(int b) {
     return b == kRingPoints ? 1 : b + 1;
+}
+
+// The joints buildSprings gives each point, in their order: the centre's to the ring, each ring
+// point's to the centre, its predecessor and its successor.
+constexpr std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> kBuiltJoints = [] {
+    std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> joints{};
+    for (int b = 1; b <= kRingPoints; ++b) {
+        joints[0][static_cast<std::size_t>(b - 1)] = b;
+        joints[static_cast<std::size_t>(b)][1] = PreviousOnRing(b);
+        joints[static_cast<std::size_t>(b)][2] = NextOnRing(b);
+    }
+    return joints;
+}();
+
+// Whether buildSprings joins points i < j.
+constexpr bool Joined(int i, int j) {
+    return i == 0 || j == i + 1 || (i == 1 && j == kRingPoints);
+}
+
+// Whether every point has the joints buildSprings gives it, in its order, with a rest length for each.
+bool HasBuiltJoints(const std::vector<PooBallSpring>& points) {
+    if (points.size() != PooBall::kPointCount) return false;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const std::size_t joints = p == 0 ? kRingPoints : 3;
+        const PooBallSpring& point = points[p];
+        if (point.neighbors.size() != joints || point.targetDistances.size() < joints) return false;
+        if (!std::equal(point.neighbors.begin(), point.neighbors.end(), kBuiltJoints[p].begin()))
+            return false;
+    }
+    return true;
 }
 
 // The distances between a ball's points and the push each pair gives, for every ordered pair: row i
@@ -177,28 +215,29 @@ PooBall::PooBall(vec2 point, vec2 push, float diameter, vec4 fill, EntityType an
 }
 
 void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
-    springs.assign(kPointCount, PooBallSpring{});
-    springs[0].position = position;
+    _springs.assign(kPointCount, PooBallSpring{});
+    _springs[0].position = position;
     for (int b = 1; b <= kRingPoints; ++b) {
         const float factor = radiusFactors.size() == kRingPoints ? radiusFactors[b - 1] : 1.0f;
         const float r = size * 0.5f * factor;
         const float angle = static_cast<float>(b - 1) * (2.0f * 3.14159265f / kRingPoints);
-        PooBallSpring& point = springs[static_cast<std::size_t>(b)];
+        PooBallSpring& point = _springs[static_cast<std::size_t>(b)];
         point.position = position + vec2(r * std::cos(angle), r * std::sin(angle));
         point.neighbors = {0, PreviousOnRing(b), NextOnRing(b)};
-        springs[0].neighbors.push_back(b);
+        _springs[0].neighbors.push_back(b);
     }
-    for (PooBallSpring& point : springs) {
+    for (PooBallSpring& point : _springs) {
         point.targetDistances.clear();
         for (const int32_t n : point.neighbors)
             point.targetDistances.push_back(
-                glm::length(springs[static_cast<std::size_t>(n)].position - point.position));
+                glm::length(_springs[static_cast<std::size_t>(n)].position - point.position));
     }
+    _jointsBuilt = HasBuiltJoints(_springs);
 }
 
 bool PooBall::hasSoundSprings() const {
-    if (springs.size() != kPointCount) return false;
-    for (const PooBallSpring& point : springs) {
+    if (_springs.size() != kPointCount) return false;
+    for (const PooBallSpring& point : _springs) {
         if (point.neighbors.size() > point.targetDistances.size()) return false;
         for (const int32_t n : point.neighbors)
             if (n < 0 || n >= kPointCount) return false;
@@ -219,8 +258,9 @@ namespace {
 // young the ball.
 bool MovesThisStep(const PooBall& ball) {
     if (HasSettled(ball)) return false;
-    if (ball.springs.size() != PooBall::kPointCount) return false;
-    return std::any_of(ball.springs.begin(), ball.springs.end(),
+    const std::vector<PooBallSpring>& points = ball.springs();
+    if (points.size() != PooBall::kPointCount) return false;
+    return std::any_of(points.begin(), points.end(),
                        [](const PooBallSpring& point) { return !point.hasLanded; });
 }
 
@@ -256,9 +296,9 @@ void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums)
     // air, four pairs at a time, as the very floats each point's own sums would use, and the sums
     // below add them in the order of the points.
     PairPushes pairs;
-    pairs.measure(ball.springs, reach);
+    pairs.measure(ball.springs(), reach);
     for (int i = 0; i < n; ++i) {
-        const PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
+        const PooBallSpring& point = ball.springs()[static_cast<std::size_t>(i)];
         if (point.hasLanded) continue;
         float fx = 0.0f;
         float fy = 0.0f;
@@ -296,23 +336,6 @@ void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums)
         }
         sums[i] = vec2(fx, fy);
     }
-}
-
-// The joints buildSprings gives each point, in their order: the centre's to the ring, each ring
-// point's to the centre, its predecessor and its successor.
-constexpr std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> kBuiltJoints = [] {
-    std::array<std::array<int32_t, kRingPoints>, PooBall::kPointCount> joints{};
-    for (int b = 1; b <= kRingPoints; ++b) {
-        joints[0][static_cast<std::size_t>(b - 1)] = b;
-        joints[static_cast<std::size_t>(b)][1] = PreviousOnRing(b);
-        joints[static_cast<std::size_t>(b)][2] = NextOnRing(b);
-    }
-    return joints;
-}();
-
-// Whether buildSprings joins points i < j.
-constexpr bool Joined(int i, int j) {
-    return i == 0 || j == i + 1 || (i == 1 && j == kRingPoints);
 }
 
 #if defined(__SSE2__)
@@ -373,11 +396,17 @@ struct FourBalls {
     }
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when the joints of a point in
-    // the air are not the built ones, which a saved ball's may not be. A landed point's joints and
-    // velocity are left out: its pulls and its move are worked out only when another lane's same point
-    // is in the air, and nothing reads them (they keep whatever the lane held before).
+    // the air are not the built ones, which a saved or edited ball's may not be. A landed point's joints
+    // and velocity are left out: its pulls and its move are worked out only when another lane's same
+    // point is in the air, and nothing reads them (they keep whatever the lane held before).
     [[gnu::always_inline]] bool load(int l, const PooBall& ball) {
-        const PooBallSpring* const points = ball.springs.data();
+        // A ball that knows its joints are the built ones spares the comparisons, most of the load.
+        return PooBallPoints::jointsBuilt(ball) ? loadAs<true>(l, ball) : loadAs<false>(l, ball);
+    }
+
+  private:
+    template <bool kKnownBuilt> [[gnu::always_inline]] bool loadAs(int l, const PooBall& ball) {
+        const PooBallSpring* const points = ball.springs().data();
         uint32_t airBits = 0;
         // Sizes and places known here, point by point, so that the comparisons are a few loads.
         const auto joins = [&]<std::size_t p, std::size_t kJoints, int kFirstJoint>()
@@ -386,13 +415,15 @@ struct FourBalls {
             xs[p][l] = point.position.x;
             ys[p][l] = point.position.y;
             if (point.hasLanded) return true;
-            if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints) return false;
-            // Compared against the known joints in place (a call to compare memory costs more).
-            const int32_t* const neighbors = point.neighbors.data();
-            int32_t differ = 0;
-            for (std::size_t k = 0; k < kJoints; ++k)
-                differ |= neighbors[k] ^ kBuiltJoints[p][k];
-            if (differ != 0) return false;
+            if constexpr (!kKnownBuilt) {
+                if (point.neighbors.size() != kJoints || point.targetDistances.size() < kJoints) return false;
+                // Compared against the known joints in place (a call to compare memory costs more).
+                const int32_t* const neighbors = point.neighbors.data();
+                int32_t differ = 0;
+                for (std::size_t k = 0; k < kJoints; ++k)
+                    differ |= neighbors[k] ^ kBuiltJoints[p][k];
+                if (differ != 0) return false;
+            }
             const float* const lengths = point.targetDistances.data();
             for (std::size_t k = 0; k < kJoints; ++k)
                 targets[kFirstJoint + static_cast<int>(k)][l] = lengths[k];
@@ -417,6 +448,7 @@ struct FourBalls {
         return true;
     }
 
+  public:
     // The sums of the loaded lanes (the others repeat the first).
     void sum() {
         constexpr int n = PooBall::kPointCount;
@@ -636,7 +668,7 @@ struct FourBalls {
     ground.findClosestPointNearX(point.position, onGround, normal, offset, false);
     if (!(point.position.y > onGround.y)) return;
     if (!ball.hasLanded) {
-        for (PooBallSpring& other : ball.springs)
+        for (PooBallSpring& other : PooBallPoints::of(ball))
             other.velocity.y *= 0.1f;
         LOG_DEBUG("A dropping of a {:s} landed at ({:.0f}, {:.0f})", EntityTypeToString(ball.animalType),
                   onGround.x, onGround.y);
@@ -673,7 +705,7 @@ struct FourBalls {
     // The lane's points in the air are the ball's, which nothing has landed since it was loaded.
     for (uint32_t bits = ahead.movedPoints(lane); bits != 0; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
-        PooBallSpring& point = ball.springs[static_cast<std::size_t>(i)];
+        PooBallSpring& point = PooBallPoints::of(ball)[static_cast<std::size_t>(i)];
         point.velocity = ahead.velocityOf(lane, i);
         point.position = ahead.positionOf(lane, i);
     }
@@ -685,7 +717,7 @@ struct FourBalls {
 [[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, const Path& ground,
                                 const WaterBodies& water, float c, const FourBalls* ahead, int lane) {
     const int n = PooBall::kPointCount;
-    std::vector<PooBallSpring>& springs = ball.springs;
+    std::vector<PooBallSpring>& springs = PooBallPoints::of(ball);
     GroundFloor floor{ball, ground};
     if (ahead != nullptr && ahead->moved(lane)) {
         // A point's landing changes no other point of a landed ball, so taking the moves worked out
@@ -784,6 +816,19 @@ struct FourBalls {
     ball.boundsMax = ball.position + vec2(10.0f);
 }
 
+// What the step does with a settled ball, as StepBall does it: it only ages. `landedGravity` is
+// LandedGravityForce and `halfYear` half the year's length, read once for the pass (no ball's step
+// changes them). A settled ball has landed and is past fertilising.
+[[gnu::always_inline]] inline void AgeSettledBall(PooBall& ball, TreeGameState& state, float dt,
+                                                  float landedGravity, float halfYear) {
+    ball.gravityForce = landedGravity;
+    ball.age += dt;
+    if (ball.age > halfYear)
+        state.world.container<PooBall>(EntityType::PooBall).markEntityForDeletion<PooBall>(ball);
+    ball.boundsMin = ball.position - vec2(10.0f);
+    ball.boundsMax = ball.position + vec2(10.0f);
+}
+
 } // namespace
 
 void PooBall::update(TreeGameState& state) {
@@ -800,7 +845,10 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     const Path* ground = nullptr;
 #if defined(__SSE2__)
     const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
-    const float pull = LandedGravityForce(state) * 0.01f;
+    const float landedGravity = LandedGravityForce(state);
+    const float pull = landedGravity * 0.01f;
+    const float dt = state.stepLength;
+    const float halfYear = 0.5f * state.parameters.game.yearDuration;
     const WaterBodies water = WaterBodiesOf(state);
     FourBalls ahead;
     int lane = 0;    // the next of `ahead`'s lanes to be used
@@ -814,7 +862,7 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         }
         if (HasSettled(ball)) {
             // Most balls, once the droppings of a while ago lie still: their step only ages them.
-            StepBall(ball, state, ground, water, false);
+            AgeSettledBall(ball, state, dt, landedGravity, halfYear);
             continue;
         }
         const bool moves = MovesThisStep(ball);
@@ -904,7 +952,7 @@ const RecordDescription<PooBall>& PooBallRecord() {
             .value("gravityForce", &PooBall::gravityForce)
             .name("seedTreeEntityType", &PooBall::seedTreeEntityType, EntityTypeToString,
                   EntityTypeFromString)
-            .records("springs", &PooBall::springs, PooBallSpringRecord());
+            .records("springs", PooBallPoints::kMember, PooBallSpringRecord());
     return record;
 }
 
@@ -916,15 +964,18 @@ JSONValue PooBall::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) 
 
 void PooBall::setupFromJSON(const JSONValue& value, TreeGameState&) {
     PooBallRecord().read(value, *this);
-    if (hasSoundSprings()) return;
+    if (hasSoundSprings()) {
+        _jointsBuilt = HasBuiltJoints(_springs);
+        return;
+    }
     // A hand-made or damaged record: the ball is rebuilt around its position, as it would have been
     // dropped there, and keeps whether it lies on the ground.
     LOG_ERROR("A saved dropping had {} points or a joint to no point; it is rebuilt at ({:.1f}, {:.1f})",
-              springs.size(), position.x, position.y);
+              _springs.size(), position.x, position.y);
     if (!IsNumber(position)) position = vec2(0.0f);
     if (!std::isfinite(size) || size < 0.0f) size = 0.0f;
     buildSprings({});
-    for (PooBallSpring& point : springs)
+    for (PooBallSpring& point : _springs)
         point.hasLanded = hasLanded;
 }
 

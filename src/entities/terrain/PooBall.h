@@ -40,7 +40,6 @@ class PooBall : public Entity {
     EntityType animalType = EntityType::None;         // the kind that dropped it, which fertilises the soil
     float gravityForce = 0.0f;                        // grows while the ball falls
     EntityType seedTreeEntityType = EntityType::None; // a seed carried in it, None when none
-    std::vector<PooBallSpring> springs;
     // A bound under the ground search's answers for every x from floorWest to floorEast (see
     // LeastClosestYNearXs), taken on the ground's cache with the stamp floorStamp (0: none). The points
     // in the air ask it while that cache is the one the searches read, instead of taking it again every
@@ -70,6 +69,25 @@ class PooBall : public Entity {
     // The centre and the ring around `position`, every joint at its rest length; `radiusFactor` (one per
     // ring point, or empty for all 1) varies the ring.
     void buildSprings(const std::vector<float>& radiusFactors);
+
+    // The points, the centre first. Only the ball's own functions and editSprings() change them, so the
+    // ball knows whether their joints are still the ones buildSprings gives.
+    const std::vector<PooBallSpring>& springs() const { return _springs; }
+    // The points, for a change from outside the ball's own functions: from then on the ball no longer
+    // takes their joints for the built ones, and its step compares them every time, as for a saved ball
+    // whose joints differ.
+    std::vector<PooBallSpring>& editSprings() {
+        _jointsBuilt = false;
+        return _springs;
+    }
+
+  private:
+    friend struct PooBallPoints; // the step's and the record's way to the points (in PooBall.cpp)
+
+    std::vector<PooBallSpring> _springs;
+    // Every point has the joints buildSprings gives it, in its order, with a rest length for each:
+    // found when the points are built or read, and dropped by editSprings(). Not saved.
+    bool _jointsBuilt = false;
 };
 
 } // namespace Process

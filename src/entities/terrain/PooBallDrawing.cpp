@@ -10,12 +10,12 @@
 namespace Process {
 
 void PooBall::render(const DrawState& state, ImDrawList* drawList) {
-    if (springs.size() != kPointCount) return;
+    if (_springs.size() != kPointCount) return;
     for (int i = 1; i < kPointCount; ++i) {
-        const vec2 p = state.worldToScreen(springs[static_cast<std::size_t>(i)].position);
+        const vec2 p = state.worldToScreen(_springs[static_cast<std::size_t>(i)].position);
         drawList->PathLineTo(ImVec2(p.x, p.y));
     }
-    const vec2 first = state.worldToScreen(springs[1].position);
+    const vec2 first = state.worldToScreen(_springs[1].position);
     drawList->PathLineTo(ImVec2(first.x, first.y));
     AddConvexPolyFilledAtSize(drawList, drawList->_Path.Data, drawList->_Path.Size, ColorToU32(color),
                               state.view.tinyShapeExtent);

@@ -54,14 +54,14 @@ class PooBallTest : public ::testing::Test {
 
 TEST_F(PooBallTest, ABallIsElevenJoinedPointsThatFallAndSettleOnTheGround) {
     drop(vec2(0.0f, -200.0f));
-    ASSERT_EQ(ball().springs.size(), 11u);
-    EXPECT_EQ(ball().springs[0].neighbors.size(), 10u);
-    EXPECT_EQ(ball().springs[3].neighbors, (std::vector<int32_t>{0, 2, 4}));
-    EXPECT_EQ(ball().springs[10].neighbors, (std::vector<int32_t>{0, 9, 1}));
+    ASSERT_EQ(ball().springs().size(), 11u);
+    EXPECT_EQ(ball().springs()[0].neighbors.size(), 10u);
+    EXPECT_EQ(ball().springs()[3].neighbors, (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(ball().springs()[10].neighbors, (std::vector<int32_t>{0, 9, 1}));
     const int inAir = stepsToLand();
     ASSERT_GT(inAir, 0);
     world.run(200);
-    for (const PooBallSpring& point : ball().springs) {
+    for (const PooBallSpring& point : ball().springs()) {
         EXPECT_LE(point.position.y, 0.01f) << "never below the ground";
         EXPECT_GT(point.position.y, -20.0f) << "squashed on it";
     }
@@ -105,7 +105,7 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
                 w->ground().path.translate(vec2(0.0f, -1.5f));
         if (step == 180)
             for (TestWorld* w : worlds)
-                for (PooBallSpring& point : w->container(T::PooBall).at<PooBall>(1).springs)
+                for (PooBallSpring& point : w->container(T::PooBall).at<PooBall>(1).editSprings())
                     if (!point.hasLanded) point.velocity.x += 40.0f;
         EntityVectorV2& anew = fresh.container(T::PooBall);
         for (int i = 0; i < anew.size(); ++i)
@@ -117,7 +117,7 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
         for (int i = 0; i < balls.size(); ++i) {
             const PooBall& a = balls.at<PooBall>(i);
             const PooBall& b = anew.at<PooBall>(i);
-            ASSERT_EQ(a.springs, b.springs) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.springs(), b.springs()) << "ball " << i << " after step " << step;
             ASSERT_EQ(a.hasLanded, b.hasLanded);
             keptSteps += a.floorWest != b.floorWest;
         }
@@ -131,8 +131,9 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
 // points of those that have landed. Beside the same balls stepped one at a time by their own update,
 // every ball falls, lands and settles to the very same floats, and the world's generator ends at the
 // same draw: with points on top of each other in two balls of one group (they draw in their turn), a
-// saved ball whose joints are not the built ones, one sinking through water and a last group of fewer
-// than four.
+// ball whose joints are not the built ones, one that reads such joints from a record, one whose joints
+// are changed while it falls (a ball that knows its joints are the built ones must learn otherwise),
+// one sinking through water and a last group of fewer than four.
 TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
     TestWorld single;
     single.flatGround(0.0f);
@@ -145,24 +146,39 @@ TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
                 w->container(T::PooBall)
                     .addEntity<PooBall>(vec2(-1800.0f + 350.0f * f, -40.0f - 10.0f * f), vec2(10.0f, 0.0f),
                                         12.0f, PooBall::kDungColor, T::Deer, w->game());
-            if (i == 1 || i == 2) ball.springs[4].position = ball.springs[1].position;
+            if (i == 1 || i == 2) ball.editSprings()[4].position = ball.springs()[1].position;
             if (i == 5) {
                 // Point 3 joined to its successor before its predecessor: the same ball, other joints.
-                std::swap(ball.springs[3].neighbors[1], ball.springs[3].neighbors[2]);
-                std::swap(ball.springs[3].targetDistances[1], ball.springs[3].targetDistances[2]);
+                PooBallSpring& point = ball.editSprings()[3];
+                std::swap(point.neighbors[1], point.neighbors[2]);
+                std::swap(point.targetDistances[1], point.targetDistances[2]);
+            }
+            if (i == 8) {
+                PooBall edited = ball;
+                PooBallSpring& point = edited.editSprings()[7];
+                std::swap(point.neighbors[1], point.neighbors[2]);
+                std::swap(point.targetDistances[1], point.targetDistances[2]);
+                rapidjson::Document document;
+                ball.setupFromJSON(edited.JSONRepresentation(document.GetAllocator(), w->game()), w->game());
             }
         }
     }
     EntityVectorV2& grouped = world.container(T::PooBall);
     EntityVectorV2& alone = single.container(T::PooBall);
     for (int step = 0; step < 400; ++step) {
+        if (step == 3)
+            for (EntityVectorV2* balls : {&grouped, &alone}) {
+                PooBallSpring& point = balls->at<PooBall>(6).editSprings()[2];
+                std::swap(point.neighbors[0], point.neighbors[2]);
+                std::swap(point.targetDistances[0], point.targetDistances[2]);
+            }
         PooBall::updateContainer(state(), grouped);
         for (int i = 0; i < alone.size(); ++i)
             alone.at<PooBall>(i).update(single.game());
         for (int i = 0; i < grouped.size(); ++i) {
             const PooBall& a = grouped.at<PooBall>(i);
             const PooBall& b = alone.at<PooBall>(i);
-            ASSERT_EQ(a.springs, b.springs) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.springs(), b.springs()) << "ball " << i << " after step " << step;
             ASSERT_EQ(a.hasLanded, b.hasLanded);
             ASSERT_EQ(a.position, b.position);
         }
@@ -176,8 +192,9 @@ TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
 // per pair in the order the points push: where they end and what the generator gives next are fixed.
 TEST_F(PooBallTest, PointsOnTopOfEachOtherPartTheSameWayEveryTime) {
     PooBall& dropped = drop(vec2(0.0f, -200.0f));
-    dropped.springs[4].position = dropped.springs[1].position;
-    dropped.springs[8].position = dropped.springs[6].position;
+    std::vector<PooBallSpring>& points = dropped.editSprings();
+    points[4].position = points[1].position;
+    points[8].position = points[6].position;
     world.run(12);
     const struct {
         int point;
@@ -187,8 +204,8 @@ TEST_F(PooBallTest, PointsOnTopOfEachOtherPartTheSameWayEveryTime) {
                   {6, {3.02360058f, -173.240417f}},
                   {8, {5.97862148f, -179.203354f}}};
     for (const auto& [point, at] : golden) {
-        EXPECT_NEAR(ball().springs[static_cast<std::size_t>(point)].position.x, at.x, 1e-3f) << point;
-        EXPECT_NEAR(ball().springs[static_cast<std::size_t>(point)].position.y, at.y, 1e-3f) << point;
+        EXPECT_NEAR(ball().springs()[static_cast<std::size_t>(point)].position.x, at.x, 1e-3f) << point;
+        EXPECT_NEAR(ball().springs()[static_cast<std::size_t>(point)].position.y, at.y, 1e-3f) << point;
     }
     EXPECT_NEAR(state().world.random.range(0.0f, 1.0f), 0.516833365f, 1e-6f);
 }
@@ -327,7 +344,7 @@ TEST_F(PooBallTest, ADamagedSavedBallIsRebuiltAroundItsPosition) {
         PooBall loaded;
         loaded.setupFromJSON(document, state());
         EXPECT_TRUE(loaded.hasSoundSprings()) << text;
-        EXPECT_EQ(loaded.springs[0].position, vec2(5.0f, -20.0f));
+        EXPECT_EQ(loaded.springs()[0].position, vec2(5.0f, -20.0f));
     }
 }
 
