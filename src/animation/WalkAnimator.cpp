@@ -567,8 +567,9 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
 
     const float facing = facingDirection(mesh);
     const float lookAhead = t.tiltLooksAhead ? facing * 0.4166667f * _lowPassedSpeed : 0.0f;
-    const vec2 ahead = swimming || level ? vec2(1.0f, 0.0f)
-                                         : PathDirectionNear(ground, pathOffset + lookAhead, _groundCursor);
+    const vec2 ahead = swimming || level
+                           ? vec2(1.0f, 0.0f)
+                           : PathDirectionKept(ground, pathOffset + lookAhead, _groundCursor, _groundAhead);
     const float slope = slopeOf(ahead);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;

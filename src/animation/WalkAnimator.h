@@ -451,6 +451,8 @@ class WalkAnimator {
     // Where the body's last read of the ground landed; a hint only, not saved.
     mutable PathCursor _groundCursor;
     mutable KeptPathEdge _groundEdge; // the edge the last read of the ground landed on
+    // The edge the look ahead for the tilt landed on, with the direction read there.
+    mutable KeptPathDirection _groundAhead;
     // The filters' weights k^(60 dt) last worked out, by the bits of k and dt: every step asks for the
     // same two, and a power is dear. Not saved.
     struct KeptWeight {

@@ -1,5 +1,6 @@
 #include "parameters/Path.h"
 #include "parameters/PathCursor.h"
+#include "parameters/PathEdge.h"
 
 #include "parameters/Geometry.h"
 #include "parameters/PathBounds.h"
@@ -455,7 +456,13 @@ vec2 Path::directionAtDistance(float distance) const {
     return direction;
 }
 
-vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint) {
+namespace {
+
+// PathDirectionNear; with `kept` given, that takes the edge the direction was read from when every
+// distance strictly inside it reads the same on this cache (see KeptPathDirection), else none.
+[[gnu::always_inline]] inline vec2 DirectionNear(const Path& path, float distance, const PathCursor& hint,
+                                                 KeptPathDirection* kept) {
+    if (kept != nullptr) kept->stamp = 0;
     // Inside the path the search by distance lands in the segment found as for PathPointNear and on the first
     // of its points that reaches the distance, which the segment's end does: as locateDistance.
     const float length = path.getLength(); // brings the cache up to date
@@ -471,9 +478,28 @@ vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint)
         ++j;
     // Most landings follow a point at another place in the same segment: the edge from it is the one
     // DirectionEndingAt would find first.
-    if (j > 0 && points[j - 1].position != points[j].position)
-        return glm::normalize(points[j].position - points[j - 1].position);
+    if (j > 0 && points[j - 1].position != points[j].position) {
+        const vec2 direction = glm::normalize(points[j].position - points[j - 1].position);
+        if (kept != nullptr && std::isfinite(length) && points[j - 1].distance < distance &&
+            distance < points[j].distance) {
+            kept->stamp = path.cacheStamp();
+            kept->from = points[j - 1].distance;
+            kept->to = points[j].distance;
+            kept->direction = direction;
+        }
+        return direction;
+    }
     return DirectionAtLanding(path.getSegments(), s, j);
+}
+
+} // namespace
+
+vec2 PathDirectionNear(const Path& path, float distance, const PathCursor& hint) {
+    return DirectionNear(path, distance, hint, nullptr);
+}
+
+vec2 PathDirectionTaking(const Path& path, float distance, const PathCursor& hint, KeptPathDirection& kept) {
+    return DirectionNear(path, distance, hint, &kept);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -60,4 +60,31 @@ struct KeptPathEdge {
     return kept.point<true>(path, distance, cursor, fallback);
 }
 
+// The edge of a path that a walker's look a little way ahead of its feet (where its heading comes
+// from) landed on, with the direction read there, kept from step to step. Inside the path, a read of
+// the direction lands on the first point of its segment that reaches the distance and answers the
+// edge ending there, whatever cursor it started from: every distance strictly inside a kept edge of
+// the same cache (whose length is a number, so the distances never fall) reads that edge's direction.
+// Kept only when the edge's two points lie at distinct places. Not saved: a new or loaded walker takes
+// it anew.
+struct KeptPathDirection {
+    uint64_t stamp = 0;
+    float from = 0.0f;
+    float to = 0.0f;
+    vec2 direction{0.0f};
+};
+
+// PathDirectionNear(path, distance, hint), the kept edge then holding the edge it read (or none).
+vec2 PathDirectionTaking(const Path& path, float distance, const PathCursor& hint, KeptPathDirection& kept);
+
+// What PathDirectionNear(path, distance, hint) answers, through the kept edge while the distance lies
+// strictly inside it on the same cache; else read from the path and the edge taken anew. Walkers ask
+// so every step, so it is kept inline there.
+[[gnu::always_inline]] inline vec2 PathDirectionKept(const Path& path, float distance, const PathCursor& hint,
+                                                     KeptPathDirection& kept) {
+    if (path.readsCacheStamped(kept.stamp) && kept.from < distance && distance < kept.to)
+        return kept.direction;
+    return PathDirectionTaking(path, distance, hint, kept);
+}
+
 } // namespace Process

@@ -154,7 +154,8 @@ void WoodGrouse::update(TreeGameState& state) {
         mesh.mirrorX();
     }
 
-    const vec2 ahead = PathDirectionNear(ground, groundOffset + 10.0f * directionX, groundCursor);
+    const vec2 ahead =
+        PathDirectionKept(ground, groundOffset + 10.0f * directionX, groundCursor, groundAhead);
     const float target = isSwimming ? 0.0f : std::atan2(ahead.y, ahead.x) * 0.5f;
     rotation += (target - rotation) * 0.05f;
 

@@ -31,6 +31,8 @@ class WoodGrouse : public Entity {
     bool wasOnSteepSegment = false;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
     KeptPathEdge groundEdge; // the edge of the ground its last read landed on; not saved
+    // The edge its look ahead along the ground landed on, with the direction read there; not saved.
+    KeptPathDirection groundAhead;
 
     // Near the view when bought from the animal list, else where another grouse can walk to. The point
     // and the size are not used.

@@ -246,8 +246,8 @@ void Vole::walk(TreeGameState& state, VoleGrass& grass) {
     const float dt = state.stepLength;
     groundOffset += speed * dt * directionX;
     position = PathPointKept(ground, groundOffset, groundCursor, groundEdge, position);
-    groundForward +=
-        (PathDirectionNear(ground, groundOffset, groundCursor) - groundForward) * kVoleHeadingEase * dt;
+    groundForward += (PathDirectionKept(ground, groundOffset, groundCursor, groundHeading) - groundForward) *
+                     kVoleHeadingEase * dt;
 }
 
 void Vole::digDown(TreeGameState& state, vec2 digPoint) {

@@ -48,6 +48,8 @@ class Vole : public Entity {
     uint64_t captorEntityId = 0;
     PathCursor groundCursor; // where its last read of the ground landed; not saved
     KeptPathEdge groundEdge; // the edge that read landed on; not saved
+    // The edge the read of its heading landed on, with the direction read there; not saved.
+    KeptPathDirection groundHeading;
 
     static bool Spawn(TreeGameState& state, bool nearCamera, const vec2& point, float groundOffset);
     static vec2 spawnRange(TreeGameState& state, int excluded);

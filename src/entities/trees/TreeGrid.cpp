@@ -32,18 +32,23 @@ EntityType SpeciesAt(int s) {
 }
 
 // The x-range of a container's whole-tree box as the box tests see it: its two ends in either order (a
-// box test against ends in the wrong order can still pass); none when an end is not a number, since a
-// box test with it never passes.
+// box test against ends in the wrong order can still pass). An end that is not a number bounds
+// nothing: a test written as "the box lies outside" never finds such a box outside (a browser's walk
+// goes on into the subtrees, whose own boxes may be sound), so the range is then the whole line.
 void TakeInRange(const EntityVector<Branch>& branches, vec2& range) {
     if (branches.empty()) return;
     const float a = branches[0].boundsMin.x;
     const float b = branches[0].boundsMax.x;
-    if (std::isnan(a) || std::isnan(b)) return;
+    if (std::isnan(a) || std::isnan(b)) {
+        range = vec2(-INFINITY, INFINITY);
+        return;
+    }
     range.x = std::min(range.x, std::min(a, b));
     range.y = std::max(range.y, std::max(a, b));
 }
 
-// The range that holds both boxes of a tree (min > max when it has none).
+// The range that holds both boxes of a tree (min > max when it has none; the whole line when a box
+// has an end that is not a number).
 vec2 BoxRange(const Tree& tree) {
     vec2 range(INFINITY, -INFINITY);
     TakeInRange(tree.treeBranches, range);

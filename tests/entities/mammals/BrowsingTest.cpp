@@ -1,15 +1,20 @@
-// The browsers' meals: which leaf a deer walks to, what one browse eats and pays, the seed a dropping
-// then carries, and a deer that finds a low branch on its walk and eats from it.
+// The browsers' meals: which leaf a deer walks to (also in a tree whose box is damaged), what one browse
+// eats and pays, the seed a dropping then carries, and a deer that finds a low branch on its walk and
+// eats from it.
 #include "entities/mammals/MammalTestWorld.h"
 
 #include "entities/mammals/Browsing.h"
 #include "entities/trees/Seed.h"
+#include "entities/trees/TreeBoxChanges.h"
+#include "entities/trees/TreeGrid.h"
 #include "parameters/GameParameters.h"
 #include "parameters/TreeParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
+#include <string>
 
 namespace Process {
 namespace {
@@ -92,6 +97,52 @@ TEST(BrowsingTest, ALookReachesOnlyTreesNearTheNoseAndABranchThatGrewThereSinceT
     std::vector<EntityType> eaten;
     CollectLeavesInReach(state, vec2(300.0f, -150.0f), 10.0f, eaten);
     EXPECT_EQ(eaten, std::vector<EntityType>{T::Birch});
+}
+
+TEST(BrowsingTest, ALookGoesIntoATreeWhoseWholeTreeBoxHasAnEndThatIsNotANumber) {
+    // A look passes over a subtree only when its box is found to lie outside the band; a box with an
+    // end that is not a number is never found so, and the look goes on into the sound boxes below it.
+    // So the leaves under a damaged stem box are found as under a sound one, whether the trees near
+    // the nose were listed after the damage or the damage was reported to a list made before it.
+    struct Case {
+        const char* what;
+        vec2 min;
+        vec2 max;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"west end", {nan, -400.0f}, {1010.0f, 10.0f}},
+        {"east end", {90.0f, -400.0f}, {nan, 10.0f}},
+        {"both ends", {nan, -400.0f}, {nan, 10.0f}},
+        {"top only", {90.0f, nan}, {1010.0f, 10.0f}},
+    };
+    for (const bool reported : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (reported ? ", reported" : ", listed after");
+            MammalTestWorld world;
+            TreeGameState& state = world.game();
+            world.leafyBranch(1000.0f, -150.0f, 100.0f, 800.0f);
+            // Another tree far off gives the list its extent.
+            world.leafyBranch(-6000.0f, -150.0f, -6100.0f, -5500.0f);
+            Tree& tree = world.tree(T::Birch, 0);
+            const vec2 nose(0.0f, -150.0f);
+            if (reported)
+                ASSERT_EQ(FindClosestLeafInReach(state, 1.0f, nose, kOffset, kReach, 200.0f),
+                          vec2(150.0f, -150.0f));
+            tree.treeBranches[0].boundsMin = c.min;
+            tree.treeBranches[0].boundsMax = c.max;
+            if (reported) {
+                CountTreeBoxChange();
+                state.treeGrid.noteTreeBoxes(state, tree);
+            }
+            EXPECT_EQ(FindClosestLeafInReach(state, 1.0f, nose, kOffset, kReach, 200.0f),
+                      vec2(150.0f, -150.0f))
+                << what;
+            std::vector<EntityType> eaten;
+            CollectLeavesInReach(state, vec2(300.0f, -150.0f), 60.0f, eaten);
+            EXPECT_EQ(eaten, (std::vector<EntityType>{T::Birch, T::Birch, T::Birch})) << what;
+        }
+    }
 }
 
 class BrowseTest : public ::testing::Test {
