@@ -348,7 +348,9 @@ bool WalkAnimator::isLowerLeg(const LegFacts& facts, int32_t joint) const {
     return facts.beyondBits && _kneeDescendantJointIndices.count(joint) != 0;
 }
 
-void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts, int32_t ankle, vec2 position) const {
+// Inline where the feet in the air are placed: a call per foot per step cost about as much as the move.
+[[gnu::always_inline]] inline void WalkAnimator::moveAnkleAndBelow(Mesh& mesh, const LegFacts& facts,
+                                                                   int32_t ankle, vec2 position) const {
     mesh.pose[ankle].position = position;
     auto carry = [&](const std::vector<int32_t>& below) {
         for (const int32_t d : below)
