@@ -19,6 +19,8 @@
 #include "entities/trees/TreeTestWorld.h"
 #include "registry/MakeEntityTypeRecord.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 #include <vector>
 
