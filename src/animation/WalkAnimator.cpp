@@ -246,10 +246,6 @@ float AnimationSeconds(const Mesh& mesh, int32_t animation) {
     return static_cast<float>(a.durationInFrames) / static_cast<float>(a.framesPerSecond);
 }
 
-float WalkAnimator::facingDirection(const Mesh& mesh) const {
-    return mesh.joints[_rootJointI].position.x >= mesh.joints[_noseJointI].position.x ? -1.0f : 1.0f;
-}
-
 bool WalkAnimator::isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor) {
     // The mesh reader refuses parent cycles; the bound only keeps a hand-built mesh from hanging.
     for (size_t steps = 0; joint != -1 && steps <= mesh.joints.size(); ++steps) {

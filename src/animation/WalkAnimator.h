@@ -228,7 +228,13 @@ class WalkAnimator {
     void moveNoseToTarget(Mesh& mesh, const Path& ground, vec2 target);
 
     // ----- Joint-tree operations. The subtree operations leave the lower legs alone.
-    float facingDirection(const Mesh& mesh) const; // +1 when the animal faces +x
+    // +1 when the animal faces +x. Inline: the step and the sways ask it several times a step.
+    float facingDirection(const Mesh& mesh) const {
+        return mesh.joints[static_cast<std::size_t>(_rootJointI)].position.x >=
+                       mesh.joints[static_cast<std::size_t>(_noseJointI)].position.x
+                   ? -1.0f
+                   : 1.0f;
+    }
     // Where the stride stands, 0 to 2π: how far the first ankle has come between its step edges. The
     // head bobs and the sways follow it.
     float stridePhase(const Mesh& mesh) const;
