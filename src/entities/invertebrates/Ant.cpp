@@ -2,6 +2,9 @@
 
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
+#include "container/EntityVector.h"
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/AnimalKit.h"
@@ -59,11 +62,16 @@ template <class E> struct AntLookup {
     }
 
     // What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
-    // taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
-    // (-1 for none).
-    E* find(uint64_t id, int32_t& hint) const {
+    // taken while it still holds the id (`held`); otherwise the id is looked up and `hint` takes the
+    // index found (-1 for none).
+    E* find(uint64_t id, int32_t& hint, bool& held) const {
+        // The usual case first: an index within the plain array that holds the id (never 0). A list
+        // that was not found has none.
+        held = static_cast<uint32_t>(hint) < ids.count && ids.ids[hint] == id && id != 0;
+        if (held) return first + hint;
         if (container == nullptr || id == 0) return nullptr;
-        if (ids.at(hint) == id) return first + hint;
+        held = ids.at(hint) == id;
+        if (held) return first + hint;
         E* found = container->findEntity<E>(id);
         hint = found != nullptr ? static_cast<int32_t>(found - first) : -1;
         return found;
@@ -82,6 +90,10 @@ struct AntPass {
     std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
     float stride = 0.0f;
     bool noneStays = false;
+    // No branch has left any tree since the last pass over these ants (see AntChainsSeen): an ant
+    // whose chain could be read then, and whose tree and branch still stand at its hints, can read it
+    // now.
+    bool chainsAsChecked = false;
 
     explicit AntPass(TreeGameState& state)
         : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
@@ -92,12 +104,38 @@ struct AntPass {
             trees[static_cast<std::size_t>(s)] =
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
     }
-    Tree* tree(EntityType type, uint64_t id, int32_t& hint) const {
-        const int species = ToInt(type) - ToInt(EntityType::Birch);
-        if (species < 0 || species >= kAntTreeSpecies) return nullptr; // not a tree type
-        return trees[static_cast<std::size_t>(species)].find(id, hint);
+    Tree* tree(EntityType type, uint64_t id, int32_t& hint, bool& held) const {
+        const auto species = static_cast<uint32_t>(ToInt(type) - ToInt(EntityType::Birch));
+        held = false;
+        if (species >= static_cast<uint32_t>(kAntTreeSpecies)) return nullptr; // not a tree type
+        return trees[species].find(id, hint, held);
     }
 };
+
+// What the last pass over a container of ants saw of the world, so that the next pass over the same
+// container can tell whether the branch chains its ants read then are still as they were: a tree's
+// branches keep each other's indices, and those change only when a branch leaves a tree (or a list
+// is read or assigned anew, counted alike) or when every entity of a container is replaced. Each ant
+// keeps whether its own chain could be read (Ant::chainChecked), so while the world has lost no
+// branch since that pass, an ant still on the same tree and branch finds its chain as it found it.
+// Process-wide, as the counts it compares are.
+namespace {
+
+struct AntChainsSeen {
+    const EntityVectorV2* ants = nullptr;
+    uint64_t resets = ~uint64_t{0};
+    uint64_t branchRemovals = ~uint64_t{0};
+
+    static AntChainsSeen Now(const EntityVectorV2& ants) {
+        return {&ants, ContainerResetCount(), EntityVector<Branch>::RemovalCount()};
+    }
+    bool operator==(const AntChainsSeen&) const = default;
+};
+
+AntChainsSeen lastChainsSeen;
+WILDMERE_PROCESS_RESET("the ants' last look at the branch chains", [] { lastChainsSeen = AntChainsSeen(); });
+
+} // namespace
 
 namespace {
 
@@ -150,14 +188,14 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it (an index the id list holds lies among the records). Every ant asks this at every step, so
-// it is kept inline there.
+// holds it (`held`; an index the id list holds lies among the records). Every ant asks this at every
+// step, so it is kept inline there.
 [[gnu::always_inline]] inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches,
-                                                            uint64_t id, int32_t& hint) {
+                                                            uint64_t id, int32_t& hint, bool& held) {
     // The usual case, where the hint holds, without a call.
-    if (id != 0 && static_cast<uint32_t>(hint) < branches.count &&
-        tree.treeBranches.idAtIndexOrZero(hint) == id)
-        return branches.data + hint;
+    held = id != 0 && static_cast<uint32_t>(hint) < branches.count &&
+           tree.treeBranches.idAtIndexOrZero(hint) == id;
+    if (held) return branches.data + hint;
     return FindByHint(tree.treeBranches, id, hint);
 }
 
@@ -169,26 +207,41 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 
 // Inline in the pass over every ant, where it is the whole of the loop.
 [[gnu::always_inline]] inline void Ant::step(TreeGameState& state, const AntPass& pass) {
-    if (pass.noneStays) {
+    // An ant that goes now did not look at its chain: should it be stepped again before it is
+    // removed, it looks afresh.
+    const auto goes = [&] {
+        chainChecked = false;
         MarkForRemoval(state, T::Ant, *this);
+    };
+    if (pass.noneStays) {
+        goes();
         return;
     }
-    Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
+    bool treeHeld = false;
+    Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint, treeHeld);
     if (tree == nullptr) {
-        MarkForRemoval(state, T::Ant, *this);
+        goes();
         return;
     }
     const AntBranchList branches(*tree);
-    const Branch* target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
-    if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
-        MarkForRemoval(state, T::Ant, *this);
+    bool branchHeld = false;
+    const Branch* target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint, branchHeld);
+    bool hillHeld = false;
+    if (target == nullptr || pass.hills.find(hillId, hillIndexHint, hillHeld) == nullptr) {
+        goes();
         return;
     }
     lastPos = position;
     if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
-    if (!AntChainIntact(branches, *target, currentBranchParentIndex)) {
-        LOG_DEBUG("An ant lost its way up its tree and turns home");
-        headHomeFromTree(state, *tree);
+    // The chain is read again unless it was readable at the last pass, nothing since could have
+    // changed it, and the ant is on the same tree and branch; its place in the chain moves only by
+    // its own legs, which keep it among the chain's entries.
+    if (!(pass.chainsAsChecked && chainChecked && treeHeld && branchHeld)) {
+        chainChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
+        if (!chainChecked) {
+            LOG_DEBUG("An ant lost its way up its tree and turns home");
+            headHomeFromTree(state, *tree);
+        }
     }
 
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
@@ -222,7 +275,10 @@ void Ant::update(TreeGameState& state) {
 void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     if (!ants.holdsClass<Ant>()) return;
     // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
-    const AntPass pass(state);
+    AntPass pass(state);
+    const AntChainsSeen now = AntChainsSeen::Now(ants);
+    pass.chainsAsChecked = now == lastChainsSeen;
+    lastChainsSeen = now;
     Ant* const first = ants.begin<Ant>();
     const int count = ants.size();
     for (int i = 0; i < count; ++i)

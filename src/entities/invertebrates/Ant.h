@@ -45,6 +45,11 @@ class Ant : public Entity {
     float walkCycleOffset = 0.0f;  // phase of its legs and antennae
     bool isOnAntHill = false;      // walking the mound, out of the hill or back in
     bool hasReachedTarget = false; // on the way home
+    // Whether its place in its branch chain could be read when its step last looked (every entry of
+    // the chain named a branch of its tree), for the place its own legs have moved it to since; the
+    // pass looks again only when a branch may have gone (Ant.cpp). Not saved: a record read, which may
+    // give it another place, clears it.
+    bool chainChecked = false;
     // Where its tree, its target branch and its hill stood in their containers when last found: tried
     // first, and taken only while they still hold the ids. Not saved.
     int32_t treeIndexHint = -1;

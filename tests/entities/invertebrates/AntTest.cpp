@@ -225,6 +225,61 @@ TEST_F(AntTest, ASavedAntWhosePlaceInItsTreeIsGoneTurnsHomeInsteadOfReadingPastT
     }
 }
 
+// An ant reads its place in its branch chain again whenever its tree's branches may have changed
+// since its last step. Here they are replaced by a list that holds its target branch at the same
+// index under the same id but hung straight from the stem, so the place it walks is past the new
+// chain's end: at its next step it turns home from the foot of its tree, as an ant does whose place
+// cannot be read, instead of walking on along the target branch.
+TEST_F(AntTest, AnAntUpItsTreeFindsItsChainGoneWhenItsTreesBranchesAreReplaced) {
+    struct Case {
+        const char* what;
+        void (*replace)(Tree& tree, const EntityVector<Branch>& shortened);
+    };
+    const Case cases[] = {
+        {"assigned", [](Tree& tree, const EntityVector<Branch>& shortened) { tree.treeBranches = shortened; }},
+        {"read from a record",
+         [](Tree& tree, const EntityVector<Branch>& shortened) {
+             std::vector<uint64_t> ids;
+             for (int i = 0; i < shortened.size(); ++i)
+                 ids.push_back(shortened.idOfEntityAtIndex(i));
+             tree.treeBranches.restore(shortened.entities(), ids);
+         }},
+    };
+    for (const Case& c : cases) {
+        AntTestWorld glade;
+        glade.antParameters().antSpeed = 150.0f;
+        EntityVector<Branch>& branches = glade.birch().treeBranches;
+        int deep = -1;
+        for (int i = 0; i < branches.size() && deep < 0; ++i)
+            if (branches[i].parentIndices.size() >= 2) deep = i;
+        ASSERT_GE(deep, 0) << "a branch on a branch of the stem";
+        const uint64_t targetId = branches.idOfEntityAtIndex(deep);
+        AntHill& h = glade.hillAt(-250.0f);
+        ASSERT_TRUE(h.onClick(glade.state(), vec2(-250.0f, -60.0f), false));
+        const uint64_t id = glade.ants().idOfEntityAtIndex(0);
+        glade.ant(0).targetBranchId = targetId;
+        // Up past the stem, onto a branch that the new list's chain no longer has.
+        const auto walker = [&glade, id] { return glade.ants().findEntity<Ant>(id); };
+        for (int i = 0; i < 2400 && walker() != nullptr && walker()->currentBranchParentIndex < 2; ++i)
+            glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        ASSERT_EQ(walker()->currentBranchParentIndex, 2) << c.what;
+        glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        ASSERT_EQ(glade.birch().treeBranches.idOfEntityAtIndex(deep), targetId) << c.what;
+
+        EntityVector<Branch> shortened = glade.birch().treeBranches;
+        shortened[deep].parentIndices = {0};
+        c.replace(glade.birch(), shortened);
+        glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        const Ant& lost = *walker();
+        EXPECT_TRUE(lost.hasReachedTarget) << c.what;
+        EXPECT_FALSE(lost.isOnAntHill) << c.what;
+        EXPECT_EQ(lost.currentBranchParentIndex, Ant::kOnGround) << c.what;
+    }
+}
+
 TEST_F(AntTest, WhereTheGroundGrowsWestTheAntsOnItKeepTheirPlace) {
     AntHill& h = hillAt(-250.0f);
     Ant& a = clickOutAnts(h);
