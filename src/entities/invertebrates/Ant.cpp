@@ -62,16 +62,14 @@ template <class E> struct AntLookup {
     }
 
     // What FindLivingAs finds, through the index the entity stood at when last found: tried first, and
-    // taken while it still holds the id (`held`); otherwise the id is looked up and `hint` takes the
-    // index found (-1 for none).
-    E* find(uint64_t id, int32_t& hint, bool& held) const {
+    // taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
+    // (-1 for none).
+    E* find(uint64_t id, int32_t& hint) const {
         // The usual case first: an index within the plain array that holds the id (never 0). A list
         // that was not found has none.
-        held = static_cast<uint32_t>(hint) < ids.count && ids.ids[hint] == id && id != 0;
-        if (held) return first + hint;
+        if (static_cast<uint32_t>(hint) < ids.count && ids.ids[hint] == id && id != 0) return first + hint;
         if (container == nullptr || id == 0) return nullptr;
-        held = ids.at(hint) == id;
-        if (held) return first + hint;
+        if (ids.at(hint) == id) return first + hint;
         E* found = container->findEntity<E>(id);
         hint = found != nullptr ? static_cast<int32_t>(found - first) : -1;
         return found;
@@ -90,10 +88,10 @@ struct AntPass {
     std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
     float stride = 0.0f;
     bool noneStays = false;
-    // No branch has left any tree since the last pass over these ants (see AntChainsSeen): an ant
-    // whose chain could be read then, and whose tree and branch still stand at its hints, can read it
-    // now.
-    bool chainsAsChecked = false;
+    // Nothing has left the hills, the trees or any tree's branches since the last pass over these
+    // ants (see AntWorldSeen): an ant that found its hill, tree and branch at its hints then, and
+    // could read its place in its chain, finds them all as it found them.
+    bool asLastSeen = false;
 
     explicit AntPass(TreeGameState& state)
         : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
@@ -104,36 +102,54 @@ struct AntPass {
             trees[static_cast<std::size_t>(s)] =
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
     }
-    Tree* tree(EntityType type, uint64_t id, int32_t& hint, bool& held) const {
+    Tree* tree(EntityType type, uint64_t id, int32_t& hint) const {
         const auto species = static_cast<uint32_t>(ToInt(type) - ToInt(EntityType::Birch));
-        held = false;
         if (species >= static_cast<uint32_t>(kAntTreeSpecies)) return nullptr; // not a tree type
-        return trees[species].find(id, hint, held);
+        return trees[species].find(id, hint);
+    }
+    // The tree at the index of its species' container that an ant found it at.
+    Tree* treeAt(EntityType type, int32_t index) const {
+        return trees[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))].first + index;
     }
 };
 
-// What the last pass over a container of ants saw of the world, so that the next pass over the same
-// container can tell whether the branch chains its ants read then are still as they were: a tree's
-// branches keep each other's indices, and those change only when a branch leaves a tree (or a list
-// is read or assigned anew, counted alike) or when every entity of a container is replaced. Each ant
-// keeps whether its own chain could be read (Ant::chainChecked), so while the world has lost no
-// branch since that pass, an ant still on the same tree and branch finds its chain as it found it.
-// Process-wide, as the counts it compares are.
 namespace {
 
-struct AntChainsSeen {
+// What the last pass over a container of ants saw of the world, so that the next pass over the same
+// container can tell whether what its ants found then still holds. Between resets of containers
+// (ContainerResets.h) an entity leaves a container only by a removal, which raises the count of the
+// container's entities that ever left it (its next id less its size), and a branch leaves a tree's
+// list only by a removal or with the whole list (EntityVector::RemovalCount); additions only append.
+// While none of these moved, every hill, tree and branch an ant found stands at the index it found it
+// at, and the indices a tree's branches keep of each other (an ant's chain) are as they were.
+// Process-wide, as the counts it compares are.
+struct AntWorldSeen {
+    struct Container {
+        const EntityVectorV2* container = nullptr;
+        uint64_t left = 0;
+        bool operator==(const Container&) const = default;
+    };
     const EntityVectorV2* ants = nullptr;
     uint64_t resets = ~uint64_t{0};
     uint64_t branchRemovals = ~uint64_t{0};
+    std::array<Container, 1 + kAntTreeSpecies> containers{}; // the hills', then each species' trees'
 
-    static AntChainsSeen Now(const EntityVectorV2& ants) {
-        return {&ants, ContainerResetCount(), EntityVector<Branch>::RemovalCount()};
+    static Container Of(const EntityVectorV2* container) {
+        if (container == nullptr) return {};
+        return {container, container->nextEntityId() - static_cast<uint64_t>(container->size())};
     }
-    bool operator==(const AntChainsSeen&) const = default;
+    static AntWorldSeen Now(const EntityVectorV2& ants, const AntPass& pass) {
+        AntWorldSeen seen{&ants, ContainerResetCount(), EntityVector<Branch>::RemovalCount(), {}};
+        seen.containers[0] = Of(pass.hills.container);
+        for (std::size_t s = 0; s < pass.trees.size(); ++s)
+            seen.containers[s + 1] = Of(pass.trees[s].container);
+        return seen;
+    }
+    bool operator==(const AntWorldSeen&) const = default;
 };
 
-AntChainsSeen lastChainsSeen;
-WILDMERE_PROCESS_RESET("the ants' last look at the branch chains", [] { lastChainsSeen = AntChainsSeen(); });
+AntWorldSeen lastWorldSeen;
+WILDMERE_PROCESS_RESET("the ants' last look at the world", [] { lastWorldSeen = AntWorldSeen(); });
 
 } // namespace
 
@@ -188,14 +204,12 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it (`held`; an index the id list holds lies among the records). Every ant asks this at every
-// step, so it is kept inline there.
-[[gnu::always_inline]] inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches,
-                                                            uint64_t id, int32_t& hint, bool& held) {
+// holds it (an index the id list holds lies among the records).
+inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, uint64_t id, int32_t& hint) {
     // The usual case, where the hint holds, without a call.
-    held = id != 0 && static_cast<uint32_t>(hint) < branches.count &&
-           tree.treeBranches.idAtIndexOrZero(hint) == id;
-    if (held) return branches.data + hint;
+    if (id != 0 && static_cast<uint32_t>(hint) < branches.count &&
+        tree.treeBranches.idAtIndexOrZero(hint) == id)
+        return branches.data + hint;
     return FindByHint(tree.treeBranches, id, hint);
 }
 
@@ -207,43 +221,22 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 
 // Inline in the pass over every ant, where it is the whole of the loop.
 [[gnu::always_inline]] inline void Ant::step(TreeGameState& state, const AntPass& pass) {
-    // An ant that goes now did not look at its chain: should it be stepped again before it is
-    // removed, it looks afresh.
-    const auto goes = [&] {
-        chainChecked = false;
-        MarkForRemoval(state, T::Ant, *this);
-    };
     if (pass.noneStays) {
-        goes();
+        referencesChecked = false;
+        MarkForRemoval(state, T::Ant, *this);
         return;
     }
-    bool treeHeld = false;
-    Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint, treeHeld);
-    if (tree == nullptr) {
-        goes();
+    Tree* tree = nullptr;
+    const Branch* target = nullptr;
+    if (pass.asLastSeen && referencesChecked) {
+        // Its hill, tree and branch stand where it found them, and its chain reads as it did.
+        tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
+        target = tree->treeBranches.entities().data() + branchIndexHint;
+        lastPos = position;
+        if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    } else if (!lookUp(state, pass, tree, target)) {
         return;
     }
-    const AntBranchList branches(*tree);
-    bool branchHeld = false;
-    const Branch* target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint, branchHeld);
-    bool hillHeld = false;
-    if (target == nullptr || pass.hills.find(hillId, hillIndexHint, hillHeld) == nullptr) {
-        goes();
-        return;
-    }
-    lastPos = position;
-    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
-    // The chain is read again unless it was readable at the last pass, nothing since could have
-    // changed it, and the ant is on the same tree and branch; its place in the chain moves only by
-    // its own legs, which keep it among the chain's entries.
-    if (!(pass.chainsAsChecked && chainChecked && treeHeld && branchHeld)) {
-        chainChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
-        if (!chainChecked) {
-            LOG_DEBUG("An ant lost its way up its tree and turns home");
-            headHomeFromTree(state, *tree);
-        }
-    }
-
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
     currentPathOffset += direction * pass.stride;
     const bool finished =
@@ -262,10 +255,33 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        position = PathPointKept(AntChainBranch(branches, *target, currentBranchParentIndex).targetPath,
+        position = PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
                                  currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
+}
+
+bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const Branch*& target) {
+    referencesChecked = false;
+    tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
+    if (tree == nullptr) {
+        MarkForRemoval(state, T::Ant, *this);
+        return false;
+    }
+    const AntBranchList branches(*tree);
+    target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
+    if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
+        MarkForRemoval(state, T::Ant, *this);
+        return false;
+    }
+    lastPos = position;
+    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    referencesChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
+    if (!referencesChecked) {
+        LOG_DEBUG("An ant lost its way up its tree and turns home");
+        headHomeFromTree(state, *tree);
+    }
+    return true;
 }
 
 void Ant::update(TreeGameState& state) {
@@ -276,9 +292,9 @@ void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     if (!ants.holdsClass<Ant>()) return;
     // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
     AntPass pass(state);
-    const AntChainsSeen now = AntChainsSeen::Now(ants);
-    pass.chainsAsChecked = now == lastChainsSeen;
-    lastChainsSeen = now;
+    const AntWorldSeen now = AntWorldSeen::Now(ants, pass);
+    pass.asLastSeen = now == lastWorldSeen;
+    lastWorldSeen = now;
     Ant* const first = ants.begin<Ant>();
     const int count = ants.size();
     for (int i = 0; i < count; ++i)

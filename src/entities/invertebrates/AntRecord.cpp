@@ -29,8 +29,8 @@ const RecordDescription<Ant>& AntRecord() {
                                    .value("currentPathOffset", &Ant::currentPathOffset)
                                    .value("maxWinterAmount", &Ant::maxWinterAmount)
                                    .value("walkCycleOffset", &Ant::walkCycleOffset)
-                                   // A place in the chain read from a record has not been looked at.
-                                   .afterReading([](Ant& ant) { ant.chainChecked = false; });
+                                   // What a record names has not been looked up yet.
+                                   .afterReading([](Ant& ant) { ant.referencesChecked = false; });
     return record;
 }
 

@@ -3,6 +3,7 @@
 // way back into its hill; storms, the cold and a lost hill, tree or branch end it; a saved ant whose
 // place in its tree can no longer be read turns home; hills and ants come back the same from a save;
 // hills, ants and the kind's picture are drawn as a player sees them.
+#include "SimulationStep.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
@@ -153,18 +154,55 @@ TEST_F(AntTest, AnAntSentUpTheStemItselfWalksStraightFromTheGroundOntoItAndBack)
     EXPECT_EQ(indices, (std::vector<int32_t>{Ant::kOnGround, 0, Ant::kOnGround}));
 }
 
+// The ant read back from its own record with one member changed: how an ant comes to name a hill, a
+// tree or a branch other than those it was sent out with.
+void RereadWith(AntTestWorld& world, Ant& ant, void (*change)(JSONValue& record)) {
+    rapidjson::Document document;
+    JSONValue record = ant.JSONRepresentation(document.GetAllocator(), world.state());
+    change(record);
+    ant.setupFromJSON(record, world.state());
+}
+
+// Some cases take the first of three ants out of a hill, others (its hill or its tree gone for good,
+// after the ants found them at their last step) all three.
 TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
     struct Case {
         const char* what;
+        int left;
         void (*change)(AntTestWorld&, Ant&);
     };
     const Case cases[] = {
-        {"storm", [](AntTestWorld& w, Ant&) { w.forceStorm(30.0f); }},
-        {"colder than it bears", [](AntTestWorld&, Ant& a) { a.maxWinterAmount = -1.0f; }},
-        {"hill gone", [](AntTestWorld&, Ant& a) { a.hillId += 100; }},
-        {"tree gone", [](AntTestWorld&, Ant& a) { a.targetTreeId += 100; }},
-        {"not a tree", [](AntTestWorld&, Ant& a) { a.targetTreeEntityType = T::Stone; }},
-        {"branch gone", [](AntTestWorld&, Ant& a) { a.targetBranchId += 1000; }},
+        {"storm", 0, [](AntTestWorld& w, Ant&) { w.forceStorm(30.0f); }},
+        {"colder than it bears", 2, [](AntTestWorld&, Ant& a) { a.maxWinterAmount = -1.0f; }},
+        {"hill gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) { r["hillId"].SetUint64(r["hillId"].GetUint64() + 100); });
+         }},
+        {"tree gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a,
+                        [](JSONValue& r) { r["targetTreeId"].SetUint64(r["targetTreeId"].GetUint64() + 100); });
+         }},
+        {"not a tree", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) { r["targetTreeEntityType"].SetString("Stone"); });
+         }},
+        {"branch gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) {
+                 r["targetBranchId"].SetUint64(r["targetBranchId"].GetUint64() + 1000);
+             });
+         }},
+        {"its hill removed", 0,
+         [](AntTestWorld& w, Ant&) {
+             w.hills().markEntityForDeletion<AntHill>(w.hill());
+             ProcessAllPendingDeletions(w.state());
+         }},
+        {"its tree removed", 0,
+         [](AntTestWorld& w, Ant&) {
+             w.container(T::Birch).markEntityForDeletion<Tree>(w.birch());
+             ProcessAllPendingDeletions(w.state());
+         }},
     };
     for (const Case& c : cases) {
         AntTestWorld glade;
@@ -174,8 +212,7 @@ TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
         ASSERT_EQ(glade.count(T::Ant), 3);
         c.change(glade, glade.ant(0));
         glade.step();
-        const int expected = c.what == std::string("storm") ? 0 : 2;
-        EXPECT_EQ(glade.count(T::Ant), expected) << c.what;
+        EXPECT_EQ(glade.count(T::Ant), c.left) << c.what;
     }
 }
 
