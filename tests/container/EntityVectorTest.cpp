@@ -185,14 +185,17 @@ TEST(BranchVector, TheRemovalCountMovesWithEveryRemovalOrReplacementAndNothingEl
              b.markEntityForDeletion(1);
              b.processPendingDeletions();
          }},
-        {"an immediate removal", true, [](Branches& b) { b.deleteEntityWithIdAndIndex(b.idOfEntityAtIndex(0), 0); }},
+        {"an immediate removal", true,
+         [](Branches& b) { b.deleteEntityWithIdAndIndex(b.idOfEntityAtIndex(0), 0); }},
         {"a rejected queued addition", true,
          [](Branches& b) {
              b.queueInsertion([](TestBranch&) { return false; });
              b.processPendingInsertions();
          }},
         {"a restore", true,
-         [](Branches& b) { b.restore({TestBranch(), TestBranch()}, {b.idOfEntityAtIndex(0), 40}); }},
+         [](Branches& b) {
+             b.restore({TestBranch(), TestBranch()}, {b.idOfEntityAtIndex(0), 40});
+         }},
         {"a list copied over it", true,
          [](Branches& b) {
              const Branches other = BranchesLabelled(2);

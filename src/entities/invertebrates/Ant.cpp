@@ -255,8 +255,9 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        position = PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
-                                 currentPathOffset, pathCursor, pathEdge, position);
+        position =
+            PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
+                          currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }

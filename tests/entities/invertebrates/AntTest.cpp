@@ -180,8 +180,9 @@ TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
          }},
         {"tree gone", 2,
          [](AntTestWorld& w, Ant& a) {
-             RereadWith(w, a,
-                        [](JSONValue& r) { r["targetTreeId"].SetUint64(r["targetTreeId"].GetUint64() + 100); });
+             RereadWith(w, a, [](JSONValue& r) {
+                 r["targetTreeId"].SetUint64(r["targetTreeId"].GetUint64() + 100);
+             });
          }},
         {"not a tree", 2,
          [](AntTestWorld& w, Ant& a) {
@@ -273,7 +274,8 @@ TEST_F(AntTest, AnAntUpItsTreeFindsItsChainGoneWhenItsTreesBranchesAreReplaced) 
         void (*replace)(Tree& tree, const EntityVector<Branch>& shortened);
     };
     const Case cases[] = {
-        {"assigned", [](Tree& tree, const EntityVector<Branch>& shortened) { tree.treeBranches = shortened; }},
+        {"assigned",
+         [](Tree& tree, const EntityVector<Branch>& shortened) { tree.treeBranches = shortened; }},
         {"read from a record",
          [](Tree& tree, const EntityVector<Branch>& shortened) {
              std::vector<uint64_t> ids;
