@@ -229,23 +229,30 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     Tree* tree = nullptr;
     const Branch* target = nullptr;
     if (pass.asLastSeen && referencesChecked) {
-        // Its hill, tree and branch stand where it found them, and its chain reads as it did.
-        tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
-        target = tree->treeBranches.entities().data() + branchIndexHint;
+        // Its hill, tree and branch stand where it found them, and its chain reads as it did: the
+        // tree and the branch are taken from its hints when the step reads them.
         lastPos = position;
         if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     } else if (!lookUp(state, pass, tree, target)) {
         return;
     }
+    const auto reach = [&] {
+        if (tree != nullptr) return;
+        tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
+        target = tree->treeBranches.entities().data() + branchIndexHint;
+    };
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
     currentPathOffset += direction * pass.stride;
     const bool finished =
         direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
     // A finished leg hands over to the next one at that leg's own start; what was left over of the
     // step is not carried on.
-    if (finished && !startNextLeg(state, *tree, *target)) {
-        MarkForRemoval(state, T::Ant, *this);
-        return;
+    if (finished) {
+        reach();
+        if (!startNextLeg(state, *tree, *target)) {
+            MarkForRemoval(state, T::Ant, *this);
+            return;
+        }
     }
 
     if (isOnAntHill) {
@@ -255,6 +262,7 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
+        reach();
         position =
             PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
                           currentPathOffset, pathCursor, pathEdge, position);
