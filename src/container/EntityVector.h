@@ -45,6 +45,11 @@ template <class T> class EntityVector {
     static std::size_t ListsWithPendingChanges() {
         return Pending::listCount.load(std::memory_order_relaxed);
     }
+    // How many times an element left a list of this class, in any world or copy, or a list had its
+    // content replaced (restored from a record, or assigned over). While it stands still, every element
+    // found at an index of a list is still there, and the indices its elements keep of each other are
+    // as they were: additions only append. Only compared, so it needs no reset.
+    static uint64_t RemovalCount() { return Replacements::count.load(std::memory_order_relaxed); }
 
     // Appends a default element with the next id. References taken before may be invalid after.
     T& addEntity() {
@@ -175,6 +180,7 @@ template <class T> class EntityVector {
     void restore(std::vector<T> elements, const std::vector<uint64_t>& ids) {
         GAME_ASSERT_IN(ids.size() == elements.size(), "Process::EntityVector::restore");
         GAME_ASSERT_IN(!_pending.any(), "Process::EntityVector::restore");
+        Replacements::countOne();
         _entities = std::move(elements);
         _indexToEntityId.clear();
         _entityIdToIndex.clear();
@@ -255,8 +261,27 @@ template <class T> class EntityVector {
         }
     };
 
+    // Counts every assignment over a list, which replaces its content wholesale; it takes no room.
+    struct Replacements {
+        static inline std::atomic<uint64_t> count{0};
+        static void countOne() { count.fetch_add(1, std::memory_order_relaxed); }
+
+        Replacements() = default;
+        Replacements(const Replacements&) = default;
+        Replacements(Replacements&&) = default;
+        Replacements& operator=(const Replacements&) {
+            countOne();
+            return *this;
+        }
+        Replacements& operator=(Replacements&&) noexcept {
+            countOne();
+            return *this;
+        }
+    };
+
     void removeAt(uint64_t entityId, int deleteI, EntityIndexChanges* indexChanges,
                   const char* functionName) {
+        Replacements::countOne();
         const int oldIndexOfMovedEntity = size() - 1;
         uint64_t movedId = entityId;
         if (deleteI != oldIndexOfMovedEntity) {
@@ -275,6 +300,7 @@ template <class T> class EntityVector {
     Pending _pending;
     IndexToEntityIdMap _indexToEntityId;
     EntityIdToIndexMap _entityIdToIndex;
+    [[no_unique_address]] Replacements _replacements;
 };
 
 // The same promises as for the untyped container: exact inverse id maps over 0 … size−1, ids below

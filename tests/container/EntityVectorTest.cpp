@@ -156,6 +156,62 @@ TEST(BranchVector, TheCountOfListsWithPendingChangesFollowsEveryList) {
     EXPECT_EQ(count(), before) << "a list that goes away with a queued addition leaves the count";
 }
 
+// The count of removals tells whoever keeps indices into lists of a class (an ant its place in its
+// branch chain) whether any may have moved since: every way an element leaves a list or a list's
+// content is replaced must move it, or such a keeper would read a stale index. Additions, marks not
+// yet applied and copies leave it, or the keepers would never trust what they kept.
+TEST(BranchVector, TheRemovalCountMovesWithEveryRemovalOrReplacementAndNothingElse) {
+    using Branches = EntityVector<TestBranch>;
+    struct Case {
+        const char* what;
+        bool moves;
+        void (*change)(Branches&);
+    };
+    const Case cases[] = {
+        {"an addition", false, [](Branches& b) { b.addEntity(); }},
+        {"an accepted queued addition", false,
+         [](Branches& b) {
+             b.queueInsertion([](TestBranch&) { return true; });
+             b.processPendingInsertions();
+         }},
+        {"a mark not yet applied", false, [](Branches& b) { b.markEntityForDeletion(1); }},
+        {"a copy made and grown", false,
+         [](Branches& b) {
+             Branches copy(b);
+             copy.addEntity();
+         }},
+        {"marks applied", true,
+         [](Branches& b) {
+             b.markEntityForDeletion(1);
+             b.processPendingDeletions();
+         }},
+        {"an immediate removal", true,
+         [](Branches& b) { b.deleteEntityWithIdAndIndex(b.idOfEntityAtIndex(0), 0); }},
+        {"a rejected queued addition", true,
+         [](Branches& b) {
+             b.queueInsertion([](TestBranch&) { return false; });
+             b.processPendingInsertions();
+         }},
+        {"a restore", true,
+         [](Branches& b) {
+             b.restore({TestBranch(), TestBranch()}, {b.idOfEntityAtIndex(0), 40});
+         }},
+        {"a list copied over it", true,
+         [](Branches& b) {
+             const Branches other = BranchesLabelled(2);
+             b = other;
+         }},
+        {"a list moved over it", true, [](Branches& b) { b = BranchesLabelled(3); }},
+    };
+    for (const Case& c : cases) {
+        Branches branches = BranchesLabelled(3);
+        const uint64_t before = Branches::RemovalCount();
+        c.change(branches);
+        EXPECT_EQ(Branches::RemovalCount() != before, c.moves) << c.what;
+        EXPECT_INVARIANTS(branches);
+    }
+}
+
 TEST(BranchVectorDeathTest, UnknownIdsAndIndicesEndTheProgram) {
     EntityVector<TestBranch> branches = BranchesLabelled(2);
     EXPECT_FATAL(branches[2], "i >= 0 && i < \\(int\\)_entities.size\\(\\)");

@@ -2,6 +2,9 @@
 
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
+#include "container/EntityVector.h"
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/AnimalKit.h"
@@ -62,6 +65,9 @@ template <class E> struct AntLookup {
     // taken while it still holds the id; otherwise the id is looked up and `hint` takes the index found
     // (-1 for none).
     E* find(uint64_t id, int32_t& hint) const {
+        // The usual case first: an index within the plain array that holds the id (never 0). A list
+        // that was not found has none.
+        if (static_cast<uint32_t>(hint) < ids.count && ids.ids[hint] == id && id != 0) return first + hint;
         if (container == nullptr || id == 0) return nullptr;
         if (ids.at(hint) == id) return first + hint;
         E* found = container->findEntity<E>(id);
@@ -82,6 +88,10 @@ struct AntPass {
     std::array<AntLookup<Tree>, kAntTreeSpecies> trees;
     float stride = 0.0f;
     bool noneStays = false;
+    // Nothing has left the hills, the trees or any tree's branches since the last pass over these
+    // ants (see AntWorldSeen): an ant that found its hill, tree and branch at its hints then, and
+    // could read its place in its chain, finds them all as it found them.
+    bool asLastSeen = false;
 
     explicit AntPass(TreeGameState& state)
         : ground(GroundPathOf(state)), hills(state.world, EntityType::AntHill),
@@ -93,11 +103,55 @@ struct AntPass {
                 AntLookup<Tree>(state.world, ToEntityType(ToInt(EntityType::Birch) + s));
     }
     Tree* tree(EntityType type, uint64_t id, int32_t& hint) const {
-        const int species = ToInt(type) - ToInt(EntityType::Birch);
-        if (species < 0 || species >= kAntTreeSpecies) return nullptr; // not a tree type
-        return trees[static_cast<std::size_t>(species)].find(id, hint);
+        const auto species = static_cast<uint32_t>(ToInt(type) - ToInt(EntityType::Birch));
+        if (species >= static_cast<uint32_t>(kAntTreeSpecies)) return nullptr; // not a tree type
+        return trees[species].find(id, hint);
+    }
+    // The tree at the index of its species' container that an ant found it at.
+    Tree* treeAt(EntityType type, int32_t index) const {
+        return trees[static_cast<std::size_t>(ToInt(type) - ToInt(EntityType::Birch))].first + index;
     }
 };
+
+namespace {
+
+// What the last pass over a container of ants saw of the world, so that the next pass over the same
+// container can tell whether what its ants found then still holds. Between resets of containers
+// (ContainerResets.h) an entity leaves a container only by a removal, which raises the count of the
+// container's entities that ever left it (its next id less its size), and a branch leaves a tree's
+// list only by a removal or with the whole list (EntityVector::RemovalCount); additions only append.
+// While none of these moved, every hill, tree and branch an ant found stands at the index it found it
+// at, and the indices a tree's branches keep of each other (an ant's chain) are as they were.
+// Process-wide, as the counts it compares are.
+struct AntWorldSeen {
+    struct Container {
+        const EntityVectorV2* container = nullptr;
+        uint64_t left = 0;
+        bool operator==(const Container&) const = default;
+    };
+    const EntityVectorV2* ants = nullptr;
+    uint64_t resets = ~uint64_t{0};
+    uint64_t branchRemovals = ~uint64_t{0};
+    std::array<Container, 1 + kAntTreeSpecies> containers{}; // the hills', then each species' trees'
+
+    static Container Of(const EntityVectorV2* container) {
+        if (container == nullptr) return {};
+        return {container, container->nextEntityId() - static_cast<uint64_t>(container->size())};
+    }
+    static AntWorldSeen Now(const EntityVectorV2& ants, const AntPass& pass) {
+        AntWorldSeen seen{&ants, ContainerResetCount(), EntityVector<Branch>::RemovalCount(), {}};
+        seen.containers[0] = Of(pass.hills.container);
+        for (std::size_t s = 0; s < pass.trees.size(); ++s)
+            seen.containers[s + 1] = Of(pass.trees[s].container);
+        return seen;
+    }
+    bool operator==(const AntWorldSeen&) const = default;
+};
+
+AntWorldSeen lastWorldSeen;
+WILDMERE_PROCESS_RESET("the ants' last look at the world", [] { lastWorldSeen = AntWorldSeen(); });
+
+} // namespace
 
 namespace {
 
@@ -150,10 +204,8 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 }
 
 // The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it (an index the id list holds lies among the records). Every ant asks this at every step, so
-// it is kept inline there.
-[[gnu::always_inline]] inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches,
-                                                            uint64_t id, int32_t& hint) {
+// holds it (an index the id list holds lies among the records).
+inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, uint64_t id, int32_t& hint) {
     // The usual case, where the hint holds, without a call.
     if (id != 0 && static_cast<uint32_t>(hint) < branches.count &&
         tree.treeBranches.idAtIndexOrZero(hint) == id)
@@ -170,36 +222,37 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
 // Inline in the pass over every ant, where it is the whole of the loop.
 [[gnu::always_inline]] inline void Ant::step(TreeGameState& state, const AntPass& pass) {
     if (pass.noneStays) {
+        referencesChecked = false;
         MarkForRemoval(state, T::Ant, *this);
         return;
     }
-    Tree* tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
-    if (tree == nullptr) {
-        MarkForRemoval(state, T::Ant, *this);
+    Tree* tree = nullptr;
+    const Branch* target = nullptr;
+    if (pass.asLastSeen && referencesChecked) {
+        // Its hill, tree and branch stand where it found them, and its chain reads as it did: the
+        // tree and the branch are taken from its hints when the step reads them.
+        lastPos = position;
+        if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    } else if (!lookUp(state, pass, tree, target)) {
         return;
     }
-    const AntBranchList branches(*tree);
-    const Branch* target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
-    if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
-        MarkForRemoval(state, T::Ant, *this);
-        return;
-    }
-    lastPos = position;
-    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
-    if (!AntChainIntact(branches, *target, currentBranchParentIndex)) {
-        LOG_DEBUG("An ant lost its way up its tree and turns home");
-        headHomeFromTree(state, *tree);
-    }
-
+    const auto reach = [&] {
+        if (tree != nullptr) return;
+        tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
+        target = tree->treeBranches.entities().data() + branchIndexHint;
+    };
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
     currentPathOffset += direction * pass.stride;
     const bool finished =
         direction > 0.0f ? currentPathOffset >= targetPathOffset : currentPathOffset <= targetPathOffset;
     // A finished leg hands over to the next one at that leg's own start; what was left over of the
     // step is not carried on.
-    if (finished && !startNextLeg(state, *tree, *target)) {
-        MarkForRemoval(state, T::Ant, *this);
-        return;
+    if (finished) {
+        reach();
+        if (!startNextLeg(state, *tree, *target)) {
+            MarkForRemoval(state, T::Ant, *this);
+            return;
+        }
     }
 
     if (isOnAntHill) {
@@ -209,10 +262,35 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        position = PathPointKept(AntChainBranch(branches, *target, currentBranchParentIndex).targetPath,
-                                 currentPathOffset, pathCursor, pathEdge, position);
+        reach();
+        position =
+            PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
+                          currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
+}
+
+bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const Branch*& target) {
+    referencesChecked = false;
+    tree = pass.tree(targetTreeEntityType, targetTreeId, treeIndexHint);
+    if (tree == nullptr) {
+        MarkForRemoval(state, T::Ant, *this);
+        return false;
+    }
+    const AntBranchList branches(*tree);
+    target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
+    if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
+        MarkForRemoval(state, T::Ant, *this);
+        return false;
+    }
+    lastPos = position;
+    if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
+    referencesChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
+    if (!referencesChecked) {
+        LOG_DEBUG("An ant lost its way up its tree and turns home");
+        headHomeFromTree(state, *tree);
+    }
+    return true;
 }
 
 void Ant::update(TreeGameState& state) {
@@ -222,7 +300,10 @@ void Ant::update(TreeGameState& state) {
 void Ant::updateContainer(TreeGameState& state, EntityVectorV2& ants) {
     if (!ants.holdsClass<Ant>()) return;
     // Nothing an ant does in its step adds or takes away ants, trees, branches, hills or the ground.
-    const AntPass pass(state);
+    AntPass pass(state);
+    const AntWorldSeen now = AntWorldSeen::Now(ants, pass);
+    pass.asLastSeen = now == lastWorldSeen;
+    lastWorldSeen = now;
     Ant* const first = ants.begin<Ant>();
     const int count = ants.size();
     for (int i = 0; i < count; ++i)

@@ -45,6 +45,11 @@ class Ant : public Entity {
     float walkCycleOffset = 0.0f;  // phase of its legs and antennae
     bool isOnAntHill = false;      // walking the mound, out of the hill or back in
     bool hasReachedTarget = false; // on the way home
+    // Whether its step last found its hill, tree and target branch at its hints and could read its
+    // place in its branch chain. The pass looks them up again only when something may have left the
+    // hills, the trees or a tree's branches since (Ant.cpp); its place moves meanwhile by its own legs
+    // alone, which keep it within the chain. Not saved: a record read, which may name others, clears it.
+    bool referencesChecked = false;
     // Where its tree, its target branch and its hill stood in their containers when last found: tried
     // first, and taken only while they still hold the ids. Not saved.
     int32_t treeIndexHint = -1;
@@ -70,6 +75,10 @@ class Ant : public Entity {
   private:
     // One step, with what the pass looked up for every ant.
     void step(TreeGameState& state, const AntPass& pass);
+    // Finds its tree and target branch (and that its hill stands) through its hints, and turns it home
+    // when its place in its chain cannot be read; false, with the ant marked for removal, when one of
+    // them is gone.
+    bool lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const Branch*& target);
     // The leg that follows the one just finished; false when the ant has gone into its hill.
     bool startNextLeg(TreeGameState& state, const Tree& tree, const Branch& target);
     // Turns the ant home along the ground from the foot of its tree.

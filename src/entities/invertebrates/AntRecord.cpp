@@ -1,6 +1,6 @@
 // The ant's saved record: the entity's keys, then its own in the order they have always been saved
 // (not the order of its members). Its hill, tree and branch are plain ids that its next step looks up
-// again; an ant whose references fail goes at that step.
+// again, with its place in its branch chain; an ant whose references fail goes at that step.
 #include "entities/invertebrates/Ant.h"
 
 #include "serialization/EntityJson.h"
@@ -28,7 +28,9 @@ const RecordDescription<Ant>& AntRecord() {
                                    .value("targetPathOffset", &Ant::targetPathOffset)
                                    .value("currentPathOffset", &Ant::currentPathOffset)
                                    .value("maxWinterAmount", &Ant::maxWinterAmount)
-                                   .value("walkCycleOffset", &Ant::walkCycleOffset);
+                                   .value("walkCycleOffset", &Ant::walkCycleOffset)
+                                   // What a record names has not been looked up yet.
+                                   .afterReading([](Ant& ant) { ant.referencesChecked = false; });
     return record;
 }
 

@@ -3,6 +3,7 @@
 // way back into its hill; storms, the cold and a lost hill, tree or branch end it; a saved ant whose
 // place in its tree can no longer be read turns home; hills and ants come back the same from a save;
 // hills, ants and the kind's picture are drawn as a player sees them.
+#include "SimulationStep.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
@@ -153,18 +154,56 @@ TEST_F(AntTest, AnAntSentUpTheStemItselfWalksStraightFromTheGroundOntoItAndBack)
     EXPECT_EQ(indices, (std::vector<int32_t>{Ant::kOnGround, 0, Ant::kOnGround}));
 }
 
+// The ant read back from its own record with one member changed: how an ant comes to name a hill, a
+// tree or a branch other than those it was sent out with.
+void RereadWith(AntTestWorld& world, Ant& ant, void (*change)(JSONValue& record)) {
+    rapidjson::Document document;
+    JSONValue record = ant.JSONRepresentation(document.GetAllocator(), world.state());
+    change(record);
+    ant.setupFromJSON(record, world.state());
+}
+
+// Some cases take the first of three ants out of a hill, others (its hill or its tree gone for good,
+// after the ants found them at their last step) all three.
 TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
     struct Case {
         const char* what;
+        int left;
         void (*change)(AntTestWorld&, Ant&);
     };
     const Case cases[] = {
-        {"storm", [](AntTestWorld& w, Ant&) { w.forceStorm(30.0f); }},
-        {"colder than it bears", [](AntTestWorld&, Ant& a) { a.maxWinterAmount = -1.0f; }},
-        {"hill gone", [](AntTestWorld&, Ant& a) { a.hillId += 100; }},
-        {"tree gone", [](AntTestWorld&, Ant& a) { a.targetTreeId += 100; }},
-        {"not a tree", [](AntTestWorld&, Ant& a) { a.targetTreeEntityType = T::Stone; }},
-        {"branch gone", [](AntTestWorld&, Ant& a) { a.targetBranchId += 1000; }},
+        {"storm", 0, [](AntTestWorld& w, Ant&) { w.forceStorm(30.0f); }},
+        {"colder than it bears", 2, [](AntTestWorld&, Ant& a) { a.maxWinterAmount = -1.0f; }},
+        {"hill gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) { r["hillId"].SetUint64(r["hillId"].GetUint64() + 100); });
+         }},
+        {"tree gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) {
+                 r["targetTreeId"].SetUint64(r["targetTreeId"].GetUint64() + 100);
+             });
+         }},
+        {"not a tree", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) { r["targetTreeEntityType"].SetString("Stone"); });
+         }},
+        {"branch gone", 2,
+         [](AntTestWorld& w, Ant& a) {
+             RereadWith(w, a, [](JSONValue& r) {
+                 r["targetBranchId"].SetUint64(r["targetBranchId"].GetUint64() + 1000);
+             });
+         }},
+        {"its hill removed", 0,
+         [](AntTestWorld& w, Ant&) {
+             w.hills().markEntityForDeletion<AntHill>(w.hill());
+             ProcessAllPendingDeletions(w.state());
+         }},
+        {"its tree removed", 0,
+         [](AntTestWorld& w, Ant&) {
+             w.container(T::Birch).markEntityForDeletion<Tree>(w.birch());
+             ProcessAllPendingDeletions(w.state());
+         }},
     };
     for (const Case& c : cases) {
         AntTestWorld glade;
@@ -174,8 +213,7 @@ TEST_F(AntTest, AStormTheColdOrALostHillTreeOrBranchEndsAnAnt) {
         ASSERT_EQ(glade.count(T::Ant), 3);
         c.change(glade, glade.ant(0));
         glade.step();
-        const int expected = c.what == std::string("storm") ? 0 : 2;
-        EXPECT_EQ(glade.count(T::Ant), expected) << c.what;
+        EXPECT_EQ(glade.count(T::Ant), c.left) << c.what;
     }
 }
 
@@ -222,6 +260,62 @@ TEST_F(AntTest, ASavedAntWhosePlaceInItsTreeIsGoneTurnsHomeInsteadOfReadingPastT
     while (ants().findEntity<Ant>(id) != nullptr) {
         step();
         ASSERT_LT(world().t, 120.0f) << "it reaches its hill";
+    }
+}
+
+// An ant reads its place in its branch chain again whenever its tree's branches may have changed
+// since its last step. Here they are replaced by a list that holds its target branch at the same
+// index under the same id but hung straight from the stem, so the place it walks is past the new
+// chain's end: at its next step it turns home from the foot of its tree, as an ant does whose place
+// cannot be read, instead of walking on along the target branch.
+TEST_F(AntTest, AnAntUpItsTreeFindsItsChainGoneWhenItsTreesBranchesAreReplaced) {
+    struct Case {
+        const char* what;
+        void (*replace)(Tree& tree, const EntityVector<Branch>& shortened);
+    };
+    const Case cases[] = {
+        {"assigned",
+         [](Tree& tree, const EntityVector<Branch>& shortened) { tree.treeBranches = shortened; }},
+        {"read from a record",
+         [](Tree& tree, const EntityVector<Branch>& shortened) {
+             std::vector<uint64_t> ids;
+             for (int i = 0; i < shortened.size(); ++i)
+                 ids.push_back(shortened.idOfEntityAtIndex(i));
+             tree.treeBranches.restore(shortened.entities(), ids);
+         }},
+    };
+    for (const Case& c : cases) {
+        AntTestWorld glade;
+        glade.antParameters().antSpeed = 150.0f;
+        EntityVector<Branch>& branches = glade.birch().treeBranches;
+        int deep = -1;
+        for (int i = 0; i < branches.size() && deep < 0; ++i)
+            if (branches[i].parentIndices.size() >= 2) deep = i;
+        ASSERT_GE(deep, 0) << "a branch on a branch of the stem";
+        const uint64_t targetId = branches.idOfEntityAtIndex(deep);
+        AntHill& h = glade.hillAt(-250.0f);
+        ASSERT_TRUE(h.onClick(glade.state(), vec2(-250.0f, -60.0f), false));
+        const uint64_t id = glade.ants().idOfEntityAtIndex(0);
+        glade.ant(0).targetBranchId = targetId;
+        // Up past the stem, onto a branch that the new list's chain no longer has.
+        const auto walker = [&glade, id] { return glade.ants().findEntity<Ant>(id); };
+        for (int i = 0; i < 2400 && walker() != nullptr && walker()->currentBranchParentIndex < 2; ++i)
+            glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        ASSERT_EQ(walker()->currentBranchParentIndex, 2) << c.what;
+        glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        ASSERT_EQ(glade.birch().treeBranches.idOfEntityAtIndex(deep), targetId) << c.what;
+
+        EntityVector<Branch> shortened = glade.birch().treeBranches;
+        shortened[deep].parentIndices = {0};
+        c.replace(glade.birch(), shortened);
+        glade.step();
+        ASSERT_NE(walker(), nullptr) << c.what;
+        const Ant& lost = *walker();
+        EXPECT_TRUE(lost.hasReachedTarget) << c.what;
+        EXPECT_FALSE(lost.isOnAntHill) << c.what;
+        EXPECT_EQ(lost.currentBranchParentIndex, Ant::kOnGround) << c.what;
     }
 }
 
