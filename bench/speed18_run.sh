@@ -6,7 +6,8 @@
 # wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
 # down, and the medians of the render thread's lines over the same seconds (its whole job for a frame and
 # the part spent handing the frame to the driver, with the frame's triangles and draw commands and the
-# triangles left out before it for holding no pixel centre). The
+# triangles left out before it for holding no pixel centre), and the processor time a frame of the
+# render thread, of the game's own other threads and of the rasteriser's threads. The
 # save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such as
 # "living300_year30.zip", open over the middle of the forest zoomed out as far as the wheel goes).
 # The first seconds after speed 18 is chosen are left out (the chosen speed's first second is partly
@@ -31,7 +32,9 @@ forests="$work/Oakhaven/Wildmere/freeplay_forests"
 mkdir -p "$forests"
 cp "$save" "$forests/Measured.zip"
 log="$work/game.log"
-(cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured WILDMERE_RENDER_STATS=1 exec ./wildmere >"$log" 2>&1) &
+frames="$work/frames"
+(cd "$dir" && XDG_DATA_HOME="$work" WILDMERE_START_LEVEL=Measured WILDMERE_RENDER_STATS=1 WILDMERE_FRAME_FILE="$frames" \
+  exec ./wildmere >"$log" 2>&1) &
 pid=$!
 
 # Waits (a tenth of a second at a time) until the log holds the text, the game has gone or the
@@ -64,11 +67,41 @@ fi
 skip=$(grep -c "Speed 18: effective speed" "$log")
 skip=$((skip + 2))
 wait_for "Speed 18: effective speed" 1 || true
+# The processor time (in nanoseconds) of the game's threads whose name matches, summed, and the frames
+# drawn so far: read at the start and the end of the measured seconds, they give each thread's
+# processor time a frame, which other work on the machine changes far less than the wall time.
+thread_time() {
+  local total=0 task
+  for task in /proc/"$pid"/task/*; do
+    if grep -qx "$1" "$task/comm" 2>/dev/null; then
+      total=$((total + $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)))
+    fi
+  done
+  echo "$total"
+}
+# The frame file holds the count padded with zeros, which bash would read as an octal number.
+frame_count() {
+  local count
+  count=$(tr -dc '0-9' <"$frames" 2>/dev/null || true)
+  echo $((10#${count:-0}))
+}
+until [ "$(grep -c "Speed 18: effective speed" "$log")" -ge "$skip" ]; do
+  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+  sleep 0.2
+done
+startFrames=$(frame_count)
+startRender=$(thread_time render)
+startMain=$(thread_time wildmere)
+startRaster=$(thread_time 'llvmpipe-[0-9]*')
 deadline=$((SECONDS + seconds + 3 * 60))
 until [ "$(grep -c "Speed 18: effective speed" "$log")" -ge $((skip + seconds)) ]; do
   if ((SECONDS >= deadline)) || ! kill -0 "$pid" 2>/dev/null; then break; fi
   sleep 1
 done
+drawn=$(($(frame_count) - startFrames))
+render=$(($(thread_time render) - startRender))
+main=$(($(thread_time wildmere) - startMain))
+raster=$(($(thread_time 'llvmpipe-[0-9]*') - startRaster))
 lines="$(grep "Speed 18: effective speed" "$log" | tail -n +$((skip + 1)) | head -n "$seconds")"
 printf '%s\n' "$lines"
 printf '%s\n' "$lines" | sed -n 's/.*effective speed \([0-9.]*\),.*/\1/p' | sort -n |
@@ -87,6 +120,9 @@ printf '%s\n' "$jobs" | sed -n "s/.*; \([0-9]*\) triangles and \([0-9]*\) draw c
   awk '{ t[NR] = $1; c[NR] = $2 } END { if (NR) printf "render thread: median %d triangles a frame, %d draw commands\n", t[int((NR + 1) / 2)], c[int((NR + 1) / 2)] }'
 printf '%s\n' "$jobs" | sed -n "s/.*and \([0-9]*\) triangles left out.*/\1/p" | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) printf "render thread: median %d triangles a frame left out as holding no pixel centre\n", v[int((NR + 1) / 2)] }'
+if ((drawn > 0)); then
+  awk -v n="$drawn" -v r="$render" -v m="$main" -v l="$raster" 'BEGIN { printf "processor time a frame over %d frames: render thread %.1f ms, threads named after the game (the main thread, its workers and loaders) %.1f ms, rasteriser threads %.1f ms\n", n, r / n / 1e6, m / n / 1e6, l / n / 1e6 }'
+fi
 for part in "steps" "world view" "interface" "waiting for the driver"; do
   printf '%s\n' "$lines" | sed -n "s/.*[:;,] $part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "%s: median %.1f ms a frame (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'

@@ -74,16 +74,43 @@ class CommandWriter {
 // The lanes read a vertex's position and texture coordinates as four floats in a row.
 static_assert(offsetof(ImDrawVert, uv) == offsetof(ImDrawVert, pos) + 2 * sizeof(float));
 
+// The whole pixels a command may draw: its clip rectangle as the back end makes it a scissor box, a
+// pixel wider on every side (so that how the back end rounds the box's corners does not matter), within
+// the framebuffer. Columns and rows are counted from the framebuffer's top left corner: the pixels
+// reached by the rectangle from x to x' are those from floor(x) to ceil(x') - 1.
+struct PixelWindow {
+    float firstColumn = 0.0f;
+    float lastColumn = 0.0f;
+    float firstRow = 0.0f;
+    float lastRow = 0.0f;
+};
+
 // Where the back end's projection puts the frame's points on the framebuffer, and whether a triangle
 // there may hold a pixel centre.
 class PixelGrid {
   public:
-    PixelGrid(ImVec2 origin, ImVec2 scale) : _origin(origin), _scale(scale) {}
+    PixelGrid(ImVec2 origin, ImVec2 scale, ImVec2 clipScale, ImVec2 framebuffer)
+        : _origin(origin), _scale(scale), _clipScale(clipScale), _framebuffer(framebuffer) {}
+
+    // The back end cuts a command's drawing to its clip rectangle, moved and scaled as the frame's
+    // points are (by the framebuffer scale), in whole pixels.
+    PixelWindow windowOf(const ImVec4& clip) const {
+        PixelWindow window;
+        window.firstColumn = std::max(std::floor((clip.x - _origin.x) * _clipScale.x) - 1.0f, 0.0f);
+        window.firstRow = std::max(std::floor((clip.y - _origin.y) * _clipScale.y) - 1.0f, 0.0f);
+        window.lastColumn = std::min(std::ceil((clip.z - _origin.x) * _clipScale.x), _framebuffer.x - 1.0f);
+        window.lastRow = std::min(std::ceil((clip.w - _origin.y) * _clipScale.y), _framebuffer.y - 1.0f);
+        // A rectangle that is no numbers stands for the whole framebuffer.
+        if (std::isnan(window.firstColumn + window.lastColumn + window.firstRow + window.lastRow))
+            window = PixelWindow{0.0f, _framebuffer.x - 1.0f, 0.0f, _framebuffer.y - 1.0f};
+        return window;
+    }
 
     // Most triangles that come here are far under a pixel, and which of them hold a centre follows no
     // pattern: the test is short and mostly without branches, since a mispredicted branch costs more
     // than the arithmetic, and it is made only where it pays (measured on the rasteriser's own count).
-    bool mayCoverACentre(ImVec2 a, ImVec2 b, ImVec2 c) const {
+    // Only the centres of the window's pixels count: the rasteriser draws no other.
+    bool mayCoverACentre(ImVec2 a, ImVec2 b, ImVec2 c, const PixelWindow& window) const {
         a = toPixels(a);
         b = toPixels(b);
         c = toPixels(c);
@@ -91,33 +118,38 @@ class PixelGrid {
         const float right = std::max({a.x, b.x, c.x});
         const float top = std::min({a.y, b.y, c.y});
         const float bottom = std::max({a.y, b.y, c.y});
-        // Larger triangles nearly always hold one, and ones far off the screen are not worth the test
-        // (nor are corners that are no numbers).
-        if (!(right - left <= kLargestTested && bottom - top <= kLargestTested &&
-              std::fabs(left) < kFarthest && std::fabs(top) < kFarthest))
-            return true;
-        // The first centre (at whole numbers plus a half) at or past the box's near corner, less the
-        // margin: a box that does not reach it holds none.
-        const float x = static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)) + 0.5f;
-        const float y = static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)) + 0.5f;
-        if (!(x <= right + kCentreMargin) | !(y <= bottom + kCentreMargin)) return false;
-        // The box reaches one or two centres (at most a pixel and a half wide and high, it cannot reach
-        // a third). One that reaches a second column and a second row is kept untested (few are, and
-        // fewer of them hold none), and so is a triangle with next to no area (its corners in a line,
-        // or so nearly that rounding may turn its winding), which the rasteriser's snapping may still
-        // open over a centre.
-        const bool twoColumns = x + 1.0f <= right + kCentreMargin;
-        const bool twoRows = y + 1.0f <= bottom + kCentreMargin;
+        // Ones far off the screen are not worth the test (nor are corners that are no numbers).
+        if (!(std::fabs(left) < kFarthest && std::fabs(top) < kFarthest)) return true;
+        // The first centre of the window (at whole numbers plus a half) at or past the box's near
+        // corner, less the margin: a box that does not reach it holds none.
+        const float x =
+            std::max(static_cast<float>(CeilToInt(left - 0.5f - kCentreMargin)), window.firstColumn) + 0.5f;
+        const float y =
+            std::max(static_cast<float>(CeilToInt(top - 0.5f - kCentreMargin)), window.firstRow) + 0.5f;
+        const float reachRight = std::min(right + kCentreMargin, window.lastColumn + 0.5f);
+        const float reachBottom = std::min(bottom + kCentreMargin, window.lastRow + 0.5f);
+        if (!(x <= reachRight) | !(y <= reachBottom)) return false;
+        // The box reaches one or two centres of a row and of a column: each is tested. One that reaches
+        // a third column or row is kept untested (most of those hold one), and so is a triangle with
+        // next to no area (its corners in a line, or so nearly that rounding may turn its winding),
+        // which the rasteriser's snapping may still open over a centre.
+        const bool twoColumns = x + 1.0f <= reachRight;
+        const bool twoRows = y + 1.0f <= reachBottom;
+        const bool moreColumns = x + 2.0f <= reachRight;
+        const bool moreRows = y + 2.0f <= reachBottom;
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if ((twoColumns & twoRows) | (std::fabs(twiceArea) <= 1e-5f)) return true;
-        // Which side of an edge is inside follows the winding. The second centre is the first again
-        // when the box reaches only one.
+        if (moreColumns | moreRows | !(std::fabs(twiceArea) > 1e-5f)) return true;
+        // Which side of an edge is inside follows the winding. The second column (row) is the first
+        // again when the box reaches only one: the step to it is nothing.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
         const Edge ab(a, b, inwardSign), bc(b, c, inwardSign), ca(c, a, inwardSign);
-        const float x2 = x + (twoColumns ? 1.0f : 0.0f);
-        const float y2 = y + (twoRows ? 1.0f : 0.0f);
-        return (ab.near(x, y) & bc.near(x, y) & ca.near(x, y)) |
-               (ab.near(x2, y2) & bc.near(x2, y2) & ca.near(x2, y2));
+        const Corners cornersAb = ab.at(x, y, twoColumns, twoRows);
+        const Corners cornersBc = bc.at(x, y, twoColumns, twoRows);
+        const Corners cornersCa = ca.at(x, y, twoColumns, twoRows);
+        bool inside = false;
+        for (int k = 0; k < 4; ++k)
+            inside |= Lesser(cornersAb.inward[k], Lesser(cornersBc.inward[k], cornersCa.inward[k])) >= 0.0f;
+        return inside;
     }
 
 #if defined(__SSE2__)
@@ -125,8 +157,8 @@ class PixelGrid {
     // as mayCoverACentre (so bit for bit the same answers): bit j of `keep` is set when triangle j may
     // hold a centre, and of `white` when its three corners all sit on `whiteUv`. Without branches, a
     // group costs about what one mispredicted triangle did.
-    void testFour(const ImDrawVert* vertices, const ImDrawIdx* index, ImVec2 whiteUv, int& keep,
-                  int& white) const {
+    void testFour(const ImDrawVert* vertices, const ImDrawIdx* index, ImVec2 whiteUv,
+                  const PixelWindow& window, int& keep, int& white) const {
         __m128 x[3], y[3];
         __m128 onWhite = _mm_castsi128_ps(_mm_set1_epi32(-1));
         for (int k = 0; k < 3; ++k) {
@@ -150,42 +182,44 @@ class PixelGrid {
         const __m128 top = _mm_min_ps(y[2], _mm_min_ps(y[1], y[0]));
         const __m128 bottom = _mm_max_ps(y[2], _mm_max_ps(y[1], y[0]));
         const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        const __m128 largest = _mm_set1_ps(kLargestTested);
         const __m128 farthest = _mm_set1_ps(kFarthest);
-        const __m128 tested = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(right, left), largest),
-                                                    _mm_cmple_ps(_mm_sub_ps(bottom, top), largest)),
-                                         _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(left, absMask), farthest),
-                                                    _mm_cmplt_ps(_mm_and_ps(top, absMask), farthest)));
+        const __m128 tested = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(left, absMask), farthest),
+                                         _mm_cmplt_ps(_mm_and_ps(top, absMask), farthest));
         const __m128 half = _mm_set1_ps(0.5f);
         const __m128 margin = _mm_set1_ps(kCentreMargin);
-        const __m128 centreX = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(left, half), margin)), half);
-        const __m128 centreY = _mm_add_ps(CeilLanes(_mm_sub_ps(_mm_sub_ps(top, half), margin)), half);
-        const __m128 reachRight = _mm_add_ps(right, margin);
-        const __m128 reachBottom = _mm_add_ps(bottom, margin);
+        // The lanes not tested may hold anything from here on: their answer is to keep.
+        const __m128 centreX = _mm_add_ps(
+            MaxLanes(CeilLanes(_mm_sub_ps(_mm_sub_ps(left, half), margin)), _mm_set1_ps(window.firstColumn)),
+            half);
+        const __m128 centreY = _mm_add_ps(
+            MaxLanes(CeilLanes(_mm_sub_ps(_mm_sub_ps(top, half), margin)), _mm_set1_ps(window.firstRow)),
+            half);
+        const __m128 reachRight =
+            MinLanes(_mm_add_ps(right, margin), _mm_add_ps(_mm_set1_ps(window.lastColumn), half));
+        const __m128 reachBottom =
+            MinLanes(_mm_add_ps(bottom, margin), _mm_add_ps(_mm_set1_ps(window.lastRow), half));
         const __m128 reaches =
             _mm_and_ps(_mm_cmple_ps(centreX, reachRight), _mm_cmple_ps(centreY, reachBottom));
         const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 two = _mm_set1_ps(2.0f);
         const __m128 twiceArea = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(x[1], x[0]), _mm_sub_ps(y[2], y[0])),
                                             _mm_mul_ps(_mm_sub_ps(y[1], y[0]), _mm_sub_ps(x[2], x[0])));
         const __m128 twoColumns = _mm_cmple_ps(_mm_add_ps(centreX, one), reachRight);
         const __m128 twoRows = _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom);
-        const __m128 untested = _mm_or_ps(_mm_and_ps(twoColumns, twoRows),
-                                          _mm_cmple_ps(_mm_and_ps(twiceArea, absMask), _mm_set1_ps(1e-5f)));
+        const __m128 moreColumns = _mm_cmple_ps(_mm_add_ps(centreX, two), reachRight);
+        const __m128 moreRows = _mm_cmple_ps(_mm_add_ps(centreY, two), reachBottom);
+        const __m128 untested = _mm_or_ps(_mm_or_ps(moreColumns, moreRows),
+                                          _mm_cmpnlt_ps(_mm_set1_ps(1e-5f), _mm_and_ps(twiceArea, absMask)));
         const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
         const __m128 inwardSign =
             _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
-        const __m128 secondX = _mm_add_ps(centreX, _mm_and_ps(twoColumns, one));
-        const __m128 secondY = _mm_add_ps(centreY, _mm_and_ps(twoRows, one));
-        const __m128 inside = _mm_or_ps(InsideLanes(x, y, inwardSign, centreX, centreY),
-                                        InsideLanes(x, y, inwardSign, secondX, secondY));
+        const __m128 inside = InsideLanes(x, y, inwardSign, centreX, centreY, twoColumns, twoRows);
         keep = _mm_movemask_ps(_mm_or_ps(_mm_andnot_ps(tested, _mm_castsi128_ps(_mm_set1_epi32(-1))),
                                          _mm_and_ps(reaches, _mm_or_ps(untested, inside))));
     }
 #endif
 
   private:
-    // A triangle's box wider or higher than this many pixels is kept untested.
-    static constexpr float kLargestTested = 1.5f;
     // Within this many pixels of the framebuffer's corner, whole numbers of pixels fit an int.
     static constexpr float kFarthest = 1.0e8f;
 
@@ -203,42 +237,80 @@ class PixelGrid {
         const __m128 up = _mm_cmpgt_ps(value, _mm_cvtepi32_ps(truncated));
         return _mm_cvtepi32_ps(_mm_sub_epi32(truncated, _mm_castps_si128(up)));
     }
-    // Whether the centre is near all three edges of the triangle x, y, in lanes.
-    static __m128 InsideLanes(const __m128* x, const __m128* y, __m128 inwardSign, __m128 centreX,
-                              __m128 centreY) {
-        return _mm_and_ps(_mm_and_ps(NearLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY),
-                                     NearLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY)),
-                          NearLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY));
+    // std::max(a, b) and std::min(a, b) in lanes: b when it compares larger (smaller), else a.
+    static __m128 MaxLanes(__m128 a, __m128 b) {
+        const __m128 larger = _mm_cmplt_ps(a, b);
+        return _mm_or_ps(_mm_and_ps(larger, b), _mm_andnot_ps(larger, a));
     }
-    // Edge(from, to, inwardSign).near(x, y) in lanes.
-    static __m128 NearLanes(__m128 fromX, __m128 fromY, __m128 toX, __m128 toY, __m128 inwardSign, __m128 x,
-                            __m128 y) {
+    static __m128 MinLanes(__m128 a, __m128 b) {
+        const __m128 smaller = _mm_cmplt_ps(b, a);
+        return _mm_or_ps(_mm_and_ps(smaller, b), _mm_andnot_ps(smaller, a));
+    }
+    // Edge(from, to, inwardSign).at(x, y, twoColumns, twoRows) in lanes.
+    static void EdgeLanes(__m128 fromX, __m128 fromY, __m128 toX, __m128 toY, __m128 inwardSign, __m128 x,
+                          __m128 y, __m128 twoColumns, __m128 twoRows, __m128* inward) {
         const __m128 alongX = _mm_mul_ps(inwardSign, _mm_sub_ps(toX, fromX));
         const __m128 alongY = _mm_mul_ps(inwardSign, _mm_sub_ps(toY, fromY));
-        const __m128 marginSquared =
-            _mm_mul_ps(_mm_set1_ps(kCentreMargin * kCentreMargin),
-                       _mm_add_ps(_mm_mul_ps(alongX, alongX), _mm_mul_ps(alongY, alongY)));
-        const __m128 inward =
-            _mm_sub_ps(_mm_mul_ps(alongX, _mm_sub_ps(y, fromY)), _mm_mul_ps(alongY, _mm_sub_ps(x, fromX)));
-        return _mm_or_ps(_mm_cmpge_ps(inward, _mm_setzero_ps()),
-                         _mm_cmple_ps(_mm_mul_ps(inward, inward), marginSquared));
+        const __m128 reach =
+            _mm_mul_ps(_mm_set1_ps(kCentreMargin),
+                       _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(alongX, alongX), _mm_mul_ps(alongY, alongY))));
+        inward[0] = _mm_add_ps(
+            _mm_sub_ps(_mm_mul_ps(alongX, _mm_sub_ps(y, fromY)), _mm_mul_ps(alongY, _mm_sub_ps(x, fromX))),
+            reach);
+        const __m128 column = _mm_and_ps(twoColumns, alongY);
+        const __m128 row = _mm_and_ps(twoRows, alongX);
+        inward[1] = _mm_sub_ps(inward[0], column);
+        inward[2] = _mm_add_ps(inward[0], row);
+        inward[3] = _mm_add_ps(inward[1], row);
+    }
+    // Whether one of the centres is near all three edges of the triangle x, y, in lanes.
+    static __m128 InsideLanes(const __m128* x, const __m128* y, __m128 inwardSign, __m128 centreX,
+                              __m128 centreY, __m128 twoColumns, __m128 twoRows) {
+        __m128 ab[4], bc[4], ca[4];
+        EdgeLanes(x[0], y[0], x[1], y[1], inwardSign, centreX, centreY, twoColumns, twoRows, ab);
+        EdgeLanes(x[1], y[1], x[2], y[2], inwardSign, centreX, centreY, twoColumns, twoRows, bc);
+        EdgeLanes(x[2], y[2], x[0], y[0], inwardSign, centreX, centreY, twoColumns, twoRows, ca);
+        __m128 inside = _mm_setzero_ps();
+        for (int k = 0; k < 4; ++k)
+            inside = _mm_or_ps(inside,
+                               _mm_cmpge_ps(_mm_min_ps(ab[k], _mm_min_ps(bc[k], ca[k])), _mm_setzero_ps()));
+        return inside;
     }
 #endif
 
+    // The lesser of two, as the lanes' minimum takes it: b unless a compares smaller.
+    static float Lesser(float a, float b) {
+        return a < b ? a : b;
+    }
+
+    // How far the four centres tested lie on the inner side of an edge (times the edge's length), the
+    // margin added: the first centre, the one a column on (or the first again), the one a row on (or
+    // the first again), and the one a column and a row on.
+    struct Corners {
+        float inward[4];
+    };
+
     // An edge from `from` along `along`, its side toward the inside given by the sign: a point is near
-    // it when it lies on the inner side or within the margin of the edge's line (compared squared,
-    // without a root).
+    // it when it lies on the inner side or within the margin of the edge's line. Measured along the
+    // edge's normal times the edge's length, the margin is `reach`; the steps to the next column and
+    // row follow from the edge's direction.
     struct Edge {
         Edge(ImVec2 from, ImVec2 to, float inwardSign)
             : from(from), along(inwardSign * (to.x - from.x), inwardSign * (to.y - from.y)),
-              marginSquared(kCentreMargin * kCentreMargin * (along.x * along.x + along.y * along.y)) {}
-        bool near(float x, float y) const {
-            const float inward = along.x * (y - from.y) - along.y * (x - from.x);
-            return (inward >= 0.0f) | (inward * inward <= marginSquared);
+              reach(kCentreMargin * std::sqrt(along.x * along.x + along.y * along.y)) {}
+        Corners at(float x, float y, bool twoColumns, bool twoRows) const {
+            Corners corners;
+            corners.inward[0] = along.x * (y - from.y) - along.y * (x - from.x) + reach;
+            const float column = twoColumns ? along.y : 0.0f;
+            const float row = twoRows ? along.x : 0.0f;
+            corners.inward[1] = corners.inward[0] - column;
+            corners.inward[2] = corners.inward[0] + row;
+            corners.inward[3] = corners.inward[1] + row;
+            return corners;
         }
         ImVec2 from;
         ImVec2 along;
-        float marginSquared;
+        float reach;
     };
 
     ImVec2 toPixels(ImVec2 point) const {
@@ -247,6 +319,9 @@ class PixelGrid {
 
     ImVec2 _origin;
     ImVec2 _scale;
+    // The clip rectangles' scale, and the framebuffer's size in pixels.
+    ImVec2 _clipScale;
+    ImVec2 _framebuffer;
 };
 
 // The back end's viewport is its display size times the framebuffer scale, cut to whole pixels, and
@@ -255,7 +330,8 @@ std::optional<PixelGrid> PixelGridOf(const ImDrawData& frame) {
     const float width = std::floor(frame.DisplaySize.x * frame.FramebufferScale.x);
     const float height = std::floor(frame.DisplaySize.y * frame.FramebufferScale.y);
     if (!(width > 0.0f && height > 0.0f)) return std::nullopt;
-    return PixelGrid(frame.DisplayPos, ImVec2(width / frame.DisplaySize.x, height / frame.DisplaySize.y));
+    return PixelGrid(frame.DisplayPos, ImVec2(width / frame.DisplaySize.x, height / frame.DisplaySize.y),
+                     frame.FramebufferScale, ImVec2(width, height));
 }
 
 } // namespace
@@ -318,6 +394,7 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
                 runStart = kept;
             };
             unsigned int i = command.IdxOffset;
+            const PixelWindow window = grid ? grid->windowOf(command.ClipRect) : PixelWindow();
 #if defined(__SSE2__)
             // Four triangles at a time. A triangle's indices are written where the next kept one goes
             // whether it stays or not (no branch to mispredict): the next one kept writes over them, and
@@ -325,7 +402,7 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
             if (grid) {
                 for (; i + 12 <= end; i += 12) {
                     int keep = 0, white = 0;
-                    grid->testFour(vertices, index + i, whiteUv, keep, white);
+                    grid->testFour(vertices, index + i, whiteUv, window, keep, white);
                     for (int lane = 0; lane < 4; ++lane) {
                         const unsigned int at = i + 3 * static_cast<unsigned int>(lane);
                         const ImDrawIdx a = index[at], b = index[at + 1], c = index[at + 2];
@@ -345,7 +422,7 @@ unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 wh
 #endif
             for (; i + 3 <= end; i += 3) {
                 take(i, !grid || grid->mayCoverACentre(vertices[index[i]].pos, vertices[index[i + 1]].pos,
-                                                       vertices[index[i + 2]].pos));
+                                                       vertices[index[i + 2]].pos, window));
             }
             if (plainCandidate) endRun(kept);
             writer.indices(command, written, kept);

@@ -5,11 +5,11 @@
 //   draws) go through a program that outputs the vertex colour without the texture: the texture there
 //   is exactly 1, so the colour is the same, and the rasteriser neither samples a texture for each
 //   pixel nor sets up the texture coordinates of each triangle.
-// - Small triangles that hold no pixel centre are left out. Without multisampling a pixel is drawn
-//   only when its centre lies in a triangle, so such a triangle draws nothing; zoomed out, the world
-//   view's strokes and fills are made of many triangles far under a pixel, and about a quarter of the
-//   frame's hold none, while the rasteriser shades the corners of every triangle it is given and sets
-//   it up.
+// - Triangles that hold no centre of a pixel they may draw are left out. Without multisampling a
+//   pixel is drawn only when its centre lies in a triangle, and only within the command's scissor box
+//   and the framebuffer, so such a triangle draws nothing; zoomed out, the world view's strokes and
+//   fills are made of many triangles under a pixel or two, and about two fifths of the frame's hold
+//   none, while the driver shades the corners of every triangle it is given and sets it up.
 // - The frame is cut into parts of a bounded number of triangles with a flush after each, so the
 //   rasteriser's threads fill the pixels of one part while the drawing thread sets up the next,
 //   instead of waiting for the whole frame to be set up first.
@@ -38,12 +38,13 @@ constexpr float kCentreMargin = 1.0f / 32.0f;
 // the runs of at least `minPlainTriangles` triangles whose three vertices all sit on its white texel
 // `whiteUv` go between begin and end callbacks, and a flush callback follows each `trianglesPerFlush`
 // triangles (splitting a command where one falls). With `dropCentreless` (a framebuffer of one sample
-// a pixel), small triangles with no pixel centre within kCentreMargin of them are taken out of the
-// indices first, where the frame's display size and framebuffer scale place them on the framebuffer (a
-// frame without them keeps every triangle): those whose box reaches no centre, and those whose box
-// reaches one, or two side by side in a row or a column, none of which the triangle holds. Any other
-// triangle stays. Commands keep their order,
-// clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
+// a pixel), triangles with no pixel centre within kCentreMargin of them are taken out of the indices
+// first, where the frame's display size and framebuffer scale place them on the framebuffer (a frame
+// without them keeps every triangle). Only the centres of pixels the back end may draw for the command
+// count: within its clip rectangle, taken a pixel wider on every side, and within the framebuffer.
+// Those triangles go whose box reaches no such centre, and those whose box reaches at most two columns
+// and two rows of them, none of which the triangle holds. Any other triangle stays. Commands keep
+// their order, clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
 unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
                                  const FrameSplitCallbacks& callbacks, bool dropCentreless,
                                  unsigned int minPlainTriangles = kPlainColourMinTriangles,

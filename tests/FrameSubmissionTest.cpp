@@ -160,9 +160,12 @@ struct OneListFrame {
     ImDrawData frame;
 };
 
-// One triangle on a framebuffer of the given scale, through the split with centreless triangles left
-// out: whether it stays.
-bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f)) {
+const ImVec4 kWholeDisplay(0.0f, 0.0f, 100.0f, 100.0f);
+
+// One triangle on a framebuffer of the given scale, in a command of the given clip rectangle, through
+// the split with centreless triangles left out: whether it stays.
+bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f),
+                   ImVec4 clip = kWholeDisplay) {
     ImDrawList list(nullptr);
     for (const ImVec2 corner : {a, b, c}) {
         ImDrawVert vertex;
@@ -173,7 +176,7 @@ bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec
         list.VtxBuffer.push_back(vertex);
     }
     ImDrawCmd command;
-    command.ClipRect = ImVec4(0.0f, 0.0f, 100.0f, 100.0f);
+    command.ClipRect = clip;
     command.TextureId = kAtlas;
     command.ElemCount = 3;
     list.CmdBuffer.push_back(command);
@@ -191,8 +194,11 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
         ImVec2 a, b, c;
         ImVec2 scale;
         bool stays;
+        ImVec4 clip = kWholeDisplay;
     };
     const ImVec2 one(1.0f, 1.0f);
+    // The clip rectangle of the commands below that have one of their own.
+    const ImVec4 clip(20.0f, 20.0f, 40.0f, 40.0f);
     const Case cases[] = {
         {"around a centre", {10.2f, 10.2f}, {10.9f, 10.3f}, {10.4f, 10.9f}, one, true},
         {"between the centres of a row", {10.6f, 10.2f}, {11.4f, 10.3f}, {11.0f, 10.9f}, one, false},
@@ -257,9 +263,64 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
          ImVec2(2.0f, 2.0f),
          true},
         {"between them", {10.3f, 10.3f}, {10.45f, 10.3f}, {10.3f, 10.45f}, ImVec2(2.0f, 2.0f), false},
+        {"its box holds two centres of a row and two of a column, the triangle none",
+         {10.3f, 10.0f},
+         {11.9f, 11.9f},
+         {11.95f, 11.9f},
+         one,
+         false},
+        {"its box holds two centres of a row and two of a column, the triangle the last",
+         {10.3f, 10.0f},
+         {11.9f, 11.9f},
+         {11.3f, 11.9f},
+         one,
+         true},
+        {"a stroke longer than a pixel and a half, between the rows",
+         {10.1f, 10.9f},
+         {12.6f, 10.95f},
+         {12.6f, 11.05f},
+         one,
+         false},
+        {"a stroke over three rows is kept untested",
+         {10.45f, 10.0f},
+         {10.6f, 13.0f},
+         {10.47f, 10.0f},
+         one,
+         true},
+        {"off the framebuffer", {-50.0f, -50.0f}, {-10.0f, -40.0f}, {-30.0f, -10.0f}, one, false},
+        {"past its far edge", {101.0f, 20.0f}, {140.0f, 30.0f}, {120.0f, 60.0f}, one, false},
+        {"large, on the framebuffer but outside its clip rectangle",
+         {50.0f, 50.0f},
+         {90.0f, 55.0f},
+         {60.0f, 90.0f},
+         one,
+         false,
+         clip},
+        {"large, over its clip rectangle's corner",
+         {35.0f, 35.0f},
+         {60.0f, 38.0f},
+         {38.0f, 60.0f},
+         one,
+         true,
+         clip},
+        // The back end's scissor box is taken a pixel wider on every side, whatever its rounding.
+        {"on the centre of the first pixel past its clip rectangle",
+         {40.2f, 30.2f},
+         {40.9f, 30.3f},
+         {40.4f, 30.9f},
+         one,
+         true,
+         clip},
+        {"on the centre of the second pixel past its clip rectangle",
+         {41.2f, 30.2f},
+         {41.9f, 30.3f},
+         {41.4f, 30.9f},
+         one,
+         false,
+         clip},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TriangleStays(c.a, c.b, c.c, c.scale), c.stays) << c.name;
+        EXPECT_EQ(TriangleStays(c.a, c.b, c.c, c.scale, c.clip), c.stays) << c.name;
 }
 
 // Triangles are tested four at a time within a command, and one at a time in a command's last few: the
@@ -275,8 +336,9 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
     constexpr int kTriangles = 4000;
     for (int triangle = 0; triangle < kTriangles; ++triangle) {
         const float x = 10.0f + 20.0f * next(), y = 10.0f + 20.0f * next();
-        // Mostly under a pixel and a half, as zoomed out; a few larger, a few with odd corners.
-        const float size = triangle % 17 == 0 ? 3.0f : 1.6f * next();
+        // Mostly under a pixel and a half, as zoomed out, many up to three; a few larger, a few with odd
+        // corners.
+        const float size = triangle % 17 == 0 ? 4.0f : triangle % 3 == 0 ? 3.0f * next() : 1.6f * next();
         for (int corner = 0; corner < 3; ++corner) {
             ImDrawVert vertex;
             vertex.pos = ImVec2(x + size * next(), y + size * next());
@@ -293,7 +355,8 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
             }
         }
         ImDrawCmd one;
-        one.ClipRect = ImVec4(0.0f, 0.0f, 100.0f, 100.0f);
+        // A clip rectangle that cuts through the triangles' square on three sides.
+        one.ClipRect = ImVec4(14.5f, 12.25f, 37.75f, 27.5f);
         one.TextureId = kAtlas;
         one.IdxOffset = static_cast<unsigned int>(3 * triangle);
         one.ElemCount = 3;
@@ -328,6 +391,128 @@ TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
     EXPECT_EQ(written, runs(Written(alone)));
     EXPECT_NE(written.find('t'), std::string::npos);
     EXPECT_NE(written.find('P'), std::string::npos);
+}
+
+// The pixels the back end lets a command draw, as its scissor box and viewport make them: columns and
+// rows from the framebuffer's top left corner, each range [first, last).
+struct ScissoredPixels {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+ScissoredPixels BackEndPixels(const ImDrawData& frame, const ImVec4& clip) {
+    const int width = static_cast<int>(frame.DisplaySize.x * frame.FramebufferScale.x);
+    const int height = static_cast<int>(frame.DisplaySize.y * frame.FramebufferScale.y);
+    const ImVec2 clipMin((clip.x - frame.DisplayPos.x) * frame.FramebufferScale.x,
+                         (clip.y - frame.DisplayPos.y) * frame.FramebufferScale.y);
+    const ImVec2 clipMax((clip.z - frame.DisplayPos.x) * frame.FramebufferScale.x,
+                         (clip.w - frame.DisplayPos.y) * frame.FramebufferScale.y);
+    if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) return {0, 0, 0, 0};
+    // The back end's glScissor, whose rows count from the bottom.
+    const int x = static_cast<int>(clipMin.x), y = static_cast<int>(static_cast<float>(height) - clipMax.y);
+    const int w = static_cast<int>(clipMax.x - clipMin.x), h = static_cast<int>(clipMax.y - clipMin.y);
+    return {std::max(x, 0), std::min(x + w, width), std::max(height - (y + h), 0),
+            std::min(height - y, height)};
+}
+
+// The distance from the point to the triangle, zero inside it.
+double DistanceToTriangle(double px, double py, const double (&x)[3], const double (&y)[3]) {
+    const auto cross = [&](int i) {
+        const int j = (i + 1) % 3;
+        return (x[j] - x[i]) * (py - y[i]) - (y[j] - y[i]) * (px - x[i]);
+    };
+    const double c0 = cross(0), c1 = cross(1), c2 = cross(2);
+    if ((c0 >= 0 && c1 >= 0 && c2 >= 0) || (c0 <= 0 && c1 <= 0 && c2 <= 0)) return 0.0;
+    double nearest = INFINITY;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double dx = x[j] - x[i], dy = y[j] - y[i], length = dx * dx + dy * dy;
+        const double t =
+            length > 0.0 ? std::clamp(((px - x[i]) * dx + (py - y[i]) * dy) / length, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(px - x[i] - t * dx, py - y[i] - t * dy));
+    }
+    return nearest;
+}
+
+// The full computation the split's shortcut stands for: a triangle may be left out only when no centre
+// of a pixel the back end lets it draw lies near it (the rasteriser moves a corner by at most a 512th of
+// a pixel). Triangles of every size up to a few pixels, from thin strokes to fans' wedges, on a
+// framebuffer that is offset and scaled, and cut by their clip rectangle and by the framebuffer's edge.
+TEST(FrameSplit, ATriangleIsLeftOutOnlyWhenNoCentreItMayDrawLiesNearIt) {
+    ImDrawList list(nullptr);
+    uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    constexpr int kTriangles = 6000;
+    const ImVec4 clips[2] = {ImVec4(14.5f, 12.25f, 37.75f, 27.5f), ImVec4(0.0f, 0.0f, 100.0f, 100.0f)};
+    for (int triangle = 0; triangle < kTriangles; ++triangle) {
+        // Half of them over the edges of a clip rectangle, half over the framebuffer's top right corner.
+        const bool clipped = triangle % 2 == 0;
+        const float along = next(), across = 3.0f * next() - 1.5f;
+        const int side = triangle / 2 % 4;
+        float x = 0.0f, y = 0.0f;
+        if (clipped) {
+            x = side == 0 ? 14.5f + across : side == 1 ? 37.75f + across : 14.0f + 24.0f * along;
+            y = side == 2 ? 12.25f + across : side == 3 ? 27.5f + across : 11.0f + 18.0f * along;
+        } else {
+            x = side < 2 ? 99.7f + across : 95.0f + 6.0f * along;
+            y = side < 2 ? -2.0f + 4.0f * along : 0.0f + across;
+        }
+        const float size = 0.3f + 2.0f * next() * next();
+        ImVec2 corners[3];
+        for (ImVec2& corner : corners)
+            corner = ImVec2(x + size * next(), y + size * next());
+        // Every third a stroke: its last corner near the line through the other two.
+        if (triangle % 3 == 0) {
+            const float along = next(), across = 0.1f * (next() - 0.5f);
+            corners[2] = ImVec2(corners[0].x + along * (corners[1].x - corners[0].x) + across,
+                                corners[0].y + along * (corners[1].y - corners[0].y) - across);
+        }
+        for (const ImVec2 corner : corners) {
+            ImDrawVert vertex;
+            vertex.pos = corner;
+            vertex.uv = kWhite;
+            vertex.col = IM_COL32_WHITE;
+            list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
+            list.VtxBuffer.push_back(vertex);
+        }
+        ImDrawCmd command;
+        command.ClipRect = clips[clipped ? 0 : 1];
+        command.TextureId = kAtlas;
+        command.IdxOffset = static_cast<unsigned int>(3 * triangle);
+        command.ElemCount = 3;
+        list.CmdBuffer.push_back(command);
+    }
+    OneListFrame one(list, ImVec2(1.5f, 0.75f));
+    one.frame.DisplayPos = ImVec2(0.3f, -0.7f);
+    const std::vector<ImDrawVert> vertices(list.VtxBuffer.begin(), list.VtxBuffer.end());
+    const unsigned int dropped = SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100000);
+    std::vector<bool> kept(kTriangles, false);
+    for (int i = 0; i < list.IdxBuffer.Size; i += 3)
+        kept[list.IdxBuffer[i] / 3] = true;
+
+    const ImDrawData& frame = one.frame;
+    const double scaleX = std::floor(frame.DisplaySize.x * frame.FramebufferScale.x) / frame.DisplaySize.x;
+    const double scaleY = std::floor(frame.DisplaySize.y * frame.FramebufferScale.y) / frame.DisplaySize.y;
+    int withoutNearCentre = 0;
+    for (int triangle = 0; triangle < kTriangles; ++triangle) {
+        double x[3], y[3];
+        for (int corner = 0; corner < 3; ++corner) {
+            const ImVec2 p = vertices[static_cast<size_t>(3 * triangle + corner)].pos;
+            x[corner] = (p.x - frame.DisplayPos.x) * scaleX;
+            y[corner] = (p.y - frame.DisplayPos.y) * scaleY;
+        }
+        const ScissoredPixels pixels = BackEndPixels(frame, clips[triangle % 2 == 0 ? 0 : 1]);
+        double nearest = INFINITY;
+        for (int row = pixels.firstRow; row < pixels.lastRow; ++row)
+            for (int column = pixels.firstColumn; column < pixels.lastColumn; ++column)
+                nearest = std::min(nearest, DistanceToTriangle(column + 0.5, row + 0.5, x, y));
+        if (!kept[static_cast<size_t>(triangle)])
+            EXPECT_GT(nearest, 0.9 * kCentreMargin) << "triangle " << triangle << " was left out";
+        withoutNearCentre += nearest > 1.1 * kCentreMargin ? 1 : 0;
+    }
+    // And the shortcut leaves out most of those it may.
+    EXPECT_GT(dropped, static_cast<unsigned int>(withoutNearCentre * 8 / 10));
 }
 
 TEST(FrameSplit, TheKeptTrianglesMoveUpWithTheirCommandsAndSwitches) {
@@ -388,6 +573,15 @@ void DrawScene(ImDrawList& draw) {
         const ImU32 left[4] = {color ^ 0x00303030u, color, color, color};
         AddPolylineEx(&draw, points, 4, widths, right, left);
     }
+    // Shapes and strokes cut by a clip rectangle of their own: only their part within it is drawn.
+    draw.PushClipRect(ImVec2(60.3f, 30.6f), ImVec2(140.7f, 90.2f));
+    for (int i = 0; i < 150; ++i) {
+        shape(i, x, y, size, color);
+        const ImVec2 at(40.0f + 0.4f * x, 15.0f + 0.5f * y);
+        draw.AddCircleFilled(at, 0.5f * size, color, 9);
+        draw.AddLine(at, ImVec2(at.x + 3.0f, at.y + 2.5f), color, 0.3f);
+    }
+    draw.PopClipRect();
     // Lines of a whole number of pixels come from the atlas's baked lines: textured triangles.
     for (int i = 0; i < 100; ++i) {
         shape(i, x, y, size, color);
@@ -439,71 +633,80 @@ TEST(FrameSplit, TheSplitFrameIsTheBackEndsPicturePixelForPixel) {
     gui.NextFrame();
 }
 
-// A forest saved by the forest benchmarks (WILDMERE_FOREST_FOLDER names their folder, skipped without
-// it), its middle zoomed out as far as the wheel goes, where most of its triangles are far under a
-// pixel, and at the usual play zoom: the frame with its centreless triangles left out is the same
-// picture, pixel for pixel.
+// The forests saved by the forest benchmarks, one year and thirty years grown (WILDMERE_FOREST_FOLDER
+// names their folder, skipped without it), their middle zoomed out as far as the wheel goes, where most
+// of their triangles are far under a pixel, and at the usual play zoom: the frame with its centreless
+// triangles left out is the same picture, pixel for pixel.
 TEST(FrameSplit, AKeptForestIsTheSamePictureWithoutItsCentrelessTriangles) {
     const char* folder = std::getenv("WILDMERE_FOREST_FOLDER");
-    const std::string path = std::string(folder != nullptr ? folder : "") + "/living300_year1.zip";
-    if (folder == nullptr || !std::filesystem::exists(path)) GTEST_SKIP() << "no kept forest at " << path;
+    std::vector<std::string> paths;
+    for (const char* name : {"/living300_year1.zip", "/living300_year30.zip"}) {
+        const std::string path = std::string(folder != nullptr ? folder : "") + name;
+        if (folder != nullptr && std::filesystem::exists(path)) paths.push_back(path);
+    }
+    if (paths.empty()) GTEST_SKIP() << "no kept forest in WILDMERE_FOREST_FOLDER";
     constexpr int kForestWidth = 1280;
     constexpr int kForestHeight = 800;
     testing::HeadlessGui gui;
     const testing::DriverWindow window(kForestWidth, kForestHeight);
     if (!window.open()) GTEST_SKIP() << "needs a display; scripts/test runs the tests under Xvfb";
-    testing::TreeTestWorld forest;
-    ASSERT_EQ(LoadWorldFromFile(path, forest.game()), "");
-    TreeGameState& state = forest.game();
-    state.showMainMenu = false;
-    state.inputDisabled = false;
-    forest.setView(vec2(kForestWidth, kForestHeight));
-    // The view is centred on the trees' mean place.
-    float middle = 0.0f;
-    int trees = 0;
-    for (const Tree& tree : AllTrees(state.world)) {
-        middle += tree.position.x;
-        ++trees;
-    }
-    middle /= static_cast<float>(std::max(trees, 1));
-    TreeGameRenderer renderer;
-    for (const float zoom : {MinRawCameraScale(state), 0.5f}) {
-        forest.lookAt(vec2(middle, -0.3f * kForestHeight / zoom), zoom);
-        gui.NextFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(kForestWidth, kForestHeight));
-        ImGui::Begin("##Forest", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-        renderer.render(state);
-        ImGui::End();
-        ImGui::Render();
-        // A snapshot of its own each time leaves the GUI's lists empty, as the runner's hand-over does.
-        DrawDataSnapshot drawn;
-        drawn.takeFrom(*ImGui::GetDrawData());
-        ImDrawData& frame = *drawn.data();
-        const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-        // Both frames are split for the driver alike but for the triangles left out.
-        std::vector<ImVector<ImDrawCmd>> commands;
-        std::vector<ImVector<ImDrawIdx>> indices;
-        for (int n = 0; n < frame.CmdListsCount; ++n) {
-            commands.push_back(frame.CmdLists[n]->CmdBuffer);
-            indices.push_back(frame.CmdLists[n]->IdxBuffer);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        testing::TreeTestWorld forest;
+        ASSERT_EQ(LoadWorldFromFile(path, forest.game()), "");
+        TreeGameState& state = forest.game();
+        state.showMainMenu = false;
+        state.inputDisabled = false;
+        forest.setView(vec2(kForestWidth, kForestHeight));
+        // The view is centred on the trees' mean place.
+        float middle = 0.0f;
+        int trees = 0;
+        for (const Tree& tree : AllTrees(state.world)) {
+            middle += tree.position.x;
+            ++trees;
         }
-        const int total = frame.TotalIdxCount;
-        SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), false);
-        const std::vector<unsigned char> whole = window.drawAndRead(frame);
-        for (int n = 0; n < frame.CmdListsCount; ++n) {
-            frame.CmdLists[n]->CmdBuffer = commands[static_cast<size_t>(n)];
-            frame.CmdLists[n]->IdxBuffer = indices[static_cast<size_t>(n)];
+        middle /= static_cast<float>(std::max(trees, 1));
+        TreeGameRenderer renderer;
+        for (const float zoom : {MinRawCameraScale(state), 0.5f}) {
+            forest.lookAt(vec2(middle, -0.3f * kForestHeight / zoom), zoom);
+            gui.NextFrame();
+            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(kForestWidth, kForestHeight));
+            ImGui::Begin("##Forest", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            renderer.render(state);
+            ImGui::End();
+            ImGui::Render();
+            // A snapshot of its own each time leaves the GUI's lists empty, as the runner's hand-over does.
+            DrawDataSnapshot drawn;
+            drawn.takeFrom(*ImGui::GetDrawData());
+            ImDrawData& frame = *drawn.data();
+            const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+            // Both frames are split for the driver alike but for the triangles left out.
+            std::vector<ImVector<ImDrawCmd>> commands;
+            std::vector<ImVector<ImDrawIdx>> indices;
+            for (int n = 0; n < frame.CmdListsCount; ++n) {
+                commands.push_back(frame.CmdLists[n]->CmdBuffer);
+                indices.push_back(frame.CmdLists[n]->IdxBuffer);
+            }
+            const int total = frame.TotalIdxCount;
+            SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), false);
+            const std::vector<unsigned char> whole = window.drawAndRead(frame);
+            for (int n = 0; n < frame.CmdListsCount; ++n) {
+                frame.CmdLists[n]->CmdBuffer = commands[static_cast<size_t>(n)];
+                frame.CmdLists[n]->IdxBuffer = indices[static_cast<size_t>(n)];
+            }
+            frame.TotalIdxCount = total;
+            const unsigned int dropped =
+                SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), true);
+            const std::vector<unsigned char> left = window.drawAndRead(frame);
+            if (zoom < 0.1f) EXPECT_GT(dropped, static_cast<unsigned int>(total / 3 / 3)) << "zoomed out far";
+            size_t differing = 0;
+            for (size_t i = 0; i < whole.size(); i += 4)
+                differing +=
+                    whole[i] != left[i] || whole[i + 1] != left[i + 1] || whole[i + 2] != left[i + 2];
+            EXPECT_EQ(differing, 0u) << "zoom " << zoom << ", " << dropped << " of " << total / 3
+                                     << " left out";
         }
-        frame.TotalIdxCount = total;
-        const unsigned int dropped =
-            SplitFrameForDriver(frame, atlas.TexID, atlas.TexUvWhitePixel, DrawnFrameCallbacks(), true);
-        const std::vector<unsigned char> left = window.drawAndRead(frame);
-        if (zoom < 0.1f) EXPECT_GT(dropped, static_cast<unsigned int>(total / 3 / 5)) << "zoomed out far";
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.size(); i += 4)
-            differing += whole[i] != left[i] || whole[i + 1] != left[i + 1] || whole[i + 2] != left[i + 2];
-        EXPECT_EQ(differing, 0u) << "zoom " << zoom << ", " << dropped << " of " << total / 3 << " left out";
     }
     gui.NextFrame();
 }
