@@ -132,13 +132,16 @@ class PixelGrid {
         // The box reaches one or two centres of a row and of a column: each is tested. One that reaches
         // a third column or row is kept untested (most of those hold one), and so is a triangle with
         // next to no area (its corners in a line, or so nearly that rounding may turn its winding),
-        // which the rasteriser's snapping may still open over a centre.
+        // which the rasteriser's snapping may still open over a centre, and one whose box is large
+        // (cut to a few centres by the window's edge): the edge tests' rounding grows with how far the
+        // corners lie from the centre, and a corner thousands of pixels off would outgrow the margin.
         const bool twoColumns = x + 1.0f <= reachRight;
         const bool twoRows = y + 1.0f <= reachBottom;
         const bool moreColumns = x + 2.0f <= reachRight;
         const bool moreRows = y + 2.0f <= reachBottom;
+        const bool large = !(right - left <= kLargestTested && bottom - top <= kLargestTested);
         const float twiceArea = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (moreColumns | moreRows | !(std::fabs(twiceArea) > 1e-5f)) return true;
+        if (moreColumns | moreRows | large | !(std::fabs(twiceArea) > 1e-5f)) return true;
         // Which side of an edge is inside follows the winding. The second column (row) is the first
         // again when the box reaches only one: the step to it is nothing.
         const float inwardSign = twiceArea > 0.0f ? 1.0f : -1.0f;
@@ -208,8 +211,12 @@ class PixelGrid {
         const __m128 twoRows = _mm_cmple_ps(_mm_add_ps(centreY, one), reachBottom);
         const __m128 moreColumns = _mm_cmple_ps(_mm_add_ps(centreX, two), reachRight);
         const __m128 moreRows = _mm_cmple_ps(_mm_add_ps(centreY, two), reachBottom);
-        const __m128 untested = _mm_or_ps(_mm_or_ps(moreColumns, moreRows),
-                                          _mm_cmpnlt_ps(_mm_set1_ps(1e-5f), _mm_and_ps(twiceArea, absMask)));
+        const __m128 largest = _mm_set1_ps(kLargestTested);
+        const __m128 large = _mm_or_ps(_mm_cmpnle_ps(_mm_sub_ps(right, left), largest),
+                                       _mm_cmpnle_ps(_mm_sub_ps(bottom, top), largest));
+        const __m128 untested =
+            _mm_or_ps(_mm_or_ps(_mm_or_ps(moreColumns, moreRows), large),
+                      _mm_cmpnlt_ps(_mm_set1_ps(1e-5f), _mm_and_ps(twiceArea, absMask)));
         const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
         const __m128 inwardSign =
             _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));
@@ -222,6 +229,9 @@ class PixelGrid {
   private:
     // Within this many pixels of the framebuffer's corner, whole numbers of pixels fit an int.
     static constexpr float kFarthest = 1.0e8f;
+    // A triangle's box wider or higher than this many pixels is kept untested: within it the edge
+    // tests' rounding stays far under the margin.
+    static constexpr float kLargestTested = 64.0f;
 
     // By truncation, as rounding the whole way is a library call where the processor has no rounding
     // instruction of its own.

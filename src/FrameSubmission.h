@@ -42,8 +42,8 @@ constexpr float kCentreMargin = 1.0f / 32.0f;
 // first, where the frame's display size and framebuffer scale place them on the framebuffer (a frame
 // without them keeps every triangle). Only the centres of pixels the back end may draw for the command
 // count: within its clip rectangle, taken a pixel wider on every side, and within the framebuffer.
-// Those triangles go whose box reaches no such centre, and those whose box reaches at most two columns
-// and two rows of them, none of which the triangle holds. Any other triangle stays. Commands keep
+// Those triangles go whose box reaches no such centre, and those whose box, at most 64 pixels wide and
+// high, reaches at most two columns and two rows of them, none of which the triangle holds. Any other triangle stays. Commands keep
 // their order, clip rectangles, textures and vertex offsets. Returns the number of triangles taken out.
 unsigned int SplitFrameForDriver(ImDrawData& frame, ImTextureID atlas, ImVec2 whiteUv,
                                  const FrameSplitCallbacks& callbacks, bool dropCentreless,

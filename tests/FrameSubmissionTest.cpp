@@ -323,6 +323,41 @@ TEST(FrameSplit, OnlyTrianglesThatHoldNoPixelCentreAreLeftOut) {
         EXPECT_EQ(TriangleStays(c.a, c.b, c.c, c.scale, c.clip), c.stays) << c.name;
 }
 
+// A long sliver reaching in over the framebuffer's corner from a corner far off: cut by the corner to
+// a few centres it may draw, its box is small enough to be tested there, but its edges run from a point
+// so far away that the edge tests' rounding outgrows the margin. Each one holds the centre of the
+// framebuffer's last pixel (99.5, 99.5), so the back end draws it; tested alone and four at a time, it
+// stays.
+TEST(FrameSplit, ASliverFromACornerFarOffOverTheFramebuffersCornerStays) {
+    const ImVec2 slivers[][3] = {
+        {{98.1838837f, 98.2249298f}, {99.4982758f, 98.5638351f}, {1.0e7f, 10000001.0f}},
+        {{98.2280502f, 98.4126434f}, {99.2431946f, 98.5274506f}, {1.0e7f, 10000001.0f}},
+        {{98.8839645f, 98.8539047f}, {98.3600235f, 99.044693f}, {1.0e7f, 10000001.0f}},
+    };
+    for (const auto& corners : slivers) {
+        EXPECT_TRUE(TriangleStays(corners[0], corners[1], corners[2])) << corners[0].x << ", " << corners[0].y;
+        ImDrawList list(nullptr);
+        for (int copy = 0; copy < 4; ++copy) {
+            for (const ImVec2 corner : corners) {
+                ImDrawVert vertex;
+                vertex.pos = corner;
+                vertex.uv = kWhite;
+                vertex.col = IM_COL32_WHITE;
+                list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
+                list.VtxBuffer.push_back(vertex);
+            }
+        }
+        ImDrawCmd command;
+        command.ClipRect = kWholeDisplay;
+        command.TextureId = kAtlas;
+        command.ElemCount = 12;
+        list.CmdBuffer.push_back(command);
+        OneListFrame one(list);
+        EXPECT_EQ(SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100), 0u)
+            << "four together, " << corners[0].x << ", " << corners[0].y;
+    }
+}
+
 // Triangles are tested four at a time within a command, and one at a time in a command's last few: the
 // two must answer alike, including for corners that are no numbers or lie far off.
 TEST(FrameSplit, TrianglesTestedTogetherOrAloneAreLeftOutAlike) {
