@@ -214,9 +214,8 @@ class PixelGrid {
         const __m128 largest = _mm_set1_ps(kLargestTested);
         const __m128 large = _mm_or_ps(_mm_cmpnle_ps(_mm_sub_ps(right, left), largest),
                                        _mm_cmpnle_ps(_mm_sub_ps(bottom, top), largest));
-        const __m128 untested =
-            _mm_or_ps(_mm_or_ps(_mm_or_ps(moreColumns, moreRows), large),
-                      _mm_cmpnlt_ps(_mm_set1_ps(1e-5f), _mm_and_ps(twiceArea, absMask)));
+        const __m128 untested = _mm_or_ps(_mm_or_ps(_mm_or_ps(moreColumns, moreRows), large),
+                                          _mm_cmpnlt_ps(_mm_set1_ps(1e-5f), _mm_and_ps(twiceArea, absMask)));
         const __m128 positive = _mm_cmpgt_ps(twiceArea, _mm_setzero_ps());
         const __m128 inwardSign =
             _mm_or_ps(_mm_and_ps(positive, one), _mm_andnot_ps(positive, _mm_set1_ps(-1.0f)));

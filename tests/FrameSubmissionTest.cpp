@@ -335,7 +335,8 @@ TEST(FrameSplit, ASliverFromACornerFarOffOverTheFramebuffersCornerStays) {
         {{98.8839645f, 98.8539047f}, {98.3600235f, 99.044693f}, {1.0e7f, 10000001.0f}},
     };
     for (const auto& corners : slivers) {
-        EXPECT_TRUE(TriangleStays(corners[0], corners[1], corners[2])) << corners[0].x << ", " << corners[0].y;
+        EXPECT_TRUE(TriangleStays(corners[0], corners[1], corners[2]))
+            << corners[0].x << ", " << corners[0].y;
         ImDrawList list(nullptr);
         for (int copy = 0; copy < 4; ++copy) {
             for (const ImVec2 corner : corners) {
