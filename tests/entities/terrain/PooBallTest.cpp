@@ -129,11 +129,11 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
 
 // The step's pass works out the pushes and pulls of up to four balls at once, and the moves of the
 // points of those that have landed. Beside the same balls stepped one at a time by their own update,
-// every ball falls, lands and settles to the very same floats, and the world's generator ends at the
-// same draw: with points on top of each other in two balls of one group (they draw in their turn), a
-// ball whose joints are not the built ones, one that reads such joints from a record, one whose joints
-// are changed while it falls (a ball that knows its joints are the built ones must learn otherwise),
-// one sinking through water and a last group of fewer than four.
+// every ball falls, lands, settles and ages to the very same floats, and the world's generator ends at
+// the same draw: with points on top of each other in two balls of one group (they draw in their turn),
+// a ball whose joints are not the built ones, one that reads such joints from a record, one whose
+// joints are changed while it falls (a ball that knows its joints are the built ones must learn
+// otherwise), one sinking through water and a last group of fewer than four.
 TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
     TestWorld single;
     single.flatGround(0.0f);
@@ -181,6 +181,11 @@ TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
             ASSERT_EQ(a.springs(), b.springs()) << "ball " << i << " after step " << step;
             ASSERT_EQ(a.hasLanded, b.hasLanded);
             ASSERT_EQ(a.position, b.position);
+            // What a settled ball's step still changes.
+            ASSERT_EQ(a.age, b.age) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.gravityForce, b.gravityForce);
+            ASSERT_EQ(a.boundsMin, b.boundsMin);
+            ASSERT_EQ(a.boundsMax, b.boundsMax);
         }
     }
     for (int i = 0; i < grouped.size(); ++i)

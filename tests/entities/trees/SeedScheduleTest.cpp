@@ -662,9 +662,10 @@ TEST(SeedSchedule, TheScanOfTheWakeKeysFindsTheSeedsAWalkOverEachKeyFinds) {
     constexpr int32_t kNow = 5000;
     constexpr int32_t kSeason = 600000;
     constexpr uint32_t kNever = std::numeric_limits<int32_t>::max();
-    // Keys at and around the bounds, and far from them either way.
-    const uint32_t near[] = {0,           1,       kNow - 1,    kNow,       kNow + 1, kNow + 59,
-                             kSeason - 1, kSeason, kSeason + 1, kNever - 1, kNever};
+    // Keys at and around the bounds, and far from them either way; past the int range they read as
+    // negative numbers, before every bound.
+    const uint32_t near[] = {0,       1,           kNow - 1,   kNow,   kNow + 1,    kNow + 59,  kSeason - 1,
+                             kSeason, kSeason + 1, kNever - 1, kNever, kNever + 1u, 0xFFFFFFFFu};
     std::mt19937 random(11);
     const auto anyKey = [&] {
         return random() % 4 == 0 ? static_cast<uint32_t>(random() % kNever)
