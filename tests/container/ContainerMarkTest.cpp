@@ -4,6 +4,7 @@
 #include "container/ContainerMark.h"
 
 #include "container/EntityVectorAccess.h"
+#include "container/EntityVectorDeletion.h"
 #include "container/TestEntities.h"
 
 #include <gtest/gtest.h>
