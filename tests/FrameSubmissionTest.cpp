@@ -19,6 +19,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -162,24 +163,31 @@ struct OneListFrame {
 
 const ImVec4 kWholeDisplay(0.0f, 0.0f, 100.0f, 100.0f);
 
+// `copies` of one plain triangle in a single command of the given clip rectangle.
+void FillWithTriangle(ImDrawList& list, const std::array<ImVec2, 3>& corners, int copies, ImVec4 clip) {
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const ImVec2 corner : corners) {
+            ImDrawVert vertex;
+            vertex.pos = corner;
+            vertex.uv = kWhite;
+            vertex.col = IM_COL32_WHITE;
+            list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
+            list.VtxBuffer.push_back(vertex);
+        }
+    }
+    ImDrawCmd command;
+    command.ClipRect = clip;
+    command.TextureId = kAtlas;
+    command.ElemCount = static_cast<unsigned int>(3 * copies);
+    list.CmdBuffer.push_back(command);
+}
+
 // One triangle on a framebuffer of the given scale, in a command of the given clip rectangle, through
 // the split with centreless triangles left out: whether it stays.
 bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f),
                    ImVec4 clip = kWholeDisplay) {
     ImDrawList list(nullptr);
-    for (const ImVec2 corner : {a, b, c}) {
-        ImDrawVert vertex;
-        vertex.pos = corner;
-        vertex.uv = kWhite;
-        vertex.col = IM_COL32_WHITE;
-        list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
-        list.VtxBuffer.push_back(vertex);
-    }
-    ImDrawCmd command;
-    command.ClipRect = clip;
-    command.TextureId = kAtlas;
-    command.ElemCount = 3;
-    list.CmdBuffer.push_back(command);
+    FillWithTriangle(list, {a, b, c}, 1, clip);
     OneListFrame one(list, framebufferScale);
     const unsigned int dropped = SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100);
     EXPECT_EQ(static_cast<unsigned int>(list.IdxBuffer.Size), 3 * (1 - dropped));
@@ -338,21 +346,7 @@ TEST(FrameSplit, ASliverFromACornerFarOffOverTheFramebuffersCornerStays) {
         EXPECT_TRUE(TriangleStays(corners[0], corners[1], corners[2]))
             << corners[0].x << ", " << corners[0].y;
         ImDrawList list(nullptr);
-        for (int copy = 0; copy < 4; ++copy) {
-            for (const ImVec2 corner : corners) {
-                ImDrawVert vertex;
-                vertex.pos = corner;
-                vertex.uv = kWhite;
-                vertex.col = IM_COL32_WHITE;
-                list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
-                list.VtxBuffer.push_back(vertex);
-            }
-        }
-        ImDrawCmd command;
-        command.ClipRect = kWholeDisplay;
-        command.TextureId = kAtlas;
-        command.ElemCount = 12;
-        list.CmdBuffer.push_back(command);
+        FillWithTriangle(list, {corners[0], corners[1], corners[2]}, 4, kWholeDisplay);
         OneListFrame one(list);
         EXPECT_EQ(SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100), 0u)
             << "four together, " << corners[0].x << ", " << corners[0].y;
