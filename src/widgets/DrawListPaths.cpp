@@ -19,8 +19,11 @@ struct PathPointTable {
     PathPointLists* lastLists = nullptr;
 };
 
+// Never destroyed: a drawing context that is itself a static (a headless one kept for a process's
+// whole life) releases its paths' entries from its destructor at exit, which may run after this
+// table's would have.
 PathPointTable& Table() {
-    static PathPointTable table;
+    static PathPointTable& table = *new PathPointTable;
     WILDMERE_PROCESS_RESET("the path points' table", [] { table = PathPointTable(); });
     return table;
 }
