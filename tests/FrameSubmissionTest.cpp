@@ -19,7 +19,6 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -163,18 +162,22 @@ struct OneListFrame {
 
 const ImVec4 kWholeDisplay(0.0f, 0.0f, 100.0f, 100.0f);
 
-// `copies` of one plain triangle in a single command of the given clip rectangle.
-void FillWithTriangle(ImDrawList& list, const std::array<ImVec2, 3>& corners, int copies, ImVec4 clip) {
-    for (int copy = 0; copy < copies; ++copy) {
-        for (const ImVec2 corner : corners) {
-            ImDrawVert vertex;
-            vertex.pos = corner;
-            vertex.uv = kWhite;
-            vertex.col = IM_COL32_WHITE;
-            list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
-            list.VtxBuffer.push_back(vertex);
-        }
+// One plain white triangle's vertices and indices, appended to the list.
+void AppendPlainTriangle(ImDrawList& list, const ImVec2 (&corners)[3]) {
+    for (const ImVec2 corner : corners) {
+        ImDrawVert vertex;
+        vertex.pos = corner;
+        vertex.uv = kWhite;
+        vertex.col = IM_COL32_WHITE;
+        list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
+        list.VtxBuffer.push_back(vertex);
     }
+}
+
+// `copies` of one plain triangle in a single command of the given clip rectangle.
+void FillWithTriangle(ImDrawList& list, const ImVec2 (&corners)[3], int copies, ImVec4 clip) {
+    for (int copy = 0; copy < copies; ++copy)
+        AppendPlainTriangle(list, corners);
     ImDrawCmd command;
     command.ClipRect = clip;
     command.TextureId = kAtlas;
@@ -187,7 +190,8 @@ void FillWithTriangle(ImDrawList& list, const std::array<ImVec2, 3>& corners, in
 bool TriangleStays(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 framebufferScale = ImVec2(1.0f, 1.0f),
                    ImVec4 clip = kWholeDisplay) {
     ImDrawList list(nullptr);
-    FillWithTriangle(list, {a, b, c}, 1, clip);
+    const ImVec2 corners[3] = {a, b, c};
+    FillWithTriangle(list, corners, 1, clip);
     OneListFrame one(list, framebufferScale);
     const unsigned int dropped = SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100);
     EXPECT_EQ(static_cast<unsigned int>(list.IdxBuffer.Size), 3 * (1 - dropped));
@@ -346,7 +350,7 @@ TEST(FrameSplit, ASliverFromACornerFarOffOverTheFramebuffersCornerStays) {
         EXPECT_TRUE(TriangleStays(corners[0], corners[1], corners[2]))
             << corners[0].x << ", " << corners[0].y;
         ImDrawList list(nullptr);
-        FillWithTriangle(list, {corners[0], corners[1], corners[2]}, 4, kWholeDisplay);
+        FillWithTriangle(list, corners, 4, kWholeDisplay);
         OneListFrame one(list);
         EXPECT_EQ(SplitFrameForDriver(one.frame, kAtlas, kWhite, kMarks, true, 1, 100), 0u)
             << "four together, " << corners[0].x << ", " << corners[0].y;
@@ -498,14 +502,7 @@ TEST(FrameSplit, ATriangleIsLeftOutOnlyWhenNoCentreItMayDrawLiesNearIt) {
             corners[2] = ImVec2(corners[0].x + along * (corners[1].x - corners[0].x) + across,
                                 corners[0].y + along * (corners[1].y - corners[0].y) - across);
         }
-        for (const ImVec2 corner : corners) {
-            ImDrawVert vertex;
-            vertex.pos = corner;
-            vertex.uv = kWhite;
-            vertex.col = IM_COL32_WHITE;
-            list.IdxBuffer.push_back(static_cast<ImDrawIdx>(list.VtxBuffer.Size));
-            list.VtxBuffer.push_back(vertex);
-        }
+        AppendPlainTriangle(list, corners);
         ImDrawCmd command;
         command.ClipRect = clips[clipped ? 0 : 1];
         command.TextureId = kAtlas;
