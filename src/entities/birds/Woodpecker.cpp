@@ -186,7 +186,7 @@ void Woodpecker::update(TreeGameState& state) {
         return;
     }
     vec2 low, high;
-    mesh.posedVertexBounds(position, directionX > 0.0f, low, high);
+    KeptPosedVertexBounds(mesh, position, directionX > 0.0f, posedBounds, low, high);
     boundsMin = low - vec2(kPeckerBoundsMargin);
     boundsMax = high + vec2(kPeckerBoundsMargin);
 }

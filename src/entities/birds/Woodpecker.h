@@ -10,6 +10,7 @@
 // a branch that broke or shrank past its spot, a hunter that is gone are simply not found.
 #include "animation/Mesh.h"
 #include "entities/AnimalKitGroundBound.h"
+#include "entities/birds/KeptPosedBounds.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ class Woodpecker : public Entity {
     float lastHuntT = 0.5f;      // kept in the record only
     float nextFlyT = 0.0f;       // it stays at its tree until then
     KeptGroundBound groundBound; // shows when the ground cannot hold it down; not saved
+    KeptPosedBounds posedBounds; // what its bounds are worked out with every step; not saved
 
     // One in the air 200 to 500 above the ground, near the view (bought) or anywhere in its kind's range.
     // False, and no bird, when the kind's mesh cannot be posed.

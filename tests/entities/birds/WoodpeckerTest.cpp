@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -143,6 +144,30 @@ TEST(WoodpeckerTest, ItPecksABoutOfPointsOnABirchThenAClickMakesAHoleThatHurtsTh
     EXPECT_NEAR(tree.health, 0.99f, 1e-5f);
     EXPECT_EQ(world.info(T::Woodpecker).dynamicInfo.autoAbilitiesTriggeredThisYear, 0) << "a click's hole is free";
     EXPECT_FALSE(world.pecker().timeToCreateHole);
+}
+
+// Its box is worked out with what it keeps from step to step (its vertices sorted, its last box); every
+// step's must be the box of its posed mesh worked out afresh, in flight, pecking and resting.
+TEST(WoodpeckerTest, EveryStepsBoxIsThatOfItsPosedMeshBitForBit) {
+    WoodpeckerWorld world;
+    world.birch(600.0f);
+    world.buy<Woodpecker>(T::Woodpecker, 0.0f);
+    bool pecked = false, rested = false;
+    for (int i = 0; i < 60 * 12 && !(pecked && rested && world.pecker().currentState == PeckerState::Pecking);
+         ++i) {
+        world.step();
+        const Woodpecker& bird = world.pecker();
+        pecked = pecked || bird.currentState == PeckerState::Pecking;
+        rested = rested || bird.currentState == PeckerState::RecoveringFromPecking;
+        Mesh fresh = bird.mesh;
+        vec2 low, high;
+        fresh.posedVertexBounds(bird.position, bird.directionX > 0.0f, low, high);
+        ASSERT_EQ(std::bit_cast<uint64_t>(bird.boundsMin), std::bit_cast<uint64_t>(low - vec2(10.0f)))
+            << "step " << i;
+        ASSERT_EQ(std::bit_cast<uint64_t>(bird.boundsMax), std::bit_cast<uint64_t>(high + vec2(10.0f)))
+            << "step " << i;
+    }
+    EXPECT_TRUE(pecked && rested);
 }
 
 TEST(WoodpeckerTest, TheYearlyAllowanceMakesHolesByItselfAndAClickInFlightDoesNothing) {
