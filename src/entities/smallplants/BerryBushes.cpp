@@ -83,7 +83,8 @@ template <bool kNote> void Store(float& slot, float value, bool& changed) {
 // The leaves and berries of a stem's segments up to `count` for the season. With kNote, true when
 // anything changed; without, false.
 template <bool kNote>
-bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count, const BerryBush::Season& season) {
+[[gnu::always_inline]] inline bool GrowLeavesAndBerries(BerryBush::Stem& stem, int count,
+                                                        const BerryBush::Season& season) {
     constexpr int kLast = BerryBush::kSegmentCount - 1;
     const float dt = season.stepLength;
     bool changed = false;
