@@ -95,6 +95,35 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
     }
 }
 
+// The joints ForEachJointInSubtree visits, as bits over the joint indices, for a mesh of at most 64 joints
+// listing each joint after its parent (every mesh we ship): false, with `inside` undefined, for any other
+// mesh, which that walk answers. A walker keeps a handful of these lists, each worked out once; the bits
+// give each list its length before it is filled.
+bool SubtreeBits(const Mesh& mesh, int32_t ancestor, uint64_t& inside) {
+    const std::size_t count = mesh.pose.size();
+    if (mesh.joints.size() > kSubtreeWalkJoints || count > mesh.joints.size()) return false;
+    inside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t parent = mesh.joints[i].parentI;
+        bool in;
+        if (parent == -1)
+            in = ancestor == -1;
+        else if (parent >= 0 && static_cast<std::size_t>(parent) < i)
+            in = ((inside >> parent) & 1u) != 0;
+        else
+            return false;
+        if (in || static_cast<int32_t>(i) == ancestor) inside |= uint64_t{1} << i;
+    }
+    return true;
+}
+
+// The set bits' indices in rising order, appended to `list`, which grows once.
+void AppendBits(std::vector<int32_t>& list, uint64_t bits) {
+    list.reserve(list.size() + static_cast<std::size_t>(std::popcount(bits)));
+    for (; bits != 0; bits &= bits - 1)
+        list.push_back(std::countr_zero(bits));
+}
+
 // Whether no leg's knee is the hip or the ankle of a leg: then a knee follows from its own leg's hip
 // and ankle alone, and the last solve of a leg decides its knee whatever solves came before.
 bool KneesStandAlone(const Mesh& mesh) {
@@ -381,10 +410,21 @@ const std::vector<int32_t>& WalkAnimator::keepCarried(const Mesh& mesh) const {
     }
     std::vector<int32_t>& carried = _kept.carried;
     carried.clear();
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (isLowerLeg(_kept.facts, i)) continue;
-        if (turned && std::binary_search(turned->begin(), turned->end(), i)) continue;
-        carried.push_back(i);
+    const std::size_t poseCount = mesh.pose.size();
+    if (poseCount <= 64) {
+        // Every index lies below 64: the list is the pose's bits less the lower legs and the turned ones.
+        uint64_t bits = poseCount == 64 ? ~uint64_t{0} : (uint64_t{1} << poseCount) - 1;
+        bits &= ~_kept.facts.lowerLegBits;
+        if (turned)
+            for (const int32_t i : *turned)
+                if (i >= 0 && i < 64) bits &= ~(uint64_t{1} << i);
+        AppendBits(carried, bits);
+    } else {
+        for (int32_t i = 0; i < static_cast<int32_t>(poseCount); ++i) {
+            if (isLowerLeg(_kept.facts, i)) continue;
+            if (turned && std::binary_search(turned->begin(), turned->end(), i)) continue;
+            carried.push_back(i);
+        }
     }
     _kept.carriedKept = true;
     _kept.carriedFor = _bodyCenterJointI;
@@ -404,8 +444,15 @@ const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t 
         if (k.joint == joint) return k.moved;
     if (slotted && kept.size() < 128)
         _kept.movedSlot[static_cast<std::size_t>(joint)] = static_cast<int8_t>(kept.size());
+    // A walker keeps about five lists: room for them at once instead of moving them as they come.
+    if (kept.capacity() == 0) kept.reserve(8);
     MovedSubtree& added = kept.emplace_back();
     added.joint = joint;
+    // The lower legs' bits cover every joint of a mesh the bits hold.
+    if (uint64_t inside = 0; SubtreeBits(mesh, joint, inside)) {
+        AppendBits(added.moved, inside & ~_kept.facts.lowerLegBits);
+        return added.moved;
+    }
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
         if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
     });
