@@ -854,17 +854,24 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
     const float phase = stridePhase(mesh);
-    std::array<SubtreeTurn, 5> turns;
-    std::size_t count = 0;
-    if (bob.levelNeck) turns[count++] = {_neckJointI, -_lowPassedBodyRotation};
+    // The turns rotateJointSubtrees would make of the run, each made as its angle is worked out: most
+    // walkers bob every step, and gathering the run for the general call cost more than it saved.
+    Joint* const pose = mesh.pose.data();
+    auto turn = [&](int32_t joint, float angle) {
+        const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
+        if (parent == -1) return;
+        const PivotRotation r(pose[parent].position, angle);
+        for (const int32_t i : movedSubtree(mesh, joint))
+            pose[i].position = r.apply(pose[i].position);
+    };
+    if (bob.levelNeck) turn(_neckJointI, -_lowPassedBodyRotation);
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
     // the subtree by its rounding.
-    if (bob.neck != 0.0f) turns[count++] = {_neckJointI, std::sin(phase) * _bobFactor * bob.neck};
+    if (bob.neck != 0.0f) turn(_neckJointI, std::sin(phase) * _bobFactor * bob.neck);
     const float s = std::sin(phase + 0.5f);
-    if (bob.head != 0.0f) turns[count++] = {_headJointI, s * _bobFactor * bob.head};
-    if (bob.ear != 0.0f) turns[count++] = {_earJointI, s * _bobFactor * bob.ear};
-    if (bob.nose != 0.0f) turns[count++] = {_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose};
-    rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(turns.data(), count));
+    if (bob.head != 0.0f) turn(_headJointI, s * _bobFactor * bob.head);
+    if (bob.ear != 0.0f) turn(_earJointI, s * _bobFactor * bob.ear);
+    if (bob.nose != 0.0f) turn(_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
