@@ -854,10 +854,11 @@ float WalkAnimator::stridePhase(const Mesh& mesh) const {
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
     const float phase = stridePhase(mesh);
-    // The turns rotateJointSubtrees would make of the run, each made as its angle is worked out: most
-    // walkers bob every step, and gathering the run for the general call cost more than it saved.
+    // The turns rotateJointSubtrees would make of the run, each made inline as its angle is worked out:
+    // most walkers bob every step, and gathering the run for the general call, or a call per turn, was
+    // an eighth of the bob's work.
     Joint* const pose = mesh.pose.data();
-    auto turn = [&](int32_t joint, float angle) {
+    auto turn = [&](int32_t joint, float angle) __attribute__((always_inline)) {
         const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
         if (parent == -1) return;
         const PivotRotation r(pose[parent].position, angle);
