@@ -483,23 +483,36 @@ void WalkAnimator::rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> 
     }
 }
 
-void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+namespace {
+
+// rotateJointSubtreeRelativeToRoot's work, with the animator's kept cosine and sine of the last angle
+// (`kept`) and its moved lists (`moved`): inline where every carry of the body tilts it, where a call
+// a step added about a fourteenth to the tilt's work.
+template <class KeptTurn, class Moved>
+[[gnu::always_inline]] inline void TurnRestShape(Mesh& mesh, int32_t joint, float angle, int32_t root, KeptTurn& kept,
+                                                 Moved&& moved) {
     mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    KeptTrig& k = _keptTrig;
     const auto angleBits = std::bit_cast<uint32_t>(angle);
-    if (!k.turnKept || k.angle != angleBits) {
-        k.turnKept = true;
-        k.angle = angleBits;
-        k.cosine = std::cos(angle);
-        k.sine = std::sin(angle);
+    if (!kept.turnKept || kept.angle != angleBits) {
+        kept.turnKept = true;
+        kept.angle = angleBits;
+        kept.cosine = std::cos(angle);
+        kept.sine = std::sin(angle);
     }
-    const PivotRotation turn(mesh.pose[parent].position, k.cosine, k.sine);
-    const vec2 restRoot = mesh.joints[_rootJointI].position;
-    const vec2 posedRoot = mesh.pose[_rootJointI].position;
-    for (const int32_t i : movedSubtree(mesh, joint))
+    const PivotRotation turn(mesh.pose[parent].position, kept.cosine, kept.sine);
+    const vec2 restRoot = mesh.joints[root].position;
+    const vec2 posedRoot = mesh.pose[root].position;
+    for (const int32_t i : moved(joint))
         mesh.pose[i].position = turn.apply(mesh.joints[i].position - restRoot + posedRoot);
+}
+
+} // namespace
+
+void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+    TurnRestShape(mesh, joint, angle, _rootJointI, _keptTrig,
+                  [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
@@ -618,7 +631,8 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const float slope = slopeOf(ahead);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
-    rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
+    TurnRestShape(mesh, _bodyCenterJointI, _lowPassedBodyRotation, _rootJointI, _keptTrig,
+                  [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
 
     if (reset) {
         for (const int32_t a : _ankleJointIndices) {
