@@ -853,21 +853,31 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
     }
 }
 
-float WalkAnimator::stridePhase(const Mesh& mesh) const {
-    const float facing = facingDirection(mesh);
-    const int32_t ankle = _ankleJointIndices[0];
-    const float d = (mesh.posedPosition(ankle).x - mesh.posedPosition(_rootJointI).x) -
-                    (mesh.joints[ankle].position.x - mesh.joints[_rootJointI].position.x);
-    const float f = stepLength * forwardsEdge;
-    const float b = stepLength * backwardsEdge;
+namespace {
+
+// WalkAnimator::stridePhase, inline in the head bob that asks it every step.
+[[gnu::always_inline]] inline float StridePhase(const WalkAnimator& a, const Mesh& mesh) {
+    const float facing = a.facingDirection(mesh);
+    const int32_t ankle = a._ankleJointIndices[0];
+    const int32_t root = a._rootJointI;
+    const float d = (mesh.posedPosition(ankle).x - mesh.posedPosition(root).x) -
+                    (mesh.joints[ankle].position.x - mesh.joints[root].position.x);
+    const float f = a.stepLength * a.forwardsEdge;
+    const float b = a.stepLength * a.backwardsEdge;
     const float fraction = facing > 0.0f ? std::max(std::min(1.0f - (d + b) / (f + b), 1.0f), 0.0f)
                                          : std::max(std::min((d + f) / (b + f), 1.0f), 0.0f);
     return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
 }
 
+} // namespace
+
+float WalkAnimator::stridePhase(const Mesh& mesh) const {
+    return StridePhase(*this, mesh);
+}
+
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
-    const float phase = stridePhase(mesh);
+    const float phase = StridePhase(*this, mesh);
     // The turns rotateJointSubtrees would make of the run, each made inline as its angle is worked out:
     // most walkers bob every step, and gathering the run for the general call, or a call per turn, was
     // an eighth of the bob's work.
