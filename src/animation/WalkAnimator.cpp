@@ -489,8 +489,8 @@ namespace {
 // (`kept`) and its moved lists (`moved`): inline where every carry of the body tilts it, where a call
 // a step added about a fourteenth to the tilt's work.
 template <class KeptTurn, class Moved>
-[[gnu::always_inline]] inline void TurnRestShape(Mesh& mesh, int32_t joint, float angle, int32_t root, KeptTurn& kept,
-                                                 Moved&& moved) {
+[[gnu::always_inline]] inline void TurnRestShape(Mesh& mesh, int32_t joint, float angle, int32_t root,
+                                                 KeptTurn& kept, Moved&& moved) {
     mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
@@ -1008,22 +1008,35 @@ bool WalkAnimator::sharedAction() const {
                         a == t.moveHeadFromNoseTarget));
 }
 
-void WalkAnimator::openStep(Mesh& mesh, bool shared) const {
+namespace {
+
+// WalkAnimator::openStep, with the kept fact that no joint read by name is a knee asked through
+// `namedJointsAreNoKnees`: inline where the shared step opens, every step of most walkers.
+template <class NamedJointsAreNoKnees>
+[[gnu::always_inline]] inline void OpenStep(Mesh& mesh, bool shared,
+                                            NamedJointsAreNoKnees&& namedJointsAreNoKnees) {
     if (!mesh.legsDue) return;
     // The shared step moves knees only onto knees, reads no joint that is one (namedJointsAreNoKnees,
     // asked for when the legs were left) and turns nothing about one (legsSolvedLater), and its close
     // solves every leg for the final hips and ankles: what the knees held is never seen.
-    if (shared && legFacts(mesh).namedJointsAreNoKnees)
+    if (shared && namedJointsAreNoKnees())
         mesh.legsDue = false;
     else
         mesh.solveIK(-1);
+}
+
+} // namespace
+
+void WalkAnimator::openStep(Mesh& mesh, bool shared) const {
+    OpenStep(mesh, shared, [&] { return legFacts(mesh).namedJointsAreNoKnees; });
 }
 
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
     const bool later = legsSolvedLater(mesh);
-    openStep(mesh, later && sharedAction() && !loopWalk);
+    OpenStep(mesh, later && sharedAction() && !loopWalk,
+             [&] { return legFacts(mesh).namedJointsAreNoKnees; });
     // The step ends with every leg solved (closeStep): the walk leaves its legs to that when it may.
     runAction(mesh, ground, dt, later);
     const int32_t nose = traits().moveToNoseTarget;

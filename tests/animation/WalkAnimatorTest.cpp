@@ -297,7 +297,8 @@ TEST(WalkAnimatorGait, AStepCarriesTheJointsBesideTheBodyCentreWithTheRoot) {
         for (int32_t k = 0; k < extra; ++k) {
             // Every other one hangs from the one before it.
             const int32_t parent = k % 2 == 0 ? root : first + k - 1;
-            m.joints.push_back({"Extra " + std::to_string(k), m.joints[root].position + vec2(k, -30.0f), parent});
+            m.joints.push_back(
+                {"Extra " + std::to_string(k), m.joints[root].position + vec2(k, -30.0f), parent});
         }
         DeerFamilyWalkAnimator a(DeerWalkTraits());
         a.setup(m, ground, 800.0f);
