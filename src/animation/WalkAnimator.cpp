@@ -95,6 +95,35 @@ template <class Visit> void ForEachJointInSubtree(const Mesh& mesh, int32_t ance
     }
 }
 
+// The joints ForEachJointInSubtree visits, as bits over the joint indices, for a mesh of at most 64 joints
+// listing each joint after its parent (every mesh we ship): false, with `inside` undefined, for any other
+// mesh, which that walk answers. A walker keeps a handful of these lists, each worked out once; the bits
+// give each list its length before it is filled.
+bool SubtreeBits(const Mesh& mesh, int32_t ancestor, uint64_t& inside) {
+    const std::size_t count = mesh.pose.size();
+    if (mesh.joints.size() > kSubtreeWalkJoints || count > mesh.joints.size()) return false;
+    inside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t parent = mesh.joints[i].parentI;
+        bool in;
+        if (parent == -1)
+            in = ancestor == -1;
+        else if (parent >= 0 && static_cast<std::size_t>(parent) < i)
+            in = ((inside >> parent) & 1u) != 0;
+        else
+            return false;
+        if (in || static_cast<int32_t>(i) == ancestor) inside |= uint64_t{1} << i;
+    }
+    return true;
+}
+
+// The set bits' indices in rising order, appended to `list`, which grows once.
+void AppendBits(std::vector<int32_t>& list, uint64_t bits) {
+    list.reserve(list.size() + static_cast<std::size_t>(std::popcount(bits)));
+    for (; bits != 0; bits &= bits - 1)
+        list.push_back(std::countr_zero(bits));
+}
+
 // Whether no leg's knee is the hip or the ankle of a leg: then a knee follows from its own leg's hip
 // and ankle alone, and the last solve of a leg decides its knee whatever solves came before.
 bool KneesStandAlone(const Mesh& mesh) {
@@ -381,10 +410,21 @@ const std::vector<int32_t>& WalkAnimator::keepCarried(const Mesh& mesh) const {
     }
     std::vector<int32_t>& carried = _kept.carried;
     carried.clear();
-    for (int32_t i = 0; i < static_cast<int32_t>(mesh.pose.size()); ++i) {
-        if (isLowerLeg(_kept.facts, i)) continue;
-        if (turned && std::binary_search(turned->begin(), turned->end(), i)) continue;
-        carried.push_back(i);
+    const std::size_t poseCount = mesh.pose.size();
+    if (poseCount <= 64) {
+        // Every index lies below 64: the list is the pose's bits less the lower legs and the turned ones.
+        uint64_t bits = poseCount == 64 ? ~uint64_t{0} : (uint64_t{1} << poseCount) - 1;
+        bits &= ~_kept.facts.lowerLegBits;
+        if (turned)
+            for (const int32_t i : *turned)
+                if (i >= 0 && i < 64) bits &= ~(uint64_t{1} << i);
+        AppendBits(carried, bits);
+    } else {
+        for (int32_t i = 0; i < static_cast<int32_t>(poseCount); ++i) {
+            if (isLowerLeg(_kept.facts, i)) continue;
+            if (turned && std::binary_search(turned->begin(), turned->end(), i)) continue;
+            carried.push_back(i);
+        }
     }
     _kept.carriedKept = true;
     _kept.carriedFor = _bodyCenterJointI;
@@ -404,8 +444,15 @@ const std::vector<int32_t>& WalkAnimator::keepSubtree(const Mesh& mesh, int32_t 
         if (k.joint == joint) return k.moved;
     if (slotted && kept.size() < 128)
         _kept.movedSlot[static_cast<std::size_t>(joint)] = static_cast<int8_t>(kept.size());
+    // A walker keeps about five lists: room for them at once instead of moving them as they come.
+    if (kept.capacity() == 0) kept.reserve(8);
     MovedSubtree& added = kept.emplace_back();
     added.joint = joint;
+    // The lower legs' bits cover every joint of a mesh the bits hold.
+    if (uint64_t inside = 0; SubtreeBits(mesh, joint, inside)) {
+        AppendBits(added.moved, inside & ~_kept.facts.lowerLegBits);
+        return added.moved;
+    }
     ForEachJointInSubtree(mesh, joint, [&](int32_t i) {
         if (!isLowerLeg(_kept.facts, i)) added.moved.push_back(i);
     });
@@ -436,23 +483,36 @@ void WalkAnimator::rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> 
     }
 }
 
-void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+namespace {
+
+// rotateJointSubtreeRelativeToRoot's work, with the animator's kept cosine and sine of the last angle
+// (`kept`) and its moved lists (`moved`): inline where every carry of the body tilts it, where a call
+// a step added about a fourteenth to the tilt's work.
+template <class KeptTurn, class Moved>
+[[gnu::always_inline]] inline void TurnRestShape(Mesh& mesh, int32_t joint, float angle, int32_t root,
+                                                 KeptTurn& kept, Moved&& moved) {
     mesh.solveDueLegs();
     const int32_t parent = mesh.joints[joint].parentI;
     if (parent == -1) return;
-    KeptTrig& k = _keptTrig;
     const auto angleBits = std::bit_cast<uint32_t>(angle);
-    if (!k.turnKept || k.angle != angleBits) {
-        k.turnKept = true;
-        k.angle = angleBits;
-        k.cosine = std::cos(angle);
-        k.sine = std::sin(angle);
+    if (!kept.turnKept || kept.angle != angleBits) {
+        kept.turnKept = true;
+        kept.angle = angleBits;
+        kept.cosine = std::cos(angle);
+        kept.sine = std::sin(angle);
     }
-    const PivotRotation turn(mesh.pose[parent].position, k.cosine, k.sine);
-    const vec2 restRoot = mesh.joints[_rootJointI].position;
-    const vec2 posedRoot = mesh.pose[_rootJointI].position;
-    for (const int32_t i : movedSubtree(mesh, joint))
+    const PivotRotation turn(mesh.pose[parent].position, kept.cosine, kept.sine);
+    const vec2 restRoot = mesh.joints[root].position;
+    const vec2 posedRoot = mesh.pose[root].position;
+    for (const int32_t i : moved(joint))
         mesh.pose[i].position = turn.apply(mesh.joints[i].position - restRoot + posedRoot);
+}
+
+} // namespace
+
+void WalkAnimator::rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const {
+    TurnRestShape(mesh, joint, angle, _rootJointI, _keptTrig,
+                  [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
 }
 
 void WalkAnimator::placeJoint(Mesh& mesh, int32_t joint, vec2 position) const {
@@ -571,7 +631,8 @@ void WalkAnimator::carryTo(Mesh& mesh, const Path& ground, float pathOffset, boo
     const float slope = slopeOf(ahead);
     const float kTilt = stepWeight(t.tiltWeight, dt);
     _lowPassedBodyRotation = kTilt * _lowPassedBodyRotation + (1.0f - kTilt) * slope;
-    rotateJointSubtreeRelativeToRoot(mesh, _bodyCenterJointI, _lowPassedBodyRotation);
+    TurnRestShape(mesh, _bodyCenterJointI, _lowPassedBodyRotation, _rootJointI, _keptTrig,
+                  [&](int32_t j) -> const std::vector<int32_t>& { return movedSubtree(mesh, j); });
 
     if (reset) {
         for (const int32_t a : _ankleJointIndices) {
@@ -792,32 +853,50 @@ void WalkAnimator::runAction(Mesh& mesh, const Path& ground, float dt, bool legs
     }
 }
 
-float WalkAnimator::stridePhase(const Mesh& mesh) const {
-    const float facing = facingDirection(mesh);
-    const int32_t ankle = _ankleJointIndices[0];
-    const float d = (mesh.posedPosition(ankle).x - mesh.posedPosition(_rootJointI).x) -
-                    (mesh.joints[ankle].position.x - mesh.joints[_rootJointI].position.x);
-    const float f = stepLength * forwardsEdge;
-    const float b = stepLength * backwardsEdge;
+namespace {
+
+// WalkAnimator::stridePhase, inline in the head bob that asks it every step.
+[[gnu::always_inline]] inline float StridePhase(const WalkAnimator& a, const Mesh& mesh) {
+    const float facing = a.facingDirection(mesh);
+    const int32_t ankle = a._ankleJointIndices[0];
+    const int32_t root = a._rootJointI;
+    const float d = (mesh.posedPosition(ankle).x - mesh.posedPosition(root).x) -
+                    (mesh.joints[ankle].position.x - mesh.joints[root].position.x);
+    const float f = a.stepLength * a.forwardsEdge;
+    const float b = a.stepLength * a.backwardsEdge;
     const float fraction = facing > 0.0f ? std::max(std::min(1.0f - (d + b) / (f + b), 1.0f), 0.0f)
                                          : std::max(std::min((d + f) / (b + f), 1.0f), 0.0f);
     return static_cast<float>(static_cast<double>(2.0f * fraction) * M_PI);
 }
 
+} // namespace
+
+float WalkAnimator::stridePhase(const Mesh& mesh) const {
+    return StridePhase(*this, mesh);
+}
+
 void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     mesh.solveDueLegs();
-    const float phase = stridePhase(mesh);
-    std::array<SubtreeTurn, 5> turns;
-    std::size_t count = 0;
-    if (bob.levelNeck) turns[count++] = {_neckJointI, -_lowPassedBodyRotation};
+    const float phase = StridePhase(*this, mesh);
+    // The turns rotateJointSubtrees would make of the run, each made inline as its angle is worked out:
+    // most walkers bob every step, and gathering the run for the general call, or a call per turn, was
+    // an eighth of the bob's work.
+    Joint* const pose = mesh.pose.data();
+    auto turn = [&](int32_t joint, float angle) __attribute__((always_inline)) {
+        const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
+        if (parent == -1) return;
+        const PivotRotation r(pose[parent].position, angle);
+        for (const int32_t i : movedSubtree(mesh, joint))
+            pose[i].position = r.apply(pose[i].position);
+    };
+    if (bob.levelNeck) turn(_neckJointI, -_lowPassedBodyRotation);
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves
     // the subtree by its rounding.
-    if (bob.neck != 0.0f) turns[count++] = {_neckJointI, std::sin(phase) * _bobFactor * bob.neck};
+    if (bob.neck != 0.0f) turn(_neckJointI, std::sin(phase) * _bobFactor * bob.neck);
     const float s = std::sin(phase + 0.5f);
-    if (bob.head != 0.0f) turns[count++] = {_headJointI, s * _bobFactor * bob.head};
-    if (bob.ear != 0.0f) turns[count++] = {_earJointI, s * _bobFactor * bob.ear};
-    if (bob.nose != 0.0f) turns[count++] = {_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose};
-    rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(turns.data(), count));
+    if (bob.head != 0.0f) turn(_headJointI, s * _bobFactor * bob.head);
+    if (bob.ear != 0.0f) turn(_earJointI, s * _bobFactor * bob.ear);
+    if (bob.nose != 0.0f) turn(_noseJointI, std::sin(phase + 1.0f) * _bobFactor * bob.nose);
 }
 
 void WalkAnimator::dropFeetOnGround(Mesh& mesh, const Path& ground, FootDrop drop) {
@@ -929,22 +1008,35 @@ bool WalkAnimator::sharedAction() const {
                         a == t.moveHeadFromNoseTarget));
 }
 
-void WalkAnimator::openStep(Mesh& mesh, bool shared) const {
+namespace {
+
+// WalkAnimator::openStep, with the kept fact that no joint read by name is a knee asked through
+// `namedJointsAreNoKnees`: inline where the shared step opens, every step of most walkers.
+template <class NamedJointsAreNoKnees>
+[[gnu::always_inline]] inline void OpenStep(Mesh& mesh, bool shared,
+                                            NamedJointsAreNoKnees&& namedJointsAreNoKnees) {
     if (!mesh.legsDue) return;
     // The shared step moves knees only onto knees, reads no joint that is one (namedJointsAreNoKnees,
     // asked for when the legs were left) and turns nothing about one (legsSolvedLater), and its close
     // solves every leg for the final hips and ankles: what the knees held is never seen.
-    if (shared && legFacts(mesh).namedJointsAreNoKnees)
+    if (shared && namedJointsAreNoKnees())
         mesh.legsDue = false;
     else
         mesh.solveIK(-1);
+}
+
+} // namespace
+
+void WalkAnimator::openStep(Mesh& mesh, bool shared) const {
+    OpenStep(mesh, shared, [&] { return legFacts(mesh).namedJointsAreNoKnees; });
 }
 
 void WalkAnimator::update(Mesh& mesh, const Path& ground, float dt) {
     if (!error.empty()) return;
     const KeptForStep kept(*this, mesh);
     const bool later = legsSolvedLater(mesh);
-    openStep(mesh, later && sharedAction() && !loopWalk);
+    OpenStep(mesh, later && sharedAction() && !loopWalk,
+             [&] { return legFacts(mesh).namedJointsAreNoKnees; });
     // The step ends with every leg solved (closeStep): the walk leaves its legs to that when it may.
     runAction(mesh, ground, dt, later);
     const int32_t nose = traits().moveToNoseTarget;

@@ -250,6 +250,74 @@ TEST(WalkAnimatorJoints, SubtreeOperationsFollowAChangedLowerLegSetOrMesh) {
     EXPECT_EQ(moved(a, first, 1), (std::set<int32_t>{1, 2}));
 }
 
+// The kept subtree lists against the chain walk that defines them, over trees whose joints come after
+// their parents (the shape the lists work out by bits): a small tree, one of 64 joints (all the bits),
+// one of 65 (past them), a second root, and a pose shorter than the rest list.
+TEST(WalkAnimatorJoints, SubtreeListsAreTheJointsWhoseChainMeetsTheMovedOne) {
+    struct Tree {
+        int32_t joints;
+        int32_t secondRoot; // -1: none
+        int32_t posed;      // the pose's length
+    };
+    const Tree trees[] = {{6, -1, 6}, {64, -1, 64}, {65, -1, 65}, {40, 17, 40}, {64, 30, 61}};
+    for (const Tree& tree : trees) {
+        Mesh m;
+        for (int32_t i = 0; i < tree.joints; ++i) {
+            const int32_t parent = i == 0 || i == tree.secondRoot ? -1 : (i * 7 + 3) % i;
+            m.joints.push_back({"J" + std::to_string(i), vec2(3.0f * i, -2.0f * i), parent});
+        }
+        WalkAnimator a(DeerWalkTraits());
+        a._kneeDescendantJointIndices = {2, tree.joints - 1, tree.joints / 2 + 1};
+        for (int32_t joint = 0; joint < tree.joints; ++joint) {
+            m.pose.assign(m.joints.begin(), m.joints.begin() + tree.posed);
+            a.translateJointSubtree(m, joint, vec2(1.0f, 2.0f));
+            std::set<int32_t> actual, expected;
+            for (int32_t i = 0; i < tree.posed; ++i) {
+                if (m.pose[i].position != m.joints[i].position) actual.insert(i);
+                if (m.joints[joint].parentI != -1 && WalkAnimator::isJointDescendant(m, i, joint) &&
+                    !a._kneeDescendantJointIndices.count(i))
+                    expected.insert(i);
+            }
+            EXPECT_EQ(actual, expected) << tree.joints << " joints, moving joint " << joint;
+        }
+    }
+}
+
+// A walking step carries every joint that is neither a lower leg nor under the body centre by the
+// root's own move: joints hanging from the root beside the body centre, in meshes of up to 64 joints
+// and past that.
+TEST(WalkAnimatorGait, AStepCarriesTheJointsBesideTheBodyCentreWithTheRoot) {
+    const Path ground = FlatGround();
+    for (const int32_t extra : {1, 37, 38}) {
+        Mesh m = Testing::LoadAnimalMesh("deer");
+        m.scaleUniform(0.55f);
+        m.mirrorX();
+        const int32_t root = m.rootJointIndex();
+        const int32_t first = static_cast<int32_t>(m.joints.size());
+        for (int32_t k = 0; k < extra; ++k) {
+            // Every other one hangs from the one before it.
+            const int32_t parent = k % 2 == 0 ? root : first + k - 1;
+            m.joints.push_back(
+                {"Extra " + std::to_string(k), m.joints[root].position + vec2(k, -30.0f), parent});
+        }
+        DeerFamilyWalkAnimator a(DeerWalkTraits());
+        a.setup(m, ground, 800.0f);
+        ASSERT_EQ(a.error, "");
+        a.speed = 160.0f;
+        a.startMoving();
+        for (int step = 0; step < 20; ++step) {
+            const vec2 oldRoot = m.pose[root].position;
+            const std::vector<Joint> before = m.pose;
+            a.update(m, ground, kDt);
+            const vec2 carry = m.pose[root].position - oldRoot;
+            ASSERT_GT(glm::length(carry), 0.0f);
+            for (int32_t i = first; i < first + extra; ++i)
+                ASSERT_EQ(m.pose[i].position, before[i].position + carry)
+                    << m.joints.size() << " joints, step " << step << ", joint " << i;
+        }
+    }
+}
+
 // A step checks its kept subtree lists against the mesh once and trusts them while it runs; the trust
 // ends with the step, so a rest list replaced between steps is followed by the next turn.
 TEST(WalkAnimatorJoints, AStepTrustsItsKeptListsOnlyWhileItRuns) {

@@ -85,9 +85,11 @@ void DressWalker(TreeGameState& state, Mesh& mesh, const char* meshFile, float s
 float WaterSurfaceUnder(TreeGameState& state, float x) {
     EntityVectorV2& water = state.world.untypedContainer(EntityType::WaterBody);
     if (!water.holdsClass<WaterBody>()) return FLT_MAX;
-    for (int i = 0; i < water.size(); ++i) {
-        const WaterBody& body = water.at<WaterBody>(i);
-        if (body.positionWest.x <= x && x <= body.positionEast.x) return body.surfaceY;
+    // Every walker asks this every step: the class is checked once above, not again for each lake.
+    const WaterBody* const first = water.begin<WaterBody>();
+    const WaterBody* const last = first + water.size();
+    for (const WaterBody* body = first; body != last; ++body) {
+        if (body->positionWest.x <= x && x <= body->positionEast.x) return body->surfaceY;
     }
     return FLT_MAX;
 }
