@@ -220,6 +220,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const float dt = state.stepLength;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
     std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
+    // The steps until the next full update lengthen only the records this pass lists: those a step's
+    // share of their new growth step would move now (see BranchShareMayMove), as the first step's walk
+    // would find them. Listed while the subtree list names every record once, as the clean-up pass
+    // leaves it; otherwise that walk draws the lists up. Nothing after this pass in the full update sets
+    // a growth step.
+    const BranchStepAmounts amounts = StepAmountsOf(*this, state);
+    const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
+    growingBranches.indices.clear();
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = treeBranches[i];
         NoteAsParent(parentOf, b, i);
@@ -230,6 +238,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
+        if (listBranches && BranchShareMayMove(b, amounts)) growingBranches.indices.push_back(i);
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
@@ -289,6 +298,11 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         hints.resize(kept);
         b.seedsYoungUntil = youngUntil;
     }
+    if (listBranches) {
+        growingBranches.noteListed(treeBranches);
+    } else {
+        growingBranches.listed = false;
+    }
 
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
@@ -300,6 +314,8 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // child list or the species.
     const bool hasTapRoot = treeEntityType == EntityType::Oak && mainRoot().childIndices.size() > 4;
     const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
+    const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
+    growingRoots.indices.clear();
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootBranches[i];
         NoteAsParent(rootParentOf, r, i);
@@ -332,6 +348,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             }
             r.growthStep = std::min(step, target - r.length);
         }
+        if (listRoots && RootShareMayMove(r, amounts)) growingRoots.indices.push_back(i);
         r.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
@@ -380,6 +397,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
 
         const vec2 back = r.targetPath.pointAtDistance(r.length - kContactCheckStep);
         CrossRootWithMyceliums(state, treeEntityType, treeId, rootId, neighbors, back, tip);
+    }
+
+    if (listRoots) {
+        growingRoots.noteListed(rootBranches);
+    } else {
+        growingRoots.listed = false;
     }
 
     // New seeds, on grown trees in leaf.
