@@ -75,9 +75,17 @@ std::vector<int32_t>& ParentsByChildLists(const EntityVector<Branch>& records) {
 }
 
 void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t index) {
+    int32_t* const slots = parentOf.data();
+    const std::size_t count = parentOf.size();
+    // A negative index turns into one far past the count.
     for (const int32_t child : record.childIndices)
-        if (child >= 0 && static_cast<std::size_t>(child) < parentOf.size())
-            parentOf[static_cast<std::size_t>(child)] = index;
+        if (static_cast<std::size_t>(child) < count) slots[static_cast<std::size_t>(child)] = index;
+}
+
+// The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
+// truncation is the floor, without the longer rounding sequence.
+int32_t WholeLeaves(float quotient) {
+    return quotient >= 0.0f ? static_cast<int32_t>(quotient) : static_cast<int32_t>(std::floor(quotient));
 }
 
 // The length of a branch's leafy part (SumLeafLength), kept in the record while nothing it reads has
@@ -261,9 +269,16 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         if (countedTo < b.seedsYoungUntil) {
             // None can be old enough to go yet: only the seeds gone elsewhere leave the list. A hint
             // that still names its seed answers at once, as the look-up would (leaving the hint).
-            for (std::size_t k = 0; k < ids.size(); ++k) {
-                const bool hintHolds = ids[k] != 0 && seeds.idAtIndexOrZero(hints[k]) == ids[k];
-                if (hintHolds || SeedByHint(seeds, ids[k], hints[k]) != nullptr) keep(k);
+            uint64_t* const idAt = ids.data();
+            int32_t* const hintAt = hints.data();
+            const std::size_t count = ids.size();
+            for (std::size_t k = 0; k < count; ++k) {
+                const uint64_t id = idAt[k];
+                const bool hintHolds = id != 0 && seeds.idAtIndexOrZero(hintAt[k]) == id;
+                if (!hintHolds && SeedByHint(seeds, id, hintAt[k]) == nullptr) continue;
+                idAt[kept] = id;
+                hintAt[kept] = hintAt[k];
+                ++kept;
             }
             ids.resize(kept);
             hints.resize(kept);
@@ -460,7 +475,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
         const float leafLength = LeafLength(b, leafZone, lightChanges);
-        b.aliveLeafCount = leaves + static_cast<int32_t>(std::floor(leafLength / species.leaf.spacing));
+        b.aliveLeafCount = leaves + WholeLeaves(leafLength / species.leaf.spacing);
         b.totalChildBranchCount = branches + 1;
         b.totalBurntBranchCount = burnt + (b.hasBurnt ? 1 : 0);
     }
