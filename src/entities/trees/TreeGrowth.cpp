@@ -82,6 +82,23 @@ void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t 
         if (static_cast<std::size_t>(child) < count) slots[static_cast<std::size_t>(child)] = index;
 }
 
+// A container's records by index, with the bound read once for a pass that neither adds nor removes a
+// record (every pass of the growth and of the path building): a checked index without the count worked
+// out again at each read.
+class RecordsAt {
+  public:
+    explicit RecordsAt(EntityVector<Branch>& records)
+        : _data(records.entities().data()), _count(records.entities().size()) {}
+    Branch& operator[](int32_t i) const {
+        GAME_ASSERT(static_cast<std::size_t>(i) < _count);
+        return _data[static_cast<std::size_t>(i)];
+    }
+
+  private:
+    Branch* _data;
+    std::size_t _count;
+};
+
 // The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
 // truncation is the floor, without the longer rounding sequence.
 int32_t WholeLeaves(float quotient) {
@@ -236,11 +253,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const BranchStepAmounts amounts = StepAmountsOf(*this, state);
     const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
     growingBranches.indices.clear();
+    const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
-        Branch& b = treeBranches[i];
+        Branch& b = branchAt[i];
         NoteAsParent(parentOf, b, i);
         const int32_t up = parentOf[static_cast<std::size_t>(i)];
-        const Branch* parent = up >= 0 ? &treeBranches[up] : nullptr;
+        const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
@@ -331,12 +349,13 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
     const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
     growingRoots.indices.clear();
+    const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
-        Branch& r = rootBranches[i];
+        Branch& r = rootAt[i];
         NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
         const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
-        const Branch* parent = up > 0 ? &rootBranches[up] : nullptr;
+        const Branch* parent = up > 0 ? &rootAt[up] : nullptr;
         const bool tapRoot = hasTapRoot && r.index == tapRootIndex && r.isRoot && r.parentIndices.size() == 1;
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
             const float pathLength = r.targetPath.getLength();
@@ -461,13 +480,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Subtree statistics, children before parents.
     const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
+    const RecordsAt recordAt(treeBranches);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Branch& b = treeBranches[*it];
+        Branch& b = recordAt[*it];
         int32_t branches = 0;
         int32_t leaves = 0;
         int32_t burnt = 0;
         for (const int32_t child : b.childIndices) {
-            const Branch& c = treeBranches[child];
+            const Branch& c = recordAt[child];
             branches += c.totalChildBranchCount;
             leaves += c.aliveLeafCount;
             burnt += c.totalBurntBranchCount;
@@ -488,12 +508,15 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     const float now = state.world.t;
     // Building a path changes nothing the limits are made of.
     const Branch::PathBuildingLimits limits = Branch::PathBuildingLimitsOf(*this, species.branch);
+    // Building queues a new child rather than adding it, so the records stay where they are.
+    const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
-        Branch& b = treeBranches[i];
+        Branch& b = branchAt[i];
         if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
+    const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
-        Branch& r = rootBranches[i];
+        Branch& r = rootAt[i];
         if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
     }
 
