@@ -354,9 +354,12 @@ TEST(TreeStepShortcuts, ARecordLeftOffTheGrowthListsStaysThroughEveryStep) {
 // records a walk over every record would find moving.
 TEST(TreeStepShortcuts, TheGrowthPassListsWhatTheNextStepMoves) {
     TreeTestWorld world;
+    // Small trees of every species, so that within the test's steps some records have reached what they
+    // grow towards while others still grow.
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+        world.species(ToEntityType(type)).branch.maxLength = 60.0f;
     world.plantMixedForest(12, 150.0f);
-    // Young trees whose records are at every stage: growing, caught up, with children to come.
-    world.run(400);
+    world.run(1200);
     int compared = 0;
     int moving = 0;
     int still = 0;
