@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "base/FloatBits.h"
+#include "container/EntityVectorAccess.h"
 #include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/BranchStepping.h"
@@ -244,6 +245,13 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const uint64_t countedTo = state.world.frameNumber + 1;
     const float dt = state.stepLength;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    // The seeds as SeedByHint finds one whose hint still holds its id, read directly: the pass below
+    // adds no seed (it only marks the ones that go), so the seeds stay where they are.
+    Seed* const seedAt = seeds.holdsClass<Seed>() ? seeds.begin<Seed>() : nullptr;
+    const auto seedByHint = [&seeds, seedAt](uint64_t id, int32_t& hint) -> Seed* {
+        if (seedAt != nullptr && id != 0 && seeds.idAtIndexOrZero(hint) == id) return seedAt + hint;
+        return SeedByHint(seeds, id, hint);
+    };
     std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
     // The steps until the next full update lengthen only the records this pass lists: those a step's
     // share of their new growth step would move now (see BranchShareMayMove), as the first step's walk
@@ -304,7 +312,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         }
         uint64_t youngUntil = kSeedsNeverDue;
         for (std::size_t k = 0; k < ids.size(); ++k) {
-            Seed* seed = SeedByHint(seeds, ids[k], hints[k]);
+            Seed* seed = seedByHint(ids[k], hints[k]);
             if (seed == nullptr) continue;
             // A seed whose age, as far as it is counted, leaves it young at this count whatever the
             // steps not counted yet add, stays without being counted up: the count gives the same sums
