@@ -32,7 +32,8 @@ bool GrowRootShare(Branch& root, const BranchStepAmounts& amounts);
 
 // The length and trailing length a step's share of growth gives a branch that is neither burnt nor
 // broken (GrowBranchShare's sums, which it stores).
-inline void BranchShareSums(const Branch& b, const BranchStepAmounts& amounts, float& length, float& trailing) {
+inline void BranchShareSums(const Branch& b, const BranchStepAmounts& amounts, float& length,
+                            float& trailing) {
     const float share = amounts.share;
     length = b.length + share * b.growthStep;
     trailing = b.growthStep > 0.0f ? std::max(length - 10.0f, b.trailingLength)

@@ -378,7 +378,8 @@ TEST(TreeStepShortcuts, TheGrowthPassListsWhatTheNextStepMoves) {
                 std::vector<int32_t> walked;
                 for (int32_t i = 0; i < records->size(); ++i) {
                     Branch copy = (*records)[i];
-                    if (roots ? GrowRootShare(copy, amounts) : GrowBranchShare(copy, amounts)) walked.push_back(i);
+                    if (roots ? GrowRootShare(copy, amounts) : GrowBranchShare(copy, amounts))
+                        walked.push_back(i);
                 }
                 std::vector<int32_t> listed = list->indices;
                 std::sort(listed.begin(), listed.end());
