@@ -3,6 +3,7 @@
 // a branch over: a step that leaves a record exactly as it was will do so again until the record's
 // inputs change, so the tree lists only the records its growth still moves and marks a branch whose
 // light easing has settled.
+#include "base/FloatBits.h"
 #include "entities/trees/Branch.h"
 
 #include <algorithm>
@@ -28,6 +29,33 @@ BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state);
 bool GrowBranchShare(Branch& branch, const BranchStepAmounts& amounts);
 // The same for a root, which takes its share whatever happened to it.
 bool GrowRootShare(Branch& root, const BranchStepAmounts& amounts);
+
+// The length and trailing length a step's share of growth gives a branch that is neither burnt nor
+// broken (GrowBranchShare's sums, which it stores).
+inline void BranchShareSums(const Branch& b, const BranchStepAmounts& amounts, float& length,
+                            float& trailing) {
+    const float share = amounts.share;
+    length = b.length + share * b.growthStep;
+    trailing = b.growthStep > 0.0f ? std::max(length - 10.0f, b.trailingLength)
+                                   : std::min(b.trailingLength + share * amounts.catchUp, length);
+}
+// Whether GrowBranchShare would move the branch now. The sums read nothing that a step changes but the
+// lengths they write, so a branch this leaves out stays as it is at every step until its growth step is
+// set again (with the steps' amounts as now), unless something else moves it; what may happen to a
+// record between two full updates (a break, a fire) only stops it. The growth pass lists the branches
+// of `true`.
+inline bool BranchShareMayMove(const Branch& b, const BranchStepAmounts& amounts) {
+    if (b.hasBurnt || b.breakIndex != 0) return false;
+    float length = 0.0f;
+    float trailing = 0.0f;
+    BranchShareSums(b, amounts, length, trailing);
+    return !SameFloatBits(length, b.length) || !SameFloatBits(trailing, b.trailingLength);
+}
+// The same for GrowRootShare.
+inline bool RootShareMayMove(const Branch& r, const BranchStepAmounts& amounts) {
+    return !SameFloatBits(r.length + amounts.share * r.growthStep, r.length);
+}
+
 // Eases the measured light of every segment towards the last measure and lets part-burnt segments
 // burn on; passes over a settled branch that has not burnt. A pass that changed no entry, with none
 // part-burnt, settles the branch.

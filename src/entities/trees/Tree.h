@@ -51,10 +51,11 @@ class Tree : public Entity {
     int32_t calcSunshineBranchIndex = 0;
 
     // The records of one branch container that the steps between full updates still lengthen, listed
-    // by a walk over every record; a record left out would come out of such a step as it went in.
-    // Good until the next full update (which sets new growth steps) or until records come or go (the
-    // only time the subtree lists the walk follows are rebuilt), which the container's size and next
-    // id tell without a look at the records. Not saved.
+    // by the growth pass as it sets their growth steps (or, when it could not, by a walk over every
+    // record); a record left out would come out of such a step as it went in. Good until the next full
+    // update (which sets new growth steps) or until records come or go (the only time the subtree lists
+    // the walk follows are rebuilt), which the container's size and next id tell without a look at the
+    // records. Not saved.
     struct GrowingRecords {
         std::vector<int32_t> indices;
         bool listed = false;

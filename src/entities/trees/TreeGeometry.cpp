@@ -158,9 +158,16 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
 
 void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
     if (parentIndices.empty()) CountTreeBoxChange();
-    // Only boxes change below, so the list may be walked in place.
+    // Only boxes change below, so the list may be walked in place, and the records read by index
+    // against a count taken once.
+    Branch* const recordAt = branches.entities().data();
+    const std::size_t recordCount = branches.entities().size();
+    const auto record = [recordAt, recordCount](int32_t i) -> Branch& {
+        GAME_ASSERT(static_cast<std::size_t>(i) < recordCount);
+        return recordAt[static_cast<std::size_t>(i)];
+    };
     for (auto it = ancestorIndices.rbegin(); it != ancestorIndices.rend(); ++it) {
-        Branch& x = branches[*it];
+        Branch& x = record(*it);
         const float pad = x.boundsPad();
         const float length = x.length;
         x.targetPath.updateSegmentsIfNeeded();
@@ -186,7 +193,7 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
             own = Branch::OwnBox{lo, hi, stamp, pad, length};
         }
         for (const int32_t child : x.childIndices) {
-            const Branch& c = branches[child];
+            const Branch& c = record(child);
             lo = glm::min(lo, c.boundsMin);
             hi = glm::max(hi, c.boundsMax);
         }

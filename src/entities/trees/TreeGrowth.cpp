@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "base/Assert.h"
 #include "base/FloatBits.h"
+#include "container/EntityVectorAccess.h"
 #include "entities/fungi/Mycelium.h"
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/BranchStepping.h"
@@ -75,9 +76,34 @@ std::vector<int32_t>& ParentsByChildLists(const EntityVector<Branch>& records) {
 }
 
 void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t index) {
+    int32_t* const slots = parentOf.data();
+    const std::size_t count = parentOf.size();
+    // A negative index turns into one far past the count.
     for (const int32_t child : record.childIndices)
-        if (child >= 0 && static_cast<std::size_t>(child) < parentOf.size())
-            parentOf[static_cast<std::size_t>(child)] = index;
+        if (static_cast<std::size_t>(child) < count) slots[static_cast<std::size_t>(child)] = index;
+}
+
+// A container's records by index, with the bound read once for a pass that neither adds nor removes a
+// record (every pass of the growth and of the path building): a checked index without the count worked
+// out again at each read.
+class RecordsAt {
+  public:
+    explicit RecordsAt(EntityVector<Branch>& records)
+        : _data(records.entities().data()), _count(records.entities().size()) {}
+    Branch& operator[](int32_t i) const {
+        GAME_ASSERT(static_cast<std::size_t>(i) < _count);
+        return _data[static_cast<std::size_t>(i)];
+    }
+
+  private:
+    Branch* _data;
+    std::size_t _count;
+};
+
+// The floor of a count of whole leaves, as an int: for a quotient of no sign the conversion's own
+// truncation is the floor, without the longer rounding sequence.
+int32_t WholeLeaves(float quotient) {
+    return quotient >= 0.0f ? static_cast<int32_t>(quotient) : static_cast<int32_t>(std::floor(quotient));
 }
 
 // The length of a branch's leafy part (SumLeafLength), kept in the record while nothing it reads has
@@ -219,17 +245,34 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const uint64_t countedTo = state.world.frameNumber + 1;
     const float dt = state.stepLength;
     EntityVectorV2& seeds = state.world.container<Seed>(EntityType::Seed);
+    // The seeds as SeedByHint finds one whose hint still holds its id, read directly: the pass below
+    // adds no seed (it only marks the ones that go), so the seeds stay where they are.
+    Seed* const seedAt = seeds.holdsClass<Seed>() ? seeds.begin<Seed>() : nullptr;
+    const auto seedByHint = [&seeds, seedAt](uint64_t id, int32_t& hint) -> Seed* {
+        if (seedAt != nullptr && id != 0 && seeds.idAtIndexOrZero(hint) == id) return seedAt + hint;
+        return SeedByHint(seeds, id, hint);
+    };
     std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
+    // The steps until the next full update lengthen only the records this pass lists: those a step's
+    // share of their new growth step would move now (see BranchShareMayMove), as the first step's walk
+    // would find them. Listed while the subtree list names every record once, as the clean-up pass
+    // leaves it; otherwise that walk draws the lists up. Nothing after this pass in the full update sets
+    // a growth step.
+    const BranchStepAmounts amounts = StepAmountsOf(*this, state);
+    const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
+    growingBranches.indices.clear();
+    const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
-        Branch& b = treeBranches[i];
+        Branch& b = branchAt[i];
         NoteAsParent(parentOf, b, i);
         const int32_t up = parentOf[static_cast<std::size_t>(i)];
-        const Branch* parent = up >= 0 ? &treeBranches[up] : nullptr;
+        const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
+        if (listBranches && BranchShareMayMove(b, amounts)) growingBranches.indices.push_back(i);
         // Each seed is found through the index kept beside its id; the list keeps the seeds that stay,
         // in their order.
         std::vector<uint64_t>& ids = b.seedIds;
@@ -252,9 +295,16 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         if (countedTo < b.seedsYoungUntil) {
             // None can be old enough to go yet: only the seeds gone elsewhere leave the list. A hint
             // that still names its seed answers at once, as the look-up would (leaving the hint).
-            for (std::size_t k = 0; k < ids.size(); ++k) {
-                const bool hintHolds = ids[k] != 0 && seeds.idAtIndexOrZero(hints[k]) == ids[k];
-                if (hintHolds || SeedByHint(seeds, ids[k], hints[k]) != nullptr) keep(k);
+            uint64_t* const idAt = ids.data();
+            int32_t* const hintAt = hints.data();
+            const std::size_t count = ids.size();
+            for (std::size_t k = 0; k < count; ++k) {
+                const uint64_t id = idAt[k];
+                const bool hintHolds = id != 0 && seeds.idAtIndexOrZero(hintAt[k]) == id;
+                if (!hintHolds && SeedByHint(seeds, id, hintAt[k]) == nullptr) continue;
+                idAt[kept] = id;
+                hintAt[kept] = hintAt[k];
+                ++kept;
             }
             ids.resize(kept);
             hints.resize(kept);
@@ -262,7 +312,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         }
         uint64_t youngUntil = kSeedsNeverDue;
         for (std::size_t k = 0; k < ids.size(); ++k) {
-            Seed* seed = SeedByHint(seeds, ids[k], hints[k]);
+            Seed* seed = seedByHint(ids[k], hints[k]);
             if (seed == nullptr) continue;
             // A seed whose age, as far as it is counted, leaves it young at this count whatever the
             // steps not counted yet add, stays without being counted up: the count gives the same sums
@@ -289,6 +339,11 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         hints.resize(kept);
         b.seedsYoungUntil = youngUntil;
     }
+    if (listBranches) {
+        growingBranches.noteListed(treeBranches);
+    } else {
+        growingBranches.listed = false;
+    }
 
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
@@ -300,12 +355,15 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // child list or the species.
     const bool hasTapRoot = treeEntityType == EntityType::Oak && mainRoot().childIndices.size() > 4;
     const int32_t tapRootIndex = hasTapRoot ? mainRoot().childIndices[2] : 0;
+    const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
+    growingRoots.indices.clear();
+    const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
-        Branch& r = rootBranches[i];
+        Branch& r = rootAt[i];
         NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
         const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
-        const Branch* parent = up > 0 ? &rootBranches[up] : nullptr;
+        const Branch* parent = up > 0 ? &rootAt[up] : nullptr;
         const bool tapRoot = hasTapRoot && r.index == tapRootIndex && r.isRoot && r.parentIndices.size() == 1;
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
             const float pathLength = r.targetPath.getLength();
@@ -332,6 +390,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
             }
             r.growthStep = std::min(step, target - r.length);
         }
+        if (listRoots && RootShareMayMove(r, amounts)) growingRoots.indices.push_back(i);
         r.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;
@@ -382,6 +441,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         CrossRootWithMyceliums(state, treeEntityType, treeId, rootId, neighbors, back, tip);
     }
 
+    if (listRoots) {
+        growingRoots.noteListed(rootBranches);
+    } else {
+        growingRoots.listed = false;
+    }
+
     // New seeds, on grown trees in leaf.
     float chance = species.seed.buildChance;
     if (treeEntityType == EntityType::Willow)
@@ -423,13 +488,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Subtree statistics, children before parents.
     const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
+    const RecordsAt recordAt(treeBranches);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        Branch& b = treeBranches[*it];
+        Branch& b = recordAt[*it];
         int32_t branches = 0;
         int32_t leaves = 0;
         int32_t burnt = 0;
         for (const int32_t child : b.childIndices) {
-            const Branch& c = treeBranches[child];
+            const Branch& c = recordAt[child];
             branches += c.totalChildBranchCount;
             leaves += c.aliveLeafCount;
             burnt += c.totalBurntBranchCount;
@@ -437,7 +503,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const float leafZone = std::max(b.offsetForWidth(species.leaf.maxBranchWidth), 0.0f);
         b.targetPath.updateSegmentsIfNeeded();
         const float leafLength = LeafLength(b, leafZone, lightChanges);
-        b.aliveLeafCount = leaves + static_cast<int32_t>(std::floor(leafLength / species.leaf.spacing));
+        b.aliveLeafCount = leaves + WholeLeaves(leafLength / species.leaf.spacing);
         b.totalChildBranchCount = branches + 1;
         b.totalBurntBranchCount = burnt + (b.hasBurnt ? 1 : 0);
     }
@@ -450,12 +516,15 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     const float now = state.world.t;
     // Building a path changes nothing the limits are made of.
     const Branch::PathBuildingLimits limits = Branch::PathBuildingLimitsOf(*this, species.branch);
+    // Building queues a new child rather than adding it, so the records stay where they are.
+    const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
-        Branch& b = treeBranches[i];
+        Branch& b = branchAt[i];
         if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
+    const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
-        Branch& r = rootBranches[i];
+        Branch& r = rootAt[i];
         if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
     }
 

@@ -2,6 +2,7 @@
 
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "base/FloatBits.h"
 #include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
@@ -187,11 +188,19 @@ int32_t CountBranchHits(const EntityVector<Branch>& branches, const PreparedRay&
                         bool onlyWithinGrownLength, int32_t enough, BranchRayHit* outFirst) {
     if (branches.empty() || enough <= 0) return 0;
     int32_t hits = 0;
-    const std::vector<int32_t>& order = branches[0].ancestorIndices;
+    // A walk reads no more than the paths' caches, so the records and the subtree list stay where they
+    // are: both are read by index against counts taken once.
+    const std::vector<Branch>& records = branches.entities();
+    const Branch* const recordAt = records.data();
+    const std::size_t recordCount = records.size();
+    const std::vector<int32_t>& orderList = records[0].ancestorIndices;
+    const int32_t* const order = orderList.data();
+    const std::size_t count = orderList.size();
     std::size_t position = 0;
-    while (position < order.size()) {
+    while (position < count) {
         const int32_t index = order[position];
-        const Branch& r = branches[index];
+        GAME_ASSERT(static_cast<std::size_t>(index) < recordCount);
+        const Branch& r = recordAt[static_cast<std::size_t>(index)];
         if (!ray.unbounded && !BoxesMeet(r.boundsMin, r.boundsMax, ray.boxMin, ray.boxMax)) {
             position += RaySubtreeStep(r);
             continue;
@@ -279,6 +288,9 @@ void RayObstacles::gather(TreeEntries& tree) {
     const EntityVector<Branch>& branches = *tree.branches;
     const std::vector<int32_t>& order = branches[0].ancestorIndices;
     const std::size_t count = order.size();
+    // Gathering reads the records only: their count, taken once, bounds the indices.
+    const Branch* const recordAt = branches.entities().data();
+    const auto recordCount = static_cast<int32_t>(branches.entities().size());
     keptBefore.assign(count + 1, -1);
     ends.clear();
     open.clear();
@@ -295,8 +307,8 @@ void RayObstacles::gather(TreeEntries& tree) {
         keptBefore[position] = kept;
         const int32_t index = order[position];
         // A list naming no record is left to the rays' own walk, which reads only what a ray reaches.
-        if (index < 0 || index >= branches.size()) return walkRecordsInstead();
-        const Branch& r = branches[index];
+        if (index < 0 || index >= recordCount) return walkRecordsInstead();
+        const Branch& r = recordAt[index];
         const std::size_t step = RaySubtreeStep(r);
         if (!BoxesMeet(r.boundsMin, r.boundsMax, areaMin, areaMax)) {
             position += step;
@@ -329,7 +341,9 @@ void RayObstacles::gather(TreeEntries& tree) {
 
 int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& ray,
                                    bool onlyWithinGrownLength, int32_t enough) const {
-    const EntityVector<Branch>& branches = *tree.branches;
+    // The entries name records that stood in the container when it was gathered, and counting moves none.
+    const Branch* const recordAt = tree.branches->entities().data();
+    const std::size_t recordCount = tree.branches->entities().size();
     int32_t hits = 0;
     int32_t at = tree.first;
     // A ray towards the sun is long and slanted: its box takes in many subtrees its line passes far from.
@@ -346,7 +360,8 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
             continue;
         }
         const int32_t own = at++;
-        const Branch& branch = branches[entry.index];
+        GAME_ASSERT(static_cast<std::size_t>(entry.index) < recordCount);
+        const Branch& branch = recordAt[entry.index];
         vec2 hit(0.0f);
         float offset = 0.0f;
         // Most subtrees a ray's line crosses hold it only in their other branches.
@@ -489,7 +504,9 @@ void RayObstacles::countEach(const RayQuery& ray, std::span<const vec2> origins,
 
 void RayObstacles::countTreeTogether(const TreeEntries& tree, const RaysTogether& rays,
                                      int32_t* counts) const {
-    const EntityVector<Branch>& branches = *tree.branches;
+    // The entries name records that stood in the container when it was gathered, and counting moves none.
+    const Branch* const recordAt = tree.branches->entities().data();
+    const std::size_t recordCount = tree.branches->entities().size();
     const std::span<const SharedRay> shared = rays.shared;
     const vec2 across = rays.prepared[0].path.across;
     const float lowest = shared.front().across;
@@ -509,7 +526,8 @@ void RayObstacles::countTreeTogether(const TreeEntries& tree, const RaysTogether
         }
         OwnExtent& extent = extents[static_cast<std::size_t>(at)];
         ++at;
-        const Branch& branch = branches[entry.index];
+        GAME_ASSERT(static_cast<std::size_t>(entry.index) < recordCount);
+        const Branch& branch = recordAt[entry.index];
         if (!extent.known) makeOwnExtent(extent, branch, across);
         // The rays whose own test below may pass: each ray's margin is at most the widest plus the
         // extent's, and rounding keeps the order of the sums, so these bounds hold every such ray (all

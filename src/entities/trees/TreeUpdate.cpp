@@ -64,13 +64,13 @@ BranchStepAmounts StepAmountsOf(const Tree& tree, TreeGameState& state) {
 
 bool GrowBranchShare(Branch& b, const BranchStepAmounts& amounts) {
     if (b.hasBurnt || b.breakIndex != 0) return false;
-    const float length = b.length;
-    const float trailing = b.trailingLength;
-    const float share = amounts.share;
-    b.length += share * b.growthStep;
-    b.trailingLength = b.growthStep > 0.0f ? std::max(b.length - 10.0f, b.trailingLength)
-                                           : std::min(b.trailingLength + share * amounts.catchUp, b.length);
-    return !SameFloatBits(b.length, length) || !SameFloatBits(b.trailingLength, trailing);
+    float length = 0.0f;
+    float trailing = 0.0f;
+    BranchShareSums(b, amounts, length, trailing);
+    const bool moved = !SameFloatBits(length, b.length) || !SameFloatBits(trailing, b.trailingLength);
+    b.length = length;
+    b.trailingLength = trailing;
+    return moved;
 }
 
 bool GrowRootShare(Branch& r, const BranchStepAmounts& amounts) {
@@ -188,10 +188,8 @@ void Tree::stepOwnBranches(TreeGameState& state) {
     const bool easing = (frame + static_cast<uint64_t>(updateBucket)) % kEasingInterval == 0;
     const auto easingListHolds = [this] { return EasingListHolds(*this); };
     if (fullUpdate) {
+        // New growth steps: the growth pass draws up the lists of what still grows.
         updateInternal(state);
-        // New growth steps: the lists of what still grows are drawn up again by the next full walk.
-        growingBranches.listed = false;
-        growingRoots.listed = false;
     } else if (ListsLeaveNothingToStep(*this, easing)) {
         // Most steps between full updates: nothing left to grow or to ease, so the walks below would
         // each go over an empty list.

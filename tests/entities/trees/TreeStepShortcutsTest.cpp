@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -284,6 +288,110 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.leftUneased, 0);
     EXPECT_GT(met.keptHeadings, 0);
     EXPECT_GT(met.keptLeafLengths, 0);
+}
+
+// The growth pass lists a record only by whether a step's share would move it now: a record it leaves
+// out must stay, bit for bit, through every step until the next full update, and one it lists must move.
+// Rows at the edges of the sums: lengths a tiny growth step cannot move, a negative zero that the sum
+// turns positive, a trailing length still catching up, a catch-up that pulls back.
+TEST(TreeStepShortcuts, ARecordLeftOffTheGrowthListsStaysThroughEveryStep) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* what;
+        float length;
+        float trailing;
+        float growthStep;
+        float catchUp;
+        bool burnt;
+        int32_t breakIndex;
+    };
+    const Row rows[] = {
+        {"growing", 100.0f, 90.0f, 2.0f, 1.0f, false, 0},
+        {"at rest", 100.0f, 100.0f, 0.0f, 1.0f, false, 0},
+        {"at rest, no growth of either sign", 100.0f, 100.0f, -0.0f, 1.0f, false, 0},
+        {"trailing behind", 100.0f, 95.0f, 0.0f, 1.0f, false, 0},
+        {"trailing ahead", 100.0f, 105.0f, 0.0f, 1.0f, false, 0},
+        {"a growth step too small to count", 5000.0f, 5000.0f, 1.0e-5f, 1.0f, false, 0},
+        {"a growth step too small, growing", 5000.0f, 4990.0f, 1.0e-5f, 1.0f, false, 0},
+        {"shrinking", 100.0f, 100.0f, -3.0f, 1.0f, false, 0},
+        {"a negative zero length", -0.0f, -0.0f, 0.0f, 0.0f, false, 0},
+        {"a length that is not a number", nan, nan, 0.0f, 1.0f, false, 0},
+        {"a catch-up that pulls back", 100.0f, 100.0f, 0.0f, -1.0f, false, 0},
+        {"no catch-up", 100.0f, 95.0f, 0.0f, 0.0f, false, 0},
+        {"burnt", 100.0f, 90.0f, 2.0f, 1.0f, true, 0},
+        {"broken", 100.0f, 90.0f, 2.0f, 1.0f, false, 3},
+    };
+    for (const Row& row : rows) {
+        Branch b;
+        b.length = row.length;
+        b.trailingLength = row.trailing;
+        b.growthStep = row.growthStep;
+        b.hasBurnt = row.burnt;
+        b.breakIndex = row.breakIndex;
+        BranchStepAmounts amounts;
+        amounts.share = 1.0f / static_cast<float>(Tree::kUpdateBucketCount - 1);
+        amounts.catchUp = row.catchUp;
+        for (const bool root : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (root ? " (root)" : " (branch)"));
+            const bool listed = root ? RootShareMayMove(b, amounts) : BranchShareMayMove(b, amounts);
+            Branch stepped = b;
+            const bool moved = root ? GrowRootShare(stepped, amounts) : GrowBranchShare(stepped, amounts);
+            EXPECT_EQ(listed, moved);
+            if (listed) continue;
+            for (int step = 1; step < Tree::kUpdateBucketCount; ++step) {
+                if (root) {
+                    GrowRootShare(stepped, amounts);
+                } else {
+                    GrowBranchShare(stepped, amounts);
+                }
+            }
+            EXPECT_TRUE(SameBits(stepped, b));
+        }
+    }
+}
+
+// Right after a tree's full update its lists, drawn by the growth pass, hold and name exactly the
+// records a walk over every record would find moving.
+TEST(TreeStepShortcuts, TheGrowthPassListsWhatTheNextStepMoves) {
+    TreeTestWorld world;
+    // Small trees of every species, so that within the test's steps some records have reached what they
+    // grow towards while others still grow.
+    for (int type = ToInt(EntityType::Birch); type <= ToInt(EntityType::MountainBirch); ++type)
+        world.species(ToEntityType(type)).branch.maxLength = 60.0f;
+    world.plantMixedForest(12, 150.0f);
+    world.run(1200);
+    int compared = 0;
+    int moving = 0;
+    int still = 0;
+    for (int step = 0; step < Tree::kUpdateBucketCount; ++step) {
+        const uint64_t frame = world.game().world.frameNumber;
+        world.run(1);
+        for (Tree& tree : AllTrees(world.game().world)) {
+            if (tree.updateBucket != static_cast<int32_t>(frame % Tree::kUpdateBucketCount)) continue;
+            const BranchStepAmounts amounts = StepAmountsOf(tree, world.game());
+            for (const auto& [list, records, roots] :
+                 {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
+                  std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
+                // Children that joined after the full update leave the list to the first step's walk.
+                if (!list->holdsFor(*records)) continue;
+                ++compared;
+                std::vector<int32_t> walked;
+                for (int32_t i = 0; i < records->size(); ++i) {
+                    Branch copy = (*records)[i];
+                    if (roots ? GrowRootShare(copy, amounts) : GrowBranchShare(copy, amounts))
+                        walked.push_back(i);
+                }
+                std::vector<int32_t> listed = list->indices;
+                std::sort(listed.begin(), listed.end());
+                EXPECT_EQ(listed, walked) << "tree " << tree.treeId << (roots ? ", roots" : ", branches");
+                moving += static_cast<int>(walked.size());
+                still += records->size() - static_cast<int>(walked.size());
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_GT(moving, 0);
+    EXPECT_GT(still, 0);
 }
 
 // Whatever measures or resets a branch's light unsettles it, so the easing takes the new light up.
