@@ -235,6 +235,11 @@ void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
     _jointsBuilt = HasBuiltJoints(_springs);
 }
 
+void PooBall::carryPoints(vec2 offset) {
+    for (PooBallSpring& point : _springs)
+        point.position += offset;
+}
+
 bool PooBall::hasSoundSprings() const {
     if (_springs.size() != kPointCount) return false;
     for (const PooBallSpring& point : _springs) {
