@@ -57,6 +57,9 @@ class PooBall : public Entity {
     void update(TreeGameState& state) override;
     // The step's pass over every ball, in the container's order: the same as each ball's update.
     static void updateContainer(TreeGameState& state, EntityVectorV2& balls);
+    // The same pass with the balls that move taken four at a time, as on a processor without the
+    // wider registers: it must give what updateContainer gives.
+    static void updateContainerInFours(TreeGameState& state, EntityVectorV2& balls);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
