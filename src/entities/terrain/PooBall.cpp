@@ -29,6 +29,14 @@
 #include <immintrin.h>
 #endif
 
+// Eight balls at a time: GCC builds the lanes' vector code for the wider registers inside the one
+// function it is all inlined into, which is marked for them; Clang would have each function marked.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#define WILDMERE_DROPPINGS_BY_EIGHTS 1
+#else
+#define WILDMERE_DROPPINGS_BY_EIGHTS 0
+#endif
+
 namespace Process {
 
 // The way of the ball's step and record to its points. The step moves them and lands them but never
@@ -348,9 +356,6 @@ void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums)
 // The vectors the lanes below work on: N floats at a time, each rounded as it would be alone. Four
 // fit every processor the game runs on; eight are worked on only in functions built for the wider
 // registers (see PooBall::updateContainer), into which everything taking or giving them is inlined.
-// The eight-float vectors are never passed between functions built apart (all is inlined), so how
-// such a call would pass them does not matter; the warning about it comes at the end of the file.
-#pragma GCC diagnostic ignored "-Wpsabi"
 template <int N> struct LaneVectors;
 
 template <> struct LaneVectors<4> {
@@ -365,6 +370,10 @@ template <> struct LaneVectors<4> {
     }
 };
 
+#if WILDMERE_DROPPINGS_BY_EIGHTS
+// The eight-float vectors are never passed between functions built apart (all is inlined), so how
+// such a call would pass them does not matter; the warning about it comes at the end of the file.
+#pragma GCC diagnostic ignored "-Wpsabi"
 template <> struct LaneVectors<8> {
     typedef float F __attribute__((vector_size(32)));
     typedef int32_t M __attribute__((vector_size(32)));
@@ -374,6 +383,7 @@ template <> struct LaneVectors<8> {
         return static_cast<uint32_t>(__builtin_ia32_movmskps256(reinterpret_cast<F>(m)));
     }
 };
+#endif
 
 // SumPushesAndPulls for up to N balls at once, balls whose points in the air have the joints
 // buildSprings makes, one ball to a lane: every lane does the very operations the sums of its own ball
@@ -980,22 +990,26 @@ template <int N>
     StepInGroups<4>(state, balls);
 }
 
+#if WILDMERE_DROPPINGS_BY_EIGHTS
 // Eight balls to a group, on a processor with the wider registers: the same operations on each lane.
 [[gnu::noinline, gnu::target("avx2")]] void StepInEights(TreeGameState& state, EntityVectorV2& balls) {
     StepInGroups<8>(state, balls);
 }
+#endif
 #endif
 
 } // namespace
 
 void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
     if (balls.size() == 0) return; // without setting up the lanes, which clears their rest lengths
-#if defined(__SSE2__)
+#if WILDMERE_DROPPINGS_BY_EIGHTS
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
         StepInEights(state, balls);
     else
         StepInFours(state, balls);
+#elif defined(__SSE2__)
+    StepInFours(state, balls);
 #else
     const Path* ground = nullptr;
     const WaterBodies water = WaterBodiesOf(state);
@@ -1100,3 +1114,5 @@ void PooBall::setupFromJSON(const JSONValue& value, TreeGameState&) {
 }
 
 } // namespace Process
+
+#undef WILDMERE_DROPPINGS_BY_EIGHTS
