@@ -368,6 +368,13 @@ template <> struct LaneVectors<4> {
     [[gnu::always_inline]] static uint32_t signs(const M& m) {
         return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
     }
+    // Where a is not at least b, or not above it (not a number in either counts): one comparison each.
+    [[gnu::always_inline]] static M notAtLeast(const F& a, const F& b) {
+        return reinterpret_cast<M>(_mm_cmpnge_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    }
+    [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
+        return reinterpret_cast<M>(_mm_cmpngt_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    }
 };
 
 #if WILDMERE_DROPPINGS_BY_EIGHTS
@@ -381,6 +388,12 @@ template <> struct LaneVectors<8> {
     [[gnu::always_inline]] static F sqrt(const F& a) { return __builtin_ia32_sqrtps256(a); }
     [[gnu::always_inline]] static uint32_t signs(const M& m) {
         return static_cast<uint32_t>(__builtin_ia32_movmskps256(reinterpret_cast<F>(m)));
+    }
+    [[gnu::always_inline]] static M notAtLeast(const F& a, const F& b) {
+        return reinterpret_cast<M>(__builtin_ia32_cmpps256(a, b, _CMP_NGE_UQ));
+    }
+    [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
+        return reinterpret_cast<M>(__builtin_ia32_cmpps256(a, b, _CMP_NGT_UQ));
     }
 };
 #endif
@@ -576,7 +589,7 @@ template <int N> struct BallLanes {
                 const F w = strength * (one - d / reach);
                 // A distance that is not a number, or at least the reach, pushes nothing; nor does a
                 // pair on top of each other (no distance that is not a number is above zero).
-                const M pushes = (d > zero) & ~(d >= reach);
+                const M pushes = (d > zero) & V::notAtLeast(d, reach);
                 const F px = where(pushes, ax * w / d);
                 const F py = where(pushes, ay * w / d);
                 sumX[i] = sumX[i] + px;
@@ -706,7 +719,7 @@ template <int N> struct BallLanes {
             store(movedY[p], toY);
             const M isNumber = (forceX == forceX) & (forceY == forceY);
             // As GroundFloor::holdsUnder asks it, for the points that move.
-            const M onBound = (toX >= west) & (toX <= east) & ~(toY > floor);
+            const M onBound = (toX >= west) & (toX <= east) & V::notAbove(toY, floor);
             const M moves = airMask(p) & isNumber;
             held = held & (onBound | ~moves);
             movedPoints = movedPoints | (moves & static_cast<int32_t>(1u << p));
