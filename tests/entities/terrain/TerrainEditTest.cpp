@@ -159,16 +159,17 @@ TEST_F(TerrainEditTest, AStoneInTheStretchKeepsItsDepthUnderTheGround) {
 TEST_F(TerrainEditTest, ADroppingOnTheStretchRisesWithTheGroundWithItsWholeShape) {
     state.world.balancePoints = 1000;
     EntityVectorV2& droppings = world.container(T::PooBall);
-    PooBall& lying = droppings.addEntity<PooBall>(vec2(20.0f, -6.0f), vec2(0.0f), 12.0f, PooBall::kDungColor,
-                                                  T::Deer, state);
+    for (const vec2 at : {vec2(20.0f, -6.0f), vec2(-60.0f, -300.0f)})
+        droppings.addEntity<PooBall>(at, vec2(0.0f), 12.0f, PooBall::kDungColor, T::Deer, state);
+    PooBall& lying = droppings.at<PooBall>(0);
     lying.hasLanded = true;
     lying.age = 5.0f;
     for (PooBallSpring& point : lying.editSprings())
         point.hasLanded = true;
-    droppings.addEntity<PooBall>(vec2(-60.0f, -300.0f), vec2(0.0f), 12.0f, PooBall::kDungColor, T::Deer, state);
     std::vector<vec2> shape;
     for (const PooBallSpring& point : lying.springs())
         shape.push_back(point.position - lying.position);
+    ASSERT_EQ(shape.size(), 11u);
     const std::vector<PooBallSpring> falling = droppings.at<PooBall>(1).springs();
 
     EditTerrainAtKeyFrame(state, T::RaiseGround, kMiddle, vec2(0.0f, -10.0f));
