@@ -21,11 +21,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#endif
+
+// Eight balls at a time: GCC builds the lanes' vector code for the wider registers inside the one
+// function it is all inlined into, which is marked for them; Clang would have each function marked.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#define WILDMERE_DROPPINGS_BY_EIGHTS 1
+#else
+#define WILDMERE_DROPPINGS_BY_EIGHTS 0
 #endif
 
 namespace Process {
@@ -235,6 +244,11 @@ void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
     _jointsBuilt = HasBuiltJoints(_springs);
 }
 
+void PooBall::carryPoints(vec2 offset) {
+    for (PooBallSpring& point : _springs)
+        point.position += offset;
+}
+
 bool PooBall::hasSoundSprings() const {
     if (_springs.size() != kPointCount) return false;
     for (const PooBallSpring& point : _springs) {
@@ -339,7 +353,52 @@ void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums)
 }
 
 #if defined(__SSE2__)
-// SumPushesAndPulls for up to four balls at once, balls whose points in the air have the joints
+// The vectors the lanes below work on: N floats at a time, each rounded as it would be alone. Four
+// fit every processor the game runs on; eight are worked on only in functions built for the wider
+// registers (see PooBall::updateContainer), into which everything taking or giving them is inlined.
+template <int N> struct LaneVectors;
+
+template <> struct LaneVectors<4> {
+    typedef float F __attribute__((vector_size(16)));
+    typedef int32_t M __attribute__((vector_size(16))); // all bits set where a comparison holds
+    [[gnu::always_inline]] static F splat(float v) { return F{v, v, v, v}; }
+    [[gnu::always_inline]] static F sqrt(const F& a) {
+        return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(a)));
+    }
+    [[gnu::always_inline]] static uint32_t signs(const M& m) {
+        return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+    }
+    // Where a is not at least b, or not above it (not a number in either counts): one comparison each.
+    [[gnu::always_inline]] static M notAtLeast(const F& a, const F& b) {
+        return reinterpret_cast<M>(_mm_cmpnge_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    }
+    [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
+        return reinterpret_cast<M>(_mm_cmpngt_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+    }
+};
+
+#if WILDMERE_DROPPINGS_BY_EIGHTS
+// The eight-float vectors are never passed between functions built apart (all is inlined), so how
+// such a call would pass them does not matter; the warning about it comes at the end of the file.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <> struct LaneVectors<8> {
+    typedef float F __attribute__((vector_size(32)));
+    typedef int32_t M __attribute__((vector_size(32)));
+    [[gnu::always_inline]] static F splat(float v) { return F{v, v, v, v, v, v, v, v}; }
+    [[gnu::always_inline]] static F sqrt(const F& a) { return __builtin_ia32_sqrtps256(a); }
+    [[gnu::always_inline]] static uint32_t signs(const M& m) {
+        return static_cast<uint32_t>(__builtin_ia32_movmskps256(reinterpret_cast<F>(m)));
+    }
+    [[gnu::always_inline]] static M notAtLeast(const F& a, const F& b) {
+        return reinterpret_cast<M>(__builtin_ia32_cmpps256(a, b, _CMP_NGE_UQ));
+    }
+    [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
+        return reinterpret_cast<M>(__builtin_ia32_cmpps256(a, b, _CMP_NGT_UQ));
+    }
+};
+#endif
+
+// SumPushesAndPulls for up to N balls at once, balls whose points in the air have the joints
 // buildSprings makes, one ball to a lane: every lane does the very operations the sums of its own ball
 // do, in the same order, so each ball gets the same floats. Each pair is measured once: what j feels
 // from i is the negative of what i feels from j, bit for bit, and going through the pairs (i, j > i) by
@@ -347,34 +406,37 @@ void SumPushesAndPulls(const PooBall& ball, float c, Random& random, vec2* sums)
 // adds zero, which leaves a sum as it is (a sum that starts at +0 never becomes -0). A ball with a point
 // in the air on top of another draws from the world's generator, which must happen in its turn: the
 // lane of a ball with two points on top of each other is marked and its sums are left to it.
-struct FourBalls {
-    static constexpr int kLanes = 4;
+template <int N> struct BallLanes {
+    using V = LaneVectors<N>;
+    using F = typename V::F;
+    using M = typename V::M;
+    static constexpr int kLanes = N;
     static constexpr int kJoints = 4 * kRingPoints; // the centre's, then three for each ring point
     int count = 0;                                  // lanes loaded
     int index[kLanes] = {};                         // each lane's ball in the container
-    alignas(16) float xs[PooBall::kPointCount][kLanes];
-    alignas(16) float ys[PooBall::kPointCount][kLanes];
-    alignas(16) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
+    alignas(32) float xs[PooBall::kPointCount][kLanes];
+    alignas(32) float ys[PooBall::kPointCount][kLanes];
+    alignas(32) uint32_t airPointsOf[kLanes]; // one bit per point in the air, for each lane
     // Each lane's rest lengths, cleared at the start so that no lane reads memory never written (a
     // landed point's are not loaded, see load()).
-    alignas(16) float targets[kJoints][kLanes] = {};
-    alignas(16) float stiffness[kLanes];
-    alignas(16) float fx[PooBall::kPointCount][kLanes];
-    alignas(16) float fy[PooBall::kPointCount][kLanes];
+    alignas(32) float targets[kJoints][kLanes] = {};
+    alignas(32) float stiffness[kLanes];
+    alignas(32) float fx[PooBall::kPointCount][kLanes];
+    alignas(32) float fy[PooBall::kPointCount][kLanes];
     uint32_t touching = 0; // one bit per lane
     uint32_t inTheAir = 0; // one bit per point in the air in any lane
     // The move of every point in the air of a landed ball (see move()): velocities as loaded, then as
     // moved, and the positions moved to. The arrays start cleared, so that no lane ever reads memory
     // never written.
-    alignas(16) float vx[PooBall::kPointCount][kLanes] = {};
-    alignas(16) float vy[PooBall::kPointCount][kLanes] = {};
-    alignas(16) float movedX[PooBall::kPointCount][kLanes];
-    alignas(16) float movedY[PooBall::kPointCount][kLanes];
+    alignas(32) float vx[PooBall::kPointCount][kLanes] = {};
+    alignas(32) float vy[PooBall::kPointCount][kLanes] = {};
+    alignas(32) float movedX[PooBall::kPointCount][kLanes];
+    alignas(32) float movedY[PooBall::kPointCount][kLanes];
     // Each lane's ball's kept bound under the ground (PooBall::floorWest, floorEast, floorY).
-    alignas(16) float floorWest[kLanes];
-    alignas(16) float floorEast[kLanes];
-    alignas(16) float floorY[kLanes];
-    alignas(16) uint32_t movedPointsOf[kLanes]; // one bit per point moved (see move()), for each lane
+    alignas(32) float floorWest[kLanes];
+    alignas(32) float floorEast[kLanes];
+    alignas(32) float floorY[kLanes];
+    alignas(32) uint32_t movedPointsOf[kLanes]; // one bit per point moved (see move()), for each lane
     uint32_t landedLanes = 0;                   // one bit per lane whose ball has landed
     uint32_t movedLanes = 0;                    // one bit per lane whose points' move is worked out
     uint32_t heldLanes = 0; // one bit per moved lane whose moved points all lie on its kept bound
@@ -388,11 +450,23 @@ struct FourBalls {
         heldLanes = 0;
     }
 
+    [[gnu::always_inline]] static F load(const float* from) {
+        F v;
+        std::memcpy(&v, from, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static void store(float* to, const F& v) { std::memcpy(to, &v, sizeof v); }
+    // The lanes of `mask` whose bits are set keep v's; the others are +0.
+    [[gnu::always_inline]] static F where(const M& mask, const F& v) {
+        return reinterpret_cast<F>(mask & reinterpret_cast<M>(v));
+    }
+
     // All bits set in the lanes where point p is in the air.
-    __m128 airMask(int p) const {
-        const __m128i bit = _mm_set1_epi32(static_cast<int>(1u << p));
-        const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(airPointsOf));
-        return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lanes, bit), bit));
+    [[gnu::always_inline]] M airMask(int p) const {
+        M lanes;
+        std::memcpy(&lanes, airPointsOf, sizeof lanes);
+        const int32_t bit = static_cast<int32_t>(1u << p);
+        return (lanes & bit) == bit;
     }
 
     // Copies the ball into lane l; false (the lane left to be loaded again) when the joints of a point in
@@ -450,7 +524,7 @@ struct FourBalls {
 
   public:
     // The sums of the loaded lanes (the others repeat the first).
-    void sum() {
+    [[gnu::always_inline]] void sum() {
         constexpr int n = PooBall::kPointCount;
         for (int l = count; l < kLanes; ++l) {
             for (int p = 0; p < n; ++p) {
@@ -467,31 +541,33 @@ struct FourBalls {
             floorY[l] = floorY[0];
             airPointsOf[l] = airPointsOf[0];
         }
-        __m128 x[n];
-        __m128 y[n];
-        __m128 sumX[n];
-        __m128 sumY[n];
+        F x[n];
+        F y[n];
+        F sumX[n];
+        F sumY[n];
         for (int p = 0; p < n; ++p) {
-            x[p] = _mm_load_ps(xs[p]);
-            y[p] = _mm_load_ps(ys[p]);
-            sumX[p] = _mm_setzero_ps();
-            sumY[p] = _mm_setzero_ps();
+            x[p] = load(xs[p]);
+            y[p] = load(ys[p]);
+            sumX[p] = F{};
+            sumY[p] = F{};
         }
-        const __m128 c = _mm_load_ps(stiffness);
-        const __m128 reach = _mm_mul_ps(_mm_set1_ps(2.5f), c);
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 strength = _mm_set1_ps(0.8f);
+        const F c = load(stiffness);
+        const F reach = V::splat(2.5f) * c;
+        const F one = V::splat(1.0f);
+        const F strength = V::splat(0.8f);
+        const F zero = F{};
         // A squared distance at least this far says the distance is at least the reach, for the square
         // root of a float's rounded square is that float again; a reach so small or large that its
         // square leaves the normal floats (or is not a number) says nothing: no square is at least NaN.
-        alignas(16) float farEnough[kLanes];
+        alignas(32) float farEnough[kLanes];
         for (int l = 0; l < kLanes; ++l) {
             const float r = 2.5f * stiffness[l];
             farEnough[l] = r >= 1e-15f && r <= 1e15f ? r * r : std::numeric_limits<float>::quiet_NaN();
         }
-        const __m128 farSquare = _mm_load_ps(farEnough);
-        __m128 distance[n][n]; // [i][j] for joined i < j
-        __m128 touch = _mm_setzero_ps();
+        const F farSquare = load(farEnough);
+        constexpr uint32_t kAllLanes = (1u << kLanes) - 1u;
+        F distance[n][n]; // [i][j] for joined i < j
+        M touch = M{};
         // Read once: every vector store below may alias any member, which would have the pairs read it
         // again from memory each.
         const uint32_t airPoints = inTheAir;
@@ -502,28 +578,28 @@ struct FourBalls {
                 // Only the sums of points in the air are read, and a pair on the ground in every lane
                 // touches none of them (its distance is read by no joint of a point in the air either).
                 if ((airPoints & (1u << i | 1u << j)) == 0) return;
-                const __m128 ax = _mm_sub_ps(x[i], x[j]);
-                const __m128 ay = _mm_sub_ps(y[i], y[j]);
-                const __m128 square = _mm_add_ps(_mm_mul_ps(ax, ax), _mm_mul_ps(ay, ay));
+                const F ax = x[i] - x[j];
+                const F ay = y[i] - y[j];
+                const F square = ax * ax + ay * ay;
                 // A pair of points no joint links, at least the reach apart in every lane, pushes
                 // nothing, touches not and its distance is never read.
                 if constexpr (!Joined(i, j))
-                    if (_mm_movemask_ps(_mm_cmpge_ps(square, farSquare)) == 0xF) return;
-                const __m128 d = _mm_sqrt_ps(square);
-                const __m128 w = _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach)));
+                    if (V::signs(square >= farSquare) == kAllLanes) return;
+                const F d = V::sqrt(square);
+                const F w = strength * (one - d / reach);
                 // A distance that is not a number, or at least the reach, pushes nothing; nor does a
                 // pair on top of each other (no distance that is not a number is above zero).
-                const __m128 pushes = _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmpnge_ps(d, reach));
-                const __m128 px = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ax, w), d));
-                const __m128 py = _mm_and_ps(pushes, _mm_div_ps(_mm_mul_ps(ay, w), d));
-                sumX[i] = _mm_add_ps(sumX[i], px);
-                sumY[i] = _mm_add_ps(sumY[i], py);
-                sumX[j] = _mm_sub_ps(sumX[j], px);
-                sumY[j] = _mm_sub_ps(sumY[j], py);
+                const M pushes = (d > zero) & V::notAtLeast(d, reach);
+                const F px = where(pushes, ax * w / d);
+                const F py = where(pushes, ay * w / d);
+                sumX[i] = sumX[i] + px;
+                sumY[i] = sumY[i] + py;
+                sumX[j] = sumX[j] - px;
+                sumY[j] = sumY[j] - py;
                 // A pair on top of each other marks its lane even where both points are on the ground
                 // or where it lies beyond the reach: such a lane's sums are left to its ball, which
                 // works them out as they are all the same.
-                touch = _mm_or_ps(touch, _mm_cmpeq_ps(square, _mm_setzero_ps()));
+                touch = touch | (square == zero);
                 if constexpr (Joined(i, j)) distance[i][j] = d;
             }
         };
@@ -534,16 +610,16 @@ struct FourBalls {
         }
         (std::make_integer_sequence<int, n * n>{});
         // The joints, each point's in the order of its neighbours.
-        const __m128 k = _mm_set1_ps(0.03f);
+        const F k = V::splat(0.03f);
         // Written out joint by joint too, each point's only when it is in the air in some lane; a
         // point's pulls add to its own sums alone, so the points may come in any order.
         const auto pull = [&]<int i, int neighbor, int joint>() __attribute__((always_inline)) {
-            const __m128 d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
-            const __m128 stretch = _mm_sub_ps(one, _mm_div_ps(_mm_load_ps(targets[joint]), d));
-            const __m128 tx = _mm_sub_ps(x[neighbor], x[i]);
-            const __m128 ty = _mm_sub_ps(y[neighbor], y[i]);
-            sumX[i] = _mm_add_ps(sumX[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(tx, stretch), k), c));
-            sumY[i] = _mm_add_ps(sumY[i], _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(ty, stretch), k), c));
+            const F d = i < neighbor ? distance[i][neighbor] : distance[neighbor][i];
+            const F stretch = one - load(targets[joint]) / d;
+            const F tx = x[neighbor] - x[i];
+            const F ty = y[neighbor] - y[i];
+            sumX[i] = sumX[i] + tx * stretch * k * c;
+            sumY[i] = sumY[i] + ty * stretch * k * c;
         };
         if ((airPoints & 1u) != 0)
             [&]<int... kB>(std::integer_sequence<int, kB...>) __attribute__((always_inline)) {
@@ -562,10 +638,10 @@ struct FourBalls {
         }
         (std::make_integer_sequence<int, kRingPoints>{});
         for (int p = 0; p < n; ++p) {
-            _mm_store_ps(fx[p], sumX[p]);
-            _mm_store_ps(fy[p], sumY[p]);
+            store(fx[p], sumX[p]);
+            store(fy[p], sumY[p]);
         }
-        touching = static_cast<uint32_t>(_mm_movemask_ps(touch)) & ((1u << count) - 1u);
+        touching = V::signs(touch) & ((1u << count) - 1u);
     }
 
     // After sum(): the move of every point in the air of each landed ball whose lane holds its sums,
@@ -575,54 +651,81 @@ struct FourBalls {
     // body: the first body that holds the point halves it once), and the position takes the velocity.
     // `keep` is one less the damping, `pull` the landed gravity force's share a step. It notes too the
     // lanes whose moved points all lie on their ball's kept bound under the ground (see GroundFloor).
-    void move(float keep, float pull, const WaterBodies& water) {
+    [[gnu::always_inline]] void move(float keep, float pull, const WaterBodies& water) {
         constexpr int n = PooBall::kPointCount;
         movedLanes = landedLanes & ~touching & ((1u << count) - 1u);
         heldLanes = 0;
         if (movedLanes == 0) return;
-        const __m128 kept = _mm_set1_ps(keep);
-        const __m128 down = _mm_set1_ps(pull);
-        const __m128 half = _mm_set1_ps(0.5f);
-        const __m128 west = _mm_load_ps(floorWest);
-        const __m128 east = _mm_load_ps(floorEast);
-        const __m128 floor = _mm_load_ps(floorY);
-        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        __m128 held = all;
-        __m128i movedPoints = _mm_setzero_si128();
+        const F kept = V::splat(keep);
+        const F down = V::splat(pull);
+        const F half = V::splat(0.5f);
+        const F west = load(floorWest);
+        const F east = load(floorEast);
+        const F floor = load(floorY);
+        M held = ~M{};
+        M movedPoints = M{};
+        // Only a body that reaches under some point in the air can slow one: the bodies before the
+        // first such one and after the last are left out (a point is in no body left out). A point
+        // that is not a number is in no body and is left out of the bounds too.
+        F airWest = V::splat(std::numeric_limits<float>::infinity());
+        F airEast = -airWest;
+        F airDeepest = -airWest;
         for (int p = 0; p < n; ++p) {
             if ((inTheAir >> p & 1u) == 0) continue;
-            const __m128 forceX = _mm_load_ps(fx[p]);
-            const __m128 forceY = _mm_add_ps(_mm_load_ps(fy[p]), down);
-            const __m128 x = _mm_load_ps(xs[p]);
-            const __m128 y = _mm_load_ps(ys[p]);
-            const __m128 velocityX = _mm_mul_ps(_mm_add_ps(_mm_load_ps(vx[p]), forceX), kept);
-            __m128 velocityY = _mm_mul_ps(_mm_add_ps(_mm_load_ps(vy[p]), forceY), kept);
-            __m128 wet = _mm_setzero_ps();
-            for (int w = 0; w < water.count; ++w) {
-                const WaterBody& body = water.bodies[w];
-                const __m128 within = _mm_and_ps(_mm_cmpgt_ps(x, _mm_set1_ps(body.positionWest.x)),
-                                                 _mm_cmplt_ps(x, _mm_set1_ps(body.positionEast.x)));
-                wet = _mm_or_ps(wet, _mm_and_ps(within, _mm_cmpgt_ps(y, _mm_set1_ps(body.surfaceY))));
-            }
-            velocityY =
-                _mm_or_ps(_mm_and_ps(wet, _mm_mul_ps(velocityY, half)), _mm_andnot_ps(wet, velocityY));
-            const __m128 toX = _mm_add_ps(x, velocityX);
-            const __m128 toY = _mm_add_ps(y, velocityY);
-            _mm_store_ps(vx[p], velocityX);
-            _mm_store_ps(vy[p], velocityY);
-            _mm_store_ps(movedX[p], toX);
-            _mm_store_ps(movedY[p], toY);
-            const __m128 isNumber = _mm_and_ps(_mm_cmpord_ps(forceX, forceX), _mm_cmpord_ps(forceY, forceY));
-            // As GroundFloor::holdsUnder asks it, for the points that move.
-            const __m128 onBound = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(toX, west), _mm_cmple_ps(toX, east)),
-                                              _mm_cmpngt_ps(toY, floor));
-            const __m128 moves = _mm_and_ps(airMask(p), isNumber);
-            held = _mm_and_ps(held, _mm_or_ps(onBound, _mm_andnot_ps(moves, all)));
-            movedPoints =
-                _mm_or_si128(movedPoints, _mm_and_si128(_mm_castps_si128(moves), _mm_set1_epi32(1 << p)));
+            const F x = load(xs[p]);
+            const F y = load(ys[p]);
+            airWest = x < airWest ? x : airWest;
+            airEast = x > airEast ? x : airEast;
+            airDeepest = y > airDeepest ? y : airDeepest;
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(movedPointsOf), movedPoints);
-        heldLanes = static_cast<uint32_t>(_mm_movemask_ps(held)) & movedLanes;
+        alignas(32) float bounds[3][kLanes];
+        store(bounds[0], airWest);
+        store(bounds[1], airEast);
+        store(bounds[2], airDeepest);
+        const float groupWest = *std::min_element(bounds[0], bounds[0] + kLanes);
+        const float groupEast = *std::max_element(bounds[1], bounds[1] + kLanes);
+        const float groupDeepest = *std::max_element(bounds[2], bounds[2] + kLanes);
+        int firstWet = water.count;
+        int lastWet = -1;
+        for (int w = 0; w < water.count; ++w) {
+            const WaterBody& body = water.bodies[w];
+            if (groupEast > body.positionWest.x && groupWest < body.positionEast.x &&
+                groupDeepest > body.surfaceY) {
+                firstWet = std::min(firstWet, w);
+                lastWet = w;
+            }
+        }
+        for (int p = 0; p < n; ++p) {
+            if ((inTheAir >> p & 1u) == 0) continue;
+            const F forceX = load(fx[p]);
+            const F forceY = load(fy[p]) + down;
+            const F x = load(xs[p]);
+            const F y = load(ys[p]);
+            const F velocityX = (load(vx[p]) + forceX) * kept;
+            F velocityY = (load(vy[p]) + forceY) * kept;
+            M wet = M{};
+            for (int w = firstWet; w <= lastWet; ++w) {
+                const WaterBody& body = water.bodies[w];
+                const M within = (x > V::splat(body.positionWest.x)) & (x < V::splat(body.positionEast.x));
+                wet = wet | (within & (y > V::splat(body.surfaceY)));
+            }
+            velocityY = reinterpret_cast<F>((wet & reinterpret_cast<M>(velocityY * half)) |
+                                            (~wet & reinterpret_cast<M>(velocityY)));
+            const F toX = x + velocityX;
+            const F toY = y + velocityY;
+            store(vx[p], velocityX);
+            store(vy[p], velocityY);
+            store(movedX[p], toX);
+            store(movedY[p], toY);
+            const M isNumber = (forceX == forceX) & (forceY == forceY);
+            // As GroundFloor::holdsUnder asks it, for the points that move.
+            const M onBound = (toX >= west) & (toX <= east) & V::notAbove(toY, floor);
+            const M moves = airMask(p) & isNumber;
+            held = held & (onBound | ~moves);
+            movedPoints = movedPoints | (moves & static_cast<int32_t>(1u << p));
+        }
+        std::memcpy(movedPointsOf, &movedPoints, sizeof movedPoints);
+        heldLanes = V::signs(held) & movedLanes;
     }
 
     // Whether lane l holds its ball's sums; not when the ball must work them out in its turn.
@@ -638,7 +741,7 @@ struct FourBalls {
     vec2 positionOf(int l, int point) const { return vec2(movedX[point][l], movedY[point][l]); }
 };
 #else
-struct FourBalls {
+template <int N> struct BallLanes {
     bool holds(int) const { return false; }
     vec2 sumOf(int, int) const { return vec2(0.0f); }
     bool moved(int) const { return false; }
@@ -695,13 +798,15 @@ struct FourBalls {
 
 // Whether the moves worked out before for the ball in lane `lane` meet the ground nowhere: its kept
 // bound, which it still has, is the one its first point would take, and every point it moves lies on it.
-[[gnu::always_inline]] inline bool MovesHeldAbove(const PooBall& ball, const Path& ground,
-                                                  const FourBalls& ahead, int lane) {
+template <class Ahead>
+[[gnu::always_inline]] inline bool MovesHeldAbove(const PooBall& ball, const Path& ground, const Ahead& ahead,
+                                                  int lane) {
     return ahead.moved(lane) && ahead.held(lane) && ground.readsCacheStamped(ball.floorStamp);
 }
 
 // The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
-[[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const FourBalls& ahead, int lane) {
+template <class Ahead>
+[[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const Ahead& ahead, int lane) {
     // The lane's points in the air are the ball's, which nothing has landed since it was loaded.
     for (uint32_t bits = ahead.movedPoints(lane); bits != 0; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
@@ -713,9 +818,10 @@ struct FourBalls {
 
 // The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
 // holds in its lane `lane` what SumPushesAndPulls gives for the ball as it is now, worked out before its
-// turn, and for a landed ball maybe the points' moves too (FourBalls::move).
+// turn, and for a landed ball maybe the points' moves too (BallLanes::move).
+template <class Ahead>
 [[gnu::noinline]] void MoveBall(PooBall& ball, TreeGameState& state, const Path& ground,
-                                const WaterBodies& water, float c, const FourBalls* ahead, int lane) {
+                                const WaterBodies& water, float c, const Ahead* ahead, int lane) {
     const int n = PooBall::kPointCount;
     std::vector<PooBallSpring>& springs = PooBallPoints::of(ball);
     GroundFloor floor{ball, ground};
@@ -788,9 +894,10 @@ struct FourBalls {
 // One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
 // `ground` is the ground's path, looked up by the first ball that moves (no ball's step changes it or
 // the water bodies).
+template <class Ahead = BallLanes<4>>
 [[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, const Path*& ground,
                                             const WaterBodies& water, bool moves,
-                                            const FourBalls* ahead = nullptr, int lane = 0) {
+                                            const Ahead* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
     const float g = state.parameters.animals.pooBall.gravity;
     const float c = JointStiffness(ball);
@@ -836,21 +943,25 @@ void PooBall::update(TreeGameState& state) {
     StepBall(*this, state, ground, WaterBodiesOf(state), MovesThisStep(*this));
 }
 
-void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
-    // A ball's step adds no ball and removes none (it only marks itself), and changes no other ball:
-    // a ball's sums depend on nothing but the ball, so they can be worked out before its turn.
+namespace {
+
+#if defined(__SSE2__)
+// The step's pass over every ball, in the container's order, with the sums and moves of the balls
+// that move worked out N at a time. A ball's step adds no ball and removes none (it only marks
+// itself), and changes no other ball: a ball's sums depend on nothing but the ball, so they can be
+// worked out before its turn. `balls` holds at least one ball.
+template <int N>
+[[gnu::always_inline]] inline void StepInGroups(TreeGameState& state, EntityVectorV2& balls) {
     const int count = balls.size();
-    if (count == 0) return; // without setting up the four lanes, which clears their rest lengths
     PooBall* const first = balls.begin<PooBall>();
     const Path* ground = nullptr;
-#if defined(__SSE2__)
     const float keep = 1.0f - state.parameters.animals.pooBall.dampingAmount;
     const float landedGravity = LandedGravityForce(state);
     const float pull = landedGravity * 0.01f;
     const float dt = state.stepLength;
     const float halfYear = 0.5f * state.parameters.game.yearDuration;
     const WaterBodies water = WaterBodiesOf(state);
-    FourBalls ahead;
+    BallLanes<N> ahead;
     int lane = 0;    // the next of `ahead`'s lanes to be used
     int scanned = 0; // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
@@ -869,7 +980,7 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
         if (moves && lane == ahead.count && i >= scanned) {
             ahead.restart();
             lane = 0;
-            for (scanned = i; scanned < count && ahead.count < FourBalls::kLanes; ++scanned) {
+            for (scanned = i; scanned < count && ahead.count < N; ++scanned) {
                 const PooBall& next = first[scanned];
                 if ((scanned == i || MovesThisStep(next)) && ahead.load(ahead.count, next))
                     ahead.index[ahead.count++] = scanned;
@@ -884,12 +995,48 @@ void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
                 continue;
             }
         }
-        StepBall(ball, state, ground, water, moves);
+        StepBall<BallLanes<N>>(ball, state, ground, water, moves);
     }
+}
+
+[[gnu::noinline]] void StepInFours(TreeGameState& state, EntityVectorV2& balls) {
+    StepInGroups<4>(state, balls);
+}
+
+#if WILDMERE_DROPPINGS_BY_EIGHTS
+// Eight balls to a group, on a processor with the wider registers: the same operations on each lane.
+[[gnu::noinline, gnu::target("avx2")]] void StepInEights(TreeGameState& state, EntityVectorV2& balls) {
+    StepInGroups<8>(state, balls);
+}
+#endif
+#endif
+
+} // namespace
+
+void PooBall::updateContainer(TreeGameState& state, EntityVectorV2& balls) {
+    if (balls.size() == 0) return; // without setting up the lanes, which clears their rest lengths
+#if WILDMERE_DROPPINGS_BY_EIGHTS
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        StepInEights(state, balls);
+    else
+        StepInFours(state, balls);
+#elif defined(__SSE2__)
+    StepInFours(state, balls);
 #else
+    const Path* ground = nullptr;
     const WaterBodies water = WaterBodiesOf(state);
-    for (int i = 0; i < count; ++i)
+    PooBall* const first = balls.begin<PooBall>();
+    for (int i = 0; i < balls.size(); ++i)
         StepBall(first[i], state, ground, water, MovesThisStep(first[i]));
+#endif
+}
+
+void PooBall::updateContainerInFours(TreeGameState& state, EntityVectorV2& balls) {
+#if defined(__SSE2__)
+    if (balls.size() > 0) StepInFours(state, balls);
+#else
+    updateContainer(state, balls);
 #endif
 }
 
@@ -980,3 +1127,5 @@ void PooBall::setupFromJSON(const JSONValue& value, TreeGameState&) {
 }
 
 } // namespace Process
+
+#undef WILDMERE_DROPPINGS_BY_EIGHTS

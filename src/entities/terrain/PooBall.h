@@ -57,6 +57,9 @@ class PooBall : public Entity {
     void update(TreeGameState& state) override;
     // The step's pass over every ball, in the container's order: the same as each ball's update.
     static void updateContainer(TreeGameState& state, EntityVectorV2& balls);
+    // The same pass with the balls that move taken four at a time, as on a processor without the
+    // wider registers: it must give what updateContainer gives.
+    static void updateContainerInFours(TreeGameState& state, EntityVectorV2& balls);
     void render(const DrawState& state, ImDrawList* drawList) override;
     JSONValue JSONRepresentation(JSONAllocator& allocator, TreeGameState& state) const override;
     void setupFromJSON(const JSONValue& value, TreeGameState& state) override;
@@ -73,6 +76,9 @@ class PooBall : public Entity {
     // The points, the centre first. Only the ball's own functions and editSprings() change them, so the
     // ball knows whether their joints are still the ones buildSprings gives.
     const std::vector<PooBallSpring>& springs() const { return _springs; }
+    // Moves every point by `offset`, which the ball's position has just moved by (the ground under a
+    // lying ball moved): the shape goes along. The joints stay as they are.
+    void carryPoints(vec2 offset);
     // The points, for a change from outside the ball's own functions: from then on the ball no longer
     // takes their joints for the built ones, and its step compares them every time, as for a saved ball
     // whose joints differ.

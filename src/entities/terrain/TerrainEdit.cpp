@@ -8,6 +8,7 @@
 #include "entities/smallplants/Moss.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/Groundwater.h"
+#include "entities/terrain/PooBall.h"
 #include "entities/terrain/Stone.h"
 #include "entities/terrain/WaterBody.h"
 #include "entities/trees/FallenTrunk.h"
@@ -335,9 +336,13 @@ void FollowSmallPlants(TreeGameState& state, const Path& ground, const EditBox& 
 }
 
 void FollowLyingThings(TreeGameState& state, const Path& ground, const EditBox& box) {
-    ForEachOfType(state, T::PooBall, [&](Entity& e) {
-        if (box.holdsX(e.position.x)) PutOnGround(e, ground);
-    });
+    // A dropping on the ground lies on it with its whole shape; one still falling lands on the new ground.
+    EntityVectorV2& droppings = state.world.untypedContainer(T::PooBall);
+    if (droppings.holdsClass<PooBall>())
+        for (int i = 0; i < droppings.size(); ++i) {
+            PooBall& ball = droppings.at<PooBall>(i);
+            if (ball.hasLanded && box.holdsX(ball.position.x)) ball.carryPoints(PutOnGround(ball, ground));
+        }
     EntityVectorV2& flying = state.world.untypedContainer(T::FlyingSeed);
     if (flying.holdsClass<FlyingSeed>())
         for (int i = 0; i < flying.size(); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 // The ground tools: raising or lowering one inner key frame of the ground by 50 units, with everything
 // that rests on the changed stretch following it. Lakes whose shores lie in the stretch are reshaped,
-// split or removed; trees, plants, stones, groundwater, seeds, mycelium and lying trunks move with the
-// ground; branches it buries and roots it bares are cut; land plants that end up under water drown.
+// split or removed; trees, plants, stones, groundwater, seeds, droppings on the ground, mycelium and
+// lying trunks move with the ground; branches it buries and roots it bares are cut; land plants that end up under water drown.
 // The price is 100 plus what the edit adds to the water's price. An edit that cannot be paid, or that
 // would push a lake beyond the forest, is undone whole: the ground and the lakes stay as they were and
 // nothing is charged.

@@ -127,18 +127,22 @@ TEST_F(PooBallTest, ABallKeepingItsBoundUnderTheGroundSettlesAsOneTakingItEveryS
         EXPECT_TRUE(world.container(T::PooBall).at<PooBall>(i).hasLanded);
 }
 
-// The step's pass works out the pushes and pulls of up to four balls at once, and the moves of the
-// points of those that have landed. Beside the same balls stepped one at a time by their own update,
-// every ball falls, lands, settles and ages to the very same floats, and the world's generator ends at
-// the same draw: with points on top of each other in two balls of one group (they draw in their turn),
-// a ball whose joints are not the built ones, one that reads such joints from a record, one whose
-// joints are changed while it falls (a ball that knows its joints are the built ones must learn
-// otherwise), one sinking through water and a last group of fewer than four.
-TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
+// The step's pass works out the pushes and pulls of a group of balls at once (eight where the processor
+// has the wider registers, else four), and the moves of the points of those that have landed. Beside
+// the same balls stepped one at a time by their own update, every ball falls, lands, settles and ages
+// to the very same floats in both kinds of group, and the world's generator ends at the same draw:
+// with points on top of each other in two balls of one group (they draw in their turn), a ball whose
+// joints are not the built ones, one that reads such joints from a record, one whose joints are
+// changed while it falls (a ball that knows its joints are the built ones must learn otherwise), one
+// sinking through water and a last group not full.
+TEST_F(PooBallTest, BallsSteppedInGroupsMoveAsBallsSteppedOneByOne) {
     TestWorld single;
-    single.flatGround(0.0f);
-    single.game().settings.shownEntityPopups.clear();
-    for (TestWorld* w : {&world, &single}) {
+    TestWorld fours;
+    for (TestWorld* w : {&single, &fours}) {
+        w->flatGround(0.0f);
+        w->game().settings.shownEntityPopups.clear();
+    }
+    for (TestWorld* w : {&world, &single, &fours}) {
         w->addWater(600.0f, 1000.0f, -150.0f);
         for (int i = 0; i < 10; ++i) {
             const float f = static_cast<float>(i);
@@ -164,33 +168,39 @@ TEST_F(PooBallTest, BallsSteppedFourAtATimeMoveAsBallsSteppedOneByOne) {
         }
     }
     EntityVectorV2& grouped = world.container(T::PooBall);
+    EntityVectorV2& inFours = fours.container(T::PooBall);
     EntityVectorV2& alone = single.container(T::PooBall);
     for (int step = 0; step < 400; ++step) {
         if (step == 3)
-            for (EntityVectorV2* balls : {&grouped, &alone}) {
+            for (EntityVectorV2* balls : {&grouped, &inFours, &alone}) {
                 PooBallSpring& point = balls->at<PooBall>(6).editSprings()[2];
                 std::swap(point.neighbors[0], point.neighbors[2]);
                 std::swap(point.targetDistances[0], point.targetDistances[2]);
             }
         PooBall::updateContainer(state(), grouped);
+        PooBall::updateContainerInFours(fours.game(), inFours);
         for (int i = 0; i < alone.size(); ++i)
             alone.at<PooBall>(i).update(single.game());
-        for (int i = 0; i < grouped.size(); ++i) {
-            const PooBall& a = grouped.at<PooBall>(i);
-            const PooBall& b = alone.at<PooBall>(i);
-            ASSERT_EQ(a.springs(), b.springs()) << "ball " << i << " after step " << step;
-            ASSERT_EQ(a.hasLanded, b.hasLanded);
-            ASSERT_EQ(a.position, b.position);
-            // What a settled ball's step still changes.
-            ASSERT_EQ(a.age, b.age) << "ball " << i << " after step " << step;
-            ASSERT_EQ(a.gravityForce, b.gravityForce);
-            ASSERT_EQ(a.boundsMin, b.boundsMin);
-            ASSERT_EQ(a.boundsMax, b.boundsMax);
-        }
+        for (EntityVectorV2* balls : {&grouped, &inFours})
+            for (int i = 0; i < alone.size(); ++i) {
+                const PooBall& a = balls->at<PooBall>(i);
+                const PooBall& b = alone.at<PooBall>(i);
+                const char* const pass = balls == &grouped ? "the step's groups" : "groups of four";
+                ASSERT_EQ(a.springs(), b.springs()) << pass << ", ball " << i << " after step " << step;
+                ASSERT_EQ(a.hasLanded, b.hasLanded);
+                ASSERT_EQ(a.position, b.position);
+                // What a settled ball's step still changes.
+                ASSERT_EQ(a.age, b.age) << pass << ", ball " << i << " after step " << step;
+                ASSERT_EQ(a.gravityForce, b.gravityForce);
+                ASSERT_EQ(a.boundsMin, b.boundsMin);
+                ASSERT_EQ(a.boundsMax, b.boundsMax);
+            }
     }
     for (int i = 0; i < grouped.size(); ++i)
         EXPECT_GE(grouped.at<PooBall>(i).age, 2.0f) << "ball " << i << " has settled";
-    EXPECT_EQ(state().world.random.range(0.0f, 1.0f), single.game().world.random.range(0.0f, 1.0f));
+    const float next = single.game().world.random.range(0.0f, 1.0f);
+    EXPECT_EQ(state().world.random.range(0.0f, 1.0f), next);
+    EXPECT_EQ(fours.game().world.random.range(0.0f, 1.0f), next);
 }
 
 // Points dropped on top of each other part in directions drawn from the world's generator, one draw

@@ -2,6 +2,7 @@
 // stretch follows; lakes are reshaped, split or removed; an edit that cannot be paid changes nothing.
 #include "entities/terrain/PlacingWorld.h"
 
+#include "entities/terrain/PooBall.h"
 #include "entities/terrain/TerrainEdit.h"
 #include "entities/trees/TreeTestWorld.h"
 
@@ -151,6 +152,36 @@ TEST_F(TerrainEditTest, AStoneInTheStretchKeepsItsDepthUnderTheGround) {
     const float groundY = ground().path.pointAtX(50.0f).y;
     EXPECT_NEAR(moved.position.y - groundY, 40.0f, 0.01f) << "40 under the ground, as before";
     EXPECT_FLOAT_EQ(moved.position.x, 50.0f);
+}
+
+// A dropping lying on the stretch is drawn and stepped from its points: they go up with the ground as
+// its position does, the shape kept. One still falling is left where it is, to land on the new ground.
+TEST_F(TerrainEditTest, ADroppingOnTheStretchRisesWithTheGroundWithItsWholeShape) {
+    state.world.balancePoints = 1000;
+    EntityVectorV2& droppings = world.container(T::PooBall);
+    for (const vec2 at : {vec2(20.0f, -6.0f), vec2(-60.0f, -300.0f)})
+        droppings.addEntity<PooBall>(at, vec2(0.0f), 12.0f, PooBall::kDungColor, T::Deer, state);
+    PooBall& lying = droppings.at<PooBall>(0);
+    lying.hasLanded = true;
+    lying.age = 5.0f;
+    for (PooBallSpring& point : lying.editSprings())
+        point.hasLanded = true;
+    std::vector<vec2> shape;
+    for (const PooBallSpring& point : lying.springs())
+        shape.push_back(point.position - lying.position);
+    ASSERT_EQ(shape.size(), 11u);
+    const std::vector<PooBallSpring> falling = droppings.at<PooBall>(1).springs();
+
+    EditTerrainAtKeyFrame(state, T::RaiseGround, kMiddle, vec2(0.0f, -10.0f));
+    const PooBall& lifted = droppings.at<PooBall>(0);
+    EXPECT_NEAR(lifted.position.y, ground().path.pointAtX(20.0f).y, 0.01f);
+    EXPECT_LT(lifted.position.y, -40.0f);
+    for (std::size_t p = 0; p < shape.size(); ++p) {
+        EXPECT_NEAR(lifted.springs()[p].position.x - lifted.position.x, shape[p].x, 1e-3f) << p;
+        EXPECT_NEAR(lifted.springs()[p].position.y - lifted.position.y, shape[p].y, 1e-3f) << p;
+    }
+    EXPECT_EQ(droppings.at<PooBall>(1).springs(), falling) << "a falling one is left to land";
+    EXPECT_EQ(droppings.at<PooBall>(1).position, vec2(-60.0f, -300.0f));
 }
 
 } // namespace
