@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Process {
@@ -80,6 +82,24 @@ FlyPixels FlyPixelsIn(const Picture& picture) {
     return found;
 }
 
+// Where the fly settled last, from the game's own line about it; false when none was told.
+bool LastSettle(const std::string& outputPath, vec2& at) {
+    std::ifstream in(outputPath);
+    const std::string marker = "A Housefly settles on a PooBall at (";
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find(marker);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (start != std::string::npos &&
+            std::sscanf(line.c_str() + start + marker.size(), "%f, %f)", &x, &y) == 2) {
+            at = vec2(x, y);
+            found = true;
+        }
+    }
+    return found;
+}
+
 class HouseflyProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPaidTen) {
@@ -94,9 +114,31 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
     ASSERT_TRUE(buy(run, "housefly", name)) << run.output();
 
     ASSERT_TRUE(run.waitFor("A Housefly settles on a PooBall", 180s)) << run.output();
+    // A visit lasts two seconds of the world's time, and the deer beyond the view drops more: the fly may
+    // settle out of the view, and a busy machine's pictures may all come after it left. Pictures are taken
+    // until one shows the fly while it visits a dropping in the view (the game tells where it settled, and
+    // pays the visit when it leaves), over as many visits as a generous deadline allows. The visit must
+    // have begun before the picture was taken: told at the look before, the same visit.
+    const std::string settled = "A Housefly settles on a PooBall";
+    const auto visitInView = [&] {
+        vec2 at;
+        if (!LastSettle(run.outputPath(), at)) return -1;
+        const float screenX = kDungView.toScreen(at).x;
+        const int visits = CountText(run.outputPath(), settled);
+        const bool staying = visits > CountText(run.outputPath(), "source: Housefly, activity: LayEggInPoop");
+        return screenX > 100.0f && screenX < 1260.0f && staying ? visits : -1;
+    };
     const auto showsFly = [](const FlyPixels& f) { return f.eye > 20 && f.body > 300; };
-    const Picture onDung = run.shootUntil(PicturePath(_folder, "housefly_on_a_dropping.png"),
-                                          [&](const Picture& p) { return showsFly(FlyPixelsIn(p)); });
+    int visitBefore = -1;
+    const Picture onDung = run.shootUntil(
+        PicturePath(_folder, "housefly_on_a_dropping.png"),
+        [&](const Picture& p) {
+            const int visit = visitInView();
+            const bool throughout = visit >= 0 && visit == visitBefore;
+            visitBefore = visit;
+            return throughout && showsFly(FlyPixelsIn(p));
+        },
+        300s);
     const FlyPixels fly = FlyPixelsIn(onDung);
     EXPECT_GT(fly.eye, 20) << "the fly's red eye shows";
     EXPECT_GT(fly.body, 300) << "and its dark body";
