@@ -213,22 +213,17 @@ TEST_F(FrogAndDragonflyProcessTest,
         for (int taker = 0; taker < 3; ++taker)
             takers.push_back(std::async(std::launch::async, [&, taker] {
                 if (taker > 0) WaitForFrames(run.outputPath(), 2 * taker, 30s);
+                // A new look only once the game has drawn another frame (the takers start two frames
+                // apart, so each sees other frames of the leap); only the last look is written out.
                 const std::string path = PicturePath(_folder, "frog_leaping_" + std::to_string(taker) + ".png");
-                Picture p;
-                const auto deadline = std::chrono::steady_clock::now() + 120s;
-                while (!done && std::chrono::steady_clock::now() < deadline) {
-                    // A new look only once the game has drawn another frame (the takers start two
-                    // frames apart, so each sees other frames of the leap).
-                    WaitForFrames(run.outputPath(), 1);
-                    p = ShootDisplay(run.display(), path);
-                    if (!p.empty() && over(p)) break;
-                }
+                Picture p = run.shootUntil(
+                    path, [&](const Picture& look) { return done || over(look); }, 120s);
                 done = true;
                 return p;
             }));
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
                                  std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
-                                 std::to_string(0.1 * (click % 6)) + " click 1");
+                                 std::to_string(0.05 * (click % 4)) + " click 1");
         frames = FramesDrawn(run.outputPath());
         Picture shot;
         int shotBy = 0;
