@@ -115,10 +115,11 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
 
     ASSERT_TRUE(run.waitFor("A Housefly settles on a PooBall", 180s)) << run.output();
     // A visit lasts two seconds of the world's time, and the deer beyond the view drops more: the fly may
-    // settle out of the view, and a busy machine's pictures may all come after it left. Pictures are taken
-    // until one shows the fly while it visits a dropping in the view (the game tells where it settled, and
-    // pays the visit when it leaves), over as many visits as a generous deadline allows. The visit must
-    // have begun before the picture was taken: told at the look before, the same visit.
+    // settle out of the view, and a busy machine's pictures may all come after it left. So the game's lines
+    // are watched until a visit to a dropping in the view is under way (the game tells where the fly
+    // settled, and pays the visit when it leaves); then pictures are taken while that visit lasts, and one
+    // that shows the fly, taken before the visit was over, is kept. Over as many visits as a generous
+    // deadline allows.
     const std::string settled = "A Housefly settles on a PooBall";
     const auto visitInView = [&] {
         vec2 at;
@@ -129,16 +130,20 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
         return screenX > 100.0f && screenX < 1260.0f && staying ? visits : -1;
     };
     const auto showsFly = [](const FlyPixels& f) { return f.eye > 20 && f.body > 300; };
-    int visitBefore = -1;
-    const Picture onDung = run.shootUntil(
-        PicturePath(_folder, "housefly_on_a_dropping.png"),
-        [&](const Picture& p) {
-            const int visit = visitInView();
-            const bool throughout = visit >= 0 && visit == visitBefore;
-            visitBefore = visit;
-            return throughout && showsFly(FlyPixelsIn(p));
-        },
-        300s);
+    Picture onDung;
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    for (bool kept = false; !kept && std::chrono::steady_clock::now() < deadline;) {
+        int visit = -1;
+        if (!WaitUntil([&] { return (visit = visitInView()) >= 0; }, 10s)) continue;
+        onDung = run.shootUntil(
+            PicturePath(_folder, "housefly_on_a_dropping.png"),
+            [&](const Picture& p) {
+                if (visitInView() != visit) return true; // over: the next visit's pictures are looked for
+                kept = showsFly(FlyPixelsIn(p));
+                return kept;
+            },
+            60s);
+    }
     const FlyPixels fly = FlyPixelsIn(onDung);
     EXPECT_GT(fly.eye, 20) << "the fly's red eye shows";
     EXPECT_GT(fly.body, 300) << "and its dark body";
