@@ -135,6 +135,8 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
     for (bool kept = false; !kept && std::chrono::steady_clock::now() < deadline;) {
         int visit = -1;
         if (!WaitUntil([&] { return (visit = visitInView()) >= 0; }, 10s)) continue;
+        // The frame that told of the visit may not be on the display yet.
+        WaitForFrames(run.outputPath(), 2);
         onDung = run.shootUntil(
             PicturePath(_folder, "housefly_on_a_dropping.png"),
             [&](const Picture& p) {
