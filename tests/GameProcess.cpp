@@ -6,6 +6,7 @@
 #include "display/DisplayGrab.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -522,10 +523,34 @@ bool GameOnOwnDisplay::drive(const std::string& command, const std::string& expe
            << LastLines(_output);
 }
 
+namespace {
+
+// The world's seconds played so far, from the steps the game's lines about its speed tell ("... effective
+// speed 0.84, ..., 51 steps in 6 frames; ..."); a step is a sixtieth of a second of the world's time.
+double PlayedWorldSeconds(const std::string& outputPath) {
+    const std::string all = ReadTextFile(outputPath);
+    const std::string marker = " steps in ";
+    long steps = 0;
+    for (size_t at = all.find("effective speed"); at != std::string::npos;
+         at = all.find("effective speed", at + 1)) {
+        const size_t end = all.find(marker, at);
+        const size_t lineEnd = all.find('\n', at);
+        if (end == std::string::npos || (lineEnd != std::string::npos && end > lineEnd)) continue;
+        size_t start = end;
+        while (start > at && std::isdigit(static_cast<unsigned char>(all[start - 1])))
+            --start;
+        if (start < end) steps += std::atol(all.substr(start, end - start).c_str());
+    }
+    return static_cast<double>(steps) / 60.0;
+}
+
+} // namespace
+
 ::testing::AssertionResult GameOnOwnDisplay::waitForPlayedSeconds(int seconds,
                                                                   std::chrono::seconds limit) const {
-    const int target = CountText(_output, "effective speed") + seconds;
-    if (WaitForCount(_output, "effective speed", target, limit)) return ::testing::AssertionSuccess();
+    const double target = PlayedWorldSeconds(_output) + seconds;
+    if (WaitUntil([&] { return PlayedWorldSeconds(_output) >= target; }, limit))
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the world was not played " << seconds << " s more within "
                                          << limit.count() << " s; the game's last lines:\n"
                                          << LastLines(_output);

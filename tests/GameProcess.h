@@ -230,8 +230,10 @@ class GameOnOwnDisplay {
     // Waits until a level (or forest) started and has been played for a second of its frames: its
     // world and interface are drawn and take input. Fails with the output's last lines.
     ::testing::AssertionResult waitForPlay(std::chrono::seconds limit = std::chrono::seconds(180)) const;
-    // Waits until the played world's clock has run `seconds` more seconds (the game logs its speed once
-    // a second of play): for a world that should change a little before the next picture.
+    // Waits until the played world's clock has run `seconds` more seconds: for a world that should change
+    // a little before the next picture. The game logs its speed once a second of play with the steps it
+    // ran; a loaded machine's second may run fewer than a second's steps (a frame moves the world at most
+    // a fifth of a second), so the steps are counted, not the lines.
     ::testing::AssertionResult
     waitForPlayedSeconds(int seconds, std::chrono::seconds limit = std::chrono::seconds(180)) const;
     // Runs xdotool once and waits until the game has drawn what it did (kFramesToShowInput frames).

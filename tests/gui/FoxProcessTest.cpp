@@ -100,17 +100,26 @@ TEST_F(FoxProcessTest, AClickCurlsTheHedgehogThatFendsTheHuntingFoxOffAndAClickM
     ShootDisplay(run.display(), PicturePath(_folder, "fox_leaps_at_curled_hedgehog.png"));
     ASSERT_TRUE(run.waitFor("A Hedgehog fended off a Fox: 150 points", 60s)) << run.output();
 
-    // Clicked right after it turns at the east edge of its habitat, the fox pounces.
+    // Clicked right after it turns at the east edge of its habitat, the fox pounces. The pointer rests
+    // a little west of the edge beforehand, where the fox walks after the turn, so only the press itself
+    // follows the turn, and a press that comes up to a second late on a busy machine still meets it. The
+    // press is answered in the frame that takes it: it missed once the game has drawn the frames that
+    // would have answered it.
     bool pounced = false;
     int leaps = 0;
+    const vec2 edge = FoxToScreen(vec2(kHabitatEdge - 80.0f, -den.foxRootHeight - 20.0f));
+    ASSERT_TRUE(run.input("mousemove " + std::to_string(static_cast<int>(edge.x)) + " " +
+                          std::to_string(static_cast<int>(edge.y))));
     for (int attempt = 0; attempt < 6 && !pounced; ++attempt) {
         const int turns = CountText(run.outputPath(), "Fox turned at the east edge");
         ASSERT_TRUE(WaitForCount(run.outputPath(), "Fox turned at the east edge", turns + 1, 120s))
             << run.output();
         const int before = CountText(run.outputPath(), "A Fox pounces at a click");
         leaps = CountText(run.outputPath(), "A Fox leaps");
-        Drive(run.display(), ClickAt(vec2(kHabitatEdge, -den.foxRootHeight - 20.0f)));
-        pounced = WaitForCount(run.outputPath(), "A Fox pounces at a click", before + 1, 3s);
+        Drive(run.display(), "click 1");
+        pounced = WaitForAnswer(run.outputPath(), [&] {
+            return CountText(run.outputPath(), "A Fox pounces at a click") > before;
+        });
     }
     ASSERT_TRUE(pounced) << run.output();
     ASSERT_TRUE(WaitForCount(run.outputPath(), "A Fox leaps", leaps + 1, 60s)) << run.output();

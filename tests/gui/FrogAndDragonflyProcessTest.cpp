@@ -21,13 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <atomic>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 namespace Process {
 namespace {
@@ -41,27 +42,33 @@ using T = EntityType;
 const ScriptedView kPondsideView{vec2(-50.0f, -100.0f), 2.0f};
 constexpr float kHunterX = 100.0f;
 constexpr float kLeaperX = -150.0f;
+constexpr float kSwarmWest = 220.0f;
+// After its first leap the leaper hops on by itself. The frogs' habitat keeps it in the view: it turns
+// at the west edge, inside the view, and at the east one, just past the hunter. The hunter sits inside
+// it facing east, so it keeps facing the swarm (a frog turns only beyond the edge it faces).
+constexpr float kFrogsWest = -280.0f;
+constexpr float kFrogsEast = kHunterX + 10.0f;
 
 void MakePondsideMeadow(const std::string& path) {
     testing::MammalTestWorld world;
     TreeGameState& state = world.game();
     world.scriptedMeadow(0.0f, kPondsideView.camera, kPondsideView.scale, 5000);
     DynamicEntityInfo& swarm = world.infoOf(T::Mosquito).dynamicInfo;
-    swarm.habitatEdgeWest = 220.0f;
+    swarm.habitatEdgeWest = kSwarmWest;
     swarm.habitatEdgeEast = 500.0f;
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(state.entityTypeRecord(T::Mosquito).spawn(state, false, vec2(0.0f), 0.0f));
     swarm.unlockedCount = world.count(T::Mosquito);
     DynamicEntityInfo& flies = world.infoOf(T::Housefly).dynamicInfo;
-    flies.habitatEdgeWest = 220.0f;
+    flies.habitatEdgeWest = kSwarmWest;
     flies.habitatEdgeEast = 500.0f;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(state.entityTypeRecord(T::Housefly).spawn(state, false, vec2(0.0f), 0.0f));
     flies.unlockedCount = world.count(T::Housefly);
 
     DynamicEntityInfo& frogs = world.infoOf(T::Frog).dynamicInfo;
-    frogs.habitatEdgeWest = -1500.0f;
-    frogs.habitatEdgeEast = 1500.0f;
+    frogs.habitatEdgeWest = kFrogsWest;
+    frogs.habitatEdgeEast = kFrogsEast;
     frogs.autoAbilitiesPerYear = 15;
     for (const auto& [x, facing] : {std::pair{kHunterX, 1.0f}, std::pair{kLeaperX, -1.0f}}) {
         state.world.cameraCenter = vec2(x, 0.0f);
@@ -85,9 +92,17 @@ void MakePondsideMeadow(const std::string& path) {
 bool TonguePink(const unsigned char* c) {
     return c[0] > 195 && c[1] > 60 && c[1] < 125 && c[2] > 80 && c[2] < 145;
 }
-// The frogs' body green, also under the hover tint.
+// The frogs' body green, also under the hover tint. The meadow's grass has it too: only above the grass
+// does it tell a frog.
 bool FrogGreen(const unsigned char* c) {
     return c[0] > 55 && c[0] < 105 && c[1] > 125 && c[1] < 175 && c[2] > 35 && c[2] < 95;
+}
+// What only a frog has among the grass: the dark green of its back and the pale green of its belly (not
+// under the hover tint).
+bool FrogOwnColour(const unsigned char* c) {
+    const bool back = c[0] >= 44 && c[0] < 64 && c[1] >= 90 && c[1] < 120 && c[2] >= 28 && c[2] < 48;
+    const bool belly = c[0] >= 168 && c[0] < 192 && c[1] >= 192 && c[1] < 212 && c[2] >= 88 && c[2] < 110;
+    return back || belly;
 }
 // Pixels of a kind within the box (screen pixels, ends excluded).
 int Count(const Picture& p, vec2 low, vec2 high, bool (*is)(const unsigned char*)) {
@@ -120,7 +135,7 @@ TEST_F(FrogAndDragonflyProcessTest,
                        [&](const Picture& p) { return Count(p, ahead, ground, TonguePink) > 60; });
     EXPECT_GT(Count(tongue, ahead, ground, TonguePink), 60)
         << "the tongue stands out of the frog towards the swarm";
-    EXPECT_GT(Count(tongue, hunter - vec2(60.0f, 80.0f), hunter + vec2(60.0f, 2.0f), FrogGreen), 300)
+    EXPECT_GT(Count(tongue, hunter - vec2(60.0f, 80.0f), hunter + vec2(60.0f, 2.0f), FrogOwnColour), 300)
         << "the frog itself shows";
 
     const std::string name = EntityTypeToString(T::Dragonfly);
@@ -132,20 +147,27 @@ TEST_F(FrogAndDragonflyProcessTest,
     // looking for its green well above where a sitting frog's head reaches, until the game says the frog
     // landed. A busy machine's pictures may all come after the landing, and a click may come while the
     // frog hops on (it hops after a leap) and miss it: the frog is then found again in a new picture and
-    // clicked there, within a generous number of clicks.
+    // clicked there, until a picture shows it in the air or a generous deadline passes. It is looked for
+    // anywhere in the view west of the hunter (its habitat keeps it there), and clicked only where a click
+    // makes it leap: facing west, as the game's lines about its turns tell, or too far west for the
+    // tongue to reach the swarm whichever way it faces.
     const float groundY = kPondsideView.toScreen(vec2(0.0f, 0.0f)).y;
+    const float hunterScreenX = kPondsideView.toScreen(vec2(kHunterX, 0.0f)).x;
     const auto leaperX = [&](const Picture& p) {
-        const vec2 around = kPondsideView.toScreen(vec2(kLeaperX, 0.0f));
         float sum = 0.0f;
         int n = 0;
         for (int y = static_cast<int>(groundY) - 90; y < static_cast<int>(groundY); ++y)
-            for (int x = std::max(80, static_cast<int>(around.x) - 350); x < static_cast<int>(around.x) + 350;
-                 ++x)
-                if (FrogGreen(p.at(x, y))) {
+            for (int x = 80; x < static_cast<int>(hunterScreenX) - 110; ++x)
+                if (FrogOwnColour(p.at(x, y))) {
                     sum += static_cast<float>(x);
                     ++n;
                 }
-        return n > 200 ? sum / static_cast<float>(n) : -1.0f;
+        return n > 300 ? sum / static_cast<float>(n) : -1.0f;
+    };
+    const float outOfReachX = kPondsideView.toScreen(vec2(kSwarmWest - Frog::kTongueReach - 20.0f, 0.0f)).x;
+    const auto clickable = [&](float x) {
+        const bool facingWest = CountText(run.outputPath(), "Frog turned at") % 2 == 0;
+        return x >= 0.0f && x < hunterScreenX - 160.0f && (facingWest || x < outOfReachX);
     };
     const auto inAir = [&](const Picture& p, float x) {
         return Count(p, vec2(x - 150.0f, 0.0f), vec2(x + 150.0f, groundY - 100.0f), FrogGreen) > 40;
@@ -154,53 +176,54 @@ TEST_F(FrogAndDragonflyProcessTest,
     const std::string landLine = "A frog landed at";
     int leaps = 0;
     bool seenInAir = false;
-    for (int click = 0; click < 30 && !seenInAir; ++click) {
-        // Where the leaper sits, once it is on the ground (a leap the pictures missed may still be falling).
+    const auto leapDeadline = std::chrono::steady_clock::now() + 600s;
+    for (int click = 0; !seenInAir && std::chrono::steady_clock::now() < leapDeadline; ++click) {
+        // Where the leaper sits, on the ground (a leap the pictures missed may still be falling) where a
+        // click makes it leap: in the same place in two pictures a frame apart, so it is between two
+        // hops and likely to be there still when the click comes. The pointer leaves the last click's
+        // place first: a hovered frog is drawn tinted.
         float x = -1.0f;
-        run.shootUntil(PicturePath(_folder, "frog_sitting.png"), [&](const Picture& p) {
-            x = leaperX(p);
-            return x >= 0.0f;
-        }, 30s);
-        ASSERT_GE(x, 0.0f) << "the leaper sits in the view";
+        ASSERT_TRUE(run.input("mousemove 1200 100"));
+        run.shootUntil(
+            PicturePath(_folder, "frog_sitting.png"),
+            [&](const Picture& p) {
+                const float before = x;
+                x = leaperX(p);
+                return clickable(x) && std::abs(x - before) < 4.0f;
+            },
+            300s);
+        ASSERT_TRUE(clickable(x)) << "the leaper sits in the view where a click makes it leap (found at x = "
+                                  << x << ")\n"
+                                  << run.output();
         const int leapt = CountText(run.outputPath(), leapLine);
         const int landed = CountText(run.outputPath(), landLine);
         // A picture takes the better part of a second to start on a busy machine, longer than a leap:
         // three takers start before the click, two drawn frames apart, and each takes pictures until
         // one shows the frog in the air, the frog has landed, or the click was not taken: the game has
-        // drawn the frames that would have answered it and written its lines (it writes them out once a
-        // second) without a leap. The click follows the takers after a pause that differs from click to
-        // click.
+        // drawn the frames that would have answered it without a leap. The click follows the takers
+        // after a pause that differs from click to click.
         std::atomic<bool> done = false;
         std::atomic<int> frames = -1;
-        std::atomic<std::chrono::steady_clock::rep> clickedAt = 0;
         const auto over = [&](const Picture& p) {
             if (inAir(p, x) || CountText(run.outputPath(), landLine) > landed) return true;
-            const auto since = std::chrono::steady_clock::now().time_since_epoch().count() - clickedAt;
             return frames >= 0 && CountText(run.outputPath(), leapLine) == leapt &&
-                   FramesDrawn(run.outputPath()) >= frames + 2 * kFramesToAnswer &&
-                   std::chrono::steady_clock::duration(since) > 6s;
+                   FramesDrawn(run.outputPath()) >= frames + 2 * kFramesToAnswer;
         };
         std::vector<std::future<Picture>> takers;
         for (int taker = 0; taker < 3; ++taker)
             takers.push_back(std::async(std::launch::async, [&, taker] {
                 if (taker > 0) WaitForFrames(run.outputPath(), 2 * taker, 30s);
+                // A new look only once the game has drawn another frame (the takers start two frames
+                // apart, so each sees other frames of the leap); only the last look is written out.
                 const std::string path = PicturePath(_folder, "frog_leaping_" + std::to_string(taker) + ".png");
-                Picture p;
-                const auto deadline = std::chrono::steady_clock::now() + 120s;
-                while (!done && std::chrono::steady_clock::now() < deadline) {
-                    // A new look only once the game has drawn another frame (the takers start two
-                    // frames apart, so each sees other frames of the leap).
-                    WaitForFrames(run.outputPath(), 1);
-                    p = ShootDisplay(run.display(), path);
-                    if (!p.empty() && over(p)) break;
-                }
+                Picture p = run.shootUntil(
+                    path, [&](const Picture& look) { return done || over(look); }, 120s);
                 done = true;
                 return p;
             }));
         Drive(run.display(), "mousemove " + std::to_string(static_cast<int>(x)) + " " +
                                  std::to_string(static_cast<int>(groundY) - 30) + " sleep " +
-                                 std::to_string(0.1 * (click % 6)) + " click 1");
-        clickedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+                                 std::to_string(0.05 * (click % 4)) + " click 1");
         frames = FramesDrawn(run.outputPath());
         Picture shot;
         int shotBy = 0;

@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Process {
@@ -80,6 +82,24 @@ FlyPixels FlyPixelsIn(const Picture& picture) {
     return found;
 }
 
+// Where the fly settled last, from the game's own line about it; false when none was told.
+bool LastSettle(const std::string& outputPath, vec2& at) {
+    std::ifstream in(outputPath);
+    const std::string marker = "A Housefly settles on a PooBall at (";
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t start = line.find(marker);
+        float x = 0.0f;
+        float y = 0.0f;
+        if (start != std::string::npos &&
+            std::sscanf(line.c_str() + start + marker.size(), "%f, %f)", &x, &y) == 2) {
+            at = vec2(x, y);
+            found = true;
+        }
+    }
+    return found;
+}
+
 class HouseflyProcessTest : public AnimalPanelProcessTest {};
 
 TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPaidTen) {
@@ -94,9 +114,38 @@ TEST_F(HouseflyProcessTest, AHouseflyBoughtOverDeerDroppingsSettlesOnOneAndIsPai
     ASSERT_TRUE(buy(run, "housefly", name)) << run.output();
 
     ASSERT_TRUE(run.waitFor("A Housefly settles on a PooBall", 180s)) << run.output();
+    // A visit lasts two seconds of the world's time, and the deer beyond the view drops more: the fly may
+    // settle out of the view, and a busy machine's pictures may all come after it left. So the game's lines
+    // are watched until a visit to a dropping in the view is under way (the game tells where the fly
+    // settled, and pays the visit when it leaves); then pictures are taken while that visit lasts, and one
+    // that shows the fly, taken before the visit was over, is kept. Over as many visits as a generous
+    // deadline allows.
+    const std::string settled = "A Housefly settles on a PooBall";
+    const auto visitInView = [&] {
+        vec2 at;
+        if (!LastSettle(run.outputPath(), at)) return -1;
+        const float screenX = kDungView.toScreen(at).x;
+        const int visits = CountText(run.outputPath(), settled);
+        const bool staying = visits > CountText(run.outputPath(), "source: Housefly, activity: LayEggInPoop");
+        return screenX > 100.0f && screenX < 1260.0f && staying ? visits : -1;
+    };
     const auto showsFly = [](const FlyPixels& f) { return f.eye > 20 && f.body > 300; };
-    const Picture onDung = run.shootUntil(PicturePath(_folder, "housefly_on_a_dropping.png"),
-                                          [&](const Picture& p) { return showsFly(FlyPixelsIn(p)); });
+    Picture onDung;
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    for (bool kept = false; !kept && std::chrono::steady_clock::now() < deadline;) {
+        int visit = -1;
+        if (!WaitUntil([&] { return (visit = visitInView()) >= 0; }, 10s)) continue;
+        // The frame that told of the visit may not be on the display yet.
+        WaitForFrames(run.outputPath(), 2);
+        onDung = run.shootUntil(
+            PicturePath(_folder, "housefly_on_a_dropping.png"),
+            [&](const Picture& p) {
+                if (visitInView() != visit) return true; // over: the next visit's pictures are looked for
+                kept = showsFly(FlyPixelsIn(p));
+                return kept;
+            },
+            60s);
+    }
     const FlyPixels fly = FlyPixelsIn(onDung);
     EXPECT_GT(fly.eye, 20) << "the fly's red eye shows";
     EXPECT_GT(fly.body, 300) << "and its dark body";

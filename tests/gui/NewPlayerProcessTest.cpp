@@ -57,9 +57,14 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         ASSERT_EQ(run.problem(), "");
         ASSERT_TRUE(run.waitFor("Welcome notice of level_a_new_seed", 120s)) << run.output();
         ASSERT_TRUE(run.waitFor("Showing the hints: place_on_ground", 60s)) << run.output();
-        // The notice stands over the middle of the view, the narrator beside it.
-        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", 2, 60s)) << run.output();
-        const Picture welcome = ShootDisplay(run.display(), PicturePath(_folder, "new_player_welcome.png"));
+        // The notice stands over the middle of the view, the narrator beside it. It opens in the level's
+        // first frame and is laid out in the frames after, which a busy machine draws seconds later:
+        // pictures are taken until one shows it.
+        const auto noticeShows = [](const Picture& p) {
+            return NoticeBoxPixels(p, 440, 200, 840, 600) > 20000;
+        };
+        const Picture welcome =
+            run.shootUntil(PicturePath(_folder, "new_player_welcome.png"), noticeShows, 120s);
         ASSERT_FALSE(welcome.empty());
         EXPECT_GT(NoticeBoxPixels(welcome, 440, 200, 840, 600), 20000)
             << PicturePath(_folder, "new_player_welcome.png");
@@ -68,11 +73,11 @@ TEST_F(NewPlayerProcessTest, TheWelcomeAndTheHintsShowAndClosingTheWindowKeepsTh
         ASSERT_TRUE(DriveUntil(run.display(), "mousemove 900 70 click 1", run.outputPath(),
                                "A click on the world closed 1 open popup", 60s))
             << run.output();
-        // Two seconds of frames after the click, so the picture is of a frame drawn after it.
-        const int before = CountText(run.outputPath(), "Speed 1: effective speed");
-        ASSERT_TRUE(WaitForCount(run.outputPath(), "Speed 1: effective speed", before + 2, 60s))
-            << run.output();
-        const Picture hint = ShootDisplay(run.display(), PicturePath(_folder, "new_player_place_hint.png"));
+        // Pictures of the frames drawn after the click, until one shows the notice gone.
+        const auto noticeGone = [](const Picture& p) {
+            return NoticeBoxPixels(p, 440, 200, 840, 600) < 2000;
+        };
+        const Picture hint = run.shootUntil(PicturePath(_folder, "new_player_place_hint.png"), noticeGone);
         ASSERT_FALSE(hint.empty());
         EXPECT_LT(NoticeBoxPixels(hint, 440, 200, 840, 600), 2000) << "the notice is closed";
 

@@ -151,8 +151,10 @@ void Frog::update(TreeGameState& state) {
     const bool newlySteep =
         NewlySteep(!isUnderwater && state.world.ground().isSteepAt(position.x), wasOnSteepSegment);
     if ((BeyondHabitatEdge(info, directionX, position.x) || newlySteep) &&
-        TakeTurnSlot(now, lastDirectionSwitchT))
+        TakeTurnSlot(now, lastDirectionSwitchT)) {
+        LogTurn(T::Frog, directionX, !BeyondHabitatEdge(info, directionX, position.x));
         directionX = -directionX;
+    }
 
     if (this->state != State::WalkForwards) {
         speed = 0.0f;

@@ -138,7 +138,8 @@ void Housefly::flyToTarget(TreeGameState& state, bool entered) {
     speedTowardsTarget = speed;
     if (FlyTowards(state, *this, aim, speed)) {
         currentState = HouseflyPhase::Eating;
-        LOG_DEBUG("A Housefly settles on a {:s}", EntityTypeToString(targetEntityType));
+        LOG_DEBUG("A Housefly settles on a {:s} at ({:.0f}, {:.0f})", EntityTypeToString(targetEntityType),
+                  position.x, position.y);
     }
 }
 
