@@ -350,10 +350,10 @@ class SleepWorld {
                 const float side = b % 2 == 0 ? 1.0f : -1.0f;
                 const float at = b < 3 ? 50.0f * static_cast<float>(b) : 270.0f;
                 const vec2 from(x, -at);
-                Branch& branch = TreeTestWorld::AddBranch(
-                    tree, tree.treeBranches, 0,
-                    {from, from + vec2(side * 25.0f, -10.0f), from + vec2(side * 45.0f, -20.0f),
-                     from + vec2(side * 60.0f, -25.0f)});
+                Branch& branch = TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                                          {from, from + vec2(side * 25.0f, -10.0f),
+                                                           from + vec2(side * 45.0f, -20.0f),
+                                                           from + vec2(side * 60.0f, -25.0f)});
                 branch.parentOffset = at;
                 // Curved, so that another sampling puts its points elsewhere, and sampled as the light
                 // pass samples it (a new display scale makes it sample again).
@@ -391,8 +391,9 @@ class SleepWorld {
         const uint64_t frame = world.game().world.frameNumber;
         for (int i = 0; i < seeds().size(); ++i) {
             const Seed& s = seeds().at<Seed>(i);
-            out << seeds().idOfEntityAtIndex(i) << ' ' << bits(s.position.x) << ' ' << bits(s.position.y) << ' '
-                << bits(s.boundsMin.x) << ' ' << bits(s.boundsMax.y) << ' ' << s.nextLookAsOf(frame) << '\n';
+            out << seeds().idOfEntityAtIndex(i) << ' ' << bits(s.position.x) << ' ' << bits(s.position.y)
+                << ' ' << bits(s.boundsMin.x) << ' ' << bits(s.boundsMax.y) << ' ' << s.nextLookAsOf(frame)
+                << '\n';
         }
         return out.str();
     }
@@ -414,7 +415,8 @@ class SleepWorld {
         // The stem grows on: the fourth branch, gone short, may grow back (no step below 0 to wake for).
         if (step == 30) {
             const vec2 base = tree.stem().targetPath.getKeyFrames().front().value;
-            TreeTestWorld::SetPath(tree.stem(), {base, base + vec2(0.0f, -200.0f), base + vec2(0.0f, -400.0f)});
+            TreeTestWorld::SetPath(tree.stem(),
+                                   {base, base + vec2(0.0f, -200.0f), base + vec2(0.0f, -400.0f)});
             tree.stem().targetPath._tolerance = 2.0f * state.dpiScale;
         }
         if (step == 100) tree.breakBranch(state, tree.treeBranches[2], 2, false);
@@ -464,7 +466,8 @@ TEST(SeedSleep, SleepingSeedsLookWhenAndWhereSeedsAlwaysAwakeDoThroughEveryChang
     // Most seeds slept, and the changes took seeds away all along the run.
     EXPECT_GT(mostAsleep, 60);
     for (const int step : {99, 169, 379})
-        EXPECT_GT(counts[static_cast<std::size_t>(step)], counts[static_cast<std::size_t>(step) + 60]) << step;
+        EXPECT_GT(counts[static_cast<std::size_t>(step)], counts[static_cast<std::size_t>(step) + 60])
+            << step;
 }
 
 // A world with a willow and an oak carrying seeds of every sort of random number, driven through the
