@@ -11,10 +11,11 @@
 // gives.
 //
 // Most of those looks find everything as it was. A resting seed whose look in the pass finds it so, on
-// a branch that lists it and does not shorten, sleeps: it is not looked at again until something wakes
-// it, as every look until then would find the same. What changes a branch's path, shortens it or takes
-// it away wakes the seeds it lists (WakeHangingSeeds); the pass wakes the seeds of a species that lost
-// a tree, and every seed after a container reset or WakeAllHangingSeeds. A woken seed looks again in its
+// a branch that lists it and will not shorten past it before its tree's next growth step, sleeps: it is
+// not looked at again until something wakes it, as every look until then would find the same. What
+// changes a branch's path, shortens it or takes it away wakes the seeds it lists (WakeHangingSeeds); the
+// pass wakes the seeds of a species that lost a tree, and every seed after a container reset or
+// WakeAllHangingSeeds. A woken seed looks again in its
 // slots, from the first the pass meets on, so it looks in the very steps it would have looked in awake.
 //
 // The step does not call each seed's update: one pass over the container (updateContainer) reads a
