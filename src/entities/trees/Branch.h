@@ -11,6 +11,7 @@
 #include "parameters/Path.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Process {
@@ -146,6 +147,10 @@ class alignas(64) Branch {
     // it while the two lists are in step (see SeedHintsInStep); a cache, checked against the id at that
     // index before use, so an entry gone stale costs a search and nothing else. Not saved.
     std::vector<int32_t> seedIndexHints;
+    // At least the farthest offset of a seed asleep on this branch (see Seed.h); -infinity after its
+    // seeds were woken. A growth step below 0 wakes them only when it may shorten the branch to there.
+    // Not saved.
+    float seedsAsleepReach = -std::numeric_limits<float>::infinity();
     bool lastChildWasFlipped = false;
     bool hasBeenEatenOn = false;
 

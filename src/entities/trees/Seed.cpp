@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
+#include "container/ContainerMark.h"
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/trees/FlyingSeed.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -123,6 +125,23 @@ inline void SetWakeKeys(EntityVectorV2& seeds, int index, const Seed& seed) {
     seeds.setWakeKey(index, WakeSeasonKey(seed), 1);
 }
 
+// The first step of the seed's slot from `frame` on (`frame` itself when it is one).
+uint64_t FirstLookFrom(const Seed& seed, uint64_t frame) {
+    const uint64_t into = (frame + RestSlot(seed)) % Seed::kSeedRestSteps;
+    return into == 0 ? frame : frame + Seed::kSeedRestSteps - into;
+}
+
+// How many times WakeAllHangingSeeds was called, in any world; each pass compares it with the count it
+// last saw.
+std::atomic<uint64_t> wakeAllCount{0};
+
+// A sleeping seed woken: the pass meets it next (its first key is 0) and sets its next look then.
+void WakeSeedAt(EntityVectorV2& seeds, int index, Seed& seed) {
+    if (seed.nextLookFrame != Seed::kAsleep) return;
+    seed.nextLookFrame = Seed::kWoken;
+    seeds.setWakeKey(index, 0, 0);
+}
+
 // The index of a seed in the container, or -1 for a seed kept elsewhere (a copy, a preview).
 int IndexInContainer(EntityVectorV2& seeds, const Seed& seed) {
     if (!seeds.holdsClass<Seed>() || seeds.empty()) return -1;
@@ -198,6 +217,61 @@ void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame
     seeds.setWakeKey(index, WakeStepKey(seed), 0);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
+}
+
+// The shortest the branch may grow to before its tree's next full update sets its growth step again.
+// A step below 0 takes it off by shares, at most about the step itself over the steps between two full
+// updates; twice the step, with room for every rounding, holds however the shares fall. Not a number
+// when the length is none, which no offset exceeds.
+float ShortestUntilNextGrowthStep(const Branch& branch) {
+    const float step = branch.growthStep;
+    if (!(step < 0.0f)) return branch.length;
+    return branch.length + 2.0f * step - 1e-5f * (std::abs(branch.length) - 2.0f * step);
+}
+
+// Whether a resting seed that a look has just found as it was on this branch (LookFindsSeedAsItWas),
+// or left so, may sleep: while the branch keeps its path and its length and its tree stays, every look
+// would find the same, and whatever changes them wakes the seeds the branch lists. So the branch must
+// list it and must not shorten past it before its growth step is set again (a step that may is woken
+// for, WakeSeedsOfShrinkingBranch); and a willow's seed due in every step (WakeStepKey) stays awake.
+bool MaySleep(const EntityVectorV2& seeds, int index, const Seed& seed, const Branch& branch) {
+    if (WakeStepKey(seed) == 0) return false;
+    if (branch.growthStep < 0.0f && !(seed.branchOffset <= ShortestUntilNextGrowthStep(branch))) return false;
+    const uint64_t id = seeds.idAtIndexOrZero(index);
+    return id != 0 && std::find(branch.seedIds.begin(), branch.seedIds.end(), id) != branch.seedIds.end();
+}
+
+// Puts the seed to sleep, its box drawn around its point as a look draws it, and its branch's reach
+// of sleeping seeds out to it. Its first key is then the last keyed step, past any step the pass keys;
+// the second stays as its last look set it.
+void Sleep(EntityVectorV2& seeds, int index, Seed& seed, Branch& branch) {
+    seed.nextLookFrame = Seed::kAsleep;
+    seeds.setWakeKey(index, WakeStepKey(seed), 0);
+    seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
+    seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
+    branch.seedsAsleepReach = std::max(branch.seedsAsleepReach, seed.branchOffset);
+}
+
+// A seed's update, the pass's (`inPass`) or its own: gone past a willow's end, resting until its next
+// look, or its look. A seed asleep sleeps on in the pass; in its own update it looks again in its slots,
+// as one woken does. Returns the branch its look found it hanging on; null when it did not look or went.
+Branch* UpdateSeed(TreeGameState& state, EntityVectorV2& seeds, int index, Seed& seed, Tree* tree,
+                   Branch* branch, bool inPass) {
+    if (seed.treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(seed.randomSeed)) {
+        seeds.markEntityForDeletion<Seed>(seed);
+        return nullptr;
+    }
+    // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
+    if (!SeedIsBusy(seed)) {
+        const uint64_t frame = state.world.frameNumber;
+        if (seed.nextLookFrame >= Seed::kWoken) {
+            if (inPass && seed.nextLookFrame == Seed::kAsleep) return nullptr;
+            seed.nextLookFrame = FirstLookFrom(seed, frame);
+            if (index >= 0) seeds.setWakeKey(index, WakeStepKey(seed), 0);
+        }
+        if (frame < seed.nextLookFrame) return nullptr;
+    }
+    return seed.lookAt(state, seeds, index, tree, branch);
 }
 
 // Whether the seed's update reaches its look (and so its tree and branch) in this step: what the
@@ -321,10 +395,16 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
         const Ahead& found = ahead[k % kRing];
         Seed& seed = first[at[k]];
         if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
-            LookAgainLater(seeds, at[k], seed, frame);
+            if (MaySleep(seeds, at[k], seed, *found.branch)) {
+                Sleep(seeds, at[k], seed, *found.branch);
+            } else {
+                LookAgainLater(seeds, at[k], seed, frame);
+            }
             continue;
         }
-        seed.updateAt(state, seeds, at[k], found.tree, found.branch);
+        Branch* const on = UpdateSeed(state, seeds, at[k], seed, found.tree, found.branch, true);
+        if (on != nullptr && LookFindsSeedAsItWas(seed, *on) && MaySleep(seeds, at[k], seed, *on))
+            Sleep(seeds, at[k], seed, *on);
     }
 }
 
@@ -488,6 +568,36 @@ void ForgetHangingSeed(Branch& branch, uint64_t id) {
     hints.resize(kept);
 }
 
+void WakeHangingSeeds(GameWorld& world, Branch& branch) {
+    branch.seedsAsleepReach = -std::numeric_limits<float>::infinity();
+    if (branch.seedIds.empty()) return;
+    EntityVectorV2& seeds = world.untypedContainer(EntityType::Seed);
+    if (!seeds.holdsClass<Seed>()) return;
+    std::vector<int32_t>& hints = SeedHintsInStep(branch);
+    for (std::size_t k = 0; k < branch.seedIds.size(); ++k)
+        if (Seed* seed = SeedByHint(seeds, branch.seedIds[k], hints[k])) WakeSeedAt(seeds, hints[k], *seed);
+}
+
+void WakeSeedsOfShrinkingBranch(GameWorld& world, Branch& branch) {
+    if (ShortestUntilNextGrowthStep(branch) < branch.seedsAsleepReach) WakeHangingSeeds(world, branch);
+}
+
+void WakeHangingSeed(EntityVectorV2& seeds, uint64_t id) {
+    if (!seeds.holdsClass<Seed>()) return;
+    if (Seed* seed = seeds.findEntity<Seed>(id)) WakeSeedAt(seeds, seeds.indexOfEntity<Seed>(*seed), *seed);
+}
+
+void WakeAllSeeds(EntityVectorV2& seeds) {
+    if (!seeds.holdsClass<Seed>()) return;
+    Seed* const first = seeds.begin<Seed>();
+    for (int i = 0; i < seeds.size(); ++i)
+        WakeSeedAt(seeds, i, first[i]);
+}
+
+void WakeAllHangingSeeds() {
+    wakeAllCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 Tree* Seed::findTree(GameWorld& world) {
     return FindTreeByHint(world, treeEntityType, treeId, treeIndexHint);
 }
@@ -495,6 +605,59 @@ Tree* Seed::findTree(GameWorld& world) {
 Branch* Seed::findBranch(Tree& tree) {
     return FindByHint(tree.treeBranches, branchId, branchIndexHint);
 }
+
+namespace {
+
+// What the last pass over a seeds container found of the tree containers (ContainerMark), and the
+// count of calls to wake every seed it saw. Kept per seeds container; a container the pass does not find
+// among them (the first pass, or after the list was emptied) has all its seeds woken.
+struct SeedWatch {
+    const EntityVectorV2* seeds = nullptr;
+    uint64_t wakeAll = 0;
+    std::array<ContainerMark, kTreeSpeciesCount> trees{};
+};
+thread_local std::vector<SeedWatch> seedWatches;
+WILDMERE_PROCESS_RESET("the seeds' watch over the trees", [] { seedWatches.clear(); });
+
+// Wakes, before a pass, every sleeping seed whose tree may have gone since the container's last pass: a
+// species' container lost a tree, or any container was reset; and every one after WakeAllHangingSeeds.
+void WakeSeedsOfLostTrees(GameWorld& world, EntityVectorV2& seeds) {
+    constexpr std::size_t kMostWatched = 8;
+    auto watch = std::find_if(seedWatches.begin(), seedWatches.end(),
+                              [&seeds](const SeedWatch& w) { return w.seeds == &seeds; });
+    const uint64_t wakeAll = wakeAllCount.load(std::memory_order_relaxed);
+    bool all = false;
+    if (watch == seedWatches.end()) {
+        if (seedWatches.size() >= kMostWatched) seedWatches.clear();
+        seedWatches.push_back(SeedWatch{&seeds, wakeAll, {}});
+        watch = seedWatches.end() - 1;
+        all = true;
+    }
+    all |= watch->wakeAll != wakeAll;
+    watch->wakeAll = wakeAll;
+    uint32_t lost = 0; // one bit per species, from the first
+    for (int s = 0; s < kTreeSpeciesCount; ++s) {
+        const EntityVectorV2& trees = world.untypedContainer(ToEntityType(ToInt(EntityType::Birch) + s));
+        ContainerMark& mark = watch->trees[static_cast<std::size_t>(s)];
+        if (mark.lostNoneSince(trees)) continue;
+        lost |= 1u << s;
+        mark = ContainerMark::Of(trees);
+    }
+    if (all) {
+        WakeAllSeeds(seeds);
+        return;
+    }
+    if (lost == 0) return;
+    Seed* const first = seeds.begin<Seed>();
+    for (int i = 0; i < seeds.size(); ++i) {
+        Seed& seed = first[i];
+        const auto s = static_cast<uint32_t>(ToInt(seed.treeEntityType) - ToInt(EntityType::Birch));
+        // A seed of no species has no tree to lose (its looks find none, asleep or not).
+        if (s < static_cast<uint32_t>(kTreeSpeciesCount) && (lost >> s & 1u) != 0) WakeSeedAt(seeds, i, seed);
+    }
+}
+
+} // namespace
 
 void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     if (!seeds.holdsClass<Seed>()) return;
@@ -511,6 +674,7 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     // Nothing adds seeds while the seeds update, so neither the seeds nor their keys move; a seed
     // changes only its own keys. Before the earliest end a willow's seed with a key for it can have,
     // the second keys are not read.
+    WakeSeedsOfLostTrees(state.world, seeds);
     const uint32_t* const steps = seeds.wakeKeys(0);
     const auto now = static_cast<int32_t>(frame);
     // Scratch, kept from step to step so that the pass does not allocate.
@@ -613,13 +777,11 @@ void Seed::update(TreeGameState& state) {
 }
 
 void Seed::updateAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
-    if (treeEntityType == EntityType::Willow && state.yearPhase > WillowSeedEnd(randomSeed)) {
-        seeds.markEntityForDeletion<Seed>(*this);
-        return;
-    }
-    // Resting until its next look. The slot's arithmetic is done once per look instead of every step.
-    if (!SeedIsBusy(*this) && state.world.frameNumber < nextLookFrame) return;
-    lookAt(state, seeds, index, tree, branch);
+    UpdateSeed(state, seeds, index, *this, tree, branch, false);
+}
+
+uint64_t Seed::nextLookAsOf(uint64_t frame) const {
+    return nextLookFrame >= kWoken ? FirstLookFrom(*this, frame) : nextLookFrame;
 }
 
 void Seed::look(TreeGameState& state) {
@@ -627,7 +789,7 @@ void Seed::look(TreeGameState& state) {
     lookAt(state, seeds, IndexInContainer(seeds, *this));
 }
 
-void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
+Branch* Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree, Branch* branch) {
     const uint64_t frame = state.world.frameNumber;
     if (firstUncountedFrame == kNotCounted) firstUncountedFrame = frame;
     nextLookFrame = NextLookFrame(*this, frame);
@@ -636,7 +798,7 @@ void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* 
     if (branch == nullptr && tree != nullptr) branch = findBranch(*tree);
     if (branch == nullptr || branchOffset > branch->length) {
         seeds.markEntityForDeletion<Seed>(*this);
-        return;
+        return nullptr;
     }
     // Only a seed that lets go by itself reads its age here; the others are counted up by whoever reads
     // them next, to the same sums.
@@ -655,7 +817,7 @@ void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* 
             flowerHeadId = 0;
         }
     }
-    if (!autoRelease || !(age > kAutoReleaseAge * state.parameters.game.yearDuration)) return;
+    if (!autoRelease || !(age > kAutoReleaseAge * state.parameters.game.yearDuration)) return branch;
     const TreeParameters& species = tree->parameters(state);
     state.registerBPGainedFromActivity(static_cast<int>(species.seed.releasePoints), treeEntityType,
                                        Activity::ReleaseSeed, EntityType::AutoReproduction, false, position,
@@ -664,6 +826,7 @@ void Seed::lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* 
     ForgetHangingSeed(*branch, id);
     seeds.markEntityForDeletion<Seed>(*this);
     ReleaseFlyingSeeds(state, treeEntityType, position, true);
+    return nullptr;
 }
 
 namespace {

@@ -10,6 +10,14 @@
 // whoever reads them counts them up first (countUpTo), to the very sums that adding one step at a time
 // gives.
 //
+// Most of those looks find everything as it was. A resting seed whose look in the pass finds it so, on
+// a branch that lists it and will not shorten past it before its tree's next growth step, sleeps: it is
+// not looked at again until something wakes it, as every look until then would find the same. What
+// changes a branch's path, shortens it or takes it away wakes the seeds it lists (WakeHangingSeeds); the
+// pass wakes the seeds of a species that lost a tree, and every seed after a container reset or
+// WakeAllHangingSeeds. A woken seed looks again in its
+// slots, from the first the pass meets on, so it looks in the very steps it would have looked in awake.
+//
 // The step does not call each seed's update: one pass over the container (updateContainer) reads a
 // compact list of the step each seed next has something to do in, kept by the container beside the
 // seeds (and, late in the year, a second list of the share of the year at which each willow's seed
@@ -47,7 +55,8 @@ class Seed : public Entity {
     // update (a new or loaded seed counts from then). Not saved: a save writes the counted values.
     uint64_t firstUncountedFrame = kNotCounted;
     // The next step in which a resting seed looks at its tree and branch; before it, its update
-    // returns at once. 0 until the first look. Not saved.
+    // returns at once. 0 until the first look; kAsleep while asleep and kWoken from its waking to the
+    // pass that meets it (see the top). Not saved.
     uint64_t nextLookFrame = 0;
     // Where the tree in its species' container and the branch in the tree's branches stood when last
     // found; used only while the id there is still the seed's, else found again by id. Not saved.
@@ -65,6 +74,12 @@ class Seed : public Entity {
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
+    static constexpr uint64_t kAsleep = std::numeric_limits<uint64_t>::max();
+    static constexpr uint64_t kWoken = kAsleep - 1;
+
+    // The step of the seed's next look as of `frame`, a step whose update has not come yet: its next
+    // look for a seed awake, the first step of its slot from `frame` on for one asleep or woken.
+    uint64_t nextLookAsOf(uint64_t frame) const;
 
     // Counts age and energy for every step before `endFrame` not counted yet, step by step.
     void countUpTo(TreeGameState& state, uint64_t endFrame);
@@ -78,6 +93,8 @@ class Seed : public Entity {
     void update(TreeGameState& state) override;
     // The same for a seed known to stand at `index` of `seeds` (-1: kept elsewhere), with its tree and
     // branch when the caller found them where the seed's kept indices say (else null: looked up).
+    // A seed asleep or woken looks again in its slots from this step on; only the pass puts seeds to
+    // sleep.
     void updateAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
                   Branch* branch = nullptr);
     // The step's update of every seed: the seeds due in this step, in index order (see the top).
@@ -89,8 +106,9 @@ class Seed : public Entity {
     // every step and a resting seed's slot.
     void look(TreeGameState& state);
     // The same for a seed at `index` of `seeds`, with its tree and branch as updateAt takes them.
-    void lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
-                Branch* branch = nullptr);
+    // Returns the branch it found the seed hanging on, or null when the seed goes.
+    Branch* lookAt(TreeGameState& state, EntityVectorV2& seeds, int index, Tree* tree = nullptr,
+                   Branch* branch = nullptr);
     // The hit test offers a click to every seed, last to first: each keeps the seed whose hanging
     // point is nearest (within 29), and the call for the first seed releases that one, for points.
     bool onClick(TreeGameState& state, const vec2& point, bool testOnly) override;
@@ -129,6 +147,21 @@ void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds);
 void HintSeedsAfterLoading(TreeGameState& state);
 // Takes the seed off the branch's list, with its hint.
 void ForgetHangingSeed(Branch& branch, uint64_t id);
+
+// Wakes the sleeping seeds the branch lists. Code that changes a branch's path (its key frames, its
+// tolerance, its place), shortens it, gives it a growth step below 0 or takes it away calls it, at any
+// time before the seeds' next pass. Cheap for a branch without seeds.
+void WakeHangingSeeds(GameWorld& world, Branch& branch);
+// Wakes the branch's sleeping seeds when its growth step, below 0, may shorten it past one of them
+// before its tree's next full update (which sets the step again): the tree calls it with such a step.
+void WakeSeedsOfShrinkingBranch(GameWorld& world, Branch& branch);
+// Wakes the seed with that id, for code that changes a hanging seed's tree, branch, offset or point.
+void WakeHangingSeed(EntityVectorV2& seeds, uint64_t id);
+// Wakes every sleeping seed of the container.
+void WakeAllSeeds(EntityVectorV2& seeds);
+// Wakes every sleeping seed of every world at its container's next pass: for code without the world at
+// hand that changes branches that carry seeds, rarely (a new sampling tolerance).
+void WakeAllHangingSeeds();
 
 // The indices, in increasing order, of the `count` seeds whose first wake key (`steps`) is at most
 // `now` or, given `seasons`, whose second is at most `season`, both compared as signed numbers: the

@@ -187,6 +187,8 @@ void NoteSeedMoved(EntityVectorV2& seeds, int32_t at, float fromX, float toX) {
 
 void NoteSeedsMoved(EntityVectorV2& seeds) {
     if (seedStrips.seeds == &seeds) seedStrips.fileAnew = true;
+    // A hanging seed moved off its point looks again to be put back on it.
+    WakeAllSeeds(seeds);
 }
 
 std::string VerifySeedIndex(EntityVectorV2& seeds) {

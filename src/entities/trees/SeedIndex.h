@@ -31,7 +31,8 @@ void SeedsNearX(EntityVectorV2& seeds, float lo, float hi, EntityType species, s
 
 // The seed at this index of `seeds` moved from `fromX` to `toX`.
 void NoteSeedMoved(EntityVectorV2& seeds, int32_t index, float fromX, float toX);
-// Any seed of the container may have moved: the next search files them all anew.
+// Any seed of the container may have moved: the next search files them all anew, and every sleeping
+// seed is woken (see Seed.h).
 void NoteSeedsMoved(EntityVectorV2& seeds);
 
 // Whether the index holds exactly the seeds of the container, each once, in the strip of its x, with

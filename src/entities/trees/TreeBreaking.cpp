@@ -10,6 +10,7 @@
 #include "entities/trees/FallenTrunk.h"
 #include "entities/trees/FallingBranch.h"
 #include "entities/trees/FallingLeaf.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "parameters/Random.h"
 #include "serialization/EntityNames.h"
@@ -95,6 +96,7 @@ uint64_t Tree::breakBranch(TreeGameState& state, Branch& branch, int32_t breakAt
     b.breakIndex = k;
     b.length = std::min(d, b.length);
     b.trailingLength = std::min(d, b.trailingLength);
+    WakeHangingSeeds(state.world, b);
 
     cutTip.index = -1;
     cutTip.widthToLength = b.widthToLength;

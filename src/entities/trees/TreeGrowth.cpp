@@ -269,6 +269,7 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
+        if (b.growthStep < 0.0f) WakeSeedsOfShrinkingBranch(state.world, b);
         b.widthToLength = parent == nullptr && species.branch.stemWidthToLength != -1.0f
                               ? species.branch.stemWidthToLength
                               : species.branch.widthToLength;

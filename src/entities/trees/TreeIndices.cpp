@@ -3,6 +3,7 @@
 // made, lets the queued ones in and rebuilds the subtree lists.
 #include "TreeGameState.h"
 #include "base/Assert.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
 
@@ -67,6 +68,9 @@ void Tree::pruneAndUpdateInternalIndices(TreeGameState& state, EntityVector<Bran
             std::erase_if(children, isMarked);
         }
 
+        // The seeds of a branch that goes find it gone at their next look.
+        for (const uint64_t id : branches.pendingDeletionIds())
+            if (Branch* going = branches.findEntity(id)) WakeHangingSeeds(state.world, *going);
         EntityIndexChanges changes;
         branches.processPendingDeletions(&changes);
         if (!changes.empty()) {

@@ -5,6 +5,7 @@
 #include "TreeGameState.h"
 #include "base/Angles.h"
 #include "base/Assert.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeRays.h"
 #include "entities/trees/TreeWorldQueries.h"
@@ -161,6 +162,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
         }
         targetPath.editKeyFrames().push_back(KeyFrame{next, vec2(0.0f), vec2(0.0f)});
         SmoothAndRefresh(*this, p.smoothness);
+        WakeHangingSeeds(state.world, *this);
         calcSunshine(tree, state);
         const vec2 pad(boundsPad());
         growBoundsWithAncestors(branches, next - pad, next + pad);

@@ -2,6 +2,7 @@
 // every branch a ray meets on the way is shade. One branch of the whole forest is measured per step.
 #include "GameWorld.h"
 #include "TreeGameState.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeLight.h"
 #include "entities/trees/TreeRays.h"
@@ -41,8 +42,12 @@ vec2 Sunshine(int32_t hitsFirstSide, int32_t hitsSecondSide, int32_t fullShade) 
 void PrepareSunshinePath(Branch& branch, const TreeGameState& state) {
     const float tolerance = 2.0f * state.dpiScale;
     if (!branch.isRoot && branch.targetPath.getKeyFrames().size() >= 2 &&
-        branch.targetPath._tolerance != tolerance)
+        branch.targetPath._tolerance != tolerance) {
         branch.targetPath._tolerance = tolerance;
+        // Sampled anew, the path may put its seeds elsewhere. Rare (a new display scale), and no world
+        // is at hand here.
+        if (!branch.seedIds.empty()) WakeAllHangingSeeds();
+    }
     branch.targetPath.updateSegmentsIfNeeded();
 }
 

@@ -268,8 +268,10 @@ TEST_F(ForestRenewal, ARestingSeedAddsUpItsAgeAndEnergyAsIfLookedAtEveryStep) {
     EXPECT_EQ(seed.age, age);
     EXPECT_EQ(seed.energy, energy);
 
-    // Resting or not, it sees within the seeds' rest that its branch is gone, and goes.
+    // Resting or not, it sees within the seeds' rest that its branch is gone, and goes. Code that
+    // changes a hanging seed's branch wakes it, should it sleep.
     seed.branchId = 999999;
+    WakeHangingSeed(seeds(), seeds().idOfEntityAtIndex(0));
     world.run(static_cast<int>(Seed::kSeedRestSteps));
     EXPECT_EQ(seeds().size(), 0);
 }
@@ -280,6 +282,7 @@ TEST_F(ForestRenewal, ARestingSeedLooksAtItsBranchOnlyInItsOwnSlot) {
     hang(oak, 10.0f).randomSeed = 7.0f; // its slot: the steps whose frame plus 7 is a multiple of 60
     world.run(1);                       // a seed's first step always looks
     seeds().at<Seed>(0).branchId = 999999;
+    WakeHangingSeed(seeds(), seeds().idOfEntityAtIndex(0));
     int steps = 0;
     while (seeds().size() == 1 && steps < 200) {
         world.run(1);

@@ -1,7 +1,9 @@
-// The seeds' update pass visits only the seeds with something to do in a step, and a seed keeps where
-// its tree and branch stood; none of it may change what happens. Two worlds built alike, one of them
-// updating every seed in every step, stay alike seed for seed and step for step through additions,
-// removals, a lost branch, a load, a removed tree and the willows' late season.
+// The seeds' update pass visits only the seeds with something to do in a step, lets the seeds that find
+// everything as it was sleep until their branch changes, and a seed keeps where its tree and branch
+// stood; none of it may change what happens. Two worlds built alike, one of them updating every seed in
+// every step (where no seed sleeps), stay alike seed for seed and step for step through additions,
+// removals, a lost branch, a load, a removed tree, the willows' late season and every change to a
+// branch that wakes its seeds.
 #include "entities/trees/TreeTestWorld.h"
 
 #include "container/EntityRange.h"
@@ -78,7 +80,7 @@ class SeedWorld {
             const Seed& s = seeds().at<Seed>(i);
             out << seeds().idOfEntityAtIndex(i) << ' ' << bits(s.age) << ' ' << bits(s.energy) << ' '
                 << bits(s.position.x) << ' ' << bits(s.position.y) << ' ' << s.firstUncountedFrame << ' '
-                << s.nextLookFrame << ' ' << s.flowerHeadId << '\n';
+                << s.nextLookAsOf(world.game().world.frameNumber) << ' ' << s.flowerHeadId << '\n';
         }
         for (int i = 0; i < flying().size(); ++i) {
             const FlyingSeed& s = flying().at<FlyingSeed>(i);
@@ -97,7 +99,10 @@ class SeedWorld {
             record.removeEntity(&seeds().at<Seed>(0), true);
             seeds().markEntityForDeletion<Seed>(seeds().at<Seed>(5));
         }
-        if (step == 100) seeds().at<Seed>(7).branchId = 999999;
+        if (step == 100) {
+            seeds().at<Seed>(7).branchId = 999999;
+            WakeHangingSeed(seeds(), seeds().idOfEntityAtIndex(7));
+        }
         if (step == 130) {
             rapidjson::Document document;
             const JSONValue saved = seeds().JSONRepresentation(document.GetAllocator(), state);
@@ -292,15 +297,28 @@ TEST(SeedLook, EverySeedOfAFullPassEndsOnThePointAFullReadFinds) {
                  seeds.at<Seed>(i).position += vec2(5.0f, 5.0f);
              NoteSeedsMoved(seeds);
          }},
-        {"its last key frame moved", [&] { path().editKeyFrames().back().value.y -= 20.0f; }},
-        {"the path moved over", [&] { path().translate(vec2(7.0f, -3.0f)); }},
+        // As the tree's own code does, each change to the path wakes the branch's seeds.
+        {"its last key frame moved",
+         [&] {
+             path().editKeyFrames().back().value.y -= 20.0f;
+             WakeHangingSeeds(world.game().world, tree.treeBranches[1]);
+         }},
+        {"the path moved over",
+         [&] {
+             path().translate(vec2(7.0f, -3.0f));
+             WakeHangingSeeds(world.game().world, tree.treeBranches[1]);
+         }},
         {"nothing changed again", [] {}},
     };
     TreeGameState& state = world.game();
     for (const auto& [what, change] : cases) {
         SCOPED_TRACE(what);
         change();
-        state.world.frameNumber = std::max(state.world.frameNumber + 1, seeds.at<Seed>(0).nextLookFrame);
+        // On to the seeds' next look (a pass that meets them woken first).
+        const uint64_t next = state.world.frameNumber + 1;
+        state.world.frameNumber = next;
+        Seed::updateContainer(state, seeds);
+        state.world.frameNumber = std::max(next + 1, seeds.at<Seed>(0).nextLookAsOf(next + 1));
         Seed::updateContainer(state, seeds);
         ASSERT_EQ(seeds.pendingDeletionIds().size(), 0u);
         for (int i = 0; i < kSeeds; ++i) {
@@ -312,6 +330,144 @@ TEST(SeedLook, EverySeedOfAFullPassEndsOnThePointAFullReadFinds) {
         }
         ASSERT_EQ(VerifySeedIndex(seeds), "");
     }
+}
+
+// Two birches with side branches carrying seeds, and what the game does to branches and trees that
+// their seeds notice: a branch shortening by its growth and growing back, a path growing a key frame, a
+// cut, a branch taken off, a new sampling of the paths, seeds moved off their points and a tree gone.
+class SleepWorld {
+  public:
+    explicit SleepWorld(bool everySeedEveryStep) {
+        Tree::nextUpdateBucket = 0;
+        world.flatGround(0.0f, -4000.0f, 4000.0f);
+        if (everySeedEveryStep) world.game().entityTypeRecord(EntityType::Seed).updateAll = nullptr;
+        for (const float x : {1500.0f, 0.0f}) {
+            Tree& tree = world.plant(EntityType::Birch, vec2(x, 0.0f));
+            TreeTestWorld::SetPath(tree.stem(), {vec2(x, 0.0f), vec2(x, -150.0f), vec2(x, -300.0f)});
+            // Side branches shorter than their parent lets them grow, so they keep their length; but
+            // the fourth, so high up that its growth steps take it back to about a quarter of it.
+            for (int b = 0; b < 4; ++b) {
+                const float side = b % 2 == 0 ? 1.0f : -1.0f;
+                const float at = b < 3 ? 50.0f * static_cast<float>(b) : 270.0f;
+                const vec2 from(x, -at);
+                Branch& branch = TreeTestWorld::AddBranch(tree, tree.treeBranches, 0,
+                                                          {from, from + vec2(side * 25.0f, -10.0f),
+                                                           from + vec2(side * 45.0f, -20.0f),
+                                                           from + vec2(side * 60.0f, -25.0f)});
+                branch.parentOffset = at;
+                // Curved, so that another sampling puts its points elsewhere, and sampled as the light
+                // pass samples it (a new display scale makes it sample again).
+                Path::smoothLastKeyFrames(branch.targetPath.editKeyFrames(), 0.4f);
+                branch.targetPath._tolerance = 2.0f * world.game().dpiScale;
+                branch.targetPath.updateSegmentsIfNeeded();
+            }
+            tree.stem().targetPath._tolerance = 2.0f * world.game().dpiScale;
+        }
+        for (int t = 0; t < 2; ++t) {
+            Tree& tree = birch(t);
+            for (int b = 1; b <= 4; ++b) {
+                Branch& branch = tree.treeBranches[b];
+                for (int i = 0; i < 10; ++i) {
+                    Seed& seed = seeds().addEntity<Seed>();
+                    seed.treeEntityType = EntityType::Birch;
+                    seed.treeId = tree.treeId;
+                    seed.branchId = tree.treeBranches.idOfEntityAtIndex(b);
+                    seed.branchOffset = (0.05f + 0.1f * static_cast<float>(i)) * branch.length;
+                    seed.randomSeed = static_cast<float>((17 * (10 * b + i) + 50 * t) % 60);
+                    branch.seedIds.push_back(seeds().lastEntityId());
+                }
+            }
+        }
+    }
+
+    EntityVectorV2& seeds() { return world.container(EntityType::Seed); }
+    Tree& birch(int index) { return world.tree(EntityType::Birch, index); }
+    // The birch at 0, planted last (the last of the container until the other one goes).
+    Tree& planted() { return world.tree(EntityType::Birch, world.container(EntityType::Birch).size() - 1); }
+
+    std::string digest() {
+        std::ostringstream out;
+        auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        const uint64_t frame = world.game().world.frameNumber;
+        for (int i = 0; i < seeds().size(); ++i) {
+            const Seed& s = seeds().at<Seed>(i);
+            out << seeds().idOfEntityAtIndex(i) << ' ' << bits(s.position.x) << ' ' << bits(s.position.y)
+                << ' ' << bits(s.boundsMin.x) << ' ' << bits(s.boundsMax.y) << ' ' << s.nextLookAsOf(frame)
+                << '\n';
+        }
+        return out.str();
+    }
+
+    // The same changes at the same steps in either world, each one made through the code the game
+    // changes branches and trees with.
+    void change(int step) {
+        TreeGameState& state = world.game();
+        Tree& tree = planted();
+        if (step == 40) {
+            // What a branch's extension does to its path, and its word to the seeds.
+            Branch& branch = tree.treeBranches[1];
+            std::vector<KeyFrame>& frames = branch.targetPath.editKeyFrames();
+            frames.back().value += vec2(5.0f, -12.0f);
+            Path::smoothLastKeyFrames(branch.targetPath.editKeyFrames(), 0.3f);
+            branch.targetPath.updateSegmentsIfNeeded();
+            WakeHangingSeeds(state.world, branch);
+        }
+        // The stem grows on: the fourth branch, gone short, may grow back (no step below 0 to wake for).
+        if (step == 30) {
+            const vec2 base = tree.stem().targetPath.getKeyFrames().front().value;
+            TreeTestWorld::SetPath(tree.stem(),
+                                   {base, base + vec2(0.0f, -200.0f), base + vec2(0.0f, -400.0f)});
+            tree.stem().targetPath._tolerance = 2.0f * state.dpiScale;
+        }
+        if (step == 100) tree.breakBranch(state, tree.treeBranches[2], 2, false);
+        if (step == 170) tree.deleteBranch(state, tree.treeBranches[3]);
+        // The paths sampled anew as the light pass next reaches them.
+        if (step == 240) state.dpiScale = 0.25f;
+        if (step == 310) {
+            for (int i = 0; i < seeds().size(); ++i)
+                seeds().at<Seed>(i).position += vec2(3.0f, -2.0f);
+            NoteSeedsMoved(seeds());
+        }
+        if (step == 380) world.container(EntityType::Birch).markEntityForDeletion<Tree>(birch(0));
+    }
+
+    int asleep() {
+        int count = 0;
+        for (int i = 0; i < seeds().size(); ++i)
+            count += seeds().at<Seed>(i).nextLookFrame == Seed::kAsleep;
+        return count;
+    }
+
+    TreeTestWorld world;
+};
+
+TEST(SeedSleep, SleepingSeedsLookWhenAndWhereSeedsAlwaysAwakeDoThroughEveryChangeToTheirBranches) {
+    constexpr int kSteps = 460;
+    std::vector<std::string> expected;
+    std::vector<int> counts;
+    {
+        SleepWorld awake(true);
+        for (int step = 0; step < kSteps; ++step) {
+            awake.change(step);
+            awake.world.step();
+            expected.push_back(awake.digest());
+            counts.push_back(awake.seeds().size());
+            ASSERT_EQ(awake.asleep(), 0);
+        }
+    }
+    SleepWorld sleeping(false);
+    int mostAsleep = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        sleeping.change(step);
+        sleeping.world.step();
+        ASSERT_EQ(sleeping.digest(), expected[static_cast<std::size_t>(step)]) << "after step " << step;
+        mostAsleep = std::max(mostAsleep, sleeping.asleep());
+    }
+    // Most seeds slept, and the changes took seeds away all along the run.
+    EXPECT_GT(mostAsleep, 60);
+    for (const int step : {99, 169, 379})
+        EXPECT_GT(counts[static_cast<std::size_t>(step)], counts[static_cast<std::size_t>(step) + 60])
+            << step;
 }
 
 // A world with a willow and an oak carrying seeds of every sort of random number, driven through the
