@@ -601,9 +601,12 @@ struct EdgeFoot {
 
 // Refines the closest sampled point by projecting onto the edges on either side of it (a projection
 // counts only when it falls on the edge), then writes the outputs.
-[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
-                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
-                                                 vec2& outNormal, float& outDistance, bool orient) {
+// The sample's neighbours at another place after and before it (DistinctNeighbour, null for none) are
+// given.
+[[gnu::always_inline]] inline void FinishClosestBetween(const std::vector<PathSegment>& segments, float length,
+                                                        vec2 query, ClosestCandidate& c, const PathPoint* after,
+                                                        const PathPoint* before, vec2& outPoint,
+                                                        vec2& outNormal, float& outDistance, bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
     vec2 point = a.position;
     float distance = a.distance;
@@ -612,7 +615,7 @@ struct EdgeFoot {
     bool onEdge = false;
     vec2 edge{0.0f};
 
-    if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
+    if (const PathPoint* b = after) {
         const float ex = b->position.x - a.position.x;
         const float ey = b->position.y - a.position.y;
         EdgeFoot foot;
@@ -626,7 +629,7 @@ struct EdgeFoot {
         }
     }
 
-    if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
+    if (before != nullptr) {
         const float ex = a.position.x - before->position.x;
         const float ey = a.position.y - before->position.y;
         EdgeFoot foot;
@@ -651,6 +654,14 @@ struct EdgeFoot {
     vec2 normal(-tangent.y, tangent.x);
     if (orient && glm::dot(query - point, normal) < 0.0f) normal = -normal;
     outNormal = normal;
+}
+
+[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
+                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
+                                                 vec2& outNormal, float& outDistance, bool orient) {
+    const PathPoint* after = DistinctNeighbour(segments, c.segment, c.index, true);
+    const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false);
+    FinishClosestBetween(segments, length, query, c, after, before, outPoint, outNormal, outDistance, orient);
 }
 
 } // namespace
@@ -749,6 +760,7 @@ WalkNearX WalkSegmentsNearX(const std::vector<PathSegment>& segments, float x) {
 [[gnu::noinline]] void TakeSegmentsNearX(const std::vector<PathSegment>& segments, float x, uint64_t stamp,
                                          KeptSegmentsNearX& kept) {
     kept.stamp = 0;
+    kept.sampleSegment = KeptSegmentsNearX::kNoSample;
     if (!std::isfinite(x) || segments.size() > UINT32_MAX) return;
     const WalkNearX walk = WalkSegmentsNearX(segments, x);
     if (walk.looked != walk.last - walk.first) return;
@@ -806,8 +818,25 @@ WalkNearX WalkSegmentsNearX(const std::vector<PathSegment>& segments, float x) {
                             [&](size_t s) { VisitSegmentForClosest(segments, s, query, c); });
     }
     if (!c.found) return;
+    // The closest sample's neighbours follow from its place on the cache: kept with the segments, they
+    // are looked up again only for another sample.
+    if (kept.stamp == 0 || c.segment != kept.sampleSegment || c.index != kept.sampleIndex) {
+        const PathPoint* after = DistinctNeighbour(segments, c.segment, c.index, true);
+        const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false);
+        if (kept.stamp != 0) {
+            kept.sampleSegment = static_cast<uint32_t>(c.segment);
+            kept.sampleIndex = static_cast<uint32_t>(c.index);
+            kept.after = after;
+            kept.before = before;
+        }
+        vec2 normal(Path::kNoNormal);
+        FinishClosestBetween(segments, path.cachedLength(), query, c, after, before, outPoint, normal,
+                             outDistance, true);
+        return;
+    }
     vec2 normal(Path::kNoNormal);
-    FinishClosest(segments, path.cachedLength(), query, c, outPoint, normal, outDistance, true);
+    FinishClosestBetween(segments, path.cachedLength(), query, c, kept.after, kept.before, outPoint, normal,
+                         outDistance, true);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The ground search near x (Path::closestPointNearX and its forms) for a caller that searches near where
-// it searched last, step after step: it keeps the segments the search looks at.
+// it searched last, step after step: it keeps the segments the search looks at, and the neighbours of
+// the closest sample it found.
 #include "base/MathTypes.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 namespace Process {
 
 class Path;
+struct PathPoint;
 
 // The segments a search near x looks at for an x a caller asked, and a stretch of x around it over
 // which the search looks at the very same segments, on the cache with the stamp `stamp` (0: none). Each
@@ -19,6 +21,13 @@ struct KeptSegmentsNearX {
     float east = 0.0f;
     uint32_t first = 0;
     uint32_t last = 0; // one past the last segment looked at
+    // The closest sample a search through them found last (by segment and index) and its neighbours at
+    // another place after and before it (null: none), which follow from its place on that cache.
+    static constexpr uint32_t kNoSample = UINT32_MAX;
+    uint32_t sampleSegment = kNoSample;
+    uint32_t sampleIndex = 0;
+    const PathPoint* after = nullptr;
+    const PathPoint* before = nullptr;
 };
 
 // What path.closestPointNearX(query) answers, through the kept segments (taken anew when they do not
