@@ -1,6 +1,7 @@
 #include "parameters/Path.h"
 #include "parameters/PathCursor.h"
 #include "parameters/PathEdge.h"
+#include "parameters/PathNearX.h"
 
 #include "parameters/Geometry.h"
 #include "parameters/PathBounds.h"
@@ -575,13 +576,20 @@ struct EdgeFoot {
     float distanceSquared;
 };
 
-[[gnu::always_inline]] inline EdgeFoot FootOnEdge(vec2 query, vec2 from, float ex, float ey) {
-    const float t = ((query.x - from.x) * ex + (query.y - from.y) * ey) / (ex * ex + ey * ey);
+// False, with the foot left unset, when the query lies at or behind `from` along the edge (or a value
+// is not a number): the place along the edge is then not above 0 (the squared length below is never
+// negative), and such a foot is never taken, so its division and distance are left out. The edge on
+// the far side of the closest sample mostly is one.
+[[gnu::always_inline]] inline bool FootOnEdge(vec2 query, vec2 from, float ex, float ey, EdgeFoot& foot) {
+    const float along = (query.x - from.x) * ex + (query.y - from.y) * ey;
+    if (!(along > 0.0f)) return false;
+    const float t = along / (ex * ex + ey * ey);
     const float fx = from.x + ex * t;
     const float fy = from.y + ey * t;
     const float dx = query.x - fx;
     const float dy = query.y - fy;
-    return {t, vec2(fx, fy), dx * dx + dy * dy};
+    foot = {t, vec2(fx, fy), dx * dx + dy * dy};
+    return true;
 }
 
 // The length from one point to another, as glm::length of their difference.
@@ -593,9 +601,12 @@ struct EdgeFoot {
 
 // Refines the closest sampled point by projecting onto the edges on either side of it (a projection
 // counts only when it falls on the edge), then writes the outputs.
-[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
-                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
-                                                 vec2& outNormal, float& outDistance, bool orient) {
+// The sample's neighbours at another place after and before it (DistinctNeighbour, null for none) are
+// given.
+[[gnu::always_inline]] inline void FinishClosestBetween(const std::vector<PathSegment>& segments, float length,
+                                                        vec2 query, ClosestCandidate& c, const PathPoint* after,
+                                                        const PathPoint* before, vec2& outPoint,
+                                                        vec2& outNormal, float& outDistance, bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
     vec2 point = a.position;
     float distance = a.distance;
@@ -604,11 +615,12 @@ struct EdgeFoot {
     bool onEdge = false;
     vec2 edge{0.0f};
 
-    if (const PathPoint* b = DistinctNeighbour(segments, c.segment, c.index, true)) {
+    if (const PathPoint* b = after) {
         const float ex = b->position.x - a.position.x;
         const float ey = b->position.y - a.position.y;
-        const EdgeFoot foot = FootOnEdge(query, a.position, ex, ey);
-        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+        EdgeFoot foot;
+        if (FootOnEdge(query, a.position, ex, ey, foot) && foot.distanceSquared < c.best && foot.t > 0.0f &&
+            foot.t <= 1.0f) {
             point = foot.position;
             distance = a.distance + LengthBetween(a.position, foot.position);
             onEdge = true;
@@ -617,11 +629,12 @@ struct EdgeFoot {
         }
     }
 
-    if (const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false)) {
+    if (before != nullptr) {
         const float ex = a.position.x - before->position.x;
         const float ey = a.position.y - before->position.y;
-        const EdgeFoot foot = FootOnEdge(query, before->position, ex, ey);
-        if (foot.distanceSquared < c.best && foot.t > 0.0f && foot.t <= 1.0f) {
+        EdgeFoot foot;
+        if (FootOnEdge(query, before->position, ex, ey, foot) && foot.distanceSquared < c.best &&
+            foot.t > 0.0f && foot.t <= 1.0f) {
             point = foot.position;
             distance = before->distance + LengthBetween(before->position, foot.position);
             if (distance > length) {
@@ -641,6 +654,14 @@ struct EdgeFoot {
     vec2 normal(-tangent.y, tangent.x);
     if (orient && glm::dot(query - point, normal) < 0.0f) normal = -normal;
     outNormal = normal;
+}
+
+[[gnu::always_inline]] inline void FinishClosest(const std::vector<PathSegment>& segments, float length,
+                                                 vec2 query, ClosestCandidate& c, vec2& outPoint,
+                                                 vec2& outNormal, float& outDistance, bool orient) {
+    const PathPoint* after = DistinctNeighbour(segments, c.segment, c.index, true);
+    const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false);
+    FinishClosestBetween(segments, length, query, c, after, before, outPoint, outNormal, outDistance, orient);
 }
 
 } // namespace
@@ -689,6 +710,133 @@ namespace {
     ForEachSegmentNearX(segments, query.x, [&](size_t s) { VisitSegmentForClosest(segments, s, query, c); });
     if (!c.found) return;
     FinishClosest(segments, path.cachedLength(), query, c, outPoint, outNormal, outDistance, orient);
+}
+
+// How the search near x walks the segments for one x: the segment it starts from, the segments it
+// looks at ([first, last) when they follow one another, `looked` of them) and the one it stops at (the
+// count when it runs off the end). Two walks alike in all of these took every test alike.
+struct WalkNearX {
+    int64_t start = 0;
+    size_t first = 0;
+    size_t last = 0;
+    size_t looked = 0;
+    size_t stop = 0;
+
+    bool operator==(const WalkNearX&) const = default;
+};
+
+// The walk of ForEachSegmentNearX, test for test, with what it did written down.
+WalkNearX WalkSegmentsNearX(const std::vector<PathSegment>& segments, float x) {
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
+    WalkNearX walk;
+    walk.start = std::max<int64_t>(FloorIndex((x - x0) / step) - 1, 0);
+    walk.stop = std::max(segments.size(), static_cast<size_t>(walk.start));
+    for (size_t s = static_cast<size_t>(walk.start); s < segments.size(); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        if (points.empty()) continue;
+        if (x - step > points.front().position.x) continue;
+        if (points.back().position.x > x + step) {
+            walk.stop = s;
+            break;
+        }
+        if (walk.looked == 0) walk.first = s;
+        walk.last = s + 1;
+        ++walk.looked;
+    }
+    return walk;
+}
+
+// Takes the segments the search near x looks at, with a stretch of x around x over which it looks at
+// the same ones, or keeps none (stamp 0) when they do not follow one another or x is not finite.
+//
+// Each test of the walk moves one way only as x grows: where it starts (the floor of a quotient that
+// moves one way with x, every index below the first counting as the first), whether a segment is
+// passed over (x - step above its start's x: false, then true) and whether the walk stops at it (its
+// end's x above x + step: true, then false). So over a stretch whose two ends walk exactly as x does,
+// every x walks so. The stretch is bounded by where, in exact numbers, some test of x's walk would
+// change, drawn in by a little more than the rounding; the walks at its ends then decide, and a
+// stretch that fails them shrinks to x alone.
+[[gnu::noinline]] void TakeSegmentsNearX(const std::vector<PathSegment>& segments, float x, uint64_t stamp,
+                                         KeptSegmentsNearX& kept) {
+    kept.stamp = 0;
+    kept.sampleSegment = KeptSegmentsNearX::kNoSample;
+    if (!std::isfinite(x) || segments.size() > UINT32_MAX) return;
+    const WalkNearX walk = WalkSegmentsNearX(segments, x);
+    if (walk.looked != walk.last - walk.first) return;
+    const float x0 = segments[0].keyFrame.value.x;
+    const float step = segments[1].keyFrame.value.x - x0;
+    float west = -FLT_MAX;
+    float east = FLT_MAX;
+    // The start stays while the floor does; an index below the first stays the first.
+    const int64_t floor = FloorIndex((x - x0) / step);
+    if (step > 0.0f && std::isfinite(step)) {
+        if (floor - 1 > 0) west = std::max(west, x0 + static_cast<float>(floor) * step);
+        east = std::min(east, x0 + static_cast<float>(floor + 1) * step);
+    }
+    for (size_t s = static_cast<size_t>(walk.start); s < std::min(walk.stop + 1, segments.size()); ++s) {
+        const std::vector<PathPoint>& points = segments[s].points;
+        if (points.empty()) continue;
+        const float passedFrom = points.front().position.x + step;
+        const float stoppedBelow = points.back().position.x - step;
+        if (s < walk.first || (s >= walk.last && s < walk.stop)) {
+            west = std::max(west, passedFrom);
+        } else if (s < walk.last) {
+            east = std::min(east, passedFrom);
+            west = std::max(west, stoppedBelow);
+        } else {
+            east = std::min(east, stoppedBelow);
+        }
+    }
+    const float rounding = 4.0e-6f * (std::fabs(x) + std::fabs(step)) + 1.0e-6f;
+    west = std::min(west + rounding, x);
+    east = std::max(east - rounding, x);
+    if (!(WalkSegmentsNearX(segments, west) == walk && WalkSegmentsNearX(segments, east) == walk))
+        west = east = x;
+    kept.stamp = stamp;
+    kept.west = west;
+    kept.east = east;
+    kept.first = static_cast<uint32_t>(walk.first);
+    kept.last = static_cast<uint32_t>(walk.last);
+}
+
+// ClosestNearX through the kept segments.
+[[gnu::always_inline]] inline void ClosestNearXKept(const Path& path, vec2 query, vec2& outPoint,
+                                                    float& outDistance, KeptSegmentsNearX& kept) {
+    path.updateSegmentsIfNeeded();
+    const std::vector<PathSegment>& segments = path.getSegments();
+    if (segments.size() < 2) return;
+    const uint64_t stamp = path.cacheStamp();
+    if (!(kept.stamp == stamp && query.x >= kept.west && query.x <= kept.east))
+        TakeSegmentsNearX(segments, query.x, stamp, kept);
+    ClosestCandidate c;
+    if (kept.stamp != 0) {
+        for (size_t s = kept.first; s < kept.last; ++s)
+            VisitSegmentForClosest(segments, s, query, c);
+    } else {
+        ForEachSegmentNearX(segments, query.x,
+                            [&](size_t s) { VisitSegmentForClosest(segments, s, query, c); });
+    }
+    if (!c.found) return;
+    // The closest sample's neighbours follow from its place on the cache: kept with the segments, they
+    // are looked up again only for another sample.
+    if (kept.stamp == 0 || c.segment != kept.sampleSegment || c.index != kept.sampleIndex) {
+        const PathPoint* after = DistinctNeighbour(segments, c.segment, c.index, true);
+        const PathPoint* before = DistinctNeighbour(segments, c.segment, c.index, false);
+        if (kept.stamp != 0) {
+            kept.sampleSegment = static_cast<uint32_t>(c.segment);
+            kept.sampleIndex = static_cast<uint32_t>(c.index);
+            kept.after = after;
+            kept.before = before;
+        }
+        vec2 normal(Path::kNoNormal);
+        FinishClosestBetween(segments, path.cachedLength(), query, c, after, before, outPoint, normal,
+                             outDistance, true);
+        return;
+    }
+    vec2 normal(Path::kNoNormal);
+    FinishClosestBetween(segments, path.cachedLength(), query, c, kept.after, kept.before, outPoint, normal,
+                         outDistance, true);
 }
 
 } // namespace
@@ -857,6 +1005,18 @@ float Path::closestDistanceNearX(vec2 query) const {
 void Path::closestPointAndDistanceNearX(vec2 query, vec2& outPoint, float& outDistance) const {
     vec2 normal(kNoNormal);
     ClosestNearX(*this, query, outPoint, normal, outDistance, true);
+}
+
+vec2 ClosestPointNearXKept(const Path& path, vec2 query, KeptSegmentsNearX& kept) {
+    vec2 point(0.0f);
+    float distance = 0.0f;
+    ClosestNearXKept(path, query, point, distance, kept);
+    return point;
+}
+
+void ClosestPointAndDistanceNearXKept(const Path& path, vec2 query, vec2& outPoint, float& outDistance,
+                                      KeptSegmentsNearX& kept) {
+    ClosestNearXKept(path, query, outPoint, outDistance, kept);
 }
 
 // ---------------------------------------------------------------------------------------------------

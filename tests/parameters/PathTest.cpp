@@ -1,5 +1,6 @@
 #include "parameters/Path.h"
 #include "parameters/PathBounds.h"
+#include "parameters/PathNearX.h"
 
 #include "parameters/Random.h"
 
@@ -784,4 +785,79 @@ TEST(Path, ClosestYRangeNearXsHugsFlatGroundAndTheOriginAndSaysWhenItCannotTell)
         EXPECT_EQ(range.least, -kInf) << c.what;
         EXPECT_EQ(range.greatest, kInf) << c.what;
     }
+}
+
+// A swimmer over the bed searches near x every step with its kept segments: every answer must be the
+// bits the search itself gives, as it drifts, darts, sits on key frames' x, leaves the ground's ends and
+// meets a ground that moved or changed under it.
+TEST(Path, KeptSegmentsNearXAnswerAsTheSearchItselfAsTheQueriesDrift) {
+    std::vector<Path> paths = GroundLikePaths();
+    // A long ground as worlds have it (straight pieces a fixed step apart), far from the origin too, and
+    // with a key that is not a number.
+    Path ground;
+    Random random(3, 17);
+    for (int i = 0; i < 60; ++i)
+        ground.editKeyFrames().push_back(PathKey(-5200.0f + 200.0f * static_cast<float>(i),
+                                                 i % 7 < 3 ? 0.0f : random.range(-300.0f, 300.0f)));
+    paths.push_back(ground);
+    Path far = ground;
+    far.translate(vec2(7.0e4f, -2100.0f));
+    paths.push_back(far);
+    Path damaged = ground;
+    damaged.editKeyFrames()[30].value.x = std::nanf("");
+    paths.push_back(damaged);
+
+    const vec2 kNothing(7.0f, 7.0f);
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        Path& path = paths[p];
+        path.updateSegmentsIfNeeded();
+        const float west = path.getBoundsMin().x;
+        const float east = path.getBoundsMax().x;
+        const float width = std::isfinite(east - west) ? east - west : 12000.0f;
+        std::vector<float> xs;
+        // Drifting a little each step, both ways, and darting now and then.
+        float x = west - 0.1f * width;
+        for (int step = 0; step < 1500; ++step) {
+            x += step % 97 == 0 ? random.range(-0.3f, 0.3f) * width : random.range(-2.0f, 6.0f);
+            xs.push_back(x);
+        }
+        // On and beside every key frame's x, and what is no place at all.
+        for (const KeyFrame& key : path.getKeyFrames())
+            xs.insert(xs.end(), {key.value.x, std::nextafter(key.value.x, -INFINITY),
+                                 std::nextafter(key.value.x, INFINITY), key.value.x, -0.0f});
+        xs.insert(xs.end(), {std::nanf(""), INFINITY, 100.0f, -INFINITY, 100.0f, 3.0e9f});
+        KeptSegmentsNearX kept;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            // The ground moves and changes under the swimmer twice on its way.
+            if (i == xs.size() / 3) path.translate(vec2(0.5f, -3.0f));
+            if (i == xs.size() / 2) {
+                path.editKeyFrames()[1].value.y += 40.0f;
+                path.rebuild();
+            }
+            const vec2 query(xs[i], (i % 3 == 0 ? -50.0f : 120.0f) + random.range(-60.0f, 60.0f));
+            vec2 expected = kNothing;
+            float expectedDistance = -7.0f;
+            path.closestPointAndDistanceNearX(query, expected, expectedDistance);
+            vec2 found = kNothing;
+            float distance = -7.0f;
+            ClosestPointAndDistanceNearXKept(path, query, found, distance, kept);
+            const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+            ASSERT_TRUE(bits(found.x) == bits(expected.x) && bits(found.y) == bits(expected.y) &&
+                        bits(distance) == bits(expectedDistance))
+                << "path " << p << " at (" << query.x << ", " << query.y << "): kept " << found.x << ", "
+                << found.y << " at " << distance << ", search " << expected.x << ", " << expected.y << " at "
+                << expectedDistance;
+            ASSERT_EQ(ClosestPointNearXKept(path, query, kept), path.closestPointNearX(query)) << "path " << p;
+        }
+    }
+
+    // The kept segments hold over nearly a whole step of straight ground, so a drifting swimmer
+    // seldom takes them anew.
+    Path flat;
+    flat.editKeyFrames() = {PathKey(0, 0), PathKey(100, 0), PathKey(200, 0), PathKey(300, 0)};
+    KeptSegmentsNearX kept;
+    ClosestPointNearXKept(flat, vec2(150.0f, -20.0f), kept);
+    EXPECT_NE(kept.stamp, 0u);
+    EXPECT_LT(kept.west, 100.5f);
+    EXPECT_GT(kept.east, 199.5f);
 }

@@ -157,7 +157,7 @@ void Fish::swimStep(TreeGameState& state, const FishModel& model) {
     const Path& ground = world.ground().path;
     const vec2 clear(position.x, position.y + model.margin);
     if (!bedBound.keepsAbove(ground, clear, 0.0f, kBedBoundReach)) {
-        vec2 bed = ground.closestPointNearX(clear);
+        vec2 bed = ClosestPointNearXKept(ground, clear, bedSegments);
         bed.x = std::clamp(bed.x, body->positionWest.x, body->positionEast.x);
         if (bed.y < clear.y) {
             isOnGround = true;

@@ -11,6 +11,7 @@
 #include "container/EntityVectorV2.h"
 #include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
+#include "parameters/PathNearX.h"
 
 #include <cstdint>
 #include <span>
@@ -92,6 +93,7 @@ class Fish : public Entity {
     uint64_t captorEntityId = 0;
     bool isFalling = false;
     KeptGroundBound bedBound; // shows when the bed cannot hold it back; not saved
+    KeptSegmentsNearX bedSegments; // the bed's segments its searches near; not saved
 
     // ----- What the kinds' operations call, with their model (and, where asked, the fish's own id in
     // its container, 0 for a fish outside it)

@@ -9,6 +9,7 @@
 #include "model/EntityInfo.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
+#include "parameters/PathNearX.h"
 #include "view/DrawState.h"
 
 #include <imgui.h>
@@ -87,15 +88,19 @@ void SetInsectLoose(TreeGameState& state, FlyingInsect& insect, bool fromAnimalL
 
 namespace {
 
-// FlightFloorY over the given ground line and ponds.
-float FloorOver(const Path& line, EntityVectorV2& ponds, vec2 at) {
-    const vec2 ground = line.closestPointNearX(at);
+// The floor under the ground's point found near x: the ground's, or a higher pond surface over it.
+float FloorAt(EntityVectorV2& ponds, vec2 ground) {
     float floor = ground.y;
     for (int i = 0; i < ponds.size(); ++i) {
         const WaterBody& pond = ponds.at<WaterBody>(i);
         if (SpanHolds(pond, ground.x) && pond.surfaceY < floor) floor = pond.surfaceY;
     }
     return floor;
+}
+
+// FlightFloorY over the given ground line and ponds.
+float FloorOver(const Path& line, EntityVectorV2& ponds, vec2 at) {
+    return FloorAt(ponds, line.closestPointNearX(at));
 }
 
 } // namespace
@@ -151,7 +156,9 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
         aimAboveIdle = idleOver(least) > aimY;
         settled = aimAboveIdle || !(idleOver(bound.greatest) > aimY);
     }
-    if (!settled) aimAboveIdle = idleOver(FloorOver(ground, ponds, insect.position)) > aimY;
+    if (!settled)
+        aimAboveIdle =
+            idleOver(FloorAt(ponds, ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) > aimY;
     const float vx =
         style.speedFactor *
         (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));

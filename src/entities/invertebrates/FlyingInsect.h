@@ -7,6 +7,7 @@
 #include "entities/AnimalKitGroundBound.h"
 #include "model/Entity.h"
 #include "model/EntityType.h"
+#include "parameters/PathNearX.h"
 
 #include <cstdint>
 #include <utility>
@@ -55,6 +56,7 @@ class FlyingInsect : public Entity {
     vec2 targetAnchorPoint{0.5f, 0.5f}; // point on the target as fractions of its bounds
     float size = 1.0f;                  // drawing scale
     KeptGroundRange floorBound; // shows in the aimless drift which side of the floor its aim is on; not saved
+    KeptSegmentsNearX floorSegments; // the ground's segments its drift searches near; not saved
 };
 
 // Where a new insect starts: above a point near the view (bought from the animal list) or anywhere in

@@ -6,6 +6,7 @@
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/WaterBody.h"
 #include "parameters/Path.h"
+#include "parameters/PathNearX.h"
 
 #include <algorithm>
 #include <bit>
@@ -151,7 +152,7 @@ void WaterLouse::swim(TreeGameState& state, const WaterBody& body) {
     // Landing: on the bed's nearest point, held inside the water body's span.
     vec2 bed;
     float bedOffset = 0.0f;
-    state.world.ground().path.closestPointAndDistanceNearX(position, bed, bedOffset);
+    ClosestPointAndDistanceNearXKept(state.world.ground().path, position, bed, bedOffset, bedSegments);
     bed.x = std::clamp(bed.x, body.positionWest.x, body.positionEast.x);
     if (!(bed.y < position.y)) return;
     groundOffset = bedOffset;

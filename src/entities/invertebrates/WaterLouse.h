@@ -5,6 +5,7 @@
 // seconds. It dies when no water body holds it any more; sticklebacks eat it. Drawn by hand with lines
 // and circles in its kind's colour; the interface draws a free-standing louse as the kind's picture.
 #include "model/Entity.h"
+#include "parameters/PathNearX.h"
 
 #include <cstdint>
 
@@ -38,6 +39,8 @@ class WaterLouse : public Entity {
         vec2 from{0.0f, 0.0f};
         vec2 to{0.0f, 0.0f};
     } keptRest;
+    // The bed's segments its swim searches near; not saved.
+    KeptSegmentsNearX bedSegments;
 
     // Places a louse on an alga: near the view when bought from the animal list, else on a random one.
     // False, with nothing added, while the world has no green algae.

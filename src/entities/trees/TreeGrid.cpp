@@ -215,22 +215,41 @@ const std::vector<Tree*>& TreeGrid::treesAlong(TreeGameState& state, float minX,
 
     const int32_t firstBucket = bucketOf(minX);
     const int32_t lastBucket = bucketOf(maxX);
+    // A tree is entered in every bucket from its range's first to its last, so one whose range meets
+    // the stretch is in the stretch's first bucket or has its own first bucket inside the stretch: it
+    // is taken there alone. Each bucket lists its trees rising, so two buckets' lists merge into the
+    // walk's order without a sort.
     gathered.clear();
-    for (int32_t b = firstBucket; b <= lastBucket; ++b)
-        for (const int32_t position : buckets[static_cast<std::size_t>(b)])
-            if (RangesMeet(ranges[static_cast<std::size_t>(position)], minX, maxX))
+    std::size_t secondRun = 0;
+    for (int32_t b = firstBucket; b <= lastBucket; ++b) {
+        for (const int32_t position : buckets[static_cast<std::size_t>(b)]) {
+            const vec2 range = ranges[static_cast<std::size_t>(position)];
+            if (RangesMeet(range, minX, maxX) && (b == firstBucket || bucketOf(range.x) == b))
                 gathered.push_back(position);
-    if (lastBucket > firstBucket) {
-        std::sort(gathered.begin(), gathered.end());
-        gathered.erase(std::unique(gathered.begin(), gathered.end()), gathered.end());
+        }
+        if (b == firstBucket) secondRun = gathered.size();
     }
     answer.clear();
-    for (const int32_t position : gathered)
-        answer.push_back(trees[static_cast<std::size_t>(position)]);
+    if (lastBucket - firstBucket <= 1) {
+        const int32_t* west = gathered.data();
+        const int32_t* const westEnd = gathered.data() + secondRun;
+        const int32_t* east = westEnd;
+        const int32_t* const eastEnd = gathered.data() + gathered.size();
+        while (west != westEnd || east != eastEnd) {
+            const bool fromWest = east == eastEnd || (west != westEnd && *west < *east);
+            answer.push_back(trees[static_cast<std::size_t>(fromWest ? *west++ : *east++)]);
+        }
+    } else {
+        std::sort(gathered.begin(), gathered.end());
+        for (const int32_t position : gathered)
+            answer.push_back(trees[static_cast<std::size_t>(position)]);
+    }
 
     if (checkEveryAnswer) {
-        // Every tree of the world whose boxes reach into the stretch must be listed, in walk order.
+        // Every tree of the world whose boxes reach into the stretch must be listed, in walk order, and
+        // nothing else nor anything twice.
         std::size_t listed = 0;
+        std::size_t found = 0;
         for (int s = 0; s < kSpecies; ++s) {
             EntityVectorV2& container = state.world.untypedContainer(SpeciesAt(s));
             if (!HoldsTrees(container)) continue;
@@ -241,8 +260,10 @@ const std::vector<Tree*>& TreeGrid::treesAlong(TreeGameState& state, float minX,
                 if (at == answer.end()) continue;
                 GAME_ASSERT(static_cast<std::size_t>(at - answer.begin()) >= listed);
                 listed = static_cast<std::size_t>(at - answer.begin());
+                ++found;
             }
         }
+        GAME_ASSERT(found == answer.size());
     }
     return answer;
 }

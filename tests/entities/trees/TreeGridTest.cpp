@@ -245,6 +245,21 @@ TEST(TreeGrid, ARayAsksOnlyTheTreesNearItAndABrokenRangeAsksThemAll) {
     EXPECT_EQ(CountRayHits(state, ray), 1);
 }
 
+// Stretches within one bucket, across two and across many, at every offset along the forest: each
+// answer is checked against a walk over every tree (every tree met listed once, in walk order).
+TEST(TreeGrid, StretchesOfEveryWidthListEachTreeTheyMeetOnceInWalkOrder) {
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plantMixedForest(24, 150.0f);
+    world.run(300);
+    state.treeGrid.checkEveryAnswer = true;
+    std::size_t listed = 0;
+    for (const float width : {0.0f, 40.0f, 127.0f, 200.0f, 700.0f, 3000.0f})
+        for (float west = -600.0f; west < 4200.0f; west += 37.0f)
+            listed += state.treeGrid.treesAlong(state, west, west + width).size();
+    EXPECT_GT(listed, 500u);
+}
+
 TEST(TreeGrid, ABatchOfRaysCountsAsSingleRaysWhereSubtreeListsDoNotNest) {
     // A tree caught between two passes of its upkeep (a damaged list reads the same way): the east
     // branch's subtree list claims the west branch too, and the west branch's box lies far off while
