@@ -265,11 +265,23 @@ bool HasNaN(vec2 a, vec2 b) {
     return std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y);
 }
 
+vec4 BoxOf(const Mycelium& m) {
+    return vec4(m.boundsMin.x, m.boundsMin.y, m.boundsMax.x, m.boundsMax.y);
+}
+
+// Bitwise, so that a box with a side that is not a number counts as the same only when it is.
+bool SameBox(const vec4& kept, const Mycelium& m) {
+    const vec4 box = BoxOf(m);
+    return std::memcmp(&kept, &box, sizeof box) == 0;
+}
+
 // The myceliums the step's pass is working through (none between passes) and the index of their boxes,
-// built at the pass's first question.
+// built at the pass's first question or, when it covers them still, brought up to date there
+// (`looked`: done this pass).
 struct PassBoxes {
     const Mycelium* first = nullptr;
     int count = 0;
+    bool looked = false;
     MyceliumBoxIndex index;
 };
 
@@ -297,9 +309,11 @@ void MyceliumBoxIndex::build(const Mycelium* first, int count) {
     }
     _keys.resize(n);
     _at.resize(n);
+    _boxes.resize(n);
     _widest = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         const Mycelium& m = first[_order[k]];
+        _boxes[static_cast<std::size_t>(_order[k])] = BoxOf(m);
         if (HasNaN(m.boundsMin, m.boundsMax)) {
             _keys[k] = std::numeric_limits<float>::infinity(); // as keyOf
             continue;
@@ -326,6 +340,7 @@ void MyceliumBoxIndex::build(const Mycelium* first, int count) {
 
 void MyceliumBoxIndex::noteBox(int32_t index) {
     const Mycelium& m = _first[index];
+    _boxes[static_cast<std::size_t>(index)] = BoxOf(m);
     if (!HasNaN(m.boundsMin, m.boundsMax))
         _widest = std::max(_widest, static_cast<double>(m.boundsMax.x) - static_cast<double>(m.boundsMin.x));
     const float key = keyOf(index);
@@ -346,6 +361,11 @@ void MyceliumBoxIndex::noteBox(int32_t index) {
     _keys[place] = key;
     _order[place] = index;
     _at[static_cast<std::size_t>(index)] = static_cast<int32_t>(place);
+}
+
+void MyceliumBoxIndex::refresh() {
+    for (int32_t index = 0; index < _count; ++index)
+        if (!SameBox(_boxes[static_cast<std::size_t>(index)], _first[index])) noteBox(index);
 }
 
 void MyceliumBoxIndex::gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& out) const {
@@ -447,7 +467,11 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             candidates->indices.clear();
             // In the step's pass its index answers; the same boxes in the same order either way.
             if (PassBoxes& pass = ThePassBoxes(); pass.first == first && pass.count == count) {
-                if (!pass.index.covers(first, count)) pass.index.build(first, count);
+                if (!pass.index.covers(first, count))
+                    pass.index.build(first, count);
+                else if (!pass.looked)
+                    pass.index.refresh();
+                pass.looked = true;
                 pass.index.gather(mycelium.boundsMin, mycelium.boundsMax, candidates->indices);
             } else {
                 for (int n = 0; n < count; ++n)
@@ -573,20 +597,16 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     PassBoxes& pass = ThePassBoxes();
     pass.first = first;
     pass.count = count;
+    pass.looked = false;
     for (int i = 0; i < count; ++i) {
         Mycelium& mycelium = first[i];
         if (mycelium.restsThisStep(state, now, gone)) continue;
-        const vec2 boxMin = mycelium.boundsMin;
-        const vec2 boxMax = mycelium.boundsMax;
+        const vec4 box = BoxOf(mycelium);
         mycelium.step(state, myceliums, i, gone);
-        // Bitwise, so that a box that is not a number counts as unchanged only when it is the same.
-        if (pass.index.covers(first, count) &&
-            (std::memcmp(&boxMin, &mycelium.boundsMin, sizeof boxMin) != 0 ||
-             std::memcmp(&boxMax, &mycelium.boundsMax, sizeof boxMax) != 0))
-            pass.index.noteBox(i);
+        if (pass.index.covers(first, count) && !SameBox(box, mycelium)) pass.index.noteBox(i);
     }
+    // The index stays: the next pass's first question finds what changed in between.
     pass.first = nullptr;
-    pass.index.forget();
 }
 
 void Mycelium::update(TreeGameState& state) {

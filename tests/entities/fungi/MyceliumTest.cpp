@@ -600,8 +600,8 @@ TEST(Mycelium, CollisionChecksAreOrderedByLastCheckThenThread) {
 
 // The index of the boxes answers as a walk over every box would: boxes that only touch, one far wider
 // than the rest, one with a side that is not a number, the empty box of a new mycelium, the inverted box
-// of one without threads; then after boxes move both ways, turn into not a number and back, and after a
-// build that starts from the moved order.
+// of one without threads; then after boxes move both ways, turn into not a number and back, after a
+// build that starts from the moved order, and after boxes change unnoted and the index looks for them.
 TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Box {
@@ -658,6 +658,41 @@ TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
     EXPECT_FALSE(index.covers(myceliums.data(), count));
     index.build(myceliums.data(), count);
     check("built again");
+
+    // Changed behind its back, as between two passes: the refresh finds every box that is not the one
+    // it took, a side turned into not a number and one that only swapped places with another included.
+    std::swap(boxes[1], boxes[2]);
+    boxes[0] = {{nan, 0.0f}, {610.0f, 10.0f}};
+    boxes[4] = {{2000.0f, 0.0f}, {6000.0f, 10.0f}}; // the widest yet, reaching over the next
+    boxes[6] = {{5000.0f, 0.0f}, {5010.0f, 10.0f}};
+    place();
+    index.refresh();
+    check("refreshed");
+    index.refresh();
+    check("refreshed with nothing changed");
+}
+
+// The step's pass keeps its index of the boxes from one pass to the next: another mycelium moved
+// between two passes (as the ground's editing moves one) is met where it lies now, not where the
+// index last saw it.
+TEST(Mycelium, AMyceliumMovedBetweenTwoStepsIsMetWhereItLiesNow) {
+    FungiTestWorld world;
+    // The second thread stretches the mycelium's box down over the other's thread.
+    const std::vector<MyceliumThread> threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}),
+                                                 Thread({{200.0f, 400.0f}, {200.0f, 500.0f}})};
+    const auto [otherId, mId] = SpawnBesideACrossThread(world, threads);
+    world.mycelium(otherId).translate(vec2(1000.0f, 0.0f));
+    world.step();
+    ASSERT_EQ(world.mycelium(mId).threads[0].vertices.size(), 3u) << "the first step laid a segment";
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, 0u);
+
+    world.mycelium(otherId).translate(vec2(-1000.0f, 0.0f));
+    Mycelium& m = world.mycelium(mId);
+    m.threads = threads;
+    FitBounds(m);
+    world.step();
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, otherId);
 }
 
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
