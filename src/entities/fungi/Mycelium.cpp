@@ -880,12 +880,22 @@ void Mycelium::noteQuietThreads() {
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
     _collisionsTriedAt = neighbors.changeStamp();
-    for (const MyceliumThread& thread : threads)
-        if (thread.collidingEntityId != 0 &&
-            !IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
-            !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
+    // Threads stopped side by side often met the same root: a collision the last search found is not
+    // searched for again.
+    const MyceliumThread* found = nullptr;
+    for (const MyceliumThread& thread : threads) {
+        if (thread.collidingEntityId == 0 ||
+            IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId))
+            continue;
+        if (found != nullptr && found->collidingEntityId == thread.collidingEntityId &&
+            found->collidingEntityType == thread.collidingEntityType &&
+            found->collidingBranchId == thread.collidingBranchId)
+            continue;
+        if (!neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
                                 thread.collidingBranchId))
             return;
+        found = &thread;
+    }
     _collisionsLinkedAt = _collisionsTriedAt;
 }
 

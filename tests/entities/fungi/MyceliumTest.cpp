@@ -573,6 +573,57 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceItsLinkIsGone) {
     }
 }
 
+// The look at whether every collision of a mycelium's threads names one of its links answers as a
+// search of the list for each would, whatever the threads beside each other share: the same root, the
+// same tree through another root, the same id of another kind, a collision that names no root (which
+// any link to that tree serves), one with the mycelium itself (never linked, never asked).
+TEST(Mycelium, TheLookForLinkedCollisionsAnswersAsASearchForEachDoes) {
+    constexpr uint64_t kOwn = 3;
+    struct Collision {
+        EntityType type;
+        uint64_t id;
+        uint64_t branch;
+    };
+    const std::vector<EntityNeighbor> links = {
+        {EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 8}, {EntityType::Mycelium, 9, 0}};
+    const struct {
+        const char* name;
+        std::vector<Collision> collisions;
+    } cases[] = {
+        {"one root met twice",
+         {{EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 7}, {EntityType::Mycelium, 9, 0}}},
+        {"another root of the tree", {{EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 6}}},
+        {"the same id, another kind", {{EntityType::Mycelium, 9, 0}, {EntityType::Birch, 9, 0}}},
+        {"the same id, another tree kind", {{EntityType::Birch, 5, 7}, {EntityType::Pine, 5, 7}}},
+        {"no root named, then a root not linked", {{EntityType::Birch, 5, 0}, {EntityType::Birch, 5, 9}}},
+        {"no root named, then one linked", {{EntityType::Birch, 5, 0}, {EntityType::Birch, 5, 8}}},
+        {"itself between",
+         {{EntityType::Birch, 5, 8}, {EntityType::Mycelium, kOwn, 0}, {EntityType::Birch, 5, 8}}},
+        {"the first not linked", {{EntityType::Mycelium, 4, 0}, {EntityType::Birch, 5, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mycelium m;
+        for (const EntityNeighbor& link : links)
+            m.neighbors.add(link.entityType, link.entityId, link.branchId);
+        bool everyOneLinked = true;
+        for (const Collision& collision : c.collisions) {
+            MyceliumThread thread = Thread({{0.0f, 0.0f}, {0.0f, 30.0f}});
+            thread.collidingEntityType = collision.type;
+            thread.collidingEntityId = collision.id;
+            thread.collidingBranchId = collision.branch;
+            m.threads.push_back(thread);
+            if (!(collision.type == EntityType::Mycelium && collision.id == kOwn) &&
+                !m.neighbors.contains(collision.type, collision.id, collision.branch))
+                everyOneLinked = false;
+        }
+        m.threads.push_back(Thread({{0.0f, 0.0f}, {0.0f, 30.0f}})); // no collision
+        m.noteCollisionsLinked(kOwn);
+        EXPECT_EQ(m._collisionsTriedAt, m.neighbors.changeStamp());
+        EXPECT_EQ(m._collisionsLinkedAt == m.neighbors.changeStamp(), everyOneLinked);
+    }
+}
+
 // The colliding threads are checked earliest last check first, equal ones in thread order: negative
 // times, both zeros, the infinities; a thread without a collision or with a last check that is not a
 // number is not among them.
