@@ -61,10 +61,8 @@ void ShowNetworkHintOnce(TreeGameState& state, EntityType type, vec2 at) {
     AddInfoPopup(state, EntityType::None, 0, at, "mycelium_network_info").showUnderground = true;
 }
 
-// The link back from what a thread touched.
-void LinkBack(TreeGameState& state, EntityType type, uint64_t id, uint64_t ownId) {
-    WorldLinks links(state);
-    NeighborList& theirs = NeighborsOfEntity(links, type, id);
+// The link back from what a thread touched, to the list of that entity the cast found it by.
+void LinkBack(NeighborList& theirs, uint64_t ownId) {
     if (!theirs.contains(EntityType::Mycelium, ownId, 0)) theirs.add(EntityType::Mycelium, ownId, 0);
 }
 
@@ -97,12 +95,14 @@ struct SegmentTrees {
 
 // What a new segment of the mycelium runs into, in this order: the air above the ground (reported as
 // the mycelium itself), a thread of any mycelium, a grown tree root. On a hit the outputs are written
-// (the distance from start to the hit) and true is returned; otherwise they stay untouched.
+// (the distance from start to the hit, and the neighbour list of the mycelium or tree met, none for
+// the air) and true is returned; otherwise they stay untouched.
 // `groundRange`: the mycelium's kept bounds on the ground's surface.
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
-                 MyceliumCandidates* candidates, SegmentTrees* trees, KeptGroundRange& groundRange);
+                 NeighborList*& outNeighbors, MyceliumCandidates* candidates, SegmentTrees* trees,
+                 KeptGroundRange& groundRange);
 
 // Tells the crossed thread of another mycelium which of our threads rests on it.
 void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThread, uint64_t ownId,
@@ -171,9 +171,10 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
 
     int32_t crossedThread = -1;
     int32_t crossedVertex = -1;
+    NeighborList* met = nullptr;
     const bool hit = CastSegment(state, mycelium, ownId, start, end, newDir, len - 1.0f, len,
                                  collidingEntityType, collidingEntityId, collidingBranchId, crossedThread,
-                                 crossedVertex, candidates, &trees, mycelium._groundRange);
+                                 crossedVertex, met, candidates, &trees, mycelium._groundRange);
 
     // Groundwater is tested at the unshortened end.
     EntityVectorV2& pockets = state.world.untypedContainer(EntityType::Groundwater);
@@ -194,7 +195,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     if (hit && !metItself) {
         ShowNetworkHintOnce(state, collidingEntityType, end);
         mycelium.neighbors.add(collidingEntityType, collidingEntityId, collidingBranchId);
-        LinkBack(state, collidingEntityType, collidingEntityId, ownId);
+        LinkBack(*met, ownId);
         if (collidingEntityType == EntityType::Mycelium)
             RecordCrossing(state, collidingEntityId, crossedThread, ownId, k, crossedVertex);
     }
@@ -222,15 +223,16 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     uint64_t branchId = 0;
     int32_t forkCrossedThread = -1;
     int32_t forkCrossedVertex = -1;
+    NeighborList* forkMet = nullptr;
     const bool forkHit = CastSegment(state, mycelium, ownId, forkStart, forkEnd, forkDir, forkLength - 1.0f,
                                      forkLength, type, id, branchId, forkCrossedThread, forkCrossedVertex,
-                                     candidates, &trees, mycelium._groundRange);
+                                     forkMet, candidates, &trees, mycelium._groundRange);
     if (forkHit && IsSelf(type, id, ownId)) return;
     const int32_t forkIndex = static_cast<int32_t>(mycelium.threads.size());
     if (forkHit) {
         ShowNetworkHintOnce(state, type, forkEnd);
         mycelium.neighbors.add(type, id, branchId);
-        LinkBack(state, type, id, ownId);
+        LinkBack(*forkMet, ownId);
         if (type == EntityType::Mycelium)
             RecordCrossing(state, id, forkCrossedThread, ownId, forkIndex, forkCrossedVertex);
     }
@@ -265,11 +267,23 @@ bool HasNaN(vec2 a, vec2 b) {
     return std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y);
 }
 
+vec4 BoxOf(const Mycelium& m) {
+    return vec4(m.boundsMin.x, m.boundsMin.y, m.boundsMax.x, m.boundsMax.y);
+}
+
+// Bitwise, so that a box with a side that is not a number counts as the same only when it is.
+bool SameBox(const vec4& kept, const Mycelium& m) {
+    const vec4 box = BoxOf(m);
+    return std::memcmp(&kept, &box, sizeof box) == 0;
+}
+
 // The myceliums the step's pass is working through (none between passes) and the index of their boxes,
-// built at the pass's first question.
+// built at the pass's first question or, when it covers them still, brought up to date there
+// (`looked`: done this pass).
 struct PassBoxes {
     const Mycelium* first = nullptr;
     int count = 0;
+    bool looked = false;
     MyceliumBoxIndex index;
 };
 
@@ -297,9 +311,11 @@ void MyceliumBoxIndex::build(const Mycelium* first, int count) {
     }
     _keys.resize(n);
     _at.resize(n);
+    _boxes.resize(n);
     _widest = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         const Mycelium& m = first[_order[k]];
+        _boxes[static_cast<std::size_t>(_order[k])] = BoxOf(m);
         if (HasNaN(m.boundsMin, m.boundsMax)) {
             _keys[k] = std::numeric_limits<float>::infinity(); // as keyOf
             continue;
@@ -326,6 +342,7 @@ void MyceliumBoxIndex::build(const Mycelium* first, int count) {
 
 void MyceliumBoxIndex::noteBox(int32_t index) {
     const Mycelium& m = _first[index];
+    _boxes[static_cast<std::size_t>(index)] = BoxOf(m);
     if (!HasNaN(m.boundsMin, m.boundsMax))
         _widest = std::max(_widest, static_cast<double>(m.boundsMax.x) - static_cast<double>(m.boundsMin.x));
     const float key = keyOf(index);
@@ -346,6 +363,11 @@ void MyceliumBoxIndex::noteBox(int32_t index) {
     _keys[place] = key;
     _order[place] = index;
     _at[static_cast<std::size_t>(index)] = static_cast<int32_t>(place);
+}
+
+void MyceliumBoxIndex::refresh() {
+    for (int32_t index = 0; index < _count; ++index)
+        if (!SameBox(_boxes[static_cast<std::size_t>(index)], _first[index])) noteBox(index);
 }
 
 void MyceliumBoxIndex::gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& out) const {
@@ -398,7 +420,8 @@ namespace {
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
-                 MyceliumCandidates* candidates, SegmentTrees* trees, KeptGroundRange& groundRange) {
+                 NeighborList*& outNeighbors, MyceliumCandidates* candidates, SegmentTrees* trees,
+                 KeptGroundRange& groundRange) {
     EntityVectorV2& myceliums = Myceliums(state.world);
     if (const Ground* ground = WorldGround(state);
         ground != nullptr && ground->path.getKeyFrames().size() >= 2) {
@@ -412,6 +435,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             outType = EntityType::Mycelium;
             outId = ownId;
             outDistance = 0.0f;
+            outNeighbors = nullptr;
             return true;
         }
     }
@@ -423,12 +447,12 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     const vec2 segmentMin = glm::min(start, end);
     const vec2 segmentMax = glm::max(start, end);
     const int count = myceliums.size();
-    const Mycelium* const first = myceliums.begin<Mycelium>();
+    Mycelium* const first = myceliums.begin<Mycelium>();
     const auto meetsOwnBox = [&](const Mycelium& other) {
         return BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax);
     };
     const auto crosses = [&](int n) {
-        const Mycelium& other = first[n];
+        Mycelium& other = first[n];
         if (&other != &mycelium && other.boundsMin != other.boundsMax &&
             !BoxesOverlap(segmentMin, segmentMax, other.boundsMin, other.boundsMax))
             return false;
@@ -440,6 +464,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         outId = myceliums.idOfEntityAtIndex(n);
         outThreadIndex = thread;
         outVertexIndex = vertex;
+        outNeighbors = &other.neighbors;
         return true;
     };
     if (candidates != nullptr) {
@@ -447,7 +472,11 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             candidates->indices.clear();
             // In the step's pass its index answers; the same boxes in the same order either way.
             if (PassBoxes& pass = ThePassBoxes(); pass.first == first && pass.count == count) {
-                if (!pass.index.covers(first, count)) pass.index.build(first, count);
+                if (!pass.index.covers(first, count))
+                    pass.index.build(first, count);
+                else if (!pass.looked)
+                    pass.index.refresh();
+                pass.looked = true;
                 pass.index.gather(mycelium.boundsMin, mycelium.boundsMax, candidates->indices);
             } else {
                 for (int n = 0; n < count; ++n)
@@ -480,7 +509,8 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         const int32_t* const order = walk.data();
         const std::size_t orderCount = walk.size();
         for (std::size_t cursor = 0; cursor < orderCount;) {
-            GAME_ASSERT(order[cursor] >= 0 && order[cursor] < rootCount);
+            // Unsigned: one comparison for both ends.
+            GAME_ASSERT(static_cast<uint32_t>(order[cursor]) < static_cast<uint32_t>(rootCount));
             const Branch& root = roots[order[cursor]];
             if (!BoxesOverlap(boxMin, boxMax, root.boundsMin, root.boundsMax)) {
                 cursor += std::max<std::size_t>(root.ancestorIndices.size(), 1);
@@ -495,6 +525,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                 outType = tree.treeEntityType;
                 outId = species.idOfEntity(tree);
                 outBranchId = tree.rootBranches.idOfEntityAtIndex(order[cursor]);
+                outNeighbors = &tree.neighbors;
                 return true;
             }
             ++cursor;
@@ -573,20 +604,16 @@ void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) 
     PassBoxes& pass = ThePassBoxes();
     pass.first = first;
     pass.count = count;
+    pass.looked = false;
     for (int i = 0; i < count; ++i) {
         Mycelium& mycelium = first[i];
         if (mycelium.restsThisStep(state, now, gone)) continue;
-        const vec2 boxMin = mycelium.boundsMin;
-        const vec2 boxMax = mycelium.boundsMax;
+        const vec4 box = BoxOf(mycelium);
         mycelium.step(state, myceliums, i, gone);
-        // Bitwise, so that a box that is not a number counts as unchanged only when it is the same.
-        if (pass.index.covers(first, count) &&
-            (std::memcmp(&boxMin, &mycelium.boundsMin, sizeof boxMin) != 0 ||
-             std::memcmp(&boxMax, &mycelium.boundsMax, sizeof boxMax) != 0))
-            pass.index.noteBox(i);
+        if (pass.index.covers(first, count) && !SameBox(box, mycelium)) pass.index.noteBox(i);
     }
+    // The index stays: the next pass's first question finds what changed in between.
     pass.first = nullptr;
-    pass.index.forget();
 }
 
 void Mycelium::update(TreeGameState& state) {
@@ -853,12 +880,22 @@ void Mycelium::noteQuietThreads() {
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
     _collisionsTriedAt = neighbors.changeStamp();
-    for (const MyceliumThread& thread : threads)
-        if (thread.collidingEntityId != 0 &&
-            !IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId) &&
-            !neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
+    // Threads stopped side by side often met the same root: a collision the last search found is not
+    // searched for again.
+    const MyceliumThread* found = nullptr;
+    for (const MyceliumThread& thread : threads) {
+        if (thread.collidingEntityId == 0 ||
+            IsSelf(thread.collidingEntityType, thread.collidingEntityId, ownId))
+            continue;
+        if (found != nullptr && found->collidingEntityId == thread.collidingEntityId &&
+            found->collidingEntityType == thread.collidingEntityType &&
+            found->collidingBranchId == thread.collidingBranchId)
+            continue;
+        if (!neighbors.contains(thread.collidingEntityType, thread.collidingEntityId,
                                 thread.collidingBranchId))
             return;
+        found = &thread;
+    }
     _collisionsLinkedAt = _collisionsTriedAt;
 }
 

@@ -45,7 +45,9 @@ struct MyceliumCandidates {
 // The myceliums of a container by the left edges of their boxes, for the question a growing thread
 // asks at its first new segment of an update: which myceliums' boxes meet its own, in container order.
 // The step's pass builds one at the first such question and is told of every box it works out again
-// after; the answer is always the one a walk over every box would give. Not saved.
+// after; it is kept from pass to pass, and the next pass's first question has it look for the boxes
+// that changed in between (a move of the ground, a read, a cut), which are seldom any. The answer is
+// always the one a walk over every box would give. Not saved.
 class MyceliumBoxIndex {
   public:
     // Sorts the `count` myceliums from `first` by their boxes as they stand, starting from the last
@@ -59,6 +61,9 @@ class MyceliumBoxIndex {
     void forget() { _first = nullptr; }
     // The box of the mycelium at `index` was worked out again.
     void noteBox(int32_t index);
+    // Notes every box that is not, bit for bit, the one last taken for its index: afterwards the index
+    // answers for the boxes as they stand, whatever changed them. Only for the myceliums it covers.
+    void refresh();
     // Appends, in container order, the index of every mycelium whose box overlaps the box from `boxMin`
     // to `boxMax` (BoxesOverlap).
     void gather(vec2 boxMin, vec2 boxMax, std::vector<int32_t>& out) const;
@@ -70,6 +75,7 @@ class MyceliumBoxIndex {
     std::vector<int32_t> _order; // container indices by left edge
     std::vector<float> _keys;    // the left edges in that order; a box with a side not a number last
     std::vector<int32_t> _at;    // each index's place in `_order`
+    std::vector<vec4> _boxes;    // each index's box as last taken: min, then max
     double _widest = 0.0;        // at least the width of every box keyed by its left edge
 };
 

@@ -573,6 +573,57 @@ TEST(Mycelium, AThreadStoppedByATreeGrowsOnOnceItsLinkIsGone) {
     }
 }
 
+// The look at whether every collision of a mycelium's threads names one of its links answers as a
+// search of the list for each would, whatever the threads beside each other share: the same root, the
+// same tree through another root, the same id of another kind, a collision that names no root (which
+// any link to that tree serves), one with the mycelium itself (never linked, never asked).
+TEST(Mycelium, TheLookForLinkedCollisionsAnswersAsASearchForEachDoes) {
+    constexpr uint64_t kOwn = 3;
+    struct Collision {
+        EntityType type;
+        uint64_t id;
+        uint64_t branch;
+    };
+    const std::vector<EntityNeighbor> links = {
+        {EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 8}, {EntityType::Mycelium, 9, 0}};
+    const struct {
+        const char* name;
+        std::vector<Collision> collisions;
+    } cases[] = {
+        {"one root met twice",
+         {{EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 7}, {EntityType::Mycelium, 9, 0}}},
+        {"another root of the tree", {{EntityType::Birch, 5, 7}, {EntityType::Birch, 5, 6}}},
+        {"the same id, another kind", {{EntityType::Mycelium, 9, 0}, {EntityType::Birch, 9, 0}}},
+        {"the same id, another tree kind", {{EntityType::Birch, 5, 7}, {EntityType::Pine, 5, 7}}},
+        {"no root named, then a root not linked", {{EntityType::Birch, 5, 0}, {EntityType::Birch, 5, 9}}},
+        {"no root named, then one linked", {{EntityType::Birch, 5, 0}, {EntityType::Birch, 5, 8}}},
+        {"itself between",
+         {{EntityType::Birch, 5, 8}, {EntityType::Mycelium, kOwn, 0}, {EntityType::Birch, 5, 8}}},
+        {"the first not linked", {{EntityType::Mycelium, 4, 0}, {EntityType::Birch, 5, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mycelium m;
+        for (const EntityNeighbor& link : links)
+            m.neighbors.add(link.entityType, link.entityId, link.branchId);
+        bool everyOneLinked = true;
+        for (const Collision& collision : c.collisions) {
+            MyceliumThread thread = Thread({{0.0f, 0.0f}, {0.0f, 30.0f}});
+            thread.collidingEntityType = collision.type;
+            thread.collidingEntityId = collision.id;
+            thread.collidingBranchId = collision.branch;
+            m.threads.push_back(thread);
+            if (!(collision.type == EntityType::Mycelium && collision.id == kOwn) &&
+                !m.neighbors.contains(collision.type, collision.id, collision.branch))
+                everyOneLinked = false;
+        }
+        m.threads.push_back(Thread({{0.0f, 0.0f}, {0.0f, 30.0f}})); // no collision
+        m.noteCollisionsLinked(kOwn);
+        EXPECT_EQ(m._collisionsTriedAt, m.neighbors.changeStamp());
+        EXPECT_EQ(m._collisionsLinkedAt == m.neighbors.changeStamp(), everyOneLinked);
+    }
+}
+
 // The colliding threads are checked earliest last check first, equal ones in thread order: negative
 // times, both zeros, the infinities; a thread without a collision or with a last check that is not a
 // number is not among them.
@@ -600,8 +651,8 @@ TEST(Mycelium, CollisionChecksAreOrderedByLastCheckThenThread) {
 
 // The index of the boxes answers as a walk over every box would: boxes that only touch, one far wider
 // than the rest, one with a side that is not a number, the empty box of a new mycelium, the inverted box
-// of one without threads; then after boxes move both ways, turn into not a number and back, and after a
-// build that starts from the moved order.
+// of one without threads; then after boxes move both ways, turn into not a number and back, after a
+// build that starts from the moved order, and after boxes change unnoted and the index looks for them.
 TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Box {
@@ -658,6 +709,41 @@ TEST(Mycelium, TheBoxIndexFindsWhatAWalkOverEveryBoxFinds) {
     EXPECT_FALSE(index.covers(myceliums.data(), count));
     index.build(myceliums.data(), count);
     check("built again");
+
+    // Changed behind its back, as between two passes: the refresh finds every box that is not the one
+    // it took, a side turned into not a number and one that only swapped places with another included.
+    std::swap(boxes[1], boxes[2]);
+    boxes[0] = {{nan, 0.0f}, {610.0f, 10.0f}};
+    boxes[4] = {{2000.0f, 0.0f}, {6000.0f, 10.0f}}; // the widest yet, reaching over the next
+    boxes[6] = {{5000.0f, 0.0f}, {5010.0f, 10.0f}};
+    place();
+    index.refresh();
+    check("refreshed");
+    index.refresh();
+    check("refreshed with nothing changed");
+}
+
+// The step's pass keeps its index of the boxes from one pass to the next: another mycelium moved
+// between two passes (as the ground's editing moves one) is met where it lies now, not where the
+// index last saw it.
+TEST(Mycelium, AMyceliumMovedBetweenTwoStepsIsMetWhereItLiesNow) {
+    FungiTestWorld world;
+    // The second thread stretches the mycelium's box down over the other's thread.
+    const std::vector<MyceliumThread> threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}}),
+                                                 Thread({{200.0f, 400.0f}, {200.0f, 500.0f}})};
+    const auto [otherId, mId] = SpawnBesideACrossThread(world, threads);
+    world.mycelium(otherId).translate(vec2(1000.0f, 0.0f));
+    world.step();
+    ASSERT_EQ(world.mycelium(mId).threads[0].vertices.size(), 3u) << "the first step laid a segment";
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, 0u);
+
+    world.mycelium(otherId).translate(vec2(-1000.0f, 0.0f));
+    Mycelium& m = world.mycelium(mId);
+    m.threads = threads;
+    FitBounds(m);
+    world.step();
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(world.mycelium(mId).threads[0].collidingEntityId, otherId);
 }
 
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
