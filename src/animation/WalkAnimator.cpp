@@ -11,6 +11,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace Process {
@@ -152,6 +153,12 @@ template <class IsLowerLeg> bool KneesCarryOnlyLowerLegs(const Mesh& mesh, IsLow
 }
 
 } // namespace
+
+LegMovement& FeetInTheAir::at(int32_t ankle) {
+    const auto it = find(ankle);
+    if (it == _feet.end()) throw std::out_of_range(fmt::format("no step of joint {}", ankle));
+    return it->second;
+}
 
 float GroundDistanceBelow(const Path& ground, vec2 point) {
     ground.updateSegmentsIfNeeded();
@@ -975,8 +982,7 @@ void WalkAnimator::advanceFeet(Mesh& mesh, float dt, bool kneesStandAlone, bool 
     if (solveLegs) mesh.solveIK(-1);
     // The test is the loop's own, on the same time: without a landing there it removes nothing.
     if (landed)
-        std::erase_if(_legMovements,
-                      [this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
+        _legMovements.eraseIf([this](const auto& entry) { return entry.second.t / stepDuration >= 1.0f; });
 }
 
 bool WalkAnimator::legsSolvedLater(const Mesh& mesh) const {

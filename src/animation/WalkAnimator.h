@@ -45,6 +45,59 @@ struct LegMovement {
     bool operator==(const LegMovement&) const = default;
 };
 
+// The feet in the air, by ankle joint, kept in ankle order. A walker has four feet, so a short vector
+// searched in order does what a hash map did without allocating a node for every step a foot takes:
+// once it has grown, lifting and landing a foot allocate nothing. The interface is the map's own
+// subset the walkers use.
+class FeetInTheAir {
+  public:
+    using value_type = std::pair<int32_t, LegMovement>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return _feet.begin(); }
+    iterator end() { return _feet.end(); }
+    const_iterator begin() const { return _feet.begin(); }
+    const_iterator end() const { return _feet.end(); }
+    bool empty() const { return _feet.empty(); }
+    std::size_t size() const { return _feet.size(); }
+    void clear() { _feet.clear(); } // keeps the room
+    void reserve(std::size_t n) { _feet.reserve(n); }
+
+    iterator find(int32_t ankle) {
+        auto it = lowerBound(ankle);
+        return it != _feet.end() && it->first == ankle ? it : _feet.end();
+    }
+    const_iterator find(int32_t ankle) const { return const_cast<FeetInTheAir*>(this)->find(ankle); }
+    std::size_t count(int32_t ankle) const { return find(ankle) != end() ? 1 : 0; }
+    LegMovement& at(int32_t ankle);
+    const LegMovement& at(int32_t ankle) const { return const_cast<FeetInTheAir*>(this)->at(ankle); }
+    // The foot's step, a new one at zero when the foot was down.
+    LegMovement& operator[](int32_t ankle) {
+        auto it = lowerBound(ankle);
+        if (it != _feet.end() && it->first == ankle) return it->second;
+        if (_feet.capacity() == 0) {
+            _feet.reserve(4);
+            it = _feet.begin();
+        }
+        return _feet.insert(it, value_type{ankle, LegMovement{}})->second;
+    }
+    // Removes the feet `pred` holds for; the others keep their order.
+    template <class Pred> std::size_t eraseIf(Pred pred) { return std::erase_if(_feet, pred); }
+
+    bool operator==(const FeetInTheAir&) const = default;
+
+  private:
+    iterator lowerBound(int32_t ankle) {
+        auto it = _feet.begin();
+        while (it != _feet.end() && it->first < ankle)
+            ++it;
+        return it;
+    }
+
+    std::vector<value_type> _feet;
+};
+
 // The actions every walker shares; an animal's own actions take the codes after these.
 namespace WalkActionCode {
 inline constexpr int32_t kIdle = 0;
@@ -194,7 +247,7 @@ class WalkAnimator {
     int32_t _action = WalkActionCode::kIdle;
     float _lowPassedSpeed = 0.0f;
     float _bobFactor = 0.0f;
-    std::unordered_map<int32_t, LegMovement> _legMovements; // by ankle joint, while the foot is up
+    FeetInTheAir _legMovements; // by ankle joint, while the foot is up
     std::vector<int32_t> _ankleJointIndices;                // FL, FR, BL, BR
     // Joints the subtree operations never move: the ankles, their knees and everything below an ankle.
     std::unordered_set<int32_t> _kneeDescendantJointIndices;

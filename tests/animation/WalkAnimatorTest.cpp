@@ -18,7 +18,10 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -482,6 +485,61 @@ WalkLog WalkAndWatch(Walker& w, const Path& ground, float seconds) {
         }
     }
     return log;
+}
+
+// The feet in the air answer as a map by ankle would, whatever order the feet lift and land in, and
+// walk the feet in ankle order (the saved record lists them so).
+TEST(WalkAnimatorGait, FeetInTheAirAnswerAsAMapByAnkle) {
+    struct Op {
+        char what; // 'l' lift (or update), 'e' land the feet whose time is at least t, 'c' clear
+        int32_t ankle;
+        float t;
+    };
+    const std::vector<std::vector<Op>> scripts = {
+        {{'l', 7, 0.1f}, {'l', 3, 0.2f}, {'l', 11, 0.3f}, {'l', 5, 0.4f}},
+        {{'l', 5, 0.1f}, {'l', 5, 0.6f}, {'l', 2, 0.3f}, {'e', 0, 0.5f}, {'l', 9, 0.0f}},
+        {{'l', 4, 0.9f}, {'l', 1, 0.9f}, {'e', 0, 0.5f}, {'l', 1, 0.2f}, {'l', -3, 0.7f}, {'l', 70, 0.1f}},
+        {{'l', 8, 0.1f}, {'c', 0, 0.0f}, {'l', 6, 0.2f}, {'l', 0, 0.8f}, {'e', 0, 0.8f}},
+    };
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+        SCOPED_TRACE("script " + std::to_string(s));
+        FeetInTheAir feet;
+        std::map<int32_t, LegMovement> expected;
+        for (const Op& op : scripts[s]) {
+            if (op.what == 'l') {
+                feet[op.ankle] = LegMovement{op.t, vec2(op.ankle, 1.0f), vec2(0.0f, op.t)};
+                expected[op.ankle] = feet[op.ankle];
+            } else if (op.what == 'e') {
+                feet.eraseIf([&](const auto& foot) { return foot.second.t >= op.t; });
+                std::erase_if(expected, [&](const auto& foot) { return foot.second.t >= op.t; });
+            } else {
+                feet.clear();
+                expected.clear();
+            }
+            ASSERT_EQ(feet.size(), expected.size());
+            ASSERT_EQ(feet.empty(), expected.empty());
+            auto it = feet.begin();
+            for (const auto& [ankle, m] : expected) {
+                ASSERT_NE(it, feet.end());
+                EXPECT_EQ(it->first, ankle);
+                EXPECT_EQ(it->second, m);
+                EXPECT_EQ(feet.at(ankle), m);
+                EXPECT_EQ(feet.count(ankle), 1u);
+                ++it;
+            }
+            for (const int32_t down : {-1, 0, 3, 5, 64}) {
+                if (expected.count(down) != 0) continue;
+                EXPECT_EQ(feet.find(down), feet.end()) << down;
+                EXPECT_EQ(feet.count(down), 0u) << down;
+                EXPECT_THROW((void)std::as_const(feet).at(down), std::out_of_range) << down;
+            }
+        }
+        // A new foot starts at zero; copies compare by their feet.
+        FeetInTheAir copy = feet;
+        EXPECT_EQ(copy, feet);
+        EXPECT_EQ(copy[40], LegMovement{});
+        EXPECT_NE(copy, feet);
+    }
 }
 
 TEST(WalkAnimatorGait, FeetStepInDiagonalPairsOnFlatAndSlopedGround) {
