@@ -473,23 +473,6 @@ void WalkAnimator::translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset)
         mesh.pose[i].position += offset;
 }
 
-void WalkAnimator::rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
-    const SubtreeTurn turn{joint, angle};
-    rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(&turn, 1));
-}
-
-void WalkAnimator::rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> turns) const {
-    mesh.solveDueLegs();
-    Joint* const pose = mesh.pose.data();
-    for (const SubtreeTurn& t : turns) {
-        const int32_t parent = mesh.joints[static_cast<std::size_t>(t.joint)].parentI;
-        if (parent == -1) continue;
-        const PivotRotation turn(pose[parent].position, t.angle);
-        for (const int32_t i : movedSubtree(mesh, t.joint))
-            pose[i].position = turn.apply(pose[i].position);
-    }
-}
-
 namespace {
 
 // rotateJointSubtreeRelativeToRoot's work, with the animator's kept cosine and sine of the last angle

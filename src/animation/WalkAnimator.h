@@ -11,6 +11,7 @@
 // animator keeps no reference to the mesh: every operation receives it, and the joint indices found
 // by `setup` are valid only for that mesh (mirroring it keeps them valid).
 #include "animation/Mesh.h"
+#include "animation/PivotRotation.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
 #include "parameters/PathCursor.h"
@@ -294,15 +295,29 @@ class WalkAnimator {
     int32_t& tailJoint(size_t which); // 0 base, 1 first middle, 2 second middle, 3 tip
     static bool isJointDescendant(const Mesh& mesh, int32_t joint, int32_t ancestor);
     void translateJointSubtree(Mesh& mesh, int32_t joint, vec2 offset) const;
-    void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const;
     // One turn of a run of subtree turns.
     struct SubtreeTurn {
         int32_t joint = -1;
         float angle = 0.0f;
     };
-    // rotateJointSubtree for each turn in order, in one call: the head bobs and sways turn a few small
-    // subtrees every step, where a call per turn costs about as much as its arithmetic.
-    void rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> turns) const;
+    // Each turn in order, about the joint's parent. Inline, with the single turn: the sways and nods turn
+    // a few small subtrees every step, where the call and the walk over the run cost about as much as
+    // the arithmetic; built where they turn, a run of a fixed length unrolls.
+    [[gnu::always_inline]] void rotateJointSubtrees(Mesh& mesh, std::span<const SubtreeTurn> turns) const {
+        mesh.solveDueLegs();
+        Joint* const pose = mesh.pose.data();
+        for (const SubtreeTurn& t : turns) {
+            const int32_t parent = mesh.joints[static_cast<std::size_t>(t.joint)].parentI;
+            if (parent == -1) continue;
+            const PivotRotation turn(pose[parent].position, t.angle);
+            for (const int32_t i : movedSubtree(mesh, t.joint))
+                pose[i].position = turn.apply(pose[i].position);
+        }
+    }
+    void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {
+        const SubtreeTurn turn{joint, angle};
+        rotateJointSubtrees(mesh, std::span<const SubtreeTurn>(&turn, 1));
+    }
     // The subtree in its rest shape around the posed root, turned by angle about the joint's parent.
     void rotateJointSubtreeRelativeToRoot(Mesh& mesh, int32_t joint, float angle) const;
     // Moves an ankle, re-solves its leg and carries the hooves along.

@@ -124,12 +124,6 @@ void SetWalkerBounds(Entity& animal, const WalkerBox& box, float scale, float fa
     animal.boundsMax = vec2(p.x + hi * scale, p.y);
 }
 
-vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallback) {
-    const int32_t root = animator._rootJointI;
-    if (root < 0 || root >= static_cast<int32_t>(mesh.pose.size())) return fallback;
-    return mesh.posedPosition(root);
-}
-
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root) {
     mesh.solveDueLegs();
     const vec2 shift = root - PosedRoot(mesh, animator, root);

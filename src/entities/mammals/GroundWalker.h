@@ -5,6 +5,8 @@
 // it, turning round, falling after being dropped, hanging from a captor and being let go, its bounds
 // from the posed root, its click, and its drawing with the move tool's preview and the hover tint.
 // A kind's own files call them in its own order; its tables (sizes, speeds, depths) stay in its class.
+#include "animation/Mesh.h"
+#include "animation/WalkAnimator.h"
 #include "base/JSONTypes.h"
 #include "base/MathTypes.h"
 #include "entities/AnimalKit.h"
@@ -19,9 +21,7 @@ namespace Process {
 
 class Entity;
 class EntityVectorV2;
-class Mesh;
 class Path;
-class WalkAnimator;
 struct DrawState;
 struct EntityInfo;
 struct TreeGameState;
@@ -82,8 +82,13 @@ struct WalkerBox {
 };
 void SetWalkerBounds(Entity& animal, const WalkerBox& box, float scale, float facing);
 
-// The root joint's posed position (the position where its joints are unknown).
-vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallback);
+// The root joint's posed position (the fallback where its joints are unknown). Inline: every walker
+// asks it twice a step, and the call cost as much as the read.
+inline vec2 PosedRoot(const Mesh& mesh, const WalkAnimator& animator, vec2 fallback) {
+    const int32_t root = animator._rootJointI;
+    if (root < 0 || root >= static_cast<int32_t>(mesh.pose.size())) return fallback;
+    return mesh.posedPosition(root);
+}
 // Moves every posed joint by the same amount, so the root lands on `root`.
 void MovePoseTo(Mesh& mesh, const WalkAnimator& animator, vec2 root);
 // Stands the animal on the ground at x at once, its feet down.
