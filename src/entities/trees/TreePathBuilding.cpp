@@ -146,8 +146,9 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
         }
         // Beeches only make room for beeches: they grow up through the crowns of other species.
         if (tree.treeEntityType == EntityType::Beech) ray.onlySpecies = EntityType::Beech;
-        // Any hit refuses, so the count may stop at the first.
+        // Any hit refuses, so the count may stop at the first; most come from the tree's own wood.
         ray.enoughHits = 1;
+        ray.likelyInTheWay = &tree;
         const int32_t hits = CountRayHits(state, ray);
 
         const vec2 next = end + direction * segmentLength;
@@ -187,6 +188,7 @@ void Branch::autoBuild(Random& random, TreeGameState& state, Tree& tree) {
     ray.maxDistance = segmentLength;
     ray.branchesNotRoots = !isRoot;
     ray.enoughHits = 1;
+    ray.likelyInTheWay = &tree;
     const int32_t hits = CountRayHits(state, ray);
     const vec2 end = start + direction * segmentLength;
     if (hits >= 1 || IsInsideStone(state, end, std::nullopt) || tapRoot) return;

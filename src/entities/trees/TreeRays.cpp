@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace Process {
 
@@ -222,6 +223,34 @@ bool TreeTakesPartInRay(const Tree& tree, const RayQuery& ray) {
     return ray.onlySpecies == EntityType::None || tree.treeEntityType == ray.onlySpecies;
 }
 
+namespace {
+
+// One tree's share of CountRayHits, up to `enough`.
+int32_t TreeRayHits(const Tree& tree, const RayQuery& ray, const PreparedRay& prepared, int32_t enough,
+                    BranchRayHit* outFirst) {
+    if (!TreeTakesPartInRay(tree, ray)) return 0;
+    const EntityVector<Branch>& branches = ContainerOf(tree, ray.branchesNotRoots);
+    if (branches.empty()) return 0;
+    if (!prepared.unbounded &&
+        !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, prepared.boxMin, prepared.boxMax))
+        return 0;
+    return CountBranchHits(branches, prepared, ray.onlyWithinGrownLength, enough, outFirst);
+}
+
+// Whether the tree stands in its species' container in the world: the grid lists every such tree
+// whose box meets a ray's (and no other, such as a picture's specimen).
+bool StandsInWorld(TreeGameState& state, const Tree& tree) {
+    if (!isTreeType(tree.treeEntityType)) return false;
+    EntityVectorV2& trees = state.world.untypedContainer(tree.treeEntityType);
+    if (trees.empty() || !trees.holdsClass<Tree>()) return false;
+    const auto address = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto first = reinterpret_cast<std::uintptr_t>(trees.begin<Tree>());
+    const auto end = reinterpret_cast<std::uintptr_t>(trees.end<Tree>());
+    return address >= first && address < end && (address - first) % sizeof(Tree) == 0;
+}
+
+} // namespace
+
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit) {
     // Most trees of a forest stand far from any one ray: the grid lists the trees near the segment's
     // box, in the order of a walk over every tree, and the box of a tree's first record (which holds
@@ -230,20 +259,23 @@ int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHi
     const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
     const int32_t enough = ray.enoughHits;
     if (enough <= 0) return 0;
+    int32_t hits = 0;
+    // Without a first hit to report the count is a sum capped at enough, the same in any order: a
+    // growing branch's look-ahead mostly meets its own tree, and then the grid is never asked.
+    const Tree* walkedFirst = nullptr;
+    if (ray.likelyInTheWay != nullptr && outFirstHit == nullptr &&
+        StandsInWorld(state, *ray.likelyInTheWay)) {
+        walkedFirst = ray.likelyInTheWay;
+        hits = TreeRayHits(*walkedFirst, ray, prepared, enough, nullptr);
+        if (hits >= enough) return enough;
+    }
     const std::vector<Tree*>& candidates =
         prepared.unbounded ? state.treeGrid.allTrees(state)
                            : state.treeGrid.treesAlong(state, prepared.boxMin.x, prepared.boxMax.x);
-    int32_t hits = 0;
     for (const Tree* tree : candidates) {
-        if (!TreeTakesPartInRay(*tree, ray)) continue;
-        const EntityVector<Branch>& branches = ContainerOf(*tree, ray.branchesNotRoots);
-        if (branches.empty()) continue;
-        if (!prepared.unbounded &&
-            !BoxesMeet(branches[0].boundsMin, branches[0].boundsMax, prepared.boxMin, prepared.boxMax))
-            continue;
+        if (tree == walkedFirst) continue;
         BranchRayHit first;
-        const int32_t treeHits =
-            CountBranchHits(branches, prepared, ray.onlyWithinGrownLength, enough - hits, &first);
+        const int32_t treeHits = TreeRayHits(*tree, ray, prepared, enough - hits, &first);
         if (treeHits > 0 && hits == 0 && outFirstHit != nullptr) *outFirstHit = first.point;
         hits += treeHits;
         if (hits >= enough) return enough;

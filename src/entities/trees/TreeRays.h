@@ -36,6 +36,11 @@ struct RayQuery {
     // The count may stop here: a caller that only asks whether anything is in the way, or that caps
     // the count itself, gets the smaller of the true count and this, with far less walked.
     int32_t enoughHits = std::numeric_limits<int32_t>::max();
+    // A tree to walk before any other, the one most likely in the way (a growing branch's own tree):
+    // a count that reaches enoughHits there need not look for the trees along the ray at all. Taken
+    // only where the order of the walk changes nothing, when no first hit is asked for, and only for a
+    // tree that stands in the world's containers, as every tree the walk would find does.
+    const Tree* likelyInTheWay = nullptr;
 };
 
 // A ray segment as every tree's walk takes it: the chord filter of the path casts and the segment's

@@ -107,4 +107,88 @@ TEST(TreeRays, RaysCountedTogetherPassOverABranchWhoseParentsBoxTheyMissWhenBoxe
 }
 
 } // namespace
+TEST(TreeRays, ALikelyTreeWalkedFirstGivesTheCountOfTheWalkInTreeOrder) {
+    // A count that walks a tree named as likely in the way before the others must give what the walk
+    // in tree order gives: the same counts capped at one, two and never, with exclusions and species
+    // that leave the named tree out, and the same first hit where one is asked for (the order is kept).
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plantMixedForest(6, 150.0f);
+    world.run(world.stepsPerYear() / 8);
+    std::vector<const Tree*> trees;
+    for (const int s : {0, 1, 2, 3, 4, 5})
+        trees.push_back(&world.tree(ToEntityType(ToInt(EntityType::Birch) + s), 0));
+
+    int metNamed = 0;
+    int compared = 0;
+    for (const bool branches : {true, false}) {
+        for (const vec2 slant : {vec2(1.0f, 0.0f), vec2(0.3f, -1.0f), vec2(-0.6f, 1.0f)}) {
+            for (float x = -100.0f; x <= 900.0f; x += 23.0f) {
+                for (const float y : branches ? std::vector<float>{-60.0f, -200.0f, -450.0f}
+                                              : std::vector<float>{40.0f, 120.0f, 260.0f}) {
+                    RayQuery ray;
+                    ray.origin = vec2(x, y);
+                    ray.direction = glm::normalize(slant);
+                    ray.minDistance = 0.01f;
+                    ray.maxDistance = 140.0f;
+                    ray.branchesNotRoots = branches;
+                    const Tree& named = *trees[static_cast<std::size_t>(compared) % trees.size()];
+                    for (const int32_t enough : {1, 2, std::numeric_limits<int32_t>::max()}) {
+                        for (const int leftOut : {0, 1, 2}) {
+                            ray.enoughHits = enough;
+                            ray.excludedType = leftOut == 1 ? named.treeEntityType : EntityType::None;
+                            ray.excludedId = named.treeId;
+                            ray.onlySpecies = leftOut == 2 ? trees[0]->treeEntityType : EntityType::None;
+                            ray.likelyInTheWay = nullptr;
+                            vec2 firstInOrder(-1.0f);
+                            const int32_t inOrder = CountRayHits(state, ray);
+                            const int32_t inOrderWithFirst = CountRayHits(state, ray, &firstInOrder);
+                            ray.likelyInTheWay = &named;
+                            vec2 firstNamed(-1.0f);
+                            EXPECT_EQ(CountRayHits(state, ray), inOrder)
+                                << x << ", " << y << " enough " << enough << " left out " << leftOut;
+                            EXPECT_EQ(CountRayHits(state, ray, &firstNamed), inOrderWithFirst);
+                            EXPECT_EQ(firstNamed, firstInOrder) << x << ", " << y;
+                            ++compared;
+                        }
+                    }
+                    ray.excludedType = EntityType::None;
+                    ray.onlySpecies = EntityType::None;
+                    ray.enoughHits = 1;
+                    ray.likelyInTheWay = nullptr;
+                    // Rays the named tree's own walk meets: those the shortcut answers alone.
+                    const EntityVector<Branch>& wood = branches ? named.treeBranches : named.rootBranches;
+                    const PreparedRay prepared(ray.origin, ray.direction, ray.minDistance, ray.maxDistance);
+                    if (CountBranchHits(wood, prepared, false, 1, nullptr) > 0) ++metNamed;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(metNamed, 20);
+}
+
+TEST(TreeRays, ALikelyTreeOutsideTheWorldIsNotCounted) {
+    // A tree named as likely in the way that is none of the world's (another world's, a picture's
+    // specimen) is no obstacle of this world's rays: the count stays what the world's own trees give.
+    TreeTestWorld world;
+    TreeGameState& state = world.game();
+    world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+    TreeTestWorld elsewhere;
+    Tree& stranger = elsewhere.plant(EntityType::Birch, vec2(-1000.0f, 0.0f));
+    TreeTestWorld::SetPath(stranger.stem(), {vec2(-1000.0f, 0.0f), vec2(-1000.0f, -300.0f)});
+    TreeTestWorld::Refresh(stranger.treeBranches);
+
+    RayQuery ray;
+    ray.origin = vec2(-1100.0f, -150.0f);
+    ray.direction = vec2(1.0f, 0.0f);
+    ray.maxDistance = 200.0f;
+    ray.enoughHits = 1;
+    ASSERT_EQ(CountRayHits(elsewhere.game(), ray), 1);
+    ray.likelyInTheWay = &stranger;
+    EXPECT_EQ(CountRayHits(state, ray), 0);
+    // Named in its own world, the same tree answers there at once.
+    EXPECT_EQ(CountRayHits(elsewhere.game(), ray), 1);
+}
+
 } // namespace Process::testing
