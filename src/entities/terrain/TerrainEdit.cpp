@@ -304,7 +304,10 @@ void FollowTrees(TreeGameState& state, const Path& ground, const EditBox& box, b
             if (seeds.holdsClass<Seed>())
                 for (int i = 0; i < seeds.size(); ++i) {
                     Seed& seed = seeds.at<Seed>(i);
-                    if (seed.treeId == tree.treeId) seed.position += o;
+                    // Tree ids are counted per species: the seeds of this tree are those of its
+                    // species with its id.
+                    if (seed.treeEntityType == tree.treeEntityType && seed.treeId == tree.treeId)
+                        seed.position += o;
                 }
             NoteSeedsMoved(seeds);
         }

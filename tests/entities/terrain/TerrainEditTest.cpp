@@ -4,6 +4,7 @@
 
 #include "entities/terrain/PooBall.h"
 #include "entities/terrain/TerrainEdit.h"
+#include "entities/trees/Seed.h"
 #include "entities/trees/TreeTestWorld.h"
 
 namespace Process {
@@ -59,6 +60,31 @@ TEST_F(TerrainEditTest, RaisingLiftsTheKeyFrameAndTheTreeOnItForItsPriceAndTheFo
     EXPECT_NEAR(ground().path.getKeyFrames()[kMiddle].value.y, 0.0f, 1e-4f) << "lowering undoes it";
     EXPECT_EQ(state.world.balancePoints, 800);
     EXPECT_NEAR(world.tree(T::Birch, 1).groundOffset, 2600.0f, 0.05f);
+}
+
+TEST_F(TerrainEditTest, OnlyTheSeedsOfALiftedTreeRiseWithItNotThoseOfATreeOfAnotherSpeciesWithItsId) {
+    arm(T::RaiseGround);
+    state.world.balancePoints = 1000;
+    Tree& lifted = world.plant(T::Birch, vec2(0.0f, 0.0f), 2000.0f);
+    Tree& apart = world.plant(T::Oak, vec2(1200.0f, 0.0f), 3200.0f);
+    // Each species counts its own ids: the first tree of each has the same one.
+    ASSERT_EQ(lifted.treeId, apart.treeId);
+    EntityVectorV2& seeds = world.container(T::Seed);
+    for (Tree* tree : {&lifted, &apart}) {
+        Seed& seed = seeds.addEntity<Seed>();
+        seed.treeEntityType = tree->treeEntityType;
+        seed.treeId = tree->treeId;
+        seed.branchId = tree->treeBranches.idOfEntityAtIndex(0);
+        seed.branchOffset = 20.0f;
+        seed.position = tree->stem().targetPath.pointAtDistance(20.0f);
+        tree->stem().seedIds.push_back(seeds.lastEntityId());
+    }
+    const vec2 liftedSeed = seeds.at<Seed>(0).position;
+    const vec2 apartSeed = seeds.at<Seed>(1).position;
+
+    EXPECT_TRUE(press(vec2(-10.0f, -5.0f)));
+    EXPECT_NEAR(seeds.at<Seed>(0).position.y, liftedSeed.y - 50.0f, 0.01f);
+    EXPECT_EQ(seeds.at<Seed>(1).position, apartSeed) << "the oak stands outside the stretch";
 }
 
 TEST_F(TerrainEditTest, AnEditThatCannotBePaidOrTheEdgeKeyFramesChangeNothing) {
