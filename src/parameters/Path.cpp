@@ -826,8 +826,10 @@ WalkNearX WalkSegmentsNearX(const std::vector<PathSegment>& segments, float x) {
         if (kept.stamp != 0) {
             kept.sampleSegment = static_cast<uint32_t>(c.segment);
             kept.sampleIndex = static_cast<uint32_t>(c.index);
-            kept.after = after;
-            kept.before = before;
+            kept.hasAfter = after != nullptr;
+            kept.hasBefore = before != nullptr;
+            if (after != nullptr) kept.after = *after;
+            if (before != nullptr) kept.before = *before;
         }
         vec2 normal(Path::kNoNormal);
         FinishClosestBetween(segments, path.cachedLength(), query, c, after, before, outPoint, normal,
@@ -835,8 +837,8 @@ WalkNearX WalkSegmentsNearX(const std::vector<PathSegment>& segments, float x) {
         return;
     }
     vec2 normal(Path::kNoNormal);
-    FinishClosestBetween(segments, path.cachedLength(), query, c, kept.after, kept.before, outPoint, normal,
-                         outDistance, true);
+    FinishClosestBetween(segments, path.cachedLength(), query, c, kept.hasAfter ? &kept.after : nullptr,
+                         kept.hasBefore ? &kept.before : nullptr, outPoint, normal, outDistance, true);
 }
 
 } // namespace

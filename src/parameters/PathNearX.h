@@ -3,13 +3,11 @@
 // it searched last, step after step: it keeps the segments the search looks at, and the neighbours of
 // the closest sample it found.
 #include "base/MathTypes.h"
+#include "parameters/Path.h"
 
 #include <cstdint>
 
 namespace Process {
-
-class Path;
-struct PathPoint;
 
 // The segments a search near x looks at for an x a caller asked, and a stretch of x around it over
 // which the search looks at the very same segments, on the cache with the stamp `stamp` (0: none). Each
@@ -22,12 +20,16 @@ struct KeptSegmentsNearX {
     uint32_t first = 0;
     uint32_t last = 0; // one past the last segment looked at
     // The closest sample a search through them found last (by segment and index) and its neighbours at
-    // another place after and before it (null: none), which follow from its place on that cache.
+    // another place after and before it (when it has them), which follow from its place on that cache.
+    // Kept as values: a copy of the path keeps the stamp but not the storage, and reads through this
+    // record as well.
     static constexpr uint32_t kNoSample = UINT32_MAX;
     uint32_t sampleSegment = kNoSample;
     uint32_t sampleIndex = 0;
-    const PathPoint* after = nullptr;
-    const PathPoint* before = nullptr;
+    bool hasAfter = false;
+    bool hasBefore = false;
+    PathPoint after;
+    PathPoint before;
 };
 
 // What path.closestPointNearX(query) answers, through the kept segments (taken anew when they do not

@@ -861,3 +861,24 @@ TEST(Path, KeptSegmentsNearXAnswerAsTheSearchItselfAsTheQueriesDrift) {
     EXPECT_LT(kept.west, 100.5f);
     EXPECT_GT(kept.east, 199.5f);
 }
+
+// Equal stamps say equal cached points, not the same storage: a record kept on one path answers for a
+// copy of it (which keeps the stamp) as the copy's own search does, even once the path it was taken on
+// moved its points in place.
+TEST(Path, KeptSegmentsNearXAnswerForACopyOfThePathTheyWereTakenOn) {
+    Path original;
+    original.editKeyFrames() = {PathKey(0, 0), PathKey(100, 30), PathKey(200, -10), PathKey(300, 0)};
+    const vec2 query(150.0f, -40.0f);
+    KeptSegmentsNearX kept;
+    ClosestPointNearXKept(original, query, kept);
+    ASSERT_NE(kept.stamp, 0u);
+    const Path copy = original;
+    ASSERT_EQ(copy.cacheStamp(), kept.stamp);
+    original.translate(vec2(6.0f, 45.0f));
+    vec2 expected(7.0f), found(7.0f);
+    float expectedDistance = -7.0f, distance = -7.0f;
+    copy.closestPointAndDistanceNearX(query, expected, expectedDistance);
+    ClosestPointAndDistanceNearXKept(copy, query, found, distance, kept);
+    EXPECT_EQ(std::bit_cast<uint64_t>(found), std::bit_cast<uint64_t>(expected));
+    EXPECT_EQ(std::bit_cast<uint32_t>(distance), std::bit_cast<uint32_t>(expectedDistance));
+}
