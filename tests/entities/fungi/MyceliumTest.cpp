@@ -227,6 +227,36 @@ TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
     EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
 }
 
+// A mycelium whose box lies wholly above the other's thread: its new segment reaches 20 units past its
+// own box, across the thread. Met whichever way the segment is laid: a grow of its own, the mycelium's
+// update, and the step's pass over every mycelium.
+TEST(Mycelium, ANewSegmentMeetsAMyceliumBeyondItsOwnBox) {
+    const std::vector<std::pair<const char*, std::function<void(FungiTestWorld&, uint64_t)>>> ways = {
+        {"grow", [](FungiTestWorld& world, uint64_t id) { GrowFirst(world, world.mycelium(id)); }},
+        {"update",
+         [](FungiTestWorld& world, uint64_t id) {
+             world.game().world.t += 1.0f / 60.0f;
+             world.mycelium(id).update(world.game());
+         }},
+        {"step", [](FungiTestWorld& world, uint64_t) { world.step(); }},
+    };
+    for (const auto& [way, lay] : ways) {
+        SCOPED_TRACE(way);
+        FungiTestWorld world;
+        const auto [otherId, mId] =
+            SpawnBesideACrossThread(world, {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})});
+        ASSERT_LT(world.mycelium(mId).boundsMax.y, world.mycelium(otherId).boundsMin.y);
+        lay(world, mId);
+
+        const MyceliumThread& t = world.mycelium(mId).threads[0];
+        ASSERT_EQ(t.vertices.size(), 3u);
+        EXPECT_EQ(t.collidingEntityType, EntityType::Mycelium);
+        EXPECT_EQ(t.collidingEntityId, otherId);
+        EXPECT_NEAR(t.vertices[2].y, 450.0f - t.direction.y, 1e-3f);
+        EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
+    }
+}
+
 TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
     FungiTestWorld world;
     Tree& tree =
