@@ -572,7 +572,12 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             }
             root.targetPath.updateSegmentsIfNeeded();
             vec2 point(0.0f);
-            if (CastGrownRoot(root, ray, point)) {
+            // The nearest crossing with the whole planned path, found with the path's own skipping of
+            // chords, answers when there is none or when it lies on the grown part (no grown chord
+            // holds a nearer one); only one on the part not yet grown sends the cast over the grown
+            // chords alone, which are tested the same way.
+            const float along = root.targetPath.raycastSegments(ray, point);
+            if (along != -1.0f && (along < root.length || CastGrownRoot(root, ray, point))) {
                 EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
                 outDistance = glm::length(point - start);
                 outType = tree.treeEntityType;
