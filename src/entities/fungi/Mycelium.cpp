@@ -436,8 +436,8 @@ bool CastGrownRoot(const Branch& root, const PathRay& ray, vec2& outPoint) {
     bool found = false;
     // Chords whose ends both lie beside the ray's line, beyond its margin and the chord's own share of
     // rounding, hold no hit the exact test below would keep (see PathRay).
-    float previousSide = ray.bounded && !starts.empty() ? glm::dot(ray.across, starts[0].position - ray.origin)
-                                                        : 0.0f;
+    float previousSide =
+        ray.bounded && !starts.empty() ? glm::dot(ray.across, starts[0].position - ray.origin) : 0.0f;
     for (std::size_t i = 0; i + 1 < starts.size() && starts[i].distance < grown; ++i) {
         const PathPoint& a = starts[i];
         const PathPoint& b = starts[i + 1];

@@ -312,8 +312,8 @@ TEST(Mycelium, OnlyTheGrownPartOfARootStopsAThread) {
         SCOPED_TRACE(c.what);
         FungiTestWorld world;
         Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
-        FungiTestWorld::SetPath(tree.mainRoot(), {{-100.0f, 460.0f}, {100.0f, 460.0f}, {100.0f, 440.0f},
-                                                  {-100.0f, 440.0f}},
+        FungiTestWorld::SetPath(tree.mainRoot(),
+                                {{-100.0f, 460.0f}, {100.0f, 460.0f}, {100.0f, 440.0f}, {-100.0f, 440.0f}},
                                 c.grown);
         FungiTestWorld::Refresh(tree.rootBranches);
         const uint64_t treeId = tree.treeId;
