@@ -33,6 +33,13 @@ constexpr float kAboveGroundMargin = 2.0f;
 constexpr float kGroundRangeReach = 256.0f;
 // A vertex this far above the surface is cut by the trimming.
 constexpr float kTrimMargin = 5.0f;
+// The lengths a new segment (a thread's next or a fork) is drawn from.
+constexpr float kSegmentLengthMin = 25.0f;
+constexpr float kSegmentLengthMax = 35.0f;
+// How far outside a mycelium's box a segment it lays can reach: a lay starts at a vertex the box holds
+// and runs at most the longest segment along a direction of unit length; the unit over covers the
+// rounding of that direction and of the sums.
+constexpr float kLayReach = kSegmentLengthMax + 1.0f;
 
 EntityVectorV2& Myceliums(GameWorld& world) {
     return world.container<Mycelium>(EntityType::Mycelium);
@@ -71,9 +78,9 @@ void LinkBack(NeighborList& theirs, uint64_t ownId) {
 // wider stretch serves any segment inside it. The first segment gathers for a stretch wide enough for
 // both segments of an ordinary lay; a segment outside it asks the grid itself.
 struct SegmentTrees {
-    // How far either side of the lay's last vertex the first gathering reaches: a segment is at most
-    // 35 long along a direction of unit length.
-    static constexpr float kReach = 40.0f;
+    // How far either side of the lay's last vertex the first gathering reaches: past the farthest a
+    // segment can reach, with room to spare.
+    static constexpr float kReach = kLayReach + 4.0f;
     vec2 around{0.0f};
     bool gathered = false;
     float minX = 0.0f;
@@ -162,7 +169,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
     trees.around = last;
 
     const float sign = random.chance(0.5f) ? 1.0f : -1.0f;
-    float len = random.range(25.0f, 35.0f);
+    float len = random.range(kSegmentLengthMin, kSegmentLengthMax);
     const float angle = random.range(0.1f, 0.3f) * sign;
     const vec2 newDir = Rotated(old, angle);
     const vec2 end = last + newDir * len;
@@ -211,7 +218,7 @@ void MyceliumThread::layNextSegment(TreeGameState& state, Mycelium& mycelium, in
 
     // `this` may move once the fork is appended: everything the fork needs is read first.
     if (isFinished(maxLength) && !isTreeType(collidingEntityType)) return;
-    float forkLength = random.range(25.0f, 35.0f);
+    float forkLength = random.range(kSegmentLengthMin, kSegmentLengthMax);
     const float forkAngle = -(random.range(0.1f, 0.3f) * sign);
     const vec2 forkDir = Rotated(old, forkAngle);
     const vec2 forkEnd = last + forkDir * forkLength;
@@ -398,7 +405,7 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
     mycelium.groundOffset = groundOffset;
     Random& random = state.world.random;
     for (int i = 0; i < 4; ++i) {
-        const float len = random.range(25.0f, 35.0f);
+        const float len = random.range(kSegmentLengthMin, kSegmentLengthMax);
         MyceliumThread thread;
         // -45°, -15°, 15° and 45° from straight down.
         const float a = std::clamp(static_cast<float>(i) * std::numbers::pi_v<float> / 6.0f -
@@ -416,6 +423,48 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
 }
 
 namespace {
+
+// The nearest point within the ray's window where it meets the part of the root grown so far (its
+// planned path up to its length), on the path's cache as it is. The part not yet grown is no obstacle
+// and is not looked at: a nearer crossing with it must not hide one with the grown part. False when
+// the ray meets none.
+bool CastGrownRoot(const Branch& root, const PathRay& ray, vec2& outPoint) {
+    const std::vector<PathPoint>& starts = root.targetPath.segmentStarts();
+    const float grown = root.length;
+    const float minSquared = ray.minDistance * ray.minDistance;
+    float best = ray.maxDistance * ray.maxDistance;
+    bool found = false;
+    // Chords whose ends both lie beside the ray's line, beyond its margin and the chord's own share of
+    // rounding, hold no hit the exact test below would keep (see PathRay).
+    float previousSide =
+        ray.bounded && !starts.empty() ? glm::dot(ray.across, starts[0].position - ray.origin) : 0.0f;
+    for (std::size_t i = 0; i + 1 < starts.size() && starts[i].distance < grown; ++i) {
+        const PathPoint& a = starts[i];
+        const PathPoint& b = starts[i + 1];
+        if (ray.bounded) {
+            const float side = glm::dot(ray.across, b.position - ray.origin);
+            const vec2 extent = glm::abs(b.position - a.position);
+            const float margin = ray.margin + 4.0e-6f * (extent.x + extent.y);
+            const bool beside =
+                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
+            previousSide = side;
+            if (beside) continue;
+        }
+        const float u = SegmentIntersection(ray.origin, ray.direction, a.position, b.position);
+        if (!(u >= 0.0f)) continue;
+        // A chord the grown length ends on is grown only up to there.
+        if (!(a.distance + (b.distance - a.distance) * u < grown)) continue;
+        const vec2 hit = a.position + (b.position - a.position) * u;
+        const vec2 offset = hit - ray.origin;
+        const float d2 = glm::dot(offset, offset);
+        if (minSquared <= d2 && d2 <= best) {
+            outPoint = hit;
+            best = d2;
+            found = true;
+        }
+    }
+    return found;
+}
 
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
@@ -444,12 +493,17 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
     // and a cut only shrinks a thread), so one whose box misses the segment's cannot be crossed. Two
     // boxes lag behind their threads and are not trusted: the mycelium's own, which does not yet hold
     // what it grows this step, and the empty box of one spawned this step that has not stepped yet.
+    // The candidates are the myceliums whose boxes meet the stretch every segment of the update can
+    // reach: the own box widened by the farthest a segment reaches out of it (a new segment runs well
+    // outside the box it starts in, and would pass unseen through a mycelium lying just beyond).
     const vec2 segmentMin = glm::min(start, end);
     const vec2 segmentMax = glm::max(start, end);
+    const vec2 reachMin = mycelium.boundsMin - vec2(kLayReach);
+    const vec2 reachMax = mycelium.boundsMax + vec2(kLayReach);
     const int count = myceliums.size();
     Mycelium* const first = myceliums.begin<Mycelium>();
     const auto meetsOwnBox = [&](const Mycelium& other) {
-        return BoxesOverlap(mycelium.boundsMin, mycelium.boundsMax, other.boundsMin, other.boundsMax);
+        return BoxesOverlap(reachMin, reachMax, other.boundsMin, other.boundsMax);
     };
     const auto crosses = [&](int n) {
         Mycelium& other = first[n];
@@ -477,7 +531,7 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
                 else if (!pass.looked)
                     pass.index.refresh();
                 pass.looked = true;
-                pass.index.gather(mycelium.boundsMin, mycelium.boundsMax, candidates->indices);
+                pass.index.gather(reachMin, reachMax, candidates->indices);
             } else {
                 for (int n = 0; n < count; ++n)
                     if (meetsOwnBox(first[n])) candidates->indices.push_back(n);
@@ -518,8 +572,12 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             }
             root.targetPath.updateSegmentsIfNeeded();
             vec2 point(0.0f);
+            // The nearest crossing with the whole planned path, found with the path's own skipping of
+            // chords, answers when there is none or when it lies on the grown part (no grown chord
+            // holds a nearer one); only one on the part not yet grown sends the cast over the grown
+            // chords alone, which are tested the same way.
             const float along = root.targetPath.raycastSegments(ray, point);
-            if (along != -1.0f && along < root.length) {
+            if (along != -1.0f && (along < root.length || CastGrownRoot(root, ray, point))) {
                 EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
                 outDistance = glm::length(point - start);
                 outType = tree.treeEntityType;

@@ -34,16 +34,17 @@ struct MyceliumThreadCollision {
 
 class Mycelium;
 
-// The other myceliums whose boxes meet a mycelium's own (by container index, in order), found at its
-// first new segment of an update and kept for the rest of it: no mycelium's box changes while one
-// mycelium updates, its own included (it is worked out again at the end).
+// The other myceliums whose boxes meet a mycelium's own widened by the farthest a new segment reaches
+// out of it (by container index, in order), found at its first new segment of an update and kept for
+// the rest of it: no mycelium's box changes while one mycelium updates, its own included (it is worked
+// out again at the end).
 struct MyceliumCandidates {
     bool found = false;
     std::vector<int32_t> indices;
 };
 
 // The myceliums of a container by the left edges of their boxes, for the question a growing thread
-// asks at its first new segment of an update: which myceliums' boxes meet its own, in container order.
+// asks at its first new segment of an update: which myceliums' boxes meet a box, in container order.
 // The step's pass builds one at the first such question and is told of every box it works out again
 // after; it is kept from pass to pass, and the next pass's first question has it look for the boxes
 // that changed in between (a move of the ground, a read, a cut), which are seldom any. The answer is

@@ -227,6 +227,36 @@ TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
     EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
 }
 
+// A mycelium whose box lies wholly above the other's thread: its new segment reaches 20 units past its
+// own box, across the thread. Met whichever way the segment is laid: a grow of its own, the mycelium's
+// update, and the step's pass over every mycelium.
+TEST(Mycelium, ANewSegmentMeetsAMyceliumBeyondItsOwnBox) {
+    const std::vector<std::pair<const char*, std::function<void(FungiTestWorld&, uint64_t)>>> ways = {
+        {"grow", [](FungiTestWorld& world, uint64_t id) { GrowFirst(world, world.mycelium(id)); }},
+        {"update",
+         [](FungiTestWorld& world, uint64_t id) {
+             world.game().world.t += 1.0f / 60.0f;
+             world.mycelium(id).update(world.game());
+         }},
+        {"step", [](FungiTestWorld& world, uint64_t) { world.step(); }},
+    };
+    for (const auto& [way, lay] : ways) {
+        SCOPED_TRACE(way);
+        FungiTestWorld world;
+        const auto [otherId, mId] =
+            SpawnBesideACrossThread(world, {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})});
+        ASSERT_LT(world.mycelium(mId).boundsMax.y, world.mycelium(otherId).boundsMin.y);
+        lay(world, mId);
+
+        const MyceliumThread& t = world.mycelium(mId).threads[0];
+        ASSERT_EQ(t.vertices.size(), 3u);
+        EXPECT_EQ(t.collidingEntityType, EntityType::Mycelium);
+        EXPECT_EQ(t.collidingEntityId, otherId);
+        EXPECT_NEAR(t.vertices[2].y, 450.0f - t.direction.y, 1e-3f);
+        EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
+    }
+}
+
 TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
     FungiTestWorld world;
     Tree& tree =
@@ -261,6 +291,48 @@ TEST(Mycelium, ARootCrossingLinksTheTreeBothWaysAndShowsTheHintOnce) {
     Mycelium& again = world.mycelium(mId);
     again.threads[1].grow(world.game(), again, 1, changed, again.maxLength);
     EXPECT_EQ(world.count(EntityType::InfoPopup), 1) << "the hint is shown once";
+}
+
+// A root planned along y = 460 from x = -100 to 100, then down to y = 440 and back west: a thread
+// growing down from (0, 430) crosses the planned path at y = 440 first, at y = 460 after. Only the
+// grown part stops it, and the part not yet grown must not hide it.
+TEST(Mycelium, OnlyTheGrownPartOfARootStopsAThread) {
+    struct Case {
+        const char* what;
+        float grown; // the whole path: -1
+        float hitY;  // none: NaN
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"grown through both crossings", -1.0f, 440.0f},
+        {"grown through the far crossing only", 210.0f, 460.0f},
+        {"grown short of both crossings", 50.0f, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FungiTestWorld world;
+        Tree& tree = world.plant(EntityType::Birch, vec2(0.0f, 0.0f));
+        FungiTestWorld::SetPath(tree.mainRoot(),
+                                {{-100.0f, 460.0f}, {100.0f, 460.0f}, {100.0f, 440.0f}, {-100.0f, 440.0f}},
+                                c.grown);
+        FungiTestWorld::Refresh(tree.rootBranches);
+        const uint64_t treeId = tree.treeId;
+        Mycelium& m = world.spawnMycelium(vec2(0.0f, 400.0f));
+        const uint64_t mId = world.idOf(m);
+        m.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+        FitBounds(m);
+        GrowFirst(world, m);
+
+        const MyceliumThread& t = world.mycelium(mId).threads[0];
+        ASSERT_EQ(t.vertices.size(), 3u);
+        if (std::isnan(c.hitY)) {
+            EXPECT_EQ(t.collidingEntityId, 0u);
+            continue;
+        }
+        EXPECT_EQ(t.collidingEntityType, EntityType::Birch);
+        EXPECT_EQ(t.collidingEntityId, treeId);
+        EXPECT_NEAR(t.vertices[2].y, c.hitY - t.direction.y, 1e-3f);
+    }
 }
 
 TEST(Mycelium, ReachingGroundwaterLinksThePocketAndRemembersTheVertex) {
