@@ -7,6 +7,7 @@
 #include "base/ProcessReset.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeWorldQueries.h"
+#include "parameters/Geometry.h"
 #include "parameters/Path.h"
 
 #include <algorithm>
@@ -30,13 +31,66 @@ std::size_t RaySubtreeStep(const Branch& branch) {
     return std::max<std::size_t>(1, branch.ancestorIndices.size());
 }
 
+// The nearest point within the ray's window where it meets the part of the branch grown so far (its
+// planned path up to its length), and its distance along the path, on the path's cache as it is. The
+// part not yet grown is no obstacle and is not looked at: a nearer crossing with it must not hide one
+// with the grown part. False when the ray meets none.
+bool CastGrownPart(const Branch& branch, const PathRay& ray, vec2& outHit, float& outOffset) {
+    const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+    const float grown = branch.length;
+    const float minSquared = ray.minDistance * ray.minDistance;
+    float best = ray.maxDistance * ray.maxDistance;
+    bool found = false;
+    // Chords whose ends both lie beside the ray's line, beyond its margin and the chord's own share of
+    // rounding, hold no hit the exact test below would keep (see PathRay).
+    float previousSide =
+        ray.bounded && !starts.empty() ? glm::dot(ray.across, starts[0].position - ray.origin) : 0.0f;
+    for (std::size_t i = 0; i + 1 < starts.size() && starts[i].distance < grown; ++i) {
+        const PathPoint& a = starts[i];
+        const PathPoint& b = starts[i + 1];
+        if (ray.bounded) {
+            const float side = glm::dot(ray.across, b.position - ray.origin);
+            const vec2 extent = glm::abs(b.position - a.position);
+            const float margin = ray.margin + 4.0e-6f * (extent.x + extent.y);
+            const bool beside =
+                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
+            previousSide = side;
+            if (beside) continue;
+        }
+        const float u = SegmentIntersection(ray.origin, ray.direction, a.position, b.position);
+        if (!(u >= 0.0f)) continue;
+        // A chord the grown length ends on is grown only up to there.
+        const float along = a.distance + (b.distance - a.distance) * u;
+        if (!(along < grown)) continue;
+        const vec2 hit = a.position + (b.position - a.position) * u;
+        const vec2 offset = hit - ray.origin;
+        const float d2 = glm::dot(offset, offset);
+        if (minSquared <= d2 && d2 <= best) {
+            outHit = hit;
+            outOffset = along;
+            best = d2;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Whether the grown part of a branch meets the ray, given `offset`, the answer of a cast over its whole
+// planned path (-1 for none): that answer stands when there is none or it lies on the grown part (no
+// grown chord holds a nearer crossing); only one on the part not yet grown sends the cast over the
+// grown chords alone, which then writes the hit and offset.
+bool GrownPartMeetsRay(const Branch& branch, const PathRay& ray, vec2& hit, float& offset) {
+    return offset != -1.0f && (offset < branch.length || CastGrownPart(branch, ray, hit, offset));
+}
+
 // The test of one branch a walk has reached: its path against the ray, within its grown length when
 // asked.
 bool BranchMeetsRay(const Branch& branch, const PreparedRay& ray, bool onlyWithinGrownLength, vec2& outHit,
                     float& outOffset) {
     branch.targetPath.updateSegmentsIfNeeded();
     outOffset = branch.targetPath.raycastSegments(ray.path, outHit);
-    return outOffset != -1.0f && !(onlyWithinGrownLength && !(outOffset < branch.length));
+    if (!onlyWithinGrownLength) return outOffset != -1.0f;
+    return GrownPartMeetsRay(branch, ray.path, outHit, outOffset);
 }
 
 // Whether the box lies inside the area; false for anything that is not a number.
@@ -408,7 +462,7 @@ int32_t RayObstacles::countEntries(const TreeEntries& tree, const PreparedRay& r
             if (extent.firstSpan >= 0 && path.readsCacheStamped(extent.spanStamp)) {
                 offset = path.raycastSegmentsBySpans(ray.path, chordSpans.data() + extent.firstSpan,
                                                      extent.spanAllowance, hit);
-                if (offset != -1.0f && offset < branch.length && ++hits >= enough) break;
+                if (GrownPartMeetsRay(branch, ray.path, hit, offset) && ++hits >= enough) break;
                 continue;
             }
         }
@@ -585,7 +639,7 @@ void RayObstacles::countTreeTogether(const TreeEntries& tree, const RaysTogether
             if (extent.firstSpan >= 0 && path.readsCacheStamped(extent.spanStamp)) {
                 offset = path.raycastSegmentsBySpans(ray.path, chordSpans.data() + extent.firstSpan,
                                                      extent.spanAllowance, hit);
-                if (offset != -1.0f && offset < branch.length) ++hits;
+                if (GrownPartMeetsRay(branch, ray.path, hit, offset)) ++hits;
                 continue;
             }
             if (BranchMeetsRay(branch, ray, true, hit, offset)) ++hits;

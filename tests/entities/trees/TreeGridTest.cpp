@@ -7,6 +7,7 @@
 #include "entities/trees/TreeGrid.h"
 #include "entities/trees/TreeRays.h"
 #include "entities/trees/TreeWorldQueries.h"
+#include "parameters/Geometry.h"
 #include "parameters/Path.h"
 #include "serialization/WorldFile.h"
 
@@ -50,22 +51,39 @@ int32_t WalkEveryTree(TreeGameState& state, const RayQuery& ray, vec2* firstHit)
     return hits + GroundHit(state, ray);
 }
 
-// One tree's branch walk with nothing skipped: every branch (or root), every chord of its path tested
-// exactly, in subtree order. Boxes over subtrees and over runs of chords may only pass over what this
-// finds no hit in within the grown length.
+// One tree's branch walk with nothing skipped: every branch (or root) in subtree order, every chord of
+// its path tested exactly, a crossing beyond the grown length left out when asked, each branch's
+// nearest crossing kept. Boxes over subtrees and over runs of chords may only pass over what this finds
+// no hit in.
 int32_t EveryChordOfTree(const Tree& tree, const RayQuery& query, vec2& firstHit) {
     const EntityVector<Branch>& branches = query.branchesNotRoots ? tree.treeBranches : tree.rootBranches;
     if (branches.empty()) return 0;
-    PathRay exact(query.origin, query.direction, query.minDistance, query.maxDistance);
-    exact.bounded = false;
+    const float minSquared = query.minDistance * query.minDistance;
     int32_t hits = 0;
     for (const int32_t index : branches[0].ancestorIndices) {
         const Branch& branch = branches[index];
         branch.targetPath.updateSegmentsIfNeeded();
-        vec2 hit(0.0f);
-        const float offset = branch.targetPath.raycastSegments(exact, hit);
-        if (offset == -1.0f || (query.onlyWithinGrownLength && !(offset < branch.length))) continue;
-        if (hits == 0) firstHit = hit;
+        const std::vector<PathPoint>& starts = branch.targetPath.segmentStarts();
+        float best = query.maxDistance * query.maxDistance;
+        bool found = false;
+        vec2 nearest(0.0f);
+        for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+            const PathPoint& a = starts[i];
+            const PathPoint& b = starts[i + 1];
+            const float u = SegmentIntersection(query.origin, query.direction, a.position, b.position);
+            if (!(u >= 0.0f)) continue;
+            const float along = a.distance + (b.distance - a.distance) * u;
+            if (query.onlyWithinGrownLength && !(along < branch.length)) continue;
+            const vec2 hit = a.position + (b.position - a.position) * u;
+            const float d2 = glm::dot(hit - query.origin, hit - query.origin);
+            if (minSquared <= d2 && d2 <= best) {
+                best = d2;
+                nearest = hit;
+                found = true;
+            }
+        }
+        if (!found) continue;
+        if (hits == 0) firstHit = nearest;
         ++hits;
     }
     return hits;
