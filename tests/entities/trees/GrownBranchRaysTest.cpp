@@ -45,7 +45,8 @@ TEST(GrownBranchRays, ARayMeetsTheGrownPartOfABranchWhateverItsUngrownPartCrosse
         {"grown through the far one only", 250.0f, vec2(100.0f, -300.0f), down, 1, vec2(100.0f, -100.0f),
          100.0f},
         {"grown through neither", 50.0f, vec2(100.0f, -300.0f), down, 0, vec2(0.0f), 0.0f},
-        {"grown through the near one only", 250.0f, vec2(100.0f, -50.0f), up, 1, vec2(100.0f, -100.0f), 100.0f},
+        {"grown through the near one only", 250.0f, vec2(100.0f, -50.0f), up, 1, vec2(100.0f, -100.0f),
+         100.0f},
         {"grown through both, seen from the other end", 440.0f, vec2(100.0f, -50.0f), up, 1,
          vec2(100.0f, -100.0f), 100.0f},
     };
@@ -67,8 +68,8 @@ TEST(GrownBranchRays, ARayMeetsTheGrownPartOfABranchWhateverItsUngrownPartCrosse
 
         vec2 point(-1.0f);
         float offset = -1.0f;
-        EXPECT_EQ(tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, true, true,
-                                       &point, nullptr, &offset),
+        EXPECT_EQ(tree.raycastBranches(ray.origin, ray.direction, ray.minDistance, ray.maxDistance, true,
+                                       true, &point, nullptr, &offset),
                   c.hits);
         if (c.hits > 0) {
             EXPECT_NEAR(point.x, c.point.x, 1.0e-3f);
