@@ -261,7 +261,9 @@ bool BehaviorTree::isDone(BehaviorTreeContext& context) const {
 BehaviorResult BehaviorNode::tick(BehaviorTreeContext& context) {
     using R = BehaviorResult;
     if (currentChildI == -1 && type == BehaviorNodeType::ChildProcess) childTree.reset();
-    compileScripts(context);
+    // A node with no child tree to load and no script (a sequence, mostly) has nothing to compile.
+    if (!childTreePath.empty() || !onStart.empty() || !onUpdate.empty() || !onDone.empty())
+        compileScripts(context);
     wasTicked = true;
 
     if (currentChildI == -1) {

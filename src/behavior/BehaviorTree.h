@@ -68,6 +68,23 @@ inline constexpr int32_t kMaxBehaviorTreeNodes = 4096; // nodes of one tree
 inline constexpr int32_t kMaxBehaviorChildProcesses = 64;
 
 struct BehaviorTree;
+struct BehaviorTreeScripts;
+
+// What a node's compile last read when it found every script of the node compiled and current: the
+// compiled scripts of its tree's file (with their map's stamp and their count of changes), the float
+// counts of its tree's and child tree's parameters, the tree's node count, the node's index and which of
+// its scripts were set. The same facts again mean the compile would find nothing to do again.
+struct BehaviorNodeCompiledMark {
+    const BehaviorTreeScripts* scripts = nullptr;
+    uint64_t stamp = 0;
+    uint64_t changes = 0;
+    int32_t parameterFloats = -1;
+    int32_t childFloats = -1;
+    int32_t nodeCount = -1;
+    int32_t nodeIndex = -1;
+    uint32_t scriptsSet = 0;
+    bool operator==(const BehaviorNodeCompiledMark&) const = default;
+};
 
 struct BehaviorTreeParameter {
     BehaviorParameterType type = BehaviorParameterType::Float;
@@ -88,6 +105,9 @@ struct BehaviorNode {
     std::string onStart;
     std::string onUpdate;
     std::string onDone;
+    // Where compileScripts last found nothing to do (NodeScripts.cpp); not saved. A copy's mark is
+    // checked as the node's own: every fact it holds is compared again.
+    BehaviorNodeCompiledMark compiledMark;
 
     BehaviorResult tick(BehaviorTreeContext& context);
     // Loads a missing child tree and compiles what is not compiled yet (NodeScripts.cpp).
@@ -150,6 +170,9 @@ struct BehaviorNodeScripts {
 struct BehaviorTreeScripts {
     std::vector<float> parameterValues;
     std::vector<BehaviorNodeScripts> nodeScripts;
+    // Counts every change a compile makes to the above (a staging resized, programs dropped or compiled),
+    // so a node's compiled mark made before one no longer holds.
+    uint64_t changes = 0;
 };
 
 // Whether `path` may name a child tree: relative, no "." or ".." part, no empty part, no backslash.

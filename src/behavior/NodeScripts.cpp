@@ -202,27 +202,51 @@ void BehaviorNode::compileScripts(BehaviorTreeContext& context) {
 
     BehaviorTreeScripts* state = &TreeScripts(context, *tree);
     const int32_t parameterFloats = ParameterFloats(tree->parameters);
+    const int32_t childFloats = childTree ? ParameterFloats(childTree->parameters) : -1;
+    // Every tick compiles its nodes: one whose facts are those it last found nothing to do with would
+    // find nothing again, since only a compile changes the compiled scripts (and counts it).
+    const BehaviorNodeCompiledMark mark{
+        state,
+        context.scriptStates.stamp(),
+        state->changes,
+        parameterFloats,
+        childFloats,
+        tree->nodeCount,
+        nodeIndex,
+        (onStart.empty() ? 0u : 1u) | (onUpdate.empty() ? 0u : 2u) | (onDone.empty() ? 0u : 4u)};
+    if (compiledMark == mark) return;
     if (parameterFloats != static_cast<int32_t>(state->parameterValues.size())) {
         state->nodeScripts.clear();
         state->parameterValues.assign(parameterFloats, 0.0f);
+        ++state->changes;
     }
     if (static_cast<int32_t>(state->nodeScripts.size()) != tree->nodeCount) {
         state->nodeScripts.clear();
         state->nodeScripts.resize(tree->nodeCount);
+        ++state->changes;
     }
     BehaviorNodeScripts& scripts = state->nodeScripts[nodeIndex];
     ScriptProgram* programs[3] = {&scripts.onStartProgram, &scripts.onUpdateProgram, &scripts.onDoneProgram};
     const std::string* texts[3] = {&onStart, &onUpdate, &onDone};
 
-    const int32_t childFloats = childTree ? ParameterFloats(childTree->parameters) : 0;
     if (childTree && childFloats != static_cast<int32_t>(scripts.childParameterValues.size()))
         for (ScriptProgram* program : programs)
-            if (program->compiled) *program = ScriptProgram();
+            if (program->compiled) {
+                *program = ScriptProgram();
+                ++state->changes;
+            }
 
     bool pending = false;
     for (int32_t i = 0; i < 3; ++i)
         pending |= !texts[i]->empty() && !programs[i]->compiled;
-    if (!pending) return;
+    if (!pending) {
+        // Nothing was changed above when the count is the mark's: the compile that finds the same
+        // facts next finds nothing to do either.
+        compiledMark = mark;
+        compiledMark.changes = state->changes;
+        return;
+    }
+    ++state->changes;
 
     ScriptFunctionTable functions = NodeFunctions(context);
     ScriptVariableTable variables;

@@ -228,6 +228,56 @@ TEST(BehaviorTreeTest, ATreeLooksItsProgramsUpAgainAfterAClearAPathChangeOrInAno
     EXPECT_EQ(copy.parameters[0].value[0], 14.0f);
 }
 
+TEST(BehaviorTreeTest, ANodeCompiledBeforeCompilesAgainWhenWhatItsScriptsDependOnChanges) {
+    // A node remembers when its scripts were compiled and current, and skips the compile while nothing
+    // it depends on changed. Each change below must bring the compile back: "b" then lies elsewhere in
+    // the staging, or a script appears, and only a fresh compile counts as the case expects.
+    struct Case {
+        const char* name;
+        void (*change)(BehaviorTreeContext& context, BehaviorTree& tree);
+        float counted;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](BehaviorTreeContext&, BehaviorTree&) {}, 3.0f},
+        {"a parameter before the one counted grows in place",
+         [](BehaviorTreeContext&, BehaviorTree& tree) {
+             tree.parameters[0].type = BehaviorParameterType::Float2;
+         },
+         3.0f},
+        {"another tree of the file, with its parameters laid out otherwise, compiles in between",
+         [](BehaviorTreeContext& context, BehaviorTree& tree) {
+             auto other =
+                 MakeTree(Leaf("Count", "b += 1"),
+                          {Parameter("a", BehaviorParameterType::Float4), Parameter("b")}, tree.filePath);
+             other->tick(context);
+         },
+         3.0f},
+        {"the node is given a start script",
+         [](BehaviorTreeContext&, BehaviorTree& tree) { tree.rootNode.onStart = "b += 10"; }, 13.0f},
+        {"the context drops its programs",
+         [](BehaviorTreeContext& context, BehaviorTree&) { context.scriptStates.clear(); }, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BehaviorTreeContext context;
+        auto tree = MakeTree(Leaf("Count", "b += 1"), {Parameter("a"), Parameter("b")});
+        // The leaf succeeds every tick; the tree is set running again, so its leaf starts anew each time.
+        const auto tick = [&] {
+            tree->result = R::Running;
+            EXPECT_EQ(tree->tick(context), R::Success);
+        };
+        // The second tick finds the scripts compiled and marks the node.
+        tick();
+        tick();
+        c.change(context, *tree);
+        tick();
+        EXPECT_EQ(tree->errorText, "");
+        EXPECT_EQ(tree->parameters[1].value[0], c.counted);
+        EXPECT_EQ(tree->parameters[0].value[0], 0.0f);
+        EXPECT_EQ(tree->parameters[0].value[1], 0.0f);
+    }
+}
+
 TEST(BehaviorTreeTest, StemFunctionsGrowTheContextsStemAndRefuseBadIndices) {
     BehaviorTreeContext context;
     Stem stem;
