@@ -412,8 +412,6 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     }
     size = std::clamp(size + (old ? -1.0f : 1.0f) * p.hillBuildSpeed * dt, 0.0f, maxSize);
 
-    const uint64_t id = Hills(world).idOfEntity(*this);
-    EntityVectorV2& ants = Ants(world);
     const int antCount = antsOut;
 
     // Back on the ground, which may have been raised or lowered under it.
@@ -422,6 +420,10 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     if (static_cast<float>(antCount) < maxAntCount && AntSpawnDue(state, *this)) spawnAnt(state);
 
     if (old && size == 0.0f) {
+        // Its own id is looked up only here: the ant just sent out, if any, went to a container of
+        // its own, so the hill is where it was.
+        const uint64_t id = Hills(world).idOfEntity(*this);
+        EntityVectorV2& ants = Ants(world);
         for (int i = 0; i < ants.size(); ++i) {
             Ant& ant = ants.at<Ant>(i);
             if (ant.hillId == id) MarkForRemoval(state, T::Ant, ant);
