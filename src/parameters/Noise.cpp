@@ -1,4 +1,5 @@
 #include "parameters/Noise.h"
+#include "parameters/NoiseFar.h"
 
 #include <array>
 #include <bit>
@@ -105,7 +106,32 @@ float SimplexNoise1DFar(float x) {
 
 } // namespace noise_detail
 
-float SimplexNoise2D(float x, float y) {
+namespace {
+
+// The two-dimensional gradient of every cell (by the low byte its hash reads): Grad2 of the cell's
+// hash is gx * x + gy * y, with gx and gy each one or two, signed. Where the coordinates are finite the
+// products are exact (a negation, or a negation and a doubling), and a sum is the same whichever term
+// comes first, so the dot product gives Grad2's bits without its branches.
+struct Gradient2 {
+    float gx;
+    float gy;
+};
+constinit const std::array<Gradient2, 256> kGradient2 = [] {
+    std::array<Gradient2, 256> table{};
+    for (std::size_t cell = 0; cell < table.size(); ++cell) {
+        const int h = kPermutation[cell];
+        const float u = (h & 1) ? -1.0f : 1.0f;
+        const float v = (h & 2) ? -2.0f : 2.0f;
+        table[cell] = (h & 63) < 4 ? Gradient2{u, v} : Gradient2{v, u};
+    }
+    return table;
+}();
+
+} // namespace
+
+namespace noise_detail {
+
+float SimplexNoise2DFar(float x, float y) {
     constexpr float F2 = 0.3660254f;
     constexpr float G2 = 0.21132487f;
     const float s = (x + y) * F2;
@@ -128,6 +154,53 @@ float SimplexNoise2D(float x, float y) {
     auto corner = [](int g, float cx, float cy) {
         const float c = 0.5f - cx * cx - cy * cy;
         return c < 0.0f ? 0.0f : Pow4(c) * Grad2(g, cx, cy);
+    };
+    return 45.23065f * (corner(g0, x0, y0) + corner(g1, x1, y1) + corner(g2, x2, y2));
+}
+
+} // namespace noise_detail
+
+float SimplexNoise2D(float x, float y) {
+    constexpr float F2 = 0.3660254f;
+    constexpr float G2 = 0.21132487f;
+    // Inside ±2e9 (never for not-a-number) the skewed coordinates find their cells the short way, as
+    // CellOf does; every value worked out from them is then finite. The rest take the general way.
+    const float s = (x + y) * F2;
+    const float xs = x + s;
+    const float ys = y + s;
+    if (!(xs > -2.0e9f && xs < 2.0e9f && ys > -2.0e9f && ys < 2.0e9f))
+        return noise_detail::SimplexNoise2DFar(x, y);
+    int i = static_cast<int>(xs);
+    float fi = static_cast<float>(i);
+    if (fi > xs) {
+        fi -= 1.0f;
+        --i;
+    }
+    int j = static_cast<int>(ys);
+    float fj = static_cast<float>(j);
+    if (fj > ys) {
+        fj -= 1.0f;
+        --j;
+    }
+    // A floor of -0 (CellOf keeps the coordinate's sign) would change nothing below: a skewed
+    // coordinate is -0 only when the other is -0 or negative, and then both floors have one sign or
+    // the other is a whole nonzero number, so every difference below comes out the same.
+    const float t = (fi + fj) * G2;
+    const float x0 = x - (fi - t);
+    const float y0 = y - (fj - t);
+    const int i1 = x0 > y0 ? 1 : 0;
+    const int j1 = x0 > y0 ? 0 : 1;
+    const float x1 = x0 - static_cast<float>(i1) + G2;
+    const float y1 = y0 - static_cast<float>(j1) + G2;
+    const float x2 = x0 - 1.0f + 0.42264974f;
+    const float y2 = y0 - 1.0f + 0.42264974f;
+    // The gradient table is read by the cell Hash would have been given, one read short of its value.
+    const Gradient2& g0 = kGradient2[static_cast<uint8_t>(i + Hash(j))];
+    const Gradient2& g1 = kGradient2[static_cast<uint8_t>(i + i1 + Hash(j + j1))];
+    const Gradient2& g2 = kGradient2[static_cast<uint8_t>(i + 1 + Hash(j + 1))];
+    auto corner = [](const Gradient2& g, float cx, float cy) {
+        const float c = 0.5f - cx * cx - cy * cy;
+        return c < 0.0f ? 0.0f : Pow4(c) * (g.gx * cx + g.gy * cy);
     };
     return 45.23065f * (corner(g0, x0, y0) + corner(g1, x1, y1) + corner(g2, x2, y2));
 }

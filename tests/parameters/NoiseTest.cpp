@@ -1,5 +1,6 @@
 #include "parameters/Noise.h"
 #include "parameters/GroundNoise.h"
+#include "parameters/NoiseFar.h"
 #include "serialization/JsonValues.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,49 @@ TEST(Noise, OneDimensionalShortWayGivesTheGeneralWaysBits) {
                   std::bit_cast<uint32_t>(noise_detail::SimplexNoise1DFar(x)))
             << std::hexfloat << x;
     EXPECT_TRUE(std::isnan(SimplexNoise1D(NAN)));
+}
+
+// The two-dimensional noise finds its cells the short way and reads its gradients from a table
+// where its skewed coordinates lie inside the int range: at signed zeros and the smallest magnitudes,
+// on cell edges and either side of them, on both sides of the short way's bounds, over sweeps of both
+// signs and every gradient, it must give the general way's bits.
+TEST(Noise, TwoDimensionalShortWayGivesTheGeneralWaysBits) {
+    std::vector<float> values = {0.0f,       -0.0f,       1e-45f,     -1e-45f,    FLT_MIN,     -FLT_MIN,
+                                 1e-7f,      -1e-7f,      0.5f,       -0.5f,      1.0f,        -1.0f,
+                                 0.2113249f, -0.2113249f, 0.3660254f, 8388607.5f, -8388607.5f, FLT_MAX,
+                                 -FLT_MAX,   INFINITY,    -INFINITY,  NAN};
+    // Where the skewed coordinate x + (x + y) * F2 crosses the short way's bound on the diagonal.
+    for (const float edge : {2.0e9f / 1.7320508f, 1.0f, 3.0f})
+        for (const float sign : {1.0f, -1.0f}) {
+            float x = sign * edge;
+            for (int k = 0; k < 3; ++k)
+                x = std::nextafter(x, 0.0f);
+            for (int k = 0; k < 7; ++k, x = std::nextafter(x, sign * INFINITY))
+                values.push_back(x);
+        }
+    for (float magnitude = 1e-6f; magnitude < 4e9f; magnitude *= 3.1f)
+        for (const float v : {magnitude, -magnitude, magnitude + 0.5f, -magnitude - 0.25f})
+            values.push_back(v);
+    int compared = 0;
+    const auto expectSame = [&](float x, float y) {
+        ++compared;
+        const float shortWay = SimplexNoise2D(x, y);
+        const float general = noise_detail::SimplexNoise2DFar(x, y);
+        if (std::isnan(general)) {
+            EXPECT_TRUE(std::isnan(shortWay)) << std::hexfloat << x << ", " << y;
+            return;
+        }
+        EXPECT_EQ(std::bit_cast<uint32_t>(shortWay), std::bit_cast<uint32_t>(general))
+            << std::hexfloat << x << ", " << y;
+    };
+    for (const float x : values)
+        for (const float y : values)
+            expectSame(x, y);
+    // A fine sweep over a few hundred cells reaches every gradient at every corner.
+    for (int i = -400; i <= 400; ++i)
+        for (int j = -60; j <= 60; ++j)
+            expectSame(static_cast<float>(i) * 0.0731f, static_cast<float>(j) * 0.1173f + 0.01f);
+    EXPECT_GT(compared, 90000);
 }
 
 // Noise shapes the ground, the plants' sway and the insects' flight, so a saved world only plays on

@@ -98,22 +98,37 @@ void InfoCircle::updateContainer(TreeGameState& state, EntityVectorV2& circles) 
     const EntityVectorV2* targets = nullptr; // the kind's container, when it is read by index
     const std::byte* base = nullptr;
     uint64_t stride = 0;
+    // The kind's ids by index as one plain array (what its idAtIndexOrZero reads), taken with the
+    // container: the list keeps them so from slot 0 on, and one whose slot 0 holds no id is asked itself.
+    const uint64_t* ids = nullptr;
+    uint32_t idCount = 0;
     for (int i = 0; i < count; ++i) {
         InfoCircle& circle = first[i];
         if (circle.targetId == 0) continue;
         if (circle.targetType != kind) {
             kind = circle.targetType;
             targets = nullptr;
+            ids = nullptr;
+            idCount = 0;
             if (const EntityTypeRecord& record = state.entityTypeRecord(kind);
                 record.findEntity && !record.hasNoContainer) {
                 EntityVectorV2& container = state.world.untypedContainer(kind);
                 stride = container.entityByteSize();
                 base = container.rawBegin();
-                if (stride != 0) targets = &container;
+                if (stride != 0) {
+                    targets = &container;
+                    ids = container.indexToEntityIdMap().find(0);
+                    if (ids != nullptr)
+                        idCount = static_cast<uint32_t>(container.indexToEntityIdMap().slotCount());
+                }
             }
         }
         const int32_t hint = circle.targetIndexHint;
-        if (targets != nullptr && targets->idAtIndexOrZero(hint) == circle.targetId) {
+        // A circle's target id is never 0, which an index without an id reads.
+        const bool atHint = static_cast<uint32_t>(hint) < idCount
+                                ? ids[hint] == circle.targetId
+                                : targets != nullptr && targets->idAtIndexOrZero(hint) == circle.targetId;
+        if (atHint) {
             const auto* target = reinterpret_cast<const Entity*>(base + static_cast<uint64_t>(hint) * stride);
             circle.position = target->position + circle.offset;
             continue;

@@ -16,6 +16,7 @@
 #include "parameters/Path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -79,6 +80,28 @@ void CountAntsOut(GameWorld& world, EntityVectorV2& hills, std::vector<int>& out
             }
         }
     }
+}
+
+// Sets the hill back on the ground at its x (Path::sampleAtX into its position and offset), which reads
+// only its point and offset (both left as they are where nothing lies under x) and the ground's cache.
+// So while it stands at the very point and offset it was last set from and the cache is the one read
+// then, the answer is the one kept: a hill on a ground that does not change stands still after a step
+// or two.
+void SetOnGround(const Path& ground, AntHill& hill) {
+    AntHill::KeptFoot& kept = hill.keptFoot;
+    if (std::bit_cast<uint64_t>(hill.position) == std::bit_cast<uint64_t>(kept.from) &&
+        std::bit_cast<uint32_t>(hill.groundOffset) == std::bit_cast<uint32_t>(kept.fromOffset) &&
+        ground.readsCacheStamped(kept.stamp)) {
+        hill.position = kept.to;
+        hill.groundOffset = kept.toOffset;
+        return;
+    }
+    kept.from = hill.position;
+    kept.fromOffset = hill.groundOffset;
+    ground.sampleAtX(hill.position.x, hill.position, hill.groundOffset);
+    kept.to = hill.position;
+    kept.toOffset = hill.groundOffset;
+    kept.stamp = ground.cacheStamp();
 }
 
 // A living tree of one of the twelve species, by (type, id).
@@ -412,16 +435,18 @@ void AntHill::updateWithAntsOut(TreeGameState& state, int antsOut) {
     }
     size = std::clamp(size + (old ? -1.0f : 1.0f) * p.hillBuildSpeed * dt, 0.0f, maxSize);
 
-    const uint64_t id = Hills(world).idOfEntity(*this);
-    EntityVectorV2& ants = Ants(world);
     const int antCount = antsOut;
 
     // Back on the ground, which may have been raised or lowered under it.
-    if (const Path* ground = GroundPathOf(state)) ground->sampleAtX(position.x, position, groundOffset);
+    if (const Path* ground = GroundPathOf(state)) SetOnGround(*ground, *this);
 
     if (static_cast<float>(antCount) < maxAntCount && AntSpawnDue(state, *this)) spawnAnt(state);
 
     if (old && size == 0.0f) {
+        // Its own id is looked up only here: the ant just sent out, if any, went to a container of
+        // its own, so the hill is where it was.
+        const uint64_t id = Hills(world).idOfEntity(*this);
+        EntityVectorV2& ants = Ants(world);
         for (int i = 0; i < ants.size(); ++i) {
             Ant& ant = ants.at<Ant>(i);
             if (ant.hillId == id) MarkForRemoval(state, T::Ant, ant);

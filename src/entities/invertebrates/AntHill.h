@@ -57,6 +57,16 @@ class AntHill : public Entity {
     float maxAntCount = 0.0f;    // it sends ants on its own while it has fewer out
     float maxAgeInYears = 0.0f;  // its life here, in years
     float lastAntSpawnTime = 0.0f;
+    // Where its step last set it back on the ground: the point and offset it stood at, the point and
+    // offset the ground's sample gave and the stamp of the ground's cache that was read (0: none). Not
+    // saved.
+    struct KeptFoot {
+        uint64_t stamp = 0;
+        vec2 from{0.0f, 0.0f};
+        vec2 to{0.0f, 0.0f};
+        float fromOffset = 0.0f;
+        float toOffset = 0.0f;
+    } keptFoot;
 
     // The kind's spawn: a new hill near the view when bought, anywhere in its range otherwise. False,
     // with no hill added, when no place for one is found.

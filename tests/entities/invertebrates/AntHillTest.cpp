@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace Process::testing {
 namespace {
@@ -152,6 +154,54 @@ TEST_F(AntHillTest, AHillGrowsAgesShrinksAndRisesAnewElsewhereUnderItsIdWithoutI
     EXPECT_LE(std::abs(hill().position.x - kTreeX), AntHill::kTreeReach);
     for (int i = 0; i < count(T::Ant); ++i)
         EXPECT_NE(ant(i).hillId, id) << "its ants went with the old mound";
+}
+
+// Each step sets a hill back on the ground at its x, and keeps the answer for as long as the hill
+// stands where it was set from on the same ground: over a sloped ground, after the ground is reshaped,
+// after a move by hand and past the ground's end (where nothing lies under it and its offset stays),
+// each step it stands exactly where the ground's own sample from its last place puts it.
+TEST_F(AntHillTest, AHillStandsEachStepWhereTheGroundsSampleFromItsLastPlacePutsIt) {
+    const auto slope = [](float wave, float rise) {
+        std::vector<float> heights;
+        for (int i = 0; i < 21; ++i)
+            heights.push_back(wave * std::sin(0.9f * static_cast<float>(i)) + rise * static_cast<float>(i));
+        return heights;
+    };
+    setProfile(-2000.0f, slope(37.0f, 11.3f));
+    for (const float x : {-1234.5f, -17.3f, 333.3f, 1999.0f, 2600.0f})
+        hillAt(x, 60.0f);
+    const auto stepAndCompare = [&](int steps, const char* after) {
+        for (int s = 0; s < steps; ++s) {
+            std::vector<vec2> points;
+            std::vector<float> offsets;
+            for (int i = 0; i < hills().size(); ++i) {
+                vec2 point = hill(i).position;
+                float offset = hill(i).groundOffset;
+                ground().path.sampleAtX(point.x, point, offset);
+                points.push_back(point);
+                offsets.push_back(offset);
+            }
+            step();
+            for (int i = 0; i < hills().size(); ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                EXPECT_EQ(std::bit_cast<uint64_t>(hill(i).position), std::bit_cast<uint64_t>(points[k]))
+                    << after << ", hill " << i << ", step " << s;
+                EXPECT_EQ(std::bit_cast<uint32_t>(hill(i).groundOffset), std::bit_cast<uint32_t>(offsets[k]))
+                    << after << ", hill " << i << ", step " << s;
+            }
+        }
+    };
+    stepAndCompare(4, "placed");
+    setProfile(-2000.0f, slope(-23.0f, 4.1f));
+    stepAndCompare(3, "reshaped");
+    hill(1).position.x += 13.7f;
+    hill(2).position.y -= 40.0f;
+    stepAndCompare(3, "moved");
+    hill(4).groundOffset += 5.0f;
+    stepAndCompare(2, "offset beyond the end");
+    hill(4).position.y += 3.0f;
+    stepAndCompare(2, "point beyond the end");
+    EXPECT_EQ(hill(4).position, vec2(2600.0f, 3.0f)) << "nothing lies under it: it stays";
 }
 
 TEST_F(AntHillTest, AHillInWaterDropsAtOnceAndRisesElsewhereInTheSameStep) {
