@@ -186,6 +186,13 @@ template <class T> void EntityVectorV2::templatedSetupFromJSON(const JSONValue& 
     clear<T>();
     const JSONValue* records = FindMember(value, kEntitiesKey);
     const int count = records ? static_cast<int>(records->Size()) : 0;
+    // The entities get room for half as many again, as growing one at a time would have left them: the
+    // first additions after a load then find room, where a container filled to the brim would move
+    // every entity it read on its first. The storage is empty here, so nothing moves; the id maps get
+    // the room for what is read, and grow as they would have.
+    const std::size_t room = (static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 2) * sizeof(T);
+    GAME_ASSERT_IN(_buffer.empty(), "Process::EntityVectorV2::templatedSetupFromJSON");
+    if (room > _buffer.capacity()) _buffer = EntityBuffer::withCapacity(room);
     reserve(count);
 
     if (_usesEntityIDs) {

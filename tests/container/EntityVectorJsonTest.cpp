@@ -158,6 +158,33 @@ TEST_F(ContainerJsonTest, ReadingReplacesEveryPreviousEntityAndMissingKeysKeepDe
     EXPECT_EQ(CountingEntity::counts.alive(), 0);
 }
 
+// The steps after a load add a few entities to containers that hold thousands: the first addition
+// must not move every entity read.
+TEST_F(ContainerJsonTest, TheFirstAdditionsAfterReadingMoveNoEntityRead) {
+    EntityVectorV2 container;
+    container.setupForType<CountingEntity>();
+    std::string entities;
+    std::string ids;
+    for (int i = 1; i <= 8; ++i) {
+        entities += std::string(i > 1 ? ", " : "") + "{}";
+        ids += (i > 1 ? ", " : "") + std::to_string(i);
+    }
+    const rapidjson::Document file =
+        Parsed(R"({"_entities": [)" + entities + R"(], "_indexToEntityId": [)" + ids + "]}");
+    ASSERT_EQ(ReadContainerJSON(container, file, UnusedState()), "");
+    const CountingEntity* const first = &container.at<CountingEntity>(0);
+    CountingEntity::counts = {};
+
+    for (int i = 0; i < 4; ++i)
+        container.addEntity<CountingEntity>(i);
+
+    // Only the four new entities were built; none of those read was moved or copied.
+    EXPECT_EQ(CountingEntity::counts.constructed, 4);
+    EXPECT_EQ(&container.at<CountingEntity>(0), first);
+    EXPECT_EQ(container.size(), 12);
+    EXPECT_EQ(VerifyEntityVectorInvariants(container), "");
+}
+
 TEST_F(ContainerJsonTest, SavingAppliesMarkedDeletionsAndQueuedInsertionsFirst) {
     EntityVectorV2 container;
     container.setupForType<Mushroomlike>();

@@ -234,11 +234,20 @@ float ShortestUntilNextGrowthStep(const Branch& branch) {
 // would find the same, and whatever changes them wakes the seeds the branch lists. So the branch must
 // list it and must not shorten past it before its growth step is set again (a step that may is woken
 // for, WakeSeedsOfShrinkingBranch); and a willow's seed due in every step (WakeStepKey) stays awake.
-bool MaySleep(const EntityVectorV2& seeds, int index, const Seed& seed, const Branch& branch) {
+bool MaySleep(const EntityVectorV2& seeds, int index, Seed& seed, const Branch& branch) {
     if (WakeStepKey(seed) == 0) return false;
     if (branch.growthStep < 0.0f && !(seed.branchOffset <= ShortestUntilNextGrowthStep(branch))) return false;
     const uint64_t id = seeds.idAtIndexOrZero(index);
-    return id != 0 && std::find(branch.seedIds.begin(), branch.seedIds.end(), id) != branch.seedIds.end();
+    if (id == 0) return false;
+    // A branch may list a hundred seeds or more, each asked about in its turn: where the id stood
+    // last is tried before the search.
+    const std::vector<uint64_t>& ids = branch.seedIds;
+    const auto hint = static_cast<std::size_t>(seed.listedAtHint);
+    if (hint < ids.size() && ids[hint] == id) return true;
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end()) return false;
+    seed.listedAtHint = static_cast<int32_t>(found - ids.begin());
+    return true;
 }
 
 // Puts the seed to sleep, its box drawn around its point as a look draws it, and its branch's reach
@@ -525,6 +534,7 @@ void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
                         continue;
                     seed.treeIndexHint = i;
                     seed.branchIndexHint = j;
+                    seed.listedAtHint = static_cast<int32_t>(k);
                 }
             }
         }

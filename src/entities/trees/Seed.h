@@ -71,6 +71,9 @@ class Seed : public Entity {
     uint64_t readStamp = 0;
     float readOffset = 0.0f;
     vec2 readPoint{0.0f};
+    // Where the seed's id stood in its branch's seedIds when last found there: the pass's question of
+    // whether the branch lists the seed asks there first. Only ever a guess. Not saved.
+    int32_t listedAtHint = -1;
 
     static constexpr uint64_t kNotCounted = std::numeric_limits<uint64_t>::max();
     static constexpr uint64_t kSeedRestSteps = 60;
@@ -139,7 +142,7 @@ std::vector<int32_t>& SeedHintsInStep(Branch& branch);
 // elsewhere (a preview).
 int32_t IndexAmongTrees(GameWorld& world, const Tree& tree);
 // Every tree's branches' seed hints brought up to date, and every seed they list that names that tree
-// and branch given their indices as hints: one look-up of each seed by its id where each seed would
+// and branch given their indices and its place in the branch's list as hints: one look-up of each seed by its id where each seed would
 // otherwise look up its tree and its branch, and its tree's pass the seed. Run once a world is read
 // (hints are not saved, so every seed of a loaded world has none). Hints only: what any look-up finds
 // stays the same.

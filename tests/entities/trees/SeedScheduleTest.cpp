@@ -470,6 +470,33 @@ TEST(SeedSleep, SleepingSeedsLookWhenAndWhereSeedsAlwaysAwakeDoThroughEveryChang
             << step;
 }
 
+// Only a seed its branch lists is woken when the branch changes, so only such a seed may sleep, wherever
+// its id has moved to in the list.
+TEST(SeedSleep, ASeedSleepsOnlyWhileItsBranchListsItWhereverItsIdStands) {
+    SleepWorld sleeping(false);
+    for (int step = 0; step < 70; ++step)
+        sleeping.world.step();
+    Branch& branch = sleeping.planted().treeBranches[1];
+    const std::vector<uint64_t> listed = branch.seedIds;
+    ASSERT_EQ(listed.size(), 10u);
+    const auto asleep = [&](uint64_t id) {
+        return sleeping.seeds().findEntity<Seed>(id)->nextLookFrame == Seed::kAsleep;
+    };
+    for (const uint64_t id : listed)
+        ASSERT_TRUE(asleep(id)) << id;
+
+    // Every id in another place, and the first no longer listed though its seed still hangs there.
+    branch.seedIds.assign(listed.rbegin(), listed.rend() - 1);
+    WakeHangingSeeds(sleeping.world.game().world, branch);
+    WakeHangingSeed(sleeping.seeds(), listed.front());
+    for (int step = 0; step < 70; ++step)
+        sleeping.world.step();
+
+    EXPECT_FALSE(asleep(listed.front()));
+    for (std::size_t k = 1; k < listed.size(); ++k)
+        EXPECT_TRUE(asleep(listed[k])) << k;
+}
+
 // A world with a willow and an oak carrying seeds of every sort of random number, driven through the
 // late year phase by phase by the seeds' update alone.
 class SeasonWorld {
