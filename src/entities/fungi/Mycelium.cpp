@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -126,6 +127,9 @@ void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThrea
 // ---------------------------------------------------------------------------------------------------
 // Threads
 // ---------------------------------------------------------------------------------------------------
+
+static_assert(sizeof(MyceliumThread) == 128 && offsetof(MyceliumThread, boundsMax) + sizeof(vec2) <= 64,
+              "the walk's fields and the box share a thread's first cache line");
 
 void MyceliumThread::updateBounds() {
     boundsMin = vec2(kMaxFloat);
