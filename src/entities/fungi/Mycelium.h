@@ -143,6 +143,14 @@ struct alignas(64) MyceliumThread {
                         float maxLength, MyceliumCandidates* candidates);
 };
 
+// A colliding thread of a settled mycelium and its last check (the thread's own, bit for bit).
+struct MyceliumCheck {
+    int32_t thread = 0;
+    float lastCheck = 0.0f;
+
+    bool operator==(const MyceliumCheck&) const = default;
+};
+
 class Mycelium : public Entity {
   public:
     static constexpr float kDefaultMaxLength = 600.0f;
@@ -189,8 +197,9 @@ class Mycelium : public Entity {
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
-    // The list starts at `_checkHead`: the checks done move the head instead of the list.
-    std::vector<int32_t> _checkOrder;
+    // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
+    // holds its thread's last check as well, so that finding the due ones reads the list alone.
+    std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
     int32_t groundwaterCount = 0;
