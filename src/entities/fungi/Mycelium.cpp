@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -126,6 +127,9 @@ void RecordCrossing(TreeGameState& state, uint64_t otherId, int32_t crossedThrea
 // ---------------------------------------------------------------------------------------------------
 // Threads
 // ---------------------------------------------------------------------------------------------------
+
+static_assert(sizeof(MyceliumThread) == 128 && offsetof(MyceliumThread, boundsMax) + sizeof(vec2) <= 64,
+              "the walk's fields and the box share a thread's first cache line");
 
 void MyceliumThread::updateBounds() {
     boundsMin = vec2(kMaxFloat);
@@ -737,9 +741,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             if (_checkOrderStale) orderCollisionChecks();
             const auto head = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
             std::size_t due = _checkHead;
-            while (due < _checkOrder.size() &&
-                   now - threads[static_cast<std::size_t>(_checkOrder[due])].lastCollisionCheckT >
-                       kLostCollisionInterval)
+            while (due < _checkOrder.size() && now - _checkOrder[due].lastCheck > kLostCollisionInterval)
                 ++due;
             const auto dueEnd = _checkOrder.begin() + static_cast<std::ptrdiff_t>(due);
             // A resting mycelium's list seldom changes: one look at every colliding thread spares the
@@ -748,18 +750,30 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 neighbors.changeStamp() != _collisionsTriedAt)
                 noteCollisionsLinked(ownId());
             // Those checked together come due together, already in thread order.
-            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd)) std::sort(head, dueEnd);
-            thread_local std::vector<int32_t> checked;
+            const auto byThread = [](const MyceliumCheck& a, const MyceliumCheck& b) {
+                return a.thread < b.thread;
+            };
+            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread)) std::sort(head, dueEnd, byThread);
+            thread_local std::vector<MyceliumCheck> checked;
             checked.clear();
             i = threads.size();
-            for (auto at = head; at != dueEnd; ++at) {
-                MyceliumThread& thread = threads[static_cast<std::size_t>(*at)];
-                keepOrLoseCollision(thread);
-                if (!thread.isFinished(maxLength)) {
-                    i = static_cast<std::size_t>(*at);
-                    break;
+            if (neighbors.changeStamp() == _collisionsLinkedAt) {
+                // Every collision names a link (or the mycelium itself): each check keeps its thread
+                // as it is but for the time, and the thread is written without being read.
+                for (auto at = head; at != dueEnd; ++at) {
+                    threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = now;
+                    checked.push_back({at->thread, now});
                 }
-                if (thread.collidingEntityId != 0) checked.push_back(*at);
+            } else {
+                for (auto at = head; at != dueEnd; ++at) {
+                    MyceliumThread& thread = threads[static_cast<std::size_t>(at->thread)];
+                    keepOrLoseCollision(thread);
+                    if (!thread.isFinished(maxLength)) {
+                        i = static_cast<std::size_t>(at->thread);
+                        break;
+                    }
+                    if (thread.collidingEntityId != 0) checked.push_back({at->thread, now});
+                }
             }
             if (i < threads.size()) {
                 threads[i].grow(state, *this, static_cast<int32_t>(i), changed, maxLength, &candidates);
@@ -776,19 +790,15 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     _checkHead = 0;
                 }
                 const auto rest = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead);
-                const auto notAhead = [&](int32_t k) {
-                    return !(threads[static_cast<std::size_t>(k)].lastCollisionCheckT > now);
-                };
+                const auto notAhead = [&](const MyceliumCheck& check) { return !(check.lastCheck > now); };
                 // Almost always no check lies ahead, the last included: then the search would end there.
                 if (rest == _checkOrder.end() || notAhead(_checkOrder.back()))
                     _checkOrder.insert(_checkOrder.end(), checked.begin(), checked.end());
                 else
                     _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
                                        checked.begin(), checked.end());
-                _quietSinceT =
-                    _checkHead == _checkOrder.size()
-                        ? std::numeric_limits<float>::infinity()
-                        : threads[static_cast<std::size_t>(_checkOrder[_checkHead])].lastCollisionCheckT;
+                _quietSinceT = _checkHead == _checkOrder.size() ? std::numeric_limits<float>::infinity()
+                                                                 : _checkOrder[_checkHead].lastCheck;
             }
         }
         if (walkAll) {
@@ -983,8 +993,10 @@ void Mycelium::orderCollisionChecks() {
     }
     std::sort(keyed.begin(), keyed.end());
     _checkOrder.resize(keyed.size());
-    for (std::size_t n = 0; n < keyed.size(); ++n)
-        _checkOrder[n] = static_cast<int32_t>(keyed[n] & 0xffffffffu);
+    for (std::size_t n = 0; n < keyed.size(); ++n) {
+        const auto k = static_cast<int32_t>(keyed[n] & 0xffffffffu);
+        _checkOrder[n] = {k, threads[static_cast<std::size_t>(k)].lastCollisionCheckT};
+    }
     _checkHead = 0;
     _checkOrderStale = false;
 }

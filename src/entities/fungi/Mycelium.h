@@ -80,8 +80,10 @@ class MyceliumBoxIndex {
     double _widest = 0.0;        // at least the width of every box keyed by its left edge
 };
 
-// The fields the step's walk over the threads reads of every thread lead, and a thread starts a cache
-// line of its own: the walk reads one line of each thread, not two when they straddle a line.
+// The fields the step's walk over the threads reads of every thread lead, with the thread's box, which
+// the casts and the mycelium's own box read of every thread: a thread starts a cache line of its own,
+// so the walk reads one line of each thread (not two when they straddle a line), and a look at the
+// boxes reads the same line.
 struct alignas(64) MyceliumThread {
     uint64_t collidingEntityId = 0; // 0: no collision
     float distancePerSecond = 20.0f;
@@ -90,19 +92,19 @@ struct alignas(64) MyceliumThread {
     float totalLength = 0.0f;    // from the mycelium's origin through the thread's ancestors
     float lastCollisionCheckT = 0.0f;
     EntityType collidingEntityType = EntityType::None;
-    // The polyline; the first vertex is the fork point (the origin for the first four threads) and
-    // the last ends the segment the tip is growing along. Never fewer than two.
-    std::vector<vec2> vertices;
+    vec2 boundsMin{0.0f, 0.0f};
+    vec2 boundsMax{0.0f, 0.0f};
     // How many vertices, from the first, lie on a path from a connection back to the origin (never
     // negative): a path always runs back to the first vertex, so the marked ones lead the polyline.
     // Worked out again by the network check, not saved; it may exceed the vertices left after a cut.
     int32_t connectedVertexCount = 0;
     int32_t groundwaterIndex = -1;
-    vec2 direction{0.0f, 1.0f};
     uint64_t collidingBranchId = 0;
+    // The polyline; the first vertex is the fork point (the origin for the first four threads) and
+    // the last ends the segment the tip is growing along. Never fewer than two.
+    std::vector<vec2> vertices;
+    vec2 direction{0.0f, 1.0f};
     std::vector<MyceliumThreadCollision> otherThreadCollisions;
-    vec2 boundsMin{0.0f, 0.0f};
-    vec2 boundsMax{0.0f, 0.0f};
     int32_t parentI = -1;       // the thread this one forked from; always a smaller index
     int32_t parentVertexI = -1; // the parent's vertex the fork starts at
 
@@ -139,6 +141,14 @@ struct alignas(64) MyceliumThread {
     // The rest of `grow` once the tip has reached its segment's end (a step in some hundred).
     void layNextSegment(TreeGameState& state, Mycelium& mycelium, int32_t ownIndex, bool& changed,
                         float maxLength, MyceliumCandidates* candidates);
+};
+
+// A colliding thread of a settled mycelium and its last check (the thread's own, bit for bit).
+struct MyceliumCheck {
+    int32_t thread = 0;
+    float lastCheck = 0.0f;
+
+    bool operator==(const MyceliumCheck&) const = default;
 };
 
 class Mycelium : public Entity {
@@ -187,8 +197,9 @@ class Mycelium : public Entity {
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
-    // The list starts at `_checkHead`: the checks done move the head instead of the list.
-    std::vector<int32_t> _checkOrder;
+    // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
+    // holds its thread's last check as well, so that finding the due ones reads the list alone.
+    std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
     int32_t groundwaterCount = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -717,7 +718,14 @@ TEST(Mycelium, CollisionChecksAreOrderedByLastCheckThenThread) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&](int32_t a, int32_t b) { return lastChecks[a] < lastChecks[b]; });
     m.orderCollisionChecks();
-    EXPECT_EQ(m._checkOrder, expected);
+    std::vector<int32_t> ordered;
+    for (const MyceliumCheck& check : m._checkOrder) {
+        ordered.push_back(check.thread);
+        EXPECT_EQ(std::bit_cast<uint32_t>(check.lastCheck),
+                  std::bit_cast<uint32_t>(lastChecks[static_cast<std::size_t>(check.thread)]))
+            << "the entry keeps its thread's last check";
+    }
+    EXPECT_EQ(ordered, expected);
     EXPECT_EQ(m._checkHead, 0u);
 }
 
