@@ -52,6 +52,9 @@ struct RunnerState {
     FrameRateMeter frameRate;
     // How long the main thread last waited for the render thread to finish the frame before.
     double driverWaitSeconds = 0.0;
+    // The window's samples a pixel, read where the context is current before the first frame. With
+    // several, a triangle between pixel centres may still cover some.
+    std::atomic<int> framebufferSamples{0};
     // Holds the context while the loop runs; before and after it, the main thread does.
     RenderThread renderThread;
     // Font textures the runner made and has not deleted; retired ones go before the first frame begun
@@ -192,20 +195,22 @@ class FrameCountFile {
     int _fd = -1;
 };
 
-// What the render thread's frames cost, logged once a second. The driver's own split is unknown: handing
-// a frame over is a software rasteriser's vertex work and triangle set-up, and the rest of the job its
-// wait for the rasterising threads and the copy to the screen.
+// What the render thread's frames cost, logged once a second, with the main thread's rewrite of each
+// frame for the driver before it was handed over. The driver's own split is unknown: handing a frame
+// over is a software rasteriser's vertex work and triangle set-up, and the rest of the job its wait for
+// the rasterising threads and the copy to the screen.
 class RenderJobMeter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end,
+    void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end, double splitSeconds,
              const ImDrawData& frame, unsigned int dropped) {
         const auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
         if (_frames == 0) _since = start;
         ++_frames;
         _handOver += seconds(handedOver - start);
         _job += seconds(end - start);
+        _split += splitSeconds;
         _triangles += frame.TotalIdxCount / 3;
         _dropped += dropped;
         for (int n = 0; n < frame.CmdListsCount; ++n)
@@ -213,11 +218,11 @@ class RenderJobMeter {
                 _commands += command.UserCallback == nullptr ? 1 : 0;
         if (seconds(end - _since) < 1.0) return;
         const double perFrame = 1000.0 / _frames;
-        LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms; "
-                 "{:d} triangles and {:d} draw commands a frame over {:d} frames, and {:d} triangles left "
-                 "out that held no pixel centre",
-                 _job * perFrame, _handOver * perFrame, _triangles / _frames, _commands / _frames, _frames,
-                 _dropped / _frames);
+        LOG_INFO("Render thread: a frame's job {:.1f} ms, handing the frame to the driver {:.1f} ms, the "
+                 "main thread's rewrite of it {:.1f} ms; {:d} triangles and {:d} draw commands a frame over "
+                 "{:d} frames, and {:d} triangles left out that held no pixel centre",
+                 _job * perFrame, _handOver * perFrame, _split * perFrame, _triangles / _frames,
+                 _commands / _frames, _frames, _dropped / _frames);
         *this = RenderJobMeter();
     }
 
@@ -226,6 +231,7 @@ class RenderJobMeter {
     int _frames = 0;
     double _handOver = 0.0;
     double _job = 0.0;
+    double _split = 0.0;
     long _triangles = 0;
     long _commands = 0;
     long _dropped = 0;
@@ -482,6 +488,9 @@ bool RunApp(RunnerParams& params) {
     runner.renderThread.post([] {
         ImGui_ImplOpenGL3_CreateDeviceObjects();
         WarmUpDriver();
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        runner.framebufferSamples.store(samples);
     });
 
     const RunnerCallbacks& callbacks = params.callbacks;
@@ -536,6 +545,17 @@ bool RunApp(RunnerParams& params) {
 
         int width = 0, height = 0;
         glfwGetFramebufferSize(runner.window, &width, &height);
+        // The atlas this frame was built with: another may be put in place while it is drawn.
+        const ImTextureID atlas = io.Fonts->TexID;
+        const ImVec2 whiteUv = io.Fonts->TexUvWhitePixel;
+        // The frame is rewritten for the driver here, while the render thread still draws the frame
+        // before: the render thread's job is the longer of the two threads' frames on a software
+        // rasteriser, and the main thread would otherwise wait for it about as long as this takes.
+        const auto splitStart = std::chrono::steady_clock::now();
+        const unsigned int dropped = SplitFrameForDriver(*ImGui::GetDrawData(), atlas, whiteUv,
+                                                         DrawnFrameCallbacks(), runner.framebufferSamples <= 1);
+        const double splitSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - splitStart).count();
         // The frame before this one is drawn from the snapshot until its job is done.
         const auto waitStart = std::chrono::steady_clock::now();
         runner.renderThread.wait();
@@ -544,27 +564,20 @@ bool RunApp(RunnerParams& params) {
         drawnFrame.takeFrom(*ImGui::GetDrawData());
         const bool shoot = lastFrame && !params.screenshotPath.empty();
         const bool firstFrame = frame == 0;
-        // The atlas this frame was built with: another may be put in place while it is drawn.
-        const ImTextureID atlas = io.Fonts->TexID;
-        const ImVec2 whiteUv = io.Fonts->TexUvWhitePixel;
         runner.renderThread.post([&params, &drawnFrame, &renderJobs, &screenshotSaved, width, height, shoot,
-                                  firstFrame, atlas, whiteUv, retired = std::move(retiredBeforeFrame)] {
+                                  firstFrame, dropped, splitSeconds, retired = std::move(retiredBeforeFrame)] {
             const auto start = RenderJobMeter::Clock::now();
             DoWorkBeforeFrame(retired);
             glViewport(0, 0, width, height);
             glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, params.clearColor.a);
             glClear(GL_COLOR_BUFFER_BIT);
-            // With several samples a pixel, a triangle between centres may still cover some.
-            GLint samples = 0;
-            glGetIntegerv(GL_SAMPLES, &samples);
-            const unsigned int dropped =
-                SplitFrameForDriver(*drawnFrame.data(), atlas, whiteUv, DrawnFrameCallbacks(), samples <= 1);
             ImGui_ImplOpenGL3_RenderDrawData(drawnFrame.data());
             const auto handedOver = RenderJobMeter::Clock::now();
             if (shoot) screenshotSaved = SaveFramePng(params.screenshotPath, width, height);
             glfwSwapBuffers(runner.window);
             if (params.logRenderStats)
-                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), *drawnFrame.data(), dropped);
+                renderJobs.add(start, handedOver, RenderJobMeter::Clock::now(), splitSeconds,
+                               *drawnFrame.data(), dropped);
             // The driver's share of the first frame (a software rasteriser compiles the shaders of
             // everything drawn) comes after the frame was built.
             if (firstFrame)
