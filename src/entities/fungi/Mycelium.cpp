@@ -423,6 +423,14 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
         thread.updateBounds();
         mycelium.threads.push_back(std::move(thread));
     }
+    // The box holds the threads from the start, as their first update would make it: a new segment
+    // another mycelium lays before then finds this one by its box.
+    mycelium.boundsMin = vec2(kMaxFloat);
+    mycelium.boundsMax = vec2(-kMaxFloat);
+    for (const MyceliumThread& thread : mycelium.threads) {
+        mycelium.boundsMin = glm::min(mycelium.boundsMin, thread.boundsMin);
+        mycelium.boundsMax = glm::max(mycelium.boundsMax, thread.boundsMax);
+    }
     return true;
 }
 
@@ -493,10 +501,11 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         }
     }
 
-    // Another mycelium's box holds its threads' boxes (it is worked out again whenever a thread grows,
-    // and a cut only shrinks a thread), so one whose box misses the segment's cannot be crossed. Two
-    // boxes lag behind their threads and are not trusted: the mycelium's own, which does not yet hold
-    // what it grows this step, and the empty box of one spawned this step that has not stepped yet.
+    // Another mycelium's box holds its threads' boxes (it is worked out when it is spawned and again
+    // whenever a thread grows, and a cut only shrinks a thread), so one whose box misses the segment's
+    // cannot be crossed. Two boxes lag behind their threads and are not trusted: the mycelium's own,
+    // which does not yet hold what it grows this step, and an empty one (a mycelium given threads
+    // without its box, until its first update works the box out).
     // The candidates are the myceliums whose boxes meet the stretch every segment of the update can
     // reach: the own box widened by the farthest a segment reaches out of it (a new segment runs well
     // outside the box it starts in, and would pass unseen through a mycelium lying just beyond).

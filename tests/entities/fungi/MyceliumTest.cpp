@@ -228,6 +228,33 @@ TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
     EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
 }
 
+// A mycelium spawned in a step, before its first update, is met by another's new segment in that step's
+// pass: its box holds its four threads from the start. The new segment runs down from (0, 430) and
+// crosses one of the threads fanning out 45 degrees from (0, 440), whichever way it turns.
+TEST(Mycelium, AMyceliumSpawnedThisStepIsMetBeforeItsFirstUpdate) {
+    FungiTestWorld world;
+    Mycelium& grower = world.spawnMycelium(vec2(0.0f, 400.0f));
+    grower.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    FitBounds(grower);
+    const uint64_t growerId = world.idOf(grower);
+    SpawnMycelium(world.game(), false, vec2(0.0f, 440.0f), 0.0f);
+    EntityVectorV2& myceliums = world.container(EntityType::Mycelium);
+    const uint64_t spawnedId = myceliums.lastEntityId();
+    const Mycelium& spawned = world.mycelium(spawnedId);
+    for (const MyceliumThread& thread : spawned.threads) {
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(spawned.boundsMin, thread.boundsMin)));
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(spawned.boundsMax, thread.boundsMax)));
+    }
+
+    world.game().world.t += 1.0f / 60.0f;
+    Mycelium::updateContainer(world.game(), myceliums);
+    const MyceliumThread& laid = world.mycelium(growerId).threads[0];
+    EXPECT_EQ(laid.collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(laid.collidingEntityId, spawnedId);
+    EXPECT_TRUE(world.mycelium(growerId).neighbors.contains(EntityType::Mycelium, spawnedId, 0));
+    EXPECT_TRUE(world.mycelium(spawnedId).neighbors.contains(EntityType::Mycelium, growerId, 0));
+}
+
 // A mycelium whose box lies wholly above the other's thread: its new segment reaches 20 units past its
 // own box, across the thread. Met whichever way the segment is laid: a grow of its own, the mycelium's
 // update, and the step's pass over every mycelium.
