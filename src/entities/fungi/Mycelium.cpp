@@ -762,7 +762,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const auto byThread = [](const MyceliumCheck& a, const MyceliumCheck& b) {
                 return a.thread < b.thread;
             };
-            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread)) std::sort(head, dueEnd, byThread);
+            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread))
+                std::sort(head, dueEnd, byThread);
             thread_local std::vector<MyceliumCheck> checked;
             checked.clear();
             i = threads.size();
@@ -807,7 +808,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
                                        checked.begin(), checked.end());
                 _quietSinceT = _checkHead == _checkOrder.size() ? std::numeric_limits<float>::infinity()
-                                                                 : _checkOrder[_checkHead].lastCheck;
+                                                                : _checkOrder[_checkHead].lastCheck;
             }
         }
         if (walkAll) {
@@ -927,7 +928,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     // Nearly always checked or stopped just now, after every check in the list.
                     for (const MyceliumCheck& check : stopped)
                         _stoppedChecks.insert(
-                            std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier), check);
+                            std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier),
+                            check);
                 } else if (!_growingThreads.empty()) {
                     // (With none growing the mycelium settles, and the lists are not kept.)
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
