@@ -423,6 +423,14 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
         thread.updateBounds();
         mycelium.threads.push_back(std::move(thread));
     }
+    // The box holds the threads from the start, as their first update would make it: a new segment
+    // another mycelium lays before then finds this one by its box.
+    mycelium.boundsMin = vec2(kMaxFloat);
+    mycelium.boundsMax = vec2(-kMaxFloat);
+    for (const MyceliumThread& thread : mycelium.threads) {
+        mycelium.boundsMin = glm::min(mycelium.boundsMin, thread.boundsMin);
+        mycelium.boundsMax = glm::max(mycelium.boundsMax, thread.boundsMax);
+    }
     return true;
 }
 
@@ -493,10 +501,11 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
         }
     }
 
-    // Another mycelium's box holds its threads' boxes (it is worked out again whenever a thread grows,
-    // and a cut only shrinks a thread), so one whose box misses the segment's cannot be crossed. Two
-    // boxes lag behind their threads and are not trusted: the mycelium's own, which does not yet hold
-    // what it grows this step, and the empty box of one spawned this step that has not stepped yet.
+    // Another mycelium's box holds its threads' boxes (it is worked out when it is spawned and again
+    // whenever a thread grows, and a cut only shrinks a thread), so one whose box misses the segment's
+    // cannot be crossed. Two boxes lag behind their threads and are not trusted: the mycelium's own,
+    // which does not yet hold what it grows this step, and an empty one (a mycelium given threads
+    // without its box, until its first update works the box out).
     // The candidates are the myceliums whose boxes meet the stretch every segment of the update can
     // reach: the own box widened by the farthest a segment reaches out of it (a new segment runs well
     // outside the box it starts in, and would pass unseen through a mycelium lying just beyond).
@@ -753,7 +762,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const auto byThread = [](const MyceliumCheck& a, const MyceliumCheck& b) {
                 return a.thread < b.thread;
             };
-            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread)) std::sort(head, dueEnd, byThread);
+            if (dueEnd - head > 1 && !std::is_sorted(head, dueEnd, byThread))
+                std::sort(head, dueEnd, byThread);
             thread_local std::vector<MyceliumCheck> checked;
             checked.clear();
             i = threads.size();
@@ -798,7 +808,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     _checkOrder.insert(std::partition_point(rest, _checkOrder.end(), notAhead),
                                        checked.begin(), checked.end());
                 _quietSinceT = _checkHead == _checkOrder.size() ? std::numeric_limits<float>::infinity()
-                                                                 : _checkOrder[_checkHead].lastCheck;
+                                                                : _checkOrder[_checkHead].lastCheck;
             }
         }
         if (walkAll) {
@@ -810,14 +820,11 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             const float stepLength = state.stepLength;
             MyceliumThread* walked = threads.data();
             std::size_t count = threads.size();
-            // A walk over every thread passes over the leading ones that have all stopped while none
-            // of their checks is due (see `_restingPrefix`), and finds them again on its way.
+            // A walk from the first thread takes only the threads the last one left growing and the
+            // stopped ones whose checks are due, when it knows them (see `_growingThreads`).
             const bool fromStart = i == 0;
-            if (fromStart && _prefixThreads != 0 && _prefixThreads == count && _prefixMaxLength == length &&
-                !(now - _prefixSinceT > kLostCollisionInterval))
-                i = _restingPrefix;
-            std::size_t prefix = i;
-            float prefixSince = i == 0 ? std::numeric_limits<float>::infinity() : _prefixSinceT;
+            const bool listed =
+                fromStart && _growingOf != 0 && _growingOf == count && _growingMaxLength == length;
             // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
             // true when it has stopped after.
             const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
@@ -836,23 +843,105 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 count = threads.size();
                 return walked[k].isFinished(length);
             };
-            // While the threads walked from the first have all stopped, they lengthen the run.
-            for (; fromStart && i < count; ++i) {
-                if (!walkThread(i)) {
-                    ++i;
-                    break;
+            // What the walk finds of each thread it takes: growing, or stopped by a collision to be
+            // checked later (a stopped thread without one is never taken again). A walk over every
+            // thread lists them afresh; a walk over the lists lists the threads still growing again in
+            // place (none lands later than where it was read) and the checks found after the rest.
+            struct Scratch {
+                std::vector<int32_t> regrown;
+                std::vector<MyceliumCheck> stopped;
+                std::vector<int32_t> dueThreads;
+            };
+            thread_local Scratch scratch;
+            std::vector<int32_t>& regrown = scratch.regrown;
+            std::vector<MyceliumCheck>& stopped = scratch.stopped;
+            regrown.clear();
+            stopped.clear();
+            std::size_t listedGrowing = 0;
+            const auto noteStopped = [&](std::size_t k) __attribute__((always_inline)) {
+                const MyceliumThread& thread = walked[k];
+                if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
+                    stopped.push_back({static_cast<int32_t>(k), thread.lastCollisionCheckT});
+            };
+            if (listed) {
+                // The checks that are due lead the list (a later check is due no sooner); they are
+                // taken with the growing threads in thread order, as a walk over every thread meets
+                // them, and leave the list (the walk lists them again as it finds them).
+                std::size_t due = 0;
+                while (due < _stoppedChecks.size() &&
+                       now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
+                    ++due;
+                std::vector<int32_t>& dueThreads = scratch.dueThreads;
+                dueThreads.clear();
+                for (std::size_t n = 0; n < due; ++n)
+                    dueThreads.push_back(_stoppedChecks[n].thread);
+                if (due > 1) std::sort(dueThreads.begin(), dueThreads.end());
+                if (due > 0)
+                    _stoppedChecks.erase(_stoppedChecks.begin(),
+                                         _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
+                const std::size_t before = count;
+                int32_t* const list = _growingThreads.data();
+                const std::size_t growingCount = _growingThreads.size();
+                const auto walkListed = [&](std::size_t k) __attribute__((always_inline)) {
+                    if (!walkThread(k))
+                        list[listedGrowing++] = static_cast<int32_t>(k);
+                    else
+                        noteStopped(k);
+                };
+                std::size_t g = 0;
+                std::size_t d = 0;
+                // Most steps no check is due: the growing threads alone.
+                if (due == 0)
+                    for (; g < growingCount; ++g)
+                        walkListed(static_cast<std::size_t>(list[g]));
+                while (g < growingCount || d < due) {
+                    if (d == due || (g < growingCount && list[g] < dueThreads[d])) {
+                        walkListed(static_cast<std::size_t>(list[g++]));
+                    } else {
+                        const auto k = static_cast<std::size_t>(dueThreads[d++]);
+                        if (!walkThread(k))
+                            regrown.push_back(static_cast<int32_t>(k));
+                        else
+                            noteStopped(k);
+                    }
                 }
-                prefix = i + 1;
-                // A last check that is not a number is never due, and min passes over it.
-                if (walked[i].collidingEntityId != 0)
-                    prefixSince = std::min(prefixSince, walked[i].lastCollisionCheckT);
+                _growingThreads.resize(listedGrowing);
+                // A thread that lost its collision grows again: seldom, and it goes to its place.
+                for (const int32_t k : regrown)
+                    _growingThreads.insert(
+                        std::upper_bound(_growingThreads.begin(), _growingThreads.end(), k), k);
+                i = before;
+            } else if (fromStart) {
+                _growingThreads.clear();
             }
-            for (; i < count; ++i)
-                walkThread(i);
-            _prefixThreads = fromStart ? static_cast<uint32_t>(count) : 0;
-            _restingPrefix = static_cast<uint32_t>(prefix);
-            _prefixSinceT = prefixSince;
-            _prefixMaxLength = length;
+            if (fromStart) {
+                for (; i < count; ++i) {
+                    if (!walkThread(i))
+                        _growingThreads.push_back(static_cast<int32_t>(i));
+                    else
+                        noteStopped(i);
+                }
+                const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
+                    return a.lastCheck < b.lastCheck;
+                };
+                if (listed) {
+                    // Nearly always checked or stopped just now, after every check in the list.
+                    for (const MyceliumCheck& check : stopped)
+                        _stoppedChecks.insert(
+                            std::upper_bound(_stoppedChecks.begin(), _stoppedChecks.end(), check, earlier),
+                            check);
+                } else if (!_growingThreads.empty()) {
+                    // (With none growing the mycelium settles, and the lists are not kept.)
+                    _stoppedChecks.assign(stopped.begin(), stopped.end());
+                    std::sort(_stoppedChecks.begin(), _stoppedChecks.end(), earlier);
+                }
+                _growingOf = _growingThreads.empty() ? 0 : static_cast<uint32_t>(count);
+                _growingMaxLength = length;
+            } else {
+                for (; i < count; ++i)
+                    walkThread(i);
+                _growingOf = 0;
+            }
             noteQuietThreads();
         }
     }
@@ -941,9 +1030,9 @@ void Mycelium::noteQuietThreads() {
     _quietSinceT = since;
     _quietMaxLength = maxLength;
     _checkOrderStale = true;
-    // A settled mycelium's own checks move its threads' last checks: the run of stopped threads is
-    // found again once it grows on.
-    _prefixThreads = 0;
+    // A settled mycelium's own checks move its threads' last checks: the growing and stopped threads
+    // are found again once one grows on.
+    _growingOf = 0;
 }
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
@@ -1058,7 +1147,7 @@ void Mycelium::translate(vec2 offset) {
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     _quietThreads = 0;
-    _prefixThreads = 0;
+    _growingOf = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
@@ -1091,7 +1180,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
     _quietThreads = 0;
-    _prefixThreads = 0;
+    _growingOf = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
     const std::size_t rounds = threads.size();
@@ -1157,7 +1246,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         // walk over them all would check the crossed one when its check is due), and settles again.
         m._quietThreads = 0;
         m._checkOrderStale = true;
-        m._prefixThreads = 0;
+        m._growingOf = 0;
         thread.collidingEntityType = treeType;
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;

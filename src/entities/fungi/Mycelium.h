@@ -183,17 +183,18 @@ class Mycelium : public Entity {
     uint32_t _linkedKindsGoneAtPrune = std::numeric_limits<uint32_t>::max();
     uint64_t _mushroomFoundId = 0;
     ContainerMark _mushroomKindMark;
-    // Not saved, and after the look's members, as only a growing mycelium's walk reads it: the first
-    // `_restingPrefix` threads have all stopped, and `_prefixSinceT` is the earliest last check of
-    // those that collide (infinity: none). While none of their checks is due they stay as they are, as
-    // only a check or a change from outside the walk sets a stopped thread growing, so the walk starts
-    // past them. Found by each walk from the first thread, for the thread count `_prefixThreads` (0: not
-    // found) and the length `_prefixMaxLength`; whatever changes threads other than the walk sets the
-    // count to 0.
-    uint32_t _restingPrefix = 0;
-    float _prefixSinceT = 0.0f;
-    uint32_t _prefixThreads = 0;
-    float _prefixMaxLength = 0.0f;
+    // Not saved, and after the look's members, as only a growing mycelium's walk reads them: the threads
+    // still growing after the last walk (`_growingThreads`, in thread order), and the stopped ones that
+    // collide by their last checks, earliest first (`_stoppedChecks`; a last check that is not a number
+    // is never due and is left out). A stopped thread stays as it is until its check is due, as only a
+    // check or a change from outside the walk sets it growing, so the walk takes the growing threads
+    // and the stopped ones whose checks are due, in thread order, then the forks they lay. Found by each
+    // walk over every thread, for the thread count `_growingOf` (0: not found) and the length
+    // `_growingMaxLength`; whatever changes threads other than the walk sets the count to 0.
+    std::vector<int32_t> _growingThreads;
+    std::vector<MyceliumCheck> _stoppedChecks;
+    uint32_t _growingOf = 0;
+    float _growingMaxLength = 0.0f;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).

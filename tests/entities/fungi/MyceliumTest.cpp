@@ -228,6 +228,33 @@ TEST(Mycelium, TheSecondNewSegmentOfAnUpdateStillMeetsTheOtherMycelium) {
     EXPECT_TRUE(world.mycelium(otherId).neighbors.contains(EntityType::Mycelium, mId, 0));
 }
 
+// A mycelium spawned in a step, before its first update, is met by another's new segment in that step's
+// pass: its box holds its four threads from the start. The new segment runs down from (0, 430) and
+// crosses one of the threads fanning out 45 degrees from (0, 440), whichever way it turns.
+TEST(Mycelium, AMyceliumSpawnedThisStepIsMetBeforeItsFirstUpdate) {
+    FungiTestWorld world;
+    Mycelium& grower = world.spawnMycelium(vec2(0.0f, 400.0f));
+    grower.threads = {TipAtEnd({{0.0f, 400.0f}, {0.0f, 430.0f}})};
+    FitBounds(grower);
+    const uint64_t growerId = world.idOf(grower);
+    SpawnMycelium(world.game(), false, vec2(0.0f, 440.0f), 0.0f);
+    EntityVectorV2& myceliums = world.container(EntityType::Mycelium);
+    const uint64_t spawnedId = myceliums.lastEntityId();
+    const Mycelium& spawned = world.mycelium(spawnedId);
+    for (const MyceliumThread& thread : spawned.threads) {
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(spawned.boundsMin, thread.boundsMin)));
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(spawned.boundsMax, thread.boundsMax)));
+    }
+
+    world.game().world.t += 1.0f / 60.0f;
+    Mycelium::updateContainer(world.game(), myceliums);
+    const MyceliumThread& laid = world.mycelium(growerId).threads[0];
+    EXPECT_EQ(laid.collidingEntityType, EntityType::Mycelium);
+    EXPECT_EQ(laid.collidingEntityId, spawnedId);
+    EXPECT_TRUE(world.mycelium(growerId).neighbors.contains(EntityType::Mycelium, spawnedId, 0));
+    EXPECT_TRUE(world.mycelium(spawnedId).neighbors.contains(EntityType::Mycelium, growerId, 0));
+}
+
 // A mycelium whose box lies wholly above the other's thread: its new segment reaches 20 units past its
 // own box, across the thread. Met whichever way the segment is laid: a grow of its own, the mycelium's
 // update, and the step's pass over every mycelium.
@@ -829,15 +856,17 @@ TEST(Mycelium, AMyceliumMovedBetweenTwoStepsIsMetWhereItLiesNow) {
 // Threads stopped every way a thread stops, their checks due at different times: one that stays on a
 // tree, one on a tree that goes, one on itself, one grown to its length, one on the tree that goes
 // whose check comes later. The mycelium that has found all its threads stopped looks only at the
-// colliding ones, and the step's pass skips its update while nothing is due; with a thread after them
-// still growing, the walk passes over the stopped ones while none of their checks is due. One made to
-// walk every thread each step must come out the same, through the losses and the growth after them.
+// colliding ones, and the step's pass skips its update while nothing is due; with a thread still
+// growing after them or ahead of them, the walk takes the growing threads alone while none of the
+// stopped ones' checks is due. One made to walk every thread each step must come out the same, through
+// the losses and the growth after them.
 TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
+    enum class Growing { None, After, Ahead };
     struct Side {
         FungiTestWorld world;
         uint64_t mId = 0;
         uint64_t goneTree = 0;
-        explicit Side(bool oneGrowing) {
+        explicit Side(Growing growing) {
             const uint64_t keptTree = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
             goneTree = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
             Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
@@ -852,6 +881,8 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
                          {EntityType::None, 0, 0.2f},
                          {EntityType::Oak, goneTree, 1.7f}};
             m.threads.clear();
+            const MyceliumThread grower = Thread({{300.0f, 100.0f}, {300.0f, 130.0f}});
+            if (growing == Growing::Ahead) m.threads.push_back(grower);
             for (int k = 0; k < 5; ++k) {
                 const float x = -200.0f + 100.0f * static_cast<float>(k);
                 MyceliumThread thread = Thread({{x, 100.0f}, {x, 130.0f}});
@@ -862,7 +893,7 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
                 thread.lastCollisionCheckT = stops[k].lastCheck;
                 m.threads.push_back(thread);
             }
-            if (oneGrowing) m.threads.push_back(Thread({{300.0f, 100.0f}, {300.0f, 130.0f}}));
+            if (growing == Growing::After) m.threads.push_back(grower);
             FitBounds(m);
             m.neighbors.add(EntityType::Birch, keptTree, 0);
             m.neighbors.add(EntityType::Oak, goneTree, 0);
@@ -880,25 +911,39 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             }
             Mycelium& m = world.mycelium(mId);
             m._quietThreads = 0;
-            m._prefixThreads = 0;
+            m._growingOf = 0;
             m.update(world.game());
         }
     };
-    for (const bool oneGrowing : {false, true}) {
-        SCOPED_TRACE(oneGrowing ? "a thread after them grows" : "all stopped");
-        Side kept(oneGrowing);
-        Side walked(oneGrowing);
+    const struct {
+        Growing growing;
+        const char* name;
+        std::size_t firstStopped;
+    } cases[] = {{Growing::None, "all stopped", 0},
+                 {Growing::After, "a thread after them grows", 0},
+                 {Growing::Ahead, "a thread ahead of them grows", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Side kept(c.growing);
+        Side walked(c.growing);
         for (int i = 0; i < 900; ++i) {
             kept.step(i, false);
             walked.step(i, true);
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
-            if (oneGrowing && i == 100)
-                EXPECT_GE(kept.world.mycelium(kept.mId)._restingPrefix, 5u) << "the stopped threads lead";
+            if (c.growing != Growing::None && i == 100) {
+                const Mycelium& m = kept.world.mycelium(kept.mId);
+                ASSERT_FALSE(m._growingThreads.empty());
+                for (const int32_t k : m._growingThreads)
+                    EXPECT_FALSE(k >= static_cast<int32_t>(c.firstStopped) &&
+                                 k < static_cast<int32_t>(c.firstStopped) + 5)
+                        << "a stopped thread is walked: " << k;
+            }
         }
         const Mycelium& grown = kept.world.mycelium(kept.mId);
-        EXPECT_GT(grown.threads.size(), oneGrowing ? 6u : 5u) << "the threads that lost the oak grew on";
-        EXPECT_EQ(grown.threads[0].collidingEntityType, EntityType::Birch);
-        EXPECT_EQ(grown.threads[2].collidingEntityType, EntityType::Mycelium);
+        EXPECT_GT(grown.threads.size(), c.growing != Growing::None ? 6u : 5u)
+            << "the threads that lost the oak grew on";
+        EXPECT_EQ(grown.threads[c.firstStopped].collidingEntityType, EntityType::Birch);
+        EXPECT_EQ(grown.threads[c.firstStopped + 2].collidingEntityType, EntityType::Mycelium);
     }
 }
 
@@ -985,7 +1030,7 @@ TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt
                 const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
                 oaks.removeEntity(oaks.findEntity(oakId), true);
             }
-            if (fullWalk) world.mycelium(mId)._prefixThreads = 0;
+            if (fullWalk) world.mycelium(mId)._growingOf = 0;
             Mycelium::updateContainer(world.game(),
                                       world.game().world.untypedContainer(EntityType::Mycelium));
         }
