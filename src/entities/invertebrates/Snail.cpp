@@ -201,7 +201,7 @@ void Snail::update(TreeGameState& state) {
     }
 
     // The body leans with the ground under it, easing into a new slope.
-    const vec2 along = ground.directionAtDistance(groundOffset);
+    const vec2 along = PathDirectionKept(ground, groundOffset, PathCursor{}, groundDirection);
     const float slope = std::atan2(along.y, along.x);
     if (std::isfinite(slope)) rotation -= kSnailTiltEase * (rotation - slope);
     poseNote = {animation, animationT, directionX > 0.0f, position, rotation};

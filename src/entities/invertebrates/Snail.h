@@ -7,6 +7,7 @@
 // take it: the hunter is paid for the attempt instead.
 #include "animation/Mesh.h"
 #include "model/Entity.h"
+#include "parameters/PathEdge.h"
 
 #include <string_view>
 
@@ -43,6 +44,9 @@ class Snail : public Entity {
     float lastDirectionSwitchT = 0.0f;
     bool wasOnSteepSegment = false;
     float rotation = 0.0f; // tilt of the body, eased towards the ground's slope
+    // The edge of the ground its last read of the slope landed on, with the direction read there: a
+    // snail creeps a small part of an edge in a step. Not saved.
+    KeptPathDirection groundDirection;
 
     // Near the view when bought from the animal list, else where another snail can creep to (anywhere
     // in the unlocked world for the first). Never on water: a spot in a pond moves to its nearer bank.

@@ -35,10 +35,15 @@ bool Ground::isSteepAt(float x) const {
     if (keys.size() < 2) {
         return false;
     }
-    const int i = keyFrameIndexAt(x);
-    if (i < 0 || i >= static_cast<int>(keys.size()) - 1) {
+    // keyFrameIndexAt's quotient, asked only whether its floor names a key frame with one after it:
+    // the floor lies in [0, n - 1) exactly when the quotient does (n - 1 is whole), and there the floor
+    // is the truncation. A quotient that is not a number lies nowhere. Walkers ask at every step.
+    const float x0 = keys[0].value.x;
+    const float q = (x - x0) / (keys[1].value.x - x0);
+    if (!(q >= 0.0f && q < static_cast<float>(keys.size() - 1))) {
         return false;
     }
+    const auto i = static_cast<std::size_t>(q);
     return std::abs(keys[i + 1].value.y - keys[i].value.y) >= kCliffHeight;
 }
 

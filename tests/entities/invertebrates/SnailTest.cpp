@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include <rapidjson/document.h>
 
 namespace Process {
@@ -133,6 +138,41 @@ TEST(SnailTest, CreepsTwentyASecondAndTurnsAtItsHabitatEdgeAtMostEveryHalfSecond
     EXPECT_NEAR(world.snail(index).position.x, -50.0f, 0.5f) << "on the bank";
     world.run(30);
     EXPECT_GT(world.snail(index).position.x, -50.0f);
+}
+
+// The body eases a tenth of the way to the ground's slope at its offset at every step. The snail keeps
+// the edge of the ground it read the slope on: over a rolling ground, across key frames, after the
+// ground is reshaped under it and after a move by hand, the lean is the one the ground's own read of
+// the direction there gives, bit for bit.
+TEST(SnailTest, ItsBodyLeansWithTheGroundsDirectionWhereItCreeps) {
+    SnailWorld world;
+    TreeGameState& state = world.state();
+    const auto rolling = [&](float wave) {
+        std::vector<float> heights;
+        for (int i = 0; i < 41; ++i)
+            heights.push_back(wave * std::sin(0.7f * static_cast<float>(i)));
+        world.setProfile(-2000.0f, heights, 100.0f);
+    };
+    rolling(60.0f);
+    world.put(-130.0f, 1.0f);
+    const auto creep = [&](int steps, const char* after) {
+        for (int i = 0; i < steps; ++i) {
+            const float before = world.snail().rotation;
+            world.step();
+            const Snail& snail = world.snail();
+            ASSERT_EQ(snail.action, Action::Walking);
+            const vec2 along = state.world.ground().path.directionAtDistance(snail.groundOffset);
+            const float slope = std::atan2(along.y, along.x);
+            const float expected = std::isfinite(slope) ? before - 0.1f * (before - slope) : before;
+            EXPECT_EQ(std::bit_cast<uint32_t>(snail.rotation), std::bit_cast<uint32_t>(expected))
+                << after << ", step " << i;
+        }
+    };
+    creep(400, "creeping"); // across a key frame and many edges
+    rolling(-35.0f);
+    creep(20, "reshaped");
+    world.snail().setPosition(state, vec2(world.snail().position.x - 333.0f, 0.0f));
+    creep(20, "moved");
 }
 
 TEST(SnailTest, EatsTallGrassWhereItStandsForAMomentAndIsPaidForIt) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "entities/terrain/GroundTestWorld.h"
 
 namespace Process {
@@ -32,6 +35,33 @@ TEST_F(GroundQueriesTest, AHeightStepOfExactly150IsSteep) {
                                                        {900.0f, false}}; // east of the last key frame
     for (const auto& [x, steep] : cases) {
         EXPECT_EQ(ground().isSteepAt(x), steep) << "x = " << x;
+    }
+}
+
+// The steep test works out the key frame index its own way: on and either side of every key frame, at
+// signed zeros, far out on both sides and at values that are not numbers, it must answer what the key
+// frames around the floor of keyFrameIndexAt's quotient say.
+TEST_F(GroundQueriesTest, SteepnessAnswersAsTheFloorIndexAnywhere) {
+    for (const float x0 : {-200.0f, 0.0f, 0.1f}) {
+        setProfile(x0, {0, -150, -150, -0.1f, 0, 200, 200});
+        const std::vector<KeyFrame>& keys = ground().path.getKeyFrames();
+        const float first = keys[0].value.x;
+        const float step = keys[1].value.x - first;
+        std::vector<float> xs = {-0.0f, 0.0f, 1e30f, -1e30f, 3e9f, -3e9f, INFINITY, -INFINITY, NAN};
+        for (const KeyFrame& key : keys)
+            for (const float offset : {-200.0f, -1.0f, -1e-3f, 0.0f, 1e-3f, 1.0f, 99.0f})
+                xs.push_back(std::nextafter(key.value.x + offset, -INFINITY));
+        for (const KeyFrame& key : keys)
+            xs.push_back(key.value.x);
+        for (const float x : xs) {
+            const float floor = std::floor((x - first) / step);
+            bool steep = false;
+            if (floor >= 0.0f && floor < static_cast<float>(keys.size() - 1)) {
+                const auto i = static_cast<std::size_t>(floor);
+                steep = std::abs(keys[i + 1].value.y - keys[i].value.y) >= Ground::kCliffHeight;
+            }
+            EXPECT_EQ(ground().isSteepAt(x), steep) << "x0 = " << x0 << ", x = " << x;
+        }
     }
 }
 
