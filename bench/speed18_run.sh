@@ -4,8 +4,9 @@
 #   bench/speed18_run.sh SAVE.zip [BUILD_DIR] [SECONDS]
 # Then the medians of where a frame's main thread went (the steps, the world view, the interface and the
 # wait for the driver to finish the frame before), which tell what holds the frame rate, and so the speed,
-# down, and the medians of the render thread's lines over the same seconds (its whole job for a frame and
-# the part spent handing the frame to the driver, with the frame's triangles and draw commands and the
+# down, and the medians of the render thread's lines over the same seconds (its whole job for a frame, the
+# part spent handing the frame to the driver and the main thread's rewrite of the frame for the driver
+# before, with the frame's triangles and draw commands and the
 # triangles left out before it for holding no pixel centre), and the processor time a frame of the
 # render thread, of the game's own other threads and of the rasteriser's threads. The
 # save is opened as a free-play forest of a fresh data folder (the benchmarks' kept forests, such as
@@ -112,7 +113,7 @@ printf '%s\n' "$lines" | sed -n 's/.*, \([0-9.]*\) frames a second.*/\1/p' | sor
 first="$(printf '%s\n' "$lines" | head -n 1 | cut -c2-20)"
 last="$(printf '%s\n' "$lines" | tail -n 1 | cut -c2-20)"
 jobs="$(grep "Render thread: a frame's job" "$log" | awk -v a="$first" -v b="$last" 'substr($0, 2, 19) >= a && substr($0, 2, 19) <= b' || true)"
-for part in "a frame's job" "handing the frame to the driver"; do
+for part in "a frame's job" "handing the frame to the driver" "the main thread's rewrite of it"; do
   printf '%s\n' "$jobs" | sed -n "s/.*$part \([0-9.]*\) ms.*/\1/p" | sort -n |
     awk -v part="$part" '{ v[NR] = $1 } END { if (NR) printf "render thread, %s: median %.1f ms (min %.1f, max %.1f)\n", part, v[int((NR + 1) / 2)], v[1], v[NR] }'
 done
