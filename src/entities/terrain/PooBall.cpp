@@ -3,6 +3,8 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "base/Log.h"
+#include "base/ProcessReset.h"
+#include "container/ContainerResets.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/terrain/SoilRange.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +48,14 @@ struct PooBallPoints {
     static std::vector<PooBallSpring>& of(PooBall& ball) { return ball._springs; }
     static bool jointsBuilt(const PooBall& ball) { return ball._jointsBuilt; }
     static constexpr std::vector<PooBallSpring> PooBall::*kMember = &PooBall::_springs;
+    // The points changed: the ball takes a stamp no ball had before, and it is returned.
+    static uint64_t changed(PooBall& ball) {
+        // Only compared, and never handed out twice, so it needs no reset between tests.
+        static std::atomic<uint64_t> stamps{0};
+        ball._pointsStamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+        return ball._pointsStamp;
+    }
+    static uint64_t stamp(const PooBall& ball) { return ball._pointsStamp; }
 };
 
 namespace {
@@ -242,11 +253,13 @@ void PooBall::buildSprings(const std::vector<float>& radiusFactors) {
                 glm::length(_springs[static_cast<std::size_t>(n)].position - point.position));
     }
     _jointsBuilt = HasBuiltJoints(_springs);
+    PooBallPoints::changed(*this);
 }
 
 void PooBall::carryPoints(vec2 offset) {
     for (PooBallSpring& point : _springs)
         point.position += offset;
+    PooBallPoints::changed(*this);
 }
 
 bool PooBall::hasSoundSprings() const {
@@ -440,6 +453,14 @@ template <int N> struct BallLanes {
     uint32_t landedLanes = 0;                   // one bit per lane whose ball has landed
     uint32_t movedLanes = 0;                    // one bit per lane whose points' move is worked out
     uint32_t heldLanes = 0; // one bit per moved lane whose moved points all lie on its kept bound
+    // What the next pass over the same container needs to take a lane as this one leaves it (see
+    // gather()): the container, and each lane's ball's id and the stamp its points took when they
+    // took every move the lane worked out for them and nothing else (one bit per such lane).
+    const EntityVectorV2* container = nullptr;
+    uint64_t containerResets = 0;
+    uint64_t ids[kLanes] = {};
+    uint64_t stamps[kLanes] = {};
+    uint32_t keptLanes = 0;
 
     // Empty, for the balls from another one on.
     void restart() {
@@ -448,7 +469,88 @@ template <int N> struct BallLanes {
         landedLanes = 0;
         movedLanes = 0;
         heldLanes = 0;
+        keptLanes = 0;
     }
+
+    // Fills the lanes with the balls from `at` on that move (the one at `at` does, as its caller found),
+    // up to kLanes, in the container's order, and returns the index after the last ball looked at. A
+    // lane is taken as the last pass over the container left it, its points moved on by that pass's
+    // moves, while it holds the ball the scan comes to next and that ball is as that pass left it;
+    // every other lane is loaded. Either way the lanes hold what loading every ball would give them.
+    [[gnu::always_inline]] int gather(const EntityVectorV2& balls, const PooBall* first, int at, int end,
+                                      uint64_t resets) {
+        const bool sameContainer = container == &balls && containerResets == resets;
+        const int before = sameContainer ? count : 0;
+        const uint32_t kept = keptLanes;
+        container = &balls;
+        containerResets = resets;
+        restart();
+        uint32_t carried = 0; // the lanes taken as they were left
+        int scanned = at;
+        for (; scanned < end && count < kLanes; ++scanned) {
+            const PooBall& next = first[scanned];
+            const int l = count;
+            const bool asLeft = l < before && (kept >> l & 1u) != 0 && index[l] == scanned &&
+                                holdsAsLeft(l, next, balls.idAtIndexOrZero(scanned));
+            // A ball as it was left still has points in the air (they were moved, not landed), so it
+            // moves while it has not settled.
+            if (scanned != at && !(asLeft ? !HasSettled(next) : MovesThisStep(next))) continue;
+            if (asLeft) {
+                carried |= 1u << l;
+                inTheAir |= airPointsOf[l];
+                landedLanes |= 1u << l;
+            } else if (!load(l, next)) {
+                continue;
+            }
+            index[count++] = scanned;
+        }
+        if (carried != 0) takeLastMoves(carried);
+        return scanned;
+    }
+
+    // After lane l's ball was stepped: whether it took every move worked out for it here and nothing
+    // else (`tookMoves`, see MovesHeldAbove), so the next pass may take the lane as it is.
+    [[gnu::always_inline]] void noteStep(int l, const PooBall& ball, uint64_t id, bool tookMoves) {
+        if (!tookMoves || movedPointsOf[l] != airPointsOf[l] || id == 0) return;
+        keptLanes |= 1u << l;
+        ids[l] = id;
+        stamps[l] = PooBallPoints::stamp(ball);
+    }
+
+  private:
+    // Whether lane l, which the last pass kept, still holds the ball: the same ball (the container's
+    // own), its points as that pass left them (their stamp), their joints the built ones, and the
+    // values loaded besides the points as they were.
+    [[gnu::always_inline]] bool holdsAsLeft(int l, const PooBall& ball, uint64_t id) const {
+        const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+        return id == ids[l] && id != 0 && PooBallPoints::stamp(ball) == stamps[l] &&
+               PooBallPoints::jointsBuilt(ball) && ball.hasLanded && same(JointStiffness(ball), stiffness[l]) &&
+               same(ball.floorWest, floorWest[l]) && same(ball.floorEast, floorEast[l]) &&
+               same(ball.floorY, floorY[l]);
+    }
+
+    // The lanes of `lanes` as a load of their balls after the last pass's moves gives them: the points
+    // in the air where they moved to, with the velocities they moved by (which move() left in the
+    // lanes); the rest as loaded before.
+    [[gnu::always_inline]] void takeLastMoves(uint32_t lanes) {
+        alignas(32) int32_t chosen[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            chosen[l] = (lanes >> l & 1u) != 0 ? -1 : 0;
+        M carried;
+        std::memcpy(&carried, chosen, sizeof carried);
+        const auto take = [&](float* to, const float* from, const M& where) __attribute__((always_inline)) {
+            store(to, reinterpret_cast<F>((where & reinterpret_cast<M>(load(from))) |
+                                          (~where & reinterpret_cast<M>(load(to)))));
+        };
+        for (uint32_t bits = inTheAir; bits != 0; bits &= bits - 1) {
+            const int p = std::countr_zero(bits);
+            const M where = carried & airMask(p);
+            take(xs[p], movedX[p], where);
+            take(ys[p], movedY[p], where);
+        }
+    }
+
+  public:
 
     [[gnu::always_inline]] static F load(const float* from) {
         F v;
@@ -814,6 +916,7 @@ template <class Ahead>
         point.velocity = ahead.velocityOf(lane, i);
         point.position = ahead.positionOf(lane, i);
     }
+    PooBallPoints::changed(ball);
 }
 
 // The points' move of one step, for a ball whose points move (MovesThisStep). `ahead`, when given,
@@ -824,6 +927,7 @@ template <class Ahead>
                                 const WaterBodies& water, float c, const Ahead* ahead, int lane) {
     const int n = PooBall::kPointCount;
     std::vector<PooBallSpring>& springs = PooBallPoints::of(ball);
+    PooBallPoints::changed(ball);
     GroundFloor floor{ball, ground};
     if (ahead != nullptr && ahead->moved(lane)) {
         // A point's landing changes no other point of a landed ball, so taking the moves worked out
@@ -893,9 +997,9 @@ template <class Ahead>
 
 // One step of one ball; `moves` is what MovesThisStep gives for it, `ahead` and `lane` as for MoveBall.
 // `ground` is the ground's path, looked up by the first ball that moves (no ball's step changes it or
-// the water bodies).
+// the water bodies). Returns whether the ball took the moves worked out in the lane (MovesHeldAbove).
 template <class Ahead = BallLanes<4>>
-[[gnu::always_inline]] inline void StepBall(PooBall& ball, TreeGameState& state, const Path*& ground,
+[[gnu::always_inline]] inline bool StepBall(PooBall& ball, TreeGameState& state, const Path*& ground,
                                             const WaterBodies& water, bool moves,
                                             const Ahead* ahead = nullptr, int lane = 0) {
     const float dt = state.stepLength;
@@ -905,9 +1009,11 @@ template <class Ahead = BallLanes<4>>
         ball.gravityForce += dt * g;
     else
         ball.gravityForce = LandedGravityForce(state);
+    bool tookMoves = false;
     if (moves) {
         if (ground == nullptr) ground = &state.world.ground().path;
-        if (ahead != nullptr && MovesHeldAbove(ball, *ground, *ahead, lane))
+        tookMoves = ahead != nullptr && MovesHeldAbove(ball, *ground, *ahead, lane);
+        if (tookMoves)
             TakeHeldMoves(ball, *ahead, lane);
         else
             MoveBall(ball, state, *ground, water, c, ahead, lane);
@@ -921,6 +1027,7 @@ template <class Ahead = BallLanes<4>>
     }
     ball.boundsMin = ball.position - vec2(10.0f);
     ball.boundsMax = ball.position + vec2(10.0f);
+    return tookMoves;
 }
 
 // What the step does with a settled ball, as StepBall does it: it only ages. `landedGravity` is
@@ -946,6 +1053,15 @@ void PooBall::update(TreeGameState& state) {
 namespace {
 
 #if defined(__SSE2__)
+// The groups of lanes of the last passes, by their place in the pass: a pass's first group takes the
+// first, and so on. A landed ball's points hang a second or two before it settles, moving a little
+// every step, and while the same balls move so the groups are the same from one step to the next:
+// each lane keeps what it loaded, and the next pass moves it on instead of loading the ball again.
+template <int N> std::vector<BallLanes<N>>& KeptGroups() {
+    thread_local std::vector<BallLanes<N>> groups;
+    return groups;
+}
+
 // The step's pass over every ball, in the container's order, with the sums and moves of the balls
 // that move worked out N at a time. A ball's step adds no ball and removes none (it only marks
 // itself), and changes no other ball: a ball's sums depend on nothing but the ball, so they can be
@@ -961,13 +1077,17 @@ template <int N>
     const float dt = state.stepLength;
     const float halfYear = 0.5f * state.parameters.game.yearDuration;
     const WaterBodies water = WaterBodiesOf(state);
-    BallLanes<N> ahead;
+    const uint64_t resets = ContainerResetCount();
+    std::vector<BallLanes<N>>& groups = KeptGroups<N>();
+    std::size_t formed = 0;          // the groups formed in this pass
+    BallLanes<N>* ahead = nullptr;   // the last of them
     int lane = 0;    // the next of `ahead`'s lanes to be used
     int scanned = 0; // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
         PooBall& ball = first[i];
-        if (lane < ahead.count && ahead.index[lane] == i) {
-            StepBall(ball, state, ground, water, true, &ahead, lane);
+        if (ahead != nullptr && lane < ahead->count && ahead->index[lane] == i) {
+            ahead->noteStep(lane, ball, balls.idAtIndexOrZero(i),
+                            StepBall(ball, state, ground, water, true, ahead, lane));
             ++lane;
             continue;
         }
@@ -977,20 +1097,18 @@ template <int N>
             continue;
         }
         const bool moves = MovesThisStep(ball);
-        if (moves && lane == ahead.count && i >= scanned) {
-            ahead.restart();
+        if (moves && (ahead == nullptr || lane == ahead->count) && i >= scanned) {
+            if (formed == groups.size()) groups.emplace_back();
+            ahead = &groups[formed++];
             lane = 0;
-            for (scanned = i; scanned < count && ahead.count < N; ++scanned) {
-                const PooBall& next = first[scanned];
-                if ((scanned == i || MovesThisStep(next)) && ahead.load(ahead.count, next))
-                    ahead.index[ahead.count++] = scanned;
+            scanned = ahead->gather(balls, first, i, count, resets);
+            if (ahead->count > 0) {
+                ahead->sum();
+                ahead->move(keep, pull, water);
             }
-            if (ahead.count > 0) {
-                ahead.sum();
-                ahead.move(keep, pull, water);
-            }
-            if (ahead.count > 0 && ahead.index[0] == i) {
-                StepBall(ball, state, ground, water, true, &ahead, 0);
+            if (ahead->count > 0 && ahead->index[0] == i) {
+                ahead->noteStep(0, ball, balls.idAtIndexOrZero(i),
+                                StepBall(ball, state, ground, water, true, ahead, 0));
                 lane = 1;
                 continue;
             }
@@ -1009,6 +1127,13 @@ template <int N>
     StepInGroups<8>(state, balls);
 }
 #endif
+
+WILDMERE_PROCESS_RESET("the droppings' kept groups of lanes", [] {
+    KeptGroups<4>().clear();
+#if WILDMERE_DROPPINGS_BY_EIGHTS
+    KeptGroups<8>().clear();
+#endif
+});
 #endif
 
 } // namespace
@@ -1111,6 +1236,7 @@ JSONValue PooBall::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) 
 
 void PooBall::setupFromJSON(const JSONValue& value, TreeGameState&) {
     PooBallRecord().read(value, *this);
+    PooBallPoints::changed(*this);
     if (hasSoundSprings()) {
         _jointsBuilt = HasBuiltJoints(_springs);
         return;

@@ -84,6 +84,7 @@ class PooBall : public Entity {
     // whose joints differ.
     std::vector<PooBallSpring>& editSprings() {
         _jointsBuilt = false;
+        _pointsStamp = 0;
         return _springs;
     }
 
@@ -94,6 +95,11 @@ class PooBall : public Entity {
     // Every point has the joints buildSprings gives it, in its order, with a rest length for each:
     // found when the points are built or read, and dropped by editSprings(). Not saved.
     bool _jointsBuilt = false;
+    // Taken anew, from a count the process shares, whenever the ball's own functions (the step's
+    // included) change the points, and 0 from editSprings() on, through which they may change at any
+    // time: the step's pass keeps a group of balls loaded from one step to the next while each ball
+    // still has the stamp the pass's moves gave it. Not saved.
+    uint64_t _pointsStamp = 0;
 };
 
 } // namespace Process

@@ -4,6 +4,7 @@
 #include "TreeGameState.h"
 #include "base/ProcessReset.h"
 #include "container/ContainerMark.h"
+#include "container/ContainerResets.h"
 #include "container/EntityVectorAccess.h"
 #include "container/FindByHint.h"
 #include "entities/trees/FlyingSeed.h"
@@ -120,9 +121,38 @@ uint32_t WakeSeasonKey(const Seed& seed) {
     return SeasonStep(WillowSeedEnd(seed.randomSeed));
 }
 
+// The least wake keys, read as signed numbers, of the seeds container whose keys the pass last found
+// none due among (each lane's a number no key of it lies below), so that the pass may leave the keys
+// unread in the steps before them. They speak for the container while it has added no seed and no
+// container has been reset since; every key set here lowers them, and only this file sets the seeds'
+// keys. The second lane's is known only when that scan was late in the year, and read that lane.
+struct LeastWakeKeys {
+    const EntityVectorV2* seedsContainer = nullptr;
+    uint64_t resets = 0;
+    uint64_t nextId = 0;
+    std::array<int32_t, 2> least{};
+    bool seasonsKnown = false;
+};
+thread_local LeastWakeKeys leastWakeKeys;
+WILDMERE_PROCESS_RESET("the seeds' least wake keys", [] { leastWakeKeys = LeastWakeKeys(); });
+
+bool LeastKeysHold(const LeastWakeKeys& kept, const EntityVectorV2& seeds) {
+    return kept.seedsContainer == &seeds && kept.resets == ContainerResetCount() &&
+           kept.nextId == seeds.nextEntityId();
+}
+
+inline void SetWakeKey(EntityVectorV2& seeds, int index, uint32_t key, int lane) {
+    seeds.setWakeKey(index, key, lane);
+    LeastWakeKeys& kept = leastWakeKeys;
+    if (kept.seedsContainer == &seeds) {
+        int32_t& least = kept.least[static_cast<std::size_t>(lane)];
+        least = std::min(least, static_cast<int32_t>(key));
+    }
+}
+
 inline void SetWakeKeys(EntityVectorV2& seeds, int index, const Seed& seed) {
-    seeds.setWakeKey(index, WakeStepKey(seed), 0);
-    seeds.setWakeKey(index, WakeSeasonKey(seed), 1);
+    SetWakeKey(seeds, index, WakeStepKey(seed), 0);
+    SetWakeKey(seeds, index, WakeSeasonKey(seed), 1);
 }
 
 // The first step of the seed's slot from `frame` on (`frame` itself when it is one).
@@ -139,7 +169,7 @@ std::atomic<uint64_t> wakeAllCount{0};
 void WakeSeedAt(EntityVectorV2& seeds, int index, Seed& seed) {
     if (seed.nextLookFrame != Seed::kAsleep) return;
     seed.nextLookFrame = Seed::kWoken;
-    seeds.setWakeKey(index, 0, 0);
+    SetWakeKey(seeds, index, 0, 0);
 }
 
 // The index of a seed in the container, or -1 for a seed kept elsewhere (a copy, a preview).
@@ -214,7 +244,7 @@ void LookAgainLater(EntityVectorV2& seeds, int index, Seed& seed, uint64_t frame
     // it is hung on: its last look set it already. A seed's first visit in its container is a full look,
     // which sets both keys, so a 0 stays only for a seed looked at before its container kept keys (a
     // direct update or look); a 0 wakes the seed early, never late, and its update decides.
-    seeds.setWakeKey(index, WakeStepKey(seed), 0);
+    SetWakeKey(seeds, index, WakeStepKey(seed), 0);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
 }
@@ -255,7 +285,7 @@ bool MaySleep(const EntityVectorV2& seeds, int index, Seed& seed, const Branch& 
 // the second stays as its last look set it.
 void Sleep(EntityVectorV2& seeds, int index, Seed& seed, Branch& branch) {
     seed.nextLookFrame = Seed::kAsleep;
-    seeds.setWakeKey(index, WakeStepKey(seed), 0);
+    SetWakeKey(seeds, index, WakeStepKey(seed), 0);
     seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
     seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
     branch.seedsAsleepReach = std::max(branch.seedsAsleepReach, seed.branchOffset);
@@ -276,7 +306,7 @@ Branch* UpdateSeed(TreeGameState& state, EntityVectorV2& seeds, int index, Seed&
         if (seed.nextLookFrame >= Seed::kWoken) {
             if (inPass && seed.nextLookFrame == Seed::kAsleep) return nullptr;
             seed.nextLookFrame = FirstLookFrom(seed, frame);
-            if (index >= 0) seeds.setWakeKey(index, WakeStepKey(seed), 0);
+            if (index >= 0) SetWakeKey(seeds, index, WakeStepKey(seed), 0);
         }
         if (frame < seed.nextLookFrame) return nullptr;
     }
@@ -508,6 +538,33 @@ void CollectDueSeeds(int count, const uint32_t* steps, int32_t now, const uint32
             indices.push_back(i);
 }
 
+#if defined(__x86_64__)
+// LeastKey eight keys at a time.
+[[gnu::target("avx2")]] int32_t LeastKeyByEights(int count, const uint32_t* keys) {
+    __m256i lanes = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        lanes = _mm256_min_epi32(lanes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + i)));
+    alignas(32) int32_t values[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(values), lanes);
+    int32_t least = *std::min_element(values, values + 8);
+    for (; i < count; ++i)
+        least = std::min(least, static_cast<int32_t>(keys[i]));
+    return least;
+}
+#endif
+
+// The least of the keys, read as signed numbers; the largest int when there are none.
+int32_t LeastKey(int count, const uint32_t* keys) {
+#if defined(__x86_64__)
+    if (HasWideCompares()) return LeastKeyByEights(count, keys);
+#endif
+    int32_t least = std::numeric_limits<int32_t>::max();
+    for (int i = 0; i < count; ++i)
+        least = std::min(least, static_cast<int32_t>(keys[i]));
+    return least;
+}
+
 } // namespace
 
 void HintSeedsFromTrees(GameWorld& world, EntityVectorV2& seeds) {
@@ -687,14 +744,29 @@ void Seed::updateContainer(TreeGameState& state, EntityVectorV2& seeds) {
     WakeSeedsOfLostTrees(state.world, seeds);
     const uint32_t* const steps = seeds.wakeKeys(0);
     const auto now = static_cast<int32_t>(frame);
+    const bool late = state.yearPhase > kWillowSeedEnd;
+    const int32_t season = late ? static_cast<int32_t>(SeasonStep(state.yearPhase)) : 0;
+    // While every first key is later than this step (and, late in the year, every second key later
+    // than the season's), no seed is due, and the keys are left unread.
+    LeastWakeKeys& kept = leastWakeKeys;
+    const bool holds = LeastKeysHold(kept, seeds);
+    if (holds && now < kept.least[0] && (!late || (kept.seasonsKnown && season < kept.least[1]))) return;
     // Scratch, kept from step to step so that the pass does not allocate.
     thread_local std::vector<int32_t> due;
-    if (state.yearPhase > kWillowSeedEnd)
-        SeedsDue(count, steps, now, seeds.wakeKeys(1), static_cast<int32_t>(SeasonStep(state.yearPhase)),
-                 due);
-    else
-        SeedsDue(count, steps, now, nullptr, 0, due);
-    UpdateSeedsAt(state, seeds, first, due);
+    SeedsDue(count, steps, now, late ? seeds.wakeKeys(1) : nullptr, season, due);
+    if (!due.empty()) {
+        // The updates set keys anew; the least is taken again in a step where none is due.
+        kept.seedsContainer = nullptr;
+        UpdateSeedsAt(state, seeds, first, due);
+        return;
+    }
+    // None due, so no key changes in this pass: the least keys now are those of the next steps.
+    kept.least[1] = late ? LeastKey(count, seeds.wakeKeys(1)) : holds ? kept.least[1] : 0;
+    kept.seasonsKnown = late || (holds && kept.seasonsKnown);
+    kept.least[0] = LeastKey(count, steps);
+    kept.seedsContainer = &seeds;
+    kept.resets = ContainerResetCount();
+    kept.nextId = seeds.nextEntityId();
 }
 
 void SeedsDue(int count, const uint32_t* steps, int32_t now, const uint32_t* seasons, int32_t season,

@@ -3,6 +3,7 @@
 // year after landing; a damaged saved ball is rebuilt.
 #include "entities/terrain/PooBall.h"
 #include "TestWorld.h"
+#include "container/EntityVectorDeletion.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/terrain/Ground.h"
 #include "entities/trees/FlyingSeed.h"
@@ -201,6 +202,62 @@ TEST_F(PooBallTest, BallsSteppedInGroupsMoveAsBallsSteppedOneByOne) {
     const float next = single.game().world.random.range(0.0f, 1.0f);
     EXPECT_EQ(state().world.random.range(0.0f, 1.0f), next);
     EXPECT_EQ(fours.game().world.random.range(0.0f, 1.0f), next);
+}
+
+// A landed ball's points hang a while before it settles, and the step's pass keeps its groups loaded
+// from one step to the next meanwhile. Whatever changes a lying ball between two steps (the ground
+// carrying it, its size, its points edited or read from a record, its bound under the ground) or moves
+// balls about in the container (one removed, so the last takes its place, one added), every ball moves
+// as the same ball stepped alone does.
+TEST_F(PooBallTest, LyingBallsChangedBetweenStepsMoveAsBallsSteppedOneByOne) {
+    TestWorld single;
+    single.flatGround(0.0f);
+    single.game().settings.shownEntityPopups.clear();
+    const auto dropAt = [](TestWorld& w, float x) {
+        w.container(T::PooBall)
+            .addEntity<PooBall>(vec2(x, -14.0f), vec2(10.0f, 0.0f), 12.0f, PooBall::kDungColor, T::Deer, w.game());
+    };
+    for (TestWorld* w : {&world, &single})
+        for (int i = 0; i < 13; ++i)
+            dropAt(*w, -1200.0f + 200.0f * static_cast<float>(i));
+    EntityVectorV2& grouped = world.container(T::PooBall);
+    EntityVectorV2& alone = single.container(T::PooBall);
+    int hanging = 0; // steps in which a landed ball still had points in the air
+    for (int step = 0; step < 120; ++step) {
+        for (EntityVectorV2* balls : {&grouped, &alone}) {
+            TreeGameState& game = balls == &grouped ? state() : single.game();
+            if (step == 12) balls->at<PooBall>(2).carryPoints(vec2(0.0f, 1.5f));
+            if (step == 16) balls->at<PooBall>(5).size = 14.0f;
+            if (step == 20) balls->deleteEntityAtIndex<PooBall>(0);
+            if (step == 24) dropAt(balls == &grouped ? world : single, 1500.0f);
+            if (step == 28) balls->at<PooBall>(9).floorWest -= 3.0f;
+            if (step == 32)
+                for (PooBallSpring& point : balls->at<PooBall>(3).editSprings())
+                    if (!point.hasLanded) point.velocity.y -= 0.5f;
+            if (step == 36) {
+                PooBall& ball = balls->at<PooBall>(6);
+                rapidjson::Document document;
+                ball.setupFromJSON(ball.JSONRepresentation(document.GetAllocator(), game), game);
+            }
+        }
+        PooBall::updateContainer(state(), grouped);
+        for (int i = 0; i < alone.size(); ++i)
+            alone.at<PooBall>(i).update(single.game());
+        ASSERT_EQ(grouped.size(), alone.size());
+        bool anyHanging = false;
+        for (int i = 0; i < alone.size(); ++i) {
+            const PooBall& a = grouped.at<PooBall>(i);
+            const PooBall& b = alone.at<PooBall>(i);
+            ASSERT_EQ(a.springs(), b.springs()) << "ball " << i << " after step " << step;
+            ASSERT_EQ(a.hasLanded, b.hasLanded);
+            ASSERT_EQ(a.position, b.position);
+            for (const PooBallSpring& point : a.springs())
+                anyHanging |= a.hasLanded && !point.hasLanded;
+        }
+        hanging += anyHanging;
+    }
+    // The changes came while the lying balls' points still hung.
+    EXPECT_GT(hanging, 40);
 }
 
 // Points dropped on top of each other part in directions drawn from the world's generator, one draw
