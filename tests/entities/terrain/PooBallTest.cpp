@@ -226,16 +226,16 @@ TEST_F(PooBallTest, LyingBallsChangedBetweenStepsMoveAsBallsSteppedOneByOne) {
     for (int step = 0; step < 120; ++step) {
         for (EntityVectorV2* balls : {&grouped, &alone}) {
             TreeGameState& game = balls == &grouped ? state() : single.game();
-            if (step == 12) balls->at<PooBall>(2).carryPoints(vec2(0.0f, 1.5f));
-            if (step == 16) balls->at<PooBall>(5).size = 14.0f;
-            if (step == 20) balls->deleteEntityAtIndex<PooBall>(0);
-            if (step == 24) dropAt(balls == &grouped ? world : single, 1500.0f);
-            if (step == 28) balls->at<PooBall>(9).floorWest -= 3.0f;
-            if (step == 32)
-                for (PooBallSpring& point : balls->at<PooBall>(3).editSprings())
+            if (step == 44 || step == 80) balls->at<PooBall>(2).carryPoints(vec2(0.0f, 1.5f));
+            if (step == 54) balls->at<PooBall>(5).size = 14.0f;
+            if (step == 58) balls->deleteEntityAtIndex<PooBall>(0);
+            if (step == 62) dropAt(balls == &grouped ? world : single, 1500.0f);
+            if (step == 66) balls->at<PooBall>(10).floorWest -= 3.0f;
+            if (step == 70)
+                for (PooBallSpring& point : balls->at<PooBall>(1).editSprings())
                     if (!point.hasLanded) point.velocity.y -= 0.5f;
-            if (step == 36) {
-                PooBall& ball = balls->at<PooBall>(6);
+            if (step == 74) {
+                PooBall& ball = balls->at<PooBall>(4);
                 rapidjson::Document document;
                 ball.setupFromJSON(ball.JSONRepresentation(document.GetAllocator(), game), game);
             }
