@@ -69,18 +69,13 @@ uint64_t SeedYoungUntil(uint64_t countedTo, float age, float limit, float stepLe
 // parent before its children: the same record as the last of the child's ancestors (a tree's lists
 // always agree on it, and a read tree is refused when they do not), without a read of that list,
 // which lives in a heap block of its own. -1: not reached from a parent (the first record).
-std::vector<int32_t>& ParentsByChildLists(const EntityVector<Branch>& records) {
-    thread_local std::vector<int32_t> parentOf;
-    parentOf.assign(static_cast<std::size_t>(records.size()), -1);
-    return parentOf;
-}
-
-void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t index) {
+void NoteAsParent(std::vector<int32_t>& parentOf, const int32_t* children, const int32_t* end,
+                  int32_t index) {
     int32_t* const slots = parentOf.data();
     const std::size_t count = parentOf.size();
     // A negative index turns into one far past the count.
-    for (const int32_t child : record.childIndices)
-        if (static_cast<std::size_t>(child) < count) slots[static_cast<std::size_t>(child)] = index;
+    for (; children != end; ++children)
+        if (static_cast<std::size_t>(*children) < count) slots[static_cast<std::size_t>(*children)] = index;
 }
 
 // A container's records by index, with the bound read once for a pass that neither adds nor removes a
@@ -131,6 +126,37 @@ vec2 EndHeading(std::vector<Tree::KeptHeading>& kept, const Branch& root, int32_
 }
 
 } // namespace
+
+void Tree::KeptShape::lay(const EntityVector<Branch>& branches) {
+    const std::vector<Branch>& records = branches.entities();
+    const std::size_t count = records.size();
+    size = static_cast<int32_t>(count);
+    nextId = branches.nextEntityId();
+    firstStamp = count > 0 ? records[0].targetPath.cacheStamp() : 0;
+    childStart.resize(count + 1);
+    children.clear();
+    // Every record but the first is the child of one other in a whole tree.
+    children.reserve(count);
+    childStart[0] = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const int32_t child : records[i].childIndices)
+            children.push_back(child);
+        childStart[i + 1] = static_cast<int32_t>(children.size());
+    }
+    parentAtVisit.clear();
+    if (count == 0) return;
+    // The walk the growth pass makes, in subtree order, noting each record as the parent of its
+    // children before it looks its own parent up.
+    thread_local std::vector<int32_t> parentOf;
+    parentOf.assign(count, -1);
+    const int32_t* const listed = children.data();
+    for (const int32_t i : records[0].ancestorIndices) {
+        GAME_ASSERT(static_cast<std::size_t>(i) < count);
+        const auto at = static_cast<std::size_t>(i);
+        NoteAsParent(parentOf, listed + childStart[at], listed + childStart[at + 1], i);
+        parentAtVisit.push_back(parentOf[at]);
+    }
+}
 
 bool Tree::isShort(TreeGameState& state) const {
     return stem().length <= 0.5f * parameters(state).branch.maxLength;
@@ -210,11 +236,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     }
 
     verifyBranchIntegrity(state);
+    // Nothing below adds or removes a record or edits a child list.
+    branchShape.refresh(treeBranches);
+    rootShape.refresh(rootBranches);
 
     if (nextRecalculateBoundsT < now) {
         nextRecalculateBoundsT = now + random.range(1.0f, 2.0f);
-        stem().recalculateSubtreeBounds(treeBranches);
-        mainRoot().recalculateSubtreeBounds(rootBranches);
+        stem().recalculateSubtreeBounds(treeBranches, branchShape.childLists());
+        mainRoot().recalculateSubtreeBounds(rootBranches, rootShape.childLists());
         boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
         boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
         state.treeGrid.noteTreeBoxes(state, *this);
@@ -252,7 +281,6 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         if (seedAt != nullptr && id != 0 && seeds.idAtIndexOrZero(hint) == id) return seedAt + hint;
         return SeedByHint(seeds, id, hint);
     };
-    std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
     // The steps until the next full update lengthen only the records this pass lists: those a step's
     // share of their new growth step would move now (see BranchShareMayMove), as the first step's walk
     // would find them. Listed while the subtree list names every record once, as the clean-up pass
@@ -262,10 +290,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
     growingBranches.indices.clear();
     const RecordsAt branchAt(treeBranches);
-    for (const int32_t i : stem().ancestorIndices) {
+    const std::vector<int32_t>& branchOrder = stem().ancestorIndices;
+    const int32_t* const branchParentAt = branchShape.parentAtVisit.data();
+    for (std::size_t k = 0; k < branchOrder.size(); ++k) {
+        const int32_t i = branchOrder[k];
         Branch& b = branchAt[i];
-        NoteAsParent(parentOf, b, i);
-        const int32_t up = parentOf[static_cast<std::size_t>(i)];
+        const int32_t up = branchParentAt[k];
         const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
@@ -349,8 +379,6 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
     const float stemLength = stem().length;
-    // The same list drawn up again for the roots (the branches' is no longer read).
-    std::vector<int32_t>& rootParentOf = ParentsByChildLists(rootBranches);
     rootEndHeadings.resize(static_cast<std::size_t>(rootBranches.size()));
     // What isTapRoot reads of the tree, read once: nothing in the pass below changes the main root's
     // child list or the species.
@@ -359,11 +387,13 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
     growingRoots.indices.clear();
     const RecordsAt rootAt(rootBranches);
-    for (const int32_t i : mainRoot().ancestorIndices) {
+    const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
+    const int32_t* const rootParentAt = rootShape.parentAtVisit.data();
+    for (std::size_t k = 0; k < rootOrder.size(); ++k) {
+        const int32_t i = rootOrder[k];
         Branch& r = rootAt[i];
-        NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
-        const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
+        const int32_t up = rootParentAt[k];
         const Branch* parent = up > 0 ? &rootAt[up] : nullptr;
         const bool tapRoot = hasTapRoot && r.index == tapRootIndex && r.isRoot && r.parentIndices.size() == 1;
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
@@ -490,13 +520,17 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
     const RecordsAt recordAt(treeBranches);
+    const int32_t* const childStart = branchShape.childStart.data();
+    const int32_t* const childList = branchShape.children.data();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Branch& b = recordAt[*it];
         int32_t branches = 0;
         int32_t leaves = 0;
         int32_t burnt = 0;
-        for (const int32_t child : b.childIndices) {
-            const Branch& c = recordAt[child];
+        const auto at = static_cast<std::size_t>(*it);
+        for (const int32_t* child = childList + childStart[at]; child != childList + childStart[at + 1];
+             ++child) {
+            const Branch& c = recordAt[*child];
             branches += c.totalChildBranchCount;
             leaves += c.aliveLeafCount;
             burnt += c.totalBurntBranchCount;
