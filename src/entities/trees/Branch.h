@@ -35,6 +35,16 @@ struct BranchSegmentData {
     bool operator==(const BranchSegmentData&) const = default;
 };
 
+// A container's child lists side by side (Tree::KeptShape lays them out): the children of record i are
+// children[start[i]] up to children[start[i + 1]], in the order of the record's own list. A pass over
+// every record reads this short dense list instead of one heap block per record.
+struct DenseChildLists {
+    const int32_t* start = nullptr;
+    const int32_t* children = nullptr;
+    // The records laid out: start holds one entry more.
+    std::size_t records = 0;
+};
+
 // A leaf drawn on a branch. Only the placement fields belong to the simulation; the rest is drawing
 // state that the renderer rewrites whenever it draws the leaf. Never saved.
 struct TreeLeaf {
@@ -240,6 +250,8 @@ class alignas(64) Branch {
     // ----- Index lists and bounds over the branch's container
     void rebuildAncestorIndices(EntityVector<Branch>& branches);
     void recalculateSubtreeBounds(EntityVector<Branch>& branches);
+    // The same with the container's child lists read from a dense copy of them.
+    void recalculateSubtreeBounds(EntityVector<Branch>& branches, const DenseChildLists& children);
     // Half the side of the box kept around every point of the branch's path.
     float boundsPad() const;
     // Widens the bounds of this record and every ancestor so that they hold the box (lo, hi).

@@ -196,6 +196,11 @@ void RefreshTreesAfterLoading(TreeGameState& state) {
     // finds them is built from the boxes read now).
     state.treeGrid.invalidate();
     MeasureLightOfTrees(trees, state);
+    // Laid out with the paths as the light left them, for the full updates to come.
+    for (Tree* tree : trees) {
+        tree->branchShape.refresh(tree->treeBranches);
+        tree->rootShape.refresh(tree->rootBranches);
+    }
 }
 
 Tree* FindTree(GameWorld& world, EntityType species, uint64_t id) {

@@ -73,6 +73,38 @@ class Tree : public Entity {
     };
     GrowingRecords growingBranches;
     GrowingRecords growingRoots;
+    // The shape of a branch container laid out densely for the full update's passes, which would
+    // otherwise read every record's child list in a heap block of its own: the child lists side by side,
+    // and for each place of the walk over the first record's subtree list, the parent the growth pass
+    // finds there by the child lists. The child lists and the subtree lists change only as records come
+    // or go (the container's size and next id tell) or with the whole container (read from a record, or
+    // copied from another tree), whose first record then brings a path of another cache stamp. Good while
+    // all three are as they were when laid out. Not saved.
+    struct KeptShape {
+        int32_t size = -1;
+        uint64_t nextId = 0;
+        uint64_t firstStamp = 0;
+        std::vector<int32_t> parentAtVisit;
+        std::vector<int32_t> childStart;
+        std::vector<int32_t> children;
+
+        bool holdsFor(const EntityVector<Branch>& branches) const {
+            return size == branches.size() && nextId == branches.nextEntityId() && size > 0 &&
+                   firstStamp != 0 && firstStamp == branches[0].targetPath.cacheStamp() &&
+                   parentAtVisit.size() == branches[0].ancestorIndices.size();
+        }
+        // Laid out afresh from the records' lists.
+        void lay(const EntityVector<Branch>& branches);
+        // Laid out again unless it holds.
+        void refresh(const EntityVector<Branch>& branches) {
+            if (!holdsFor(branches)) lay(branches);
+        }
+        DenseChildLists childLists() const {
+            return DenseChildLists{childStart.data(), children.data(), static_cast<std::size_t>(size)};
+        }
+    };
+    KeptShape branchShape;
+    KeptShape rootShape;
     // The branch records whose light the easing may still change (not settled, or burnt), listed by a
     // walk that eased every record. Good while the records are the same (as for the lists above) and
     // neither this tree's light measurements nor the forest-wide count of other light changes moved

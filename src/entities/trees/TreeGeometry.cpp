@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <span>
 
 namespace Process {
 
@@ -156,8 +157,13 @@ void Branch::rebuildAncestorIndices(EntityVector<Branch>& branches) {
     }
 }
 
-void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
-    if (parentIndices.empty()) CountTreeBoxChange();
+namespace {
+
+// The bounds pass over `top`'s subtree, children before parents; `childrenOf(record, index)` gives a
+// record's child list, from the record or from a dense copy of the lists.
+template <class ChildrenOf>
+void RecalculateSubtreeBounds(Branch& top, EntityVector<Branch>& branches, ChildrenOf childrenOf) {
+    if (top.parentIndices.empty()) CountTreeBoxChange();
     // Only boxes change below, so the list may be walked in place, and the records read by index
     // against a count taken once.
     Branch* const recordAt = branches.entities().data();
@@ -166,7 +172,7 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
         GAME_ASSERT(static_cast<std::size_t>(i) < recordCount);
         return recordAt[static_cast<std::size_t>(i)];
     };
-    for (auto it = ancestorIndices.rbegin(); it != ancestorIndices.rend(); ++it) {
+    for (auto it = top.ancestorIndices.rbegin(); it != top.ancestorIndices.rend(); ++it) {
         Branch& x = record(*it);
         const float pad = x.boundsPad();
         const float length = x.length;
@@ -192,7 +198,7 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
             }
             own = Branch::OwnBox{lo, hi, stamp, pad, length};
         }
-        for (const int32_t child : x.childIndices) {
+        for (const int32_t child : childrenOf(x, *it)) {
             const Branch& c = record(child);
             lo = glm::min(lo, c.boundsMin);
             hi = glm::max(hi, c.boundsMax);
@@ -200,6 +206,22 @@ void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
         x.boundsMin = lo;
         x.boundsMax = hi;
     }
+}
+
+} // namespace
+
+void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches) {
+    RecalculateSubtreeBounds(*this, branches, [](const Branch& x, int32_t) -> const std::vector<int32_t>& {
+        return x.childIndices;
+    });
+}
+
+void Branch::recalculateSubtreeBounds(EntityVector<Branch>& branches, const DenseChildLists& lists) {
+    GAME_ASSERT(lists.records == static_cast<std::size_t>(branches.size()));
+    RecalculateSubtreeBounds(*this, branches, [&lists](const Branch&, int32_t i) {
+        const int32_t* const start = lists.start + i;
+        return std::span<const int32_t>(lists.children + start[0], lists.children + start[1]);
+    });
 }
 
 float Branch::boundsPad() const {

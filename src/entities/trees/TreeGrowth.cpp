@@ -69,18 +69,13 @@ uint64_t SeedYoungUntil(uint64_t countedTo, float age, float limit, float stepLe
 // parent before its children: the same record as the last of the child's ancestors (a tree's lists
 // always agree on it, and a read tree is refused when they do not), without a read of that list,
 // which lives in a heap block of its own. -1: not reached from a parent (the first record).
-std::vector<int32_t>& ParentsByChildLists(const EntityVector<Branch>& records) {
-    thread_local std::vector<int32_t> parentOf;
-    parentOf.assign(static_cast<std::size_t>(records.size()), -1);
-    return parentOf;
-}
-
-void NoteAsParent(std::vector<int32_t>& parentOf, const Branch& record, int32_t index) {
+void NoteAsParent(std::vector<int32_t>& parentOf, const int32_t* children, const int32_t* end,
+                  int32_t index) {
     int32_t* const slots = parentOf.data();
     const std::size_t count = parentOf.size();
     // A negative index turns into one far past the count.
-    for (const int32_t child : record.childIndices)
-        if (static_cast<std::size_t>(child) < count) slots[static_cast<std::size_t>(child)] = index;
+    for (; children != end; ++children)
+        if (static_cast<std::size_t>(*children) < count) slots[static_cast<std::size_t>(*children)] = index;
 }
 
 // A container's records by index, with the bound read once for a pass that neither adds nor removes a
@@ -130,7 +125,54 @@ vec2 EndHeading(std::vector<Tree::KeptHeading>& kept, const Branch& root, int32_
     return entry.heading;
 }
 
+// Branch::hasPathBuildingWork with its questions in another order and the same answer: the record's list
+// of ancestors lies on a line of the record that no other pass of the full update reads, so it is asked
+// last, and only of a branch whose path would grow but for it. The path's length, asked earlier than
+// there, brings the path's cache up to date as a read of it would at any time.
+[[gnu::always_inline]] inline bool HasPathBuildingWork(const Branch& b, const Tree& tree,
+                                                       const Branch::PathBuildingLimits& limits, float now) {
+    if (b.nextChildBranchOffset == 0.0f || b.childDue()) return true;
+    const bool mayExtend = b.autoBuildPath && b.breakIndex == 0 && limits.treeMayExtend &&
+                           (!b.autoBuildBlocked || now - b.lastBlockCheckT > Branch::kBlockRetryTime) &&
+                           (!b.hasBurnt || b.parentIndices.empty());
+    if (!mayExtend || !(b.length < limits.longest)) return false;
+    if (!(b.targetPath.getLength() - limits.maxSegmentLength < b.length)) return false;
+    // The stem waits for its roots when the longest of them is short of a quarter of its length.
+    return b.isRoot || !b.parentIndices.empty() || !b.stemWaitsForRoots(tree);
+}
+
 } // namespace
+
+void Tree::KeptShape::lay(const EntityVector<Branch>& branches) {
+    const std::vector<Branch>& records = branches.entities();
+    const std::size_t count = records.size();
+    size = static_cast<int32_t>(count);
+    nextId = branches.nextEntityId();
+    firstStamp = count > 0 ? records[0].targetPath.cacheStamp() : 0;
+    childStart.resize(count + 1);
+    children.clear();
+    // Every record but the first is the child of one other in a whole tree.
+    children.reserve(count);
+    childStart[0] = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const int32_t child : records[i].childIndices)
+            children.push_back(child);
+        childStart[i + 1] = static_cast<int32_t>(children.size());
+    }
+    parentAtVisit.clear();
+    if (count == 0) return;
+    // The walk the growth pass makes, in subtree order, noting each record as the parent of its
+    // children before it looks its own parent up.
+    thread_local std::vector<int32_t> parentOf;
+    parentOf.assign(count, -1);
+    const int32_t* const listed = children.data();
+    for (const int32_t i : records[0].ancestorIndices) {
+        GAME_ASSERT(static_cast<std::size_t>(i) < count);
+        const auto at = static_cast<std::size_t>(i);
+        NoteAsParent(parentOf, listed + childStart[at], listed + childStart[at + 1], i);
+        parentAtVisit.push_back(parentOf[at]);
+    }
+}
 
 bool Tree::isShort(TreeGameState& state) const {
     return stem().length <= 0.5f * parameters(state).branch.maxLength;
@@ -210,11 +252,14 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     }
 
     verifyBranchIntegrity(state);
+    // Nothing below adds or removes a record or edits a child list.
+    branchShape.refresh(treeBranches);
+    rootShape.refresh(rootBranches);
 
     if (nextRecalculateBoundsT < now) {
         nextRecalculateBoundsT = now + random.range(1.0f, 2.0f);
-        stem().recalculateSubtreeBounds(treeBranches);
-        mainRoot().recalculateSubtreeBounds(rootBranches);
+        stem().recalculateSubtreeBounds(treeBranches, branchShape.childLists());
+        mainRoot().recalculateSubtreeBounds(rootBranches, rootShape.childLists());
         boundsMin = glm::min(stem().boundsMin, mainRoot().boundsMin);
         boundsMax = glm::max(stem().boundsMax, mainRoot().boundsMax);
         state.treeGrid.noteTreeBoxes(state, *this);
@@ -252,7 +297,6 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         if (seedAt != nullptr && id != 0 && seeds.idAtIndexOrZero(hint) == id) return seedAt + hint;
         return SeedByHint(seeds, id, hint);
     };
-    std::vector<int32_t>& parentOf = ParentsByChildLists(treeBranches);
     // The steps until the next full update lengthen only the records this pass lists: those a step's
     // share of their new growth step would move now (see BranchShareMayMove), as the first step's walk
     // would find them. Listed while the subtree list names every record once, as the clean-up pass
@@ -262,10 +306,12 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const bool listBranches = stem().ancestorIndices.size() == static_cast<std::size_t>(treeBranches.size());
     growingBranches.indices.clear();
     const RecordsAt branchAt(treeBranches);
-    for (const int32_t i : stem().ancestorIndices) {
+    const std::vector<int32_t>& branchOrder = stem().ancestorIndices;
+    const int32_t* const branchParentAt = branchShape.parentAtVisit.data();
+    for (std::size_t k = 0; k < branchOrder.size(); ++k) {
+        const int32_t i = branchOrder[k];
         Branch& b = branchAt[i];
-        NoteAsParent(parentOf, b, i);
-        const int32_t up = parentOf[static_cast<std::size_t>(i)];
+        const int32_t up = branchParentAt[k];
         const Branch* parent = up >= 0 ? &branchAt[up] : nullptr;
         if (!(parent != nullptr && b.parentOffset > parent->length) && !b.hasBurnt && b.breakIndex == 0)
             b.growthStep = std::min(step, TargetLength(*this, species, b, parent) - b.length);
@@ -349,8 +395,6 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     // Roots: sideways roots reach farther than deep ones; the oak's tap root goes for water.
     const Path* ground = GroundPathOf(state);
     const float stemLength = stem().length;
-    // The same list drawn up again for the roots (the branches' is no longer read).
-    std::vector<int32_t>& rootParentOf = ParentsByChildLists(rootBranches);
     rootEndHeadings.resize(static_cast<std::size_t>(rootBranches.size()));
     // What isTapRoot reads of the tree, read once: nothing in the pass below changes the main root's
     // child list or the species.
@@ -359,11 +403,13 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const bool listRoots = mainRoot().ancestorIndices.size() == static_cast<std::size_t>(rootBranches.size());
     growingRoots.indices.clear();
     const RecordsAt rootAt(rootBranches);
-    for (const int32_t i : mainRoot().ancestorIndices) {
+    const std::vector<int32_t>& rootOrder = mainRoot().ancestorIndices;
+    const int32_t* const rootParentAt = rootShape.parentAtVisit.data();
+    for (std::size_t k = 0; k < rootOrder.size(); ++k) {
+        const int32_t i = rootOrder[k];
         Branch& r = rootAt[i];
-        NoteAsParent(rootParentOf, r, i);
         // A root straight off the main root (the record at 0) counts as having no parent here.
-        const int32_t up = rootParentOf[static_cast<std::size_t>(i)];
+        const int32_t up = rootParentAt[k];
         const Branch* parent = up > 0 ? &rootAt[up] : nullptr;
         const bool tapRoot = hasTapRoot && r.index == tapRootIndex && r.isRoot && r.parentIndices.size() == 1;
         if (!(parent != nullptr && r.parentOffset > parent->length)) {
@@ -490,13 +536,17 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
     const uint64_t lightChanges = TreeLightChangeCount();
     const std::vector<int32_t>& order = stem().ancestorIndices;
     const RecordsAt recordAt(treeBranches);
+    const int32_t* const childStart = branchShape.childStart.data();
+    const int32_t* const childList = branchShape.children.data();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Branch& b = recordAt[*it];
         int32_t branches = 0;
         int32_t leaves = 0;
         int32_t burnt = 0;
-        for (const int32_t child : b.childIndices) {
-            const Branch& c = recordAt[child];
+        const auto at = static_cast<std::size_t>(*it);
+        for (const int32_t* child = childList + childStart[at]; child != childList + childStart[at + 1];
+             ++child) {
+            const Branch& c = recordAt[*child];
             branches += c.totalChildBranchCount;
             leaves += c.aliveLeafCount;
             burnt += c.totalBurntBranchCount;
@@ -521,12 +571,12 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = branchAt[i];
-        if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
+        if (HasPathBuildingWork(b, *this, limits, now)) b.autoBuild(random, state, *this);
     }
     const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootAt[i];
-        if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
+        if (HasPathBuildingWork(r, *this, limits, now)) r.autoBuild(random, state, *this);
     }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.

@@ -15,8 +15,10 @@
 #include "entities/trees/TreeSaving.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -36,6 +38,7 @@ struct ShortcutsMet {
     int leftUneased = 0;
     int keptHeadings = 0;
     int keptLeafLengths = 0;
+    int keptShapes = 0;
 };
 
 bool SameBits(const Branch& a, const Branch& b) {
@@ -125,12 +128,33 @@ std::string CheckKeptLeafLengths(const Tree& tree, ShortcutsMet& met) {
     return {};
 }
 
+// Whether two layouts of a container's shape name the same parents and children.
+bool SameShape(const Tree::KeptShape& a, const Tree::KeptShape& b) {
+    return a.parentAtVisit == b.parentAtVisit && a.childStart == b.childStart && a.children == b.children;
+}
+
+// Empty when each of the tree's kept shapes whose key still holds is what laying it out afresh gives.
+std::string CheckKeptShapes(const Tree& tree, ShortcutsMet& met) {
+    for (const auto& [shape, records] :
+         {std::pair{&tree.branchShape, &tree.treeBranches}, std::pair{&tree.rootShape, &tree.rootBranches}}) {
+        if (!shape->holdsFor(*records)) continue;
+        ++met.keptShapes;
+        Tree::KeptShape fresh;
+        fresh.lay(*records);
+        if (!SameShape(*shape, fresh))
+            return std::string(records == &tree.rootBranches ? "roots" : "branches") +
+                   ": the kept shape is not what the child lists give";
+    }
+    return {};
+}
+
 // Empty when every shortcut of the tree agrees with its records.
 std::string CheckShortcuts(TreeTestWorld& world, Tree& tree, ShortcutsMet& met) {
     TreeGameState& game = world.game();
     if (std::string fault = CheckSegmentStarts(tree, met); !fault.empty()) return fault;
     if (std::string fault = CheckKeptHeadings(tree, met); !fault.empty()) return fault;
     if (std::string fault = CheckKeptLeafLengths(tree, met); !fault.empty()) return fault;
+    if (std::string fault = CheckKeptShapes(tree, met); !fault.empty()) return fault;
     const BranchStepAmounts amounts = StepAmountsOf(tree, game);
     for (const auto& [list, records, roots] : {std::tuple{&tree.growingBranches, &tree.treeBranches, false},
                                                std::tuple{&tree.growingRoots, &tree.rootBranches, true}}) {
@@ -288,6 +312,58 @@ TEST(TreeStepShortcuts, AgreeWithTheRecordsThroughGrowthBreakingDeletionAndALoad
     EXPECT_GT(met.leftUneased, 0);
     EXPECT_GT(met.keptHeadings, 0);
     EXPECT_GT(met.keptLeafLengths, 0);
+    EXPECT_GT(met.keptShapes, 0);
+}
+
+// A tree's container replaced by one of the same size and next id but another shape (another tree's,
+// copied in or read from its record) must not pass for the shape the tree kept.
+TEST(TreeStepShortcuts, AKeptShapeDoesNotHoldForAContainerOfTheSameCountsFromElsewhere) {
+    const auto reshaped = [](Tree& tree) {
+        // The last first-level root moves under the one before it: the counts stay, the shape does not.
+        EntityVector<Branch>& roots = tree.rootBranches;
+        const int32_t last = roots.size() - 1;
+        std::erase(roots[0].childIndices, last);
+        roots[last - 1].childIndices.push_back(last);
+        roots[last].parentIndices = {0, last - 1};
+        roots[0].rebuildAncestorIndices(roots);
+    };
+    struct Case {
+        const char* how;
+        std::function<void(TreeTestWorld&, Tree&, Tree&)> replace;
+    };
+    const std::vector<Case> cases = {
+        {"copied from another tree",
+         [](TreeTestWorld&, Tree& tree, Tree& other) { tree.rootBranches = other.rootBranches; }},
+        {"read from another tree's record",
+         [](TreeTestWorld& world, Tree& tree, Tree& other) {
+             rapidjson::Document document;
+             const JSONValue record = other.JSONRepresentation(document.GetAllocator(), world.game());
+             tree.setupFromJSON(record, world.game());
+         }},
+    };
+    for (const Case& c : cases) {
+        TreeTestWorld world;
+        world.plant(EntityType::Birch, vec2(0.0f));
+        world.plant(EntityType::Birch, vec2(800.0f));
+        Tree& tree = world.tree(EntityType::Birch, 0);
+        Tree& other = world.tree(EntityType::Birch, 1);
+        reshaped(other);
+        ASSERT_EQ(tree.rootBranches.size(), other.rootBranches.size());
+        ASSERT_EQ(tree.rootBranches.nextEntityId(), other.rootBranches.nextEntityId());
+        tree.rootShape.refresh(tree.rootBranches);
+        ASSERT_TRUE(tree.rootShape.holdsFor(tree.rootBranches));
+        const Tree::KeptShape before = tree.rootShape;
+
+        c.replace(world, tree, other);
+        ASSERT_EQ(tree.rootBranches.size(), before.size) << c.how;
+        ASSERT_EQ(tree.rootBranches.nextEntityId(), before.nextId) << c.how;
+        EXPECT_FALSE(tree.rootShape.holdsFor(tree.rootBranches)) << c.how;
+        tree.rootShape.refresh(tree.rootBranches);
+        Tree::KeptShape fresh;
+        fresh.lay(tree.rootBranches);
+        EXPECT_TRUE(SameShape(tree.rootShape, fresh)) << c.how;
+        EXPECT_FALSE(SameShape(before, fresh)) << c.how;
+    }
 }
 
 // The growth pass lists a record only by whether a step's share would move it now: a record it leaves
