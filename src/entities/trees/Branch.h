@@ -217,24 +217,27 @@ class alignas(64) Branch {
     bool hasPathBuildingWork(const Tree& tree, const TreeBranchParameters& p, float now) const {
         return hasPathBuildingWork(tree, PathBuildingLimitsOf(tree, p), now);
     }
-    bool hasPathBuildingWork(const Tree& tree, const PathBuildingLimits& limits, float now) const {
-        return nextChildBranchOffset == 0.0f || pathExtensionDue(tree, limits, now) || childDue();
+    [[gnu::always_inline]] bool hasPathBuildingWork(const Tree& tree, const PathBuildingLimits& limits,
+                                                    float now) const {
+        return nextChildBranchOffset == 0.0f || childDue() || pathExtensionDue(tree, limits, now);
     }
     // The path may grow a segment now: it is not blocked or waited long enough, the growth is near
     // its end and the branch still below its longest.
     bool pathExtensionDue(const Tree& tree, const TreeBranchParameters& p, float now) const {
         return pathExtensionDue(tree, PathBuildingLimitsOf(tree, p), now);
     }
-    bool pathExtensionDue(const Tree& tree, const PathBuildingLimits& limits, float now) const {
-        const bool hasParent = !parentIndices.empty();
-        const bool mayExtend = autoBuildPath && (!hasParent || !hasBurnt) && breakIndex == 0 &&
-                               limits.treeMayExtend &&
-                               (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime);
+    // The list of parents is asked last (and only of a burnt branch, or one whose path would grow but
+    // for it): it lies on a line of the record that no other pass of a tree's full update reads. The
+    // path's length, asked before it, brings the path's cache up to date as any read of it would.
+    [[gnu::always_inline]] bool pathExtensionDue(const Tree& tree, const PathBuildingLimits& limits,
+                                                 float now) const {
+        const bool mayExtend = autoBuildPath && breakIndex == 0 && limits.treeMayExtend &&
+                               (!autoBuildBlocked || now - lastBlockCheckT > kBlockRetryTime) &&
+                               (!hasBurnt || parentIndices.empty());
         if (!mayExtend || !(length < limits.longest)) return false;
+        if (!(targetPath.getLength() - limits.maxSegmentLength < length)) return false;
         // The stem waits for its roots when the longest of them is short of a quarter of its length.
-        if (!hasParent && !isRoot && stemWaitsForRoots(tree)) return false;
-        // Last, as the path's length is the one read that looks beyond the record.
-        return targetPath.getLength() - limits.maxSegmentLength < length;
+        return isRoot || !parentIndices.empty() || !stemWaitsForRoots(tree);
     }
     // A stem longer than the root competition length whose longest first-level root is short of a
     // quarter of its length.

@@ -125,22 +125,6 @@ vec2 EndHeading(std::vector<Tree::KeptHeading>& kept, const Branch& root, int32_
     return entry.heading;
 }
 
-// Branch::hasPathBuildingWork with its questions in another order and the same answer: the record's list
-// of ancestors lies on a line of the record that no other pass of the full update reads, so it is asked
-// last, and only of a branch whose path would grow but for it. The path's length, asked earlier than
-// there, brings the path's cache up to date as a read of it would at any time.
-[[gnu::always_inline]] inline bool HasPathBuildingWork(const Branch& b, const Tree& tree,
-                                                       const Branch::PathBuildingLimits& limits, float now) {
-    if (b.nextChildBranchOffset == 0.0f || b.childDue()) return true;
-    const bool mayExtend = b.autoBuildPath && b.breakIndex == 0 && limits.treeMayExtend &&
-                           (!b.autoBuildBlocked || now - b.lastBlockCheckT > Branch::kBlockRetryTime) &&
-                           (!b.hasBurnt || b.parentIndices.empty());
-    if (!mayExtend || !(b.length < limits.longest)) return false;
-    if (!(b.targetPath.getLength() - limits.maxSegmentLength < b.length)) return false;
-    // The stem waits for its roots when the longest of them is short of a quarter of its length.
-    return b.isRoot || !b.parentIndices.empty() || !b.stemWaitsForRoots(tree);
-}
-
 } // namespace
 
 void Tree::KeptShape::lay(const EntityVector<Branch>& branches) {
@@ -571,12 +555,12 @@ void Tree::autoBuildBranches(Random& random, TreeGameState& state, float winterA
     const RecordsAt branchAt(treeBranches);
     for (const int32_t i : stem().ancestorIndices) {
         Branch& b = branchAt[i];
-        if (HasPathBuildingWork(b, *this, limits, now)) b.autoBuild(random, state, *this);
+        if (b.hasPathBuildingWork(*this, limits, now)) b.autoBuild(random, state, *this);
     }
     const RecordsAt rootAt(rootBranches);
     for (const int32_t i : mainRoot().ancestorIndices) {
         Branch& r = rootAt[i];
-        if (HasPathBuildingWork(r, *this, limits, now)) r.autoBuild(random, state, *this);
+        if (r.hasPathBuildingWork(*this, limits, now)) r.autoBuild(random, state, *this);
     }
 
     // Branches without a leaf go, outside winter, while the tree is well and still growing.
