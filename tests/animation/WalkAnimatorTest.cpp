@@ -886,13 +886,13 @@ struct NewtSolvingEveryWalk : SalamanderWalkAnimator {
     }
 };
 
-// Steps a walker and the reference side by side through a walk over hills, into a lake, through the
-// nose-target actions both ways and across the loop walk's wrap; every step must leave the same pose,
-// the same steps in the air, offset and action.
+// Steps a walker and the reference side by side through a walk over hills, into a lake, over the ground
+// reshaped, through the nose-target actions both ways and across the loop walk's wrap; every step must
+// leave the same pose, the same steps in the air, offset and action.
 template <class Animator, class Reference = SolvingEveryWalk<Animator>, class... Args>
 void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
     SCOPED_TRACE(meshName);
-    const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
+    Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
     Mesh mesh = Testing::LoadAnimalMesh(meshName);
     mesh.scaleUniform(scale);
     mesh.mirrorX();
@@ -924,6 +924,11 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
     both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = -200.0f; });
     stepBoth(60);
     both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = FLT_MAX; });
+    // The ground is reshaped under the walkers: what was kept of the old one must not be read.
+    for (KeyFrame& key : ground.editKeyFrames())
+        key.value.y += 0.25f * (key.value.x - 400.0f) * ((key.value.x > 0.0f) ? 0.1f : -0.05f);
+    ground.rebuild();
+    stepBoth(120);
     for (const float way : {1.0f, -1.0f}) {
         both([&](WalkAnimator& a, Mesh& m) {
             a.moveNoseToTarget(
