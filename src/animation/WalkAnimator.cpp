@@ -492,10 +492,8 @@ template <class KeptTurn, class Moved>
         kept.sine = std::sin(angle);
     }
     const PivotRotation turn(mesh.pose[parent].position, kept.cosine, kept.sine);
-    const vec2 restRoot = mesh.joints[root].position;
-    const vec2 posedRoot = mesh.pose[root].position;
-    for (const int32_t i : moved(joint))
-        mesh.pose[i].position = turn.apply(mesh.joints[i].position - restRoot + posedRoot);
+    PivotTurns::TurnFromRest(mesh.pose.data(), mesh.joints.data(), moved(joint), mesh.joints[root].position,
+                             mesh.pose[root].position, turn);
 }
 
 } // namespace
@@ -875,9 +873,7 @@ void WalkAnimator::bobHead(Mesh& mesh, const HeadBob& bob) {
     auto turn = [&](int32_t joint, float angle) __attribute__((always_inline)) {
         const int32_t parent = mesh.joints[static_cast<std::size_t>(joint)].parentI;
         if (parent == -1) return;
-        const PivotRotation r(pose[parent].position, angle);
-        for (const int32_t i : movedSubtree(mesh, joint))
-            pose[i].position = r.apply(pose[i].position);
+        PivotTurns::TurnInPlace(pose, movedSubtree(mesh, joint), PivotRotation(pose[parent].position, angle));
     };
     if (bob.levelNeck) turn(_neckJointI, -_lowPassedBodyRotation);
     // A joint without an amplitude is skipped rather than turned by zero: a turn by zero still moves

@@ -309,9 +309,8 @@ class WalkAnimator {
         for (const SubtreeTurn& t : turns) {
             const int32_t parent = mesh.joints[static_cast<std::size_t>(t.joint)].parentI;
             if (parent == -1) continue;
-            const PivotRotation turn(pose[parent].position, t.angle);
-            for (const int32_t i : movedSubtree(mesh, t.joint))
-                pose[i].position = turn.apply(pose[i].position);
+            PivotTurns::TurnInPlace(pose, movedSubtree(mesh, t.joint),
+                                    PivotRotation(pose[parent].position, t.angle));
         }
     }
     void rotateJointSubtree(Mesh& mesh, int32_t joint, float angle) const {

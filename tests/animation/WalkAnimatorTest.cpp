@@ -410,6 +410,51 @@ TEST(WalkAnimatorJoints, PivotRotationIsTheRotationMatrixBitForBit) {
             }
 }
 
+// The list turns work on two joints at a time where they can: every joint must come out as a turn of it
+// alone puts it, bit for bit, zeros' signs included, for lists of odd and even length in any order.
+TEST(WalkAnimatorJoints, ListTurnsAreEachJointsOwnTurnBitForBit) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -3.5f, 0.1f, 1234.567f, -98765.4f, 1e-30f, -2.5e-3f};
+    constexpr std::size_t kCount = std::size(values) * std::size(values);
+    std::vector<Joint> rest(kCount);
+    for (std::size_t i = 0; i < kCount; ++i)
+        rest[i].position = vec2(values[i % std::size(values)], values[i / std::size(values)]);
+    std::vector<Joint> posed = rest;
+    for (Joint& j : posed)
+        j.position = vec2(j.position.y * 0.5f, -j.position.x);
+    const std::vector<std::vector<int32_t>> lists = {
+        {}, {7}, {3, 4}, {0, 1, 2}, {12, 5, 40, 33}, {99, 0, 50, 51, 17}, [] {
+            std::vector<int32_t> all;
+            for (int32_t i = static_cast<int32_t>(kCount) - 1; i >= 0; --i)
+                all.push_back(i);
+            return all;
+        }()};
+    auto bits = [](vec2 v) { return std::bit_cast<uint64_t>(v); };
+    const vec2 restRoot(-0.0f, 12.5f);
+    const vec2 posedRoot(310.25f, -7.0f);
+    for (const float angle : {0.0f, -0.0f, 1e-7f, -0.03f, 0.5f, 3.0f, -7.75f})
+        for (const vec2 pivot : {vec2(0.0f), vec2(-0.0f, 4.0f), vec2(-250.5f, 31.0f)}) {
+            const PivotRotation turn(pivot, angle);
+            for (const std::vector<int32_t>& list : lists) {
+                std::vector<Joint> inPlace = posed;
+                PivotTurns::TurnInPlace(inPlace.data(), list, turn);
+                std::vector<Joint> fromRest = posed;
+                PivotTurns::TurnFromRest(fromRest.data(), rest.data(), list, restRoot, posedRoot, turn);
+                std::vector<Joint> alone = posed;
+                std::vector<Joint> aloneFromRest = posed;
+                for (const int32_t i : list) {
+                    alone[i].position = turn.apply(posed[i].position);
+                    aloneFromRest[i].position = turn.apply(rest[i].position - restRoot + posedRoot);
+                }
+                for (std::size_t i = 0; i < kCount; ++i) {
+                    ASSERT_EQ(bits(inPlace[i].position), bits(alone[i].position))
+                        << "in place: angle " << angle << ", list of " << list.size() << ", joint " << i;
+                    ASSERT_EQ(bits(fromRest[i].position), bits(aloneFromRest[i].position))
+                        << "from rest: angle " << angle << ", list of " << list.size() << ", joint " << i;
+                }
+            }
+        }
+}
+
 TEST(WalkAnimatorJoints, KeepIKHandleLengthsPullsStretchedLegsBack) {
     const Path ground = FlatGround();
     Walker deer("deer", DeerWalkTraits(), ground, 1000.0f, 0.55f);
@@ -841,13 +886,13 @@ struct NewtSolvingEveryWalk : SalamanderWalkAnimator {
     }
 };
 
-// Steps a walker and the reference side by side through a walk over hills, into a lake, through the
-// nose-target actions both ways and across the loop walk's wrap; every step must leave the same pose,
-// the same steps in the air, offset and action.
+// Steps a walker and the reference side by side through a walk over hills, into a lake, over the ground
+// reshaped, through the nose-target actions both ways and across the loop walk's wrap; every step must
+// leave the same pose, the same steps in the air, offset and action.
 template <class Animator, class Reference = SolvingEveryWalk<Animator>, class... Args>
 void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... args) {
     SCOPED_TRACE(meshName);
-    const Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
+    Path ground = GroundPath(-1000.0f, {0, 30, -20, 60, 10, -40, 20, 0, 50, -10, 0, 90, -30, 0, 0, 0});
     Mesh mesh = Testing::LoadAnimalMesh(meshName);
     mesh.scaleUniform(scale);
     mesh.mirrorX();
@@ -879,6 +924,11 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
     both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = -200.0f; });
     stepBoth(60);
     both([](WalkAnimator& a, Mesh&) { a.waterSurfaceY = FLT_MAX; });
+    // The ground is reshaped under the walkers: what was kept of the old one must not be read.
+    for (KeyFrame& key : ground.editKeyFrames())
+        key.value.y += 0.25f * (key.value.x - 400.0f) * ((key.value.x > 0.0f) ? 0.1f : -0.05f);
+    ground.rebuild();
+    stepBoth(120);
     for (const float way : {1.0f, -1.0f}) {
         both([&](WalkAnimator& a, Mesh& m) {
             a.moveNoseToTarget(
