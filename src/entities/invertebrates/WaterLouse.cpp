@@ -149,8 +149,9 @@ void WaterLouse::swim(TreeGameState& state, const WaterBody& body) {
     // It never leaves the water upwards.
     if (position.y <= body.surfaceY) position.y = body.surfaceY + 0.01f;
 
-    // Landing: on the bed's nearest point, held inside the water body's span.
-    vec2 bed;
+    // Landing: on the bed's nearest point, held inside the water body's span. Where no ground lies
+    // near x the search leaves the bed where the louse is, never below it: it swims on.
+    vec2 bed = position;
     float bedOffset = 0.0f;
     ClosestPointAndDistanceNearXKept(state.world.ground().path, position, bed, bedOffset, bedSegments);
     bed.x = std::clamp(bed.x, body.positionWest.x, body.positionEast.x);

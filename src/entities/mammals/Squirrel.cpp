@@ -16,6 +16,7 @@
 #include "entities/trees/FlyingSeed.h"
 #include "entities/trees/Seed.h"
 #include "entities/trees/Tree.h"
+#include "entities/trees/TreeRays.h"
 #include "model/Achievement.h"
 #include "model/Activity.h"
 #include "parameters/GameParameters.h"
@@ -425,6 +426,9 @@ void Squirrel::jump(TreeGameState& game) {
         landedOnSteepSegment = game.world.ground().isSteepAt(position.x);
     } else if (velocityY > 0.0f && !ignoreTreeDuringJump) {
         const vec2 u = SafeNormalize(vec2(dx, dy));
+        // The stretch of its fall either side of where it now is: it lands on grown wood only, which an
+        // ungrown part of the branch's path crossing nearer must not hide.
+        const PathRay fall(position - 5.0f * u, u, 0.0f, 10.0f);
         bool landed = false;
         // Only a tree whose boxes reach its x can have a branch whose box holds it (a walk that finds
         // the stem's box missing skips the whole tree): the grid lists those trees in the order a walk
@@ -442,8 +446,8 @@ void Squirrel::jump(TreeGameState& game) {
                     continue;
                 }
                 vec2 hit(0.0f);
-                const float r = branch.targetPath.raycastSegments(position - 5.0f * u, u, 0.0f, 10.0f, hit);
-                if (r == -1.0f || r >= branch.length) continue;
+                const float r = RaycastGrownPart(branch, fall, hit);
+                if (r == -1.0f) continue;
                 targetTreeId = tree.treeId;
                 // A seed of another species is lost on landing; one of this tree's is kept.
                 if (treeEntityType != tree.treeEntityType) hasSeed = false;

@@ -93,6 +93,15 @@ bool BranchMeetsRay(const Branch& branch, const PreparedRay& ray, bool onlyWithi
     return GrownPartMeetsRay(branch, ray.path, outHit, outOffset);
 }
 
+} // namespace
+
+float RaycastGrownPart(const Branch& branch, const PathRay& ray, vec2& outHit) {
+    float offset = branch.targetPath.raycastSegments(ray, outHit);
+    return GrownPartMeetsRay(branch, ray, outHit, offset) ? offset : -1.0f;
+}
+
+namespace {
+
 // Whether the box lies inside the area; false for anything that is not a number.
 bool BoxInside(vec2 boxMin, vec2 boxMax, vec2 areaMin, vec2 areaMax) {
     return boxMin.x >= areaMin.x && boxMin.y >= areaMin.y && boxMax.x <= areaMax.x && boxMax.y <= areaMax.y;

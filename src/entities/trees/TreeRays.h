@@ -69,6 +69,12 @@ struct BranchRayHit {
 int32_t CountBranchHits(const EntityVector<Branch>& branches, const PreparedRay& ray,
                         bool onlyWithinGrownLength, int32_t enough, BranchRayHit* outFirst);
 
+// The nearest crossing of the ray with the grown part of one branch (its planned path up to its
+// length), on the path's cache as it is: the distance along the path, or -1 for none. A crossing with
+// the part not yet grown, however much nearer, is no obstacle and hides none with the grown part. The
+// point goes to outHit, which holds nothing meaningful when there is none.
+float RaycastGrownPart(const Branch& branch, const PathRay& ray, vec2& outHit);
+
 // Branch hits of every tree that takes part, plus one when the segment crosses the ground line. The
 // first branch hit found, in species and index order, is written to outFirstHit.
 int32_t CountRayHits(TreeGameState& state, const RayQuery& ray, vec2* outFirstHit = nullptr);

@@ -1,8 +1,8 @@
 // The squirrel through the real step: it climbs a seed-bearing birch, takes the seed, leaps onto another
 // tree's branch and comes down with it; a click lets the seed fly; a branch breaking under it drops it to
-// the ground; a jump kept going by clicks turns it golden once. A seed it meant to take is never kept
-// from the others once it lets go of it, a save holds every state, and references a save names that
-// are gone are dropped.
+// the ground; a jump kept going by clicks turns it golden once. A fall lands on a branch's grown wood
+// only. A seed it meant to take is never kept from the others once it lets go of it, a save holds every
+// state, and references a save names that are gone are dropped.
 #include "entities/mammals/SquirrelTestWorld.h"
 
 #include "animation/Mesh.h"
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Process {
 namespace {
@@ -94,6 +95,55 @@ TEST(SquirrelTest, ItClimbsASeedingTreeTakesTheSeedLeapsToAnotherTreeAndLetsTheS
             return false;
         },
         60 * 300));
+}
+
+// A squirrel falling onto a branch lands on its grown wood, wherever the rest of its planned path lies:
+// a hairpin crosses the fall twice, its grown first leg below, its second leg (grown or not) above. A
+// crossing with a part not yet grown is no wood, and must not hide the grown leg's.
+TEST(SquirrelTest, AFallLandsOnTheGrownPartOfABranchWhateverItsUngrownPartCrossesNearer) {
+    // East along y = -297 (path distances 0 to 200), up, back west along y = -303 (206 to 406): the
+    // fall down x = 100 meets the second leg (at 306) before the first (at 100).
+    const std::vector<vec2> hairpin{vec2(0.0f, -297.0f), vec2(200.0f, -297.0f), vec2(200.0f, -303.0f),
+                                    vec2(0.0f, -303.0f)};
+    struct Case {
+        const char* name;
+        float grown;
+        bool lands;
+        float offset;
+    };
+    const Case cases[] = {
+        {"grown through both: on the leg it meets first", 406.0f, true, 306.0f},
+        {"grown through the lower leg only: on that one", 250.0f, true, 100.0f},
+        {"grown through neither: it falls on", 50.0f, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SquirrelWorld world;
+        Tree& tree = world.plant(T::Birch, vec2(0.0f, 0.0f));
+        SquirrelWorld::SetPath(tree.treeBranches[0],
+                               {vec2(0.0f, 0.0f), vec2(0.0f, -2000.0f), vec2(0.0f, -4000.0f)});
+        const int32_t index = SquirrelWorld::AddBranch(tree, tree.treeBranches, 0, hairpin, c.grown).index;
+        const uint64_t branchId = tree.treeBranches.idOfEntityAtIndex(index);
+        const uint64_t treeId = tree.treeId;
+
+        // Straight down (it runs nowhere), slowly, from just above the hairpin's middle.
+        Squirrel& squirrel = world.putSquirrel(100.0f, 1.0f);
+        squirrel.state = State::Jumping;
+        squirrel.position = vec2(100.0f, -300.0f);
+        squirrel.speed = 0.0f;
+        squirrel.velocityY = 6.0f;
+        squirrel.ignoreTreeDuringJump = false;
+        squirrel.update(world.game());
+
+        if (!c.lands) {
+            EXPECT_EQ(squirrel.state, State::Jumping);
+            continue;
+        }
+        ASSERT_EQ(squirrel.state, State::ClimbingTree);
+        EXPECT_EQ(squirrel.targetTreeId, treeId);
+        EXPECT_EQ(squirrel.currentBranchId, branchId);
+        EXPECT_NEAR(squirrel.currentPathOffset, c.offset, 0.05f);
+    }
 }
 
 // A squirrel on the ground gives the trees it runs past in one step their chance in the order of a walk
