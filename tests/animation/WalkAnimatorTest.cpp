@@ -422,7 +422,7 @@ TEST(WalkAnimatorJoints, ListTurnsAreEachJointsOwnTurnBitForBit) {
     for (Joint& j : posed)
         j.position = vec2(j.position.y * 0.5f, -j.position.x);
     const std::vector<std::vector<int32_t>> lists = {
-        {}, {7}, {3, 4}, {0, 1, 2}, {12, 5, 40, 33}, {99, 0, 50, 51, 17}, [] {
+        {}, {7}, {3, 4}, {0, 1, 2}, {12, 5, 40, 33}, {80, 0, 50, 51, 17}, [] {
             std::vector<int32_t> all;
             for (int32_t i = static_cast<int32_t>(kCount) - 1; i >= 0; --i)
                 all.push_back(i);
