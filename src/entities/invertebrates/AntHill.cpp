@@ -122,19 +122,24 @@ bool TreeBase(const Tree& tree, vec2& base) {
 }
 
 // The kind and id of a tree of the world's containers, found by where its record lies: the container is
-// the one whose records hold the address, whatever the tree says its kind is.
+// the one whose records hold the address. The kind the tree names is tried first; it is taken only when
+// its container holds the address.
 HillTreeRef TreeRefOf(GameWorld& world, const Tree& tree) {
-    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
-        const EntityType type = ToEntityType(value);
+    const auto at = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto held = [&world, at](EntityType type, HillTreeRef& ref) {
         EntityVectorV2& trees = world.untypedContainer(type);
-        if (!HoldsTrees(trees) || trees.size() == 0) continue;
+        if (!HoldsTrees(trees) || trees.size() == 0) return false;
         const auto first = reinterpret_cast<std::uintptr_t>(trees.begin<Tree>());
-        const auto at = reinterpret_cast<std::uintptr_t>(&tree);
-        if (at >= first && at < first + static_cast<std::uintptr_t>(trees.size()) * sizeof(Tree))
-            return HillTreeRef{type, trees.idOfEntityAtIndex(static_cast<int>((at - first) / sizeof(Tree)))};
-    }
+        if (at < first || at >= first + static_cast<std::uintptr_t>(trees.size()) * sizeof(Tree)) return false;
+        ref = HillTreeRef{type, trees.idOfEntityAtIndex(static_cast<int>((at - first) / sizeof(Tree)))};
+        return true;
+    };
+    HillTreeRef ref;
+    if (isTreeType(tree.treeEntityType) && held(tree.treeEntityType, ref)) return ref;
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value)
+        if (held(ToEntityType(value), ref)) return ref;
     GAME_ASSERT(false);
-    return HillTreeRef{};
+    return ref;
 }
 
 // Whether a water body's shore lies strictly between the two x values: an ant does not swim.
