@@ -1,6 +1,7 @@
 #include "entities/invertebrates/AntHill.h"
 
 #include "TreeGameState.h"
+#include "base/Assert.h"
 #include "base/Log.h"
 #include "container/EntityVectorAccess.h"
 #include "container/EntityVectorDeletion.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,27 @@ bool TreeBase(const Tree& tree, vec2& base) {
     if (keys.empty()) return false;
     base = keys.front().value;
     return true;
+}
+
+// The kind and id of a tree of the world's containers, found by where its record lies: the container is
+// the one whose records hold the address. The kind the tree names is tried first; it is taken only when
+// its container holds the address.
+HillTreeRef TreeRefOf(GameWorld& world, const Tree& tree) {
+    const auto at = reinterpret_cast<std::uintptr_t>(&tree);
+    const auto held = [&world, at](EntityType type, HillTreeRef& ref) {
+        EntityVectorV2& trees = world.untypedContainer(type);
+        if (!HoldsTrees(trees) || trees.size() == 0) return false;
+        const auto first = reinterpret_cast<std::uintptr_t>(trees.begin<Tree>());
+        if (at < first || at >= first + static_cast<std::uintptr_t>(trees.size()) * sizeof(Tree)) return false;
+        ref = HillTreeRef{type, trees.idOfEntityAtIndex(static_cast<int>((at - first) / sizeof(Tree)))};
+        return true;
+    };
+    HillTreeRef ref;
+    if (isTreeType(tree.treeEntityType) && held(tree.treeEntityType, ref)) return ref;
+    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value)
+        if (held(ToEntityType(value), ref)) return ref;
+    GAME_ASSERT(false);
+    return ref;
 }
 
 // Whether a water body's shore lies strictly between the two x values: an ant does not swim.
@@ -466,22 +489,17 @@ void AntHill::spawnAnt(TreeGameState& state) {
     // A foot this much farther than the reach in x lies beyond it whatever the rounding of the distance:
     // most trees are passed over on that alone, without the distance worked out.
     const float beyondX = reach * 1.001f + 1.0f;
-    // The trees in ForEachTreeWithId's order, walked as plain arrays; an id is read only for a candidate.
-    for (int value = ToInt(EntityType::Birch); value <= ToInt(EntityType::MountainBirch); ++value) {
-        const EntityType type = ToEntityType(value);
-        EntityVectorV2& trees = world.untypedContainer(type);
-        if (!HoldsTrees(trees)) continue;
-        const Tree* const first = trees.begin<Tree>();
-        const int count = trees.size();
-        for (int i = 0; i < count; ++i) {
-            const Tree& tree = first[i];
-            vec2 base(0.0f);
-            if (!(tree.health > 0.0f) || !TreeBase(tree, base)) continue;
-            if (std::abs(base.x - position.x) > beyondX) continue;
-            if (!(glm::distance(base, position) < reach)) continue;
-            if (WaterBetween(state, position.x, base.x)) continue;
-            candidates.push_back(HillTreeRef{type, trees.idOfEntityAtIndex(i)});
-        }
+    // A tree's foot lies in its boxes, which the grid's ranges hold, so the grid lists every tree whose
+    // foot is within beyondX in x, in the order a walk over every tree takes them: the same candidates
+    // in the same order, without reading each tree's record.
+    for (Tree* const listed : state.treeGrid.treesAlong(state, position.x - beyondX, position.x + beyondX)) {
+        const Tree& tree = *listed;
+        vec2 base(0.0f);
+        if (!(tree.health > 0.0f) || !TreeBase(tree, base)) continue;
+        if (std::abs(base.x - position.x) > beyondX) continue;
+        if (!(glm::distance(base, position) < reach)) continue;
+        if (WaterBetween(state, position.x, base.x)) continue;
+        candidates.push_back(TreeRefOf(world, tree));
     }
     if (candidates.empty()) return;
 

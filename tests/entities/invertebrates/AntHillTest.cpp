@@ -4,8 +4,10 @@
 // its own only in calm weather outside winter, and answers a click with ants and a point.
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
+#include "entities/trees/Tree.h"
 #include "gui/AnimalDetails.h"
 #include "model/EntityStats.h"
+#include "parameters/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,54 @@ TEST_F(AntHillTest, NoAntsGoOutInAStormOrInWinterOrToATreeTooFarOrAcrossWater) {
         const bool expected = c.hillX == -300.0f && !c.storm && c.phase < 0.0f && !c.water;
         EXPECT_EQ(glade.count(T::Ant) > 0, expected) << c.what;
     }
+}
+
+TEST_F(AntHillTest, AnAntGoesToTheTreeAWalkOverEveryTreeWouldDrawForIt) {
+    // The spawn asks the tree grid for the trees near the hill; the ant must draw its tree from the
+    // same candidates, in the same order, as a walk over every tree of every species finds them. The
+    // forest spans many of the grid's buckets and every species, with a dead tree and one across water
+    // in reach.
+    AntTestWorld glade(false);
+    glade.plantMixedForest(30, 90.0f);
+    glade.state().treeGrid.checkEveryAnswer = true;
+    glade.antParameters().antMaxTreeDistance = 520.0f;
+    const float hillX = 1310.0f;
+    AntHill& h = glade.hillAt(hillX);
+    glade.tree(T::Aspen, 1).health = 0.0f;
+    glade.addWater(1700.0f, 1720.0f, -5.0f, 10.0f);
+
+    struct Candidate {
+        T type;
+        uint64_t id;
+    };
+    std::vector<Candidate> walk;
+    for (int value = ToInt(T::Birch); value <= ToInt(T::MountainBirch); ++value) {
+        const T type = ToEntityType(value);
+        for (int i = 0; i < glade.count(type); ++i) {
+            const Tree& tree = glade.tree(type, i);
+            const vec2 base = tree.stem().targetPath.getKeyFrames().front().value;
+            if (tree.health > 0.0f && glm::distance(base, h.position) < 520.0f && base.x < 1700.0f)
+                walk.push_back({type, glade.container(type).idOfEntityAtIndex(i)});
+        }
+    }
+    ASSERT_GE(walk.size(), 8u) << "trees in reach across several buckets";
+    ASSERT_LT(walk.size(), 30u);
+
+    std::set<uint64_t> drawn;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        glade.world().random.setSeed(seed * 7919u);
+        Random copy = glade.world().random;
+        const Candidate& expected =
+            walk[static_cast<std::size_t>(copy.intRange(0, static_cast<int>(walk.size()) - 1))];
+        const int before = glade.count(T::Ant);
+        ASSERT_TRUE(h.onClick(glade.state(), vec2(hillX, -60.0f), false));
+        ASSERT_GT(glade.count(T::Ant), before);
+        const Ant& first = glade.ant(before);
+        EXPECT_EQ(first.targetTreeEntityType, expected.type) << "seed " << seed;
+        EXPECT_EQ(first.targetTreeId, expected.id) << "seed " << seed;
+        drawn.insert(first.targetTreeId * 16u + static_cast<uint64_t>(ToInt(first.targetTreeEntityType)));
+    }
+    EXPECT_GE(drawn.size(), walk.size() - 2) << "nearly every candidate drawn at least once";
 }
 
 TEST_F(AntHillTest, AClickSendsOutAntsAndPaysAPointExceptInDeepWinter) {
