@@ -911,7 +911,6 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             }
             Mycelium& m = world.mycelium(mId);
             m._quietThreads = 0;
-            m._growingOf = 0;
             m.update(world.game());
         }
     };
@@ -1030,7 +1029,9 @@ TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt
                 const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
                 oaks.removeEntity(oaks.findEntity(oakId), true);
             }
-            if (fullWalk) world.mycelium(mId)._growingOf = 0;
+            // Drops the walk's lists, not a settled mycelium's facts.
+            Mycelium& m = world.mycelium(mId);
+            if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
             Mycelium::updateContainer(world.game(),
                                       world.game().world.untypedContainer(EntityType::Mycelium));
         }
