@@ -823,8 +823,8 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             // A walk from the first thread takes only the threads the last one left growing and the
             // stopped ones whose checks are due, when it knows them (see `_growingThreads`).
             const bool fromStart = i == 0;
-            const bool listed =
-                fromStart && _growingOf != 0 && _growingOf == count && _growingMaxLength == length;
+            const bool listed = fromStart && _quietThreads == (static_cast<uint32_t>(count) | kListsKept) &&
+                                _quietMaxLength == length;
             // One thread as the walk takes it (as thread.grow for a growing one), inline in both loops;
             // true when it has stopped after.
             const auto walkThread = [&](std::size_t k) __attribute__((always_inline)) {
@@ -858,6 +858,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             regrown.clear();
             stopped.clear();
             std::size_t listedGrowing = 0;
+            bool listsMoved = true; // whether the checks' list may have a new first entry
             const auto noteStopped = [&](std::size_t k) __attribute__((always_inline)) {
                 const MyceliumThread& thread = walked[k];
                 if (thread.collidingEntityId != 0 && !std::isnan(thread.lastCollisionCheckT))
@@ -866,13 +867,16 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             if (listed) {
                 // The checks that are due lead the list (a later check is due no sooner); they are
                 // taken with the growing threads in thread order, as a walk over every thread meets
-                // them, and leave the list (the walk lists them again as it finds them).
+                // them, and leave the list (the walk lists them again as it finds them). The earliest
+                // check is kept beside the list's validity, so most steps do not read the list.
                 std::size_t due = 0;
-                while (due < _stoppedChecks.size() &&
-                       now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
-                    ++due;
+                if (now - _quietSinceT > kLostCollisionInterval)
+                    while (due < _stoppedChecks.size() &&
+                           now - _stoppedChecks[due].lastCheck > kLostCollisionInterval)
+                        ++due;
                 std::vector<int32_t>& dueThreads = scratch.dueThreads;
                 dueThreads.clear();
+                listsMoved = due > 0;
                 for (std::size_t n = 0; n < due; ++n)
                     dueThreads.push_back(_stoppedChecks[n].thread);
                 if (due > 1) std::sort(dueThreads.begin(), dueThreads.end());
@@ -935,14 +939,18 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     _stoppedChecks.assign(stopped.begin(), stopped.end());
                     std::sort(_stoppedChecks.begin(), _stoppedChecks.end(), earlier);
                 }
-                _growingOf = _growingThreads.empty() ? 0 : static_cast<uint32_t>(count);
-                _growingMaxLength = length;
             } else {
                 for (; i < count; ++i)
                     walkThread(i);
-                _growingOf = 0;
             }
             noteQuietThreads();
+            if (fromStart && _quietThreads == 0 && !_growingThreads.empty()) {
+                _quietThreads = static_cast<uint32_t>(count) | kListsKept;
+                _quietMaxLength = length;
+                if (listsMoved || !stopped.empty())
+                    _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
+                                                          : _stoppedChecks.front().lastCheck;
+            }
         }
     }
 
@@ -1029,10 +1037,9 @@ void Mycelium::noteQuietThreads() {
     _quietThreads = static_cast<uint32_t>(threads.size());
     _quietSinceT = since;
     _quietMaxLength = maxLength;
-    _checkOrderStale = true;
     // A settled mycelium's own checks move its threads' last checks: the growing and stopped threads
-    // are found again once one grows on.
-    _growingOf = 0;
+    // are found again once one grows on (the count just set holds no `kListsKept`).
+    _checkOrderStale = true;
 }
 
 void Mycelium::noteCollisionsLinked(uint64_t ownId) {
@@ -1147,7 +1154,6 @@ void Mycelium::translate(vec2 offset) {
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
     _quietThreads = 0;
-    _growingOf = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
     const vec2 previous = cut.vertices[static_cast<std::size_t>(vertexIndex) - 1];
@@ -1180,7 +1186,6 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
     _quietThreads = 0;
-    _growingOf = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
     const std::size_t rounds = threads.size();
@@ -1246,7 +1251,6 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         // walk over them all would check the crossed one when its check is due), and settles again.
         m._quietThreads = 0;
         m._checkOrderStale = true;
-        m._growingOf = 0;
         thread.collidingEntityType = treeType;
         thread.collidingEntityId = treeId;
         thread.collidingBranchId = rootId;

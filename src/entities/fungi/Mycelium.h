@@ -163,7 +163,12 @@ class Mycelium : public Entity {
     // collision, and none is due before the earliest last check (`_quietSinceT`) is that interval
     // past, and when one is, only the colliding threads are looked at until one of them grows again.
     // `_quietThreads` is the thread count it was found for, 0 when the full walk must run; whatever
-    // changes threads other than the walk (a read, a cut, a trim) sets it to 0.
+    // changes threads other than the walk (a read, a cut, a trim) sets it to 0. While some thread
+    // grows, the same three fields tell whether the walk's lists (`_growingThreads`) hold: the count
+    // then carries `kListsKept` (so it never equals a thread count and the mycelium never rests on
+    // it), and `_quietSinceT` is the earliest last check in `_stoppedChecks` (infinity when none), so
+    // a step with no check due reads neither the list of checks nor more of the mycelium than its look.
+    static constexpr uint32_t kListsKept = 1u << 31;
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
@@ -189,12 +194,9 @@ class Mycelium : public Entity {
     // is never due and is left out). A stopped thread stays as it is until its check is due, as only a
     // check or a change from outside the walk sets it growing, so the walk takes the growing threads
     // and the stopped ones whose checks are due, in thread order, then the forks they lay. Found by each
-    // walk over every thread, for the thread count `_growingOf` (0: not found) and the length
-    // `_growingMaxLength`; whatever changes threads other than the walk sets the count to 0.
+    // walk over every thread, and kept by `_quietThreads` (see there).
     std::vector<int32_t> _growingThreads;
     std::vector<MyceliumCheck> _stoppedChecks;
-    uint32_t _growingOf = 0;
-    float _growingMaxLength = 0.0f;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).

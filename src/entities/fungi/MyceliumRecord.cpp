@@ -116,7 +116,6 @@ JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&)
 
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
-    _growingOf = 0;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     _networkWalk.forget();

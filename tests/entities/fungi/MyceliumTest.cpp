@@ -911,7 +911,6 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
             }
             Mycelium& m = world.mycelium(mId);
             m._quietThreads = 0;
-            m._growingOf = 0;
             m.update(world.game());
         }
     };
@@ -1030,7 +1029,9 @@ TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt
                 const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
                 oaks.removeEntity(oaks.findEntity(oakId), true);
             }
-            if (fullWalk) world.mycelium(mId)._growingOf = 0;
+            // Drops the walk's lists, not a settled mycelium's facts.
+            Mycelium& m = world.mycelium(mId);
+            if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
             Mycelium::updateContainer(world.game(),
                                       world.game().world.untypedContainer(EntityType::Mycelium));
         }
@@ -1048,6 +1049,66 @@ TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt
     const Mycelium& after = kept.world.mycelium(kept.mId);
     EXPECT_EQ(after.threads[1].collidingEntityId, 0u) << "the gone oak let go at a check";
     EXPECT_EQ(after.threads[0].collidingEntityId, kept.birchId);
+}
+
+// A thread that stops on a tree while another grows, none stopped before it, has its check fall due
+// while the other still grows, and lets the tree go once the tree is gone, as a walk over every thread
+// does; so does one that stops after an earlier stopped thread's check has been taken off the list.
+TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
+    struct Side {
+        FungiTestWorld world;
+        uint64_t mId = 0;
+        uint64_t oakId = 0;
+        Side(bool heldBefore) {
+            const uint64_t birchId = world.plant(EntityType::Birch, vec2(-400.0f, 0.0f)).treeId;
+            oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
+            Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
+            mId = world.idOf(m);
+            m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),  // held by the birch, or grown out
+                         Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),    // reaches the oak after 90 steps
+                         Thread({{300.0f, 100.0f}, {300.0f, 101.0f}})};   // grows on throughout
+            m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
+            m.threads[0].totalLength = heldBefore ? 30.0f : 1000.0f;
+            if (heldBefore) {
+                m.threads[0].collidingEntityType = EntityType::Birch;
+                m.threads[0].collidingEntityId = birchId;
+                m.neighbors.add(EntityType::Birch, birchId, 0);
+            }
+            m.threads[1].collidingEntityType = EntityType::Oak;
+            m.threads[1].collidingEntityId = oakId;
+            m.threads[1].groundwaterIndex = 1;
+            m.neighbors.add(EntityType::Oak, oakId, 0);
+            FitBounds(m);
+        }
+        void step(int i, bool fullWalk) {
+            world.game().world.t += 1.0f / 60.0f;
+            if (i == 300) {
+                const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
+                oaks.removeEntity(oaks.findEntity(oakId), true);
+            }
+            Mycelium& m = world.mycelium(mId);
+            if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
+            Mycelium::updateContainer(world.game(),
+                                      world.game().world.untypedContainer(EntityType::Mycelium));
+        }
+    };
+    for (const bool heldBefore : {false, true}) {
+        SCOPED_TRACE(heldBefore ? "another thread held before" : "no thread held before");
+        Side kept(heldBefore);
+        Side walked(heldBefore);
+        for (int i = 0; i < 600; ++i) {
+            kept.step(i, false);
+            walked.step(i, true);
+            ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
+            if (i == 200) {
+                const Mycelium& m = kept.world.mycelium(kept.mId);
+                ASSERT_NE(m._quietThreads & Mycelium::kListsKept, 0u) << "the walk keeps its lists";
+                EXPECT_EQ(m.threads[1].collidingEntityId, kept.oakId) << "held while the oak stands";
+            }
+        }
+        EXPECT_EQ(kept.world.mycelium(kept.mId).threads[1].collidingEntityId, 0u)
+            << "the gone oak let go at a check";
+    }
 }
 
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
