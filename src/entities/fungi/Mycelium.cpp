@@ -9,6 +9,7 @@
 #include "entities/terrain/Groundwater.h"
 #include "entities/trees/Tree.h"
 #include "entities/trees/TreeNetwork.h"
+#include "entities/trees/TreeRays.h"
 #include "parameters/Geometry.h"
 
 #include <algorithm>
@@ -436,48 +437,6 @@ bool SpawnMycelium(TreeGameState& state, bool, const vec2& origin, float groundO
 
 namespace {
 
-// The nearest point within the ray's window where it meets the part of the root grown so far (its
-// planned path up to its length), on the path's cache as it is. The part not yet grown is no obstacle
-// and is not looked at: a nearer crossing with it must not hide one with the grown part. False when
-// the ray meets none.
-bool CastGrownRoot(const Branch& root, const PathRay& ray, vec2& outPoint) {
-    const std::vector<PathPoint>& starts = root.targetPath.segmentStarts();
-    const float grown = root.length;
-    const float minSquared = ray.minDistance * ray.minDistance;
-    float best = ray.maxDistance * ray.maxDistance;
-    bool found = false;
-    // Chords whose ends both lie beside the ray's line, beyond its margin and the chord's own share of
-    // rounding, hold no hit the exact test below would keep (see PathRay).
-    float previousSide =
-        ray.bounded && !starts.empty() ? glm::dot(ray.across, starts[0].position - ray.origin) : 0.0f;
-    for (std::size_t i = 0; i + 1 < starts.size() && starts[i].distance < grown; ++i) {
-        const PathPoint& a = starts[i];
-        const PathPoint& b = starts[i + 1];
-        if (ray.bounded) {
-            const float side = glm::dot(ray.across, b.position - ray.origin);
-            const vec2 extent = glm::abs(b.position - a.position);
-            const float margin = ray.margin + 4.0e-6f * (extent.x + extent.y);
-            const bool beside =
-                (previousSide > margin && side > margin) || (previousSide < -margin && side < -margin);
-            previousSide = side;
-            if (beside) continue;
-        }
-        const float u = SegmentIntersection(ray.origin, ray.direction, a.position, b.position);
-        if (!(u >= 0.0f)) continue;
-        // A chord the grown length ends on is grown only up to there.
-        if (!(a.distance + (b.distance - a.distance) * u < grown)) continue;
-        const vec2 hit = a.position + (b.position - a.position) * u;
-        const vec2 offset = hit - ray.origin;
-        const float d2 = glm::dot(offset, offset);
-        if (minSquared <= d2 && d2 <= best) {
-            outPoint = hit;
-            best = d2;
-            found = true;
-        }
-    }
-    return found;
-}
-
 bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId, vec2 start, vec2 end,
                  vec2 direction, float maxDistance, float& outDistance, EntityType& outType, uint64_t& outId,
                  uint64_t& outBranchId, int32_t& outThreadIndex, int32_t& outVertexIndex,
@@ -585,12 +544,9 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
             }
             root.targetPath.updateSegmentsIfNeeded();
             vec2 point(0.0f);
-            // The nearest crossing with the whole planned path, found with the path's own skipping of
-            // chords, answers when there is none or when it lies on the grown part (no grown chord
-            // holds a nearer one); only one on the part not yet grown sends the cast over the grown
-            // chords alone, which are tested the same way.
-            const float along = root.targetPath.raycastSegments(ray, point);
-            if (along != -1.0f && (along < root.length || CastGrownRoot(root, ray, point))) {
+            // Only the grown part of a root stands in a thread's way: a nearer crossing with the part
+            // not yet grown hides none with it.
+            if (RaycastGrownPart(root, ray, point) != -1.0f) {
                 EntityVectorV2& species = state.world.untypedContainer(tree.treeEntityType);
                 outDistance = glm::length(point - start);
                 outType = tree.treeEntityType;
