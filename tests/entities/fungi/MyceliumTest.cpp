@@ -991,6 +991,18 @@ TEST(Mycelium, AThreadARootCrossesWhileItsMyceliumRestsIsCheckedWithTheOthers) {
     }
 }
 
+// The myceliums' update of one step of a test whose oak goes at step 300; with `fullWalk` the mycelium's
+// walk drops its lists first (not a settled mycelium's facts), so it walks every thread.
+void UpdateOakGoingAtStep300(FungiTestWorld& world, uint64_t mId, uint64_t oakId, int i, bool fullWalk) {
+    if (i == 300) {
+        const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
+        oaks.removeEntity(oaks.findEntity(oakId), true);
+    }
+    Mycelium& m = world.mycelium(mId);
+    if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
+    Mycelium::updateContainer(world.game(), world.game().world.untypedContainer(EntityType::Mycelium));
+}
+
 // A stopped thread that a root crosses while a later thread grows is checked from then on as a walk
 // over every thread checks it, though the walk passes over the stopped threads ahead of the growing
 // one while none of their checks was due; it lets the tree go once the tree is gone.
@@ -1025,15 +1037,7 @@ TEST(Mycelium, AThreadARootCrossesAheadOfAGrowingOneIsCheckedAsAFullWalkChecksIt
                 CrossRootWithMyceliums(world.game(), EntityType::Oak, oakId, 7,
                                        world.tree(EntityType::Oak, 0).neighbors, vec2(95.0f, 115.0f),
                                        vec2(105.0f, 115.0f));
-            if (i == 300) {
-                const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
-                oaks.removeEntity(oaks.findEntity(oakId), true);
-            }
-            // Drops the walk's lists, not a settled mycelium's facts.
-            Mycelium& m = world.mycelium(mId);
-            if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
-            Mycelium::updateContainer(world.game(),
-                                      world.game().world.untypedContainer(EntityType::Mycelium));
+            UpdateOakGoingAtStep300(world, mId, oakId, i, fullWalk);
         }
     };
     Side kept;
@@ -1064,9 +1068,9 @@ TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
             oakId = world.plant(EntityType::Oak, vec2(400.0f, 0.0f)).treeId;
             Mycelium& m = world.spawnMycelium(vec2(0.0f, 100.0f));
             mId = world.idOf(m);
-            m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}),  // held by the birch, or grown out
-                         Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),    // reaches the oak after 90 steps
-                         Thread({{300.0f, 100.0f}, {300.0f, 101.0f}})};   // grows on throughout
+            m.threads = {Thread({{-100.0f, 100.0f}, {-100.0f, 130.0f}}), // held by the birch, or grown out
+                         Thread({{100.0f, 100.0f}, {100.0f, 130.0f}}),   // reaches the oak after 90 steps
+                         Thread({{300.0f, 100.0f}, {300.0f, 101.0f}})};  // grows on throughout
             m.threads[0].tipDistance = m.threads[0].tipMaxDistance;
             m.threads[0].totalLength = heldBefore ? 30.0f : 1000.0f;
             if (heldBefore) {
@@ -1082,14 +1086,7 @@ TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
         }
         void step(int i, bool fullWalk) {
             world.game().world.t += 1.0f / 60.0f;
-            if (i == 300) {
-                const EntityTypeRecord& oaks = world.game().entityTypeRecord(EntityType::Oak);
-                oaks.removeEntity(oaks.findEntity(oakId), true);
-            }
-            Mycelium& m = world.mycelium(mId);
-            if (fullWalk && (m._quietThreads & Mycelium::kListsKept) != 0) m._quietThreads = 0;
-            Mycelium::updateContainer(world.game(),
-                                      world.game().world.untypedContainer(EntityType::Mycelium));
+            UpdateOakGoingAtStep300(world, mId, oakId, i, fullWalk);
         }
     };
     for (const bool heldBefore : {false, true}) {
