@@ -203,8 +203,8 @@ class RenderJobMeter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end, double splitSeconds,
-             const ImDrawData& frame, unsigned int dropped) {
+    void add(Clock::time_point start, Clock::time_point handedOver, Clock::time_point end,
+             double splitSeconds, const ImDrawData& frame, unsigned int dropped) {
         const auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
         if (_frames == 0) _since = start;
         ++_frames;
@@ -552,8 +552,8 @@ bool RunApp(RunnerParams& params) {
         // before: the render thread's job is the longer of the two threads' frames on a software
         // rasteriser, and the main thread would otherwise wait for it about as long as this takes.
         const auto splitStart = std::chrono::steady_clock::now();
-        const unsigned int dropped = SplitFrameForDriver(*ImGui::GetDrawData(), atlas, whiteUv,
-                                                         DrawnFrameCallbacks(), runner.framebufferSamples <= 1);
+        const unsigned int dropped = SplitFrameForDriver(
+            *ImGui::GetDrawData(), atlas, whiteUv, DrawnFrameCallbacks(), runner.framebufferSamples <= 1);
         const double splitSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - splitStart).count();
         // The frame before this one is drawn from the snapshot until its job is done.
@@ -565,7 +565,8 @@ bool RunApp(RunnerParams& params) {
         const bool shoot = lastFrame && !params.screenshotPath.empty();
         const bool firstFrame = frame == 0;
         runner.renderThread.post([&params, &drawnFrame, &renderJobs, &screenshotSaved, width, height, shoot,
-                                  firstFrame, dropped, splitSeconds, retired = std::move(retiredBeforeFrame)] {
+                                  firstFrame, dropped, splitSeconds,
+                                  retired = std::move(retiredBeforeFrame)] {
             const auto start = RenderJobMeter::Clock::now();
             DoWorkBeforeFrame(retired);
             glViewport(0, 0, width, height);

@@ -603,10 +603,11 @@ struct EdgeFoot {
 // counts only when it falls on the edge), then writes the outputs.
 // The sample's neighbours at another place after and before it (DistinctNeighbour, null for none) are
 // given.
-[[gnu::always_inline]] inline void FinishClosestBetween(const std::vector<PathSegment>& segments, float length,
-                                                        vec2 query, ClosestCandidate& c, const PathPoint* after,
-                                                        const PathPoint* before, vec2& outPoint,
-                                                        vec2& outNormal, float& outDistance, bool orient) {
+[[gnu::always_inline]] inline void FinishClosestBetween(const std::vector<PathSegment>& segments,
+                                                        float length, vec2 query, ClosestCandidate& c,
+                                                        const PathPoint* after, const PathPoint* before,
+                                                        vec2& outPoint, vec2& outNormal, float& outDistance,
+                                                        bool orient) {
     const PathPoint& a = segments[c.segment].points[c.index];
     vec2 point = a.position;
     float distance = a.distance;

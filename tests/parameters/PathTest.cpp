@@ -847,7 +847,8 @@ TEST(Path, KeptSegmentsNearXAnswerAsTheSearchItselfAsTheQueriesDrift) {
                 << "path " << p << " at (" << query.x << ", " << query.y << "): kept " << found.x << ", "
                 << found.y << " at " << distance << ", search " << expected.x << ", " << expected.y << " at "
                 << expectedDistance;
-            ASSERT_EQ(ClosestPointNearXKept(path, query, kept), path.closestPointNearX(query)) << "path " << p;
+            ASSERT_EQ(ClosestPointNearXKept(path, query, kept), path.closestPointNearX(query))
+                << "path " << p;
         }
     }
 

@@ -130,7 +130,8 @@ HillTreeRef TreeRefOf(GameWorld& world, const Tree& tree) {
         EntityVectorV2& trees = world.untypedContainer(type);
         if (!HoldsTrees(trees) || trees.size() == 0) return false;
         const auto first = reinterpret_cast<std::uintptr_t>(trees.begin<Tree>());
-        if (at < first || at >= first + static_cast<std::uintptr_t>(trees.size()) * sizeof(Tree)) return false;
+        if (at < first || at >= first + static_cast<std::uintptr_t>(trees.size()) * sizeof(Tree))
+            return false;
         ref = HillTreeRef{type, trees.idOfEntityAtIndex(static_cast<int>((at - first) / sizeof(Tree)))};
         return true;
     };

@@ -158,7 +158,8 @@ bool FlyAimlessly(TreeGameState& state, FlyingInsect& insect, const FlightStyle&
     }
     if (!settled)
         aimAboveIdle =
-            idleOver(FloorAt(ponds, ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) > aimY;
+            idleOver(FloorAt(ponds, ClosestPointNearXKept(ground, insect.position, insect.floorSegments))) >
+            aimY;
     const float vx =
         style.speedFactor *
         (kDriftSpeed + kDriftSpeedSwing * SimplexNoise1D(now * 0.25f + insect.speedXNoiseOffset));

@@ -522,11 +522,13 @@ template <int N> struct BallLanes {
     // own), its points as that pass left them (their stamp), their joints the built ones, and the
     // values loaded besides the points as they were.
     [[gnu::always_inline]] bool holdsAsLeft(int l, const PooBall& ball, uint64_t id) const {
-        const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+        const auto same = [](float a, float b) {
+            return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+        };
         return id == ids[l] && id != 0 && PooBallPoints::stamp(ball) == stamps[l] &&
-               PooBallPoints::jointsBuilt(ball) && ball.hasLanded && same(JointStiffness(ball), stiffness[l]) &&
-               same(ball.floorWest, floorWest[l]) && same(ball.floorEast, floorEast[l]) &&
-               same(ball.floorY, floorY[l]);
+               PooBallPoints::jointsBuilt(ball) && ball.hasLanded &&
+               same(JointStiffness(ball), stiffness[l]) && same(ball.floorWest, floorWest[l]) &&
+               same(ball.floorEast, floorEast[l]) && same(ball.floorY, floorY[l]);
     }
 
     // The lanes of `lanes` as a load of their balls after the last pass's moves gives them: the points
@@ -551,7 +553,6 @@ template <int N> struct BallLanes {
     }
 
   public:
-
     [[gnu::always_inline]] static F load(const float* from) {
         F v;
         std::memcpy(&v, from, sizeof v);
@@ -1079,8 +1080,8 @@ template <int N>
     const WaterBodies water = WaterBodiesOf(state);
     const uint64_t resets = ContainerResetCount();
     std::vector<BallLanes<N>>& groups = KeptGroups<N>();
-    std::size_t formed = 0;          // the groups formed in this pass
-    BallLanes<N>* ahead = nullptr;   // the last of them
+    std::size_t formed = 0;        // the groups formed in this pass
+    BallLanes<N>* ahead = nullptr; // the last of them
     int lane = 0;    // the next of `ahead`'s lanes to be used
     int scanned = 0; // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {

@@ -215,7 +215,8 @@ TEST_F(PooBallTest, LyingBallsChangedBetweenStepsMoveAsBallsSteppedOneByOne) {
     single.game().settings.shownEntityPopups.clear();
     const auto dropAt = [](TestWorld& w, float x) {
         w.container(T::PooBall)
-            .addEntity<PooBall>(vec2(x, -14.0f), vec2(10.0f, 0.0f), 12.0f, PooBall::kDungColor, T::Deer, w.game());
+            .addEntity<PooBall>(vec2(x, -14.0f), vec2(10.0f, 0.0f), 12.0f, PooBall::kDungColor, T::Deer,
+                                w.game());
     };
     for (TestWorld* w : {&world, &single})
         for (int i = 0; i < 13; ++i)
