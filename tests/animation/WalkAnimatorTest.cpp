@@ -2,12 +2,17 @@
 // on flat and sloped ground, swimming, jumps, the nose-target actions and the loop wrap.
 #include "animation/DeerWalkAnimator.h"
 
+#include "animation/BearWalkAnimator.h"
+#include "animation/BeaverWalkAnimator.h"
+#include "animation/FoxWalkAnimator.h"
 #include "animation/HedgehogWalkAnimator.h"
+#include "animation/LynxWalkAnimator.h"
 #include "animation/MustelidWalkAnimators.h"
 #include "animation/PivotRotation.h"
 #include "animation/SalamanderWalkAnimator.h"
 #include "animation/WalkHarness.h"
 #include "animation/WildBoarWalkAnimator.h"
+#include "animation/WolverineWalkAnimator.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
@@ -945,8 +950,9 @@ void ExpectStepsMatchTheReference(const char* meshName, float scale, Args... arg
 }
 
 // A walk leaves its legs to the step's closing solve and reuses what it kept from earlier steps: the
-// step must come out as the step that solves them after every walk and keeps nothing, for walkers with
-// and without their own sways and level walking, and for the newt's own step.
+// step must come out as the step that solves them after every walk and keeps nothing, for every walker
+// that takes the shared step (with and without its own sway, head bob, level walking or tilt filter)
+// and for the newt's own step.
 TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("deer", 0.55f, std::cref(DeerWalkTraits()));
     ExpectStepsMatchTheReference<DeerFamilyWalkAnimator>("reindeer", 0.4f, std::cref(ReindeerWalkTraits()));
@@ -954,6 +960,12 @@ TEST(WalkAnimatorGait, TheStepMatchesTheStepThatSolvesAfterEveryWalk) {
     ExpectStepsMatchTheReference<HedgehogWalkAnimator>("hedgehog", 0.5f);
     ExpectStepsMatchTheReference<WildBoarWalkAnimator>("wild_boar", 0.5f);
     ExpectStepsMatchTheReference<BadgerWalkAnimator>("badger", 0.5f);
+    ExpectStepsMatchTheReference<MartenWalkAnimator>("marten", 0.5f);
+    ExpectStepsMatchTheReference<WolverineWalkAnimator>("wolverine", 0.5f);
+    ExpectStepsMatchTheReference<FoxWalkAnimator>("fox", 0.5f);
+    ExpectStepsMatchTheReference<LynxWalkAnimator>("lynx", 0.5f);
+    ExpectStepsMatchTheReference<BearWalkAnimator>("bear", 0.6f);
+    ExpectStepsMatchTheReference<BeaverWalkAnimator>("beaver", 0.5f);
     ExpectStepsMatchTheReference<SalamanderWalkAnimator, NewtSolvingEveryWalk>("salamander", 0.1f);
 }
 
