@@ -641,6 +641,39 @@ TEST(WalkAnimatorGait, NoMoveStartsNoStepAndTheFilteredSpeedDecays) {
     EXPECT_NEAR(a._lowPassedSpeed, speed * 0.8f, speed * 1e-5f);
 }
 
+// The speed and tilt filters weigh each step by its own length, k^(60 dt), however the step times
+// change from one step to the next: a weight kept from a step of another length must not be reused.
+TEST(WalkAnimatorGait, FiltersWeighEachStepByItsOwnLength) {
+    const Path ground = SlopedGround(40.0f);
+    const float slope = std::atan2(40.0f, 200.0f);
+    // Step times and walking speeds, changed together so that neither filter has settled.
+    const struct {
+        float dt, speed;
+    } steps[] = {{1.0f / 60.0f, 160.0f},  {1.0f / 30.0f, 240.0f}, {1.0f / 30.0f, 100.0f},
+                 {1.0f / 120.0f, 300.0f}, {1.0f / 60.0f, 120.0f}, {1.0f / 45.0f, 200.0f},
+                 {1.0f / 60.0f, 160.0f},  {1.0f / 30.0f, 60.0f}};
+    for (const Family& f : kFamily) {
+        SCOPED_TRACE(f.mesh);
+        Walker w(f.mesh, f.traits(), ground, 800.0f, f.scale);
+        WalkAnimator& a = w.animator;
+        w.startWalking(160.0f);
+        w.steps(30);
+        for (const auto& [dt, walkingSpeed] : steps) {
+            SCOPED_TRACE(::testing::Message() << "step of " << dt << " s at " << walkingSpeed);
+            a.speed = walkingSpeed;
+            const float speed = a._lowPassedSpeed;
+            const float tilt = a._lowPassedBodyRotation;
+            const vec2 from = w.root();
+            w.step(dt);
+            const float kSpeed = std::pow(0.8f, dt * 60.0f);
+            const float kTilt = std::pow(f.traits().tiltWeight, dt * 60.0f);
+            const float expectedSpeed = kSpeed * speed + (1.0f - kSpeed) * glm::length(w.root() - from) / dt;
+            EXPECT_NEAR(a._lowPassedSpeed, expectedSpeed, 1e-4f * expectedSpeed);
+            EXPECT_NEAR(a._lowPassedBodyRotation, kTilt * tilt + (1.0f - kTilt) * slope, 1e-5f);
+        }
+    }
+}
+
 // stepTo with a reset keeps the filtered speed, so the gait's two ends can be set exactly.
 TEST(WalkAnimatorGait, GaitValuesAtBothEndsOfTheSpeedRange) {
     struct Expected {
