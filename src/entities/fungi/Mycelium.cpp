@@ -563,6 +563,35 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
 
 } // namespace
 
+namespace {
+
+// Far beyond any segment's steps, so a count never comes near the top of its type.
+constexpr uint32_t kMaxTipOnlySteps = 1u << 20;
+
+} // namespace
+
+// Each float sum lies within a relative 2^-24 of the exact one, and the sums rise from where they
+// start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
+// largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
+uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
+    if (!(distance >= std::numeric_limits<float>::min()) || !std::isfinite(distance) || !std::isfinite(tip) ||
+        !std::isfinite(tipMax) || !std::isfinite(total) || !std::isfinite(maxLength))
+        return 0;
+    constexpr double kRounding = 0x1p-22;
+    const double step = distance;
+    const double tipBound =
+        std::max(std::fabs(static_cast<double>(tip)), std::fabs(static_cast<double>(tipMax)));
+    const double lengthBound =
+        std::max(std::fabs(static_cast<double>(total)), std::fabs(static_cast<double>(maxLength)));
+    const double byTip = (static_cast<double>(tipMax) - tip) / (step + kRounding * (tipBound + step));
+    const double byLength =
+        (static_cast<double>(maxLength) - total) / (step + kRounding * (lengthBound + step));
+    // Strictly fewer steps than either quotient, with two to spare for the quotients' own rounding.
+    const double steps = std::floor(std::min(byTip, byLength)) - 2.0;
+    if (!(steps >= 1.0)) return 0;
+    return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
+}
+
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
@@ -612,11 +641,22 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
 // so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
 // test; the mushroom, the dearest, is asked last.
-inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) const {
-    return _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
-           !(now - _quietSinceT > kLostCollisionInterval) && neighbors.changeStamp() == _linkedKindsOnlyAt &&
-           gone == _linkedKindsGoneAtPrune && !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) &&
-           !(now - nextNeighborCheckT > 0.0f) && (mushroomType == EntityType::None || mushroomSurely(state));
+inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) {
+    const auto count = static_cast<uint32_t>(threads.size());
+    // A growing mycelium whose walk would only move tips on, at the step length it found that for.
+    const bool tipsOnly =
+        _quietThreads == (count | kListsKept) && _tipOnlySteps != 0 && _owedStepLength == state.stepLength;
+    if (!((_quietThreads != 0 && _quietThreads == count) || tipsOnly)) return false;
+    if (!(_quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval) &&
+          neighbors.changeStamp() == _linkedKindsOnlyAt && gone == _linkedKindsGoneAtPrune &&
+          !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) && !(now - nextNeighborCheckT > 0.0f) &&
+          (mushroomType == EntityType::None || mushroomSurely(state))))
+        return false;
+    if (tipsOnly) {
+        --_tipOnlySteps;
+        ++_owedTipSteps;
+    }
+    return true;
 }
 
 void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) {
@@ -650,6 +690,8 @@ void Mycelium::update(TreeGameState& state) {
 }
 
 void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
+    settleTips();
+    _tipOnlySteps = 0;
     // Looked up at the first question: most updates never ask (a thread stopped by a root is not
     // stopped by this mycelium).
     uint64_t knownId = 0;
@@ -903,6 +945,17 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             if (fromStart && _quietThreads == 0 && !_growingThreads.empty()) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
+                // The threads just walked are still in the cache.
+                uint32_t tipOnly = kMaxTipOnlySteps;
+                for (const int32_t k : _growingThreads) {
+                    const MyceliumThread& thread = walked[static_cast<std::size_t>(k)];
+                    tipOnly = std::min(tipOnly, TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
+                                                             thread.totalLength, length,
+                                                             thread.distancePerSecond * stepLength));
+                    if (tipOnly == 0) break;
+                }
+                _tipOnlySteps = tipOnly;
+                _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
                     _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
                                                           : _stoppedChecks.front().lastCheck;
@@ -976,6 +1029,25 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
         other->_networkWalk = _networkWalk;
         other->_networkGroundwater = _networkGroundwater;
         other->_networkTrees = _networkTrees;
+    }
+}
+
+void Mycelium::settleTips() {
+    if (_owedTipSteps == 0) return;
+    const uint32_t owed = _owedTipSteps;
+    _owedTipSteps = 0;
+    for (const int32_t k : _growingThreads) {
+        MyceliumThread& thread = threads[static_cast<std::size_t>(k)];
+        // As the walk's `advanceTip` adds, one step at a time.
+        const float distance = thread.distancePerSecond * _owedStepLength;
+        float tip = thread.tipDistance;
+        float total = thread.totalLength;
+        for (uint32_t n = 0; n < owed; ++n) {
+            tip += distance;
+            total += distance;
+        }
+        thread.tipDistance = tip;
+        thread.totalLength = total;
     }
 }
 
@@ -1109,6 +1181,7 @@ void Mycelium::translate(vec2 offset) {
 }
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
+    settleTips();
     _quietThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
@@ -1141,6 +1214,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 }
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
+    settleTips();
     _quietThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
@@ -1202,6 +1276,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         float distance = 0.0f;
         const auto [k, j] = m.findThreadCrossing(back, tip, distance);
         if (k == -1) continue;
+        m.settleTips();
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
         // The crossed thread's collision is new: a settled mycelium looks at its threads again (as a
         // walk over them all would check the crossed one when its check is due), and settles again.

@@ -111,11 +111,15 @@ std::string CheckMyceliumThreads(const JSONValue& record) {
 }
 
 JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    // The record holds the tips where they stand: settling moves no value the mycelium stands for,
+    // only does the sums its steps let wait.
+    const_cast<Mycelium*>(this)->settleTips();
     return MyceliumRecord().write(*this, allocator);
 }
 
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
+    _tipOnlySteps = _owedTipSteps = 0;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     _networkWalk.forget();
