@@ -690,6 +690,7 @@ void Mycelium::update(TreeGameState& state) {
 }
 
 void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
+    // The check times wait for what reads them (a settled mycelium's checks mostly do not).
     settleTips();
     _tipOnlySteps = 0;
     // Looked up at the first question: most updates never ask (a thread stopped by a root is not
@@ -767,12 +768,13 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             i = threads.size();
             if (neighbors.changeStamp() == _collisionsLinkedAt) {
                 // Every collision names a link (or the mycelium itself): each check keeps its thread
-                // as it is but for the time, and the thread is written without being read.
-                for (auto at = head; at != dueEnd; ++at) {
-                    threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = now;
+                // as it is but for the time, which only the list takes for now (see `_checkTimesOwed`).
+                for (auto at = head; at != dueEnd; ++at)
                     checked.push_back({at->thread, now});
-                }
+                if (dueEnd != head) _checkTimesOwed = true;
             } else {
+                // A check that reads its thread reads the time the list holds for it.
+                settleThreads();
                 for (auto at = head; at != dueEnd; ++at) {
                     MyceliumThread& thread = threads[static_cast<std::size_t>(at->thread)];
                     keepOrLoseCollision(thread);
@@ -810,6 +812,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
         }
         if (walkAll) {
+            settleThreads(); // the walk reads every thread's last check
             // The length, the step and the threads' place are read once, not at every thread: the
             // walk's stores into a thread's floats could otherwise be stores into any of them, as far
             // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
@@ -1032,6 +1035,16 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
     }
 }
 
+void Mycelium::settleThreads() {
+    if (_checkTimesOwed) {
+        _checkTimesOwed = false;
+        for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
+             ++at)
+            threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = at->lastCheck;
+    }
+    settleTips();
+}
+
 void Mycelium::settleTips() {
     if (_owedTipSteps == 0) return;
     const uint32_t owed = _owedTipSteps;
@@ -1105,6 +1118,7 @@ uint64_t CheckOrderKey(float lastCheck, std::size_t thread) {
 } // namespace
 
 void Mycelium::orderCollisionChecks() {
+    settleThreads();
     // By last check, equal ones in thread order: the keys sort the same as a stable sort of the
     // indices would, without looking into the threads at every comparison.
     thread_local std::vector<uint64_t> keyed;
@@ -1181,7 +1195,7 @@ void Mycelium::translate(vec2 offset) {
 }
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
-    settleTips();
+    settleThreads();
     _quietThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
@@ -1214,7 +1228,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 }
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
-    settleTips();
+    settleThreads();
     _quietThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
@@ -1276,7 +1290,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         float distance = 0.0f;
         const auto [k, j] = m.findThreadCrossing(back, tip, distance);
         if (k == -1) continue;
-        m.settleTips();
+        m.settleThreads();
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
         // The crossed thread's collision is new: a settled mycelium looks at its threads again (as a
         // walk over them all would check the crossed one when its check is due), and settles again.

@@ -176,7 +176,7 @@ class Mycelium : public Entity {
     // growing threads' tips on (`_tipOnlySteps`, found by the walk), and how many such steps the pass
     // has let go by without a walk (`_owedTipSteps`, all at the step length `_owedStepLength`). The
     // tips and lengths of the threads in `_growingThreads` are then that many additions behind, and
-    // `settleTips` makes them, the same sums in the same order. Everything that reads or changes
+    // `settleThreads` makes them, the same sums in the same order. Everything that reads or changes
     // threads from outside the step settles first; the step itself does as it begins.
     uint32_t _tipOnlySteps = 0;
     uint32_t _owedTipSteps = 0;
@@ -210,9 +210,12 @@ class Mycelium : public Entity {
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
     // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
-    // holds its thread's last check as well, so that finding the due ones reads the list alone.
+    // holds its thread's last check as well, so that finding the due ones reads the list alone. While
+    // every collision names a link, a check changes nothing but the time, and the time is written to
+    // the list alone (`_checkTimesOwed`): the threads take theirs from it when they are settled.
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
+    bool _checkTimesOwed = false;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
     int32_t groundwaterCount = 0;
     // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
@@ -256,8 +259,10 @@ class Mycelium : public Entity {
     // Finds whether every thread has stopped growing, and the earliest last check of a thread that may
     // lose its collision (see `_quietThreads`).
     void noteQuietThreads();
-    // Adds to the growing threads' tips and lengths what the steps let go by owe (see `_owedTipSteps`).
-    void settleTips();
+    // Brings the threads' fields the step keeps elsewhere for a while up to date: adds to the growing
+    // threads' tips and lengths what the steps let go by owe (see `_owedTipSteps`), and gives each
+    // colliding thread of a settled mycelium its last check from the list of checks (see `_checkOrder`).
+    void settleThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
     // Fills `_checkOrder` from the threads as they stand.
@@ -272,6 +277,8 @@ class Mycelium : public Entity {
     // due, the bounds are found, the mushroom is surely there and the network is not due a look. The
     // pass over every mycelium then skips the update, and a growing one owes the step to its tips.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone);
+    // The tips' part of `settleThreads`.
+    void settleTips();
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

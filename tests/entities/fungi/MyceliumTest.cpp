@@ -43,8 +43,8 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
 // Whether the two worlds' myceliums came out of their steps the same: threads (with the tips the steps
 // let go by settled), links and the world's random draws.
 ::testing::AssertionResult SameOutcome(FungiTestWorld& a, uint64_t aId, FungiTestWorld& b, uint64_t bId) {
-    a.mycelium(aId).settleTips();
-    b.mycelium(bId).settleTips();
+    a.mycelium(aId).settleThreads();
+    b.mycelium(bId).settleThreads();
     const Mycelium& x = a.mycelium(aId);
     const Mycelium& y = b.mycelium(bId);
     if (!(x.threads == y.threads)) return ::testing::AssertionFailure() << "the threads differ";
