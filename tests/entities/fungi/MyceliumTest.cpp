@@ -55,6 +55,15 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
     return ::testing::AssertionSuccess();
 }
 
+// Whether the two myceliums' records are the same, as written while the steps may owe their threads.
+::testing::AssertionResult SameRecord(FungiTestWorld& a, uint64_t aId, FungiTestWorld& b, uint64_t bId) {
+    rapidjson::Document document;
+    const JSONValue x = a.mycelium(aId).JSONRepresentation(document.GetAllocator(), a.game());
+    const JSONValue y = b.mycelium(bId).JSONRepresentation(document.GetAllocator(), b.game());
+    if (x == y) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the records differ";
+}
+
 void FitBounds(Mycelium& m) {
     m.boundsMin = vec2(1e9f);
     m.boundsMax = vec2(-1e9f);
@@ -930,6 +939,8 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
         for (int i = 0; i < 900; ++i) {
             kept.step(i, false);
             walked.step(i, true);
+            if (i % 50 == 49)
+                ASSERT_TRUE(SameRecord(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             if (c.growing != Growing::None && i == 100) {
                 const Mycelium& m = kept.world.mycelium(kept.mId);
@@ -1180,6 +1191,7 @@ TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
         if (i % 37 != 36) continue;
         for (int k = 0; k < keptMyceliums.size(); ++k) {
             const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
+            if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
             ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
         }
     }
