@@ -563,6 +563,35 @@ bool CastSegment(TreeGameState& state, const Mycelium& mycelium, uint64_t ownId,
 
 } // namespace
 
+namespace {
+
+// Far beyond any segment's steps, so a count never comes near the top of its type.
+constexpr uint32_t kMaxTipOnlySteps = 1u << 20;
+
+} // namespace
+
+// Each float sum lies within a relative 2^-24 of the exact one, and the sums rise from where they
+// start, so after j steps the tip lies below tip + j·(distance + 2^-24·bound), the bound being the
+// largest magnitude the sums meet (the same for the length); the count keeps a wider margin than that.
+uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance) {
+    if (!(distance >= std::numeric_limits<float>::min()) || !std::isfinite(distance) || !std::isfinite(tip) ||
+        !std::isfinite(tipMax) || !std::isfinite(total) || !std::isfinite(maxLength))
+        return 0;
+    constexpr double kRounding = 0x1p-22;
+    const double step = distance;
+    const double tipBound =
+        std::max(std::fabs(static_cast<double>(tip)), std::fabs(static_cast<double>(tipMax)));
+    const double lengthBound =
+        std::max(std::fabs(static_cast<double>(total)), std::fabs(static_cast<double>(maxLength)));
+    const double byTip = (static_cast<double>(tipMax) - tip) / (step + kRounding * (tipBound + step));
+    const double byLength =
+        (static_cast<double>(maxLength) - total) / (step + kRounding * (lengthBound + step));
+    // Strictly fewer steps than either quotient, with two to spare for the quotients' own rounding.
+    const double steps = std::floor(std::min(byTip, byLength)) - 2.0;
+    if (!(steps >= 1.0)) return 0;
+    return steps >= static_cast<double>(kMaxTipOnlySteps) ? kMaxTipOnlySteps : static_cast<uint32_t>(steps);
+}
+
 std::pair<int32_t, int32_t> Mycelium::findThreadCrossing(vec2 start, vec2 end, float& outDistance) const {
     const vec2 boxMin = glm::min(start, end);
     const vec2 boxMax = glm::max(start, end);
@@ -612,11 +641,22 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
 // so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
 // test; the mushroom, the dearest, is asked last.
-inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) const {
-    return _quietThreads != 0 && _quietThreads == threads.size() && _quietMaxLength == maxLength &&
-           !(now - _quietSinceT > kLostCollisionInterval) && neighbors.changeStamp() == _linkedKindsOnlyAt &&
-           gone == _linkedKindsGoneAtPrune && !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) &&
-           !(now - nextNeighborCheckT > 0.0f) && (mushroomType == EntityType::None || mushroomSurely(state));
+inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) {
+    const auto count = static_cast<uint32_t>(threads.size());
+    // A growing mycelium whose walk would only move tips on, at the step length it found that for.
+    const bool tipsOnly =
+        _quietThreads == (count | kListsKept) && _tipOnlySteps != 0 && _owedStepLength == state.stepLength;
+    if (!((_quietThreads != 0 && _quietThreads == count) || tipsOnly)) return false;
+    if (!(_quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval) &&
+          neighbors.changeStamp() == _linkedKindsOnlyAt && gone == _linkedKindsGoneAtPrune &&
+          !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) && !(now - nextNeighborCheckT > 0.0f) &&
+          (mushroomType == EntityType::None || mushroomSurely(state))))
+        return false;
+    if (tipsOnly) {
+        --_tipOnlySteps;
+        ++_owedTipSteps;
+    }
+    return true;
 }
 
 void Mycelium::updateContainer(TreeGameState& state, EntityVectorV2& myceliums) {
@@ -650,6 +690,9 @@ void Mycelium::update(TreeGameState& state) {
 }
 
 void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
+    // The check times wait for what reads them (a settled mycelium's checks mostly do not).
+    settleTips();
+    _tipOnlySteps = 0;
     // Looked up at the first question: most updates never ask (a thread stopped by a root is not
     // stopped by this mycelium).
     uint64_t knownId = 0;
@@ -725,12 +768,13 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             i = threads.size();
             if (neighbors.changeStamp() == _collisionsLinkedAt) {
                 // Every collision names a link (or the mycelium itself): each check keeps its thread
-                // as it is but for the time, and the thread is written without being read.
-                for (auto at = head; at != dueEnd; ++at) {
-                    threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = now;
+                // as it is but for the time, which only the list takes for now (see `_checkTimesOwed`).
+                for (auto at = head; at != dueEnd; ++at)
                     checked.push_back({at->thread, now});
-                }
+                if (dueEnd != head) _checkTimesOwed = true;
             } else {
+                // A check that reads its thread reads the time the list holds for it.
+                settleThreads();
                 for (auto at = head; at != dueEnd; ++at) {
                     MyceliumThread& thread = threads[static_cast<std::size_t>(at->thread)];
                     keepOrLoseCollision(thread);
@@ -768,6 +812,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
         }
         if (walkAll) {
+            settleThreads(); // the walk reads every thread's last check
             // The length, the step and the threads' place are read once, not at every thread: the
             // walk's stores into a thread's floats could otherwise be stores into any of them, as far
             // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
@@ -903,6 +948,17 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             if (fromStart && _quietThreads == 0 && !_growingThreads.empty()) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
+                // The threads just walked are still in the cache.
+                uint32_t tipOnly = kMaxTipOnlySteps;
+                for (const int32_t k : _growingThreads) {
+                    const MyceliumThread& thread = walked[static_cast<std::size_t>(k)];
+                    tipOnly = std::min(tipOnly, TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
+                                                             thread.totalLength, length,
+                                                             thread.distancePerSecond * stepLength));
+                    if (tipOnly == 0) break;
+                }
+                _tipOnlySteps = tipOnly;
+                _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
                     _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
                                                           : _stoppedChecks.front().lastCheck;
@@ -979,6 +1035,35 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
     }
 }
 
+void Mycelium::settleThreads() {
+    if (_checkTimesOwed) {
+        _checkTimesOwed = false;
+        for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
+             ++at)
+            threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = at->lastCheck;
+    }
+    settleTips();
+}
+
+void Mycelium::settleTips() {
+    if (_owedTipSteps == 0) return;
+    const uint32_t owed = _owedTipSteps;
+    _owedTipSteps = 0;
+    for (const int32_t k : _growingThreads) {
+        MyceliumThread& thread = threads[static_cast<std::size_t>(k)];
+        // As the walk's `advanceTip` adds, one step at a time.
+        const float distance = thread.distancePerSecond * _owedStepLength;
+        float tip = thread.tipDistance;
+        float total = thread.totalLength;
+        for (uint32_t n = 0; n < owed; ++n) {
+            tip += distance;
+            total += distance;
+        }
+        thread.tipDistance = tip;
+        thread.totalLength = total;
+    }
+}
+
 void Mycelium::noteQuietThreads() {
     _quietThreads = 0;
     float since = std::numeric_limits<float>::infinity();
@@ -1033,6 +1118,7 @@ uint64_t CheckOrderKey(float lastCheck, std::size_t thread) {
 } // namespace
 
 void Mycelium::orderCollisionChecks() {
+    settleThreads();
     // By last check, equal ones in thread order: the keys sort the same as a stable sort of the
     // indices would, without looking into the threads at every comparison.
     thread_local std::vector<uint64_t> keyed;
@@ -1109,6 +1195,7 @@ void Mycelium::translate(vec2 offset) {
 }
 
 void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
+    settleThreads();
     _quietThreads = 0;
     MyceliumThread& cut = threads[static_cast<std::size_t>(threadIndex)];
     if (vertexIndex < 1 || vertexIndex >= static_cast<int32_t>(cut.vertices.size())) return;
@@ -1141,6 +1228,7 @@ void Mycelium::cutThread(int32_t threadIndex, int32_t vertexIndex, vec2 point) {
 }
 
 void Mycelium::trimAboveGround(TreeGameState& state) {
+    settleThreads();
     _quietThreads = 0;
     const Ground* ground = WorldGround(state);
     if (ground == nullptr) return;
@@ -1202,6 +1290,7 @@ void CrossRootWithMyceliums(TreeGameState& state, EntityType treeType, uint64_t 
         float distance = 0.0f;
         const auto [k, j] = m.findThreadCrossing(back, tip, distance);
         if (k == -1) continue;
+        m.settleThreads();
         MyceliumThread& thread = m.threads[static_cast<std::size_t>(k)];
         // The crossed thread's collision is new: a settled mycelium looks at its threads again (as a
         // walk over them all would check the crossed one when its check is due), and settles again.

@@ -172,6 +172,15 @@ class Mycelium : public Entity {
     uint32_t _quietThreads = 0;
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
+    // Not saved: while the lists hold, how many of the coming steps surely do nothing but move the
+    // growing threads' tips on (`_tipOnlySteps`, found by the walk), and how many such steps the pass
+    // has let go by without a walk (`_owedTipSteps`, all at the step length `_owedStepLength`). The
+    // tips and lengths of the threads in `_growingThreads` are then that many additions behind, and
+    // `settleThreads` makes them, the same sums in the same order. Everything that reads or changes
+    // threads from outside the step settles first; the step itself does as it begins.
+    uint32_t _tipOnlySteps = 0;
+    uint32_t _owedTipSteps = 0;
+    float _owedStepLength = 0.0f;
     float maxLength = kDefaultMaxLength;
     EntityType mushroomType = EntityType::None;
     std::vector<MyceliumThread> threads; // a thread's index is its identity
@@ -201,9 +210,12 @@ class Mycelium : public Entity {
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
     // after settling, and after a root crossing changed a thread's collision (`_checkOrderStale`).
     // The list starts at `_checkHead`: the checks done move the head instead of the list. Each entry
-    // holds its thread's last check as well, so that finding the due ones reads the list alone.
+    // holds its thread's last check as well, so that finding the due ones reads the list alone. While
+    // every collision names a link, a check changes nothing but the time, and the time is written to
+    // the list alone (`_checkTimesOwed`): the threads take theirs from it when they are settled.
     std::vector<MyceliumCheck> _checkOrder;
     bool _checkOrderStale = true;
+    bool _checkTimesOwed = false;
     uint32_t _checkHead = 0; // in the room after the flag, so a mycelium grows by no byte
     int32_t groundwaterCount = 0;
     // Not saved: the groundwater pockets and trees of the network the last walk from here found, kept
@@ -247,6 +259,10 @@ class Mycelium : public Entity {
     // Finds whether every thread has stopped growing, and the earliest last check of a thread that may
     // lose its collision (see `_quietThreads`).
     void noteQuietThreads();
+    // Brings the threads' fields the step keeps elsewhere for a while up to date: adds to the growing
+    // threads' tips and lengths what the steps let go by owe (see `_owedTipSteps`), and gives each
+    // colliding thread of a settled mycelium its last check from the list of checks (see `_checkOrder`).
+    void settleThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
     void markConnectedVertices(TreeGameState& state, uint64_t ownId);
     // Fills `_checkOrder` from the threads as they stand.
@@ -256,10 +272,13 @@ class Mycelium : public Entity {
     void noteCollisionsLinked(uint64_t ownId);
 
   private:
-    // True when an update now would change nothing: the links need no pruning, every thread has stopped
-    // and no lost collision is due, the bounds are found, the mushroom is surely there and the network
-    // is not due a look. The pass over every mycelium then skips the update.
-    bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone) const;
+    // True when an update now would change nothing but the growing threads' tips: the links need no
+    // pruning, every thread has stopped or surely only grows on along its segment, no lost collision is
+    // due, the bounds are found, the mushroom is surely there and the network is not due a look. The
+    // pass over every mycelium then skips the update, and a growing one owes the step to its tips.
+    bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone);
+    // The tips' part of `settleThreads`.
+    void settleTips();
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);
@@ -272,6 +291,12 @@ class Mycelium : public Entity {
     void walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint64_t ownId,
                      uint32_t linkedKindsGone);
 };
+
+// How many of a growing thread's next steps surely do nothing but add `distance` to its tip and its
+// length: the tip stays short of its segment's end (`tipMax`) and the length within the mycelium's
+// (`maxLength`), so none of them lays, stops or looks at anything. 0 for anything not finite or a
+// step that is not a normal positive number.
+uint32_t TipOnlySteps(float tip, float tipMax, float total, float maxLength, float distance);
 
 // Adds a mycelium with four threads fanning downwards from the origin. Always true; the flag is not used.
 bool SpawnMycelium(TreeGameState& state, bool automatic, const vec2& origin, float groundOffset);

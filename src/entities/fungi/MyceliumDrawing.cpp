@@ -26,6 +26,7 @@ void Mycelium::render(const DrawState& state, ImDrawList* drawList) {
     const vec2 a = WorldToScreen(state, boundsMin);
     const vec2 b = WorldToScreen(state, boundsMax);
     if (!(state.viewSize.x > a.x && b.x > 0.0f && state.viewSize.y > a.y && b.y > 0.0f)) return;
+    settleThreads(); // the tips are drawn where they stand
     random.reset();
 
     const float cameraScale = state.world.cameraScale;

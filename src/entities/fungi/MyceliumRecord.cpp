@@ -111,11 +111,16 @@ std::string CheckMyceliumThreads(const JSONValue& record) {
 }
 
 JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&) const {
+    // The record holds the threads as they stand: settling changes no value the mycelium stands for,
+    // only writes what its steps kept elsewhere.
+    const_cast<Mycelium*>(this)->settleThreads();
     return MyceliumRecord().write(*this, allocator);
 }
 
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
+    _tipOnlySteps = _owedTipSteps = 0;
+    _checkTimesOwed = false;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();
     _networkWalk.forget();

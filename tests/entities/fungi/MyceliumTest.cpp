@@ -40,9 +40,11 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
     return thread;
 }
 
-// Whether the two worlds' myceliums came out of their steps the same: threads, links and the world's
-// random draws.
+// Whether the two worlds' myceliums came out of their steps the same: threads (with the tips the steps
+// let go by settled), links and the world's random draws.
 ::testing::AssertionResult SameOutcome(FungiTestWorld& a, uint64_t aId, FungiTestWorld& b, uint64_t bId) {
+    a.mycelium(aId).settleThreads();
+    b.mycelium(bId).settleThreads();
     const Mycelium& x = a.mycelium(aId);
     const Mycelium& y = b.mycelium(bId);
     if (!(x.threads == y.threads)) return ::testing::AssertionFailure() << "the threads differ";
@@ -51,6 +53,15 @@ MyceliumThread TipAtEnd(std::vector<vec2> vertices) {
     if (!(a.game().world.random == b.game().world.random))
         return ::testing::AssertionFailure() << "the random draws differ";
     return ::testing::AssertionSuccess();
+}
+
+// Whether the two myceliums' records are the same, as written while the steps may owe their threads.
+::testing::AssertionResult SameRecord(FungiTestWorld& a, uint64_t aId, FungiTestWorld& b, uint64_t bId) {
+    rapidjson::Document document;
+    const JSONValue x = a.mycelium(aId).JSONRepresentation(document.GetAllocator(), a.game());
+    const JSONValue y = b.mycelium(bId).JSONRepresentation(document.GetAllocator(), b.game());
+    if (x == y) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the records differ";
 }
 
 void FitBounds(Mycelium& m) {
@@ -928,6 +939,8 @@ TEST(Mycelium, ASettledMyceliumChecksItsCollisionsAsAFullWalkDoes) {
         for (int i = 0; i < 900; ++i) {
             kept.step(i, false);
             walked.step(i, true);
+            if (i % 50 == 49)
+                ASSERT_TRUE(SameRecord(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             ASSERT_TRUE(SameOutcome(kept.world, kept.mId, walked.world, walked.mId)) << "step " << i;
             if (c.growing != Growing::None && i == 100) {
                 const Mycelium& m = kept.world.mycelium(kept.mId);
@@ -1106,6 +1119,85 @@ TEST(Mycelium, AThreadThatStopsWhileAnotherGrowsIsCheckedAsAFullWalkChecksIt) {
         EXPECT_EQ(kept.world.mycelium(kept.mId).threads[1].collidingEntityId, 0u)
             << "the gone oak let go at a check";
     }
+}
+
+// The steps a growing thread's tip is left to take alone never reach one that lays a segment or stops
+// the thread: checked against the float sums themselves, where they round most (far from zero, where a
+// step rounds up to a whole grid's spacing) and where the step is not one a tip can take.
+TEST(Mycelium, TheStepsLeftToATipNeverReachOneThatLaysOrStops) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float tip, tipMax, total, maxLength, distance;
+        bool near; // whether the count leaves at most a few steps before the first that does more
+    } cases[] = {
+        {"an ordinary segment", 0.0f, 30.0f, 100.0f, 600.0f, 20.0f / 60.0f, true},
+        {"just short of the segment's end", 29.5f, 30.0f, 100.0f, 600.0f, 0.1f, true},
+        {"the length runs out first", 0.0f, 30.0f, 590.0f, 600.0f, 0.25f, true},
+        {"a length far from zero", 0.0f, 30.0f, 5.0e6f, 5.0e6f + 20.0f, 0.3f, false},
+        {"a tip far from zero", 5.0e6f, 5.0e6f + 30.0f, 0.0f, 600.0f, 0.3f, false},
+        {"negative sums rising", -40.0f, -10.0f, -50.0f, 600.0f, 0.3f, true},
+        {"already at the end", 30.0f, 30.0f, 100.0f, 600.0f, 0.3f, true},
+        {"already past the length", 0.0f, 30.0f, 700.0f, 600.0f, 0.3f, true},
+        {"no step", 0.0f, 30.0f, 100.0f, 600.0f, 0.0f, true},
+        {"a step backwards", 0.0f, 30.0f, 100.0f, 600.0f, -0.3f, true},
+        {"a step below the normal numbers", 0.0f, 30.0f, 100.0f, 600.0f, 1e-40f, true},
+        {"a step not a number", 0.0f, 30.0f, 100.0f, 600.0f, nan, true},
+        {"a length without end", 0.0f, 30.0f, 100.0f, inf, 0.3f, false},
+        {"a tip not a number", nan, 30.0f, 100.0f, 600.0f, 0.3f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t steps = TipOnlySteps(c.tip, c.tipMax, c.total, c.maxLength, c.distance);
+        // The first step, counted from 1, after which the tip has reached its end or the length has
+        // passed the mycelium's (as the walk's `advanceTip` sums).
+        float tip = c.tip;
+        float total = c.total;
+        uint32_t first = 0;
+        for (uint32_t j = 1; j <= 100000 && first == 0; ++j) {
+            tip += c.distance;
+            total += c.distance;
+            if (!(tip < c.tipMax) || total > c.maxLength) first = j;
+        }
+        if (first == 0) first = 100001;
+        EXPECT_LT(steps, first);
+        if (c.near && first > 1 && first <= 100000) EXPECT_GE(steps + 4, first);
+    }
+}
+
+// The pass lets a growing mycelium's steps go by while they would only move its tips on, and the tips
+// owe them: two chanterelles whose myceliums meet, grown once so and once with every step walked, come
+// out the same at every look, however many steps were owed.
+TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
+    FungiTestWorld kept;
+    FungiTestWorld walked;
+    for (FungiTestWorld* world : {&kept, &walked}) {
+        world->spawnChanterelle(vec2(0.0f, 0.0f));
+        world->spawnChanterelle(vec2(140.0f, 0.0f));
+    }
+    EntityVectorV2& keptMyceliums = kept.container(EntityType::Mycelium);
+    EntityVectorV2& walkedMyceliums = walked.container(EntityType::Mycelium);
+    uint32_t mostOwed = 0;
+    for (int i = 0; i < 60 * 25; ++i) {
+        kept.step();
+        for (int k = 0; k < walkedMyceliums.size(); ++k)
+            walkedMyceliums.at<Mycelium>(k)._tipOnlySteps = 0;
+        walked.step();
+        ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
+        for (int k = 0; k < keptMyceliums.size(); ++k)
+            mostOwed = std::max(mostOwed, keptMyceliums.at<Mycelium>(k)._owedTipSteps);
+        // Looked at now and then, so that owed steps pile up between.
+        if (i % 37 != 36) continue;
+        for (int k = 0; k < keptMyceliums.size(); ++k) {
+            const uint64_t id = keptMyceliums.idOfEntityAtIndex(k);
+            if (k == 0) ASSERT_TRUE(SameRecord(kept, id, walked, id)) << "step " << i;
+            ASSERT_TRUE(SameOutcome(kept, id, walked, id)) << "step " << i << ", mycelium " << k;
+        }
+    }
+    EXPECT_GT(mostOwed, 5u) << "the pass let steps go by";
+    EXPECT_GT(keptMyceliums.at<Mycelium>(0).threads.size(), 8u);
+    EXPECT_FALSE(keptMyceliums.at<Mycelium>(0).neighbors.empty()) << "the two met";
 }
 
 TEST(Mycelium, GrowingForAWhileKeepsOneSoundUndergroundStructure) {
