@@ -107,10 +107,13 @@ TEST(Random, ChanceRules) {
 // A run of chances must come true at the same try as chance after chance, and leave the generator in
 // the same state, whatever the chance: the bounds it keeps per chance meet each other between runs.
 TEST(Random, RunsOfChancesComeTrueWhereChanceAfterChanceDoes) {
-    std::vector<float> chances{0.0f,  -0.0f, 1e-30f, std::numeric_limits<float>::denorm_min(),
-                               1e-7f, 0.004f, 0.01f, 0.3f,
-                               0.5f,  std::nextafter(1.0f, 0.0f), 1.0f, 2.0f,
-                               -0.5f, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> chances{0.0f,   -0.0f,
+                               1e-30f, std::numeric_limits<float>::denorm_min(),
+                               1e-7f,  0.004f,
+                               0.01f,  0.3f,
+                               0.5f,   std::nextafter(1.0f, 0.0f),
+                               1.0f,   2.0f,
+                               -0.5f,  std::numeric_limits<float>::quiet_NaN()};
     // Chances equal to a draw's own value, and the floats either side, asked of that draw: it lies on
     // their bounds.
     for (const uint64_t seed : {5ull, 99ull, 0x9E3779B97F4A7C15ull}) {

@@ -84,7 +84,8 @@ bool GroundBesideRays(const Path* ground, vec2 along, float length, vec2 lo, vec
                                    std::max(std::fabs(chordMax.x), std::fabs(chordMax.y)));
         if (!(far <= 1.0e7f)) return false;
         const float chordMargin = margin + 1.0e-3f * far;
-        if (!BoxesMeet(chordMin, chordMax, lo - (length + chordMargin), hi + (length + chordMargin))) continue;
+        if (!BoxesMeet(chordMin, chordMax, lo - (length + chordMargin), hi + (length + chordMargin)))
+            continue;
         if (BoxesMeet(chordMin, chordMax, lo - chordMargin, hi + chordMargin)) return false;
         // Steeper than a tenth across the rays (a chord of no length never counts a hit).
         const vec2 chord = b - a;

@@ -118,12 +118,18 @@ TEST(TreeRays, RaysCountedTogetherMeetTheGroundAsEachAlone) {
         int mostMet;
     };
     const std::vector<Case> cases{
-        {"far below", {{-3000.0f, 0.0f}, {-1000.0f, 20.0f}, {0.0f, -10.0f}, {1000.0f, 5.0f}, {3000.0f, 0.0f}}, 0, 0},
+        {"far below",
+         {{-3000.0f, 0.0f}, {-1000.0f, 20.0f}, {0.0f, -10.0f}, {1000.0f, 5.0f}, {3000.0f, 0.0f}},
+         0,
+         0},
         {"a hill into the rays",
          {{-3000.0f, 0.0f}, {100.0f, 0.0f}, {200.0f, -450.0f}, {300.0f, 0.0f}, {3000.0f, 0.0f}},
          1,
          1000},
-        {"a hill beside the reach", {{-3000.0f, 0.0f}, {1150.0f, 0.0f}, {1200.0f, -700.0f}, {1250.0f, 0.0f}}, 0, 0},
+        {"a hill beside the reach",
+         {{-3000.0f, 0.0f}, {1150.0f, 0.0f}, {1200.0f, -700.0f}, {1250.0f, 0.0f}},
+         0,
+         0},
         {"just under the rays", {{-3000.0f, -299.5f}, {3000.0f, -299.5f}}, 0, 1000},
         {"a steep face along the rays",
          {{-3000.0f, 0.0f}, {140.0f, 0.0f}, {150.0f, -1000.0f}, {160.0f, 0.0f}, {3000.0f, 0.0f}},
@@ -142,7 +148,8 @@ TEST(TreeRays, RaysCountedTogetherMeetTheGroundAsEachAlone) {
         for (float x = -100.0f; x <= 500.0f; x += 7.0f)
             for (const float y : {-300.0f, -350.0f})
                 origins.push_back(vec2(x, y));
-        for (const vec2 slant : {vec2(0.0f, -1.0f), vec2(0.3f, -1.0f), vec2(-0.3f, -1.0f), vec2(1.0f, 0.1f)}) {
+        for (const vec2 slant :
+             {vec2(0.0f, -1.0f), vec2(0.3f, -1.0f), vec2(-0.3f, -1.0f), vec2(1.0f, 0.1f)}) {
             RayQuery ray;
             ray.direction = glm::normalize(slant);
             ray.maxDistance = 600.0f;
