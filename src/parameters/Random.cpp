@@ -1,7 +1,10 @@
 #include "parameters/Random.h"
 
+#include "parameters/RandomChances.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace Process {
 
@@ -24,21 +27,91 @@ uint64_t Random::next() {
     return x * 0x2545F4914F6CDD1DULL;
 }
 
-float Random::uniform(float min, float max) {
-    const double f = static_cast<double>(next()) * 0x1p-64;
+namespace {
+
+// What uniform() gives for one draw of the generator.
+float UniformOfDraw(uint64_t draw, float min, float max) {
+    const double f = static_cast<double>(draw) * 0x1p-64;
     const double span = static_cast<double>(max - min);
     return static_cast<float>(f * span + static_cast<double>(min));
 }
 
+bool ChanceOfDraw(float p, uint64_t draw) {
+    return p >= UniformOfDraw(draw, 0.0f, 1.0f);
+}
+
+// A chance as a bound on the draws: the value a draw takes in [0, 1] never falls as the draw rises (a
+// conversion and a scaling by a power of two, each rounded to nearest), so the draws that make a chance
+// come true are those up to the greatest one that does, found by halving. `any` is false when not even
+// the draw 0 does (p below 0 or not a number).
+struct ChanceBound {
+    uint32_t pBits = 0;
+    bool filled = false;
+    bool any = false;
+    uint64_t greatest = 0;
+};
+
+ChanceBound BoundOfChance(float p, uint32_t pBits) {
+    ChanceBound bound;
+    bound.pBits = pBits;
+    bound.filled = true;
+    bound.any = ChanceOfDraw(p, 0);
+    if (!bound.any) return bound;
+    uint64_t low = 0;
+    uint64_t high = ~uint64_t{0};
+    if (ChanceOfDraw(p, high)) {
+        bound.greatest = high;
+        return bound;
+    }
+    // True at low, false at high.
+    while (high - low > 1) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (ChanceOfDraw(p, middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    bound.greatest = low;
+    return bound;
+}
+
+// The bounds of the last few chances asked, by their bits: the loops of tries mostly ask a handful of
+// fixed chances. A kept bound is a function of p alone, so none needs a reset.
+const ChanceBound& KeptBoundOfChance(float p) {
+    constexpr std::size_t kSlots = 16;
+    thread_local ChanceBound slots[kSlots];
+    uint32_t bits = 0;
+    std::memcpy(&bits, &p, sizeof bits);
+    ChanceBound& slot = slots[(bits * 0x9E3779B1u) >> 28];
+    if (!slot.filled || slot.pBits != bits) slot = BoundOfChance(p, bits);
+    return slot;
+}
+
+} // namespace
+
+float Random::uniform(float min, float max) {
+    return UniformOfDraw(next(), min, max);
+}
+
 bool Random::chance(float p) {
-    return p >= uniform(0.0f, 1.0f);
+    return ChanceOfDraw(p, next());
 }
 
 bool Random::chanceInTries(float p, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        if (chance(p)) return true;
+    return FirstChanceAmong(*this, p, n) >= 0;
+}
+
+int32_t FirstChanceAmong(Random& random, float p, int32_t tries) {
+    if (tries <= 0) return -1;
+    const ChanceBound& bound = KeptBoundOfChance(p);
+    if (!bound.any) {
+        for (int32_t i = 0; i < tries; ++i)
+            random.next();
+        return -1;
     }
-    return false;
+    for (int32_t i = 0; i < tries; ++i)
+        if (random.next() <= bound.greatest) return i;
+    return -1;
 }
 
 int32_t Random::intRange(int32_t a, int32_t b) {

@@ -1,8 +1,13 @@
 #include "parameters/Random.h"
 
+#include "parameters/RandomChances.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
 using namespace Process;
 
@@ -97,6 +102,54 @@ TEST(Random, ChanceRules) {
     Random oneDraw(before, before);
     oneDraw.next();
     EXPECT_EQ(random.getState(), oneDraw.getState()); // stopped at the first success
+}
+
+// A run of chances must come true at the same try as chance after chance, and leave the generator in
+// the same state, whatever the chance: the bounds it keeps per chance meet each other between runs.
+TEST(Random, RunsOfChancesComeTrueWhereChanceAfterChanceDoes) {
+    std::vector<float> chances{0.0f,   -0.0f,
+                               1e-30f, std::numeric_limits<float>::denorm_min(),
+                               1e-7f,  0.004f,
+                               0.01f,  0.3f,
+                               0.5f,   std::nextafter(1.0f, 0.0f),
+                               1.0f,   2.0f,
+                               -0.5f,  std::numeric_limits<float>::quiet_NaN()};
+    // Chances equal to a draw's own value, and the floats either side, asked of that draw: it lies on
+    // their bounds.
+    for (const uint64_t seed : {5ull, 99ull, 0x9E3779B97F4A7C15ull}) {
+        Random draw(seed, seed);
+        for (int i = 0; i < 4; ++i) {
+            const Random before = draw;
+            const float value = draw.unit();
+            for (const float p : {value, std::nextafter(value, 0.0f), std::nextafter(value, 2.0f)}) {
+                Random run = before;
+                Random single = before;
+                EXPECT_EQ(FirstChanceAmong(run, p, 1), single.chance(p) ? 0 : -1) << p;
+                EXPECT_EQ(run, single);
+                chances.push_back(p);
+            }
+        }
+    }
+    for (const uint64_t seed : {1ull, 5ull, 99ull, 0x9E3779B97F4A7C15ull, 12345678901ull}) {
+        Random run(seed, seed);
+        Random single(seed, seed);
+        for (int round = 0; round < 3; ++round) {
+            for (const float p : chances) {
+                for (const int32_t tries : {0, 1, 7, 60, 300}) {
+                    int32_t expected = -1;
+                    for (int32_t i = 0; i < tries && expected < 0; ++i)
+                        if (single.chance(p)) expected = i;
+                    EXPECT_EQ(FirstChanceAmong(run, p, tries), expected) << p << " in " << tries;
+                    EXPECT_EQ(run, single) << p << " in " << tries;
+                    bool anyTrue = false;
+                    for (int32_t i = 0; i < tries && !anyTrue; ++i)
+                        anyTrue = single.chance(p);
+                    EXPECT_EQ(run.chanceInTries(p, tries), anyTrue) << p << " in " << tries;
+                    EXPECT_EQ(run, single) << p << " in " << tries;
+                }
+            }
+        }
+    }
 }
 
 TEST(Random, ZeroStateIsAFixedPoint) {

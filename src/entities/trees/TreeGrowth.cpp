@@ -16,6 +16,7 @@
 #include "entities/trees/TreeWorldQueries.h"
 #include "model/Achievement.h"
 #include "parameters/Random.h"
+#include "parameters/RandomChances.h"
 #include "parameters/TreeParameters.h"
 
 #include <algorithm>
@@ -484,8 +485,11 @@ void Tree::growBranches(float time, Random& random, TreeGameState& state) {
         chance = state.yearPhase > 0.0f && state.yearPhase < state.springStart ? 0.3f : 0.0f;
     if (!isShort(state) && health > 0.0f &&
         static_cast<float>(stem().aliveLeafCount) >= species.seed.minLeafs && chance > 0.0f) {
+        // Sixty tries of the chance, each a draw; the draws that fail are made as a run.
         for (int attempt = 0; attempt < 60; ++attempt) {
-            if (!random.chance(chance)) continue;
+            const int32_t failed = FirstChanceAmong(random, chance, 60 - attempt);
+            if (failed < 0) break;
+            attempt += failed;
             const int32_t pick = random.intRange(0, treeBranches.size() - 1);
             const Branch& b = treeBranches[pick];
             // Seeds hang where the branch is thin enough for leaves.

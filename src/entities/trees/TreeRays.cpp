@@ -25,6 +25,77 @@ int32_t GroundHits(const Path* ground, const PreparedRay& ray) {
     return ground->raycastSegments(ray.path, hit) != -1.0f ? 1 : 0;
 }
 
+// Whether the starts of a ground's cache are all finite and never fall in x, kept by the cache's stamp
+// (a stamp names the very same points). A cache without a stamp is not known to.
+struct KeptRiseInX {
+    uint64_t stamp = 0;
+    bool rises = false;
+};
+thread_local KeptRiseInX keptRiseInX;
+WILDMERE_PROCESS_RESET("the light batches' kept rise of the ground", [] { keptRiseInX = KeptRiseInX{}; });
+
+bool StartsRiseInX(const Path& ground) {
+    const uint64_t stamp = ground.cacheStamp();
+    if (stamp == 0) return false;
+    if (keptRiseInX.stamp == stamp) return keptRiseInX.rises;
+    const std::vector<PathPoint>& starts = ground.segmentStarts();
+    bool rises = true;
+    for (std::size_t i = 0; i < starts.size() && rises; ++i) {
+        const vec2 point = starts[i].position;
+        rises = std::isfinite(point.x) && std::isfinite(point.y) &&
+                (i == 0 || starts[i - 1].position.x <= point.x);
+    }
+    keptRiseInX = KeptRiseInX{stamp, rises};
+    return rises;
+}
+
+// Whether no ray of a batch can meet the ground, as GroundHits would find for each: the rays run along
+// `along` for at most `length`, each inside the box (lo, hi), and every chord of the ground (on its
+// cache as it is) within that length of the box lies away from the box, beyond a margin far over the
+// exact test's rounding, and crosses the rays' direction steeply. The exact test takes a hit only on a
+// chord, within the length of the ray's origin, where the chord meets the ray's line inside the ray's
+// window; for a steep crossing its rounding moves that point by far less than the margin, so none can
+// be taken outside the box, and a chord out of the length's reach holds no point it could take, however
+// its crossing rounds. Anything that is not a number leaves the rays to the exact test.
+bool GroundBesideRays(const Path* ground, vec2 along, float length, vec2 lo, vec2 hi) {
+    if (ground == nullptr) return true;
+    const std::vector<PathPoint>& starts = ground->segmentStarts();
+    // Without a chord the exact test finds nothing.
+    if (starts.size() < 2) return true;
+    if (!StartsRiseInX(*ground)) return false;
+    const float size =
+        std::max(std::max(std::fabs(lo.x), std::fabs(lo.y)), std::max(std::fabs(hi.x), std::fabs(hi.y)));
+    if (!(size <= 1.0e7f) || !(length >= 0.0f && length <= 1.0e7f)) return false;
+    // A chord farther in x than the length and this from the box holds no point a ray could take.
+    const float margin = 1.0f + 1.0e-3f * (size + length);
+    const float west = lo.x - (length + margin);
+    const float east = hi.x + (length + margin);
+    // The first start at or past the west end, and the one before it: their chord may reach in.
+    auto first = std::lower_bound(starts.begin(), starts.end(), west,
+                                  [](const PathPoint& start, float x) { return start.position.x < x; });
+    if (first != starts.begin()) --first;
+    for (auto it = first; it + 1 != starts.end() && !(it->position.x > east); ++it) {
+        const vec2 a = it->position;
+        const vec2 b = (it + 1)->position;
+        const vec2 chordMin = glm::min(a, b);
+        const vec2 chordMax = glm::max(a, b);
+        // The margin grows with the chord's own coordinates, which the test's rounding scales with.
+        const float far = std::max(std::max(std::fabs(chordMin.x), std::fabs(chordMin.y)),
+                                   std::max(std::fabs(chordMax.x), std::fabs(chordMax.y)));
+        if (!(far <= 1.0e7f)) return false;
+        const float chordMargin = margin + 1.0e-3f * far;
+        if (!BoxesMeet(chordMin, chordMax, lo - (length + chordMargin), hi + (length + chordMargin)))
+            continue;
+        if (BoxesMeet(chordMin, chordMax, lo - chordMargin, hi + chordMargin)) return false;
+        // Steeper than a tenth across the rays (a chord of no length never counts a hit).
+        const vec2 chord = b - a;
+        if (!(std::fabs(along.x * chord.y - along.y * chord.x) >=
+              0.1f * (std::fabs(chord.x) + std::fabs(chord.y))))
+            return false;
+    }
+    return true;
+}
+
 // A subtree list always holds its own record; the step of at least one keeps a damaged list from
 // stalling a walk.
 std::size_t RaySubtreeStep(const Branch& branch) {
@@ -589,6 +660,8 @@ void RayObstacles::countEach(const RayQuery& ray, std::span<const vec2> origins,
                                      : countEntries(tree, own, true, enough - hits);
         }
     }
+    // Most batches run well clear of the ground: one look at the ground near them answers every ray.
+    if (GroundBesideRays(ground, along, ray.maxDistance, raysMin, raysMax)) return;
     for (const SharedRay& each : shared) {
         int32_t& hits = outCounts[each.origin];
         if (hits < enough)

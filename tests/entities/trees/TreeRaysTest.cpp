@@ -106,6 +106,64 @@ TEST(TreeRays, RaysCountedTogetherPassOverABranchWhoseParentsBoxTheyMissWhenBoxe
     EXPECT_LT(branches[child].boundsMin.y, -300.0f);
 }
 
+// A batch's rays take the ground as each takes it alone, whether the ground lies well below them all
+// (one look answers every ray), rises into some of them, comes just under them, stands steep along
+// them, runs back in x, or ends before them.
+TEST(TreeRays, RaysCountedTogetherMeetTheGroundAsEachAlone) {
+    struct Case {
+        const char* name;
+        std::vector<vec2> ground;
+        // How many rays alone meet something: the ground, here.
+        int fewestMet;
+        int mostMet;
+    };
+    const std::vector<Case> cases{
+        {"far below",
+         {{-3000.0f, 0.0f}, {-1000.0f, 20.0f}, {0.0f, -10.0f}, {1000.0f, 5.0f}, {3000.0f, 0.0f}},
+         0,
+         0},
+        {"a hill into the rays",
+         {{-3000.0f, 0.0f}, {100.0f, 0.0f}, {200.0f, -450.0f}, {300.0f, 0.0f}, {3000.0f, 0.0f}},
+         1,
+         1000},
+        {"a hill beside the reach",
+         {{-3000.0f, 0.0f}, {1150.0f, 0.0f}, {1200.0f, -700.0f}, {1250.0f, 0.0f}},
+         0,
+         0},
+        {"just under the rays", {{-3000.0f, -299.5f}, {3000.0f, -299.5f}}, 0, 1000},
+        {"a steep face along the rays",
+         {{-3000.0f, 0.0f}, {140.0f, 0.0f}, {150.0f, -1000.0f}, {160.0f, 0.0f}, {3000.0f, 0.0f}},
+         1,
+         1000},
+        {"running back in x", {{-3000.0f, 0.0f}, {500.0f, 0.0f}, {300.0f, 10.0f}, {3000.0f, 10.0f}}, 0, 0},
+        {"ending before the rays", {{-3000.0f, -2000.0f}, {-900.0f, -2000.0f}}, 0, 0},
+    };
+    const std::vector<Tree*> noTrees;
+    for (const Case& c : cases) {
+        Path ground;
+        for (const vec2 point : c.ground)
+            ground.editKeyFrames().push_back(KeyFrame{point, vec2(0.0f), vec2(0.0f)});
+        ground.updateSegmentsIfNeeded();
+        std::vector<vec2> origins;
+        for (float x = -100.0f; x <= 500.0f; x += 7.0f)
+            for (const float y : {-300.0f, -350.0f})
+                origins.push_back(vec2(x, y));
+        for (const vec2 slant :
+             {vec2(0.0f, -1.0f), vec2(0.3f, -1.0f), vec2(-0.3f, -1.0f), vec2(1.0f, 0.1f)}) {
+            RayQuery ray;
+            ray.direction = glm::normalize(slant);
+            ray.maxDistance = 600.0f;
+            ray.onlyWithinGrownLength = true;
+            const RayObstacles batch(noTrees, &ground, ray, vec2(-1000.0f, -1200.0f), vec2(1500.0f, 400.0f));
+            const int met = CompareTogetherWithAlone(batch, ray, origins, c.name);
+            if (slant == vec2(0.0f, -1.0f)) {
+                EXPECT_GE(met, c.fewestMet) << c.name;
+                EXPECT_LE(met, c.mostMet) << c.name;
+            }
+        }
+    }
+}
+
 } // namespace
 TEST(TreeRays, ALikelyTreeWalkedFirstGivesTheCountOfTheWalkInTreeOrder) {
     // A count that walks a tree named as likely in the way before the others must give what the walk
