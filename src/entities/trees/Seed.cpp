@@ -478,7 +478,10 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
         // everything as it was and only put the next look off.
         const Ahead& found = ahead[k % kRing];
         Seed& seed = first[at[k]];
-        if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
+        // A seed not counted yet takes its first look, which never finds it as it was.
+        if (found.branch != nullptr && seed.firstUncountedFrame == Seed::kNotCounted) {
+            if (TakeFirstLook(state, seeds, at[k], seed, *found.branch, frame)) continue;
+        } else if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
             if (MaySleep(seeds, at[k], seed, *found.branch)) {
                 Sleep(seeds, at[k], seed, *found.branch);
             } else {
@@ -486,8 +489,6 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
             }
             continue;
         }
-        if (found.branch != nullptr && TakeFirstLook(state, seeds, at[k], seed, *found.branch, frame))
-            continue;
         Branch* const on = UpdateSeed(state, seeds, at[k], seed, found.tree, found.branch, true);
         if (on != nullptr && LookFindsSeedAsItWas(seed, *on) && MaySleep(seeds, at[k], seed, *on))
             Sleep(seeds, at[k], seed, *on);
