@@ -23,6 +23,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -388,6 +389,22 @@ template <> struct LaneVectors<4> {
     [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
         return reinterpret_cast<M>(_mm_cmpngt_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
     }
+    // Each lane's x, y, u and v side by side, lane l's four at `to + recordAt(l)`.
+    [[gnu::always_inline]] static void interleave(const F& x, const F& y, const F& u, const F& v, float* to) {
+        const F xy0 = __builtin_shuffle(x, y, M{0, 4, 1, 5});
+        const F xy2 = __builtin_shuffle(x, y, M{2, 6, 3, 7});
+        const F uv0 = __builtin_shuffle(u, v, M{0, 4, 1, 5});
+        const F uv2 = __builtin_shuffle(u, v, M{2, 6, 3, 7});
+        const F r0 = __builtin_shuffle(xy0, uv0, M{0, 1, 4, 5});
+        const F r1 = __builtin_shuffle(xy0, uv0, M{2, 3, 6, 7});
+        const F r2 = __builtin_shuffle(xy2, uv2, M{0, 1, 4, 5});
+        const F r3 = __builtin_shuffle(xy2, uv2, M{2, 3, 6, 7});
+        std::memcpy(to, &r0, sizeof r0);
+        std::memcpy(to + 4, &r1, sizeof r1);
+        std::memcpy(to + 8, &r2, sizeof r2);
+        std::memcpy(to + 12, &r3, sizeof r3);
+    }
+    static constexpr int recordAt(int l) { return 4 * l; }
 };
 
 #if WILDMERE_DROPPINGS_BY_EIGHTS
@@ -408,6 +425,23 @@ template <> struct LaneVectors<8> {
     [[gnu::always_inline]] static M notAbove(const F& a, const F& b) {
         return reinterpret_cast<M>(__builtin_ia32_cmpps256(a, b, _CMP_NGT_UQ));
     }
+    // As for four lanes, each half of the registers on its own (no shuffle crosses halves): the
+    // records of lanes l and l + 4 share a vector.
+    [[gnu::always_inline]] static void interleave(const F& x, const F& y, const F& u, const F& v, float* to) {
+        const F xy0 = __builtin_shuffle(x, y, M{0, 8, 1, 9, 4, 12, 5, 13});
+        const F xy2 = __builtin_shuffle(x, y, M{2, 10, 3, 11, 6, 14, 7, 15});
+        const F uv0 = __builtin_shuffle(u, v, M{0, 8, 1, 9, 4, 12, 5, 13});
+        const F uv2 = __builtin_shuffle(u, v, M{2, 10, 3, 11, 6, 14, 7, 15});
+        const F r0 = __builtin_shuffle(xy0, uv0, M{0, 1, 8, 9, 4, 5, 12, 13});
+        const F r1 = __builtin_shuffle(xy0, uv0, M{2, 3, 10, 11, 6, 7, 14, 15});
+        const F r2 = __builtin_shuffle(xy2, uv2, M{0, 1, 8, 9, 4, 5, 12, 13});
+        const F r3 = __builtin_shuffle(xy2, uv2, M{2, 3, 10, 11, 6, 7, 14, 15});
+        std::memcpy(to, &r0, sizeof r0);
+        std::memcpy(to + 8, &r1, sizeof r1);
+        std::memcpy(to + 16, &r2, sizeof r2);
+        std::memcpy(to + 24, &r3, sizeof r3);
+    }
+    static constexpr int recordAt(int l) { return 8 * (l & 3) + 4 * (l >> 2); }
 };
 #endif
 
@@ -445,6 +479,9 @@ template <int N> struct BallLanes {
     alignas(32) float vy[PooBall::kPointCount][kLanes] = {};
     alignas(32) float movedX[PooBall::kPointCount][kLanes];
     alignas(32) float movedY[PooBall::kPointCount][kLanes];
+    // The same moves as a point holds them, its position and then its velocity, four floats a lane
+    // (LaneVectors::recordAt), so that a ball takes each point's in one copy.
+    alignas(32) float moves[PooBall::kPointCount][4 * kLanes];
     // Each lane's ball's kept bound under the ground (PooBall::floorWest, floorEast, floorY).
     alignas(32) float floorWest[kLanes];
     alignas(32) float floorEast[kLanes];
@@ -820,6 +857,7 @@ template <int N> struct BallLanes {
             store(vy[p], velocityY);
             store(movedX[p], toX);
             store(movedY[p], toY);
+            V::interleave(toX, toY, velocityX, velocityY, moves[p]);
             const M isNumber = (forceX == forceX) & (forceY == forceY);
             // As GroundFloor::holdsUnder asks it, for the points that move.
             const M onBound = (toX >= west) & (toX <= east) & V::notAbove(toY, floor);
@@ -842,6 +880,10 @@ template <int N> struct BallLanes {
     uint32_t movedPoints(int l) const { return movedPointsOf[l]; }
     vec2 velocityOf(int l, int point) const { return vec2(vx[point][l], vy[point][l]); }
     vec2 positionOf(int l, int point) const { return vec2(movedX[point][l], movedY[point][l]); }
+    // Lane l's moved point: its position, then its velocity.
+    const float* moveOf(int l, int point) const { return moves[point] + V::recordAt(l); }
+    // From one point's moves to the next point's.
+    static constexpr int kMoveStride = 4 * kLanes;
 };
 #else
 template <int N> struct BallLanes {
@@ -852,6 +894,9 @@ template <int N> struct BallLanes {
     uint32_t movedPoints(int) const { return 0; }
     vec2 velocityOf(int, int) const { return vec2(0.0f); }
     vec2 positionOf(int, int) const { return vec2(0.0f); }
+    const float* moveOf(int, int) const { return kNoMove; }
+    static constexpr int kMoveStride = 0;
+    static constexpr float kNoMove[4] = {};
 };
 #endif
 
@@ -907,15 +952,25 @@ template <class Ahead>
     return ahead.moved(lane) && ahead.held(lane) && ground.readsCacheStamped(ball.floorStamp);
 }
 
+static_assert(offsetof(PooBallSpring, velocity) == offsetof(PooBallSpring, position) + sizeof(vec2) &&
+              sizeof(vec2) == 2 * sizeof(float));
+
 // The ball's points take the moves worked out before, when MovesHeldAbove says none meets the ground.
 template <class Ahead>
 [[gnu::always_inline]] inline void TakeHeldMoves(PooBall& ball, const Ahead& ahead, int lane) {
     // The lane's points in the air are the ball's, which nothing has landed since it was loaded.
-    for (uint32_t bits = ahead.movedPoints(lane); bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        PooBallSpring& point = PooBallPoints::of(ball)[static_cast<std::size_t>(i)];
-        point.velocity = ahead.velocityOf(lane, i);
-        point.position = ahead.positionOf(lane, i);
+    PooBallSpring* const points = PooBallPoints::of(ball).data();
+    const float* const moves = ahead.moveOf(lane, 0);
+    const uint32_t moved = ahead.movedPoints(lane);
+    // Every point asked in turn, so that each copy's places are known where it is made.
+#pragma GCC unroll 16
+    for (int i = 0; i < PooBall::kPointCount; ++i) {
+        if ((moved >> i & 1u) == 0) continue;
+        // Position and velocity lie side by side in the point, as in the lane's record.
+        float move[4];
+        std::memcpy(move, moves + i * Ahead::kMoveStride, sizeof move);
+        std::memcpy(reinterpret_cast<std::byte*>(points + i) + offsetof(PooBallSpring, position), move,
+                    sizeof move);
     }
     PooBallPoints::changed(ball);
 }
@@ -1082,8 +1137,8 @@ template <int N>
     std::vector<BallLanes<N>>& groups = KeptGroups<N>();
     std::size_t formed = 0;        // the groups formed in this pass
     BallLanes<N>* ahead = nullptr; // the last of them
-    int lane = 0;    // the next of `ahead`'s lanes to be used
-    int scanned = 0; // the balls before this one have been looked at for `ahead`
+    int lane = 0;                  // the next of `ahead`'s lanes to be used
+    int scanned = 0;               // the balls before this one have been looked at for `ahead`
     for (int i = 0; i < count; ++i) {
         PooBall& ball = first[i];
         if (ahead != nullptr && lane < ahead->count && ahead->index[lane] == i) {

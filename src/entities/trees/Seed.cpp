@@ -291,6 +291,51 @@ void Sleep(EntityVectorV2& seeds, int index, Seed& seed, Branch& branch) {
     branch.seedsAsleepReach = std::max(branch.seedsAsleepReach, seed.branchOffset);
 }
 
+// The first look of a resting seed (a new or loaded one, not counted yet) that the pass found on its
+// tree and branch at its kept indices, when the look keeps it: what its update and the pass's test of
+// whether it may sleep then do together, each value worked out once. Most seeds of a loaded world
+// take their first look in the pass's first step and go to sleep in it. Returns false, having changed
+// nothing but the hint of where the branch lists it, for any other seed, which takes the full update.
+bool TakeFirstLook(TreeGameState& state, EntityVectorV2& seeds, int index, Seed& seed, Branch& branch,
+                   uint64_t frame) {
+    if (seed.firstUncountedFrame != Seed::kNotCounted || SeedIsBusy(seed) ||
+        seed.nextLookFrame >= Seed::kWoken || frame < seed.nextLookFrame || seed.branchOffset > branch.length)
+        return false;
+    const bool willow = seed.treeEntityType == EntityType::Willow;
+    if (willow && state.yearPhase > WillowSeedEnd(seed.randomSeed)) return false;
+    // What MaySleep asks besides the look's own read: the seed's first key after the look is its next
+    // look, never 0, except for a willow's seed due always.
+    bool sleeps = !(willow && !(seed.randomSeed >= 0.0f)) &&
+                  !(branch.growthStep < 0.0f && !(seed.branchOffset <= ShortestUntilNextGrowthStep(branch)));
+    if (sleeps) {
+        const uint64_t id = seeds.idAtIndexOrZero(index);
+        const std::vector<uint64_t>& ids = branch.seedIds;
+        const auto hint = static_cast<std::size_t>(seed.listedAtHint);
+        if (id == 0) {
+            sleeps = false;
+        } else if (!(hint < ids.size() && ids[hint] == id)) {
+            const auto found = std::find(ids.begin(), ids.end(), id);
+            sleeps = found != ids.end();
+            if (sleeps) seed.listedAtHint = static_cast<int32_t>(found - ids.begin());
+        }
+    }
+    seed.firstUncountedFrame = frame;
+    const float fromX = seed.position.x;
+    seed.position = ReadHangingPoint(seed, branch.targetPath);
+    if (seed.position.x != fromX) NoteSeedMoved(seeds, index, fromX, seed.position.x);
+    seed.boundsMin = seed.position - vec2(10.0f, 0.0f);
+    seed.boundsMax = seed.position + vec2(10.0f, 10.0f);
+    // The rest of LookFindsSeedAsItWas: the point the read gave stands, and is a number.
+    if (sleeps && seed.position.x == seed.position.x && SeedReadHolds(seed, branch.targetPath)) {
+        seed.nextLookFrame = Seed::kAsleep;
+        branch.seedsAsleepReach = std::max(branch.seedsAsleepReach, seed.branchOffset);
+    } else {
+        seed.nextLookFrame = NextLookFrame(seed, frame);
+    }
+    SetWakeKeys(seeds, index, seed);
+    return true;
+}
+
 // A seed's update, the pass's (`inPass`) or its own: gone past a willow's end, resting until its next
 // look, or its look. A seed asleep sleeps on in the pass; in its own update it looks again in its slots,
 // as one woken does. Returns the branch its look found it hanging on; null when it did not look or went.
@@ -433,7 +478,10 @@ void UpdateSeedsAt(TreeGameState& state, EntityVectorV2& seeds, Seed* first, std
         // everything as it was and only put the next look off.
         const Ahead& found = ahead[k % kRing];
         Seed& seed = first[at[k]];
-        if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
+        // A seed not counted yet takes its first look, which never finds it as it was.
+        if (found.branch != nullptr && seed.firstUncountedFrame == Seed::kNotCounted) {
+            if (TakeFirstLook(state, seeds, at[k], seed, *found.branch, frame)) continue;
+        } else if (found.branch != nullptr && LookFindsSeedAsItWas(seed, *found.branch)) {
             if (MaySleep(seeds, at[k], seed, *found.branch)) {
                 Sleep(seeds, at[k], seed, *found.branch);
             } else {

@@ -332,6 +332,93 @@ TEST(SeedLook, EverySeedOfAFullPassEndsOnThePointAFullReadFinds) {
     }
 }
 
+// A seed's first look in the pass (a new or loaded seed's) is taken on its own, with the pass's test of
+// whether the seed may sleep folded in. Seeds of every sort look for the first time in one pass, the same
+// seeds in a second world by their own updates; each must end as its own update leaves it (point, box,
+// counting, next look, its filing along x), and sleep exactly when its branch lists it, will not shorten
+// past it and it is not a willow's seed due always.
+TEST(SeedLook, AFirstLookInThePassLeavesEachSeedAsItsOwnUpdateDoes) {
+    struct Case {
+        const char* what;
+        int branch;   // of the birch, 0 its stem
+        float offset; // along the branch
+        bool listed;  // by its branch
+        bool sleeps;  // after the pass's look
+        std::function<void(Seed&, Branch&)> change;
+    };
+    const auto none = [](Seed&, Branch&) {};
+    const std::vector<Case> cases = {
+        {"a resting seed its branch lists", 1, 40.0f, true, true, none},
+        {"one its branch does not list", 1, 50.0f, false, false, none},
+        {"one whose kept place in the list names another seed", 2, 30.0f, true, true,
+         [](Seed& seed, Branch&) { seed.listedAtHint = 0; }},
+        {"one hanging far from where it was filed", 2, 60.0f, true, true,
+         [](Seed& seed, Branch&) { seed.position = vec2(3000.0f, -100.0f); }},
+        {"one beyond the branch's end", 1, 900.0f, true, false, none},
+        {"one letting go by itself", 1, 70.0f, true, false,
+         [](Seed& seed, Branch&) { seed.autoRelease = true; }},
+        {"one on a branch shrinking past it", 3, 45.0f, true, false,
+         [](Seed&, Branch& branch) { branch.growthStep = -0.4f * branch.length; }},
+        {"one on a branch shrinking short of it", 3, 5.0f, true, true, none},
+        // Branch -1: the stem of a willow.
+        {"a willow's seed", -1, 35.0f, true, true, none},
+        {"a willow's seed with a random number below 0, due always", -1, 45.0f, true, false,
+         [](Seed& seed, Branch&) { seed.randomSeed = -3.0f; }},
+    };
+    // Two alike worlds: the branches are side branches of one birch, and a willow stands beside it.
+    const auto build = [&](TreeTestWorld& world) {
+        BirchWithBranches(world, {{vec2(0.0f, -50.0f), vec2(60.0f, -120.0f), vec2(150.0f, -170.0f)},
+                                  {vec2(0.0f, -80.0f), vec2(-70.0f, -130.0f), vec2(-160.0f, -150.0f)},
+                                  {vec2(0.0f, -110.0f), vec2(40.0f, -150.0f), vec2(90.0f, -160.0f)}});
+        world.plant(EntityType::Willow, vec2(800.0f, 0.0f)).stem().length = 300.0f;
+        EntityVectorV2& seeds = world.container(EntityType::Seed);
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const Case& the = cases[c];
+            Tree& tree = world.tree(the.branch < 0 ? EntityType::Willow : EntityType::Birch, 0);
+            const int at = std::max(the.branch, 0);
+            Branch& branch = tree.treeBranches[at];
+            Seed& seed = seeds.addEntity<Seed>();
+            seed.treeEntityType = tree.treeEntityType;
+            seed.treeId = tree.treeId;
+            seed.branchId = tree.treeBranches.idOfEntityAtIndex(at);
+            seed.branchOffset = the.offset;
+            seed.randomSeed = static_cast<float>(7 * c);
+            if (the.listed) branch.seedIds.push_back(seeds.lastEntityId());
+            the.change(seed, branch);
+        }
+        HintSeedsFromTrees(world.game().world, seeds);
+        // Filed where they are before they look.
+        EXPECT_EQ(VerifySeedIndex(seeds), "");
+    };
+    TreeTestWorld own;
+    build(own);
+    TreeTestWorld pass;
+    build(pass);
+    EntityVectorV2& ownSeeds = own.container(EntityType::Seed);
+    EntityVectorV2& passSeeds = pass.container(EntityType::Seed);
+    const uint64_t frame = 100;
+    own.game().world.frameNumber = frame;
+    pass.game().world.frameNumber = frame;
+    for (int i = 0; i < ownSeeds.size(); ++i)
+        ownSeeds.at<Seed>(i).updateAt(own.game(), ownSeeds, i);
+    Seed::updateContainer(pass.game(), passSeeds);
+    ASSERT_EQ(passSeeds.size(), ownSeeds.size());
+    for (int i = 0; i < passSeeds.size(); ++i) {
+        SCOPED_TRACE(cases[static_cast<std::size_t>(i)].what);
+        const Seed& looked = passSeeds.at<Seed>(i);
+        const Seed& expected = ownSeeds.at<Seed>(i);
+        const uint64_t id = passSeeds.idOfEntityAtIndex(i);
+        EXPECT_EQ(passSeeds.entityIsMarkedForDeletion(id), ownSeeds.entityIsMarkedForDeletion(id));
+        EXPECT_EQ(std::bit_cast<uint64_t>(looked.position), std::bit_cast<uint64_t>(expected.position));
+        EXPECT_EQ(looked.boundsMin, expected.boundsMin);
+        EXPECT_EQ(looked.boundsMax, expected.boundsMax);
+        EXPECT_EQ(looked.firstUncountedFrame, expected.firstUncountedFrame);
+        EXPECT_EQ(looked.nextLookAsOf(frame + 1), expected.nextLookAsOf(frame + 1));
+        EXPECT_EQ(looked.nextLookFrame == Seed::kAsleep, cases[static_cast<std::size_t>(i)].sleeps);
+    }
+    EXPECT_EQ(VerifySeedIndex(passSeeds), "");
+}
+
 // Two birches with side branches carrying seeds, and what the game does to branches and trees that
 // their seeds notice: a branch shortening by its growth and growing back, a path growing a key frame, a
 // cut, a branch taken off, a new sampling of the paths, seeds moved off their points and a tree gone.
