@@ -3,6 +3,7 @@
 #include "GameWorld.h"
 #include "TreeGameState.h"
 #include "UserSettings.h"
+#include "container/ContainerResets.h"
 #include "entities/interface/InfoPopup.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/PlantShared.h"
@@ -148,8 +149,13 @@ void Sundew::update(TreeGameState& state) {
             ClearTarget(*this);
         }
     }
-    if (FlowerHead* head = FindFlowerHead(state, flowerHeadEntityId, flowerHeadHint)) {
-        head->position = tip();
+    // A head already at the tip is left alone; a catch looks it up all the same, to free its claim.
+    const vec2 at = tip();
+    const uint64_t resets = ContainerResetCount();
+    if (!freeHead && flowerHeadLink.placedAlready(flowerHeadEntityId, at, resets)) return;
+    if (FlowerHead* head = FindFlowerHead(state, flowerHeadEntityId, flowerHeadLink.hint)) {
+        head->position = at;
+        flowerHeadLink.notePlaced(flowerHeadEntityId, at, resets);
         // An insect caught on its way to this flower no longer holds its claim.
         if (freeHead && head->targetedByEntityType == caughtType && head->targetedByEntityId == caughtId) {
             head->targetedByEntityType = T::None;

@@ -3,6 +3,7 @@
 // insects near. Its trap is normally open; when it shuts on an insect near its tip it kills it, and
 // the kill earns the insect's price plus a bonus. It closes by itself at most once a second while the
 // kind's yearly budget of automatic hunts lasts, or when the player clicks it.
+#include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
 #include <cstdint>
@@ -32,9 +33,10 @@ class Sundew : public Entity {
     float lastHuntT = 0.0f; // world time of the last search for prey
     bool isClosing = false;
     uint64_t flowerHeadEntityId = 0;
-    // Where the head stood in the heads' container when last found (never saved): every step puts it
-    // at the tip, and this spares the search while it stays put.
-    int32_t flowerHeadHint = -1;
+    // Where the head stood in the heads' container when last found and the tip it was put at (never
+    // saved): every step puts it at the tip, and while the tip and the head are the same it stands
+    // there already, so the step leaves the lookup out.
+    FlowerHeadLink flowerHeadLink;
 
     vec2 tip() const { return position + (stemOffsets.empty() ? vec2(0.0f) : stemOffsets.back()); }
     // Targets the nearest insect within reach of the tip whose bounds are not empty; a target set

@@ -263,11 +263,19 @@ void StepWaterLily(TreeGameState& state, WaterLily& lily, const WaterBodyLookup&
     lily.boundsMin = vec2(lily.position.x - 50.0f, lily.position.y - (lily.size + 30.0f));
     lily.boundsMax = vec2(lily.position.x + 50.0f, lily.position.y);
     if (lily.topSize != 1.0f) return;
+    const vec2 at(lily.position.x, surface - 5.0f);
+    // A head still in its container (none has left it since this one was found) that was put at the
+    // same point last step stands there already: nothing to look up, add or put.
+    EntityVectorV2& heads = state.world.untypedContainer(T::FlowerHead);
+    if (lily._headFoundIn.lostNoneSince(heads) &&
+        lily.flowerHeadLink.placedAlready(lily.flowerHeadId, at, ContainerResetCount()))
+        return;
     if (FindFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink.hint) == nullptr) {
         const uint64_t ownId = state.world.container<WaterLily>(T::WaterLily).idOfEntity(lily);
         lily.flowerHeadId = AddFlowerHead(state, T::WaterLily, ownId, 10.0f, lily.position);
     }
-    PlaceFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink, vec2(lily.position.x, surface - 5.0f));
+    PlaceFlowerHead(state, lily.flowerHeadId, lily.flowerHeadLink, at);
+    lily._headFoundIn = ContainerMark::Of(heads);
 }
 
 // Every plant of a kind in the container's order, as their own updates step them: a plant's step

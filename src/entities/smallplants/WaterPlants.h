@@ -4,6 +4,7 @@
 // grows from nothing to its full height in every season; the algae, the pond weed and the lily follow
 // the depth of their water. Reed and lily grow a top once full grown (a seed head; a pad with a white
 // flower, where the lily offers a flower head to the nectar eaters). Winter only changes their colours.
+#include "container/ContainerMark.h"
 #include "entities/smallplants/FlowerHeadLink.h"
 #include "model/Entity.h"
 
@@ -80,6 +81,9 @@ class WaterLily : public SegmentedWaterPlant {
     float lilySizeFactor = 0.0f; // size of pad and flower
     uint64_t flowerHeadId = 0;
     FlowerHeadLink flowerHeadLink; // where the head stood and was put last; never saved
+    // The heads' container as it stood when the head was last found or added there (never saved):
+    // while it has lost no head since, the head is still there.
+    ContainerMark _headFoundIn;
 
     void update(TreeGameState& state) override;
     // The step's pass over every plant of the kind: the same as each one's update.

@@ -4,6 +4,8 @@
 #include "entities/trees/TreeTestWorld.h"
 
 #include "UserSettings.h"
+#include "base/FloatBits.h"
+#include "container/ContainerResets.h"
 #include "entities/interface/HoveringText.h"
 #include "entities/interface/MessageFormat.h"
 #include "entities/smallplants/BerryBushes.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,6 +391,54 @@ TEST_F(SundewTest, AClickClosesTheTrapButCatchesOnlyWhatIsThereWhenItShuts) {
     s.winterAmount = 0.5f;
     EXPECT_TRUE(sundew().onClick(s, sundew().position + vec2(0.0f, -5.0f), false));
     EXPECT_FALSE(sundew().isClosing);
+}
+
+// A step leaves the head alone while it stands at the tip it was put at; whatever befell the sundew or
+// its head since, the step ends with the head at the tip, and a catch frees the claim on it.
+TEST_F(SundewTest, EveryStepEndsWithItsHeadAtTheTipWhateverBefellItSince) {
+    TreeGameState& s = state();
+    counts().autoAbilitiesPerYear = 0;
+    const auto head = [&]() -> FlowerHead& { return *FindFlowerHead(s, sundew().flowerHeadEntityId); };
+    struct Case {
+        const char* what;
+        std::function<void(FlowerHead&)> befall;
+        bool claimFreed;
+    };
+    const Case cases[] = {
+        {"nothing", [](FlowerHead&) {}, false},
+        {"the sundew moved", [&](FlowerHead&) { sundew().position.x += 5.0f; }, false},
+        {"the heads read afresh",
+         [](FlowerHead& h) {
+             h.position = vec2(0.0f);
+             CountContainerReset();
+         },
+         false},
+        {"another head named",
+         [&](FlowerHead&) {
+             sundew().flowerHeadEntityId = AddFlowerHead(s, T::Sundew, 0, 10.0f, vec2(0.0f));
+         },
+         false},
+        {"a catch of the insect that claimed the head",
+         [&](FlowerHead& h) {
+             h.targetedByEntityType = T::Mosquito;
+             h.targetedByEntityId = addInsect(sundew().tip() + vec2(3.0f, 0.0f));
+             sundew().isClosing = true;
+             sundew().openAmount = 0.05f;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        steps(2);
+        ASSERT_TRUE(SameFloatBits(head().position, sundew().tip())) << c.what;
+        c.befall(head());
+        steps(1);
+        EXPECT_TRUE(SameFloatBits(head().position, sundew().tip())) << c.what;
+        if (c.claimFreed) {
+            EXPECT_EQ(world.count(T::Mosquito), 0) << c.what << ": caught";
+            EXPECT_EQ(head().targetedByEntityType, T::None) << c.what;
+            EXPECT_EQ(head().targetedByEntityId, 0u) << c.what;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

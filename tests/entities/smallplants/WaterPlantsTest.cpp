@@ -1,4 +1,6 @@
 #include "entities/smallplants/WaterPlants.h"
+#include "base/FloatBits.h"
+#include "container/ContainerResets.h"
 #include "entities/smallplants/FlowerHead.h"
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/terrain/WaterBody.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,52 @@ TEST_F(WaterPlantsTest, EachKindGrowsToTheDepthOfItsPond) {
     pond().surfaceY = -50.0f;
     PondWeed& cut = grown<PondWeed>(T::PondWeed, 1);
     EXPECT_NEAR(cut.size, 50.0f + 5.0f + 5.0f * SimplexNoise1D(cut.maxSizeNoiseOffset), 1e-3f);
+}
+
+// A grown lily leaves its head alone while the head is still there and stands where it was put;
+// whatever befell the heads or the pond since, a step ends with one head of the lily's over its flower.
+TEST_F(WaterPlantsTest, EveryStepEndsWithALilysHeadOverItsFlowerWhateverBefellTheHeads) {
+    TreeGameState& s = state();
+    SpawnWaterLily(s, false, vec2(150.0f, 0.0f), 0.0f);
+    WaterLily& lily = grown<WaterLily>(T::WaterLily);
+    ASSERT_EQ(lily.topSize, 1.0f);
+    EntityVectorV2& heads = container(T::FlowerHead);
+    const auto removeHead = [&](uint64_t id) {
+        heads.markEntityIDForDeletion(id);
+        heads.processPendingDeletions<FlowerHead>();
+    };
+    const auto otherHead = [&] { return AddFlowerHead(s, T::Poppy, 0, 1.0f, vec2(0.0f)); };
+    struct Case {
+        const char* what;
+        std::function<void()> befall;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"its head removed", [&] { removeHead(lily.flowerHeadId); }},
+        {"its head removed as another came",
+         [&] {
+             removeHead(lily.flowerHeadId);
+             otherHead();
+         }},
+        {"another head removed", [&] { removeHead(otherHead()); }},
+        {"the pond rose", [&] { pond().surfaceY -= 10.0f; }},
+        {"the heads read afresh",
+         [&] {
+             head(lily.flowerHeadId)->position = vec2(0.0f);
+             CountContainerReset();
+         }},
+    };
+    for (const Case& c : cases) {
+        lily.update(s);
+        lily.update(s);
+        c.befall();
+        const int others = heads.size() - (head(lily.flowerHeadId) != nullptr ? 1 : 0);
+        lily.update(s);
+        const FlowerHead* now = head(lily.flowerHeadId);
+        ASSERT_NE(now, nullptr) << c.what;
+        EXPECT_TRUE(SameFloatBits(now->position, vec2(150.0f, pond().surfaceY - 5.0f))) << c.what;
+        EXPECT_EQ(heads.size(), others + 1) << c.what;
+    }
 }
 
 TEST_F(WaterPlantsTest, APlantWithoutWaterLeavesAfterTheStepAndOneThatLostItsBodyTakesAnother) {
