@@ -29,6 +29,18 @@ void BM_SimplexNoise1D(benchmark::State& state) {
 }
 BENCHMARK(BM_SimplexNoise1D);
 
+// The wind's sway asks for points all over its branches: a new cell, and a new side of its corners'
+// falloff, from one call to the next.
+void BM_SimplexNoise2D(benchmark::State& state) {
+    float x = 0.0f, y = 0.0f;
+    for (auto _ : state) {
+        x = x < 400.0f ? x + 0.7071f : -400.0f;
+        y = y < 300.0f ? y + 0.4142f : -300.0f;
+        benchmark::DoNotOptimize(SimplexNoise2D(x, y));
+    }
+}
+BENCHMARK(BM_SimplexNoise2D);
+
 void BM_SimplexNoise3D(benchmark::State& state) {
     float x = 0.0f;
     for (auto _ : state)

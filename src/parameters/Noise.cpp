@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Process {
 
 namespace {
@@ -198,11 +202,30 @@ float SimplexNoise2D(float x, float y) {
     const Gradient2& g0 = kGradient2[static_cast<uint8_t>(i + Hash(j))];
     const Gradient2& g1 = kGradient2[static_cast<uint8_t>(i + i1 + Hash(j + j1))];
     const Gradient2& g2 = kGradient2[static_cast<uint8_t>(i + 1 + Hash(j + 1))];
+#if defined(__SSE2__)
+    // The three corners side by side, one to a lane (the fourth an idle corner at the origin): each lane
+    // makes the scalar corner's operations in its order, and a corner whose falloff is below zero is
+    // cleared to +0, as the scalar corner gives it, without a branch on where the point lies in its cell.
+    const __m128 cx = _mm_setr_ps(x0, x1, x2, 0.0f);
+    const __m128 cy = _mm_setr_ps(y0, y1, y2, 0.0f);
+    const __m128 c = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(cx, cx)), _mm_mul_ps(cy, cy));
+    __m128 falloff = _mm_mul_ps(c, c);
+    falloff = _mm_mul_ps(falloff, falloff);
+    const __m128 gx = _mm_setr_ps(g0.gx, g1.gx, g2.gx, 0.0f);
+    const __m128 gy = _mm_setr_ps(g0.gy, g1.gy, g2.gy, 0.0f);
+    const __m128 dot = _mm_add_ps(_mm_mul_ps(gx, cx), _mm_mul_ps(gy, cy));
+    const __m128 corners = _mm_and_ps(_mm_cmpnlt_ps(c, _mm_setzero_ps()), _mm_mul_ps(falloff, dot));
+    // (first + second) + third.
+    const __m128 sum =
+        _mm_add_ss(_mm_add_ss(corners, _mm_shuffle_ps(corners, corners, 1)), _mm_movehl_ps(corners, corners));
+    return 45.23065f * _mm_cvtss_f32(sum);
+#else
     auto corner = [](const Gradient2& g, float cx, float cy) {
         const float c = 0.5f - cx * cx - cy * cy;
         return c < 0.0f ? 0.0f : Pow4(c) * (g.gx * cx + g.gy * cy);
     };
     return 45.23065f * (corner(g0, x0, y0) + corner(g1, x1, y1) + corner(g2, x2, y2));
+#endif
 }
 
 float SimplexNoise3D(float x, float y, float z) {

@@ -6,7 +6,6 @@
 #include "container/ContainerResets.h"
 #include "container/EntityVector.h"
 #include "container/EntityVectorAccess.h"
-#include "container/FindByHint.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntHill.h"
 #include "entities/terrain/Ground.h"
@@ -22,6 +21,9 @@
 #include <cmath>
 
 namespace Process {
+
+// Three cache lines to the record, laid out as Ant.h describes.
+static_assert(sizeof(Ant) == 192, "an ant's record fills three cache lines");
 
 // The ids of a list's entities by index as one plain array, taken once for a pass: what the list's
 // idAtIndexOrZero answers, read without going through the list. The list keeps its ids by index in
@@ -203,14 +205,11 @@ inline const Branch& AntChainBranch(const AntBranchList& branches, const Branch&
     return branches.data[target.parentIndices[static_cast<std::size_t>(index)]];
 }
 
-// The branch of the tree with that id, through the index it stood at last time while that index still
-// holds it (an index the id list holds lies among the records).
-inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, uint64_t id, int32_t& hint) {
-    // The usual case, where the hint holds, without a call.
-    if (id != 0 && static_cast<uint32_t>(hint) < branches.count &&
-        tree.treeBranches.idAtIndexOrZero(hint) == id)
-        return branches.data + hint;
-    return FindByHint(tree.treeBranches, id, hint);
+// The index in the tree's branch list of the branch at a place that AntChainIntact allows (target
+// being one of the list's records); -1 for the ground.
+inline int32_t AntWalkedIndex(const AntBranchList& branches, const Branch& target, int32_t index) {
+    if (index == Ant::kOnGround) return -1;
+    return static_cast<int32_t>(&AntChainBranch(branches, target, index) - branches.data);
 }
 
 } // namespace
@@ -230,7 +229,8 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     const Branch* target = nullptr;
     if (pass.asLastSeen && referencesChecked) {
         // Its hill, tree and branch stand where it found them, and its chain reads as it did: the
-        // tree and the branch are taken from its hints when the step reads them.
+        // tree is taken from its hint, and the branch it walks by its kept index, when the step reads
+        // them.
         lastPos = position;
         if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     } else if (!lookUp(state, pass, tree, target)) {
@@ -238,8 +238,9 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     }
     const auto reach = [&] {
         if (tree != nullptr) return;
+        // Found where it was found: nothing has left the tree's branches since.
         tree = pass.treeAt(targetTreeEntityType, treeIndexHint);
-        target = tree->treeBranches.entities().data() + branchIndexHint;
+        target = tree->treeBranches.findEntity(targetBranchId);
     };
     const float direction = currentPathOffset > targetPathOffset ? -1.0f : 1.0f;
     currentPathOffset += direction * pass.stride;
@@ -262,10 +263,12 @@ inline const Branch* AntBranchByHint(Tree& tree, const AntBranchList& branches, 
     } else if (currentBranchParentIndex == kOnGround) {
         position = PathPointKeptCurrent(*pass.ground, currentPathOffset, pathCursor, pathEdge, position);
     } else {
-        reach();
-        position =
-            PathPointKept(AntChainBranch(AntBranchList(*tree), *target, currentBranchParentIndex).targetPath,
-                          currentPathOffset, pathCursor, pathEdge, position);
+        // Up its tree the ant's place is readable (`referencesChecked`), so the branch it walks is the
+        // one its kept index names: neither its target branch nor its chain is read.
+        const Tree& walked = tree != nullptr ? *tree : *pass.treeAt(targetTreeEntityType, treeIndexHint);
+        position = PathPointKept(
+            walked.treeBranches.entities()[static_cast<std::size_t>(walkedBranchIndex)].targetPath,
+            currentPathOffset, pathCursor, pathEdge, position);
     }
     if (position != lastPos) forwardUnNormalized = position - lastPos;
 }
@@ -278,7 +281,8 @@ bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const B
         return false;
     }
     const AntBranchList branches(*tree);
-    target = AntBranchByHint(*tree, branches, targetBranchId, branchIndexHint);
+    // Asked again only when something may have left since its last step: no hint is kept.
+    target = tree->treeBranches.findEntity(targetBranchId);
     if (target == nullptr || pass.hills.find(hillId, hillIndexHint) == nullptr) {
         MarkForRemoval(state, T::Ant, *this);
         return false;
@@ -286,6 +290,7 @@ bool Ant::lookUp(TreeGameState& state, const AntPass& pass, Tree*& tree, const B
     lastPos = position;
     if (state.winterAmount > maxWinterAmount) MarkForRemoval(state, T::Ant, *this);
     referencesChecked = AntChainIntact(branches, *target, currentBranchParentIndex);
+    if (referencesChecked) walkedBranchIndex = AntWalkedIndex(branches, *target, currentBranchParentIndex);
     if (!referencesChecked) {
         LOG_DEBUG("An ant lost its way up its tree and turns home");
         headHomeFromTree(state, *tree);
@@ -337,6 +342,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         if (k < n) {
             // Onto the stem from the ground, or onto the next branch of the chain.
             currentBranchParentIndex = k + 1;
+            walkedBranchIndex = AntWalkedIndex(AntBranchList(tree), target, k + 1);
             currentPathOffset = 0.0f;
             targetPathOffset = climbTarget(k + 1);
         } else {
@@ -350,6 +356,7 @@ bool Ant::startNextLeg(TreeGameState& state, const Tree& tree, const Branch& tar
         // Down at the foot of this branch: on along its parent from where it starts.
         currentPathOffset = AntChainBranch(AntBranchList(tree), target, k).parentOffset;
         currentBranchParentIndex = k - 1;
+        walkedBranchIndex = AntWalkedIndex(AntBranchList(tree), target, k - 1);
         targetPathOffset = 0.0f;
     } else if (k == 0) {
         headHomeFromTree(state, tree);
@@ -366,6 +373,7 @@ void Ant::headHomeFromTree(TreeGameState& state, const Tree& tree) {
     hasReachedTarget = true;
     isOnAntHill = false;
     currentBranchParentIndex = kOnGround;
+    walkedBranchIndex = -1;
     currentPathOffset = AntGroundOffsetOf(ground, AntTreeBase(tree));
     targetPathOffset = AntGroundOffsetOf(ground, hillGroundPoint);
 }

@@ -28,21 +28,19 @@ class Ant : public Entity {
     // target branch's chain of parents, or (the chain's length) the target branch itself.
     static constexpr int32_t kOnGround = -1;
 
-    // The members are ordered so that no padding falls between them: every ant's step reads nearly
-    // the whole record, and without holes it fills three cache lines instead of reaching into a fourth.
-    vec2 lastPos{0.0f, 0.0f};             // position before this step's move
+    // The members are laid out by how often a step reads them. The record fills three cache lines
+    // (Ant.cpp checks its size); the entity's own members and `lastPos` fill the first, what every
+    // ant's step reads and writes the second, so an ant on its mound or on the ground reads two lines a
+    // step. An ant up a tree reads the start of the third as well.
+    vec2 lastPos{0.0f, 0.0f}; // position before this step's move
+    // ----- Read by every step
     vec2 forwardUnNormalized{0.0f, 0.0f}; // its last move: the way it faces
-    uint64_t hillId = 0;
-    uint64_t targetTreeId = 0;
-    uint64_t targetBranchId = 0; // an id of the tree's branch container
-    EntityType targetTreeEntityType = EntityType::None;
-    int32_t currentBranchParentIndex = kOnGround;
-    vec2 spawnPoint{0.0f, 0.0f}; // where on the mound it came out and goes back in
-    vec2 hillGroundPoint{0.0f, 0.0f};
-    float targetPathOffset = 0.0f; // where the current leg ends
+    KeptPathEdge pathEdge;                // the edge of the path its last read landed on; not saved
+    float targetPathOffset = 0.0f;        // where the current leg ends
     float currentPathOffset = 0.0f;
-    float maxWinterAmount = 0.1f;  // it dies when the winter grows colder than this
-    float walkCycleOffset = 0.0f;  // phase of its legs and antennae
+    float maxWinterAmount = 0.1f; // it dies when the winter grows colder than this
+    int32_t currentBranchParentIndex = kOnGround;
+    EntityType targetTreeEntityType = EntityType::None;
     bool isOnAntHill = false;      // walking the mound, out of the hill or back in
     bool hasReachedTarget = false; // on the way home
     // Whether its step last found its hill, tree and target branch at its hints and could read its
@@ -50,13 +48,22 @@ class Ant : public Entity {
     // hills, the trees or a tree's branches since (Ant.cpp); its place moves meanwhile by its own legs
     // alone, which keep it within the chain. Not saved: a record read, which may name others, clears it.
     bool referencesChecked = false;
-    // Where its tree, its target branch and its hill stood in their containers when last found: tried
-    // first, and taken only while they still hold the ids. Not saved.
+    // ----- Read by a step up a tree, and when a leg ends
+    // Where its tree and its hill stood in their containers when last found: tried first, and taken
+    // only while they still hold the ids. Not saved.
     int32_t treeIndexHint = -1;
-    int32_t branchIndexHint = -1;
+    // The index in its tree's branch list of the branch it walks: its chain's entry at its place, or
+    // its target branch. Worked out wherever its place changes or it is looked up, and read only while
+    // `referencesChecked` holds; -1 off the tree. Not saved.
+    int32_t walkedBranchIndex = -1;
     int32_t hillIndexHint = -1;
+    float walkCycleOffset = 0.0f; // phase of its legs and antennae
+    uint64_t hillId = 0;
+    uint64_t targetTreeId = 0;
+    uint64_t targetBranchId = 0; // an id of the tree's branch container
+    vec2 spawnPoint{0.0f, 0.0f}; // where on the mound it came out and goes back in
+    vec2 hillGroundPoint{0.0f, 0.0f};
     PathCursor pathCursor; // where its last read of the path it walks landed; not saved
-    KeptPathEdge pathEdge; // the edge of that path its last read landed on; not saved
 
     void update(TreeGameState& state) override;
     // The step's pass over every ant: what is the same for all of them (the ground) is found once.

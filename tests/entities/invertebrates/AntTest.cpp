@@ -4,6 +4,7 @@
 // place in its tree can no longer be read turns home; hills and ants come back the same from a save;
 // hills, ants and the kind's picture are drawn as a player sees them.
 #include "SimulationStep.h"
+#include "base/ProcessReset.h"
 #include "entities/AnimalKit.h"
 #include "entities/invertebrates/AntTestWorld.h"
 #include "entities/terrain/Ground.h"
@@ -339,6 +340,39 @@ TEST_F(AntTest, WhereTheGroundGrowsWestTheAntsOnItKeepTheirPlace) {
 std::string AntContainerText(AntTestWorld& world, EntityType type) {
     rapidjson::Document document;
     return JsonToText(world.container(type).JSONRepresentation(document.GetAllocator(), world.game()));
+}
+
+// An ant that found its hill, tree and branch at its last step, with nothing gone since, walks on by
+// what it kept: its hints and the index of the branch it walks. Ants made to look everything up again
+// before every step walk the very same way, up and down chains of several branches, through the
+// birch's growth and whatever it sheds. The two glades run one after the other, each from the
+// process-wide values a test starts with: the ants' pass keeps its last look at the world there.
+TEST(AntKeptReferencesTest, AntsWalkTheSameWhetherTheyKeepWhatTheyFoundOrLookItUpEveryStep) {
+    const auto walk = [](bool lookUpEveryStep, int& keptUpBranches) {
+        ResetProcessWideValues();
+        AntTestWorld glade;
+        glade.antParameters().antSpeed = 150.0f;
+        glade.hillAt(-250.0f, 120.0f, 6.0f);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 40 * 60; ++i) {
+            if (lookUpEveryStep)
+                for (int k = 0; k < glade.count(T::Ant); ++k)
+                    glade.ant(k).referencesChecked = false;
+            glade.step();
+            for (int k = 0; k < glade.count(T::Ant); ++k)
+                keptUpBranches +=
+                    glade.ant(k).referencesChecked && glade.ant(k).currentBranchParentIndex >= 1;
+            texts.push_back(AntContainerText(glade, T::Ant));
+        }
+        return texts;
+    };
+    int kept = 0, unused = 0;
+    const std::vector<std::string> keeping = walk(false, kept);
+    const std::vector<std::string> lookingUp = walk(true, unused);
+    EXPECT_GT(kept, 600) << "ants walked branches past the stem on what they kept";
+    ASSERT_EQ(keeping.size(), lookingUp.size());
+    for (std::size_t i = 0; i < keeping.size(); ++i)
+        ASSERT_EQ(keeping[i], lookingUp[i]) << "after step " << i + 1;
 }
 
 TEST(AntSavingTest, HillsAndAntsComeBackTheSameAndGoOnTheSame) {
