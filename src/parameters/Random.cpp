@@ -1,5 +1,6 @@
 #include "parameters/Random.h"
 
+#include "base/ProcessReset.h"
 #include "parameters/RandomChances.h"
 
 #include <algorithm>
@@ -76,13 +77,18 @@ ChanceBound BoundOfChance(float p, uint32_t pBits) {
 }
 
 // The bounds of the last few chances asked, by their bits: the loops of tries mostly ask a handful of
-// fixed chances. A kept bound is a function of p alone, so none needs a reset.
+// fixed chances. A kept bound is a function of p alone, so a reset only empties the slots.
+constexpr std::size_t kChanceSlots = 16;
+thread_local ChanceBound keptChanceBounds[kChanceSlots];
+WILDMERE_PROCESS_RESET("the kept bounds of chances", [] {
+    for (ChanceBound& slot : keptChanceBounds)
+        slot = ChanceBound{};
+});
+
 const ChanceBound& KeptBoundOfChance(float p) {
-    constexpr std::size_t kSlots = 16;
-    thread_local ChanceBound slots[kSlots];
     uint32_t bits = 0;
     std::memcpy(&bits, &p, sizeof bits);
-    ChanceBound& slot = slots[(bits * 0x9E3779B1u) >> 28];
+    ChanceBound& slot = keptChanceBounds[(bits * 0x9E3779B1u) >> 28];
     if (!slot.filled || slot.pBits != bits) slot = BoundOfChance(p, bits);
     return slot;
 }
