@@ -652,8 +652,9 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
 }
 
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
-// so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
-// test; the mushroom, the dearest, is asked last.
+// so a mycelium that rests would have come out of its update unchanged (a growing one but for its
+// tips, which owe the step). A growing one fails the first test unless only its tips would move; the
+// mushroom, the dearest, is asked last.
 inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) {
     const auto count = static_cast<uint32_t>(threads.size());
     // Settled, or growing with its walk only moving tips on, at the step length it found that for.
