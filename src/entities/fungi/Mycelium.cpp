@@ -568,6 +568,19 @@ namespace {
 // Far beyond any segment's steps, so a count never comes near the top of its type.
 constexpr uint32_t kMaxTipOnlySteps = 1u << 20;
 
+// The steps a growing thread's tip owes, as the walk's `advanceTip` adds them, one at a time.
+void AdvanceTip(MyceliumThread& thread, uint32_t steps, float stepLength) {
+    const float distance = thread.distancePerSecond * stepLength;
+    float tip = thread.tipDistance;
+    float total = thread.totalLength;
+    for (uint32_t n = 0; n < steps; ++n) {
+        tip += distance;
+        total += distance;
+    }
+    thread.tipDistance = tip;
+    thread.totalLength = total;
+}
+
 } // namespace
 
 // Each float sum lies within a relative 2^-24 of the exact one, and the sums rise from where they
@@ -639,14 +652,19 @@ inline bool Mycelium::mushroomSurely(TreeGameState& state) const {
 }
 
 // Each test is the negation of a condition under which `step` does something, in the step's own terms,
-// so a mycelium that rests would have come out of its update unchanged. A growing one fails the first
-// test; the mushroom, the dearest, is asked last.
+// so a mycelium that rests would have come out of its update unchanged (a growing one but for its
+// tips, which owe the step). A growing one fails the first test unless only its tips would move; the
+// mushroom, the dearest, is asked last.
 inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t gone) {
     const auto count = static_cast<uint32_t>(threads.size());
-    // A growing mycelium whose walk would only move tips on, at the step length it found that for.
-    const bool tipsOnly =
-        _quietThreads == (count | kListsKept) && _tipOnlySteps != 0 && _owedStepLength == state.stepLength;
-    if (!((_quietThreads != 0 && _quietThreads == count) || tipsOnly)) return false;
+    // Settled, or growing with its walk only moving tips on, at the step length it found that for.
+    bool tipsOnly = false;
+    if (!(_quietThreads != 0 && _quietThreads == count)) {
+        if (!(_quietThreads == (count | kListsKept) && _tipOnlySteps != 0 &&
+              _owedStepLength == state.stepLength))
+            return false;
+        tipsOnly = true;
+    }
     if (!(_quietMaxLength == maxLength && !(now - _quietSinceT > kLostCollisionInterval) &&
           neighbors.changeStamp() == _linkedKindsOnlyAt && gone == _linkedKindsGoneAtPrune &&
           !(boundsMax.x == boundsMin.x && boundsMax.y == boundsMin.y) && !(now - nextNeighborCheckT > 0.0f) &&
@@ -654,7 +672,7 @@ inline bool Mycelium::restsThisStep(TreeGameState& state, float now, uint32_t go
         return false;
     if (tipsOnly) {
         --_tipOnlySteps;
-        ++_owedTipSteps;
+        ++_tipClock;
     }
     return true;
 }
@@ -690,8 +708,13 @@ void Mycelium::update(TreeGameState& state) {
 }
 
 void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t gone) {
-    // The check times wait for what reads them (a settled mycelium's checks mostly do not).
-    settleTips();
+    // The walk over the lists takes the tips that are due and leaves the others owing, while the step
+    // is as long as the one their counts were found for; otherwise every tip takes what it owes first.
+    // (The check times wait for what reads them: a settled mycelium's checks mostly do not.)
+    const bool tipsDue = _quietThreads == (static_cast<uint32_t>(threads.size()) | kListsKept) &&
+                         _quietMaxLength == maxLength && _owedStepLength == state.stepLength;
+    if (!tipsDue) settleTips();
+    ++_tipClock;
     _tipOnlySteps = 0;
     // Looked up at the first question: most updates never ask (a thread stopped by a root is not
     // stopped by this mycelium).
@@ -774,7 +797,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 if (dueEnd != head) _checkTimesOwed = true;
             } else {
                 // A check that reads its thread reads the time the list holds for it.
-                settleThreads();
+                settleCheckTimes();
                 for (auto at = head; at != dueEnd; ++at) {
                     MyceliumThread& thread = threads[static_cast<std::size_t>(at->thread)];
                     keepOrLoseCollision(thread);
@@ -812,7 +835,7 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             }
         }
         if (walkAll) {
-            settleThreads(); // the walk reads every thread's last check
+            settleCheckTimes(); // the walk reads every thread's last check
             // The length, the step and the threads' place are read once, not at every thread: the
             // walk's stores into a thread's floats could otherwise be stores into any of them, as far
             // as the compiler can tell. Nothing in the walk changes the first two, and only a lay
@@ -843,6 +866,15 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                 walked = threads.data();
                 count = threads.size();
                 return walked[k].isFinished(length);
+            };
+            // A thread just walked that grows on: its tip has taken this step, and its coming steps that
+            // only move it on are left to the pass (none when the counts will not be kept).
+            const auto tipAfterWalk = [&](std::size_t k) {
+                const MyceliumThread& thread = walked[k];
+                return MyceliumTip{_tipClock, _tipClock + 1 +
+                                                  TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
+                                                               thread.totalLength, length,
+                                                               thread.distancePerSecond * stepLength)};
             };
             // What the walk finds of each thread it takes: growing, or stopped by a collision to be
             // checked later (a stopped thread without one is never taken again). A walk over every
@@ -886,22 +918,34 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                                          _stoppedChecks.begin() + static_cast<std::ptrdiff_t>(due));
                 const std::size_t before = count;
                 int32_t* const list = _growingThreads.data();
+                MyceliumTip* const tips = _growingTips.data();
                 const std::size_t growingCount = _growingThreads.size();
-                const auto walkListed = [&](std::size_t k) __attribute__((always_inline)) {
-                    if (!walkThread(k))
-                        list[listedGrowing++] = static_cast<int32_t>(k);
-                    else
+                const auto walkListed = [&](std::size_t g) __attribute__((always_inline)) {
+                    const auto k = static_cast<std::size_t>(list[g]);
+                    MyceliumTip tip = tips[g];
+                    // A tip not yet due keeps its place and its debt, and its thread is not read.
+                    if (tipsDue && static_cast<int32_t>(tip.dueAt - _tipClock) > 0) {
+                        list[listedGrowing] = static_cast<int32_t>(k);
+                        tips[listedGrowing++] = tip;
+                        return;
+                    }
+                    if (tipsDue) AdvanceTip(walked[k], _tipClock - 1 - tip.settledAt, stepLength);
+                    if (!walkThread(k)) {
+                        list[listedGrowing] = static_cast<int32_t>(k);
+                        tips[listedGrowing++] = tipAfterWalk(k);
+                    } else {
                         noteStopped(k);
+                    }
                 };
                 std::size_t g = 0;
                 std::size_t d = 0;
                 // Most steps no check is due: the growing threads alone.
                 if (due == 0)
                     for (; g < growingCount; ++g)
-                        walkListed(static_cast<std::size_t>(list[g]));
+                        walkListed(g);
                 while (g < growingCount || d < due) {
                     if (d == due || (g < growingCount && list[g] < dueThreads[d])) {
-                        walkListed(static_cast<std::size_t>(list[g++]));
+                        walkListed(g++);
                     } else {
                         const auto k = static_cast<std::size_t>(dueThreads[d++]);
                         if (!walkThread(k))
@@ -911,20 +955,27 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
                     }
                 }
                 _growingThreads.resize(listedGrowing);
+                _growingTips.resize(listedGrowing);
                 // A thread that lost its collision grows again: seldom, and it goes to its place.
-                for (const int32_t k : regrown)
-                    _growingThreads.insert(
-                        std::upper_bound(_growingThreads.begin(), _growingThreads.end(), k), k);
+                for (const int32_t k : regrown) {
+                    const auto at = std::upper_bound(_growingThreads.begin(), _growingThreads.end(), k);
+                    _growingTips.insert(_growingTips.begin() + (at - _growingThreads.begin()),
+                                        tipAfterWalk(static_cast<std::size_t>(k)));
+                    _growingThreads.insert(at, k);
+                }
                 i = before;
             } else if (fromStart) {
                 _growingThreads.clear();
+                _growingTips.clear();
             }
             if (fromStart) {
                 for (; i < count; ++i) {
-                    if (!walkThread(i))
+                    if (!walkThread(i)) {
                         _growingThreads.push_back(static_cast<int32_t>(i));
-                    else
+                        _growingTips.push_back(tipAfterWalk(i));
+                    } else {
                         noteStopped(i);
+                    }
                 }
                 const auto earlier = [](const MyceliumCheck& a, const MyceliumCheck& b) {
                     return a.lastCheck < b.lastCheck;
@@ -948,16 +999,11 @@ void Mycelium::step(TreeGameState& state, EntityVectorV2& myceliums, int index, 
             if (fromStart && _quietThreads == 0 && !_growingThreads.empty()) {
                 _quietThreads = static_cast<uint32_t>(count) | kListsKept;
                 _quietMaxLength = length;
-                // The threads just walked are still in the cache.
-                uint32_t tipOnly = kMaxTipOnlySteps;
-                for (const int32_t k : _growingThreads) {
-                    const MyceliumThread& thread = walked[static_cast<std::size_t>(k)];
-                    tipOnly = std::min(tipOnly, TipOnlySteps(thread.tipDistance, thread.tipMaxDistance,
-                                                             thread.totalLength, length,
-                                                             thread.distancePerSecond * stepLength));
-                    if (tipOnly == 0) break;
-                }
-                _tipOnlySteps = tipOnly;
+                // The steps before the first tip falls due (every tip is due after this step).
+                uint32_t firstDue = std::numeric_limits<uint32_t>::max();
+                for (const MyceliumTip& tip : _growingTips)
+                    firstDue = std::min(firstDue, tip.dueAt - _tipClock);
+                _tipOnlySteps = firstDue - 1;
                 _owedStepLength = stepLength;
                 if (listsMoved || !stopped.empty())
                     _quietSinceT = _stoppedChecks.empty() ? std::numeric_limits<float>::infinity()
@@ -1036,31 +1082,25 @@ void Mycelium::walkNetwork(TreeGameState& state, EntityLinkResolver& links, uint
 }
 
 void Mycelium::settleThreads() {
-    if (_checkTimesOwed) {
-        _checkTimesOwed = false;
-        for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
-             ++at)
-            threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = at->lastCheck;
-    }
+    settleCheckTimes();
     settleTips();
 }
 
+void Mycelium::settleCheckTimes() {
+    if (!_checkTimesOwed) return;
+    _checkTimesOwed = false;
+    for (auto at = _checkOrder.begin() + static_cast<std::ptrdiff_t>(_checkHead); at != _checkOrder.end();
+         ++at)
+        threads[static_cast<std::size_t>(at->thread)].lastCollisionCheckT = at->lastCheck;
+}
+
 void Mycelium::settleTips() {
-    if (_owedTipSteps == 0) return;
-    const uint32_t owed = _owedTipSteps;
-    _owedTipSteps = 0;
-    for (const int32_t k : _growingThreads) {
-        MyceliumThread& thread = threads[static_cast<std::size_t>(k)];
-        // As the walk's `advanceTip` adds, one step at a time.
-        const float distance = thread.distancePerSecond * _owedStepLength;
-        float tip = thread.tipDistance;
-        float total = thread.totalLength;
-        for (uint32_t n = 0; n < owed; ++n) {
-            tip += distance;
-            total += distance;
-        }
-        thread.tipDistance = tip;
-        thread.totalLength = total;
+    for (std::size_t g = 0; g < _growingTips.size(); ++g) {
+        MyceliumTip& tip = _growingTips[g];
+        if (tip.settledAt == _tipClock) continue;
+        AdvanceTip(threads[static_cast<std::size_t>(_growingThreads[g])], _tipClock - tip.settledAt,
+                   _owedStepLength);
+        tip.settledAt = _tipClock;
     }
 }
 
@@ -1118,7 +1158,7 @@ uint64_t CheckOrderKey(float lastCheck, std::size_t thread) {
 } // namespace
 
 void Mycelium::orderCollisionChecks() {
-    settleThreads();
+    settleCheckTimes();
     // By last check, equal ones in thread order: the keys sort the same as a stable sort of the
     // indices would, without looking into the threads at every comparison.
     thread_local std::vector<uint64_t> keyed;

@@ -143,6 +143,13 @@ struct alignas(64) MyceliumThread {
                         float maxLength, MyceliumCandidates* candidates);
 };
 
+// A growing thread's tip as the walk over the lists keeps it: the clock of the last step its tip and
+// length have taken, and of the first step that may do more than move them on.
+struct MyceliumTip {
+    uint32_t settledAt = 0;
+    uint32_t dueAt = 0;
+};
+
 // A colliding thread of a settled mycelium and its last check (the thread's own, bit for bit).
 struct MyceliumCheck {
     int32_t thread = 0;
@@ -173,13 +180,13 @@ class Mycelium : public Entity {
     float _quietSinceT = 0.0f;
     float _quietMaxLength = 0.0f;
     // Not saved: while the lists hold, how many of the coming steps surely do nothing but move the
-    // growing threads' tips on (`_tipOnlySteps`, found by the walk), and how many such steps the pass
-    // has let go by without a walk (`_owedTipSteps`, all at the step length `_owedStepLength`). The
-    // tips and lengths of the threads in `_growingThreads` are then that many additions behind, and
-    // `settleThreads` makes them, the same sums in the same order. Everything that reads or changes
-    // threads from outside the step settles first; the step itself does as it begins.
+    // growing threads' tips on (`_tipOnlySteps`, till the first tip in `_growingTips` falls due); the
+    // pass lets them go by without a walk, and a walk takes only the tips that are due. Each step, run
+    // or let go by, moves the clock `_tipClock`, and a tip that has not taken its steps up to the clock
+    // owes them, at the step length `_owedStepLength`: `settleThreads` makes them, the same sums in the
+    // same order. Everything that reads or changes threads from outside the step settles first.
     uint32_t _tipOnlySteps = 0;
-    uint32_t _owedTipSteps = 0;
+    uint32_t _tipClock = 0;
     float _owedStepLength = 0.0f;
     float maxLength = kDefaultMaxLength;
     EntityType mushroomType = EntityType::None;
@@ -205,6 +212,7 @@ class Mycelium : public Entity {
     // and the stopped ones whose checks are due, in thread order, then the forks they lay. Found by each
     // walk over every thread, and kept by `_quietThreads` (see there).
     std::vector<int32_t> _growingThreads;
+    std::vector<MyceliumTip> _growingTips; // beside `_growingThreads`, entry for entry
     std::vector<MyceliumCheck> _stoppedChecks;
     // Not saved: while settled, the colliding threads by their last check, earliest first, so the
     // checks that are due lead the list and the rest are not looked at. Found again at the first look
@@ -260,7 +268,7 @@ class Mycelium : public Entity {
     // lose its collision (see `_quietThreads`).
     void noteQuietThreads();
     // Brings the threads' fields the step keeps elsewhere for a while up to date: adds to the growing
-    // threads' tips and lengths what the steps let go by owe (see `_owedTipSteps`), and gives each
+    // threads' tips and lengths what the steps let go by owe (see `_tipClock`), and gives each
     // colliding thread of a settled mycelium its last check from the list of checks (see `_checkOrder`).
     void settleThreads();
     // Sets the flags of the vertices on a path from a connection back to the origin.
@@ -277,8 +285,9 @@ class Mycelium : public Entity {
     // due, the bounds are found, the mushroom is surely there and the network is not due a look. The
     // pass over every mycelium then skips the update, and a growing one owes the step to its tips.
     bool restsThisStep(TreeGameState& state, float now, uint32_t linkedKindsGone);
-    // The tips' part of `settleThreads`.
+    // The tips' and the check times' parts of `settleThreads`.
     void settleTips();
+    void settleCheckTimes();
     // One update, given the mycelium's container and index in it and how many entities of the linked
     // kinds have gone.
     void step(TreeGameState& state, EntityVectorV2& myceliums, int index, uint32_t linkedKindsGone);

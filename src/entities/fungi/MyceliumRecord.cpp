@@ -119,7 +119,9 @@ JSONValue Mycelium::JSONRepresentation(JSONAllocator& allocator, TreeGameState&)
 
 void Mycelium::setupFromJSON(const JSONValue& value, TreeGameState&) {
     _quietThreads = 0;
-    _tipOnlySteps = _owedTipSteps = 0;
+    _tipOnlySteps = 0;
+    _growingThreads.clear(); // they named the threads read over
+    _growingTips.clear();
     _checkTimesOwed = false;
     _linkedKindsOnlyAt = std::numeric_limits<uint64_t>::max();
     _collisionsLinkedAt = _collisionsTriedAt = std::numeric_limits<uint64_t>::max();

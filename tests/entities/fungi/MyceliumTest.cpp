@@ -1182,11 +1182,14 @@ TEST(Mycelium, StepsLeftToTheTipsComeOutAsStepsWalked) {
     for (int i = 0; i < 60 * 25; ++i) {
         kept.step();
         for (int k = 0; k < walkedMyceliums.size(); ++k)
-            walkedMyceliums.at<Mycelium>(k)._tipOnlySteps = 0;
+            walkedMyceliums.at<Mycelium>(k)._quietThreads = 0; // every thread walked
         walked.step();
         ASSERT_EQ(keptMyceliums.size(), walkedMyceliums.size());
-        for (int k = 0; k < keptMyceliums.size(); ++k)
-            mostOwed = std::max(mostOwed, keptMyceliums.at<Mycelium>(k)._owedTipSteps);
+        for (int k = 0; k < keptMyceliums.size(); ++k) {
+            const Mycelium& m = keptMyceliums.at<Mycelium>(k);
+            for (const MyceliumTip& tip : m._growingTips)
+                mostOwed = std::max(mostOwed, m._tipClock - tip.settledAt);
+        }
         // Looked at now and then, so that owed steps pile up between.
         if (i % 37 != 36) continue;
         for (int k = 0; k < keptMyceliums.size(); ++k) {
