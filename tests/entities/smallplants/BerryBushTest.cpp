@@ -1,3 +1,4 @@
+#include "base/FloatBits.h"
 #include "entities/smallplants/BerryBushes.h"
 #include "entities/smallplants/MeadowTestWorld.h"
 #include "entities/smallplants/PlantShared.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace Process::testing {
 namespace {
@@ -152,6 +155,73 @@ TEST_F(BerryBushTest, ARestingBushTakesUpTheStemsOfARecordReadIntoIt) {
     }
     EXPECT_EQ(stems(resting), stems(young));
     EXPECT_GT(young.stems[0].length, 0.0f);
+}
+
+// A resting bush is left alone only while its season is the one it rested in to the bit: after any
+// change, a step either notes the new season (nothing grew) or leaves the rest (something did).
+TEST_F(BerryBushTest, ARestingBushTakesEveryChangeOfItsSeasonToTheBit) {
+    TreeGameState& s = state();
+    season(0.0f, 0.0f);
+    s.yearPhase = s.summerStart + 0.01f;
+    BerryBushParameters& blueberry = s.parameters.plants.blueberry;
+    ASSERT_TRUE(SpawnBlueberryBush(s, false, vec2(0.0f), 0.0f));
+    BlueberryBush& bush = last<BlueberryBush>(T::BlueberryBush);
+    for (BerryBush::Stem& stem : bush.stems)
+        stem.maxLength = 1.5f * blueberry.lengthPerSegment;
+    const auto rest = [&] {
+        for (int i = 0; i < 60 * 60 && !bush._stillKnown; ++i)
+            bush.update(s);
+        ASSERT_TRUE(bush._stillKnown);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a step a bit longer", [&] { s.stepLength = std::nextafter(s.stepLength, 1.0f); }},
+        {"segments a bit longer",
+         [&] { blueberry.lengthPerSegment = std::nextafter(blueberry.lengthPerSegment, 100.0f); }},
+        {"leaves grown at minus zero", [&] { blueberry.leafSizePerSecond = -0.0f; }},
+        {"leaves grown at zero", [&] { blueberry.leafSizePerSecond = 0.0f; }},
+        {"berries a bit faster",
+         [&] { blueberry.berrySizePerSecond = std::nextafter(blueberry.berrySizePerSecond, 100.0f); }},
+        {"ripening", [&] { s.yearPhase = (s.summerStart + s.fallStart) * 0.5f + 0.01f; }},
+        {"winter", [&] { season(0.5f, 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        rest();
+        const BerryBush::Season rested = bush._stillIn;
+        c.change();
+        bush.update(s);
+        const BerryBush::Season& now = bush._stillIn;
+        const bool noted = now.winter == (s.winterAmount > 0.0f) && SameBits(now.stepLength, s.stepLength) &&
+                           SameBits(now.lengthPerSegment, blueberry.lengthPerSegment) &&
+                           SameBits(now.leafSizePerSecond, blueberry.leafSizePerSecond) &&
+                           SameBits(now.berrySizePerSecond, blueberry.berrySizePerSecond);
+        EXPECT_TRUE(!bush._stillKnown || noted) << c.what;
+        EXPECT_FALSE(bush._stillKnown && SameBits(rested.stepLength, now.stepLength) &&
+                     SameBits(rested.lengthPerSegment, now.lengthPerSegment) &&
+                     SameBits(rested.leafSizePerSecond, now.leafSizePerSecond) &&
+                     SameBits(rested.berrySizePerSecond, now.berrySizePerSecond) &&
+                     rested.winter == now.winter && rested.ripening == now.ripening)
+            << c.what << ": the rest was kept";
+    }
+}
+
+// The bush's box is its foot's, 25 to each side and 60 up, to the bit whatever the foot.
+TEST_F(BerryBushTest, TheBoxStandsOnTheFootToTheBit) {
+    TreeGameState& s = state();
+    ASSERT_TRUE(SpawnLingonberryBush(s, false, vec2(0.0f), 0.0f));
+    LingonberryBush& bush = last<LingonberryBush>(T::LingonberryBush);
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (const vec2 foot : {vec2(0.0f), vec2(-0.0f, -0.0f), vec2(25.0f, 60.0f), vec2(-25.0f, -60.0f),
+                            vec2(tiny, -tiny), vec2(1e30f, -1e30f), vec2(12345.678f, -0.1f)}) {
+        bush.position = foot;
+        bush.update(s);
+        EXPECT_TRUE(SameFloatBits(bush.boundsMin, vec2(foot.x - 25.0f, foot.y - 60.0f)))
+            << foot.x << ", " << foot.y;
+        EXPECT_TRUE(SameFloatBits(bush.boundsMax, vec2(foot.x + 25.0f, foot.y))) << foot.x << ", " << foot.y;
+    }
 }
 
 class BerryBushDrawingTest : public BerryBushTest {
