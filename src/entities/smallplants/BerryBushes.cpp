@@ -1,6 +1,7 @@
 #include "entities/smallplants/BerryBushes.h"
 
 #include "TreeGameState.h"
+#include "entities/smallplants/FootBox.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/Noise.h"
 #include "parameters/Path.h"
@@ -72,15 +73,6 @@ bool SameSeason(const BerryBush::Season& a, const BerryBush::Season& b) {
     const __m128i numbersB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.stepLength));
     return a.winter == b.winter && a.ripening == b.ripening &&
            _mm_movemask_epi8(_mm_cmpeq_epi32(numbersA, numbersB)) == 0xffff;
-}
-
-// The bush's box from its foot: 25 to each side and 60 up. In one register: x - 25 is x + (-25) to
-// the bit, and y + (-0) is y, -0 included.
-void SetBushBounds(BerryBush& bush) {
-    const __m128 foot = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&bush.position));
-    const __m128 box = _mm_add_ps(_mm_movelh_ps(foot, foot), _mm_setr_ps(-25.0f, -60.0f, 25.0f, -0.0f));
-    _mm_storel_pi(reinterpret_cast<__m64*>(&bush.boundsMin), box);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&bush.boundsMax), box);
 }
 
 BerryBush::Season SeasonOf(const TreeGameState& state, const BerryBushParameters& parameters) {
@@ -178,7 +170,7 @@ template <bool kNote>
         bush._stillKnown = !changed;
         if (!changed) bush._stillIn = season;
     }
-    SetBushBounds(bush);
+    SetBoxFromFoot(bush, vec2(-25.0f, -60.0f), vec2(25.0f, -0.0f));
 }
 
 // Every bush of a kind, in the container's order. A bush's step changes only the bush and the

@@ -1,6 +1,8 @@
 #include "base/FloatBits.h"
 #include "entities/smallplants/BerryBushes.h"
+#include "entities/smallplants/Heather.h"
 #include "entities/smallplants/MeadowTestWorld.h"
+#include "entities/smallplants/Moss.h"
 #include "entities/smallplants/PlantShared.h"
 #include "parameters/GameParameters.h"
 #include "parameters/Noise.h"
@@ -208,19 +210,38 @@ TEST_F(BerryBushTest, ARestingBushTakesEveryChangeOfItsSeasonToTheBit) {
     }
 }
 
-// The bush's box is its foot's, 25 to each side and 60 up, to the bit whatever the foot.
-TEST_F(BerryBushTest, TheBoxStandsOnTheFootToTheBit) {
+// A berry bush's, a heather's and a moss patch's box stand at fixed offsets from the foot, to the bit
+// whatever the foot.
+TEST_F(BerryBushTest, APlantsBoxStandsAtItsOffsetsFromItsFootToTheBit) {
     TreeGameState& s = state();
-    ASSERT_TRUE(SpawnLingonberryBush(s, false, vec2(0.0f), 0.0f));
-    LingonberryBush& bush = last<LingonberryBush>(T::LingonberryBush);
+    season(0.0f, 0.0f);
+    struct Case {
+        EntityType type;
+        Entity& plant;
+        vec2 low;  // boundsMin - foot
+        vec2 high; // boundsMax - foot; (x, none) keeps the foot's y
+        bool keepsY;
+    };
+    const Case kinds[] = {
+        {T::BlueberryBush, container(T::BlueberryBush).addEntity<BlueberryBush>(), vec2(-25.0f, -60.0f),
+         vec2(25.0f, 0.0f), true},
+        {T::Heather, container(T::Heather).addEntity<Heather>(), vec2(-35.0f, -60.0f), vec2(35.0f, 10.0f),
+         false},
+        {T::Moss, container(T::Moss).addEntity<Moss>(), vec2(-35.0f, -33.0f), vec2(35.0f, 14.0f), false},
+    };
     const float tiny = std::numeric_limits<float>::denorm_min();
-    for (const vec2 foot : {vec2(0.0f), vec2(-0.0f, -0.0f), vec2(25.0f, 60.0f), vec2(-25.0f, -60.0f),
-                            vec2(tiny, -tiny), vec2(1e30f, -1e30f), vec2(12345.678f, -0.1f)}) {
-        bush.position = foot;
-        bush.update(s);
-        EXPECT_TRUE(SameFloatBits(bush.boundsMin, vec2(foot.x - 25.0f, foot.y - 60.0f)))
-            << foot.x << ", " << foot.y;
-        EXPECT_TRUE(SameFloatBits(bush.boundsMax, vec2(foot.x + 25.0f, foot.y))) << foot.x << ", " << foot.y;
+    for (const Case& c : kinds) {
+        for (const vec2 foot : {vec2(0.0f), vec2(-0.0f, -0.0f), vec2(35.0f, 60.0f), vec2(-25.0f, -33.0f),
+                                vec2(tiny, -tiny), vec2(1e30f, -1e30f), vec2(12345.678f, -0.1f)}) {
+            c.plant.position = foot;
+            c.plant.update(s);
+            const vec2 low(foot.x - -c.low.x, foot.y - -c.low.y);
+            const vec2 high(foot.x + c.high.x, c.keepsY ? foot.y : foot.y + c.high.y);
+            EXPECT_TRUE(SameFloatBits(c.plant.boundsMin, low))
+                << ToInt(c.type) << " at " << foot.x << ", " << foot.y;
+            EXPECT_TRUE(SameFloatBits(c.plant.boundsMax, high))
+                << ToInt(c.type) << " at " << foot.x << ", " << foot.y;
+        }
     }
 }
 
